@@ -6,6 +6,7 @@
 // time over bound time, "bound_us" the bound.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -66,7 +67,8 @@ std::vector<uint8_t> RawFrame(int Frame) {
         const double a = (i - 1300.0) / 20.0, b = (i - 2900.0) / 12.0;
         const double v = 800 + 2000 * std::sin(i * 0.0015) + (h % 200) + 60000 * std::exp(-a * a) +
                          30000 * std::exp(-b * b);
-        const uint16_t s = static_cast<uint16_t>(std::min(v, 65535.0));
+        // A sensor reads nothing below zero; a negative sum must not wrap to a full-scale sample.
+        const uint16_t s = static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
         raw[2 * i] = static_cast<uint8_t>(s);
         raw[2 * i + 1] = static_cast<uint8_t>(s >> 8);
     }
@@ -135,15 +137,14 @@ void BM_LiveDisplayStep4096x16Bit(benchmark::State& state) {
     using clock = std::chrono::steady_clock;
     double displaySeconds = 0, boundSeconds = 0;
     int k = 0;
-    for (auto _ : state) {
-        const std::vector<uint8_t>& raw = frames[k++ & 1];
-        const auto t0 = clock::now();
+    const auto displayStep = [&](const std::vector<uint8_t>& raw) {
         for (int i = 0; i < kPixels; ++i)
             sum[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
         DisplayFrame(sum.data(), kPixels, 1.0, display);
         driver.Pump();
         plat::CurrentBackend().Sync();
-        const auto t1 = clock::now();
+    };
+    const auto boundStep = [&](const std::vector<uint8_t>& raw) {
         uint32_t* pixels = target.Surface().Pixels();
         const int stride = target.Surface().StridePixels();
         for (int y = 0; y < kHeight; ++y)
@@ -156,6 +157,20 @@ void BM_LiveDisplayStep4096x16Bit(benchmark::State& state) {
         }
         for (int i = 0; i + 1 < kPixels; ++i)
             Bresenham(pixels, stride, line[i], line[i + 1]);
+    };
+    // A live window shows frames for minutes: what counts is a frame in the running state, not the few
+    // first ones that set up the way pictures go to the server and touch the window's memory first (the
+    // bound's bitmap is touched first here too).
+    for (int warm = 0; warm < 8; ++warm) {
+        displayStep(frames[k & 1]);
+        boundStep(frames[k++ & 1]);
+    }
+    for (auto _ : state) {
+        const std::vector<uint8_t>& raw = frames[k++ & 1];
+        const auto t0 = clock::now();
+        displayStep(raw);
+        const auto t1 = clock::now();
+        boundStep(raw);
         const auto t2 = clock::now();
         const double d = std::chrono::duration<double>(t1 - t0).count();
         displaySeconds += d;

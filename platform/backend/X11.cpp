@@ -332,11 +332,15 @@ private:
     XIM FIm = nullptr;
     bool FImTried = false;
     // Pictures go to a display on this machine through shared memory: the server copies them from there
-    // instead of reading megabytes through the socket. FShmBusy: the server may still be reading the last.
+    // instead of reading megabytes through the socket. FShmLastPut: the request that last read from it (0:
+    // none); until the server has answered anything sent after it, it may still be reading.
     bool FShmUsable = false;
     XShmSegmentInfo FShm{};
     size_t FShmBytes = 0;
-    bool FShmBusy = false;
+    unsigned long FShmLastPut = 0;
+    bool ShmMayBeRead() const {
+        return FShmLastPut && static_cast<long>(XLastKnownRequestProcessed(FDpy) - FShmLastPut) < 0;
+    }
     int FLargePresents = 0;
     // The segment holds, at the same places as the window's image, the pixels last put on one window;
     // within FMirrorValid they are what the server shows, so a picture put again carries only the blocks
@@ -778,7 +782,7 @@ void TX11Backend::ReleaseShm() {
     shmdt(FShm.shmaddr);
     FShm = {};
     FShmBytes = 0;
-    FShmBusy = false;
+    FShmLastPut = 0;
     FMirrorWindow = 0;
     FMirrorValid = TRect();
 }
@@ -801,8 +805,10 @@ void TX11Backend::Present(TNativeWindow native, const TImageSurface& image, cons
                                       image.Width(), image.Height());
         if (img && img->bits_per_pixel == 32 && img->bytes_per_line == image.StridePixels() * 4 &&
             static_cast<size_t>(img->bytes_per_line) * image.Height() <= FShmBytes) {
-            if (FShmBusy)
-                XSync(FDpy, False); // the server has taken the last picture out of the segment
+            // A round trip only if nothing answered since the last put: a live window's caller often has
+            // waited for the server already.
+            if (ShmMayBeRead())
+                XSync(FDpy, False);
             uint32_t* mirror = reinterpret_cast<uint32_t*>(FShm.shmaddr);
             const int stride = image.StridePixels();
             const TSize size(image.Width(), image.Height());
@@ -813,13 +819,14 @@ void TX11Backend::Present(TNativeWindow native, const TImageSurface& image, cons
                 for (const TRect& b : blocks)
                     XShmPutImage(FDpy, w, FGc, img, b.Left, b.Top, b.Left, b.Top, b.Width(), b.Height(),
                                  False);
-                FShmBusy = !blocks.empty();
+                if (!blocks.empty())
+                    FShmLastPut = NextRequest(FDpy) - 1;
             } else {
                 for (int y = r.Top; y < r.Bottom; ++y)
                     std::memcpy(mirror + static_cast<size_t>(y) * stride + r.Left, image.Row(y) + r.Left,
                                 static_cast<size_t>(width) * 4);
                 XShmPutImage(FDpy, w, FGc, img, r.Left, r.Top, r.Left, r.Top, width, height, False);
-                FShmBusy = true;
+                FShmLastPut = NextRequest(FDpy) - 1;
                 FMirrorWindow = w;
                 FMirrorSize = size;
                 FMirrorValid = r;

@@ -654,6 +654,33 @@ void TDeviceContext::DrawShape(const TShape& shape) {
     TRect covBox;
     if (!IntersectRect(covBox, shapeBox, box))
         return;
+    uint32_t* pixels = FSurface->Pixels();
+    const int stride = FSurface->StridePixels();
+    uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color));
+    if (wide && !hasFill) {
+        // A thick line alone (the axis lines of every chart): its mask is painted straight, and the empty
+        // part of the mask around the line is passed over eight pixels at a time.
+        int maskStride = 0;
+        const std::vector<uint8_t> mask = StrokeMask(shape, covBox, maskStride);
+        for (int y = covBox.Top; y < covBox.Bottom; ++y) {
+            const uint8_t* m = mask.data() + static_cast<size_t>(y - covBox.Top) * maskStride;
+            const int left = covBox.Left;
+            uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+            ForClipped(y, covBox.Left, covBox.Right, [&](int a, int b) {
+                for (int x = a; x < b;) {
+                    uint64_t eight = 0;
+                    if (x + 8 <= b && (std::memcpy(&eight, m + (x - left), 8), eight == 0)) {
+                        x += 8;
+                        continue;
+                    }
+                    if (m[x - left] >= 128)
+                        row[x] = MapPixel(ApplyRop2(rop, pen, row[x])) | (row[x] & 0xFF000000);
+                    ++x;
+                }
+            });
+        }
+        return;
+    }
     TCoverage cov(covBox);
     if (hasStroke) {
         if (wide)
@@ -670,9 +697,6 @@ void TDeviceContext::DrawShape(const TShape& shape) {
         for (int x = std::max(s.X0, covBox.Left); x < std::min(s.X1, covBox.Right); ++x)
             if (uint8_t* c = cov.At(x, s.Y); c && *c == 0)
                 *c = 1;
-    uint32_t* pixels = FSurface->Pixels();
-    const int stride = FSurface->StridePixels();
-    uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color));
     uint32_t gap = MapPixel(ColorToPixel(FState.BkColor));
     for (int y = covBox.Top; y < covBox.Bottom; ++y) {
         ForClipped(y, covBox.Left, covBox.Right, [&](int a, int b) {

@@ -1,6 +1,7 @@
 #include "platform/gfx/PixelLine.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/Region.h"
 
@@ -32,6 +33,37 @@ typedef uint32_t TOctet __attribute__((vector_size(32)));
     FillKeepAlphaLanes<TOctet>(p, n, rgb);
 }
 #endif
+
+// n pixels of a dotted or dashed row from left to right: pixel i takes the pen where bit (i mod period) of
+// bits is set. Grids are rows of dots across the whole chart, so four pixels are judged at once through a
+// mask laid out for the pattern, instead of a bit test and a branch per pixel.
+void DashedRowKeepAlpha(uint32_t* p, int64_t n, uint64_t bits, int period, uint32_t rgb) {
+    constexpr int lanes = sizeof(TPixelQuad) / 4;
+    uint32_t mask[64 + lanes];
+    for (int i = 0; i < period + lanes; ++i)
+        mask[i] = (bits >> (i % period)) & 1 ? 0x00FFFFFFu : 0u;
+    TPixelQuad colour;
+    for (int k = 0; k < lanes; ++k)
+        colour[k] = rgb;
+    int phase = 0;
+    int64_t i = 0;
+    for (; i + lanes <= n; i += lanes) {
+        TPixelQuad v, m;
+        std::memcpy(&v, p + i, sizeof v);
+        std::memcpy(&m, mask + phase, sizeof m);
+        v = (v & ~m) | (colour & m);
+        std::memcpy(p + i, &v, sizeof v);
+        phase += lanes;
+        while (phase >= period)
+            phase -= period;
+    }
+    for (; i < n; ++i) {
+        if (mask[phase])
+            StoreKeepAlpha(p + i, rgb);
+        if (++phase == period)
+            phase = 0;
+    }
+}
 
 } // namespace
 
@@ -131,6 +163,11 @@ template <bool Copy, bool Checked> void TPixelLine::DrawStraight(int x0, int y0,
         uint64_t bits = 0;
         int period = 0;
         if (!region && !FOpaqueGaps && FDash.PeriodBits(bits, period)) {
+            if (Copy && horizontal && forward) {
+                DashedRowKeepAlpha(p, last - first, bits, period, FPen);
+                FDash.Skip(n - first);
+                return;
+            }
             // Dots and dashes of the common patterns: one bit test a pixel.
             const uint32_t pen = FPen;
             const int rop = FRop;

@@ -218,6 +218,33 @@ TEST(DeviceContextClip, DrawingOutsideTheClipLeavesPixelsUntouched) {
     EXPECT_FALSE(s.Dc.RestoreDC(5));
 }
 
+// A thick line on its own (no fill) paints the band its pen covers, only within the clip, and leaves every
+// pixel's top byte as it was.
+TEST(DeviceContextClip, ThickLineAlonePaintsItsBandWithinTheClip) {
+    const TPoint path[] = {{3, 20}, {36, 20}, {36, 3}};
+    auto draw = [&](TScene& s) {
+        s.Dc.SelectPen(CreatePen(PS_SOLID, 3, clBlack));
+        s.Dc.Polyline(path, 3);
+    };
+    TScene open(40, 40), clipped(40, 40);
+    draw(open);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            clipped.Surface.Row(y)[x] = 0x7F000000u | ColorToPixel(clWhite);
+    TRegion clip = TRegion::FromRect(0, 0, 40, 40);
+    clip.Combine(clip, TRegion::FromRect(10, 15, 20, 25), RGN_DIFF);
+    clipped.Dc.SelectClipRgn(&clip);
+    draw(clipped);
+    for (int y = 19; y <= 21; ++y)
+        EXPECT_EQ(open.At(25, y), clBlack) << "three pixels thick, row " << y;
+    EXPECT_EQ(open.At(25, 17), clWhite);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            ASSERT_EQ(clipped.Surface.Row(y)[x] >> 24, 0x7Fu) << x << "," << y;
+            ASSERT_EQ(clipped.At(x, y), clip.Contains(x, y) ? open.At(x, y) : clWhite) << x << "," << y;
+        }
+}
+
 // Every mode setter hands back the mode it replaces; a value outside its range leaves the mode as it was.
 TEST(DeviceContextState, ModeSettersReturnThePreviousModeAndIgnoreUnknownOnes) {
     struct Case {

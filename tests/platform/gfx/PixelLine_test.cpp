@@ -54,6 +54,10 @@ TEST(PixelLineTest, MatchesPixelWalkForStraightDiagonalAndClippedLines) {
     const TCase cases[] = {
         {"solid copy", R2_COPYPEN, PS_SOLID, false, TRect(0, 0, kW, kH), false},
         {"dot copy", R2_COPYPEN, PS_DOT, false, TRect(0, 0, kW, kH), false},
+        // Patterns shorter, longer and not a multiple of the lanes a dotted row is painted with.
+        {"alternate copy", R2_COPYPEN, PS_ALTERNATE, false, TRect(0, 0, kW, kH), false},
+        {"dash copy", R2_COPYPEN, PS_DASH, false, TRect(0, 0, kW, kH), false},
+        {"dashdot copy clipped", R2_COPYPEN, PS_DASHDOT, false, TRect(7, 3, 20, 25), false},
         {"dashdotdot opaque", R2_COPYPEN, PS_DASHDOTDOT, true, TRect(0, 0, kW, kH), false},
         {"dash xor", R2_XORPEN, PS_DASH, false, TRect(0, 0, kW, kH), false},
         {"alternate notxor opaque", R2_NOTXORPEN, PS_ALTERNATE, true, TRect(0, 0, kW, kH), false},
