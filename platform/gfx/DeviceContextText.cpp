@@ -1,7 +1,10 @@
 // Text output and measuring of the device context.
 #include <algorithm>
 #include <cairo.h>
+#include <climits>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/PixelLine.h"
@@ -19,25 +22,47 @@ TRect Normalized(TRect r) {
     return r;
 }
 
-// The face, size, slant, direction and rendering options of a realised font on a Cairo context.
-void SetCairoFont(cairo_t* cr, const TFontInstance& font, double escapement) {
-    cairo_set_font_face(cr, font.CairoFace);
-    cairo_matrix_t m;
-    cairo_matrix_init_scale(&m, font.EmPixels * font.WidthScale, font.EmPixels);
-    if (font.SyntheticItalic)
-        m.xy = -0.2 * font.EmPixels;
-    if (escapement != 0) {
-        cairo_matrix_t rot;
-        cairo_matrix_init_rotate(&rot, -escapement);
-        cairo_matrix_multiply(&m, &m, &rot);
+// One channel of a pixel under a glyph: the text colour in by the coverage, over what was there, rounded
+// as the renderer that draws rotated text rounds it, so upright and rotated text look the same.
+inline uint32_t MulUn8(uint32_t a, uint32_t b) {
+    const uint32_t t = a * b + 0x80;
+    return ((t >> 8) + t) >> 8;
+}
+
+// The text colour laid over n pixels by their coverage (0..255): per channel colour * c + pixel * (255 - c),
+// each product rounded to a byte, as the renderer that draws rotated text rounds it, so upright and rotated
+// text look the same. Two pixels at a time, their eight channels side by side; pairs of pixels the glyphs
+// do not touch are passed over.
+void LayCoverage(uint32_t* row, const uint8_t* coverage, int n, uint32_t colour) {
+    typedef uint8_t TBytes __attribute__((vector_size(8)));
+    typedef uint16_t TLanes __attribute__((vector_size(16)));
+    TBytes colourBytes;
+    std::memcpy(&colourBytes, &colour, 4);
+    std::memcpy(reinterpret_cast<uint8_t*>(&colourBytes) + 4, &colour, 4);
+    const TLanes src = __builtin_convertvector(colourBytes, TLanes);
+    auto mul = [](TLanes a, TLanes b) {
+        TLanes t = a * b + 0x80;
+        return (t + (t >> 8)) >> 8;
+    };
+    auto lay = [&](uint32_t* p, uint8_t c0, uint8_t c1) {
+        TBytes bytes;
+        std::memcpy(&bytes, p, 8);
+        const TLanes dst = __builtin_convertvector(bytes, TLanes);
+        const TLanes cover = {c0, c0, c0, c0, c1, c1, c1, c1};
+        TLanes sum = mul(src, cover) + mul(dst, 255 - cover);
+        sum = sum > 255 ? 255 : sum;
+        bytes = __builtin_convertvector(sum, TBytes);
+        std::memcpy(p, &bytes, 8);
+    };
+    int x = 0;
+    for (; x + 2 <= n; x += 2)
+        if (coverage[x] | coverage[x + 1])
+            lay(row + x, coverage[x], coverage[x + 1]);
+    if (x < n && coverage[x]) {
+        uint32_t pair[2] = {row[x], 0};
+        lay(pair, coverage[x], 0);
+        row[x] = pair[0];
     }
-    cairo_set_font_matrix(cr, &m);
-    cairo_font_options_t* fo = cairo_font_options_create();
-    cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
-    cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
-    cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
-    cairo_set_font_options(cr, fo);
-    cairo_font_options_destroy(fo);
 }
 
 // The outlines of positioned glyphs as closed polygons (curves flattened to a twentieth of a pixel).
@@ -47,7 +72,7 @@ std::vector<std::vector<TPointF>> GlyphOutlines(const TFontInstance& font, doubl
     // An unbounded surface: Cairo leaves out glyphs that fall outside a bounded one.
     cairo_surface_t* scratch = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
     cairo_t* cr = cairo_create(scratch);
-    SetCairoFont(cr, font, escapement);
+    font.ApplyTo(cr, escapement);
     cairo_set_tolerance(cr, 0.05);
     cairo_glyph_path(cr, glyphs.data(), static_cast<int>(glyphs.size()));
     cairo_path_t* path = cairo_copy_path_flat(cr);
@@ -233,23 +258,103 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
         fillQuad(quad(0, width, -tm.tmAscent, tm.tmDescent), FState.BkColor);
 
     if (!glyphs.empty() && font->CairoFace) {
-        std::vector<cairo_glyph_t> cg(glyphs.size());
-        for (size_t i = 0; i < glyphs.size(); ++i) {
-            cg[i].index = glyphs[i].Index;
-            cg[i].x = bx + glyphs[i].X * ux;
-            cg[i].y = by + glyphs[i].X * uy;
-        }
+        auto cairoGlyphs = [&] {
+            std::vector<cairo_glyph_t> cg(glyphs.size());
+            for (size_t i = 0; i < glyphs.size(); ++i) {
+                cg[i].index = glyphs[i].Index;
+                cg[i].x = bx + glyphs[i].X * ux;
+                cg[i].y = by + glyphs[i].X * uy;
+            }
+            return cg;
+        };
         if (toPath) {
-            for (auto& figure : GlyphOutlines(*font, e, cg))
+            for (auto& figure : GlyphOutlines(*font, e, cairoGlyphs()))
                 AddFigure(std::move(figure), true);
             FPathNewFigure = true;
+        } else if (e == 0 && FSurface->Pixels()) {
+            // Upright text, the labels and captions of every repaint: each glyph's coverage is kept by its
+            // font and laid over the pixels here, instead of a renderer set up for every call.
+            TRect box = VisibleBox();
+            if (clipped)
+                IntersectRect(box, box, Normalized(clipRect));
+            uint32_t* pixels = FSurface->Pixels();
+            const size_t stride = static_cast<size_t>(FSurface->StridePixels());
+            const uint32_t colour = 0xFF000000u | MapPixel(ColorToPixel(FState.TextColor));
+            const int baseX = static_cast<int>(bx), baseY = static_cast<int>(by);
+            // Where glyphs reach into each other the renderer adds their coverages up and lays the colour
+            // over once; otherwise it lays one glyph after the other. Which it does is decided on its ink
+            // boxes, and the two differ in rounding where the pixels of two glyphs meet.
+            bool overlap = false;
+            int32_t runLeft = INT32_MAX, runTop = INT32_MAX, runRight = INT32_MIN, runBottom = INT32_MIN;
+            TRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+            for (const TShapedGlyph& g : glyphs) {
+                const TGlyphMask& mask = font->GlyphMask(g.Index);
+                const int32_t x = (baseX + g.X) * 256, y = baseY * 256;
+                const int32_t l = x + mask.InkLeft, t = y + mask.InkTop, r = x + mask.InkRight,
+                              b = y + mask.InkBottom;
+                if (!overlap && l != r && t != b)
+                    overlap = r > runLeft && l < runRight && b > runTop && t < runBottom;
+                runLeft = std::min(runLeft, l), runTop = std::min(runTop, t);
+                runRight = std::max(runRight, r), runBottom = std::max(runBottom, b);
+                if (mask.Coverage.empty())
+                    continue;
+                const int left = baseX + g.X + mask.Left, top = baseY + mask.Top;
+                ink = TRect(std::min(ink.Left, left), std::min(ink.Top, top),
+                            std::max(ink.Right, left + mask.Width), std::max(ink.Bottom, top + mask.Height));
+            }
+            // Added up, the coverage is cut at the run's ink box in whole pixels, as the renderer's mask is.
+            auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
+            if (overlap)
+                IntersectRect(ink, ink,
+                              TRect(floorPixel(runLeft), floorPixel(runTop), -floorPixel(-runRight),
+                                    -floorPixel(-runBottom)));
+            TRect area;
+            if (ink.Left < ink.Right && IntersectRect(area, ink, box)) {
+                // A row of coverage laid over; the area lies within the clip box, so only a clip of many
+                // rectangles is asked row by row.
+                const bool regionClip = ClipRegionForPixels() != nullptr;
+                auto lay = [&](int y, int left, const uint8_t* coverage, int from, int to) {
+                    uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+                    auto run = [&](int a, int b) { LayCoverage(row + a, coverage + (a - left), b - a, colour); };
+                    if (regionClip)
+                        ForClipped(y, from, to, run);
+                    else
+                        run(from, to);
+                };
+                thread_local std::vector<uint8_t> sum;
+                const int w = area.Width();
+                if (overlap)
+                    sum.assign(static_cast<size_t>(w) * area.Height(), 0);
+                for (const TShapedGlyph& g : glyphs) {
+                    const TGlyphMask& mask = font->GlyphMask(g.Index);
+                    const int left = baseX + g.X + mask.Left, top = baseY + mask.Top;
+                    const int y0 = std::max(top, area.Top), y1 = std::min(top + mask.Height, area.Bottom);
+                    const int x0 = std::max(left, area.Left), x1 = std::min(left + mask.Width, area.Right);
+                    for (int y = y0; y < y1 && x0 < x1; ++y) {
+                        const uint8_t* from = mask.Coverage.data() + static_cast<size_t>(y - top) * mask.Width;
+                        if (!overlap) {
+                            lay(y, left, from, x0, x1);
+                            continue;
+                        }
+                        uint8_t* to = sum.data() + static_cast<size_t>(y - area.Top) * w;
+                        for (int x = x0; x < x1; ++x)
+                            to[x - area.Left] =
+                                static_cast<uint8_t>(std::min(255, to[x - area.Left] + from[x - left]));
+                    }
+                }
+                if (overlap)
+                    for (int y = area.Top; y < area.Bottom; ++y)
+                        lay(y, area.Left, sum.data() + static_cast<size_t>(y - area.Top) * w, area.Left,
+                            area.Right);
+            }
         } else {
             TRect devClip = Normalized(clipRect);
             cairo_t* cr = CreateCairo(clipped ? &devClip : nullptr);
-            SetCairoFont(cr, *font, e);
+            font->ApplyTo(cr, e);
             uint32_t c = MapPixel(ColorToPixel(FState.TextColor));
             cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                                  (c & 0xFF) / 255.0);
+            const std::vector<cairo_glyph_t> cg = cairoGlyphs();
             cairo_show_glyphs(cr, cg.data(), static_cast<int>(cg.size()));
             DestroyCairo(cr);
         }

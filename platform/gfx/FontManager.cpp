@@ -4,6 +4,7 @@
 #include <cairo-ft.h>
 #include <cairo.h>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
@@ -352,6 +353,90 @@ int TFontInstance::Shape(std::string_view text, std::vector<TShapedGlyph>& out, 
         x += g.Advance;
     }
     return x;
+}
+
+void TFontInstance::ApplyTo(cairo_t* cr, double escapement) const {
+    cairo_set_font_face(cr, CairoFace);
+    cairo_matrix_t m;
+    cairo_matrix_init_scale(&m, EmPixels * WidthScale, EmPixels);
+    if (SyntheticItalic)
+        m.xy = -0.2 * EmPixels;
+    if (escapement != 0) {
+        cairo_matrix_t rot;
+        cairo_matrix_init_rotate(&rot, -escapement);
+        cairo_matrix_multiply(&m, &m, &rot);
+    }
+    cairo_set_font_matrix(cr, &m);
+    static cairo_font_options_t* const options = [] {
+        cairo_font_options_t* fo = cairo_font_options_create();
+        cairo_font_options_set_antialias(fo, CAIRO_ANTIALIAS_GRAY);
+        cairo_font_options_set_hint_style(fo, CAIRO_HINT_STYLE_SLIGHT);
+        cairo_font_options_set_hint_metrics(fo, CAIRO_HINT_METRICS_OFF);
+        return fo;
+    }();
+    cairo_set_font_options(cr, options);
+}
+
+const TGlyphMask& TFontInstance::GlyphMask(uint32_t index) const {
+    std::lock_guard<std::mutex> lock(FMaskLock);
+    auto it = FMasks.find(index);
+    if (it != FMasks.end())
+        return it->second;
+    TGlyphMask mask;
+    if (CairoFace) {
+        cairo_surface_t* probe = cairo_image_surface_create(CAIRO_FORMAT_A8, 1, 1);
+        cairo_t* cr = cairo_create(probe);
+        ApplyTo(cr, 0);
+        cairo_glyph_t glyph{index, 0, 0};
+        cairo_text_extents_t ink;
+        cairo_glyph_extents(cr, &glyph, 1, &ink);
+        cairo_destroy(cr);
+        cairo_surface_destroy(probe);
+        auto fixed = [](double v) { return static_cast<int32_t>(std::nearbyint(v * 256)); };
+        mask.InkLeft = fixed(ink.x_bearing);
+        mask.InkTop = fixed(ink.y_bearing);
+        mask.InkRight = fixed(ink.x_bearing + ink.width);
+        mask.InkBottom = fixed(ink.y_bearing + ink.height);
+        // The ink box with room to spare: hinting and antialiasing may reach a pixel past it.
+        constexpr int kSpare = 3;
+        if (ink.width > 0 && ink.height > 0) {
+            mask.Left = static_cast<int>(std::floor(ink.x_bearing)) - kSpare;
+            mask.Top = static_cast<int>(std::floor(ink.y_bearing)) - kSpare;
+            mask.Width = static_cast<int>(std::ceil(ink.x_bearing + ink.width)) + kSpare - mask.Left;
+            mask.Height = static_cast<int>(std::ceil(ink.y_bearing + ink.height)) + kSpare - mask.Top;
+            cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_A8, mask.Width, mask.Height);
+            cr = cairo_create(surface);
+            ApplyTo(cr, 0);
+            cairo_set_source_rgb(cr, 0, 0, 0);
+            glyph.x = -mask.Left;
+            glyph.y = -mask.Top;
+            cairo_show_glyphs(cr, &glyph, 1);
+            cairo_destroy(cr);
+            cairo_surface_flush(surface);
+            const unsigned char* data = cairo_image_surface_get_data(surface);
+            const int stride = cairo_image_surface_get_stride(surface);
+            // Only the pixels the glyph touches are kept: every text drawn walks them.
+            int x0 = mask.Width, y0 = mask.Height, x1 = 0, y1 = 0;
+            for (int y = 0; y < mask.Height; ++y)
+                for (int x = 0; x < mask.Width; ++x)
+                    if (data[static_cast<size_t>(y) * stride + x]) {
+                        x0 = std::min(x0, x), x1 = std::max(x1, x + 1);
+                        y0 = std::min(y0, y), y1 = std::max(y1, y + 1);
+                    }
+            if (x0 < x1) {
+                mask.Coverage.resize(static_cast<size_t>(x1 - x0) * (y1 - y0));
+                for (int y = y0; y < y1; ++y)
+                    std::memcpy(mask.Coverage.data() + static_cast<size_t>(y - y0) * (x1 - x0),
+                                data + static_cast<size_t>(y) * stride + x0, static_cast<size_t>(x1 - x0));
+                mask.Left += x0, mask.Top += y0;
+                mask.Width = x1 - x0, mask.Height = y1 - y0;
+            } else {
+                mask.Width = mask.Height = 0;
+            }
+            cairo_surface_destroy(surface);
+        }
+    }
+    return FMasks.emplace(index, std::move(mask)).first->second;
 }
 
 int TFontInstance::ShapeUncached(std::string_view text, std::vector<TShapedGlyph>& out) const {

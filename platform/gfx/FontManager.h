@@ -13,6 +13,7 @@
 #include "platform/gfx/GdiTypes.h"
 
 typedef struct _cairo_font_face cairo_font_face_t;
+typedef struct _cairo cairo_t;
 typedef struct hb_font_t hb_font_t;
 
 namespace plat {
@@ -24,6 +25,16 @@ struct TShapedGlyph {
     int X = 0;
     int Advance = 0;
     int Cluster = 0;
+};
+
+// How much of each pixel one glyph covers when drawn with its pen position on a whole pixel: Width x
+// Height values (0..255), row by row, the first at Left, Top from the pen position on the baseline.
+// Ink: the renderer's own box of the glyph's ink in 1/256 pixel, from which it decides whether glyphs of a
+// run reach into each other.
+struct TGlyphMask {
+    int Left = 0, Top = 0, Width = 0, Height = 0;
+    std::vector<uint8_t> Coverage;
+    int32_t InkLeft = 0, InkTop = 0, InkRight = 0, InkBottom = 0;
 };
 
 // A font realised at one pixel size: what drawing and measuring need.
@@ -44,6 +55,12 @@ public:
     // Shapes UTF-8 text without kerning or ligatures (like classic text output), extra pixels after
     // every character. Returns the total advance.
     int Shape(std::string_view text, std::vector<TShapedGlyph>& out, int charExtra = 0) const;
+    // Puts the face, size, slant, direction (counter-clockwise, in radians) and rendering options on a Cairo
+    // context: every glyph drawn or outlined goes through here.
+    void ApplyTo(cairo_t* cr, double escapement) const;
+    // The coverage of an upright glyph, rendered through Cairo once and kept: a chart's labels draw the
+    // same few glyphs on every repaint.
+    const TGlyphMask& GlyphMask(uint32_t index) const;
 
 private:
     friend class TFontManager;
@@ -55,6 +72,9 @@ private:
     // their shapes are kept. Instances are shared between threads, hence the lock.
     mutable std::mutex FShapeLock;
     mutable std::unordered_map<std::string, std::vector<TShapedGlyph>> FShapeCache;
+    // Nodes of the map stay where they are, so a mask handed out stays valid while others are added.
+    mutable std::mutex FMaskLock;
+    mutable std::unordered_map<uint32_t, TGlyphMask> FMasks;
 };
 
 class TFontManager {

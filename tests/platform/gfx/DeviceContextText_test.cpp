@@ -174,3 +174,54 @@ TEST(DeviceContextText, ClippedLinesFollowTheLettersAtAnOffsetOrigin) {
         }
     }
 }
+
+// Upright text on pixels is laid from glyph coverage kept by the font; it must come out exactly as the
+// renderer that draws every other text draws it: on a noisy background (every blend shows), in several
+// sizes, weights and colours, through a clip region with a hole, top byte included.
+TEST(DeviceContextText, UprightTextOnPixelsMatchesTheRenderer) {
+    struct TCase {
+        int Height, Weight;
+        bool Italic;
+        TColor Colour;
+    };
+    const TCase cases[] = {{-11, 400, false, clBlack}, {-13, 700, false, 0x2060C0},
+                           {-17, 400, true, 0x33AA55},  {-24, 400, false, 0x808080}};
+    const std::string text = "0,123.45 Ågjy|W";
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Height);
+        TTarget pixels(220, 60, false), renderer(220, 60, true);
+        unsigned seed = 5;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 220; ++x) {
+                seed = seed * 1103515245u + 12345u;
+                pixels.Image.Row(y)[x] = renderer.Image.Row(y)[x] = seed;
+            }
+        TRegion clip = TRegion::FromRect(4, 4, 216, 56);
+        clip.Combine(clip, TRegion::FromRect(40, 10, 70, 30), RGN_DIFF);
+        for (TTarget* t : {&pixels, &renderer}) {
+            TDeviceContext dc(t);
+            TLogFont lf;
+            lf.Height = c.Height;
+            lf.Weight = c.Weight;
+            lf.Italic = c.Italic;
+            dc.SelectFont(CreateFontIndirect(lf));
+            dc.SetBkMode(TRANSPARENT);
+            dc.SetTextColor(c.Colour);
+            dc.SelectClipRgn(&clip);
+            dc.TextOut(2, 8, text);
+            const TRect box(36, 32, 120, 50);
+            dc.ExtTextOut(30, 30, ETO_CLIPPED, &box, text);
+            // Glyphs kept apart: laid one after the other, not added up.
+            dc.SetTextCharacterExtra(6);
+            dc.TextOut(150, 36, "4,7");
+        }
+        int differing = 0, inked = 0;
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 220; ++x) {
+                differing += pixels.Image.Row(y)[x] != renderer.Image.Row(y)[x];
+                inked += pixels.At(x, y) == (ColorToPixel(c.Colour) & 0x00FFFFFF);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inked, 20) << "the text shows";
+    }
+}
