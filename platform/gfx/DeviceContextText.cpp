@@ -22,13 +22,6 @@ TRect Normalized(TRect r) {
     return r;
 }
 
-// One channel of a pixel under a glyph: the text colour in by the coverage, over what was there, rounded
-// as the renderer that draws rotated text rounds it, so upright and rotated text look the same.
-inline uint32_t MulUn8(uint32_t a, uint32_t b) {
-    const uint32_t t = a * b + 0x80;
-    return ((t >> 8) + t) >> 8;
-}
-
 // The text colour laid over n pixels by their coverage (0..255): per channel colour * c + pixel * (255 - c),
 // each product rounded to a byte, as the renderer that draws rotated text rounds it, so upright and rotated
 // text look the same. Two pixels at a time, their eight channels side by side; pairs of pixels the glyphs
