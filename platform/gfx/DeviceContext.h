@@ -289,6 +289,9 @@ private:
     uint32_t BrushPixel(const TGdiBrush& brush, int x, int y, bool& draw) const;
     void StrokeOnePixel(const std::vector<TPoint>& pts, bool closed, TCoverage* coverage);
     void StrokeWide(const TShape& shape, TCoverage& coverage);
+    // Upright glyphs from the coverage their font keeps, pen positions at BaseX + X, BaseY, within Box.
+    void LayUprightGlyphs(const TFontInstance& Font, const std::vector<TShapedGlyph>& Glyphs, int BaseX,
+                          int BaseY, const TRect& Box);
     // The selected pen's stroke of the shape as an A8 mask of the device box, rows stride bytes apart.
     std::vector<uint8_t> StrokeMask(const TShape& shape, const TRect& box, int& stride) const;
     // Adds the shape's figures to cr's path, moved by offset; closeAll closes open figures as well.

@@ -270,76 +270,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
             TRect box = VisibleBox();
             if (clipped)
                 IntersectRect(box, box, Normalized(clipRect));
-            uint32_t* pixels = FSurface->Pixels();
-            const size_t stride = static_cast<size_t>(FSurface->StridePixels());
-            const uint32_t colour = 0xFF000000u | MapPixel(ColorToPixel(FState.TextColor));
-            const int baseX = static_cast<int>(bx), baseY = static_cast<int>(by);
-            // Where glyphs reach into each other the renderer adds their coverages up and lays the colour
-            // over once; otherwise it lays one glyph after the other. Which it does is decided on its ink
-            // boxes, and the two differ in rounding where the pixels of two glyphs meet.
-            bool overlap = false;
-            int32_t runLeft = INT32_MAX, runTop = INT32_MAX, runRight = INT32_MIN, runBottom = INT32_MIN;
-            TRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
-            for (const TShapedGlyph& g : glyphs) {
-                const TGlyphMask& mask = font->GlyphMask(g.Index);
-                const int32_t x = (baseX + g.X) * 256, y = baseY * 256;
-                const int32_t l = x + mask.InkLeft, t = y + mask.InkTop, r = x + mask.InkRight,
-                              b = y + mask.InkBottom;
-                if (!overlap && l != r && t != b)
-                    overlap = r > runLeft && l < runRight && b > runTop && t < runBottom;
-                runLeft = std::min(runLeft, l), runTop = std::min(runTop, t);
-                runRight = std::max(runRight, r), runBottom = std::max(runBottom, b);
-                if (mask.Coverage.empty())
-                    continue;
-                const int left = baseX + g.X + mask.Left, top = baseY + mask.Top;
-                ink = TRect(std::min(ink.Left, left), std::min(ink.Top, top),
-                            std::max(ink.Right, left + mask.Width), std::max(ink.Bottom, top + mask.Height));
-            }
-            // Added up, the coverage is cut at the run's ink box in whole pixels, as the renderer's mask is.
-            auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
-            if (overlap)
-                IntersectRect(ink, ink,
-                              TRect(floorPixel(runLeft), floorPixel(runTop), -floorPixel(-runRight),
-                                    -floorPixel(-runBottom)));
-            TRect area;
-            if (ink.Left < ink.Right && IntersectRect(area, ink, box)) {
-                // A row of coverage laid over; the area lies within the clip box, so only a clip of many
-                // rectangles is asked row by row.
-                const bool regionClip = ClipRegionForPixels() != nullptr;
-                auto lay = [&](int y, int left, const uint8_t* coverage, int from, int to) {
-                    uint32_t* row = pixels + static_cast<size_t>(y) * stride;
-                    auto run = [&](int a, int b) { LayCoverage(row + a, coverage + (a - left), b - a, colour); };
-                    if (regionClip)
-                        ForClipped(y, from, to, run);
-                    else
-                        run(from, to);
-                };
-                thread_local std::vector<uint8_t> sum;
-                const int w = area.Width();
-                if (overlap)
-                    sum.assign(static_cast<size_t>(w) * area.Height(), 0);
-                for (const TShapedGlyph& g : glyphs) {
-                    const TGlyphMask& mask = font->GlyphMask(g.Index);
-                    const int left = baseX + g.X + mask.Left, top = baseY + mask.Top;
-                    const int y0 = std::max(top, area.Top), y1 = std::min(top + mask.Height, area.Bottom);
-                    const int x0 = std::max(left, area.Left), x1 = std::min(left + mask.Width, area.Right);
-                    for (int y = y0; y < y1 && x0 < x1; ++y) {
-                        const uint8_t* from = mask.Coverage.data() + static_cast<size_t>(y - top) * mask.Width;
-                        if (!overlap) {
-                            lay(y, left, from, x0, x1);
-                            continue;
-                        }
-                        uint8_t* to = sum.data() + static_cast<size_t>(y - area.Top) * w;
-                        for (int x = x0; x < x1; ++x)
-                            to[x - area.Left] =
-                                static_cast<uint8_t>(std::min(255, to[x - area.Left] + from[x - left]));
-                    }
-                }
-                if (overlap)
-                    for (int y = area.Top; y < area.Bottom; ++y)
-                        lay(y, area.Left, sum.data() + static_cast<size_t>(y - area.Top) * w, area.Left,
-                            area.Right);
-            }
+            LayUprightGlyphs(*font, glyphs, static_cast<int>(bx), static_cast<int>(by), box);
         } else {
             TRect devClip = Normalized(clipRect);
             cairo_t* cr = CreateCairo(clipped ? &devClip : nullptr);
@@ -362,6 +293,80 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
     if (updateCp)
         FState.Pos.X += static_cast<int>(std::lround(width * ux / ScaleX()));
     return true;
+}
+
+void TDeviceContext::LayUprightGlyphs(const TFontInstance& Font, const std::vector<TShapedGlyph>& Glyphs,
+                                      int BaseX, int BaseY, const TRect& Box) {
+    thread_local std::vector<const TGlyphMask*> masks;
+    masks.clear();
+    // Where glyphs reach into each other the renderer adds their coverages up and lays the colour over
+    // once; otherwise it lays one glyph after the other. Which it does is decided on its ink boxes, and the
+    // two differ in rounding where the pixels of two glyphs meet.
+    bool overlap = false;
+    int32_t runLeft = INT32_MAX, runTop = INT32_MAX, runRight = INT32_MIN, runBottom = INT32_MIN;
+    TRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+    for (const TShapedGlyph& g : Glyphs) {
+        const TGlyphMask& mask = Font.GlyphMask(g.Index);
+        masks.push_back(&mask);
+        const int32_t x = (BaseX + g.X) * 256, y = BaseY * 256;
+        const int32_t l = x + mask.InkLeft, t = y + mask.InkTop, r = x + mask.InkRight,
+                      b = y + mask.InkBottom;
+        if (!overlap && l != r && t != b)
+            overlap = r > runLeft && l < runRight && b > runTop && t < runBottom;
+        runLeft = std::min(runLeft, l), runTop = std::min(runTop, t);
+        runRight = std::max(runRight, r), runBottom = std::max(runBottom, b);
+        if (mask.Coverage.empty())
+            continue;
+        const int left = BaseX + g.X + mask.Left, top = BaseY + mask.Top;
+        ink = TRect(std::min(ink.Left, left), std::min(ink.Top, top), std::max(ink.Right, left + mask.Width),
+                    std::max(ink.Bottom, top + mask.Height));
+    }
+    // Added up, the coverage is cut at the run's ink box in whole pixels, as the renderer's mask is.
+    auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
+    if (overlap)
+        IntersectRect(
+            ink, ink,
+            TRect(floorPixel(runLeft), floorPixel(runTop), -floorPixel(-runRight), -floorPixel(-runBottom)));
+    TRect area;
+    if (ink.Left >= ink.Right || !IntersectRect(area, ink, Box))
+        return;
+    uint32_t* pixels = FSurface->Pixels();
+    const size_t stride = static_cast<size_t>(FSurface->StridePixels());
+    const uint32_t colour = 0xFF000000u | MapPixel(ColorToPixel(FState.TextColor));
+    // A row of coverage laid over; the area lies within the clip box, so only a clip of many rectangles is
+    // asked row by row.
+    const bool regionClip = ClipRegionForPixels() != nullptr;
+    auto lay = [&](int y, int left, const uint8_t* coverage, int from, int to) {
+        uint32_t* row = pixels + static_cast<size_t>(y) * stride;
+        auto run = [&](int a, int b) { LayCoverage(row + a, coverage + (a - left), b - a, colour); };
+        if (regionClip)
+            ForClipped(y, from, to, run);
+        else
+            run(from, to);
+    };
+    thread_local std::vector<uint8_t> sum;
+    const int w = area.Width();
+    if (overlap)
+        sum.assign(static_cast<size_t>(w) * area.Height(), 0);
+    for (size_t i = 0; i < Glyphs.size(); ++i) {
+        const TGlyphMask& mask = *masks[i];
+        const int left = BaseX + Glyphs[i].X + mask.Left, top = BaseY + mask.Top;
+        const int y0 = std::max(top, area.Top), y1 = std::min(top + mask.Height, area.Bottom);
+        const int x0 = std::max(left, area.Left), x1 = std::min(left + mask.Width, area.Right);
+        for (int y = y0; y < y1 && x0 < x1; ++y) {
+            const uint8_t* from = mask.Coverage.data() + static_cast<size_t>(y - top) * mask.Width;
+            if (!overlap) {
+                lay(y, left, from, x0, x1);
+                continue;
+            }
+            uint8_t* to = sum.data() + static_cast<size_t>(y - area.Top) * w;
+            for (int x = x0; x < x1; ++x)
+                to[x - area.Left] = static_cast<uint8_t>(std::min(255, to[x - area.Left] + from[x - left]));
+        }
+    }
+    if (overlap)
+        for (int y = area.Top; y < area.Bottom; ++y)
+            lay(y, area.Left, sum.data() + static_cast<size_t>(y - area.Top) * w, area.Left, area.Right);
 }
 
 } // namespace plat

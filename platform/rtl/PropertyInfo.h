@@ -284,16 +284,22 @@ template <class C, class G> decltype(auto) Read(const TPropInfo& p, const TObjec
     return std::invoke(Use<G>(p.Getter), Obj<C>(o));
 }
 
+// A's table of a getter and, when the declaration has a setter (S is not nullptr_t), a setter: the setter of
+// a read-only declaration is never made.
+template <class A, class S, auto GetSlot, auto SetSlot> constexpr TPropAccess GetAndSet() {
+    TPropAccess a;
+    a.*GetSlot = &A::Get;
+    if constexpr (!std::is_null_pointer_v<S>)
+        a.*SetSlot = &A::Set;
+    return a;
+}
+
 template <class C, class G, class S> struct TOrdinalAccess {
     using V = ValueOf<C, G>;
     static int64_t Get(const TPropInfo& p, const TObject* o) { return ToOrd(Read<C, G>(p, o)); }
     static void Set(const TPropInfo& p, TObject* o, int64_t v) { Put<C>(Use<S>(p.Setter), o, FromOrd<V>(v)); }
     static constexpr TPropAccess Make() {
-        TPropAccess a;
-        a.GetOrd = &Get;
-        if constexpr (!std::is_null_pointer_v<S>)
-            a.SetOrd = &Set;
-        return a;
+        return GetAndSet<TOrdinalAccess, S, &TPropAccess::GetOrd, &TPropAccess::SetOrd>();
     }
 };
 
@@ -304,11 +310,7 @@ template <class C, class G, class S> struct TSetAccess {
         Put<C>(Use<S>(p.Setter), o, SetFromBits<V>(v));
     }
     static constexpr TPropAccess Make() {
-        TPropAccess a;
-        a.GetOrd = &Get;
-        if constexpr (!std::is_null_pointer_v<S>)
-            a.SetOrd = &Set;
-        return a;
+        return GetAndSet<TSetAccess, S, &TPropAccess::GetOrd, &TPropAccess::SetOrd>();
     }
 };
 
@@ -319,11 +321,7 @@ template <class C, class G, class S> struct TFloatAccess {
         Put<C>(Use<S>(p.Setter), o, static_cast<V>(v));
     }
     static constexpr TPropAccess Make() {
-        TPropAccess a;
-        a.GetFloat = &Get;
-        if constexpr (!std::is_null_pointer_v<S>)
-            a.SetFloat = &Set;
-        return a;
+        return GetAndSet<TFloatAccess, S, &TPropAccess::GetFloat, &TPropAccess::SetFloat>();
     }
 };
 
@@ -331,11 +329,7 @@ template <class C, class G, class S> struct TStringAccess {
     static std::string Get(const TPropInfo& p, const TObject* o) { return std::string(Read<C, G>(p, o)); }
     static void Set(const TPropInfo& p, TObject* o, const std::string& v) { Put<C>(Use<S>(p.Setter), o, v); }
     static constexpr TPropAccess Make() {
-        TPropAccess a;
-        a.GetStr = &Get;
-        if constexpr (!std::is_null_pointer_v<S>)
-            a.SetStr = &Set;
-        return a;
+        return GetAndSet<TStringAccess, S, &TPropAccess::GetStr, &TPropAccess::SetStr>();
     }
 };
 
@@ -356,11 +350,7 @@ template <class C, class G, class S> struct TObjectAccess {
         }
     }
     static constexpr TPropAccess Make() {
-        TPropAccess a;
-        a.GetObject = &Get;
-        if constexpr (!std::is_null_pointer_v<S>)
-            a.SetObject = &Set;
-        return a;
+        return GetAndSet<TObjectAccess, S, &TPropAccess::GetObject, &TPropAccess::SetObject>();
     }
 };
 
