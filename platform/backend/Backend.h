@@ -15,6 +15,7 @@
 
 namespace plat {
 
+class TChangeMap;
 class TImageSurface;
 
 // Names a native window of the backend; 0 is none.
@@ -159,8 +160,10 @@ public:
     virtual void SetState(TNativeWindow w, int sizeState) = 0;
     virtual void Raise(TNativeWindow w) = 0;
     virtual void Activate(TNativeWindow w) = 0;
-    // Shows a rectangle (window coordinates) of the window's backing image.
-    virtual void Present(TNativeWindow w, const TImageSurface& image, const TRect& area) = 0;
+    // Shows a rectangle (window coordinates) of the window's backing image. Outside Changed, the image is
+    // what this window showed the last time (where that showing reached).
+    virtual void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
+                         const TChangeMap& changed) = 0;
     virtual void Flush() = 0;
 
     virtual void SetCursor(TNativeWindow w, const TCursorImage& cursor) = 0;

@@ -33,7 +33,7 @@ public:
     void SetState(TNativeWindow, int) override {}
     void Raise(TNativeWindow) override {}
     void Activate(TNativeWindow w) override;
-    void Present(TNativeWindow, const TImageSurface&, const TRect&) override { ++FPresents; }
+    void Present(TNativeWindow, const TImageSurface&, const TRect&, const TChangeMap&) override { ++FPresents; }
     void Flush() override {}
 
     void SetCursor(TNativeWindow w, const TCursorImage& cursor) override { FCursor = cursor; }

@@ -256,7 +256,8 @@ public:
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
     void Activate(TNativeWindow w) override;
-    void Present(TNativeWindow w, const TImageSurface& image, const TRect& area) override;
+    void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
+                 const TChangeMap& changed) override;
     void Flush() override { XFlush(FDpy); }
 
     void SetCursor(TNativeWindow w, const TCursorImage& cursor) override;
@@ -787,13 +788,15 @@ void TX11Backend::ReleaseShm() {
     FMirrorValid = TRect();
 }
 
-void TX11Backend::Present(TNativeWindow native, const TImageSurface& image, const TRect& area) {
+void TX11Backend::Present(TNativeWindow native, const TImageSurface& image, const TRect& area,
+                          const TChangeMap& changed) {
     Window w = static_cast<Window>(native);
-    if (!FWins.count(w) || area.IsEmpty())
-        return;
     TRect r;
-    if (!IntersectRect(r, area, Bounds(0, 0, image.Width(), image.Height())))
+    if (!FWins.count(w) || !IntersectRect(r, area, Bounds(0, 0, image.Width(), image.Height()))) {
+        // The caller counts the changes as shown now; the server's copy stays behind them.
+        ForgetMirror(w);
         return;
+    }
     const int width = r.Width(), height = r.Height();
     // Small pictures go faster through the socket than through the segment's extra round trip, and making
     // a segment (and touching its memory) pays off only for a stream of pictures, not for the few a program
@@ -815,7 +818,8 @@ void TX11Backend::Present(TNativeWindow native, const TImageSurface& image, cons
             TRect known;
             if (FMirrorWindow == w && FMirrorSize == size && IntersectRect(known, FMirrorValid, r) &&
                 known == r) {
-                const std::vector<TRect> blocks = CopyChangedBlocks(image.Row(0), stride, mirror, stride, r);
+                const std::vector<TRect> blocks =
+                    CopyChangedBlocks(image.Row(0), stride, mirror, stride, r, &changed);
                 for (const TRect& b : blocks)
                     XShmPutImage(FDpy, w, FGc, img, b.Left, b.Top, b.Left, b.Top, b.Width(), b.Height(),
                                  False);

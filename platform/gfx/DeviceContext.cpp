@@ -434,12 +434,16 @@ uint32_t TDeviceContext::BrushPixel(const TGdiBrush& brush, int x, int y, bool& 
 }
 
 void TDeviceContext::PaintSpans(const std::vector<TRegion::TSpan>& spans, const TGdiBrush* brush, int rop2) {
-    uint32_t* pixels = FSurface ? FSurface->Pixels() : nullptr;
+    uint32_t* pixels = FSurface ? FSurface->PixelMemory() : nullptr;
     if (!pixels || !brush || brush->Style == BS_NULL || rop2 == R2_NOP)
         return;
     const int stride = FSurface->StridePixels();
     bool solid = brush->Style == BS_SOLID;
     uint32_t solidPixel = solid ? MapPixel(ColorToPixel(brush->Color)) : 0;
+    if (TouchSpans(spans, solid && rop2 == R2_COPYPEN, solidPixel)) {
+        FillParts(solidPixel);
+        return;
+    }
     for (const auto& s : spans) {
         ForClipped(s.Y, s.X0, s.X1, [&](int a, int b) {
             uint32_t* row = pixels + static_cast<size_t>(s.Y) * stride;
@@ -457,13 +461,48 @@ void TDeviceContext::PaintSpans(const std::vector<TRegion::TSpan>& spans, const 
     }
 }
 
+bool TDeviceContext::TouchSpans(const std::vector<TRegion::TSpan>& spans, bool fill, uint32_t pixel) {
+    if (spans.empty())
+        return false;
+    const TRegion::TSpan& first = spans.front();
+    TRect bounds(first.X0, first.Y, first.X1, first.Y + 1);
+    bool box = true; // the spans are the rows of one rectangle, top to bottom
+    for (size_t i = 1; i < spans.size(); ++i) {
+        const TRegion::TSpan& s = spans[i];
+        box = box && s.X0 == first.X0 && s.X1 == first.X1 && s.Y == bounds.Bottom;
+        bounds = TRect(std::min(bounds.Left, s.X0), std::min(bounds.Top, s.Y), std::max(bounds.Right, s.X1),
+                       std::max(bounds.Bottom, s.Y + 1));
+    }
+    TRect visible;
+    if (!IntersectRect(visible, bounds, VisibleBox()))
+        return false;
+    if (fill && box && visible == bounds && !ClipRegionForPixels())
+        return TouchBoxFill(visible, pixel);
+    FSurface->Touch(visible);
+    return false;
+}
+
+bool TDeviceContext::TouchBoxFill(const TRect& box, uint32_t pixel) {
+    // Only a large fill is worth working out which parts of it a repeat still has to paint.
+    const bool large = int64_t(box.Width()) * box.Height() >= kPartialFillPixels;
+    return FSurface->TouchFill(box, SolidFillKey(pixel), large ? &FFillParts : nullptr) && large;
+}
+
+void TDeviceContext::FillParts(uint32_t pixel) {
+    uint32_t* pixels = FSurface->PixelMemory();
+    const size_t stride = static_cast<size_t>(FSurface->StridePixels());
+    for (const TRect& r : FFillParts)
+        for (int y = r.Top; y < r.Bottom; ++y)
+            FillKeepAlpha(pixels + y * stride + r.Left, static_cast<size_t>(r.Width()), pixel);
+}
+
 void TDeviceContext::FillSolidRect(const TRect& r, TColor color) {
     TRect d = Normalized(LPtoDP(r));
     auto brush = CreateSolidBrush(color);
     TRect box;
     if (!IntersectRect(box, d, VisibleBox()))
         return;
-    if (FSurface && FSurface->Pixels()) {
+    if (FSurface && FSurface->PixelMemory()) {
         PaintSpans(BoxSpans(box), brush.get(), R2_COPYPEN);
         return;
     }
@@ -528,8 +567,9 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
             });
         return;
     }
+    TouchPolyline(path, dashes);
     TPixelLine::TTarget target;
-    target.Pixels = FSurface->Pixels();
+    target.Pixels = FSurface->PixelMemory();
     target.StridePixels = FSurface->StridePixels();
     target.Clip = VisibleBox();
     target.Region = ClipRegionForPixels();
@@ -537,6 +577,34 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
     TColor gap = PixelToColor(MapPixel(ColorToPixel(FState.BkColor)));
     TPixelLine line(target, pen, FState.Rop2, &dashes, gap, FState.BkMode == OPAQUE);
     line.Polyline(path.data(), static_cast<int>(path.size()));
+}
+
+// A straight segment copied wholly inside a rectangular clip paints the same pixels whatever lay beneath:
+// the surface is told so (grid lines and ticks redrawn as they were then count as no change).
+void TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes) {
+    const TRect visible = VisibleBox();
+    const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels();
+    const uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color)), gap = MapPixel(ColorToPixel(FState.BkColor));
+    const bool opaque = FState.BkMode == OPAQUE;
+    TDashState phase(&dashes);
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const TPoint a = path[i], b = path[i + 1];
+        const TRect segment(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
+        const int length = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
+        TRect part;
+        if (IntersectRect(part, segment, visible)) {
+            uint64_t bits = ~uint64_t(0);
+            int period = 1;
+            if (plain && (a.X == b.X || a.Y == b.Y) && part == segment &&
+                (phase.Solid() || phase.PeriodBits(bits, period))) {
+                const bool forward = a.X != b.X ? b.X > a.X : b.Y > a.Y;
+                FSurface->TouchFill(part, LineFillKey(pen, gap, opaque, forward, bits, period));
+            } else {
+                FSurface->Touch(part);
+            }
+        }
+        phase.Skip(length);
+    }
 }
 
 void TDeviceContext::ShapeToCairo(cairo_t* cr, const TShape& shape, double offset, bool closeAll) {
@@ -598,7 +666,7 @@ void TDeviceContext::DrawShape(const TShape& shape) {
     }
     if (!FSurface || shape.Points.empty())
         return;
-    if (!FSurface->Pixels()) {
+    if (!FSurface->PixelMemory()) {
         VectorShape(shape, shape.Fill ? FState.Brush.get() : nullptr, shape.Stroke, Rop2ToRop3(FState.Rop2));
         return;
     }
@@ -654,7 +722,8 @@ void TDeviceContext::DrawShape(const TShape& shape) {
     TRect covBox;
     if (!IntersectRect(covBox, shapeBox, box))
         return;
-    uint32_t* pixels = FSurface->Pixels();
+    FSurface->Touch(covBox);
+    uint32_t* pixels = FSurface->PixelMemory();
     const int stride = FSurface->StridePixels();
     uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color));
     if (wide && !hasFill) {
@@ -714,8 +783,13 @@ void TDeviceContext::DrawShape(const TShape& shape) {
     }
 }
 
-cairo_t* TDeviceContext::CreateCairo(const TRect* extraClip) {
-    FSurface->BeginCairo();
+cairo_t* TDeviceContext::CreateCairo(const TRect* extraClip, const TRect* bounds) {
+    TRect area = VisibleBox();
+    if (extraClip)
+        IntersectRect(area, area, *extraClip);
+    if (bounds)
+        IntersectRect(area, area, *bounds);
+    FSurface->BeginCairo(&area);
     cairo_t* cr = cairo_create(FSurface->CairoSurface());
     if (FState.Clip) {
         for (const TRect& r : FState.Clip->Rects())
@@ -758,7 +832,7 @@ bool TDeviceContext::PolylineShape(const TPoint* points, int count, bool continu
         return false;
     // Thin pens on pixel memory, the common case of every chart line, go straight to the pixel walk
     // without a shape of floating-point vertices. The outcome is that of DrawShape.
-    if (FPathState != TPathState::Open && FSurface && FSurface->Pixels()) {
+    if (FPathState != TPathState::Open && FSurface && FSurface->PixelMemory()) {
         const bool stroke = FState.Pen && FState.Pen->Kind() != PS_NULL && FState.Pen->Color != clNone;
         if (!stroke || FState.Rop2 == R2_NOP || VisibleBox().IsEmpty())
             return true;
@@ -855,7 +929,7 @@ void TDeviceContext::FillBox(const TRect& box, uint32_t pixel) {
     TRect visible;
     if (!IntersectRect(visible, box, VisibleBox()))
         return;
-    uint32_t* pixels = FSurface->Pixels();
+    uint32_t* pixels = FSurface->PixelMemory();
     const size_t stride = static_cast<size_t>(FSurface->StridePixels());
     auto fill = [&](const TRect& r) {
         for (int y = r.Top; y < r.Bottom; ++y)
@@ -863,9 +937,13 @@ void TDeviceContext::FillBox(const TRect& box, uint32_t pixel) {
     };
     const TRegion* rgn = ClipRegionForPixels();
     if (!rgn) {
-        fill(visible);
+        if (TouchBoxFill(visible, pixel))
+            FillParts(pixel);
+        else
+            fill(visible);
         return;
     }
+    FSurface->Touch(visible);
     // Gradient bands are often one pixel across: the clip's rectangles are met once per box, not
     // looked up again for every row.
     const auto& rects = rgn->Rects();
@@ -877,7 +955,7 @@ void TDeviceContext::FillBox(const TRect& box, uint32_t pixel) {
 }
 
 bool TDeviceContext::PlainRectangle(const TRect& device) {
-    if (FPathState == TPathState::Open || !FSurface || !FSurface->Pixels() || FState.Rop2 != R2_COPYPEN)
+    if (FPathState == TPathState::Open || !FSurface || !FSurface->PixelMemory() || FState.Rop2 != R2_COPYPEN)
         return false;
     const TGdiBrush* brush = FState.Brush.get();
     const bool fill = brush && brush->Style != BS_NULL;
@@ -1066,7 +1144,7 @@ bool TDeviceContext::FillRect(const TRect& r, const HBRUSH& brush) {
     TRect d = LPtoDP(r);
     if (d.IsEmpty())
         return true;
-    if (!FSurface->Pixels()) {
+    if (!FSurface->PixelMemory()) {
         VectorShape(RectShape({d}), brush.get(), false, kPatCopy);
         return true;
     }
@@ -1081,7 +1159,7 @@ bool TDeviceContext::FrameRect(const TRect& r, const HBRUSH& brush) {
     TRect d = LPtoDP(r);
     if (d.IsEmpty() || !FSurface || !brush)
         return false;
-    if (!FSurface->Pixels()) {
+    if (!FSurface->PixelMemory()) {
         TRect n = Normalized(d);
         std::vector<TRect> sides = {TRect(n.Left, n.Top, n.Right, n.Top + 1)};
         if (n.Height() > 1)
@@ -1112,7 +1190,7 @@ bool TDeviceContext::InvertRect(const TRect& r) {
     if (d.IsEmpty() || !FSurface)
         return false;
     TRect box;
-    if (!IntersectRect(box, d, VisibleBox()) || !FSurface->Pixels())
+    if (!IntersectRect(box, d, VisibleBox()) || !FSurface->PixelMemory())
         return true;
     TGdiBrush white;
     white.Color = clWhite;
@@ -1126,7 +1204,7 @@ bool TDeviceContext::FillRgn(const TRegion& region, const HBRUSH& brush) {
     TRegion rgn = region;
     TPoint o = LPtoDP(TPoint(0, 0));
     rgn.Offset(o.X, o.Y);
-    if (!FSurface->Pixels()) {
+    if (!FSurface->PixelMemory()) {
         VectorShape(RectShape(rgn.Rects()), brush.get(), false, kPatCopy);
         return true;
     }
@@ -1188,7 +1266,7 @@ bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop) {
     if (!FSurface)
         return false;
     TRect d = Normalized(LPtoDP(TRect(x, y, x + width, y + height)));
-    uint32_t* pixels = FSurface->Pixels();
+    uint32_t* pixels = FSurface->PixelMemory();
     TRect box;
     if (!IntersectRect(box, d, VisibleBox()))
         return true;
@@ -1200,6 +1278,7 @@ bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop) {
     }
     const int stride = FSurface->StridePixels();
     const TGdiBrush* brush = FState.Brush.get();
+    FSurface->Touch(box);
     for (int row = box.Top; row < box.Bottom; ++row) {
         ForClipped(row, box.Left, box.Right, [&](int a, int b) {
             uint32_t* line = pixels + static_cast<size_t>(row) * stride;
@@ -1223,7 +1302,8 @@ TColor TDeviceContext::SetPixel(int x, int y, TColor color) {
     if (!PtVisible(x, y))
         return CLR_INVALID;
     uint32_t c = MapPixel(ColorToPixel(ColorToRGB(color)));
-    if (uint32_t* pixels = FSurface->Pixels()) {
+    if (uint32_t* pixels = FSurface->PixelMemory()) {
+        FSurface->Touch(TRect(d.X, d.Y, d.X + 1, d.Y + 1));
         uint32_t& p = pixels[static_cast<size_t>(d.Y) * FSurface->StridePixels() + d.X];
         p = c | (p & 0xFF000000);
     } else {
@@ -1235,10 +1315,11 @@ TColor TDeviceContext::SetPixel(int x, int y, TColor color) {
 }
 
 TColor TDeviceContext::GetPixel(int x, int y) const {
-    if (!FSurface || !FSurface->Pixels() || !PtVisible(x, y))
+    if (!FSurface || !FSurface->PixelMemory() || !PtVisible(x, y))
         return CLR_INVALID;
+    FSurface->Settle();
     TPoint d = LPtoDP(TPoint(x, y));
-    return PixelToColor(FSurface->Pixels()[static_cast<size_t>(d.Y) * FSurface->StridePixels() + d.X]);
+    return PixelToColor(FSurface->PixelMemory()[static_cast<size_t>(d.Y) * FSurface->StridePixels() + d.X]);
 }
 
 } // namespace plat

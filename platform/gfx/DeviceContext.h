@@ -280,6 +280,15 @@ private:
     // Calls fn(x0, x1) for the clipped parts of span [x0, x1) on row y.
     template <class Fn> void ForClipped(int y, int x0, int x1, Fn&& fn) const;
     void PaintSpans(const std::vector<TRegion::TSpan>& spans, const TGdiBrush* brush, int rop2);
+    // Tells the surface which pixels spans reach; fill: they get the colour bits of pixel (a solid copy).
+    // Returns true when the spans are a solid fill that repeats the last frame's; then only FFillParts
+    // need painting.
+    bool TouchSpans(const std::vector<TRegion::TSpan>& spans, bool fill, uint32_t pixel);
+    bool TouchBoxFill(const TRect& box, uint32_t pixel);
+    void FillParts(uint32_t pixel);
+    static constexpr int64_t kPartialFillPixels = 256 * 256;
+    // Tells the surface which pixels a one-pixel polyline reaches.
+    void TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes);
     // Copies pixel (alpha kept) into the clipped part of a device box.
     void FillBox(const TRect& box, uint32_t pixel);
     // A rectangle drawn with rows of one colour where its pen and brush allow it; false leaves it
@@ -317,7 +326,9 @@ private:
     static void LimitDashes(cairo_t* cr);
     std::vector<int> PixelDashes() const;
 
-    cairo_t* CreateCairo(const TRect* extraClip = nullptr);
+    // A Cairo context on the surface within the clip (and extraClip); bounds, where known, is where the
+    // drawing can reach.
+    cairo_t* CreateCairo(const TRect* extraClip = nullptr, const TRect* bounds = nullptr);
     void DestroyCairo(cairo_t* cr);
     void DrawGlyphRun(double x, double y, std::string_view text, const TRect* clip);
     enum TBlitMode : int { kBlit, kTransparent, kAlpha };
@@ -351,6 +362,7 @@ private:
     std::shared_ptr<const TFontInstance> FRealized;
     HFONT FRealizedFor;
     double FRealizedScale = 0;
+    std::vector<TRect> FFillParts; // scratch of TouchBoxFill
 };
 
 template <class Fn> inline void TDeviceContext::ForClipped(int y, int x0, int x1, Fn&& fn) const {

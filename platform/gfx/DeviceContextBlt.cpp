@@ -78,7 +78,7 @@ bool TDeviceContext::AlphaBlend(int x, int y, int width, int height, TDeviceCont
 
 bool TDeviceContext::BlitCore(const TRect& dstLogical, TDeviceContext* source, int xSrc, int ySrc, int srcW,
                               int srcH, uint32_t rop, int mode, TColor transparent, TBlendFunction blend) {
-    if (!FSurface || !source || !source->FSurface || !source->FSurface->Pixels())
+    if (!FSurface || !source || !source->FSurface || !source->FSurface->PixelMemory())
         return false;
     TDrawSurface* srcSurface = source->FSurface;
     TPointF d0 = ToDeviceF(dstLogical.Left, dstLogical.Top),
@@ -96,12 +96,13 @@ bool TDeviceContext::BlitCore(const TRect& dstLogical, TDeviceContext* source, i
     TRect box;
     if (!IntersectRect(box, dst, VisibleBox()))
         return true;
-    if (!FSurface->Pixels())
+    if (!FSurface->PixelMemory())
         return VectorBlit(d0, d1, s0, s1, source, static_cast<uint8_t>(rop >> 16), mode, transparent, blend);
 
     const int srcStride = srcSurface->StridePixels();
     const int sWidth = srcSurface->Width(), sHeight = srcSurface->Height();
-    const uint32_t* srcPixels = srcSurface->Pixels();
+    srcSurface->Settle();
+    const uint32_t* srcPixels = srcSurface->PixelMemory();
     // A copy within one surface reads from a snapshot, so overlapping areas come out right.
     std::vector<uint32_t> snapshot;
     if (srcSurface == FSurface) {
@@ -180,7 +181,8 @@ bool TDeviceContext::BlitCore(const TRect& dstLogical, TDeviceContext* source, i
         return out;
     };
 
-    uint32_t* dstPixels = FSurface->Pixels();
+    FSurface->Touch(box);
+    uint32_t* dstPixels = FSurface->PixelMemory();
     const int dstStride = FSurface->StridePixels();
     const TGdiBrush* brush = RopUsesPattern(code) ? FState.Brush.get() : nullptr;
     bool plainCopy = mode == kBlit && code == 0xCC && !halftone && !srcMono && !dstMono;

@@ -101,6 +101,19 @@ std::vector<std::vector<TPointF>> GlyphOutlines(const TFontInstance& font, doubl
     cairo_surface_destroy(scratch);
     return figures;
 }
+// The pixels a polygon of device points can reach.
+TRect ShapeBounds(const std::vector<TPointF>& Points) {
+    double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
+    for (const TPointF& p : Points) {
+        x0 = std::min(x0, p.X);
+        y0 = std::min(y0, p.Y);
+        x1 = std::max(x1, p.X);
+        y1 = std::max(y1, p.Y);
+    }
+    return TRect(static_cast<int>(std::floor(x0)) - 1, static_cast<int>(std::floor(y0)) - 1,
+                 static_cast<int>(std::ceil(x1)) + 1, static_cast<int>(std::ceil(y1)) + 1);
+}
+
 } // namespace
 
 std::shared_ptr<const TFontInstance> TDeviceContext::RealizedFont() {
@@ -235,7 +248,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
                              TRegion(Normalized(clipRect)), RGN_AND);
             FState.Clip = std::move(narrowed);
         }
-        if (FSurface->Pixels()) {
+        if (FSurface->PixelMemory()) {
             // Fill exactly the quad's pixels (no one-pixel shrink: the shape has no outline).
             DrawShape(s);
         } else {
@@ -264,7 +277,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
             for (auto& figure : GlyphOutlines(*font, e, cairoGlyphs()))
                 AddFigure(std::move(figure), true);
             FPathNewFigure = true;
-        } else if (e == 0 && FSurface->Pixels()) {
+        } else if (e == 0 && FSurface->PixelMemory()) {
             // Upright text, the labels and captions of every repaint: each glyph's coverage is kept by its
             // font and laid over the pixels here, instead of a renderer set up for every call.
             TRect box = VisibleBox();
@@ -273,12 +286,22 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
             LayUprightGlyphs(*font, glyphs, static_cast<int>(bx), static_cast<int>(by), box);
         } else {
             TRect devClip = Normalized(clipRect);
-            cairo_t* cr = CreateCairo(clipped ? &devClip : nullptr);
+            // The surface learns of the advance box and of the glyphs' ink before they are drawn.
+            const TRect advance = ShapeBounds(quad(0, width, -tm.tmAscent, tm.tmDescent));
+            cairo_t* cr = CreateCairo(clipped ? &devClip : nullptr, &advance);
             font->ApplyTo(cr, e);
             uint32_t c = MapPixel(ColorToPixel(FState.TextColor));
             cairo_set_source_rgb(cr, ((c >> 16) & 0xFF) / 255.0, ((c >> 8) & 0xFF) / 255.0,
                                  (c & 0xFF) / 255.0);
             const std::vector<cairo_glyph_t> cg = cairoGlyphs();
+            cairo_text_extents_t ink;
+            cairo_glyph_extents(cr, cg.data(), static_cast<int>(cg.size()), &ink);
+            TRect inked(static_cast<int>(std::floor(ink.x_bearing)) - 1,
+                        static_cast<int>(std::floor(ink.y_bearing)) - 1,
+                        static_cast<int>(std::ceil(ink.x_bearing + ink.width)) + 1,
+                        static_cast<int>(std::ceil(ink.y_bearing + ink.height)) + 1);
+            if (IntersectRect(inked, inked, VisibleBox()))
+                FSurface->Touch(inked);
             cairo_show_glyphs(cr, cg.data(), static_cast<int>(cg.size()));
             DestroyCairo(cr);
         }
@@ -330,7 +353,8 @@ void TDeviceContext::LayUprightGlyphs(const TFontInstance& Font, const std::vect
     TRect area;
     if (ink.Left >= ink.Right || !IntersectRect(area, ink, Box))
         return;
-    uint32_t* pixels = FSurface->Pixels();
+    FSurface->Touch(area);
+    uint32_t* pixels = FSurface->PixelMemory();
     const size_t stride = static_cast<size_t>(FSurface->StridePixels());
     const uint32_t colour = 0xFF000000u | MapPixel(ColorToPixel(FState.TextColor));
     // A row of coverage laid over; the area lies within the clip box, so only a clip of many rectangles is

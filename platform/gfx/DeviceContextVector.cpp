@@ -211,7 +211,8 @@ bool TDeviceContext::VectorBlit(TPointF d0, TPointF d1, TPointF s0, TPointF s1, 
     cairo_surface_flush(image);
     auto* out = reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(image));
     const int outStride = cairo_image_surface_get_stride(image) / 4;
-    const uint32_t* in = srcSurface->Pixels();
+    srcSurface->Settle();
+    const uint32_t* in = srcSurface->PixelMemory();
     const int inStride = srcSurface->StridePixels();
     const bool srcMono = srcSurface->Monochrome(), dstMono = FSurface->Monochrome();
     const uint32_t monoFg = ColorToPixel(FState.TextColor), monoBg = ColorToPixel(FState.BkColor);

@@ -38,7 +38,7 @@ bool TDeviceContext::GradientFill(const TTriVertex* vertices, int vertexCount, c
         auto colorAt = [&](int i) {
             return RGB(channel(a.Red, b.Red, i), channel(a.Green, b.Green, i), channel(a.Blue, b.Blue, i));
         };
-        if (!FSurface->Pixels()) {
+        if (!FSurface->PixelMemory()) {
             // A vector target gets one band per step.
             for (int i = 0; i < steps; ++i) {
                 TRect band = horizontal ? TRect(r.Left + i, r.Top, r.Left + i + 1, r.Bottom)
@@ -52,7 +52,8 @@ bool TDeviceContext::GradientFill(const TTriVertex* vertices, int vertexCount, c
         std::vector<uint32_t> colors(steps);
         for (int i = 0; i < steps; ++i)
             colors[i] = MapPixel(ColorToPixel(colorAt(i)));
-        uint32_t* pixels = FSurface->Pixels();
+        FSurface->Touch(r);
+        uint32_t* pixels = FSurface->PixelMemory();
         const int stride = FSurface->StridePixels();
         for (int y = r.Top; y < r.Bottom; ++y) {
             ForClipped(y, r.Left, r.Right, [&](int x0, int x1) {

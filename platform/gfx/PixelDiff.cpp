@@ -3,14 +3,16 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/gfx/ChangeMap.h"
+
 namespace plat {
 
 namespace {
 
 // A block is a few cache lines wide and a few rows high: small enough that a thin curve marks little,
 // large enough that the rectangles stay few and each comparison runs over whole lines.
-constexpr int kBlockWidth = 64;
-constexpr int kBlockRows = 16;
+constexpr int kBlockWidth = TChangeMap::kBlockWidth;
+constexpr int kBlockRows = TChangeMap::kBlockRows;
 
 // Runs are nearly always equal, so both are read whole and judged once: no call and no early exit per word,
 // which for runs this short cost more than the reading.
@@ -33,26 +35,41 @@ bool SameRun(const uint32_t* A, const uint32_t* B, int Count) {
 } // namespace
 
 std::vector<TRect> CopyChangedBlocks(const uint32_t* Source, int SourceStride, uint32_t* Mirror,
-                                     int MirrorStride, const TRect& Area) {
+                                     int MirrorStride, const TRect& Area, const TChangeMap* Candidates) {
     std::vector<TRect> out;
-    if (Area.IsEmpty())
+    if (Area.IsEmpty() || Area.Left < 0 || Area.Top < 0)
         return out;
-    const int columns = (Area.Width() + kBlockWidth - 1) / kBlockWidth;
+    // Blocks lie on a grid from the picture's corner, the one the candidates are kept in.
+    const int firstColumn = Area.Left / kBlockWidth, lastColumn = (Area.Right - 1) / kBlockWidth;
+    const int columns = lastColumn - firstColumn + 1;
     std::vector<uint8_t> changed(static_cast<size_t>(columns));
-    for (int top = Area.Top; top < Area.Bottom; top += kBlockRows) {
-        const int bottom = std::min(top + kBlockRows, Area.Bottom);
-        std::fill(changed.begin(), changed.end(), uint8_t(0));
-        // One pass over the band: a block's rows are compared until one differs, and from there on copied;
-        // the rows above it are equal already. So every pixel is read once and only changes are written.
-        for (int y = top; y < bottom; ++y) {
-            const uint32_t* s = Source + static_cast<size_t>(y) * SourceStride;
-            uint32_t* m = Mirror + static_cast<size_t>(y) * MirrorStride;
-            for (int c = 0; c < columns; ++c) {
-                const int x0 = Area.Left + c * kBlockWidth, x1 = std::min(x0 + kBlockWidth, Area.Right);
-                if (changed[c] || !SameRun(s + x0, m + x0, x1 - x0)) {
-                    changed[c] = 1;
-                    std::memcpy(m + x0, s + x0, static_cast<size_t>(x1 - x0) * 4);
+    for (int band = Area.Top / kBlockRows; band * kBlockRows < Area.Bottom; ++band) {
+        const int top = std::max(band * kBlockRows, Area.Top);
+        const int bottom = std::min((band + 1) * kBlockRows, Area.Bottom);
+        for (int c = 0; c < columns; ++c) {
+            const int column = firstColumn + c;
+            const TRect block(std::max(column * kBlockWidth, Area.Left), top,
+                              std::min((column + 1) * kBlockWidth, Area.Right), bottom);
+            TRect parts[TChangeMap::kBoxes] = {block};
+            const int count = Candidates ? Candidates->Block(column, band, parts) : 1;
+            changed[c] = 0;
+            for (int k = 0; k < count; ++k) {
+                TRect part;
+                if (!IntersectRect(part, block, parts[k]))
+                    continue;
+                // A part's rows are compared until one differs, and from there on copied; the rows above it
+                // are equal already. So every pixel is read once and only changes are written.
+                const int width = part.Width();
+                bool differs = false;
+                for (int y = part.Top; y < part.Bottom; ++y) {
+                    const uint32_t* s = Source + static_cast<size_t>(y) * SourceStride + part.Left;
+                    uint32_t* m = Mirror + static_cast<size_t>(y) * MirrorStride + part.Left;
+                    if (differs || !SameRun(s, m, width)) {
+                        differs = true;
+                        std::memcpy(m, s, static_cast<size_t>(width) * 4);
+                    }
                 }
+                changed[c] |= differs;
             }
         }
         const size_t thisBand = out.size(); // rectangles before it end at most at this band's top
@@ -64,8 +81,8 @@ std::vector<TRect> CopyChangedBlocks(const uint32_t* Source, int SourceStride, u
             int e = c;
             while (e < columns && changed[e])
                 ++e;
-            const int x0 = Area.Left + c * kBlockWidth,
-                      x1 = std::min(Area.Left + e * kBlockWidth, Area.Right);
+            const int x0 = std::max((firstColumn + c) * kBlockWidth, Area.Left),
+                      x1 = std::min((firstColumn + e) * kBlockWidth, Area.Right);
             const auto bandStart = out.begin() + static_cast<std::ptrdiff_t>(thisBand);
             auto above = std::find_if(out.begin(), bandStart, [&](const TRect& r) {
                 return r.Left == x0 && r.Right == x1 && r.Bottom == top;

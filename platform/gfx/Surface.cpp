@@ -62,6 +62,7 @@ void TImageSurface::Release() {
 }
 
 void TImageSurface::SetSize(int width, int height) {
+    Settle();
     width = std::max(width, 0);
     height = std::max(height, 0);
     if (width == FWidth && height == FHeight)
@@ -88,6 +89,8 @@ void TImageSurface::SetSize(int width, int height) {
     FWidth = FPixels ? width : 0;
     FHeight = FPixels ? height : 0;
     ++FGeneration;
+    if (FTracking)
+        SetTrackChanges(true);
 }
 
 cairo_surface_t* TImageSurface::CairoSurface() {
@@ -102,7 +105,9 @@ cairo_surface_t* TImageSurface::CairoSurface() {
     return FCairo;
 }
 
-void TImageSurface::BeginCairo() {
+void TImageSurface::BeginCairo(const TRect* Area) {
+    if (FTracking)
+        FChanged.Add(Area ? *Area : TRect(0, 0, FWidth, FHeight));
     if (FCairo)
         cairo_surface_mark_dirty(FCairo);
 }
@@ -110,6 +115,198 @@ void TImageSurface::BeginCairo() {
 void TImageSurface::EndCairo() {
     if (FCairo)
         cairo_surface_flush(FCairo);
+}
+
+void TImageSurface::SetTrackChanges(bool On) {
+    Settle();
+    ForgetLeft();
+    FTracking = On;
+    // Nothing is known of what was shown before: all of it counts as changed, for this showing and the
+    // one after it.
+    FChanged.Reset(FWidth, FHeight, On);
+    FChangedBefore.Reset(FWidth, FHeight, On);
+    FFills.clear();
+    FFillsBefore.clear();
+    FRepeatedFills = FRepeatedFillsBefore = 0;
+    FFillsRepeat = true;
+}
+
+void TImageSurface::ForgetLeft() {
+    FLeftRows.clear();
+    FLeftColumns.clear();
+    FLeftLast = 0;
+}
+
+void TImageSurface::TouchAll() {
+    Settle();
+    FChanged.AddAll();
+}
+
+void TImageSurface::PaintLeft(const TRect* Over) {
+    const TFillKey back = FFills[FBackIndex].Key;
+    const size_t reached = FFills.size();
+    auto paint = [&](const TRect& part) {
+        PaintFill(FPixels, FWidth, part, back, part);
+        for (size_t l = FBackIndex + 1; l < FFills.size(); ++l)
+            PaintFill(FPixels, FWidth, FFills[l].Area, FFills[l].Key, part);
+    };
+    if (!Over) {
+        for (const auto* pieces : {&FLeftRows, &FLeftColumns})
+            for (const TLeft& piece : *pieces)
+                if (piece.Index >= reached)
+                    paint(piece.Area);
+        FLeftRows.clear();
+        FLeftColumns.clear();
+        return;
+    }
+    // Only the part a drawing is about to reach is painted; the rest of a piece stays left.
+    for (const bool rows : {true, false}) {
+        std::vector<TLeft>& pieces = rows ? FLeftRows : FLeftColumns;
+        const int from = rows ? Over->Top : Over->Left, to = rows ? Over->Bottom : Over->Right;
+        auto k = std::lower_bound(pieces.begin(), pieces.end(), from, [rows](const TLeft& p, int v) {
+            return (rows ? p.Area.Top : p.Area.Left) < v;
+        });
+        for (; k != pieces.end() && (rows ? k->Area.Top : k->Area.Left) < to; ++k) {
+            TRect hit;
+            if (k->Index < reached || !IntersectRect(hit, k->Area, *Over))
+                continue;
+            paint(hit);
+            const TRect a = k->Area;
+            const TRect after = rows ? TRect(hit.Right, a.Top, a.Right, a.Bottom) : TRect(a.Left, hit.Bottom, a.Right, a.Bottom);
+            k->Area = rows ? TRect(a.Left, a.Top, hit.Left, a.Bottom) : TRect(a.Left, a.Top, a.Right, hit.Top);
+            if (!after.IsEmpty())
+                k = pieces.insert(k + 1, {k->Index, after});
+        }
+    }
+}
+
+// A frame that starts as the last one did (a chart's back filled with its colour) changes nothing by those
+// fills where neither frame drew anything else: the fills are taken in order, and as long as each repeats
+// the last frame's fill of the same place it marks nothing.
+bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vector<TRect>* Parts) {
+    if (!FTracking)
+        return false;
+    const TFill fill{Area, Key};
+    const size_t index = FFills.size();
+    // What is left is painted from this frame's list; it must hold every fill since the back.
+    if (index >= kMaxFills)
+        Settle();
+    if (!FFillsRepeat || index >= FFillsBefore.size() || !(FFillsBefore[index] == fill)) {
+        // From here on nothing repeats: what was left in place is painted over now, before this fill.
+        FFillsRepeat = false;
+        Settle();
+        if (index < kMaxFills)
+            FFills.push_back(fill);
+        FChanged.Add(Area);
+        return false;
+    }
+    FFills.push_back(fill); // (index < kMaxFills: the last frame's list is no longer)
+    ++FRepeatedFills;
+    if (!Parts)
+        return true;
+    Settle();
+    // The last frame left this fill's colour bits in Area except where it drew something over them (what
+    // it changed, and the fills after this one) and where something was drawn since (what this frame
+    // changed so far, and its fills before this one). The last frame's fills after this one that this
+    // frame is likely to paint again (they repeated then) are left in place.
+    Parts->clear();
+    TRect boxes[TChangeMap::kBoxes];
+    for (const TChangeMap* map : {&FChanged, &FChangedBefore}) {
+        const int c0 = std::max(Area.Left, 0) / TChangeMap::kBlockWidth;
+        const int c1 = std::min((Area.Right - 1) / TChangeMap::kBlockWidth, map->Columns() - 1);
+        const int r0 = std::max(Area.Top, 0) / TChangeMap::kBlockRows;
+        const int r1 = std::min((Area.Bottom - 1) / TChangeMap::kBlockRows, map->Rows() - 1);
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                for (int k = map->Block(col, row, boxes); k-- > 0;)
+                    if (IntersectRect(boxes[k], boxes[k], Area))
+                        Parts->push_back(boxes[k]);
+    }
+    for (size_t j = 0; j < index; ++j) {
+        TRect part;
+        if (IntersectRect(part, FFills[j].Area, Area))
+            Parts->push_back(part);
+    }
+    // (The last frame's fills that did not repeat are among what it changed.)
+    const size_t repeatedBefore = std::min(FRepeatedFillsBefore, FFillsBefore.size());
+    FBackIndex = index;
+    ForgetLeft();
+    for (size_t j = index + 1; j < repeatedBefore; ++j) {
+        const TFill& f = FFillsBefore[j];
+        const TRect& a = f.Area;
+        TRect part;
+        const bool line = (f.Key.Colours >> 63) != 0;
+        if (line && a.Left >= Area.Left && a.Top >= Area.Top && a.Right <= Area.Right && a.Bottom <= Area.Bottom)
+            LeaveLine(j, a);
+        else if (IntersectRect(part, a, Area))
+            Parts->push_back(part);
+    }
+    std::stable_sort(FLeftRows.begin(), FLeftRows.end(),
+                     [](const TLeft& a, const TLeft& b) { return a.Area.Top < b.Area.Top; });
+    std::stable_sort(FLeftColumns.begin(), FLeftColumns.end(),
+                     [](const TLeft& a, const TLeft& b) { return a.Area.Left < b.Area.Left; });
+    return true;
+}
+
+// A line is left where neither what this frame drew so far nor what the last frame changed reaches it: those
+// places are painted with the back's colour now (they are among Parts already), and drawings there again in
+// this frame find the line's pixels as they should.
+void TImageSurface::LeaveLine(size_t Index, const TRect& Line) {
+    const bool horizontal = Line.Height() == 1;
+    std::vector<std::pair<int, int>> cut; // along the line
+    TRect boxes[TChangeMap::kBoxes];
+    for (const TChangeMap* map : {&FChanged, &FChangedBefore}) {
+        const int c0 = Line.Left / TChangeMap::kBlockWidth, c1 = (Line.Right - 1) / TChangeMap::kBlockWidth;
+        const int r0 = Line.Top / TChangeMap::kBlockRows, r1 = (Line.Bottom - 1) / TChangeMap::kBlockRows;
+        for (int row = r0; row <= r1; ++row)
+            for (int col = c0; col <= c1; ++col)
+                for (int k = map->Block(col, row, boxes); k-- > 0;) {
+                    TRect hit;
+                    if (IntersectRect(hit, boxes[k], Line))
+                        cut.push_back(horizontal ? std::make_pair(hit.Left, hit.Right) : std::make_pair(hit.Top, hit.Bottom));
+                }
+    }
+    std::sort(cut.begin(), cut.end());
+    int at = horizontal ? Line.Left : Line.Top;
+    const int end = horizontal ? Line.Right : Line.Bottom;
+    auto leave = [&](int from, int to) {
+        if (from >= to)
+            return;
+        if (horizontal)
+            FLeftRows.push_back({Index, TRect(from, Line.Top, to, Line.Bottom)});
+        else
+            FLeftColumns.push_back({Index, TRect(Line.Left, from, Line.Right, to)});
+        FLeftLast = std::max(FLeftLast, Index);
+    };
+    for (const auto& [from, to] : cut) {
+        leave(at, std::min(from, end));
+        at = std::max(at, to);
+    }
+    leave(at, end);
+}
+
+const TChangeMap& TImageSurface::TakeChanges(const TRect& Area) {
+    Settle();
+    ForgetLeft();
+    if (!FTracking) {
+        FShown.Reset(FWidth, FHeight, true);
+        return FShown;
+    }
+    // Fills the last frame repeated and this one did not: what they left may be something else now.
+    for (size_t i = FRepeatedFills; i < FRepeatedFillsBefore && i < FFillsBefore.size(); ++i)
+        FChanged.Add(FFillsBefore[i].Area);
+    FShown = FChanged;
+    FShown.Merge(FChangedBefore);
+    FChangedBefore = FChanged;
+    // What lies outside the area is not shown now and stays a change for the next showing.
+    FChanged = FShown;
+    FChanged.ForgetInside(Area);
+    FFillsBefore.swap(FFills);
+    FFills.clear();
+    FRepeatedFillsBefore = FRepeatedFills;
+    FRepeatedFills = 0;
+    FFillsRepeat = true;
+    return FShown;
 }
 
 } // namespace plat

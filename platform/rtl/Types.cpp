@@ -21,17 +21,6 @@ void InflateRect(TRect& r, int dx, int dy) {
     r.Bottom += dy;
 }
 
-bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
-    TRect r(std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right),
-            std::min(a.Bottom, b.Bottom));
-    if (r.IsEmpty()) {
-        dst = TRect();
-        return false;
-    }
-    dst = r;
-    return true;
-}
-
 bool UnionRect(TRect& dst, const TRect& a, const TRect& b) {
     if (a.IsEmpty()) {
         dst = b.IsEmpty() ? TRect() : b;

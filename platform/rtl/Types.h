@@ -47,7 +47,17 @@ constexpr TPoint Point(int x, int y) { return TPoint(x, y); }
 void OffsetRect(TRect& r, int dx, int dy);
 void InflateRect(TRect& r, int dx, int dy);
 // Intersection and union answer whether the result is non-empty; an empty result is all zeros.
-bool IntersectRect(TRect& dst, const TRect& a, const TRect& b);
+// (Inline: drawing asks it for every segment of a curve.)
+inline bool IntersectRect(TRect& dst, const TRect& a, const TRect& b) {
+    const TRect r(a.Left > b.Left ? a.Left : b.Left, a.Top > b.Top ? a.Top : b.Top,
+                  a.Right < b.Right ? a.Right : b.Right, a.Bottom < b.Bottom ? a.Bottom : b.Bottom);
+    if (r.IsEmpty()) {
+        dst = TRect();
+        return false;
+    }
+    dst = r;
+    return true;
+}
 bool UnionRect(TRect& dst, const TRect& a, const TRect& b);
 bool PtInRect(const TRect& r, TPoint p);
 

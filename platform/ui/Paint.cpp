@@ -71,7 +71,7 @@ void PresentTop(TWindow* top) {
         TRect area = top->Dirty.Bounds();
         IntersectRect(area, area, TRect(0, 0, top->Backing->Width(), top->Backing->Height()));
         if (!area.IsEmpty())
-            Backend().Present(top->Native, *top->Backing, area);
+            Backend().Present(top->Native, *top->Backing, area, top->Backing->TakeChanges(area));
     }
     top->Dirty = TRegion();
 }
@@ -80,8 +80,10 @@ void PresentTop(TWindow* top) {
 
 void EnsureBacking(TWindow* top) {
     int w = std::max(1, top->Bounds.Width()), h = std::max(1, top->Bounds.Height());
-    if (!top->Backing)
+    if (!top->Backing) {
         top->Backing = std::make_unique<TImageSurface>(w, h);
+        top->Backing->SetTrackChanges(true);
+    }
     else if (top->Backing->Width() != w || top->Backing->Height() != h)
         top->Backing->SetSize(w, h);
 }

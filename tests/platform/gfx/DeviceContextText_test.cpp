@@ -26,7 +26,7 @@ struct TTarget : TDrawSurface {
     int Height() const override { return Image.Height(); }
     uint32_t* Pixels() override { return Vector ? nullptr : Image.Pixels(); }
     int StridePixels() const override { return Vector ? 0 : Image.StridePixels(); }
-    void BeginCairo() override { Image.BeginCairo(); }
+    void BeginCairo(const TRect* Area) override { Image.BeginCairo(Area); }
     void EndCairo() override { Image.EndCairo(); }
     uint32_t At(int x, int y) const { return Image.Row(y)[x] & 0x00FFFFFF; }
     bool Dark(int x, int y) const {

@@ -1,0 +1,190 @@
+#include "platform/gfx/ChangeMap.h"
+
+#include <algorithm>
+
+#include "platform/gfx/PixelLine.h"
+
+namespace plat {
+
+namespace {
+
+int Area(int X0, int Y0, int X1, int Y1) {
+    return (X1 - X0) * (Y1 - Y0);
+}
+
+} // namespace
+
+TFillKey SolidFillKey(uint32_t Pixel) {
+    return {Pixel & 0x00FFFFFFu, 0};
+}
+
+TFillKey LineFillKey(uint32_t Pen, uint32_t Gap, bool Opaque, bool Forward, uint64_t Bits, int Period) {
+    return {(uint64_t(1) << 63) | (Pen & 0x00FFFFFFu) | (uint64_t(Gap & 0x00FFFFFFu) << 24) |
+                (uint64_t(Opaque) << 48) | (uint64_t(Forward) << 49) | (uint64_t(Period & 127) << 50),
+            Bits};
+}
+
+void PaintFill(uint32_t* Pixels, int StridePixels, const TRect& Area, const TFillKey& Key, const TRect& Within) {
+    TRect w;
+    if (!IntersectRect(w, Area, Within))
+        return;
+    const size_t stride = static_cast<size_t>(StridePixels);
+    if (!(Key.Colours >> 63)) {
+        for (int y = w.Top; y < w.Bottom; ++y)
+            FillKeepAlpha(Pixels + y * stride + w.Left, static_cast<size_t>(w.Width()),
+                          static_cast<uint32_t>(Key.Colours));
+        return;
+    }
+    const uint32_t pen = Key.Colours & 0x00FFFFFFu, gap = (Key.Colours >> 24) & 0x00FFFFFFu;
+    const bool opaque = (Key.Colours >> 48) & 1, forward = (Key.Colours >> 49) & 1;
+    const int period = std::max(1, static_cast<int>((Key.Colours >> 50) & 127));
+    const bool horizontal = Area.Height() == 1;
+    const int lo = horizontal ? Area.Left : Area.Top, hi = horizontal ? Area.Right : Area.Bottom;
+    // Pixel i of the line lies i from its first end; the far end is not drawn.
+    for (int i = 0; i < hi - lo - 1; ++i) {
+        const int at = forward ? lo + i : hi - 1 - i;
+        const int x = horizontal ? at : Area.Left, y = horizontal ? Area.Top : at;
+        if (!w.Contains(TPoint(x, y)))
+            continue;
+        uint32_t* p = Pixels + static_cast<size_t>(y) * stride + x;
+        if ((Key.Pattern >> (i % period)) & 1)
+            StoreKeepAlpha(p, pen);
+        else if (opaque)
+            StoreKeepAlpha(p, gap);
+    }
+}
+
+void TChangeMap::Reset(int Width, int Height, bool All) {
+    FWidth = std::max(0, Width);
+    FHeight = std::max(0, Height);
+    FColumns = (FWidth + kBlockWidth - 1) / kBlockWidth;
+    FRows = (FHeight + kBlockRows - 1) / kBlockRows;
+    FBlocks.assign(static_cast<size_t>(FColumns) * FRows, TBlock());
+    FPending = TRect();
+    if (All)
+        AddAll();
+}
+
+// A box joins a box it lies in, or else takes a free place, or else joins the box it enlarges least: two
+// grid lines and a curve crossing a block stay three thin boxes instead of one that fills the block.
+void TChangeMap::AddBox(TBlock& Block, TBox Box) {
+    int best = -1, bestGrowth = 0;
+    for (int i = 0; i < Block.Count; ++i) {
+        const TBox& b = Block.Boxes[i];
+        const int growth = Area(std::min(b.X0, Box.X0), std::min(b.Y0, Box.Y0), std::max(b.X1, Box.X1),
+                                std::max(b.Y1, Box.Y1)) -
+                           Area(b.X0, b.Y0, b.X1, b.Y1);
+        if (best < 0 || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
+    }
+    if (best < 0 || (bestGrowth > 0 && Block.Count < kBoxes)) {
+        Block.Boxes[Block.Count++] = Box;
+        return;
+    }
+    TBox& b = Block.Boxes[best];
+    b = {std::min(b.X0, Box.X0), std::min(b.Y0, Box.Y0), std::max(b.X1, Box.X1), std::max(b.Y1, Box.Y1)};
+}
+
+void TChangeMap::Mark(const TRect& Area) const {
+    TRect r;
+    if (!IntersectRect(r, Area, TRect(0, 0, FWidth, FHeight)))
+        return;
+    const int c0 = r.Left / kBlockWidth, c1 = (r.Right - 1) / kBlockWidth;
+    const int r0 = r.Top / kBlockRows, r1 = (r.Bottom - 1) / kBlockRows;
+    for (int row = r0; row <= r1; ++row) {
+        const int top = row * kBlockRows;
+        const int y0 = std::max(r.Top - top, 0), y1 = std::min(r.Bottom - top, kBlockRows);
+        for (int col = c0; col <= c1; ++col) {
+            const int left = col * kBlockWidth;
+            const int x0 = std::max(r.Left - left, 0), x1 = std::min(r.Right - left, kBlockWidth);
+            AddBox(FBlocks[static_cast<size_t>(row) * FColumns + col],
+                   {uint8_t(x0), uint8_t(y0), uint8_t(x1), uint8_t(y1)});
+        }
+    }
+}
+
+void TChangeMap::Flush() const {
+    if (!FPending.IsEmpty())
+        Mark(FPending);
+    FPending = TRect();
+}
+
+void TChangeMap::Add(const TRect& Area) {
+    if (Area.IsEmpty())
+        return;
+    if (!FPending.IsEmpty()) {
+        const TRect joined(std::min(FPending.Left, Area.Left), std::min(FPending.Top, Area.Top),
+                           std::max(FPending.Right, Area.Right), std::max(FPending.Bottom, Area.Bottom));
+        // Joined only within a block column and a few block rows, where the boxes of the blocks stay
+        // close around a curve.
+        if (joined.Left / kBlockWidth == (joined.Right - 1) / kBlockWidth && joined.Height() <= 4 * kBlockRows) {
+            FPending = joined;
+            return;
+        }
+        Flush();
+    }
+    FPending = Area;
+}
+
+void TChangeMap::AddAll() {
+    FPending = TRect();
+    for (int row = 0; row < FRows; ++row)
+        for (int col = 0; col < FColumns; ++col) {
+            TBlock& b = FBlocks[static_cast<size_t>(row) * FColumns + col];
+            b.Count = 1;
+            b.Boxes[0] = {0, 0, uint8_t(std::min(kBlockWidth, FWidth - col * kBlockWidth)),
+                          uint8_t(std::min(kBlockRows, FHeight - row * kBlockRows))};
+        }
+}
+
+void TChangeMap::Merge(const TChangeMap& Other) {
+    Other.Flush();
+    Flush();
+    if (Other.FWidth != FWidth || Other.FHeight != FHeight) {
+        AddAll();
+        return;
+    }
+    for (size_t i = 0; i < FBlocks.size(); ++i) {
+        const TBlock& o = Other.FBlocks[i];
+        for (int k = 0; k < o.Count; ++k)
+            AddBox(FBlocks[i], o.Boxes[k]);
+    }
+}
+
+void TChangeMap::ForgetInside(const TRect& Area) {
+    Flush();
+    for (int row = 0; row < FRows; ++row)
+        for (int col = 0; col < FColumns; ++col) {
+            TBlock& b = FBlocks[static_cast<size_t>(row) * FColumns + col];
+            const int left = col * kBlockWidth, top = row * kBlockRows;
+            int kept = 0;
+            for (int k = 0; k < b.Count; ++k) {
+                const TBox& x = b.Boxes[k];
+                const bool inside = left + x.X0 >= Area.Left && top + x.Y0 >= Area.Top &&
+                                    left + x.X1 <= Area.Right && top + x.Y1 <= Area.Bottom;
+                if (!inside)
+                    b.Boxes[kept++] = x;
+            }
+            b.Count = static_cast<uint8_t>(kept);
+        }
+}
+
+bool TChangeMap::Empty() const {
+    Flush();
+    return std::none_of(FBlocks.begin(), FBlocks.end(), [](const TBlock& b) { return b.Count != 0; });
+}
+
+int TChangeMap::Block(int Column, int Row, TRect (&Parts)[kBoxes]) const {
+    Flush();
+    if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows)
+        return 0;
+    const TBlock& b = FBlocks[static_cast<size_t>(Row) * FColumns + Column];
+    const int left = Column * kBlockWidth, top = Row * kBlockRows;
+    for (int k = 0; k < b.Count; ++k)
+        Parts[k] = TRect(left + b.Boxes[k].X0, top + b.Boxes[k].Y0, left + b.Boxes[k].X1, top + b.Boxes[k].Y1);
+    return b.Count;
+}
+
+} // namespace plat
