@@ -15,6 +15,7 @@
 #include <thread>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayError.h"
@@ -24,7 +25,9 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/TestControls.h"
 #include "platform/ui/WindowSystem.h"
@@ -346,6 +349,74 @@ TEST(X11BackendTest, AStreamOfPicturesPutsOnlyWhatChanged) {
     }
     EXPECT_EQ(pixelAt(120, 120), 0xFF0000ul);
     EXPECT_EQ(pixelAt(650, 550), 0x0000FFul);
+}
+
+// A live picture redrawn again and again (a back, a dotted grid, labels and a moving curve) goes out as
+// the parts that changed; what the server shows must stay the window's picture, pixel for pixel.
+TEST(X11BackendTest, AStreamOfRedrawnChartsStaysExactOnTheServer) {
+    X11_ONLY();
+    TTestDriver driver;
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBorderStyle(bsNone);
+    form->SetBounds(0, 0, 900, 700);
+    auto* box = new TPaintBox(form);
+    box->SetParent(form);
+    box->SetBounds(0, 0, 900, 700);
+    int frame = 0;
+    box->OnPaint = [&](TObject*) {
+        TCanvas* c = box->Canvas();
+        c->Brush()->SetStyle(bsSolid);
+        c->Brush()->SetColor(frame % 17 == 16 ? clSilver : clWhite);
+        c->FillRect(TRect(0, 0, 900, 700));
+        c->Pen()->SetStyle(psDot);
+        c->Pen()->SetColor(clGray);
+        const int shift = frame % 23 == 22 ? 5 : 0;
+        for (int x = 60 + shift; x < 880; x += 41) {
+            c->MoveTo(x, 20);
+            c->LineTo(x, 660);
+        }
+        for (int y = 30 + shift; y < 660; y += 29) {
+            c->MoveTo(60, y);
+            c->LineTo(880, y);
+        }
+        c->Brush()->SetStyle(bsClear);
+        for (int y = 30; y < 660; y += 58)
+            c->TextOut(5, y - 7, std::to_string(660 - y));
+        c->Pen()->SetStyle(psSolid);
+        c->Pen()->SetColor(clBlue);
+        std::vector<TPoint> curve;
+        for (int i = 0; i < 400; ++i) {
+            const uint32_t h = static_cast<uint32_t>(i) * 2654435761u + static_cast<uint32_t>(frame) * 40503u;
+            const int spike = (i + frame * 37) % 97 == 0 ? 300 : 0;
+            curve.push_back(TPoint(60 + i * 2, 500 - spike - static_cast<int>((h >> 13) % 40)));
+        }
+        c->Polyline(curve);
+    };
+    form->Show();
+    const Window xwin = static_cast<Window>(GetNativeWindow(form->Handle()));
+    for (frame = 0; frame < 60; ++frame) {
+        box->Invalidate();
+        driver.Pump();
+        CurrentBackend().Sync();
+        if (frame % 6 != 5)
+            continue;
+        SCOPED_TRACE("frame " + std::to_string(frame));
+        const TImageSurface* picture = GetWindowImage(form->Handle());
+        ASSERT_TRUE(picture);
+        XImage* shown = XGetImage(*other, xwin, 0, 0, 900, 700, AllPlanes, ZPixmap);
+        ASSERT_TRUE(shown);
+        int wrong = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < 700; ++y)
+            for (int x = 0; x < 900; ++x)
+                if ((XGetPixel(shown, x, y) & 0xFFFFFF) != (picture->Row(y)[x] & 0xFFFFFF) && wrong++ == 0) {
+                    firstX = x;
+                    firstY = y;
+                }
+        XDestroyImage(shown);
+        EXPECT_EQ(wrong, 0) << "first at " << firstX << "," << firstY;
+    }
 }
 
 // The input method opens only with the first key; that key's text must still arrive, and so must the
