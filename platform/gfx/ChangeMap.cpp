@@ -171,11 +171,6 @@ void TChangeMap::ForgetInside(const TRect& Area) {
         }
 }
 
-bool TChangeMap::Empty() const {
-    Flush();
-    return std::none_of(FBlocks.begin(), FBlocks.end(), [](const TBlock& b) { return b.Count != 0; });
-}
-
 int TChangeMap::Block(int Column, int Row, TRect (&Parts)[kBoxes]) const {
     Flush();
     if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows)
@@ -185,6 +180,18 @@ int TChangeMap::Block(int Column, int Row, TRect (&Parts)[kBoxes]) const {
     for (int k = 0; k < b.Count; ++k)
         Parts[k] = TRect(left + b.Boxes[k].X0, top + b.Boxes[k].Y0, left + b.Boxes[k].X1, top + b.Boxes[k].Y1);
     return b.Count;
+}
+
+void TChangeMap::AppendWithin(const TRect& Area, std::vector<TRect>& Out) const {
+    TRect area;
+    if (!IntersectRect(area, Area, TRect(0, 0, FWidth, FHeight)))
+        return;
+    TRect parts[kBoxes];
+    for (int row = area.Top / kBlockRows; row <= (area.Bottom - 1) / kBlockRows; ++row)
+        for (int col = area.Left / kBlockWidth; col <= (area.Right - 1) / kBlockWidth; ++col)
+            for (int k = Block(col, row, parts); k-- > 0;)
+                if (IntersectRect(parts[k], parts[k], area))
+                    Out.push_back(parts[k]);
 }
 
 } // namespace plat

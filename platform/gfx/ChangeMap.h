@@ -43,11 +43,12 @@ public:
     void Merge(const TChangeMap& Other);
     // Forgets the blocks that lie wholly inside Area and keeps the rest.
     void ForgetInside(const TRect& Area);
-    bool Empty() const;
     // The parts of block (Column, Row) that may have changed, in picture pixels (they may overlap); returns
     // their number, at most kBoxes.
     static constexpr int kBoxes = 4;
     int Block(int Column, int Row, TRect (&Parts)[kBoxes]) const;
+    // Appends the parts of the blocks Area reaches, cut to Area.
+    void AppendWithin(const TRect& Area, std::vector<TRect>& Out) const;
 
 private:
     struct TBox {

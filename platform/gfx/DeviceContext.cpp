@@ -489,11 +489,8 @@ bool TDeviceContext::TouchBoxFill(const TRect& box, uint32_t pixel) {
 }
 
 void TDeviceContext::FillParts(uint32_t pixel) {
-    uint32_t* pixels = FSurface->PixelMemory();
-    const size_t stride = static_cast<size_t>(FSurface->StridePixels());
     for (const TRect& r : FFillParts)
-        for (int y = r.Top; y < r.Bottom; ++y)
-            FillKeepAlpha(pixels + y * stride + r.Left, static_cast<size_t>(r.Width()), pixel);
+        PaintFill(FSurface->PixelMemory(), FSurface->StridePixels(), r, SolidFillKey(pixel), r);
 }
 
 void TDeviceContext::FillSolidRect(const TRect& r, TColor color) {

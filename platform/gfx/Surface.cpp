@@ -210,18 +210,8 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
     // changed so far, and its fills before this one). The last frame's fills after this one that this
     // frame is likely to paint again (they repeated then) are left in place.
     Parts->clear();
-    TRect boxes[TChangeMap::kBoxes];
-    for (const TChangeMap* map : {&FChanged, &FChangedBefore}) {
-        const int c0 = std::max(Area.Left, 0) / TChangeMap::kBlockWidth;
-        const int c1 = std::min((Area.Right - 1) / TChangeMap::kBlockWidth, map->Columns() - 1);
-        const int r0 = std::max(Area.Top, 0) / TChangeMap::kBlockRows;
-        const int r1 = std::min((Area.Bottom - 1) / TChangeMap::kBlockRows, map->Rows() - 1);
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col)
-                for (int k = map->Block(col, row, boxes); k-- > 0;)
-                    if (IntersectRect(boxes[k], boxes[k], Area))
-                        Parts->push_back(boxes[k]);
-    }
+    FChanged.AppendWithin(Area, *Parts);
+    FChangedBefore.AppendWithin(Area, *Parts);
     for (size_t j = 0; j < index; ++j) {
         TRect part;
         if (IntersectRect(part, FFills[j].Area, Area))
@@ -253,19 +243,12 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
 // this frame find the line's pixels as they should.
 void TImageSurface::LeaveLine(size_t Index, const TRect& Line) {
     const bool horizontal = Line.Height() == 1;
+    std::vector<TRect> hits;
+    FChanged.AppendWithin(Line, hits);
+    FChangedBefore.AppendWithin(Line, hits);
     std::vector<std::pair<int, int>> cut; // along the line
-    TRect boxes[TChangeMap::kBoxes];
-    for (const TChangeMap* map : {&FChanged, &FChangedBefore}) {
-        const int c0 = Line.Left / TChangeMap::kBlockWidth, c1 = (Line.Right - 1) / TChangeMap::kBlockWidth;
-        const int r0 = Line.Top / TChangeMap::kBlockRows, r1 = (Line.Bottom - 1) / TChangeMap::kBlockRows;
-        for (int row = r0; row <= r1; ++row)
-            for (int col = c0; col <= c1; ++col)
-                for (int k = map->Block(col, row, boxes); k-- > 0;) {
-                    TRect hit;
-                    if (IntersectRect(hit, boxes[k], Line))
-                        cut.push_back(horizontal ? std::make_pair(hit.Left, hit.Right) : std::make_pair(hit.Top, hit.Bottom));
-                }
-    }
+    for (const TRect& hit : hits)
+        cut.push_back(horizontal ? std::make_pair(hit.Left, hit.Right) : std::make_pair(hit.Top, hit.Bottom));
     std::sort(cut.begin(), cut.end());
     int at = horizontal ? Line.Left : Line.Top;
     const int end = horizontal ? Line.Right : Line.Bottom;

@@ -103,7 +103,6 @@ public:
     // Keeping track of what changed since the picture was last shown (window pictures). Writers that
     // report what they write are followed exactly; any other write access counts as a change of all.
     void SetTrackChanges(bool On);
-    bool TracksChanges() const { return FTracking; }
     void Touch(const TRect& Area) override {
         if (!FTracking)
             return;
