@@ -106,8 +106,7 @@ cairo_surface_t* TImageSurface::CairoSurface() {
 }
 
 void TImageSurface::BeginCairo(const TRect* Area) {
-    if (FTracking)
-        FChanged.Add(Area ? *Area : TRect(0, 0, FWidth, FHeight));
+    Touch(Area ? *Area : TRect(0, 0, FWidth, FHeight));
     if (FCairo)
         cairo_surface_mark_dirty(FCairo);
 }

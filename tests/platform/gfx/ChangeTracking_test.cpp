@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/gfx/AAGraphics.h"
 #include "platform/gfx/ChangeMap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/PixelDiff.h"
@@ -30,7 +31,7 @@ struct TFrame {
     std::vector<TPoint> Curve;
     bool XorBox = false;    // a raster operation that depends on what lies beneath
     bool RegionClip = false;
-    bool Rotated = false;   // text drawn through the vector renderer
+    bool Rotated = false;   // text drawn through the vector renderer, over the grid before it is drawn
     bool SmallFill = true;  // a fill too small to be worked out in parts
     bool BackTwice = false; // the back filled again late in the frame, in parts of the picture
     bool Dot = false;       // a pixel set on its own
@@ -43,6 +44,18 @@ void Draw(TDeviceContext& dc, const TFrame& f) {
         dc.SelectPen(GetStockPen(NULL_PEN));
         dc.SelectBrush(CreateSolidBrush(f.BackColor));
         dc.Rectangle(0, 0, kW + 1, kH + 1);
+    }
+    if (f.Rotated) {
+        TLogFont lf;
+        lf.Height = -14;
+        lf.Escapement = 900;
+        dc.SelectFont(CreateFontIndirect(lf));
+        dc.SetBkMode(TRANSPARENT);
+        dc.TextOut(190, 200, "Counts");
+        // Anti-aliased drawing goes through the renderer as well.
+        TAAGraphics g(&dc);
+        TAASolidBrush brush(0xFF20A040u);
+        g.FillEllipse(&brush, 140.5f, 60.5f, 50, 30);
     }
     if (f.RegionClip) {
         TRegion clip(TRect(100, 50, 300, 250));
@@ -73,13 +86,6 @@ void Draw(TDeviceContext& dc, const TFrame& f) {
         dc.SetTextColor(clBlack);
         for (int i = 0; i < 5; ++i)
             dc.TextOut(2, 20 + i * 50, std::to_string(i * 1000 + f.GridShift));
-    }
-    if (f.Rotated) {
-        TLogFont lf;
-        lf.Height = -14;
-        lf.Escapement = 900;
-        dc.SelectFont(CreateFontIndirect(lf));
-        dc.TextOut(kW - 20, kH - 40, "Counts");
     }
     if (!f.Curve.empty()) {
         dc.SelectPen(CreatePen(PS_SOLID, 1, clBlue));
@@ -163,6 +169,9 @@ TEST(ChangeTracking, ShownPicturesStayExactThroughVariedFrames) {
         frame.Upwards = r == 14 ? !frame.Upwards : frame.Upwards;
         if (r == 12)
             frame.Curve.clear();
+        // Now and then the grid moves as well, so what a frame leaves of the last one's is not drawn again.
+        if (pick(rng) < 10)
+            frame.GridShift = (frame.GridShift + 3) % 20;
         changedFrames += r <= 12 || r == 14;
         Draw(trackedDc, frame);
         Draw(plainDc, frame);
@@ -190,6 +199,28 @@ TEST(ChangeTracking, ShownPicturesStayExactThroughVariedFrames) {
     }
     EXPECT_GT(changedFrames, 40);
     EXPECT_GT(smallShowings, 20);
+}
+
+// Lines the last frame drew are left in place by a repeated back fill until drawn again; drawing through the
+// renderer over them (text turned on its side, anti-aliased shapes) must find them settled first, as must
+// the picture when the lines then move and are not drawn again.
+TEST(ChangeTracking, TheRendererDrawsOverWhatWasLeftInPlaceSettled) {
+    TImageSurface tracked(kW, kH), plain(kW, kH);
+    tracked.SetTrackChanges(true);
+    TDeviceContext trackedDc(&tracked), plainDc(&plain);
+    TFrame f;
+    f.Labels = false;
+    for (int n = 0; n < 3; ++n) {
+        for (TDeviceContext* dc : {&trackedDc, &plainDc})
+            Draw(*dc, f);
+        tracked.TakeChanges(TRect(0, 0, kW, kH));
+    }
+    f.Rotated = true;
+    f.GridShift = 4;
+    for (TDeviceContext* dc : {&trackedDc, &plainDc})
+        Draw(*dc, f);
+    EXPECT_EQ(FirstDifference(tracked, [&](int x, int y) { return plain.Row(y)[x]; }, TRect(0, 0, kW, kH)),
+              TPoint(-1, -1));
 }
 
 // The point of it: a frame that only redraws its curve marks little more than where the curve was and is.
