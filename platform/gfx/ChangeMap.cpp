@@ -61,6 +61,7 @@ void TChangeMap::Reset(int Width, int Height, bool All) {
     FRows = (FHeight + kBlockRows - 1) / kBlockRows;
     FBlocks.assign(static_cast<size_t>(FColumns) * FRows, TBlock());
     FPending = TRect();
+    FAll = false;
     if (All)
         AddAll();
 }
@@ -112,7 +113,7 @@ void TChangeMap::Flush() const {
 }
 
 void TChangeMap::Add(const TRect& Area) {
-    if (Area.IsEmpty())
+    if (FAll || Area.IsEmpty())
         return;
     if (!FPending.IsEmpty()) {
         const TRect joined(std::min(FPending.Left, Area.Left), std::min(FPending.Top, Area.Top),
@@ -130,6 +131,7 @@ void TChangeMap::Add(const TRect& Area) {
 
 void TChangeMap::AddAll() {
     FPending = TRect();
+    FAll = true;
     for (int row = 0; row < FRows; ++row)
         for (int col = 0; col < FColumns; ++col) {
             TBlock& b = FBlocks[static_cast<size_t>(row) * FColumns + col];
@@ -142,10 +144,12 @@ void TChangeMap::AddAll() {
 void TChangeMap::Merge(const TChangeMap& Other) {
     Other.Flush();
     Flush();
-    if (Other.FWidth != FWidth || Other.FHeight != FHeight) {
+    if (Other.FWidth != FWidth || Other.FHeight != FHeight || Other.FAll) {
         AddAll();
         return;
     }
+    if (FAll)
+        return;
     for (size_t i = 0; i < FBlocks.size(); ++i) {
         const TBlock& o = Other.FBlocks[i];
         for (int k = 0; k < o.Count; ++k)
@@ -155,6 +159,7 @@ void TChangeMap::Merge(const TChangeMap& Other) {
 
 void TChangeMap::ForgetInside(const TRect& Area) {
     Flush();
+    FAll = false;
     for (int row = 0; row < FRows; ++row)
         for (int col = 0; col < FColumns; ++col) {
             TBlock& b = FBlocks[static_cast<size_t>(row) * FColumns + col];

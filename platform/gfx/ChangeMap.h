@@ -67,6 +67,9 @@ private:
     // Small areas in one block column (a curve drawn a segment at a time) are joined before they are
     // marked: one mark for a run of segments instead of one per segment.
     mutable TRect FPending;
+    // Every block is wholly changed: marking more changes nothing (a new window's picture while its
+    // controls paint for the first time).
+    bool FAll = false;
 };
 
 } // namespace plat
