@@ -40,13 +40,14 @@ void PaintFill(uint32_t* Pixels, int StridePixels, const TRect& Area, const TFil
     const int period = std::max(1, static_cast<int>((Key.Colours >> 50) & 127));
     const bool horizontal = Area.Height() == 1;
     const int lo = horizontal ? Area.Left : Area.Top, hi = horizontal ? Area.Right : Area.Bottom;
-    // Pixel i of the line lies i from its first end; the far end is not drawn.
-    for (int i = 0; i < hi - lo - 1; ++i) {
+    // Pixel i of the line lies i from its first end; the far end is not drawn. Only the pixels within are
+    // walked (a line painted again in a few short parts).
+    const int wLo = horizontal ? w.Left : w.Top, wHi = horizontal ? w.Right : w.Bottom;
+    const int first = forward ? wLo - lo : hi - wHi, last = std::min(forward ? wHi - lo : hi - wLo, hi - lo - 1);
+    for (int i = std::max(first, 0); i < last; ++i) {
         const int at = forward ? lo + i : hi - 1 - i;
-        const int x = horizontal ? at : Area.Left, y = horizontal ? Area.Top : at;
-        if (!w.Contains(TPoint(x, y)))
-            continue;
-        uint32_t* p = Pixels + static_cast<size_t>(y) * stride + x;
+        uint32_t* p = horizontal ? Pixels + static_cast<size_t>(Area.Top) * stride + at
+                                 : Pixels + static_cast<size_t>(at) * stride + Area.Left;
         if ((Key.Pattern >> (i % period)) & 1)
             StoreKeepAlpha(p, pen);
         else if (opaque)

@@ -564,7 +564,11 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
             });
         return;
     }
-    TouchPolyline(path, dashes);
+    if (TouchPolyline(path, dashes)) {
+        for (const TRect& part : FFillParts)
+            PaintFill(FSurface->PixelMemory(), FSurface->StridePixels(), FLineArea, FLineKey, part);
+        return;
+    }
     TPixelLine::TTarget target;
     target.Pixels = FSurface->PixelMemory();
     target.StridePixels = FSurface->StridePixels();
@@ -577,8 +581,9 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
 }
 
 // A straight segment copied wholly inside a rectangular clip paints the same pixels whatever lay beneath:
-// the surface is told so (grid lines and ticks redrawn as they were then count as no change).
-void TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes) {
+// the surface is told so (grid lines and ticks redrawn as they were then count as no change, and a line of
+// its own is painted only where something may lie over it).
+bool TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes) {
     const TRect visible = VisibleBox();
     const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels();
     const uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color)), gap = MapPixel(ColorToPixel(FState.BkColor));
@@ -595,13 +600,21 @@ void TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::v
             if (plain && (a.X == b.X || a.Y == b.Y) && part == segment &&
                 (phase.Solid() || phase.PeriodBits(bits, period))) {
                 const bool forward = a.X != b.X ? b.X > a.X : b.Y > a.Y;
-                FSurface->TouchFill(part, LineFillKey(pen, gap, opaque, forward, bits, period));
+                // A line of its own (a grid line, a tick) may be there already, wholly or in part.
+                std::vector<TRect>* parts = path.size() == 2 ? &FFillParts : nullptr;
+                const TFillKey key = LineFillKey(pen, gap, opaque, forward, bits, period);
+                if (FSurface->TouchFill(part, key, parts) && parts) {
+                    FLineArea = part;
+                    FLineKey = key;
+                    return true;
+                }
             } else {
                 FSurface->Touch(part);
             }
         }
         phase.Skip(length);
     }
+    return false;
 }
 
 void TDeviceContext::ShapeToCairo(cairo_t* cr, const TShape& shape, double offset, bool closeAll) {

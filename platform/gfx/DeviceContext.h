@@ -287,8 +287,9 @@ private:
     bool TouchBoxFill(const TRect& box, uint32_t pixel);
     void FillParts(uint32_t pixel);
     static constexpr int64_t kPartialFillPixels = 256 * 256;
-    // Tells the surface which pixels a one-pixel polyline reaches.
-    void TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes);
+    // Tells the surface which pixels a one-pixel polyline reaches. Returns true when the path is one
+    // straight segment that repeats the last frame's; then only FFillParts need painting.
+    bool TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes);
     // Copies pixel (alpha kept) into the clipped part of a device box.
     void FillBox(const TRect& box, uint32_t pixel);
     // A rectangle drawn with rows of one colour where its pen and brush allow it; false leaves it
@@ -362,7 +363,9 @@ private:
     std::shared_ptr<const TFontInstance> FRealized;
     HFONT FRealizedFor;
     double FRealizedScale = 0;
-    std::vector<TRect> FFillParts; // scratch of TouchBoxFill
+    std::vector<TRect> FFillParts; // scratch of TouchBoxFill and TouchPolyline
+    TRect FLineArea;               // the line TouchPolyline found repeated, and how it is drawn
+    TFillKey FLineKey;
 };
 
 template <class Fn> inline void TDeviceContext::ForClipped(int y, int x0, int x1, Fn&& fn) const {

@@ -133,6 +133,7 @@ void TImageSurface::SetTrackChanges(bool On) {
 void TImageSurface::ForgetLeft() {
     FLeftRows.clear();
     FLeftColumns.clear();
+    FPaintedFills.clear();
     FLeftLast = 0;
 }
 
@@ -199,9 +200,11 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
         FChanged.Add(Area);
         return false;
     }
+    if (Parts && (Key.Colours >> 63))
+        LineParts(index, Area, *Parts);
     FFills.push_back(fill); // (index < kMaxFills: the last frame's list is no longer)
     ++FRepeatedFills;
-    if (!Parts)
+    if (!Parts || (Key.Colours >> 63))
         return true;
     Settle();
     // The last frame left this fill's colour bits in Area except where it drew something over them (what
@@ -211,15 +214,17 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
     Parts->clear();
     FChanged.AppendWithin(Area, *Parts);
     FChangedBefore.AppendWithin(Area, *Parts);
+    FBackIndex = index;
+    ForgetLeft();
     for (size_t j = 0; j < index; ++j) {
         TRect part;
-        if (IntersectRect(part, FFills[j].Area, Area))
+        if (IntersectRect(part, FFills[j].Area, Area)) {
             Parts->push_back(part);
+            FPaintedFills.push_back(part);
+        }
     }
     // (The last frame's fills that did not repeat are among what it changed.)
     const size_t repeatedBefore = std::min(FRepeatedFillsBefore, FFillsBefore.size());
-    FBackIndex = index;
-    ForgetLeft();
     for (size_t j = index + 1; j < repeatedBefore; ++j) {
         const TFill& f = FFillsBefore[j];
         const TRect& a = f.Area;
@@ -227,14 +232,69 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
         const bool line = (f.Key.Colours >> 63) != 0;
         if (line && a.Left >= Area.Left && a.Top >= Area.Top && a.Right <= Area.Right && a.Bottom <= Area.Bottom)
             LeaveLine(j, a);
-        else if (IntersectRect(part, a, Area))
+        else if (IntersectRect(part, a, Area)) {
             Parts->push_back(part);
+            FPaintedFills.push_back(part);
+        }
     }
     std::stable_sort(FLeftRows.begin(), FLeftRows.end(),
                      [](const TLeft& a, const TLeft& b) { return a.Area.Top < b.Area.Top; });
     std::stable_sort(FLeftColumns.begin(), FLeftColumns.end(),
                      [](const TLeft& a, const TLeft& b) { return a.Area.Left < b.Area.Left; });
     return true;
+}
+
+// A line that repeats holds its pixels already where the last frame's line was left in place and nothing
+// reached it since: every fill that came over it then was either left in place as well (a crossing line,
+// which leaves the pixel as this frame will leave it, and is brought back first should anything draw
+// there before) or was painted again by the back (those are cut here); any other drawing took the place
+// from the pieces. Only the rest of the line is painted again.
+void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect>& Parts) const {
+    Parts.assign(1, Line);
+    if (!Leaves())
+        return;
+    const bool horizontal = Line.Height() == 1;
+    const std::vector<TLeft>& pieces = horizontal ? FLeftRows : FLeftColumns;
+    const int at = horizontal ? Line.Top : Line.Left;
+    auto k = std::lower_bound(pieces.begin(), pieces.end(), at, [horizontal](const TLeft& p, int v) {
+        return (horizontal ? p.Area.Top : p.Area.Left) < v;
+    });
+    using TSpan = std::pair<int, int>; // along the line
+    std::vector<TSpan> skip;
+    for (; k != pieces.end() && (horizontal ? k->Area.Top : k->Area.Left) == at; ++k)
+        if (k->Index == Index)
+            skip.push_back(horizontal ? TSpan(k->Area.Left, k->Area.Right) : TSpan(k->Area.Top, k->Area.Bottom));
+    if (skip.empty())
+        return;
+    for (const TRect& painted : FPaintedFills) {
+        TRect hit;
+        if (!IntersectRect(hit, painted, Line))
+            continue;
+        const TSpan c = horizontal ? TSpan(hit.Left, hit.Right) : TSpan(hit.Top, hit.Bottom);
+        std::vector<TSpan> rest;
+        for (const TSpan& s : skip) {
+            if (c.first > s.first)
+                rest.emplace_back(s.first, std::min(s.second, c.first));
+            if (c.second < s.second)
+                rest.emplace_back(std::max(s.first, c.second), s.second);
+        }
+        rest.erase(std::remove_if(rest.begin(), rest.end(), [](const TSpan& s) { return s.first >= s.second; }),
+                   rest.end());
+        skip.swap(rest);
+    }
+    std::sort(skip.begin(), skip.end());
+    Parts.clear();
+    int from = horizontal ? Line.Left : Line.Top;
+    const int end = horizontal ? Line.Right : Line.Bottom;
+    auto paint = [&](int a, int b) {
+        if (a < b)
+            Parts.push_back(horizontal ? TRect(a, Line.Top, b, Line.Bottom) : TRect(Line.Left, a, Line.Right, b));
+    };
+    for (const TSpan& s : skip) {
+        paint(from, s.first);
+        from = std::max(from, s.second);
+    }
+    paint(from, end);
 }
 
 // A line is left where neither what this frame drew so far nor what the last frame changed reaches it: those

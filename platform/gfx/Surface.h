@@ -125,6 +125,7 @@ private:
     // frame's fills since the back in order.
     void PaintLeft(const TRect* Over);
     void LeaveLine(size_t Index, const TRect& Line);
+    void LineParts(size_t Index, const TRect& Line, std::vector<TRect>& Parts) const;
     void ForgetLeft();
     int FWidth = 0;
     int FHeight = 0;
@@ -157,6 +158,8 @@ private:
     };
     std::vector<TLeft> FLeftRows, FLeftColumns;
     size_t FLeftLast = 0; // the highest index of a piece
+    // The fills the back was painted over again, where it leaves nothing in place.
+    std::vector<TRect> FPaintedFills;
     bool Leaves() const { return FLeftLast >= FFills.size() && !(FLeftRows.empty() && FLeftColumns.empty()); }
     size_t FBackIndex = 0;
 };

@@ -73,11 +73,26 @@ void Draw(TDeviceContext& dc, const TFrame& f) {
         line(x, 120, x, 131);
     for (int x = 30 + f.GridShift; x < kW; x += f.GridStep)
         line(x, 10, x, kH - 20);
+    // The other direction in a colour of its own: what a crossing pixel holds depends on which came last.
+    dc.SelectPen(CreatePen(PS_DOT, 1, RGB(60, 140, 200)));
     for (int y = 15 + f.GridShift; y < kH - 20; y += f.GridStep)
         line(30, y, kW - 5, y);
+    // Text over a grid row, then a line on that row over the text (an underlined note): what an earlier
+    // line left on a row says nothing of a later one's pixels there.
+    if (f.Labels) {
+        TLogFont lf;
+        lf.Height = -14;
+        dc.SelectFont(CreateFontIndirect(lf));
+        dc.SetTextColor(RGB(200, 0, 0));
+        dc.TextOut(100, 15 + f.GridShift - 7, "note");
+    }
+    dc.SelectPen(CreatePen(PS_SOLID, 1, clBlack));
+    line(95, 15 + f.GridShift, 140, 15 + f.GridShift);
     if (f.SmallFill) {
         HBRUSH b = CreateSolidBrush(RGB(200, 220, 255));
         dc.FillRect(TRect(5, 5, 60, 40), b);
+        dc.FillRect(TRect(300, 30, 360, 70), b); // over grid lines, where no label is
+
     }
     if (f.Labels) {
         TLogFont lf;
@@ -91,6 +106,7 @@ void Draw(TDeviceContext& dc, const TFrame& f) {
         dc.SelectPen(CreatePen(PS_SOLID, 1, clBlue));
         dc.Polyline(f.Curve.data(), static_cast<int>(f.Curve.size()));
     }
+
     dc.SelectClipRgn(nullptr);
     if (f.XorBox) {
         dc.SetROP2(R2_XORPEN);
@@ -201,26 +217,37 @@ TEST(ChangeTracking, ShownPicturesStayExactThroughVariedFrames) {
     EXPECT_GT(smallShowings, 20);
 }
 
-// Lines the last frame drew are left in place by a repeated back fill until drawn again; drawing through the
-// renderer over them (text turned on its side, anti-aliased shapes) must find them settled first, as must
-// the picture when the lines then move and are not drawn again.
-TEST(ChangeTracking, TheRendererDrawsOverWhatWasLeftInPlaceSettled) {
-    TImageSurface tracked(kW, kH), plain(kW, kH);
-    tracked.SetTrackChanges(true);
-    TDeviceContext trackedDc(&tracked), plainDc(&plain);
-    TFrame f;
-    f.Labels = false;
-    for (int n = 0; n < 3; ++n) {
+// Lines the last frame drew are left in place by a repeated back fill until drawn again, and a line drawn
+// again is painted only where something may lie over it. After a few equal frames, one frame changes: the
+// picture must be the one drawn without any of this.
+TEST(ChangeTracking, WhatWasLeftInPlaceIsRightAfterAChange) {
+    const std::pair<const char*, void (*)(TFrame&)> changes[] = {
+        // The renderer (text on its side, anti-aliased shapes) draws over lines before they are drawn again,
+        // and then they move and are not drawn again.
+        {"renderer over moved lines", [](TFrame& f) { f.Rotated = true; f.GridShift = 4; }},
+        // The fills the last frame drew over the lines are not drawn again: the lines show through.
+        {"fills over lines gone", [](TFrame& f) { f.SmallFill = false; }},
+        // Text between two lines on one row: the first line's pixels there say nothing of the second's.
+        {"text over a row between its lines", [](TFrame& f) { f.Labels = true; }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TImageSurface tracked(kW, kH), plain(kW, kH);
+        tracked.SetTrackChanges(true);
+        TDeviceContext trackedDc(&tracked), plainDc(&plain);
+        TFrame f;
+        f.Labels = false;
+        for (int n = 0; n < 3; ++n) {
+            for (TDeviceContext* dc : {&trackedDc, &plainDc})
+                Draw(*dc, f);
+            tracked.TakeChanges(TRect(0, 0, kW, kH));
+        }
+        change(f);
         for (TDeviceContext* dc : {&trackedDc, &plainDc})
             Draw(*dc, f);
-        tracked.TakeChanges(TRect(0, 0, kW, kH));
+        EXPECT_EQ(FirstDifference(tracked, [&](int x, int y) { return plain.Row(y)[x]; }, TRect(0, 0, kW, kH)),
+                  TPoint(-1, -1));
     }
-    f.Rotated = true;
-    f.GridShift = 4;
-    for (TDeviceContext* dc : {&trackedDc, &plainDc})
-        Draw(*dc, f);
-    EXPECT_EQ(FirstDifference(tracked, [&](int x, int y) { return plain.Row(y)[x]; }, TRect(0, 0, kW, kH)),
-              TPoint(-1, -1));
 }
 
 // The point of it: a frame that only redraws its curve marks little more than where the curve was and is.
