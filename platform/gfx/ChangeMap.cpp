@@ -192,12 +192,22 @@ void TChangeMap::AppendWithin(const TRect& Area, std::vector<TRect>& Out) const 
     TRect area;
     if (!IntersectRect(area, Area, TRect(0, 0, FWidth, FHeight)))
         return;
-    TRect parts[kBoxes];
-    for (int row = area.Top / kBlockRows; row <= (area.Bottom - 1) / kBlockRows; ++row)
-        for (int col = area.Left / kBlockWidth; col <= (area.Right - 1) / kBlockWidth; ++col)
-            for (int k = Block(col, row, parts); k-- > 0;)
-                if (IntersectRect(parts[k], parts[k], area))
-                    Out.push_back(parts[k]);
+    Flush();
+    // Walked straight through the blocks: a line's blocks are asked for hundreds of times a frame, and
+    // most of them hold nothing.
+    const int c0 = area.Left / kBlockWidth, c1 = (area.Right - 1) / kBlockWidth;
+    for (int row = area.Top / kBlockRows; row <= (area.Bottom - 1) / kBlockRows; ++row) {
+        const TBlock* block = &FBlocks[static_cast<size_t>(row) * FColumns + c0];
+        const int top = row * kBlockRows;
+        for (int col = c0; col <= c1; ++col, ++block)
+            for (int k = 0; k < block->Count; ++k) {
+                const TBox& b = block->Boxes[k];
+                const int left = col * kBlockWidth;
+                TRect part;
+                if (IntersectRect(part, TRect(left + b.X0, top + b.Y0, left + b.X1, top + b.Y1), area))
+                    Out.push_back(part);
+            }
+    }
 }
 
 } // namespace plat
