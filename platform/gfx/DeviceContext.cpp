@@ -585,7 +585,9 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
 // its own is painted only where something may lie over it).
 bool TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes) {
     const TRect visible = VisibleBox();
-    const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels();
+    // A long path is a curve, new in every frame of a live picture: its straight steps are not worth keeping
+    // as fills that might repeat (a rectangle's outline is).
+    const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels() && path.size() <= 5;
     const uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color)), gap = MapPixel(ColorToPixel(FState.BkColor));
     const bool opaque = FState.BkMode == OPAQUE;
     TDashState phase(&dashes);
