@@ -656,6 +656,77 @@ std::vector<uint8_t> TDeviceContext::StrokeMask(const TShape& shape, const TRect
     return mask;
 }
 
+namespace {
+
+// What a thick line's runs were worked out for: everything the renderer's stroke depends on, the points
+// taken from the box's corner.
+struct TThickLine {
+    std::vector<TPointF> Points;
+    std::vector<int> Counts;
+    std::vector<uint8_t> Closed;
+    int Width = 0, Height = 0, PenWidth = 0;
+    uint32_t Style = 0;
+    std::vector<int> UserDashes;
+    bool operator==(const TThickLine&) const = default;
+};
+
+} // namespace
+
+// The axis lines of a chart are the same few lines in every frame, and the renderer's stroke of each cost
+// more than painting it: the last few are kept, as runs of the pixels they cover (the mask's half-covered
+// pixels and up), row by row from the box's corner.
+const std::vector<TDeviceContext::TSpan>& TDeviceContext::ThickRuns(const TShape& shape, const TRect& box) const {
+    struct TEntry {
+        TThickLine Line;
+        std::vector<TSpan> Runs;
+    };
+    thread_local std::vector<TEntry> kept;
+    thread_local size_t next = 0;
+    constexpr size_t kKept = 8;
+    TThickLine line;
+    line.Points.reserve(shape.Points.size());
+    for (const TPointF& p : shape.Points)
+        line.Points.push_back({p.X - box.Left, p.Y - box.Top});
+    line.Counts = shape.Counts;
+    for (size_t f = 0; f < shape.Counts.size(); ++f)
+        line.Closed.push_back(shape.IsClosed(f));
+    line.Width = box.Width();
+    line.Height = box.Height();
+    line.PenWidth = DevicePenWidth();
+    line.Style = FState.Pen->Style;
+    if (FState.Pen->Kind() == PS_USERSTYLE)
+        line.UserDashes = FState.Pen->UserDashes;
+    kept.reserve(kKept); // what was handed out stays where it is
+    for (const TEntry& e : kept)
+        if (e.Line == line)
+            return e.Runs;
+    TEntry entry;
+    int maskStride = 0;
+    const std::vector<uint8_t> mask = StrokeMask(shape, box, maskStride);
+    for (int y = 0; y < box.Height(); ++y) {
+        const uint8_t* m = mask.data() + static_cast<size_t>(y) * maskStride;
+        for (int x = 0; x < box.Width();) {
+            if (m[x] < 128) {
+                ++x;
+                continue;
+            }
+            const int from = x;
+            while (x < box.Width() && m[x] >= 128)
+                ++x;
+            entry.Runs.push_back({y, from, x});
+        }
+    }
+    entry.Line = std::move(line);
+    if (kept.size() < kKept) {
+        kept.push_back(std::move(entry));
+        return kept.back().Runs;
+    }
+    TEntry& slot = kept[next];
+    next = (next + 1) % kKept;
+    slot = std::move(entry);
+    return slot.Runs;
+}
+
 void TDeviceContext::StrokeWide(const TShape& shape, TCoverage& coverage) {
     const TRect& box = coverage.Box;
     if (box.IsEmpty())
@@ -734,34 +805,41 @@ void TDeviceContext::DrawShape(const TShape& shape) {
     TRect covBox;
     if (!IntersectRect(covBox, shapeBox, box))
         return;
-    FSurface->Touch(covBox);
     uint32_t* pixels = FSurface->PixelMemory();
     const int stride = FSurface->StridePixels();
     uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color));
     if (wide && !hasFill) {
-        // A thick line alone (the axis lines of every chart): its mask is painted straight, and the empty
-        // part of the mask around the line is passed over eight pixels at a time.
-        int maskStride = 0;
-        const std::vector<uint8_t> mask = StrokeMask(shape, covBox, maskStride);
-        for (int y = covBox.Top; y < covBox.Bottom; ++y) {
-            const uint8_t* m = mask.data() + static_cast<size_t>(y - covBox.Top) * maskStride;
-            const int left = covBox.Left;
+        // A thick line alone (the axis lines of every chart), painted run by run.
+        const std::vector<TSpan>& runs = ThickRuns(shape, covBox);
+        if (rop == R2_COPYPEN && !ClipRegionForPixels()) {
+            // The pen's colour whatever lay beneath: rows alike go to the surface as fills, so a line drawn
+            // again as the last frame drew it counts as no change.
+            for (size_t i = 0; i < runs.size();) {
+                size_t j = i + 1;
+                while (j < runs.size() && runs[j].X0 == runs[i].X0 && runs[j].X1 == runs[i].X1 &&
+                       runs[j].Y == runs[j - 1].Y + 1)
+                    ++j;
+                const TRect r(covBox.Left + runs[i].X0, covBox.Top + runs[i].Y, covBox.Left + runs[i].X1,
+                              covBox.Top + runs[j - 1].Y + 1);
+                FSurface->TouchFill(r, SolidFillKey(pen));
+                for (int y = r.Top; y < r.Bottom; ++y)
+                    FillKeepAlpha(pixels + static_cast<size_t>(y) * stride + r.Left, static_cast<size_t>(r.Width()), pen);
+                i = j;
+            }
+            return;
+        }
+        FSurface->Touch(covBox);
+        for (const TSpan& run : runs) {
+            const int y = covBox.Top + run.Y;
             uint32_t* row = pixels + static_cast<size_t>(y) * stride;
-            ForClipped(y, covBox.Left, covBox.Right, [&](int a, int b) {
-                for (int x = a; x < b;) {
-                    uint64_t eight = 0;
-                    if (x + 8 <= b && (std::memcpy(&eight, m + (x - left), 8), eight == 0)) {
-                        x += 8;
-                        continue;
-                    }
-                    if (m[x - left] >= 128)
-                        row[x] = MapPixel(ApplyRop2(rop, pen, row[x])) | (row[x] & 0xFF000000);
-                    ++x;
-                }
+            ForClipped(y, covBox.Left + run.X0, covBox.Left + run.X1, [&](int a, int b) {
+                for (int x = a; x < b; ++x)
+                    row[x] = MapPixel(ApplyRop2(rop, pen, row[x])) | (row[x] & 0xFF000000);
             });
         }
         return;
     }
+    FSurface->Touch(covBox);
     TCoverage cov(covBox);
     if (hasStroke) {
         if (wide)

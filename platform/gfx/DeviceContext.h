@@ -304,6 +304,8 @@ private:
                           int BaseY, const TRect& Box);
     // The selected pen's stroke of the shape as an A8 mask of the device box, rows stride bytes apart.
     std::vector<uint8_t> StrokeMask(const TShape& shape, const TRect& box, int& stride) const;
+    // The runs of pixels a thick line alone covers within box, rows and columns from its corner.
+    const std::vector<TSpan>& ThickRuns(const TShape& shape, const TRect& box) const;
     // Adds the shape's figures to cr's path, moved by offset; closeAll closes open figures as well.
     static void ShapeToCairo(cairo_t* cr, const TShape& shape, double offset, bool closeAll);
     // Fills the shape with the brush (when given) and strokes it with the selected pen (when asked),

@@ -95,6 +95,7 @@ inline bool EqualRgn(const TRegion& a, const TRegion& b) {
 struct TPointF {
     double X = 0;
     double Y = 0;
+    bool operator==(const TPointF&) const = default;
 };
 
 // Scan conversion shared by regions and the device context: appends the pixel spans whose centres

@@ -88,6 +88,10 @@ void Draw(TDeviceContext& dc, const TFrame& f) {
     }
     dc.SelectPen(CreatePen(PS_SOLID, 1, clBlack));
     line(95, 15 + f.GridShift, 140, 15 + f.GridShift);
+    // Thick axis lines along the grid's edges.
+    dc.SelectPen(CreatePen(PS_SOLID, 2, clBlack));
+    line(28, 10, 28, kH - 20);
+    line(28, kH - 20, kW - 5, kH - 20);
     if (f.SmallFill) {
         HBRUSH b = CreateSolidBrush(RGB(200, 220, 255));
         dc.FillRect(TRect(5, 5, 60, 40), b);

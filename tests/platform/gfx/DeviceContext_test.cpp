@@ -245,6 +245,40 @@ TEST(DeviceContextClip, ThickLineAlonePaintsItsBandWithinTheClip) {
         }
 }
 
+// Thick lines are worked out once and kept; one drawn again must get its own pixels, not those of another
+// line of the same place drawn with another pen, and a raster operation still meets what lies beneath.
+TEST(DeviceContextPixels, ThickLinesOfOnePlaceKeepTheirOwnPens) {
+    const TLogBrush black{BS_SOLID, clBlack, 0};
+    const int dashes[] = {2, 3}, longer[] = {4, 1};
+    const std::pair<const char*, std::function<HPEN()>> pens[] = {
+        {"round 3", [] { return CreatePen(PS_SOLID, 3, clBlack); }},
+        {"flat 3", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_FLAT, 3, black); }},
+        {"square 3", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_SOLID | PS_ENDCAP_SQUARE, 3, black); }},
+        {"round 4", [] { return CreatePen(PS_SOLID, 4, clBlack); }},
+        {"dashed 3", [] { return CreatePen(PS_DASH, 3, clBlack); }},
+        {"user dashes", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 3, black, dashes); }},
+        {"other user dashes", [&] { return ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE, 3, black, longer); }},
+    };
+    auto draw = [](const std::function<HPEN()>& pen, int rop) {
+        TScene s(60, 40);
+        s.Noise();
+        s.Dc.SetROP2(rop);
+        s.Dc.SelectPen(pen());
+        s.Dc.MoveToEx(5, 20, nullptr);
+        s.Dc.LineTo(50, 20);
+        return s.Snapshot();
+    };
+    for (const int rop : {R2_COPYPEN, R2_NOT}) {
+        std::vector<std::vector<uint32_t>> first;
+        for (const auto& [name, pen] : pens)
+            first.push_back(draw(pen, rop));
+        for (size_t i = 1; i < first.size(); ++i)
+            EXPECT_NE(first[i], first[i - 1]) << pens[i].first << " looks like " << pens[i - 1].first;
+        for (size_t i = first.size(); i-- > 0;)
+            EXPECT_EQ(draw(pens[i].second, rop), first[i]) << pens[i].first << ", rop " << rop;
+    }
+}
+
 // Every mode setter hands back the mode it replaces; a value outside its range leaves the mode as it was.
 TEST(DeviceContextState, ModeSettersReturnThePreviousModeAndIgnoreUnknownOnes) {
     struct Case {
