@@ -25,6 +25,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace {
@@ -141,7 +142,13 @@ void BM_LiveDisplayStep4096x16Bit(benchmark::State& state) {
         for (int i = 0; i < kPixels; ++i)
             sum[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
         DisplayFrame(sum.data(), kPixels, 1.0, display);
-        driver.Pump();
+        // The paint the frame asked for, run as the program's own loop runs it. (The test driver's pump
+        // first waits for the server, to see the events earlier requests caused; the program never does.)
+        for (int round = 0; round < 100; ++round) {
+            plat::Application->ProcessMessages();
+            if (plat::Application->Idle() && !plat::HasPendingMessages())
+                break;
+        }
         plat::CurrentBackend().Sync();
     };
     const auto boundStep = [&](const std::vector<uint8_t>& raw) {
