@@ -541,7 +541,9 @@ std::vector<int> TDeviceContext::PixelDashes() const {
 void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed, TCoverage* coverage) {
     if (pts.empty())
         return;
-    std::vector<TPoint> path;
+    // Kept from line to line: a chart draws hundreds of short ones a frame.
+    std::vector<TPoint>& path = FPathScratch;
+    path.clear();
     path.reserve(pts.size() + 1);
     for (const TPoint& p : pts)
         if (path.empty() || !(path.back() == p))
@@ -927,7 +929,8 @@ bool TDeviceContext::PolylineShape(const TPoint* points, int count, bool continu
         if (!stroke || FState.Rop2 == R2_NOP || VisibleBox().IsEmpty())
             return true;
         if (DevicePenWidth() == 1) {
-            std::vector<TPoint> device(points, points + count);
+            std::vector<TPoint>& device = FDeviceScratch;
+            device.assign(points, points + count);
             LPtoDP(device.data(), count);
             StrokeOnePixel(device, false, nullptr);
             return true;

@@ -366,6 +366,7 @@ private:
     HFONT FRealizedFor;
     double FRealizedScale = 0;
     std::vector<TRect> FFillParts; // scratch of TouchBoxFill and TouchPolyline
+    std::vector<TPoint> FDeviceScratch, FPathScratch; // of PolylineShape and StrokeOnePixel
     TRect FLineArea;               // the line TouchPolyline found repeated, and how it is drawn
     TFillKey FLineKey;
 };
