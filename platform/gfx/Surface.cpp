@@ -302,10 +302,12 @@ void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect
 // this frame find the line's pixels as they should.
 void TImageSurface::LeaveLine(size_t Index, const TRect& Line) {
     const bool horizontal = Line.Height() == 1;
-    std::vector<TRect> hits;
+    std::vector<TRect>& hits = FHitsScratch;
+    hits.clear();
     FChanged.AppendWithin(Line, hits);
     FChangedBefore.AppendWithin(Line, hits);
-    std::vector<std::pair<int, int>> cut; // along the line
+    std::vector<std::pair<int, int>>& cut = FCutScratch; // along the line
+    cut.clear();
     for (const TRect& hit : hits)
         cut.push_back(horizontal ? std::make_pair(hit.Left, hit.Right) : std::make_pair(hit.Top, hit.Bottom));
     std::sort(cut.begin(), cut.end());

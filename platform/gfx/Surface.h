@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/ChangeMap.h"
@@ -160,6 +161,8 @@ private:
     size_t FLeftLast = 0; // the highest index of a piece
     // The fills the back was painted over again, where it leaves nothing in place.
     std::vector<TRect> FPaintedFills;
+    std::vector<TRect> FHitsScratch; // of LeaveLine, kept from line to line
+    std::vector<std::pair<int, int>> FCutScratch;
     bool Leaves() const { return FLeftLast >= FFills.size() && !(FLeftRows.empty() && FLeftColumns.empty()); }
     size_t FBackIndex = 0;
 };
