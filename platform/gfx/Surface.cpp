@@ -212,8 +212,11 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
     // changed so far, and its fills before this one). The last frame's fills after this one that this
     // frame is likely to paint again (they repeated then) are left in place.
     Parts->clear();
-    FChanged.AppendWithin(Area, *Parts);
-    FChangedBefore.AppendWithin(Area, *Parts);
+    // Both frames' changes as one map: where they overlap (the curve's band, the labels) the back is
+    // painted once.
+    FChangedBoth = FChanged;
+    FChangedBoth.Merge(FChangedBefore);
+    FChangedBoth.AppendWithin(Area, *Parts);
     FBackIndex = index;
     ForgetLeft();
     for (size_t j = 0; j < index; ++j) {
@@ -304,8 +307,7 @@ void TImageSurface::LeaveLine(size_t Index, const TRect& Line) {
     const bool horizontal = Line.Height() == 1;
     std::vector<TRect>& hits = FHitsScratch;
     hits.clear();
-    FChanged.AppendWithin(Line, hits);
-    FChangedBefore.AppendWithin(Line, hits);
+    FChangedBoth.AppendWithin(Line, hits);
     std::vector<std::pair<int, int>>& cut = FCutScratch; // along the line
     cut.clear();
     for (const TRect& hit : hits)

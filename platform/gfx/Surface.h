@@ -146,6 +146,7 @@ private:
     static constexpr size_t kMaxFills = 4096;
     bool FTracking = false;
     TChangeMap FChanged, FChangedBefore, FShown;
+    TChangeMap FChangedBoth; // both of them, while a repeated back is worked out
     std::vector<TFill> FFills, FFillsBefore;
     size_t FRepeatedFills = 0, FRepeatedFillsBefore = 0;
     bool FFillsRepeat = true;
