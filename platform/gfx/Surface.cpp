@@ -252,7 +252,7 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
 // which leaves the pixel as this frame will leave it, and is brought back first should anything draw
 // there before) or was painted again by the back (those are cut here); any other drawing took the place
 // from the pieces. Only the rest of the line is painted again.
-void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect>& Parts) const {
+void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect>& Parts) {
     Parts.assign(1, Line);
     if (!Leaves())
         return;
@@ -263,7 +263,8 @@ void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect
         return (horizontal ? p.Area.Top : p.Area.Left) < v;
     });
     using TSpan = std::pair<int, int>; // along the line
-    std::vector<TSpan> skip;
+    std::vector<TSpan>& skip = FCutScratch;
+    skip.clear();
     for (; k != pieces.end() && (horizontal ? k->Area.Top : k->Area.Left) == at; ++k)
         if (k->Index == Index)
             skip.push_back(horizontal ? TSpan(k->Area.Left, k->Area.Right) : TSpan(k->Area.Top, k->Area.Bottom));
@@ -274,7 +275,8 @@ void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect
         if (!IntersectRect(hit, painted, Line))
             continue;
         const TSpan c = horizontal ? TSpan(hit.Left, hit.Right) : TSpan(hit.Top, hit.Bottom);
-        std::vector<TSpan> rest;
+        std::vector<TSpan>& rest = FRestScratch;
+        rest.clear();
         for (const TSpan& s : skip) {
             if (c.first > s.first)
                 rest.emplace_back(s.first, std::min(s.second, c.first));

@@ -126,7 +126,7 @@ private:
     // frame's fills since the back in order.
     void PaintLeft(const TRect* Over);
     void LeaveLine(size_t Index, const TRect& Line);
-    void LineParts(size_t Index, const TRect& Line, std::vector<TRect>& Parts) const;
+    void LineParts(size_t Index, const TRect& Line, std::vector<TRect>& Parts);
     void ForgetLeft();
     int FWidth = 0;
     int FHeight = 0;
@@ -162,8 +162,8 @@ private:
     size_t FLeftLast = 0; // the highest index of a piece
     // The fills the back was painted over again, where it leaves nothing in place.
     std::vector<TRect> FPaintedFills;
-    std::vector<TRect> FHitsScratch; // of LeaveLine, kept from line to line
-    std::vector<std::pair<int, int>> FCutScratch;
+    std::vector<TRect> FHitsScratch; // of LeaveLine and LineParts, kept from line to line
+    std::vector<std::pair<int, int>> FCutScratch, FRestScratch;
     bool Leaves() const { return FLeftLast >= FFills.size() && !(FLeftRows.empty() && FLeftColumns.empty()); }
     size_t FBackIndex = 0;
 };
