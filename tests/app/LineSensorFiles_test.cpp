@@ -395,8 +395,10 @@ TEST_F(LiveWindowFiles, ConfigurationChangeWhileLiveKeepsThePictureRight) {
         w->btn_setcfgClick(w);
         EXPECT_EQ(w->StatusText(0), "SET CFG1: OK");
         // Points the frame leaves out are marked, so a frame with image-number bytes taken as samples
-        // would show there. The first display step after the change may still show a frame read before.
-        for (int round = 0; round < 2; ++round) {
+        // would show there. The first display steps after the change may still show the frames read
+        // before it (one handed over, one read whole), and the first frame of the new format clears the
+        // points it no longer reaches; the one after that shows what every later frame shows.
+        for (int round = 0; round < 4; ++round) {
             for (int i = 0; i < 2048; ++i)
                 w->Series1->YValues()->Value()[i] = i < s.samples ? -2 : -1;
             WaitForFrames(w, [&] { return w->Series1->YValues()->Value()[0] != -2; });
