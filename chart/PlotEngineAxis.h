@@ -282,6 +282,8 @@ public:
     static double NextLabelStep(double Step);
     // LogarithmicBase raised to the power nearest to the value's logarithm.
     double LogPowerNear(double Value) const;
+    // Whether neighbouring labels Step apart would show one text.
+    bool LabelsRepeat(double Step);
     int MaxLabelsWidth();
     // Text null: the widest label the axis can show.
     int LabelSizeFor(TPlotFont* Font, int Angle, int FixedSize, const std::string* Text = nullptr);

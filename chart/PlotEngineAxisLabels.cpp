@@ -253,9 +253,33 @@ double TChartAxis::CalcLabelsIncrement(int MaxNumLabels) {
         } while (!(n >= m || value > FRangeSpan || std::isinf(value)));
     }
 
+    // A step finer than the format shows gives labels that claim values they do not stand at ("0" and
+    // 0.2 apart: 4, 4, 4, 5, 5); the step grows until neighbours differ, at most to the whole range.
+    if (!FLogarithmic)
+        while (std::isfinite(value) && value > 0 && value < FRangeSpan && LabelsRepeat(value))
+            value = NextLabelStep(value);
+
     if (std::isinf(value))
         return FRangeSpan;
     return std::max(value, 1e-12);
+}
+
+bool TChartAxis::LabelsRepeat(double Step) {
+    // A step of the ladder below a decimal format's resolution repeats a text among its first six labels.
+    const double first = std::ceil(FRangeMin / Step) * Step;
+    if (!std::isfinite(first))
+        return false;
+    std::string previous = LabelText(first);
+    for (int k = 1; k <= 5; ++k) {
+        const double next = first + k * Step;
+        if (next > FRangeMax)
+            break;
+        std::string text = LabelText(next);
+        if (text == previous)
+            return true;
+        previous = std::move(text);
+    }
+    return false;
 }
 
 // ---- Sizes ----

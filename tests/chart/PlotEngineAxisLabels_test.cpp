@@ -226,6 +226,40 @@ std::vector<double> Walk(TChartAxis* a) {
     return a->LabelValues();
 }
 
+// Labels never claim a value they do not stand at: a step finer than the format shows grows until
+// neighbouring labels differ (a zoomed "0" axis would otherwise read 1000, 1000, 1000, 1001 ...).
+TEST(AxisIncrement, StepNeverFinerThanTheLabelsShow) {
+    const struct {
+        const char* Format;
+        double Min, Max;
+        int Fit;
+        double Step;
+    } cases[] = {
+        {"0", 0, 5, 25, 1},
+        {"0", 1000, 1003, 30, 1},
+        {"0", -3, 2, 25, 1},
+        {"0.0", 0, 1, 50, 0.1},
+        {"#,##0.###", 0, 5, 25, 0.2}, // the texts differ: the step stays
+        {"0", 0, 100, 18, 10},
+        {"0", 0, 0.4, 20, 0.5}, // a range within one text: one label at most
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.Format << " " << c.Min << ".." << c.Max);
+        std::unique_ptr<TChartAxis> h;
+        TChartAxis* a = FreeAxis(h, c.Min, c.Max);
+        a->SetAxisValuesFormat(c.Format);
+        const double step = a->CalcLabelsIncrement(c.Fit);
+        EXPECT_NEAR(step, c.Step, c.Step * 1e-9);
+        a->SetLabelsSeparation(0);
+        a->SetIncrement(step);
+        std::vector<std::string> texts;
+        for (double v : Walk(a))
+            texts.push_back(a->LabelText(v));
+        for (size_t i = 1; i < texts.size(); ++i)
+            EXPECT_NE(texts[i], texts[i - 1]);
+    }
+}
+
 TEST(AxisLabelWalk, RoundFirstLabel) {
     std::unique_ptr<TChartAxis> h;
     TChartAxis* a = FreeAxis(h, 0.5, 9.7);
