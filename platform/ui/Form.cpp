@@ -517,6 +517,17 @@ void TCustomForm::CreateParams(TCreateParams& Params) {
             int k = static_cast<int>(MdiChildWindows(Params.WndParent).size()) % 8;
             Params.X = Params.Y = k * step;
         }
+        TRect client;
+        if (FPosition == poDefault && Params.WndParent && GetClientRect(Params.WndParent, client)) {
+            // The system sizes a default window: as designed where the client has room for it from its
+            // cascaded place, else to the client's edge (never below half the client), so its frame and
+            // lower part stay in sight.
+            const auto fit = [](int designed, int room, int whole) {
+                return std::min(designed, std::max(room, whole / 2));
+            };
+            Params.Width = fit(Params.Width, client.Width() - Params.X, client.Width());
+            Params.Height = fit(Params.Height, client.Height() - Params.Y, client.Height());
+        }
     } else if (!FParent) {
         if (FParentWindow) {
             Params.WndParent = FParentWindow;

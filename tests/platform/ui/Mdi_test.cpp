@@ -173,6 +173,30 @@ TEST_F(MdiTest, CascadeTileAndArrangeGiveTheirGeometry) {
         EXPECT_EQ(places[i], TPoint(i * iconW, area.Height() - iconH));
 }
 
+// A window the system places also gets the size the client has room for, so that its lower part and
+// frame stay in sight; one placed as designed keeps its size.
+TEST_F(MdiTest, DefaultPlacedChildrenStayWithinTheClient) {
+    const TRect area = ClientArea();
+    const int step = GetSystemMetrics(SM_CYCAPTION) + GetSystemMetrics(SM_CYFRAME);
+    const auto make = [&](TPosition position, int width, int height) {
+        TForm* c = NewForm<TForm>(Frame);
+        c->SetPosition(position);
+        c->SetBounds(0, 0, width, height);
+        c->SetFormStyle(fsMDIChild);
+        c->Show();
+        Driver.Pump();
+        return c;
+    };
+    TForm* small = make(poDefault, 300, 200);
+    EXPECT_EQ(small->BoundsRect(), Bounds(0, 0, 300, 200));
+    TForm* large = make(poDefault, area.Width() + 100, area.Height() + 50);
+    EXPECT_EQ(large->BoundsRect(), TRect(step, step, area.Width(), area.Height()));
+    TForm* placed = make(poDefaultPosOnly, area.Width() + 100, 200);
+    EXPECT_EQ(placed->BoundsRect(), Bounds(2 * step, 2 * step, area.Width() + 100, 200));
+    TForm* designed = make(poDesigned, area.Width() + 100, 200);
+    EXPECT_EQ(designed->BoundsRect(), Bounds(0, 0, area.Width() + 100, 200));
+}
+
 TEST_F(MdiTest, ScreenshotsOfTheFrameAModalFormAndAPopup) {
     TForm* a = Child("Zevi Zezaru");
     a->SetColor(clWhite);
