@@ -119,9 +119,7 @@ void TChangeMap::Add(const TRect& Area) {
     if (!FPending.IsEmpty()) {
         const TRect joined(std::min(FPending.Left, Area.Left), std::min(FPending.Top, Area.Top),
                            std::max(FPending.Right, Area.Right), std::max(FPending.Bottom, Area.Bottom));
-        // Joined only within a block column and a few block rows, where the boxes of the blocks stay
-        // close around a curve.
-        if (joined.Left / kBlockWidth == (joined.Right - 1) / kBlockWidth && joined.Height() <= 4 * kBlockRows) {
+        if (JoinsAsOne(joined.Left, joined.Top, joined.Right, joined.Bottom)) {
             FPending = joined;
             return;
         }

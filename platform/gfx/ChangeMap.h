@@ -49,6 +49,11 @@ public:
     int Block(int Column, int Row, TRect (&Parts)[kBoxes]) const;
     // Appends the parts of the blocks Area reaches, cut to Area.
     void AppendWithin(const TRect& Area, std::vector<TRect>& Out) const;
+    // Whether small areas joined into this one are still marked as one: within a block column and a few
+    // block rows, where the boxes of the blocks stay close around a curve.
+    static bool JoinsAsOne(int Left, int Top, int Right, int Bottom) {
+        return Left / kBlockWidth == (Right - 1) / kBlockWidth && Bottom - Top <= 4 * kBlockRows;
+    }
 
 private:
     struct TBox {

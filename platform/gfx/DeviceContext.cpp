@@ -589,7 +589,11 @@ bool TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::v
     const TRect visible = VisibleBox();
     // A long path is a curve, new in every frame of a live picture: its straight steps are not worth keeping
     // as fills that might repeat (a rectangle's outline is).
-    const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels() && path.size() <= 5;
+    if (path.size() > 5) {
+        TouchCurve(path, visible);
+        return false;
+    }
+    const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels();
     const uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color)), gap = MapPixel(ColorToPixel(FState.BkColor));
     const bool opaque = FState.BkMode == OPAQUE;
     TDashState phase(&dashes);
@@ -619,6 +623,35 @@ bool TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::v
         phase.Skip(length);
     }
     return false;
+}
+
+// A live curve has thousands of segments of a pixel or two: their boxes are joined here as the change map
+// would join them, and reported once per run instead of once per segment.
+void TDeviceContext::TouchCurve(const std::vector<TPoint>& path, const TRect& visible) {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    bool open = false;
+    for (size_t i = 0; i + 1 < path.size(); ++i) {
+        const TPoint a = path[i], b = path[i + 1];
+        const int x0 = std::max(std::min(a.X, b.X), visible.Left),
+                  x1 = std::min(std::max(a.X, b.X) + 1, visible.Right);
+        const int y0 = std::max(std::min(a.Y, b.Y), visible.Top),
+                  y1 = std::min(std::max(a.Y, b.Y) + 1, visible.Bottom);
+        if (x0 >= x1 || y0 >= y1)
+            continue;
+        if (open) {
+            const int l = std::min(left, x0), t = std::min(top, y0), r = std::max(right, x1),
+                      d = std::max(bottom, y1);
+            if (TChangeMap::JoinsAsOne(l, t, r, d)) {
+                left = l, top = t, right = r, bottom = d;
+                continue;
+            }
+            FSurface->Touch(TRect(left, top, right, bottom));
+        }
+        left = x0, top = y0, right = x1, bottom = y1;
+        open = true;
+    }
+    if (open)
+        FSurface->Touch(TRect(left, top, right, bottom));
 }
 
 void TDeviceContext::ShapeToCairo(cairo_t* cr, const TShape& shape, double offset, bool closeAll) {

@@ -290,6 +290,7 @@ private:
     // Tells the surface which pixels a one-pixel polyline reaches. Returns true when the path is one
     // straight segment that repeats the last frame's; then only FFillParts need painting.
     bool TouchPolyline(const std::vector<TPoint>& path, const std::vector<int>& dashes);
+    void TouchCurve(const std::vector<TPoint>& path, const TRect& visible);
     // Copies pixel (alpha kept) into the clipped part of a device box.
     void FillBox(const TRect& box, uint32_t pixel);
     // A rectangle drawn with rows of one colour where its pen and brush allow it; false leaves it
