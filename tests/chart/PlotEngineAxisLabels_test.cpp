@@ -239,9 +239,11 @@ TEST(AxisIncrement, StepNeverFinerThanTheLabelsShow) {
         {"0", 1000, 1003, 30, 1},
         {"0", -3, 2, 25, 1},
         {"0.0", 0, 1, 50, 0.1},
-        {"#,##0.###", 0, 5, 25, 0.2}, // the texts differ: the step stays
+        // Texts that differ: the step stays.
+        {"#,##0.###", 0, 5, 25, 0.2},
         {"0", 0, 100, 18, 10},
-        {"0", 0, 0.4, 20, 0.5}, // a range within one text: one label at most
+        // A range within one text: one label at most.
+        {"0", 0, 0.4, 20, 0.5},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Format << " " << c.Min << ".." << c.Max);
