@@ -39,39 +39,50 @@ std::vector<TRect> CopyChangedBlocks(const uint32_t* Source, int SourceStride, u
     std::vector<TRect> out;
     if (Area.IsEmpty() || Area.Left < 0 || Area.Top < 0)
         return out;
-    // Blocks lie on a grid from the picture's corner, the one the candidates are kept in.
+    // The parts to compare, block by block, band after band (blocks lie on a grid from the picture's
+    // corner, the one the candidates are kept in). Kept from frame to frame: a live window asks 2 000
+    // blocks a frame, most of them empty.
+    thread_local std::vector<TRect> parts;
+    parts.clear();
+    if (Candidates) {
+        Candidates->AppendWithin(Area, parts);
+    } else {
+        for (int top = Area.Top - Area.Top % kBlockRows; top < Area.Bottom; top += kBlockRows)
+            for (int left = Area.Left - Area.Left % kBlockWidth; left < Area.Right; left += kBlockWidth)
+                parts.push_back(TRect(std::max(left, Area.Left), std::max(top, Area.Top),
+                                      std::min(left + kBlockWidth, Area.Right),
+                                      std::min(top + kBlockRows, Area.Bottom)));
+    }
     const int firstColumn = Area.Left / kBlockWidth, lastColumn = (Area.Right - 1) / kBlockWidth;
     const int columns = lastColumn - firstColumn + 1;
     std::vector<uint8_t> changed(static_cast<size_t>(columns));
-    for (int band = Area.Top / kBlockRows; band * kBlockRows < Area.Bottom; ++band) {
-        const int top = std::max(band * kBlockRows, Area.Top);
-        const int bottom = std::min((band + 1) * kBlockRows, Area.Bottom);
-        for (int c = 0; c < columns; ++c) {
-            const int column = firstColumn + c;
-            const TRect block(std::max(column * kBlockWidth, Area.Left), top,
-                              std::min((column + 1) * kBlockWidth, Area.Right), bottom);
-            TRect parts[TChangeMap::kBoxes] = {block};
-            const int count = Candidates ? Candidates->Block(column, band, parts) : 1;
-            changed[c] = 0;
-            for (int k = 0; k < count; ++k) {
-                TRect part;
-                if (!IntersectRect(part, block, parts[k]))
-                    continue;
-                // A part's rows are compared until one differs, and from there on copied; the rows above it
-                // are equal already. So every pixel is read once and only changes are written.
-                const int width = part.Width();
-                bool differs = false;
-                for (int y = part.Top; y < part.Bottom; ++y) {
-                    const uint32_t* s = Source + static_cast<size_t>(y) * SourceStride + part.Left;
-                    uint32_t* m = Mirror + static_cast<size_t>(y) * MirrorStride + part.Left;
-                    if (differs || !SameRun(s, m, width)) {
-                        differs = true;
-                        std::memcpy(m, s, static_cast<size_t>(width) * 4);
-                    }
+    for (size_t i = 0; i < parts.size();) {
+        const int band = parts[i].Top / kBlockRows;
+        std::fill(changed.begin(), changed.end(), 0);
+        bool any = false;
+        for (; i < parts.size() && parts[i].Top / kBlockRows == band; ++i) {
+            const TRect& part = parts[i];
+            // A part's rows are compared until one differs, and from there on copied; the rows above it
+            // are equal already. So every pixel is read once and only changes are written.
+            const int width = part.Width();
+            bool differs = false;
+            for (int y = part.Top; y < part.Bottom; ++y) {
+                const uint32_t* s = Source + static_cast<size_t>(y) * SourceStride + part.Left;
+                uint32_t* m = Mirror + static_cast<size_t>(y) * MirrorStride + part.Left;
+                if (differs || !SameRun(s, m, width)) {
+                    differs = true;
+                    std::memcpy(m, s, static_cast<size_t>(width) * 4);
                 }
-                changed[c] |= differs;
+            }
+            if (differs) {
+                changed[static_cast<size_t>(part.Left / kBlockWidth - firstColumn)] = 1;
+                any = true;
             }
         }
+        if (!any)
+            continue;
+        const int top = std::max(band * kBlockRows, Area.Top);
+        const int bottom = std::min((band + 1) * kBlockRows, Area.Bottom);
         const size_t thisBand = out.size(); // rectangles before it end at most at this band's top
         for (int c = 0; c < columns;) {
             if (!changed[c]) {
