@@ -175,17 +175,6 @@ void TChangeMap::ForgetInside(const TRect& Area) {
         }
 }
 
-int TChangeMap::Block(int Column, int Row, TRect (&Parts)[kBoxes]) const {
-    Flush();
-    if (Column < 0 || Row < 0 || Column >= FColumns || Row >= FRows)
-        return 0;
-    const TBlock& b = FBlocks[static_cast<size_t>(Row) * FColumns + Column];
-    const int left = Column * kBlockWidth, top = Row * kBlockRows;
-    for (int k = 0; k < b.Count; ++k)
-        Parts[k] = TRect(left + b.Boxes[k].X0, top + b.Boxes[k].Y0, left + b.Boxes[k].X1, top + b.Boxes[k].Y1);
-    return b.Count;
-}
-
 void TChangeMap::AppendWithin(const TRect& Area, std::vector<TRect>& Out) const {
     TRect area;
     if (!IntersectRect(area, Area, TRect(0, 0, FWidth, FHeight)))

@@ -34,8 +34,6 @@ public:
     void Reset(int Width, int Height, bool All);
     int Width() const { return FWidth; }
     int Height() const { return FHeight; }
-    int Columns() const { return FColumns; }
-    int Rows() const { return FRows; }
 
     // Marks an area (cut to the picture) as possibly changed.
     void Add(const TRect& Area);
@@ -43,11 +41,8 @@ public:
     void Merge(const TChangeMap& Other);
     // Forgets the blocks that lie wholly inside Area and keeps the rest.
     void ForgetInside(const TRect& Area);
-    // The parts of block (Column, Row) that may have changed, in picture pixels (they may overlap); returns
-    // their number, at most kBoxes.
-    static constexpr int kBoxes = 4;
-    int Block(int Column, int Row, TRect (&Parts)[kBoxes]) const;
-    // Appends the parts of the blocks Area reaches, cut to Area.
+    static constexpr int kBoxes = 4; // parts kept per block
+    // Appends the parts of the blocks Area reaches (in picture pixels; they may overlap), cut to Area.
     void AppendWithin(const TRect& Area, std::vector<TRect>& Out) const;
     // Whether small areas joined into this one are still marked as one: within a block column and a few
     // block rows, where the boxes of the blocks stay close around a curve.

@@ -283,8 +283,6 @@ void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect
             if (c.second < s.second)
                 rest.emplace_back(std::max(s.first, c.second), s.second);
         }
-        rest.erase(std::remove_if(rest.begin(), rest.end(), [](const TSpan& s) { return s.first >= s.second; }),
-                   rest.end());
         skip.swap(rest);
     }
     std::sort(skip.begin(), skip.end());

@@ -142,12 +142,9 @@ std::vector<TPoint> Curve(std::mt19937& rng, int n) {
 }
 
 bool Covered(const TChangeMap& m, TPoint p) {
-    TRect parts[TChangeMap::kBoxes];
-    const int n = m.Block(p.X / TChangeMap::kBlockWidth, p.Y / TChangeMap::kBlockRows, parts);
-    for (int k = 0; k < n; ++k)
-        if (parts[k].Contains(p))
-            return true;
-    return false;
+    std::vector<TRect> parts;
+    m.AppendWithin(TRect(p.X, p.Y, p.X + 1, p.Y + 1), parts);
+    return !parts.empty();
 }
 
 // The first pixel of Area where the picture differs from Other (and, with Marked, that Marked leaves out),
@@ -271,12 +268,10 @@ TEST(ChangeTracking, ARepeatedFrameMarksOnlyWhatItsCurveReached) {
     Draw(dc, f);
     const TChangeMap& changed = s.TakeChanges(TRect(0, 0, kW, kH));
     int64_t marked = 0;
-    for (int row = 0; row < changed.Rows(); ++row)
-        for (int col = 0; col < changed.Columns(); ++col) {
-            TRect parts[TChangeMap::kBoxes];
-            for (int k = changed.Block(col, row, parts); k-- > 0;)
-                marked += int64_t(parts[k].Width()) * parts[k].Height();
-        }
+    std::vector<TRect> parts;
+    changed.AppendWithin(TRect(0, 0, kW, kH), parts);
+    for (const TRect& part : parts)
+        marked += int64_t(part.Width()) * part.Height();
     EXPECT_LT(marked, int64_t(kW) * kH / 5);
     EXPECT_TRUE(Covered(changed, TPoint(200, 100)));
     EXPECT_TRUE(Covered(changed, TPoint(f.Curve.back().X - 1, 100)));
