@@ -1,25 +1,35 @@
-// The program's start on a real X display (run it under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"):
-// from the window system's start to the main window painted with the live window open, timed per start
-// next to a bare Xlib client that opens the display, maps one window and draws one rectangle. Counters:
-// "ratio" is start-up over the bare client (goal: within 3), "xlib_us" the bare client itself, "rss_mb"
-// the resident memory with the live window acquiring from the simulated camera (goal: at most 40).
+// The program's start on a real X display (run it under Xvfb: xvfb-run -a -s "-screen 0 1920x1080x24"),
+// up to the main window painted with the live window open, next to a bare Xlib client that opens the
+// display, maps one window and draws one rectangle. Timed two ways:
+// - in this process, from the window system's start, start after start: the program's own start-up
+//   code with its libraries loaded and its caches warm. Counters: "ratio" is start-up over the bare
+//   client, "xlib_us" the bare client itself, "rss_mb" the resident memory with the live window
+//   acquiring from the simulated camera (goal: at most 40).
+// - as processes, each start a fresh process from its launch (loading its libraries, cold caches, fresh
+//   memory): the program's start (startup_probe) against the bare client's (bare_xlib_probe). Counters:
+//   "ratio", "program_ms", "xlib_ms".
+// The goal for the ratio is 3.
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
 
+#include "StartUpSequence.h"
 #include "app/CameraDefs.h"
 #include "app/LumetraProgram.h"
 #include "app/UnitLineSensor.h"
 #include "app/UnitMain.h"
-#include "platform/backend/Backend.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/MessageLoop.h"
-#include "platform/ui/WindowSystem.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
 // Xlib's names clash with ours; the bare client lives in a file of its own.
@@ -33,25 +43,6 @@ using clock_type = std::chrono::steady_clock;
 
 double Seconds(clock_type::time_point a, clock_type::time_point b) {
     return std::chrono::duration<double>(b - a).count();
-}
-
-// Runs messages until nothing is pending and the X server has everything drawn.
-void Settle() {
-    for (int round = 0; round < 10000; ++round) {
-        CurrentBackend().Sync();
-        Application->ProcessMessages();
-        if (Application->Idle() && !HasPendingMessages())
-            break;
-    }
-    CurrentBackend().Sync();
-}
-
-void StartWithLiveWindow() {
-    Application->Initialize();
-    CreateLumetraForms();
-    fmMain->Show();
-    fmMain->LineSensor1Click(nullptr);
-    Settle();
 }
 
 void EndProgram() {
@@ -119,5 +110,62 @@ void BM_StartUpToFirstPaintWithTheLiveWindow(benchmark::State& state) {
     EndProgram();
 }
 BENCHMARK(BM_StartUpToFirstPaintWithTheLiveWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+} // namespace
+
+extern "C" char** environ;
+
+namespace {
+
+int64_t MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Starts the probe and returns the seconds from its launch to the time it reports (negative on failure).
+double SecondsToReport(const char* probe) {
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return -1;
+    std::string fd = std::to_string(pipeEnds[1]);
+    char* args[] = {const_cast<char*>(probe), fd.data(), nullptr};
+    const int64_t launched = MonotonicNanoseconds();
+    pid_t pid = 0;
+    const bool spawned = posix_spawn(&pid, probe, nullptr, nullptr, args, environ) == 0;
+    close(pipeEnds[1]);
+    int64_t reported = 0;
+    const bool read_whole = spawned && read(pipeEnds[0], &reported, sizeof reported) == sizeof reported;
+    close(pipeEnds[0]);
+    int status = 0;
+    if (spawned)
+        waitpid(pid, &status, 0);
+    if (!read_whole || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    return static_cast<double>(reported - launched) * 1e-9;
+}
+
+void BM_StartUpAsProcesses(benchmark::State& state) {
+    if (!std::getenv("DISPLAY") || !KeepDisplayOpen()) {
+        state.SkipWithError("needs an X display (run it under xvfb-run)");
+        return;
+    }
+    double program = 0, bare = 0;
+    for (auto _ : state) {
+        const double p = SecondsToReport(STARTUP_PROBE);
+        const double b = SecondsToReport(BARE_XLIB_PROBE);
+        if (p < 0 || b < 0) {
+            state.SkipWithError("a probe did not start or report");
+            return;
+        }
+        program += p;
+        bare += b;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["program_ms"] = program * 1e3 / n;
+    state.counters["xlib_ms"] = bare * 1e3 / n;
+    state.counters["ratio"] = bare > 0 ? program / bare : 0;
+}
+BENCHMARK(BM_StartUpAsProcesses)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace

@@ -1,11 +1,15 @@
 #include "platform/gfx/Printer.h"
 
 #include <cups/cups.h>
+#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <mutex>
+#include <type_traits>
 #include <unistd.h>
 
 #include "platform/gfx/PdfSurface.h"
@@ -24,8 +28,59 @@ const char* const kNotPrinting = "Printer is not currently printing";
 const char* const kBadIndex = "Printer selected is not valid";
 const char* const kNoPdfFileName = "No file name was given for the PDF file";
 
+// The print system's library is loaded when printing is first asked for. Linked into the program, it
+// and the two dozen libraries it brings (encryption, Kerberos, service discovery, D-Bus) would be mapped
+// and relocated on every start, costing more time than all of the program's own start-up code.
+struct TCupsApi {
+    decltype(&httpConnect2) Connect = nullptr;
+    decltype(&httpClose) Close = nullptr;
+    decltype(&cupsGetDests2) GetDests = nullptr;
+    decltype(&cupsFreeDests) FreeDests = nullptr;
+    decltype(&cupsAddOption) AddOption = nullptr;
+    decltype(&cupsFreeOptions) FreeOptions = nullptr;
+    decltype(&cupsPrintFile2) PrintFile = nullptr;
+    decltype(&cupsLastErrorString) LastError = nullptr;
+    std::string Failure; // why the library is not usable; empty when it is
+
+    explicit TCupsApi(const std::string& library) {
+        // Kept loaded for the rest of the run: the spooler may be used again at any time.
+        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle) {
+            const char* why = dlerror();
+            Failure = "Printing needs the CUPS library (" + library + "): " + (why ? why : "not found");
+            return;
+        }
+        bool complete = true;
+        auto bind = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
+            complete = complete && fn;
+        };
+        bind(Connect, "httpConnect2");
+        bind(Close, "httpClose");
+        bind(GetDests, "cupsGetDests2");
+        bind(FreeDests, "cupsFreeDests");
+        bind(AddOption, "cupsAddOption");
+        bind(FreeOptions, "cupsFreeOptions");
+        bind(PrintFile, "cupsPrintFile2");
+        bind(LastError, "cupsLastErrorString");
+        if (!complete)
+            Failure = "Printing needs the CUPS library (" + library + "), but " + library +
+                      " lacks functions it needs";
+    }
+};
+
+const TCupsApi& CupsApi(const std::string& library) {
+    static std::mutex guard;
+    static std::map<std::string, std::unique_ptr<TCupsApi>> loaded;
+    std::lock_guard<std::mutex> lock(guard);
+    std::unique_ptr<TCupsApi>& api = loaded[library];
+    if (!api)
+        api = std::make_unique<TCupsApi>(library);
+    return *api;
+}
+
 // A connection to the chosen server, or the library's default one (null).
-http_t* Connect(const std::string& server) {
+http_t* Connect(const TCupsApi& cups, const std::string& server) {
     if (server.empty())
         return CUPS_HTTP_DEFAULT;
     std::string host = server;
@@ -37,23 +92,27 @@ http_t* Connect(const std::string& server) {
             host.resize(colon);
         }
     }
-    return httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 3000,
+    return cups.Connect(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, 3000,
                         nullptr);
 }
 } // namespace
 
 // ---- CUPS ----
 
-TCupsSpooler::TCupsSpooler(std::string server) : FServer(std::move(server)) {}
+TCupsSpooler::TCupsSpooler(std::string server, std::string library)
+    : FServer(std::move(server)), FLibrary(std::move(library)) {}
 
 std::vector<std::string> TCupsSpooler::Printers(int& defaultIndex) {
     defaultIndex = -1;
     std::vector<std::string> names;
-    http_t* http = Connect(FServer);
+    const TCupsApi& cups = CupsApi(FLibrary);
+    if (!cups.Failure.empty())
+        return names;
+    http_t* http = Connect(cups, FServer);
     if (!FServer.empty() && !http)
         return names;
     cups_dest_t* dests = nullptr;
-    int count = cupsGetDests2(http, &dests);
+    int count = cups.GetDests(http, &dests);
     for (int i = 0; i < count; ++i) {
         if (dests[i].instance)
             continue; // instances are option sets of a queue, not queues
@@ -61,25 +120,28 @@ std::vector<std::string> TCupsSpooler::Printers(int& defaultIndex) {
             defaultIndex = static_cast<int>(names.size());
         names.emplace_back(dests[i].name);
     }
-    cupsFreeDests(count, dests);
+    cups.FreeDests(count, dests);
     if (http)
-        httpClose(http);
+        cups.Close(http);
     return names;
 }
 
 void TCupsSpooler::Submit(const TPrintJob& job) {
-    http_t* http = Connect(FServer);
+    const TCupsApi& cups = CupsApi(FLibrary);
+    if (!cups.Failure.empty())
+        throw EPrinter(cups.Failure);
+    http_t* http = Connect(cups, FServer);
     if (!FServer.empty() && !http)
         throw EPrinter("Cannot reach the print server " + FServer);
     cups_option_t* options = nullptr;
-    int count = cupsAddOption("copies", std::to_string(job.Copies).c_str(), 0, &options);
+    int count = cups.AddOption("copies", std::to_string(job.Copies).c_str(), 0, &options);
     int id =
-        cupsPrintFile2(http, job.Printer.c_str(), job.FileName.c_str(), job.Title.c_str(), count, options);
-    cupsFreeOptions(count, options);
+        cups.PrintFile(http, job.Printer.c_str(), job.FileName.c_str(), job.Title.c_str(), count, options);
+    cups.FreeOptions(count, options);
     if (http)
-        httpClose(http);
+        cups.Close(http);
     if (id == 0)
-        throw EPrinter("Printing on " + job.Printer + " failed: " + cupsLastErrorString());
+        throw EPrinter("Printing on " + job.Printer + " failed: " + cups.LastError());
 }
 
 // ---- TPrinter ----

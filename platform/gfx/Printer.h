@@ -36,15 +36,17 @@ public:
 };
 
 // The queues of a CUPS server: the user's usual one, or the given one ("host:port" or a socket path).
-// Without a reachable server there are no queues.
+// Without a reachable server, or without the CUPS library (loaded on first use from the given file
+// name), there are no queues.
 class TCupsSpooler : public TPrintSpooler {
 public:
-    explicit TCupsSpooler(std::string server = std::string());
+    explicit TCupsSpooler(std::string server = std::string(), std::string library = "libcups.so.2");
     std::vector<std::string> Printers(int& defaultIndex) override;
     void Submit(const TPrintJob& job) override;
 
 private:
     std::string FServer;
+    std::string FLibrary;
 };
 
 class TPdfSurface;

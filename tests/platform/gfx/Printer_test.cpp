@@ -75,6 +75,25 @@ void DrawPage(TPrinter& p, const std::string& text) {
 
 } // namespace
 
+TEST_F(PrinterTest, WithoutTheCupsLibraryThereAreNoQueuesAndAJobSaysWhy) {
+    TCupsSpooler spooler("", "libno-such-cups.so.2");
+    int defaultIndex = 3;
+    EXPECT_TRUE(spooler.Printers(defaultIndex).empty());
+    EXPECT_EQ(defaultIndex, -1);
+    TPrintJob job{"office", Path("job.pdf"), "Chart 1", 1};
+    try {
+        spooler.Submit(job);
+        FAIL() << "a job handed to a print system that is not there";
+    } catch (const EPrinter& e) {
+        EXPECT_NE(std::string(e.what()).find("Printing needs the CUPS library (libno-such-cups.so.2)"),
+                  std::string::npos)
+            << e.what();
+    }
+    TPrinter printer(std::make_unique<TCupsSpooler>("", "libno-such-cups.so.2"));
+    ASSERT_EQ(printer.Printers()->Count(), 1);
+    EXPECT_EQ(printer.Printers()->Get(0), "Print to PDF file");
+}
+
 TEST_F(PrinterTest, WithoutCupsServerThereAreNoPrintersButPrintingToAFileWorks) {
     TPrinter printer(std::make_unique<TCupsSpooler>(Path("no-such-cups.sock")));
     ASSERT_EQ(printer.Printers()->Count(), 1);
