@@ -704,10 +704,22 @@ TEST_F(ChartWindowCommands, FreeingTheWindowWithItsFramesLeavesNothingBehind) {
 }
 
 TEST_F(ChartWindowCommands, WithZoomOrScrollDownTheMouseZoomsOrScrollsTheChart) {
-    LoadLive(Spectrum(1.0, 0));
+    TChartSeries* frame = LoadLive(Spectrum(1.0, 0));
     Driver.Pump();
     TChartAxis* bottom = Form->Chart1->BottomAxis();
     const TRect r = Form->Chart1->ChartRect();
+    // A zoomed or scrolled view cuts the frame at the axes: the points beyond them do not run over the
+    // axis labels or the window's margins.
+    auto inkBeyondTheAxes = [&] {
+        const auto picture = Driver.Render(Form->Chart1);
+        int beyond = 0;
+        for (int y = 0; y < picture->Height(); ++y)
+            for (int x = 0; x < picture->Width(); ++x)
+                if (TTestDriver::PixelOf(*picture, x, y) == frame->SeriesColor() &&
+                    !(x >= r.Left && x <= r.Right && y >= r.Top && y <= r.Bottom))
+                    ++beyond;
+        return beyond;
+    };
     const TPoint from(r.Left + r.Width() / 4, r.Top + 20), to(r.Left + r.Width() / 2, r.Bottom - 20);
 
     // Without either button the mouse neither zooms nor scrolls.
@@ -722,6 +734,7 @@ TEST_F(ChartWindowCommands, WithZoomOrScrollDownTheMouseZoomsOrScrollsTheChart) 
     Driver.Pump();
     EXPECT_GT(bottom->Minimum(), min0 + (max0 - min0) / 8);
     EXPECT_LT(bottom->Maximum(), min0 + (max0 - min0) * 5 / 8);
+    EXPECT_EQ(inkBeyondTheAxes(), 0);
 
     Driver.Click(Form->btn_scroll);
     const double width = bottom->Maximum() - bottom->Minimum(), min1 = bottom->Minimum();
@@ -730,6 +743,7 @@ TEST_F(ChartWindowCommands, WithZoomOrScrollDownTheMouseZoomsOrScrollsTheChart) 
     Driver.Pump();
     EXPECT_GT(bottom->Minimum(), min1) << "dragged left, the view moves right";
     EXPECT_NEAR(bottom->Maximum() - bottom->Minimum(), width, width * 1e-9);
+    EXPECT_EQ(inkBeyondTheAxes(), 0);
 }
 
 } // namespace

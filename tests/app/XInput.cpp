@@ -7,6 +7,7 @@
 //   gone:TITLE      waits (up to 30 s) until no top-level window of that title is shown
 //   click:X,Y       moves the pointer there (relative to the origin) and clicks the left button
 //   rclick:X,Y      the same with the right button
+//   drag:X,Y,X2,Y2  presses the left button at X,Y, moves the pointer to X2,Y2 in steps and lets go there
 //   key:SPEC        presses and releases a key: an X key name with ctrl+, shift+ or alt+ before it
 //                   (Return, Down, ctrl+d)
 //   type:TEXT       types the text, key by key (printable ASCII)
@@ -216,6 +217,26 @@ bool Shot(const std::string& file) {
     return ok;
 }
 
+bool Drag(int x, int y, int x2, int y2) {
+    if (!target)
+        return false;
+    const int steps = 10;
+    XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, originX + x, originY + y);
+    XSync(dpy, False);
+    Pause(80);
+    SendButton(ButtonPress, originX + x, originY + y, Button1);
+    for (int i = 1; i <= steps; ++i) {
+        Pause(30);
+        XWarpPointer(dpy, None, DefaultRootWindow(dpy), 0, 0, 0, 0, originX + x + (x2 - x) * i / steps,
+                     originY + y + (y2 - y) * i / steps);
+        XSync(dpy, False);
+    }
+    Pause(40);
+    SendButton(ButtonRelease, originX + x2, originY + y2, Button1);
+    Pause(200);
+    return true;
+}
+
 bool Step(const std::string& step) {
     const size_t colon = step.find(':');
     const std::string verb = step.substr(0, colon);
@@ -234,6 +255,10 @@ bool Step(const std::string& step) {
         int x = 0, y = 0;
         return std::sscanf(arg.c_str(), "%d,%d", &x, &y) == 2 &&
                Click(x, y, verb == "click" ? Button1 : Button3);
+    }
+    if (verb == "drag") {
+        int x = 0, y = 0, x2 = 0, y2 = 0;
+        return std::sscanf(arg.c_str(), "%d,%d,%d,%d", &x, &y, &x2, &y2) == 4 && Drag(x, y, x2, y2);
     }
     if (verb == "key")
         return Key(arg);
