@@ -376,12 +376,16 @@ void TChartAxis::ValueWalk(double Increment, int StepIndex, const std::function<
     else
         value = std::trunc(FRangeMax / inc) * inc;
 
+    // The k-th step lies k increments below the first value: subtracting the increment again and again
+    // would add its rounding error to every label (3 - 20 x 0.1 reads "0.999999999999998").
+    const double first = value;
+    double steps = 0;
     auto stepDown = [&](double v) {
-        if (calendar && StepIndex >= dtHalfMonth && StepIndex <= dtOneYear)
+        if (calendar && StepIndex >= dtHalfMonth && StepIndex <= dtOneYear) {
             IncDecDateTime(true, false, v, StepIndex, inc);
-        else
-            v -= inc;
-        return v;
+            return v;
+        }
+        return first - ++steps * inc;
     };
     // Every loop stops when a step no longer moves the value (an increment below the value's precision).
     while (value > FRangeMax) {
@@ -435,7 +439,8 @@ void TChartAxis::LogWalk(const std::function<void(double)>& AtValue) {
     if (!drawn && factor > 0 && first > 0) {
         double step = std::pow(factor, std::log(first) / std::log(factor) - 1);
         if (step > 0 && (FRangeMax - first) / step < kMaxLabels) {
-            for (double v = first; v <= FRangeMax; v += step)
+            // Whole steps from the first value, as in the value walk.
+            for (double k = 0, v = first; v <= FRangeMax; v = first + ++k * step)
                 if (v >= FRangeMin)
                     AtValue(v);
         }

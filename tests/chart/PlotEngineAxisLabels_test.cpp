@@ -9,6 +9,7 @@
 #include "PlotEngineAxisTestUtil.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
 
 namespace {
 
@@ -274,6 +275,26 @@ TEST(AxisLabelWalk, RoundFirstLabel) {
     ASSERT_EQ(v.size(), 5u);
     for (size_t i = 0; i < v.size(); ++i)
         EXPECT_NEAR(v[i], expected[i], 1e-12);
+}
+
+// Each label lies a whole number of steps below the first: stepping down twenty times by 0.1 from 3
+// would read "0.999999999999998" at the bottom in the general format.
+TEST(AxisLabelWalk, LabelsLieWholeStepsBelowTheFirst) {
+    for (const bool round : {true, false}) {
+        SCOPED_TRACE(round ? "round first label" : "first label at the top");
+        std::unique_ptr<TChartAxis> h;
+        TChartAxis* a = FreeAxis(h, 1, 3);
+        a->SetLabelsSeparation(0);
+        a->SetIncrement(0.1);
+        a->SetAxisValuesFormat("");
+        a->SetRoundFirstLabel(round);
+        std::vector<std::string> texts;
+        for (double v : Walk(a))
+            texts.push_back(a->LabelText(v));
+        ASSERT_EQ(texts.size(), 21u);
+        for (int i = 0; i <= 20; ++i)
+            EXPECT_EQ(texts[i], FloatToStr((30 - i) / 10.0)) << i;
+    }
 }
 
 TEST(AxisLabelWalk, NegativeRangesStartBelowTheTop) {
