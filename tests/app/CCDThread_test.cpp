@@ -372,9 +372,11 @@ TEST_F(AcquisitionThread, ReadsGoOnWhileTheGuiHasNotTakenTheFrame) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_GE(T->FramesRead(), before + 50) << "frames are read while a display step waits for the GUI";
 
+    // One pass runs what is queued now, and only that: the step handed over while the GUI was away. (Once
+    // it is taken, the thread may hand over the next frame at once, the clock being past due again;
+    // draining until nothing is left could catch that one too.)
     const size_t shown = D.Shown.size();
-    while (plat::CheckSynchronize(0)) {
-    }
+    plat::CheckSynchronize(0);
     EXPECT_EQ(D.Shown.size(), shown + 1) << "one display step for all the time the GUI was away";
 }
 
