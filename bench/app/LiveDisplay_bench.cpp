@@ -1,9 +1,10 @@
 // The live window's display step on a real X display (run it under Xvfb: xvfb-run -a -s "-screen 0
-// 1920x1080x24"): a 4096-pixel 16-bit frame converted, written into the live series, the 1920x1080 chart
-// repainted through its window and the picture put on the X server (waited for), against the least any
-// display of the same frame must cost: clearing the same bitmap and a plain Bresenham of the frame's
-// polyline into it. Both run in each iteration, so they see the same load on the machine; "ratio" is display
-// time over bound time, "bound_us" the bound.
+// 1920x1080x24"): the program's own live window, maximised in a main window over the whole 1920x1080
+// screen, shows a 4096-pixel 16-bit frame: the frame converted and written into the live series as the
+// acquisition thread's display step does, the window repainted and the picture put on the X server (waited
+// for), against the least any display of the same frame must cost: clearing a 1920x1080 bitmap and a plain
+// Bresenham of the frame's polyline into it. Both run in each iteration, so they see the same load on the
+// machine; "ratio" is display time over bound time, "bound_us" the bound.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -18,13 +19,16 @@
 
 #include "app/CCDThread.h"
 #include "app/CameraDefs.h"
-#include "chart/PlotEngine.h"
+#include "app/LumetraProgram.h"
+#include "app/UnitLineSensor.h"
+#include "app/UnitMain.h"
 #include "chart/Series.h"
 #include "platform/backend/Backend.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/SettingsPaths.h"
 #include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Form.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -37,26 +41,55 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kPixels = 4096;
 
-class TBenchChart : public TCustomAxisPanel {
+// The program's windows as a user has them while watching the camera: the main window over the whole
+// screen, the live window maximised in it, its series as long as the frame. The settings file goes to a
+// folder of the benchmark's own.
+class TLiveProgram {
 public:
-    using TCustomAxisPanel::TCustomAxisPanel;
-    bool IsFaceHidden(int Depth) override { return View3D() && TCustomAxisPanel::IsFaceHidden(Depth); }
+    explicit TLiveProgram(plat::TTestDriver& Driver) {
+        plat::SetProgramFolderOverride(plat::TestOutputDir("bench") + "/live");
+        static TCameraLibrary library;
+        if (library.Loaded() || library.LoadFrom(LUMCAM_LIBRARY_DIR))
+            TfmLineSensor::SetDefaultCameraLibrary(&library);
+        RegisterLumetraClasses();
+        CreateLumetraForms();
+        fmMain->SetBounds(0, 0, kWidth, kHeight);
+        fmMain->Show();
+        fmMain->LineSensor1Click(nullptr);
+        fmLineSensor->ResetFrame(kPixels, true, true);
+        Driver.Pump();
+    }
+    ~TLiveProgram() { plat::SetProgramFolderOverride(""); }
+    ICCDDisplay& Display() { return fmLineSensor->FLiveDisplay; }
 };
 
-class TBenchDisplay : public ICCDDisplay {
+// What the acquisition thread's display step does on the GUI thread for each frame it hands over.
+void ShowFrame(double* Sum, ICCDDisplay& Display) {
+    Display.ShowAcquisitionStatus(TCCDThread::kFpsPanel, "950");
+    Display.ShowAcquisitionStatus(TCCDThread::kMemoryPanel, "0KB");
+    Display.ReleaseOneShot();
+    DisplayFrame(Sum, kPixels, 1.0, Display);
+}
+
+// The live window's display step, counted.
+class TCountingDisplay : public ICCDDisplay {
 public:
-    TFastLineSeries* Series = nullptr;
-    int MaxIndex = -1;
-    TChartSeries* DisplaySeries() override { return Series; }
-    TChartSeries* SubtractedDarkFrame() override { return nullptr; }
-    void ShowAcquisitionStatus(int, const std::string&) override {}
-    void ReleaseOneShot() override {}
-    void ShowMaximum(int Index, double) override {
-        MaxIndex = Index;
+    explicit TCountingDisplay(ICCDDisplay& Window) : FWindow(Window) {}
+    chart::TChartSeries* DisplaySeries() override { return FWindow.DisplaySeries(); }
+    chart::TChartSeries* SubtractedDarkFrame() override { return FWindow.SubtractedDarkFrame(); }
+    void ShowAcquisitionStatus(int Panel, const std::string& Text) override {
+        FWindow.ShowAcquisitionStatus(Panel, Text);
+    }
+    void ReleaseOneShot() override { FWindow.ReleaseOneShot(); }
+    void ShowMaximum(int Index, double Value) override {
+        FWindow.ShowMaximum(Index, Value);
         ++Displays;
     }
+    void AcquisitionLost(const std::string& Text) override { FWindow.AcquisitionLost(Text); }
     int64_t Displays = 0;
-    void AcquisitionLost(const std::string&) override {}
+
+private:
+    ICCDDisplay& FWindow;
 };
 
 // Raw little-endian 16-bit samples of a lamp spectrum; Frame shifts the noise.
@@ -111,26 +144,8 @@ void BM_LiveDisplayStep4096x16Bit(benchmark::State& state) {
     if (!UseXDisplay(state))
         return;
     plat::TTestDriver driver;
-    plat::TForm* form = plat::NewForm<plat::TForm>(plat::Application);
-    form->SetBorderStyle(plat::bsNone);
-    form->SetBounds(0, 0, kWidth, kHeight);
-    auto* chart = new TBenchChart(form);
-    chart->SetParent(form);
-    chart->SetBounds(0, 0, kWidth, kHeight);
-    chart->SetView3D(false);
-    chart->SetColor(plat::clWhite);
-    chart->LeftAxis()->SetAutomatic(false);
-    chart->LeftAxis()->SetAxisRange(0, 66000);
-    auto* series = new TFastLineSeries(nullptr);
-    chart->AddSeries(series);
-    series->SetSeriesColor(plat::clBlack);
-    series->SetAutoRepaint(false);
-    for (int i = 0; i < kPixels; ++i)
-        series->AddXY(i, 0);
-    TBenchDisplay display;
-    display.Series = series;
-    form->Show();
-    driver.Pump();
+    TLiveProgram program(driver);
+    ICCDDisplay& display = program.Display();
     TBitmap target(kWidth, kHeight);
     const std::vector<uint8_t> frames[2] = {RawFrame(0), RawFrame(1)};
     std::vector<double> sum(kPixels);
@@ -141,7 +156,7 @@ void BM_LiveDisplayStep4096x16Bit(benchmark::State& state) {
     const auto displayStep = [&](const std::vector<uint8_t>& raw) {
         for (int i = 0; i < kPixels; ++i)
             sum[i] = static_cast<uint16_t>(raw[2 * i] | raw[2 * i + 1] << 8);
-        DisplayFrame(sum.data(), kPixels, 1.0, display);
+        ShowFrame(sum.data(), display);
         // The paint the frame asked for, run as the program's own loop runs it. (The test driver's pump
         // first waits for the server, to see the events earlier requests caused; the program never does.)
         for (int round = 0; round < 100; ++round) {
@@ -184,15 +199,14 @@ void BM_LiveDisplayStep4096x16Bit(benchmark::State& state) {
         boundSeconds += std::chrono::duration<double>(t2 - t1).count();
         state.SetIterationTime(d);
     }
-    benchmark::DoNotOptimize(display.MaxIndex);
     state.counters["bound_us"] = boundSeconds * 1e6 / static_cast<double>(state.iterations());
     state.counters["ratio"] = boundSeconds > 0 ? displaySeconds / boundSeconds : 0;
 }
 BENCHMARK(BM_LiveDisplayStep4096x16Bit)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The whole live road on one GUI thread: the camera unpaced (a frame whenever one is read), the thread
-// reading and converting every frame, a display step, a repaint of the 1920x1080 chart and its picture put on
-// the X server every refresh interval of 1 ms. Counters: frames read and display steps (each with its
+// reading and converting every frame, a display step, a repaint of the 1920x1080 live window and its picture
+// put on the X server every refresh interval of 1 ms. Counters: frames read and display steps (each with its
 // repaint) per second.
 void BM_LiveAcquisitionUnpaced(benchmark::State& state) {
     if (!UseXDisplay(state))
@@ -210,24 +224,8 @@ void BM_LiveAcquisitionUnpaced(benchmark::State& state) {
 
     plat::TTestDriver driver;
     plat::SetClock(nullptr); // the refresh interval in real time
-    plat::TForm* form = plat::NewForm<plat::TForm>(plat::Application);
-    form->SetBorderStyle(plat::bsNone);
-    form->SetBounds(0, 0, kWidth, kHeight);
-    auto* chart = new TBenchChart(form);
-    chart->SetParent(form);
-    chart->SetBounds(0, 0, kWidth, kHeight);
-    chart->SetView3D(false);
-    chart->LeftAxis()->SetAutomatic(false);
-    chart->LeftAxis()->SetAxisRange(0, 66000);
-    auto* series = new TFastLineSeries(nullptr);
-    chart->AddSeries(series);
-    series->SetAutoRepaint(false);
-    for (int i = 0; i < kPixels; ++i)
-        series->AddXY(i, 0);
-    TBenchDisplay display;
-    display.Series = series;
-    form->Show();
-    driver.Pump();
+    TLiveProgram program(driver);
+    TCountingDisplay display(program.Display());
 
     TCCDSettings settings;
     settings.PixelCount = kPixels;
