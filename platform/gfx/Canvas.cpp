@@ -532,6 +532,11 @@ TSize TCanvas::TextExtent(const std::string& text) {
     return FHandle->TextExtent(text);
 }
 
+int TCanvas::TextHeight(const std::string&) {
+    RequiredState(csHandleValid | csFontValid);
+    return FHandle->TextHeight();
+}
+
 void TCanvas::Draw(int x, int y, TGraphic* graphic) {
     if (!graphic || graphic->Empty())
         return;

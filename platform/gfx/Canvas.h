@@ -231,7 +231,8 @@ public:
     // Formatted text in rect; tfCalcRect (DT_CALCRECT) measures into rect instead of drawing.
     void TextRect(TRect& rect, const std::string& text, TTextFormat format);
     int TextWidth(const std::string& text) { return TextExtent(text).cx; }
-    int TextHeight(const std::string& text) { return TextExtent(text).cy; }
+    // Every text has the font's height; measuring one needs no layout.
+    int TextHeight(const std::string& text);
     TSize TextExtent(const std::string& text);
 
     void Draw(int x, int y, TGraphic* graphic);

@@ -172,6 +172,8 @@ public:
         GetTextExtentPoint(text, s);
         return s;
     }
+    // The height of every text in the selected font (that of TextExtent), without laying one out.
+    int TextHeight();
     bool GetTextMetrics(TTextMetric& metrics);
     std::string GetTextFace();
     // The realised selected font (device pixels), for layout code.

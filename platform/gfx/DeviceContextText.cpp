@@ -137,8 +137,12 @@ bool TDeviceContext::GetTextExtentPoint(std::string_view text, TSize& size) {
     std::vector<TShapedGlyph> glyphs;
     int w = font->Shape(text, glyphs, FState.CharExtra);
     size.cx = static_cast<int>(std::lround(w / std::abs(ScaleX())));
-    size.cy = static_cast<int>(std::lround(font->Metrics.tmHeight / std::abs(ScaleY())));
+    size.cy = TextHeight();
     return true;
+}
+
+int TDeviceContext::TextHeight() {
+    return static_cast<int>(std::lround(RealizedFont()->Metrics.tmHeight / std::abs(ScaleY())));
 }
 
 bool TDeviceContext::GetTextMetrics(TTextMetric& metrics) {
