@@ -588,9 +588,12 @@ void TKvxCustomToolBar::ClearTemporaryMenu() {
 
 bool TKvxCustomToolBar::DropMenuButton(TKvxCustomToolBarButton* Button) {
     bool result = false;
-    // Moving on to a neighbour closes the open menu first; the neighbour drops once it has closed.
+    // Moving on to a neighbour closes the open menu first; the neighbour drops once it has closed. The
+    // first button shows itself dropped already; any later one (the first again, too, once the arrows
+    // came back to it) is shown so here.
+    bool first = true;
     for (TKvxCustomToolBarButton* next = Button; next; next = std::exchange(FSwitchTarget, nullptr)) {
-        if (next != Button)
+        if (!std::exchange(first, false))
             next->SetDrawState(toolbar::dsDropped);
         result = DropOneMenu(next);
         if (ComponentState() & plat::csDestroying)

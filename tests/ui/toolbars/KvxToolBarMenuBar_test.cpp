@@ -473,6 +473,27 @@ TEST_F(DroppedMenuTest, ArrowsAndThePointerMoveOnToTheNeighbouringMenus) {
         EXPECT_EQ(Menu->Items()->Items(i)->Count(), 1) << "every menu got its items back";
 }
 
+// The pointer stays over the clicked button while the arrows move the menu away and back: the button is
+// drawn as the one whose menu is dropped both times.
+TEST_F(DroppedMenuTest, TheButtonAnArrowMovesBackToIsDrawnDroppedUnderThePointer) {
+    auto buttons = MenuButtons();
+    std::vector<TColor> looks;
+    auto look = [&] {
+        const auto picture = Driver.Render(buttons[1]);
+        ASSERT_TRUE(picture);
+        looks.push_back(TTestDriver::PixelOf(*picture, 3, picture->Height() / 2));
+    };
+    OnEachMenu({
+        [&] { look(), Driver.PressKey(VK_RIGHT); },
+        [&] { Driver.PressKey(VK_LEFT); },
+        [&] { look(), Driver.PressKey(VK_ESCAPE); },
+    });
+    Driver.Click(ButtonPoint(1));
+    EXPECT_EQ(Dropped, (std::vector<std::string>{"&Options entry", "&Window entry", "&Options entry"}));
+    ASSERT_EQ(looks.size(), 2u);
+    EXPECT_EQ(looks[1], looks[0]);
+}
+
 TEST_F(DroppedMenuTest, ClickingTheOpenMenusButtonClosesItForGood) {
     OnEachMenu({[&] { Driver.Click(ButtonPoint(1)); }});
     Driver.Click(ButtonPoint(1));
