@@ -218,14 +218,14 @@ void BM_LiveAcquisitionUnpaced(benchmark::State& state) {
         state.SkipWithError(library.ErrorMessage().c_str());
         return;
     }
-    library.ls_initialize(0x4000000, 0x10000, 32, 1, "VX_LUMETRA_DEVICE_");
-    library.ls_opendevicebyindex(0);
-    library.ls_setstate(1);
-
     plat::TTestDriver driver;
     plat::SetClock(nullptr); // the refresh interval in real time
     TLiveProgram program(driver);
     TCountingDisplay display(program.Display());
+    // After the window is made: making it initialises the camera library afresh.
+    library.ls_initialize(0x4000000, 0x10000, 32, 1, "VX_LUMETRA_DEVICE_");
+    library.ls_opendevicebyindex(0);
+    library.ls_setstate(1);
 
     TCCDSettings settings;
     settings.PixelCount = kPixels;
@@ -248,6 +248,10 @@ void BM_LiveAcquisitionUnpaced(benchmark::State& state) {
         displays += display.Displays - before;
     }
     library.ls_closedevice();
+    if (frames == 0) {
+        state.SkipWithError("the simulated camera delivered no frame");
+        return;
+    }
     state.counters["frames_per_s"] = static_cast<double>(frames) / seconds;
     state.counters["displays_per_s"] = static_cast<double>(displays) / seconds;
 }
