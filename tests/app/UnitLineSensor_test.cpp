@@ -731,6 +731,31 @@ TEST_F(LiveWindow, AxisControlsAndTheFixedYRange) {
     EXPECT_EQ(w->ed_xtitle->Text(), "Pixel");
 }
 
+// The axis arrows scroll the live chart: the frame is cut at the axes, and the points beyond the view do
+// not run over the axis labels or the window's margins.
+TEST_F(LiveWindow, ScrolledAxesCutTheFrameAtTheAxes) {
+    TfmLineSensor* w = Open();
+    const TColor colour = 0x2040C0;
+    w->Series1->SetSeriesColor(colour);
+    std::vector<double>& y = w->Series1->YValues()->Value();
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = i % 300 == 150 ? 40000 : 1500 + static_cast<double>(i % 50);
+    w->Series1->YValues()->SetModified(true);
+    w->Chart1->LeftAxis()->ScrollBy(20000, false);
+    w->Chart1->BottomAxis()->ScrollBy(300, false);
+    driver.Pump();
+    const auto picture = driver.Render(w->Chart1);
+    ASSERT_TRUE(picture);
+    const TRect r = w->Chart1->ChartRect();
+    int inside = 0, beyond = 0;
+    for (int py = 0; py < picture->Height(); ++py)
+        for (int px = 0; px < picture->Width(); ++px)
+            if (TTestDriver::PixelOf(*picture, px, py) == colour)
+                ++(px >= r.Left && px <= r.Right && py >= r.Top && py <= r.Bottom ? inside : beyond);
+    EXPECT_GT(inside, 100);
+    EXPECT_EQ(beyond, 0);
+}
+
 TEST_F(LiveWindow, DarkFrameCaptureShowAndForget) {
     TfmLineSensor* w = Open();
     for (int i = 0; i < w->Series1->Count(); ++i)
