@@ -330,13 +330,14 @@ void TDeviceContext::LayUprightGlyphs(const TFontInstance& Font, const std::vect
     // once; otherwise it lays one glyph after the other. Which it does is decided on its ink boxes, and the
     // two differ in rounding where the pixels of two glyphs meet.
     bool overlap = false;
-    int32_t runLeft = INT32_MAX, runTop = INT32_MAX, runRight = INT32_MIN, runBottom = INT32_MIN;
+    // In 1/256 pixel: wide enough for text placed far outside the picture (an indent of millions).
+    int64_t runLeft = INT64_MAX, runTop = INT64_MAX, runRight = INT64_MIN, runBottom = INT64_MIN;
     TRect ink(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
     for (const TShapedGlyph& g : Glyphs) {
         const TGlyphMask& mask = Font.GlyphMask(g.Index);
         masks.push_back(&mask);
-        const int32_t x = (BaseX + g.X) * 256, y = BaseY * 256;
-        const int32_t l = x + mask.InkLeft, t = y + mask.InkTop, r = x + mask.InkRight,
+        const int64_t x = (int64_t(BaseX) + g.X) * 256, y = int64_t(BaseY) * 256;
+        const int64_t l = x + mask.InkLeft, t = y + mask.InkTop, r = x + mask.InkRight,
                       b = y + mask.InkBottom;
         if (!overlap && l != r && t != b)
             overlap = r > runLeft && l < runRight && b > runTop && t < runBottom;
@@ -349,7 +350,7 @@ void TDeviceContext::LayUprightGlyphs(const TFontInstance& Font, const std::vect
                     std::max(ink.Bottom, top + mask.Height));
     }
     // Added up, the coverage is cut at the run's ink box in whole pixels, as the renderer's mask is.
-    auto floorPixel = [](int32_t v) { return v >= 0 ? v / 256 : -((-v + 255) / 256); };
+    auto floorPixel = [](int64_t v) { return static_cast<int>(v >= 0 ? v / 256 : -((-v + 255) / 256)); };
     if (overlap)
         IntersectRect(
             ink, ink,

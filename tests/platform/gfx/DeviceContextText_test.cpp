@@ -225,3 +225,18 @@ TEST(DeviceContextText, UprightTextOnPixelsMatchesTheRenderer) {
         EXPECT_GT(inked, 20) << "the text shows";
     }
 }
+
+// Text placed millions of pixels away (a markup indent, a scrolled view) draws nothing and keeps every
+// computation in range: its position in 1/256 pixel no longer fits 32 bits.
+TEST(DeviceContextText, TextFarOutsideThePictureDrawsNothing) {
+    TTarget t(64, 32, false);
+    TDeviceContext dc(&t);
+    dc.SetBkMode(TRANSPARENT);
+    for (const TPoint at :
+         {TPoint(8888810, 4), TPoint(-8888810, 4), TPoint(4, 8888810), TPoint(4, -8888810)}) {
+        dc.TextOut(at.X, at.Y, "kkk link");
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 64; ++x)
+                ASSERT_EQ(t.At(x, y), ColorToPixel(clWhite) & 0x00FFFFFF) << at.X << "," << at.Y;
+    }
+}
