@@ -13,7 +13,6 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +22,7 @@
 #include <string>
 #include <thread>
 
+#include "StartUpClock.h"
 #include "StartUpSequence.h"
 #include "app/CameraDefs.h"
 #include "app/LumetraProgram.h"
@@ -35,6 +35,8 @@
 // Xlib's names clash with ours; the bare client lives in a file of its own.
 void BareXlibClient();
 bool KeepDisplayOpen();
+
+extern "C" char** environ;
 
 namespace {
 
@@ -110,18 +112,6 @@ void BM_StartUpToFirstPaintWithTheLiveWindow(benchmark::State& state) {
     EndProgram();
 }
 BENCHMARK(BM_StartUpToFirstPaintWithTheLiveWindow)->Unit(benchmark::kMillisecond)->Iterations(10);
-
-} // namespace
-
-extern "C" char** environ;
-
-namespace {
-
-int64_t MonotonicNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // Starts the probe and returns the seconds from its launch to the time it reports (negative on failure).
 double SecondsToReport(const char* probe) {
