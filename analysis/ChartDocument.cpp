@@ -33,63 +33,6 @@ void AddIndexList(TDomSimpleXMLElem& Frame, std::string_view ListName, std::stri
 
 namespace {
 
-void WriteChartDocumentTo(const TChartDocument& Document, plat::TStream& Stream) {
-    TDomSimpleXML dom;
-    // Built once, written and freed: a few hundred thousand nodes, none of them edited afterwards.
-    dom.UseBuildPool();
-    TDomSimpleXMLElem* root = dom.Root();
-    root->SetName("chart");
-
-    TDomSimpleXMLElem* xAxis = root->Items().Add("XAxis");
-    xAxis->Properties().Add("Title", Document.XAxis.Title);
-    xAxis->Properties().Add("Format", Document.XAxis.Format);
-    xAxis->Properties().AddInteger("Xmultipler", Document.XMultiplier);
-    xAxis->Properties().AddBoolean("Inverted", Document.XInverted);
-
-    TDomSimpleXMLElem* yAxis = root->Items().Add("YAxis");
-    yAxis->Properties().Add("Title", Document.YAxis.Title);
-    yAxis->Properties().Add("Format", Document.YAxis.Format);
-    AddFloat(*yAxis, "MaxValue", Document.ReferenceMax);
-    yAxis->Properties().AddBoolean("Relative", Document.Relative);
-
-    TDomSimpleXMLElem* frames = root->Items().Add("Frames");
-    frames->Properties().AddInteger("Count", static_cast<int64_t>(Document.Frames.size()));
-    for (const TChartDocumentFrame& source : Document.Frames) {
-        TDomSimpleXMLElem* frame = frames->Items().Add("Frame");
-        frame->Properties().Add("Title", source.Title);
-        frame->Properties().AddInteger("Color", source.Color);
-        AddFloat(*frame, "MaxYValue", source.MaxYValue);
-
-        // X and Y of one frame always come as a pair; a shorter Y would otherwise be read past its end.
-        const size_t count = std::min(source.X.size(), source.Y.size());
-        TDomSimpleXMLElem* points = frame->Items().Add("points");
-        points->Properties().AddInteger("Count", static_cast<int64_t>(count));
-        for (size_t i = 0; i < count; ++i) {
-            TDomSimpleXMLElem* point = points->Items().Add("point");
-            point->Properties().AddInteger("index", static_cast<int64_t>(i));
-            AddFloat(*point, "X", source.X[i]);
-            AddFloat(*point, "Y", source.Y[i]);
-        }
-        AddIndexList(*frame, "Maxima", "Max", source.Maxima);
-        AddIndexList(*frame, "Minima", "Min", source.Minima);
-    }
-
-    TDomSimpleXMLElem* boxes = root->Items().Add("TextBoxes");
-    boxes->Properties().AddInteger("Count", static_cast<int64_t>(Document.TextBoxes.size()));
-    for (const TChartDocumentTextBox& source : Document.TextBoxes) {
-        TDomSimpleXMLElem* box = boxes->Items().Add("Box");
-        box->Properties().AddInteger("left", source.Left);
-        box->Properties().AddInteger("top", source.Top);
-        box->Properties().Add("text", source.Text);
-    }
-
-    dom.SaveToStream(Stream);
-}
-
-} // namespace
-
-namespace {
-
 // The writer's blocks appended to a text, which is handed out without a copy of the whole.
 class TTextSink : public plat::TStream {
 public:
@@ -110,6 +53,95 @@ public:
 private:
     std::string& FText;
 };
+
+// One frame as its element: title, colour, maximum, its points and its peak lists.
+void BuildFrame(TDomSimpleXMLElem& Frame, const TChartDocumentFrame& Source) {
+    Frame.Properties().Add("Title", Source.Title);
+    Frame.Properties().AddInteger("Color", Source.Color);
+    AddFloat(Frame, "MaxYValue", Source.MaxYValue);
+
+    // X and Y of one frame always come as a pair; a shorter Y would otherwise be read past its end.
+    const size_t count = std::min(Source.X.size(), Source.Y.size());
+    TDomSimpleXMLElem* points = Frame.Items().Add("points");
+    points->Properties().AddInteger("Count", static_cast<int64_t>(count));
+    for (size_t i = 0; i < count; ++i) {
+        TDomSimpleXMLElem* point = points->Items().Add("point");
+        point->Properties().AddInteger("index", static_cast<int64_t>(i));
+        AddFloat(*point, "X", Source.X[i]);
+        AddFloat(*point, "Y", Source.Y[i]);
+    }
+    AddIndexList(Frame, "Maxima", "Max", Source.Maxima);
+    AddIndexList(Frame, "Minima", "Min", Source.Minima);
+}
+
+constexpr std::string_view kFramePlace = "<Frame/>";
+
+// The document around its frames: axes, the frame list with an empty frame element in the place of the
+// frames (none when there are none), and the text boxes.
+void BuildSurroundings(TDomSimpleXML& Dom, const TChartDocument& Document) {
+    TDomSimpleXMLElem* root = Dom.Root();
+    root->SetName("chart");
+
+    TDomSimpleXMLElem* xAxis = root->Items().Add("XAxis");
+    xAxis->Properties().Add("Title", Document.XAxis.Title);
+    xAxis->Properties().Add("Format", Document.XAxis.Format);
+    xAxis->Properties().AddInteger("Xmultipler", Document.XMultiplier);
+    xAxis->Properties().AddBoolean("Inverted", Document.XInverted);
+
+    TDomSimpleXMLElem* yAxis = root->Items().Add("YAxis");
+    yAxis->Properties().Add("Title", Document.YAxis.Title);
+    yAxis->Properties().Add("Format", Document.YAxis.Format);
+    AddFloat(*yAxis, "MaxValue", Document.ReferenceMax);
+    yAxis->Properties().AddBoolean("Relative", Document.Relative);
+
+    TDomSimpleXMLElem* frames = root->Items().Add("Frames");
+    frames->Properties().AddInteger("Count", static_cast<int64_t>(Document.Frames.size()));
+    if (!Document.Frames.empty())
+        frames->Items().Add("Frame");
+
+    TDomSimpleXMLElem* boxes = root->Items().Add("TextBoxes");
+    boxes->Properties().AddInteger("Count", static_cast<int64_t>(Document.TextBoxes.size()));
+    for (const TChartDocumentTextBox& source : Document.TextBoxes) {
+        TDomSimpleXMLElem* box = boxes->Items().Add("Box");
+        box->Properties().AddInteger("left", source.Left);
+        box->Properties().AddInteger("top", source.Top);
+        box->Properties().Add("text", source.Text);
+    }
+}
+
+// The frames are built and written one at a time, each in a document of its own, into the place the
+// document around them leaves: fifty frames of 4096 points would otherwise stand in memory as a quarter
+// of a million elements (some fifty megabytes) only to be written out. Every byte still comes from the
+// tree writer, so the text is the one the whole tree would give.
+void WriteChartDocumentTo(const TChartDocument& Document, plat::TStream& Stream) {
+    TDomSimpleXML dom;
+    BuildSurroundings(dom, Document);
+    if (Document.Frames.empty()) {
+        dom.SaveToStream(Stream);
+        return;
+    }
+    std::string around;
+    {
+        TTextSink sink(around);
+        dom.SaveToStream(sink);
+    }
+    // Titles and texts are escaped, so the empty frame's tag is found only where it stands.
+    const size_t place = around.find(kFramePlace);
+    const size_t lineStart = around.rfind('\n', place) + 1;
+    const size_t lineEnd = around.find('\n', place) + 1;
+    const std::string level = around.substr(lineStart, place - lineStart);
+    Stream.WriteBuffer(around.data(), static_cast<int64_t>(lineStart));
+    for (const TChartDocumentFrame& source : Document.Frames) {
+        TDomSimpleXML frameDom;
+        // Built once, written and freed: some four thousand nodes, none of them edited afterwards.
+        frameDom.UseBuildPool();
+        TDomSimpleXMLElem* frame = frameDom.Root();
+        frame->SetName("Frame");
+        BuildFrame(*frame, source);
+        frame->SaveToStream(Stream, level, &frameDom);
+    }
+    Stream.WriteBuffer(around.data() + lineEnd, static_cast<int64_t>(around.size() - lineEnd));
+}
 
 } // namespace
 

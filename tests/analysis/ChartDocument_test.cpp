@@ -9,7 +9,9 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/Stream.h"
 #include "platform/testing/TestOutput.h"
+#include "xml/DomSimpleXml.h"
 
 namespace {
 
@@ -80,6 +82,50 @@ TEST(ChartDocumentWriter, PointsStopAtTheShorterOfXAndY) {
     const std::string text = ChartDocumentText(doc);
     EXPECT_NE(text.find("<points Count=\"2\">"), std::string::npos) << text;
     EXPECT_EQ(text.find("index=\"2\""), std::string::npos) << text;
+}
+
+// Frames are written one at a time into the text of the document around them; the whole text must still be
+// the one the XML model writes for the document as one tree, also where a title or a text reads like the
+// empty frame the frames are put in place of.
+TEST(ChartDocumentWriter, FramesWrittenOneAtATimeGiveTheWholeTreesText) {
+    TChartDocumentFrame plain;
+    plain.Title = "FRAME 1";
+    plain.X = {0, 1};
+    plain.Y = {5, 6};
+    plain.Maxima = {1};
+    TChartDocumentFrame lookalike = plain;
+    lookalike.Title = "<Frame/>";
+    TChartDocumentFrame empty;
+    empty.Title = "no points";
+    struct TCase {
+        const char* Name;
+        std::vector<TChartDocumentFrame> Frames;
+        std::vector<TChartDocumentTextBox> Boxes;
+        std::string AxisTitle;
+    };
+    const TCase cases[] = {
+        {"no frames, no boxes", {}, {}, "Pixel"},
+        {"no frames, a box", {}, {{1, 2, "note"}}, "Pixel"},
+        {"one frame without points", {empty}, {}, "Pixel"},
+        {"frames and boxes", {plain, empty, plain}, {{1, 2, "a"}, {3, 4, "b"}}, "Pixel"},
+        {"the empty frame's tag as texts", {lookalike, plain}, {{1, 2, "<Frame/>"}}, "<Frame/>"},
+    };
+    for (const TCase& c : cases) {
+        TChartDocument doc;
+        doc.XAxis.Title = c.AxisTitle;
+        doc.Frames = c.Frames;
+        doc.TextBoxes = c.Boxes;
+        const std::string text = ChartDocumentText(doc);
+        xml::TDomSimpleXML tree;
+        plat::TStringStream in(text);
+        tree.LoadFromStream(in);
+        plat::TStringStream out;
+        tree.SaveToStream(out);
+        EXPECT_EQ(text, out.DataString()) << c.Name;
+        xml::TDomSimpleXMLElem* frames = tree.Root()->Items().ItemByName("Frames");
+        ASSERT_NE(frames, nullptr) << c.Name;
+        EXPECT_EQ(frames->Items().Count(), static_cast<int>(c.Frames.size())) << c.Name;
+    }
 }
 
 TEST(ChartDocumentWriter, ReplacesTheFileWholeAndKeepsItWhenWritingFails) {
