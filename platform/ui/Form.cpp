@@ -568,6 +568,12 @@ void TCustomForm::CreateWnd() {
 
 void TCustomForm::DestroyWindowHandle() {
     FClientHandle = nullptr;
+    // A document window goes through its frame's client, as MDI has it, so that what watches the client
+    // (a menu bar showing the maximized window's buttons) learns that it went. The client destroys the
+    // window; what is left to do below finds it gone.
+    if (FFormStyle == fsMDIChild && FHandle)
+        if (HWND client = GetParent(FHandle))
+            SendMessage(client, WM_MDIDESTROY, reinterpret_cast<WPARAM>(FHandle), 0);
     TScrollingWinControl::DestroyWindowHandle();
 }
 

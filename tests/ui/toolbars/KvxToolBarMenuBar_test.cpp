@@ -329,6 +329,22 @@ TEST_F(MenuBarTest, RestoreActsAfterADragOffCloseDoesNot) {
     EXPECT_EQ(child->WindowState(), wsNormal);
 }
 
+// The buttons belong to the maximized document window: when it goes, they go, however it was closed.
+TEST_F(MenuBarTest, TheButtonsLeaveWithTheMaximizedChild) {
+    Bar->SetAutoMDIButtons(true);
+    TForm* child = Child("Chart 1");
+    ASSERT_TRUE(Bar->MDIButtonsShown());
+    delete child;
+    Driver.Pump();
+    EXPECT_FALSE(Bar->MDIButtonsShown());
+    auto image = Driver.Render(Bar);
+    ASSERT_TRUE(image);
+    const TRect close = TRect(Bar->Width() - 21, 4, Bar->Width() - 3, 22);
+    for (int y = close.Top; y < close.Bottom; ++y)
+        for (int x = close.Left; x < close.Right; ++x)
+            ASSERT_NE(TTestDriver::PixelOf(*image, x, y), clBlack) << "no close cross at " << x << "," << y;
+}
+
 TEST_F(MenuBarTest, AChildWithoutMaximizeBoxIgnoresRestore) {
     Bar->SetAutoMDIButtons(true);
     TForm* child = Child("Chart 1");
