@@ -7,7 +7,9 @@
 //   acquiring from the simulated camera (goal: at most 40).
 // - as processes, each start a fresh process from its launch (loading its libraries, cold caches, fresh
 //   memory): the program's start (startup_probe) against the bare client's (bare_xlib_probe). Counters:
-//   "ratio", "program_ms", "xlib_ms".
+//   "ratio", "program_ms", "xlib_ms"; beside them "floor_ms", the start of a client that draws its own
+//   window picture and one line of text with the program's libraries (text_floor_probe), and
+//   "ratio_to_floor", the program's start over that.
 // The goal for the ratio is 3.
 #include <benchmark/benchmark.h>
 
@@ -140,21 +142,25 @@ void BM_StartUpAsProcesses(benchmark::State& state) {
         state.SkipWithError("needs an X display (run it under xvfb-run)");
         return;
     }
-    double program = 0, bare = 0;
+    double program = 0, bare = 0, floor = 0;
     for (auto _ : state) {
         const double p = SecondsToReport(STARTUP_PROBE);
         const double b = SecondsToReport(BARE_XLIB_PROBE);
-        if (p < 0 || b < 0) {
+        const double f = SecondsToReport(TEXT_FLOOR_PROBE);
+        if (p < 0 || b < 0 || f < 0) {
             state.SkipWithError("a probe did not start or report");
             return;
         }
         program += p;
         bare += b;
+        floor += f;
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["program_ms"] = program * 1e3 / n;
     state.counters["xlib_ms"] = bare * 1e3 / n;
+    state.counters["floor_ms"] = floor * 1e3 / n;
     state.counters["ratio"] = bare > 0 ? program / bare : 0;
+    state.counters["ratio_to_floor"] = floor > 0 ? program / floor : 0;
 }
 BENCHMARK(BM_StartUpAsProcesses)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
