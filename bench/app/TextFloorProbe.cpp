@@ -23,6 +23,8 @@ namespace {
 constexpr int kWidth = 1100, kHeight = 720;
 constexpr size_t kHugePage = size_t(2) << 20;
 
+// The program's surfaces map their pixels the same way; the floor keeps its own few lines so that it measures
+// the libraries alone and links none of the program's code.
 unsigned char* HugePageMemory(size_t Bytes) {
     const size_t size = (Bytes + kHugePage - 1) & ~(kHugePage - 1);
     void* raw = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
