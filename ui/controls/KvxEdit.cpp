@@ -377,8 +377,9 @@ void TKvxEdit::SetTextProp(const std::string& Value) {
         FEditType == etNumeric || FEditType == etFloat || FEditType == etMoney || FEditType == etHex;
     if (v.empty() && number)
         v = "0";
+    // The shortest form writes its exponent without padding ("1E-6"), as a user would type it.
     if (FPrecisionDisplay == pdShortest && (FEditType == etFloat || FEditType == etMoney))
-        v = Format("%g", {ValueToFloat(v)});
+        v = FloatToStr(ValueToFloat(v));
     else if (FPrecision > 0 && !v.empty() && FEditType == etMoney)
         v = Format("%.*n", {FPrecision, ValueToFloat(v)});
     else if (FPrecision > 0 && !v.empty() && FEditType == etFloat)
@@ -1299,13 +1300,9 @@ void TKvxEdit::HandleChar(TMessage& Message) {
     std::string value = Text();
     int valueLen = Len(value);
     int lp = Lp();
-    bool wholeSelected = SelLength() == valueLen && !value.empty();
-    // Replacing the whole value swallows its change notification, but only for a character that is
-    // taken: a refused one must not eat the next real change.
-    ScopeGuard clearSuppress([this] { FSuppressNextChange = false; });
-    auto accept = [&] { FSuppressNextChange = wholeSelected; };
+    // Every change a key makes is told through OnChange, the first key that replaces a selection too:
+    // a caller copying the value on change (an axis title) must not stay one key behind.
     auto standard = [&] {
-        accept();
         Message.WParam = c;
         TCustomEdit::WndProc(Message);
     };
@@ -1333,6 +1330,13 @@ void TKvxEdit::HandleChar(TMessage& Message) {
         standard();
         return;
     }
+    // Ctrl+A takes the whole value in every type, so that the next key replaces it; the affixes are
+    // fixed and stay out of the selection.
+    if (c == 1) {
+        SetSelStart(lp);
+        SetSelLength(valueLen);
+        return;
+    }
     if (FExcelStyleDecimalSeparator && (c == '.' || c == ',') && (Message.LParam & KF_KEYPAD_BIT))
         c = dec;
     if (c == 8 && !FPrefix.empty() && SelStart() <= lp && SelLength() == 0)
@@ -1341,23 +1345,7 @@ void TKvxEdit::HandleChar(TMessage& Message) {
         SelStart() < IntegerPartLimit() && !(c == 8 || c == dec || IsSignKey(c)))
         return;
     if (c == 8) {
-        std::u32string expected = U(value);
-        int at = SelStart() - lp; // 0-based deletion start is at - 1 for a plain backspace
-        int count = SelLength() > 0 ? SelLength() : 1;
-        int from = SelLength() > 0 ? at : at - 1;
-        if (at > 0 || SelLength() > 0) {
-            if (from >= 0 && from < static_cast<int>(expected.size()) && !(SelLength() > 0 && at == 0))
-                expected.erase(static_cast<size_t>(from), static_cast<size_t>(count));
-        }
         standard();
-        if (Text().empty() && !expected.empty()) {
-            FSuppressNextChange = false;
-            if (FTransparent)
-                Invalidate();
-            TCustomEdit::Change();
-            if (!(ComponentState() & csLoading) && FShowError)
-                SetErrorState(!ValidateValue(Text()));
-        }
         return;
     }
     if (ctrl && c == 10)
@@ -1381,7 +1369,6 @@ void TKvxEdit::HandleChar(TMessage& Message) {
             SetSelLength(1); // the typed digit replaces the next decimal
         }
         if (v.empty() && SelStart() <= lp && c == dec) {
-            accept();
             SetWindowTextRaw(FPrefix + "0" + S(std::u32string(1, dec)) + FSuffix);
             SetSelStart(lp + 2);
             SetSelLength(0);
@@ -1389,7 +1376,6 @@ void TKvxEdit::HandleChar(TMessage& Message) {
             return true;
         }
         if (c == '-' && nothingSelected) {
-            accept();
             SignToggle(false);
             return true;
         }
@@ -1403,7 +1389,6 @@ void TKvxEdit::HandleChar(TMessage& Message) {
         break;
     case etNumeric:
         if (c == '-') {
-            accept();
             if (SignToggle(true))
                 return; // the whole value became the sign: nothing else
             break;
@@ -1439,10 +1424,8 @@ void TKvxEdit::HandleChar(TMessage& Message) {
         if (c == dec && (v.find(dec) != std::u32string::npos || FPrecision == 0)) {
             if (FPrecision <= 0)
                 return;
-            if (SelLength() == valueLen && valueLen > 0) {
-                accept();
+            if (SelLength() == valueLen && valueLen > 0)
                 SetTextProp("0,0");
-            }
             MoveCaretAfterDecimal();
             return;
         }

@@ -145,8 +145,8 @@ TEST_F(EditInputTest, TabOnFullLengthMovesTheFocusOn) {
     EXPECT_FALSE(Edit->Focused());
 }
 
-// Typing over the whole value swallows its own change notification; a refused keystroke must not leave
-// that swallowing behind for the next real change.
+// A keystroke refused over the whole value changes nothing and tells nothing; the next real change is
+// told.
 TEST_F(EditInputTest, ARefusedKeystrokeDoesNotSwallowTheNextChange) {
     Edit->SetEditType(etNumeric);
     Edit->SetWindowTextRaw("12");
