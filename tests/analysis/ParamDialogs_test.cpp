@@ -150,6 +150,10 @@ TEST_F(ParamDialogs, DecimalDefaultsAreNumbersInTheUsersLocale) {
         EXPECT_EQ(peaks->ed_threshold->Text(), std::string("2000") + l.Decimal + "00");
         EXPECT_DOUBLE_EQ(peaks->ed_minpeak->FloatValue(), 1000);
         EXPECT_DOUBLE_EQ(peaks->ed_minpeakdistance->FloatValue(), 0);
+        // The 11-decimal edits show their numbers in the shortest form, not padded to every decimal.
+        EXPECT_EQ(peaks->ed_minpeakdistance->Text(), "0");
+        EXPECT_EQ(integral->ed_stepsize->Text(), "1E-6");
+        EXPECT_EQ(title->ed_constant->Text(), "0");
         EXPECT_EQ(peaks->ed_nopeaks->IntegerValue(), 0);
         EXPECT_FALSE(peaks->cb_highestpeaks->Checked());
         EXPECT_DOUBLE_EQ(integral->ed_xstart->FloatValue(), 0);
