@@ -39,8 +39,9 @@ TCCDThread::TCCDThread(TCameraLibrary& Library, ICCDDisplay& Display, const TCCD
           Settings.PixelCount >= 1 && Settings.PixelCount <= kMaxSamples ? Settings.PixelCount : 2048)),
       FAccumulate(Settings.Accumulate), FAverage(Settings.Average),
       FScansToAccumulate(ScansOf(Settings.ScansToAccumulate)), FRefreshInterval(Settings.RefreshInterval),
-      FLastDisplayTick(plat::GetTickCount()), FMode16Bit(Settings.Mode16Bit),
-      FImageNumber(Settings.ImageNumber), FNextFormat(FormatBits(Settings.Mode16Bit, Settings.ImageNumber)) {
+      FEndPointTimeOut(Settings.EndPointTimeOut), FLastDisplayTick(plat::GetTickCount()),
+      FMode16Bit(Settings.Mode16Bit), FImageNumber(Settings.ImageNumber),
+      FNextFormat(FormatBits(Settings.Mode16Bit, Settings.ImageNumber)) {
     SetFreeOnTerminate(false);
     SetPriority(plat::tpHighest);
 }
@@ -125,9 +126,19 @@ TCCDThread::TReadResult TCCDThread::ReadFrame(uint32_t Expected) {
                     return rrLost;
             }
             break;
+        } else {
+            NoteFailedRead(code);
         }
     }
     return rrFrame;
+}
+
+void TCCDThread::NoteFailedRead(int32_t Code) {
+    if (FStallReported.load() || plat::GetTickCount() - FLastDisplayTick <= FEndPointTimeOut)
+        return;
+    FStallReported = true;
+    // The library's text is asked for on the GUI thread, where every call but the reads belongs.
+    Queue([this, Code] { FDisplay.AcquisitionStalled(FLibrary.ErrorText(Code)); });
 }
 
 bool TCCDThread::DeviceStillThere() {
@@ -171,6 +182,7 @@ void TCCDThread::HandOver() {
     FShown.Buffered = 0;
     FLibrary.ls_getpipe(nullptr, 0, &FShown.Buffered);
     FShown.Received = FReceived;
+    FShown.StallEnded = FStallReported.exchange(false);
     FShown.SampleCount = FSampleCount;
     std::copy_n(FFrameBuffer.begin(), std::min<uint32_t>(FReceived, kMaxFrameBytes), FShown.Frame.begin());
 
@@ -194,6 +206,8 @@ void TCCDThread::HandOver() {
 void TCCDThread::ShowFrame() {
     // Whatever happens here, the thread may hand over the next frame afterwards.
     plat::ScopeGuard taken([this] { FDisplayPending.store(false, std::memory_order_release); });
+    if (FShown.StallEnded)
+        FDisplay.AcquisitionResumed();
     FDisplay.ShowAcquisitionStatus(kFpsPanel, std::to_string(DivideRounded(FShown.Rate, FShown.Received)));
     const uint32_t buffered = FShown.Buffered;
     FDisplay.ShowAcquisitionStatus(kMemoryPanel, buffered > 0x100000 ? std::to_string(buffered >> 20) + "MB"

@@ -31,6 +31,10 @@ public:
     virtual void ShowMaximum(int Index, double Value) = 0;
     // The camera stopped answering; the thread has given up and ends.
     virtual void AcquisitionLost(const std::string& Text) = 0;
+    // No frame was displayed for longer than the end-point time-out while reads failed, the last with
+    // Text. The thread goes on reading; once frames come again, AcquisitionResumed follows.
+    virtual void AcquisitionStalled(const std::string& Text) = 0;
+    virtual void AcquisitionResumed() = 0;
 
 protected:
     ~ICCDDisplay() = default;
@@ -50,6 +54,8 @@ struct TCCDSettings {
     bool Average = false;
     int ScansToAccumulate = 1;
     uint32_t RefreshInterval = 100;
+    // Milliseconds a read waits for data; longer without a displayed frame is a stall.
+    uint32_t EndPointTimeOut = 100;
 };
 
 class TCCDThread : public plat::TThread {
@@ -74,6 +80,10 @@ public:
     void SetAverage(bool Value) { FAverage = Value; }
     void SetAccumulate(bool Value) { FAccumulate = Value; }
     void SetRefreshInterval(uint32_t Value) { FRefreshInterval = Value; }
+    void SetEndPointTimeOut(uint32_t Value) { FEndPointTimeOut = Value; }
+    // The camera was started again: a stall goes on being looked for, also one already reported while
+    // it was stopped and nothing was to be expected.
+    void WatchForStall() { FStallReported = false; }
     // Announces the frame format the camera delivers after its configuration byte has changed; call it
     // before ls_setcfg1. The thread takes it when the camera ends a read with LS_CONFIG_CHANGED, which
     // it does where the new format begins, so no frame is read in the wrong format.
@@ -100,6 +110,8 @@ private:
     void Convert(bool Mode16Bit);
     // An empty read failed as if the device had gone: true when it still answers.
     bool DeviceStillThere();
+    // A read failed with Code: reports a stall once when nothing was displayed for the time-out.
+    void NoteFailedRead(int32_t Code);
     // Acquisition thread: copies what the next display step shows and queues the step.
     void HandOver();
     // GUI thread: the display step.
@@ -118,6 +130,9 @@ private:
     std::atomic<uint16_t> FScansToAccumulate;
     uint16_t FScanCount = 0;
     std::atomic<uint32_t> FRefreshInterval;
+    std::atomic<uint32_t> FEndPointTimeOut;
+    // A stall was reported and no frame has been handed over since.
+    std::atomic<bool> FStallReported{false};
     uint32_t FLastDisplayTick;
     bool FMode16Bit;
     bool FImageNumber;
@@ -138,6 +153,7 @@ private:
         bool HasFrame = false; // else only the status: a sum still being added up
         double Divisor = 1.0;
         bool FormatChanged = false;
+        bool StallEnded = false; // the first hand-over after a reported stall
     };
     TShownFrame FShown;
     std::atomic<bool> FDisplayPending{false};

@@ -12,6 +12,8 @@
 #include "ui/controls/KvxTrackBar.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
+#include <algorithm>
+
 using namespace plat;
 
 void TfmLineSensor::BindAcquisitionHandlers() {
@@ -35,6 +37,7 @@ void TfmLineSensor::StartAcquisition() {
     settings.Mode16Bit = Mode16Bit;
     settings.ImageNumber = IMGNUM;
     settings.RefreshInterval = static_cast<uint32_t>(tb_refreshinterval->Position());
+    settings.EndPointTimeOut = static_cast<uint32_t>(std::max(Library().ls_geteptimeout(), 0));
     // A thread that ended by itself (camera lost) is released before the new one takes its place.
     StopAcquisition();
     WaitAcquisition();
@@ -141,4 +144,21 @@ void TfmLineSensor::TLiveDisplay::AcquisitionLost(const std::string& Text) {
     FWindow.SetStatusText(TCCDThread::kFpsPanel, "");
     FWindow.SetStatusText(TCCDThread::kMemoryPanel, "");
     FWindow.ShowStatus(Text);
+}
+
+void TfmLineSensor::TLiveDisplay::AcquisitionStalled(const std::string& Text) {
+    // A stopped camera, or a one-shot that has taken its shot, is not expected to deliver.
+    if (!FWindow.btn_start->Down())
+        return;
+    FTextBeforeStall = FWindow.StatusText(0);
+    FStallText = Text;
+    FWindow.ShowStatus(Text);
+    FWindow.SetStatusText(TCCDThread::kFpsPanel, "0");
+}
+
+void TfmLineSensor::TLiveDisplay::AcquisitionResumed() {
+    // Unless something else has been said since, the status says again what it said before the stall.
+    if (!FStallText.empty() && FWindow.StatusText(0) == FStallText)
+        FWindow.ShowStatus(FTextBeforeStall);
+    FStallText.clear();
 }

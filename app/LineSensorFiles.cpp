@@ -18,6 +18,7 @@
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
 #include "ui/controls/KvxSpin.h"
+#include "ui/drawing/KvxTaskDialog.h"
 
 #include <algorithm>
 #include <limits>
@@ -32,6 +33,15 @@ constexpr const char* kQuickSaveExtensions[] = {".txt", ".xls", ".html", ".xml",
 constexpr int kExportCodeCount = static_cast<int>(std::size(kQuickSaveExtensions));
 
 constexpr int kDefaultPixelCount = 2048;
+constexpr int kDefaultSaveFormat = 5;
+
+// The quick-save name: a second save in the same second must not replace the first one's file.
+std::string FreeQuickSaveName(const std::string& Stem, const std::string& Extension) {
+    std::string name = Stem + Extension;
+    for (int n = 2; FileExists(name) || DirectoryExists(name); ++n)
+        name = Stem + "_" + std::to_string(n) + Extension;
+    return name;
+}
 
 } // namespace
 
@@ -74,7 +84,9 @@ void TfmLineSensor::LoadSettings() {
     cb_YAxisAutoMax->SetChecked(left->AutomaticMaximum());
 
     ed_bmpdirectory->SetTextProp(ini.ReadString("SaveAs", "Directory", ""));
-    rg_saveasformat->SetItemIndex(ini.ReadInteger("SaveAs", "Format", 5));
+    // A hand-edited index outside the formats would leave no format chosen and quick save with nothing.
+    const int format = ini.ReadInteger("SaveAs", "Format", kDefaultSaveFormat);
+    rg_saveasformat->SetItemIndex(format >= 0 && format < kExportCodeCount ? format : kDefaultSaveFormat);
     const std::string folder = ed_bmpdirectory->Text();
     if (!folder.empty() && DirectoryExists(folder)) {
         ShowBmpDirectory(folder);
@@ -130,10 +142,18 @@ void TfmLineSensor::btn_saveasClick(TObject*) {
     if (folder.empty() || !DirectoryExists(folder))
         return;
     const int index = rg_saveasformat->ItemIndex();
-    if (index < 0 || index >= kExportCodeCount)
+    if (index < 0 || index >= kExportCodeCount) {
+        KvxTaskDialog1->SetCommonButtons(ui::CommonButtonBit(ui::cbOK));
+        KvxTaskDialog1->SetIcon(ui::tiWarning);
+        KvxTaskDialog1->SetTitle("Save");
+        KvxTaskDialog1->SetInstruction("Nothing was saved");
+        KvxTaskDialog1->SetContent("Choose a format on the Export page.");
+        KvxTaskDialog1->Execute();
         return;
-    ExportLineSensorChart(this, IncludeTrailingPathDelimiter(folder) + name + kQuickSaveExtensions[index],
-                          index + 1);
+    }
+    ExportLineSensorChart(
+        this, FreeQuickSaveName(IncludeTrailingPathDelimiter(folder) + name, kQuickSaveExtensions[index]),
+        index + 1);
 }
 
 bool ExportLineSensorChart(TfmLineSensor* Form, const std::string& FileName, int ExportCode) {

@@ -22,9 +22,11 @@
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
 #include "ui/controls/KvxPanel.h"
+#include "ui/controls/KvxPanelStyler.h"
 #include "ui/controls/KvxSpin.h"
 #include "ui/controls/KvxTrackBar.h"
 #include "ui/drawing/KvxGlowButton.h"
+#include "ui/drawing/KvxTaskDialog.h"
 #include "ui/office/KvxAppStyler.h"
 #include "ui/office/KvxOfficePager.h"
 #include "ui/office/KvxOfficePagerStylers.h"
@@ -101,6 +103,7 @@ PLAT_PROPERTIES(TfmLineSensor) {
     props.Field("Acn_start", &T::Acn_start);
     props.Field("Acn_darkframe", &T::Acn_darkframe);
     props.Field("Acn_saveas", &T::Acn_saveas);
+    props.Field("KvxTaskDialog1", &T::KvxTaskDialog1);
     props.Field("KvxDockPanel1", &T::KvxDockPanel1);
     props.Field("KvxToolBar1", &T::KvxToolBar1);
     props.Field("btn_enum", &T::btn_enum);
@@ -113,6 +116,7 @@ PLAT_PROPERTIES(TfmLineSensor) {
     props.Field("pg_signal", &T::pg_signal);
     props.Field("pg_display", &T::pg_display);
     props.Field("pg_saveas", &T::pg_saveas);
+    props.Field("gr_camera", &T::gr_camera);
     props.Field("pn_mode", &T::pn_mode);
     props.Field("cb_mode", &T::cb_mode);
     props.Field("pn_inttime", &T::pn_inttime);
@@ -731,9 +735,11 @@ void TfmLineSensor::btn_closedeviceClick(TObject* Sender) {
 void TfmLineSensor::btn_startClick(TObject*) {
     const bool down = btn_start->Down();
     const int code = Library().ls_setstate(down ? 1 : 0);
-    if (code == 0)
+    if (code == 0) {
         btn_start->SetCaption(down ? "Stop" : "Start");
-    else
+        if (down && AcquisitionThread)
+            AcquisitionThread->WatchForStall();
+    } else
         btn_start->SetDown(!down);
     ShowResult("SET STATE: ", code);
 }
@@ -868,6 +874,8 @@ void TfmLineSensor::btn_setcfgClick(TObject*) {
 
 void TfmLineSensor::btn_setepClick(TObject*) {
     const int code = Library().ls_seteptimeout(ed_eptimeout->Value());
+    if (code == 0 && AcquisitionThread)
+        AcquisitionThread->SetEndPointTimeOut(static_cast<uint32_t>(ed_eptimeout->Value()));
     // The transfer size is divided by it when a device opens: 0 would divide by zero.
     PacketMultiplier = static_cast<uint8_t>(std::clamp(ed_packetmultiplier->Value(), 1, 8));
     ed_packetmultiplier->SetValue(PacketMultiplier);
@@ -1052,12 +1060,14 @@ int TfmLineSensor::PixelOfValue(double Value) const {
     return static_cast<int>(std::clamp<int64_t>(RoundToInt((Value - XFirst()) / step), INT32_MIN, INT32_MAX));
 }
 
-void TfmLineSensor::UpdateCursorEdits() {
+void TfmLineSensor::UpdateCursorEdits(const ui::TKvxEdit* Typing) {
     const double factor = PowerOfTen(FXMultiplier);
     SetQuietly(ed_1value, ChartTool4->Value() / factor);
     SetQuietly(ed_2value, ChartTool5->Value() / factor);
-    SetQuietly(ed_1pixel, IntToStr(PixelOfValue(ChartTool4->Value())));
-    SetQuietly(ed_2pixel, IntToStr(PixelOfValue(ChartTool5->Value())));
+    if (ed_1pixel != Typing)
+        SetQuietly(ed_1pixel, IntToStr(PixelOfValue(ChartTool4->Value())));
+    if (ed_2pixel != Typing)
+        SetQuietly(ed_2pixel, IntToStr(PixelOfValue(ChartTool5->Value())));
 }
 
 void TfmLineSensor::LimitCursor(chart::TColorLineTool* Cursor) {
@@ -1111,7 +1121,10 @@ void TfmLineSensor::CursorFromPixelEdit(ui::TKvxEdit* Edit, chart::TColorLineToo
         return;
     const int p = std::clamp(Edit->IntegerValue(), 0, count - 1);
     Cursor->SetValue(Series1->XValues()->Items(p));
-    UpdateCursorEdits();
+    ChartTool3->SetText(FormatBottom(Cursor->Value()));
+    // Rewriting the edit being typed in would put the caret back to its start (an emptied edit would
+    // read "0", so that "250" typed next became 2500).
+    UpdateCursorEdits(Edit);
 }
 
 void TfmLineSensor::ed_1pixelChange(TObject*) {

@@ -29,7 +29,9 @@ class TKvxGlowButton;
 class TKvxOfficeCheckBox;
 class TKvxOfficeRadioGroup;
 class TKvxPanel;
+class TKvxPanelGroup;
 class TKvxSpinEdit;
+class TKvxTaskDialog;
 class TKvxToolBar;
 class TKvxToolBarButton;
 class TKvxTrackBar;
@@ -111,7 +113,8 @@ public:
                         bool Rebuild);
     // The pixel nearest to an x value; 0 while the frame has fewer than 2 points or no width.
     int PixelOfValue(double Value) const;
-    void UpdateCursorEdits();
+    // Typing: a pixel edit the user is typing in, left as it stands.
+    void UpdateCursorEdits(const ui::TKvxEdit* Typing = nullptr);
     double XFirst() const;
     double XLast() const;
     double XStep() const;
@@ -186,6 +189,7 @@ public:
     plat::TAction* Acn_start = nullptr;
     plat::TAction* Acn_darkframe = nullptr;
     plat::TAction* Acn_saveas = nullptr;
+    ui::TKvxTaskDialog* KvxTaskDialog1 = nullptr;
     ui::TKvxDockPanel* KvxDockPanel1 = nullptr;
     ui::TKvxToolBar* KvxToolBar1 = nullptr;
     ui::TKvxToolBarButton* btn_enum = nullptr;
@@ -198,7 +202,8 @@ public:
     ui::pager::TKvxOfficePage* pg_signal = nullptr;
     ui::pager::TKvxOfficePage* pg_display = nullptr;
     ui::pager::TKvxOfficePage* pg_saveas = nullptr;
-    // Camera page
+    // Camera page: its panels scroll in a group, taller as they are than the page at the main window's size.
+    ui::TKvxPanelGroup* gr_camera = nullptr;
     ui::TKvxPanel* pn_mode = nullptr;
     ui::TKvxComboBox* cb_mode = nullptr;
     ui::TKvxPanel* pn_inttime = nullptr;
@@ -354,9 +359,14 @@ public:
         void ReleaseOneShot() override;
         void ShowMaximum(int Index, double Value) override;
         void AcquisitionLost(const std::string& Text) override;
+        void AcquisitionStalled(const std::string& Text) override;
+        void AcquisitionResumed() override;
 
     private:
         TfmLineSensor& FWindow;
+        // While a stall shows in the status: its text, and what the status said before it.
+        std::string FStallText;
+        std::string FTextBeforeStall;
     };
     TLiveDisplay FLiveDisplay{*this};
     // The running acquisition, none while stopped. Declared last: it stops before the rest goes.

@@ -86,6 +86,8 @@ public:
         ++Displays;
     }
     void AcquisitionLost(const std::string& Text) override { FWindow.AcquisitionLost(Text); }
+    void AcquisitionStalled(const std::string& Text) override { FWindow.AcquisitionStalled(Text); }
+    void AcquisitionResumed() override { FWindow.AcquisitionResumed(); }
     int64_t Displays = 0;
 
 private:

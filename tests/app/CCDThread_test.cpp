@@ -78,6 +78,8 @@ public:
         Shown.push_back(std::move(s));
     }
     void AcquisitionLost(const std::string& Text) override { Lost = Text; }
+    void AcquisitionStalled(const std::string&) override {}
+    void AcquisitionResumed() override {}
 };
 
 std::set<int> Saturated(const std::vector<double>& y, double top) {

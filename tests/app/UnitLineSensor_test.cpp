@@ -27,6 +27,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
+#include "tests/app/LiveWindowFixture.h"
 #include "ui/controls/KvxCombo.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
@@ -125,81 +126,6 @@ TEST(LiveWindowTexts, FrequencyGainOffsetAndRangesInTheUsersLocale) {
     EXPECT_EQ(TfmLineSensor::PowerOfTen(99), 1e30) << "the exponent is limited";
     EXPECT_EQ(TfmLineSensor::PowerOfTen(-99), 1e-30);
 }
-
-// The live window as the program holds it: an MDI child of a main window, after the About box that owns
-// the application styler, talking to the simulated camera.
-class LiveWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        // A settings file of its own, absent at the start: every window begins from the defaults. Each test
-        // has its folder, for tests run side by side.
-        const std::string folder = TestOutputDir("app") + "/livewin/" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(folder);
-        std::filesystem::remove(folder + "/lumcam.Ini");
-        SetProgramFolderOverride(folder);
-        RegisterStandardClasses();
-        ui::RegisterToolbarsClasses();
-        chart::RegisterChartToolClasses();
-        ASSERT_TRUE(library.LoadFrom(LUMCAM_LIBRARY_DIR)) << library.ErrorMessage();
-        TfmLineSensor::SetDefaultCameraLibrary(&library);
-        about = NewForm<TfmAbout>(Application);
-        main = NewForm<TForm>(Application);
-        main->SetFormStyle(fsMDIForm);
-        main->SetCaption("Lumetra");
-        main->SetBounds(0, 0, 1280, 860);
-        Application->SetMainForm(main);
-        main->Show();
-    }
-    void TearDown() override {
-        if (fmLineSensor != nullptr) {
-            if (library.ls_currentdeviceindex() >= 0)
-                library.ls_closedevice();
-            fmLineSensor->Free();
-        }
-        TfmLineSensor::SetDefaultCameraLibrary(nullptr);
-        SetProgramFolderOverride("");
-    }
-
-    TfmLineSensor* Open() {
-        auto* window = NewForm<TfmLineSensor>(main);
-        driver.Pump();
-        return window;
-    }
-
-    // Brings a page of the left pager to the front and opens a collapsed panel, as the user does before
-    // reaching its controls.
-    void Reach(ui::pager::TKvxOfficePage* page, ui::TKvxPanel* panel = nullptr) {
-        fmLineSensor->KvxOfficePager1->SetActivePage(page);
-        if (panel != nullptr)
-            panel->SetCollaps(false);
-        driver.Pump();
-    }
-
-    // Enumerates and opens the first camera as the user does.
-    TfmLineSensor* OpenWithCamera() {
-        TfmLineSensor* w = Open();
-        driver.Click(w->btn_enum);
-        driver.Pump();
-        return w;
-    }
-
-    // Lets the acquisition run, with the clock moving, until the shown frame passes the check.
-    bool WaitForDisplay(const std::function<bool()>& shown) {
-        for (int i = 0; i < 400; ++i) {
-            driver.Advance(120, 20);
-            if (shown())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
-    }
-
-    TTestDriver driver;
-    TCameraLibrary library;
-    TfmAbout* about = nullptr;
-    TForm* main = nullptr;
-};
 
 TEST_F(LiveWindow, OpensWithItsDefaultsAndRegistersAsTheLiveSource) {
     TfmLineSensor* w = Open();
@@ -611,7 +537,7 @@ TEST_F(LiveWindow, SubmittedScaleCalibratesTheAxisAndTheCursorEdits) {
     // Pixel edits beyond the frame take its ends.
     w->ed_1pixel->SetTextProp("5000");
     EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 1.1e-6);
-    EXPECT_EQ(w->ed_1pixel->Text(), "2047");
+    EXPECT_EQ(w->ed_1pixel->Text(), "5000") << "the edit being typed in keeps its text";
     w->ed_1pixel->SetTextProp("-3");
     EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 4e-7);
 }
@@ -788,8 +714,9 @@ TEST_F(LiveWindow, DarkFrameCaptureShowAndForget) {
 // nothing where no visible value is positive.
 TEST_F(LiveWindow, MaximumIsSoughtInTheVisiblePartOnly) {
     TfmLineSensor* w = Open();
-    Reach(w->pg_display, w->pn_misc);
-    driver.Click(w->KvxOfficeCheckBox1);
+    // The window keeps the label hidden; shown here the way its check box would show it.
+    w->KvxOfficeCheckBox1->SetChecked(true);
+    w->KvxOfficeCheckBox1Click(nullptr);
     w->Chart1->BottomAxis()->SetAxisRange(100, 200);
     driver.Render(w->Chart1);
     ASSERT_GT(w->Series1->FirstVisibleIndex(), 90);
@@ -844,8 +771,9 @@ TEST_F(LiveWindow, OpeningKeepsADarkFrameOnlyWhereItStillBelongs) {
 
 TEST_F(LiveWindow, MaximumLabelFollowsTheFrame) {
     TfmLineSensor* w = Open();
-    Reach(w->pg_display, w->pn_misc);
-    driver.Click(w->KvxOfficeCheckBox1);
+    // The window keeps these labels hidden; shown here the way their check boxes would show them.
+    w->KvxOfficeCheckBox1->SetChecked(true);
+    w->KvxOfficeCheckBox1Click(nullptr);
     EXPECT_TRUE(w->ChartTool1->Active());
     w->Series1->YValues()->Value()[1000] = 1234.5;
     w->Series1->YValues()->SetModified(true);
@@ -864,7 +792,8 @@ TEST_F(LiveWindow, MaximumLabelFollowsTheFrame) {
     EXPECT_EQ(w->ChartTool1->Text(), "");
 
     // The nearest point under the mouse gets its value and x.
-    driver.Click(w->KvxOfficeCheckBox2);
+    w->KvxOfficeCheckBox2->SetChecked(true);
+    w->KvxOfficeCheckBox2Click(nullptr);
     ASSERT_TRUE(w->ChartTool2->Active());
     const int y = w->Series1->CalcYPosValue(1234.5);
     driver.MoveTo(TTestDriver::ScreenPoint(
@@ -880,7 +809,7 @@ TEST_F(LiveWindow, MaximumLabelFollowsTheFrame) {
 namespace {
 
 // The live window as a user sees it at work: a running camera, the axis calibrated in nanometres, both
-// cursors, the maximum and the camera settings box.
+// cursors; the maximum label and the camera settings box are computed but stay hidden.
 TEST_F(LiveWindow, InstrumentPicture) {
     TfmLineSensor* w = OpenWithCamera();
     ASSERT_TRUE(w->btn_closedevice->Down()) << w->StatusText(0);
@@ -896,8 +825,6 @@ TEST_F(LiveWindow, InstrumentPicture) {
     w->ed_2value->SetFloatValue(546.1);
     w->ed_1pixel->SetTextProp(std::to_string(w->PixelOfValue(435.8)));
     w->ed_2pixel->SetTextProp(std::to_string(w->PixelOfValue(546.1)));
-    driver.Click(w->KvxOfficeCheckBox1);
-    driver.Click(w->cb_camerasettings);
     driver.Click(w->btn_start);
     ASSERT_EQ(w->StatusText(0), "SET STATE: OK");
     ASSERT_TRUE(WaitForDisplay([&] { return w->FMaxIndex >= 0; })) << "no frame was shown";

@@ -1396,6 +1396,10 @@ void TCustomKvxPanel::Loaded() {
     FLoadSize = {Width(), Height()};
     FSavedCursor = Cursor();
     FSavedColor = Color();
+    // A panel streamed collapsed has not hidden its children the way a collapse does; without this an
+    // expand would show the children the layout keeps hidden.
+    if (FCollaps && FAutoHideChildren)
+        ShowChildren(false);
     if (FStyler)
         ApplySettings(FStyler->Settings());
 }
