@@ -609,8 +609,10 @@ void TCustomComboBox::PaintText(TCanvas& Canvas, const TRect& Rect) {
     TRect r = Rect;
     InflateRect(r, -1, -1);
     bool focused = Focused() && !DroppedDown();
+    // Only a shown item is highlighted; an empty list field looks like an empty edit with the focus.
+    bool highlighted = focused && FItemIndex >= 0;
     Canvas.Font()->Assign(Font());
-    if (focused) {
+    if (highlighted) {
         Canvas.Brush()->SetColor(clHighlight);
         Canvas.Font()->SetColor(clHighlightText);
     } else {
@@ -618,8 +620,8 @@ void TCustomComboBox::PaintText(TCanvas& Canvas, const TRect& Rect) {
     }
     if (!Enabled())
         Canvas.Font()->SetColor(clGrayText);
-    TOwnerDrawState s =
-        odComboBoxEdit | (focused ? odSelected | odFocused : 0) | (Enabled() ? 0 : odDisabled);
+    TOwnerDrawState s = odComboBoxEdit | (highlighted ? odSelected : 0) | (focused ? odFocused : 0) |
+                        (Enabled() ? 0 : odDisabled);
     DrawItem(FItemIndex, r, s);
     if (focused) {
         Canvas.Brush()->SetColor(Color());

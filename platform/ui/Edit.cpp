@@ -400,8 +400,20 @@ int TCustomEdit::LineOfChar(int Pos) const {
 }
 
 TRect TCustomEdit::FormatRect() const {
-    if (FCustomRect)
-        return FRect;
+    if (FCustomRect) {
+        // A rectangle set by the owner is taken the way the edit control takes it: inside a sunken
+        // border the text keeps a pixel off the edge (and off the top where the height allows), and the
+        // margins come on top, so text placed at the client's corner does not touch the border.
+        TRect r = FRect;
+        if (FBorderStyle == bsSingle) {
+            InflateRect(r, -1, 0);
+            if (r.Height() >= LineHeight() + 2)
+                InflateRect(r, 0, -1);
+        }
+        r.Left += FLeftMargin;
+        r.Right -= FRightMargin;
+        return r;
+    }
     TRect c = TextArea();
     TRect r(c.Left + FLeftMargin, c.Top, c.Right - FRightMargin, c.Bottom);
     if (!IsMultiLine()) {

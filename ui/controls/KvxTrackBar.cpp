@@ -496,19 +496,18 @@ void TCustomTrackBar::InvalidateArea(const TRect& R) {
         plat::InvalidateRect(Handle(), &R, true);
 }
 
-void TCustomTrackBar::InvalidateLabel() {
-    TRect r = LabelRect(true);
-    if (r.Left == -1 && r.Right == -1)
+void TCustomTrackBar::InvalidateLabel(TRect R) {
+    if (R.Left == -1 && R.Right == -1)
         return;
     if (Horizontal()) {
-        InflateRect(r, 5, 0);
+        InflateRect(R, 5, 0);
     } else {
-        r.Top += 10;
-        r.Bottom -= 10;
+        R.Top += 10;
+        R.Bottom -= 10;
     }
     // The vertical rectangle is stored upside down.
-    InvalidateArea(TRect(std::min(r.Left, r.Right), std::min(r.Top, r.Bottom), std::max(r.Left, r.Right),
-                         std::max(r.Top, r.Bottom)));
+    InvalidateArea(TRect(std::min(R.Left, R.Right), std::min(R.Top, R.Bottom), std::max(R.Left, R.Right),
+                         std::max(R.Top, R.Bottom)));
 }
 
 void TCustomTrackBar::SetPosition(int Value) {
@@ -521,6 +520,8 @@ void TCustomTrackBar::SetPosition(int Value) {
         Value = FMax;
     const int old = FPosition;
     TRect before = ThumbRect();
+    // The label's text follows the value; a shorter text must clear all of the longer one it replaces.
+    const TRect labelBefore = LabelRect(true);
     FPosition = Value;
     TRect after = ThumbRect();
     if (ComponentState() & csDesigning) {
@@ -552,7 +553,8 @@ void TCustomTrackBar::SetPosition(int Value) {
             }
         }
         InvalidateArea(area);
-        InvalidateLabel();
+        InvalidateLabel(labelBefore);
+        InvalidateLabel(LabelRect(true));
     }
     Changed();
 }

@@ -537,7 +537,8 @@ private:
     void StartRepeatTimer();
     void StopRepeatTimer();
     void InvalidateArea(const plat::TRect& R);
-    void InvalidateLabel();
+    // Invalidates a placed label rectangle with the margin its text may reach.
+    void InvalidateLabel(plat::TRect R);
     void UpdateTickTextExtent();
     void MouseLeft();
     void ShowTrackHint(int Value);

@@ -233,15 +233,16 @@ TEST_F(EditTest, DerivedEditsHookTheMessages) {
     EXPECT_EQ(digits->Text(), "12");
     EXPECT_EQ(digits->Pastes, 1);
 
-    // The formatting rectangle moves the text; margins narrow the default one.
+    // The formatting rectangle moves the text; inside the sunken border it keeps a pixel off the edge,
+    // and the margins (one pixel each) narrow it as they narrow the default one.
     TRect r(30, 3, 150, 18);
     digits->Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
     TRect got;
     digits->Perform(EM_GETRECT, 0, reinterpret_cast<LPARAM>(&got));
-    EXPECT_EQ(got, r);
+    EXPECT_EQ(got, TRect(32, 4, 148, 17));
     LRESULT p = digits->Perform(EM_POSFROMCHAR, 0, 0);
-    EXPECT_EQ(GET_X_LPARAM(p), 30);
-    EXPECT_EQ(GET_Y_LPARAM(p), 3);
+    EXPECT_EQ(GET_X_LPARAM(p), 32);
+    EXPECT_EQ(GET_Y_LPARAM(p), 4);
     LRESULT c = digits->Perform(EM_CHARFROMPOS, 0, MAKELPARAM(200, 8));
     EXPECT_EQ(LOWORD(c), 2);
     digits->Perform(EM_SETRECT, 0, 0);

@@ -1,0 +1,76 @@
+// Where the edits of the component set put their text: inside the sunken border, off its edges.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/Surface.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "ui/controls/KvxEdit.h"
+#include "ui/controls/KvxSpin.h"
+
+using namespace plat;
+
+namespace {
+
+// The top-left corner of the ink that differs between two pictures (or of the dark ink on white).
+TPoint InkCorner(int Width, int Height, const std::function<bool(int, int)>& Ink) {
+    TPoint corner(Width, Height);
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x)
+            if (Ink(x, y)) {
+                corner.X = std::min(corner.X, x);
+                corner.Y = std::min(corner.Y, y);
+            }
+    return corner;
+}
+
+// Both edits place their text through a formatting rectangle at the client's corner; the text must
+// still keep off the border: two pixels at the left, one at the top, beyond the glyph's own bearing.
+TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
+    TTestDriver driver;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* spin = new ui::TKvxSpinEdit(form);
+    spin->SetParent(form);
+    spin->SetBounds(20, 20, 121, 21);
+    auto* edit = new ui::TKvxEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(20, 80, 121, 21);
+    form->Show();
+    driver.Pump();
+
+    for (TCustomEdit* control : {static_cast<TCustomEdit*>(spin), static_cast<TCustomEdit*>(edit)}) {
+        SCOPED_TRACE(control->ClassName());
+        // Where the font puts its ink when the text is drawn at a point.
+        TBitmap alone(40, 40, pf24bit);
+        alone.Canvas()->Brush()->SetColor(clWhite);
+        alone.Canvas()->FillRect(TRect(0, 0, 40, 40));
+        alone.Canvas()->Font()->Assign(control->Font());
+        alone.Canvas()->TextOut(0, 0, "8");
+        const TPoint bearing =
+            InkCorner(40, 40, [&](int x, int y) { return alone.Canvas()->Pixels(x, y) != clWhite; });
+
+        control->SetTextProp("");
+        auto empty = driver.Render(control);
+        control->SetTextProp("8");
+        auto shown = driver.Render(control);
+        const TPoint ink = InkCorner(shown->Width(), shown->Height(), [&](int x, int y) {
+            return TTestDriver::PixelOf(*shown, x, y) != TTestDriver::PixelOf(*empty, x, y);
+        });
+        // The picture holds the whole window; the client area starts inside the border.
+        const TPoint client = control->ClientOrigin();
+        const TPoint window = control->Parent()->ClientToScreen(TPoint(control->Left(), control->Top()));
+        const TPoint origin(ink.X - (client.X - window.X) - bearing.X,
+                            ink.Y - (client.Y - window.Y) - bearing.Y);
+        EXPECT_GE(origin.X, 2) << "left of the text";
+        EXPECT_GE(origin.Y, 1) << "above the text";
+        EXPECT_LE(origin.Y, 3);
+    }
+}
+
+} // namespace
