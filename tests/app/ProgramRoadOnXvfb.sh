@@ -4,7 +4,7 @@
 # Exit. The road: open and start the camera, Ctrl+D, subtract the dark frame, accumulate 10 scans with
 # average, quick save, stop the camera, a new chart, Load x3, Find Peaks, Std. Dev., Integral, Relative on
 # and off, a text box, Save Chart as XML, Load Chart, import a frame, copy to a new chart, then start the
-# camera again until the simulated camera is unplugged, and exit. What it leaves is checked: the quick
+# camera again until the simulated camera is unplugged, type an x scale, and exit. What it leaves is checked: the quick
 # save, the chart documents, lumcam.Ini, exit code 0 and an empty error log; screenshots of the steps are
 # main-road-x11-*.png in the output folder.
 # Usage: ProgramRoadOnXvfb.sh <lumetra> <lumetra_xinput> <output folder>
@@ -57,12 +57,17 @@ documents=("${save_as[@]}" "type:$folder/chart.xml" key:Return 'gone:Save As' 'w
 # unplugging there instead, and the road goes on the same.
 unplug=(click:57,44 sleep:300 'wait:Lumetra - [Zevi Zezaru*' key:ctrl+m 'wait:Lumetra - [Zevi Zezaru]' sleep:500
         "shot:$shots-unplugged.png")
+# The x scale by typing: the first point's Pixel edit emptied and 250 typed (the cursor goes to pixel 250,
+# not 2500 clamped to the last pixel), its Value typed over a selection, then Submit; lumcam.Ini keeps
+# the scale this gives.
+scale=(click:150,101 sleep:300 click:19,271 click:222,163 key:ctrl+a key:BackSpace type:250 sleep:200
+       click:107,163 key:ctrl+a type:500.5 click:223,240 sleep:500 "shot:$shots-scale.png")
 
 run() {
     LUMCAM_FAULT_UNPLUG_AFTER=9000 "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
     local steps=(wait:Lumetra sleep:300 "$file_menu" sleep:200 click:60,37 'wait:Lumetra - [Zevi Zezaru]'
-                 "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${documents[@]}" "${unplug[@]}"
+                 "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${documents[@]}" "${unplug[@]}" "${scale[@]}"
                  "$file_menu" sleep:200 key:Up key:Return)
     drive_program "$pid" "$shots-failed.png" "${steps[@]}"
 }
@@ -100,6 +105,13 @@ grep -q '<Frames Count="2">' "${saved[0]}" && grep -q 'Title="Dark Frame"' "${sa
 settings=$(tr -d '\r' <"$folder/lumcam.Ini")
 grep -qx "Directory=$folder/quicksave" <<<"$settings" && grep -qx "Format=3" <<<"$settings" ||
     fail "lumcam.Ini lacks the quick-save settings"
+
+# The typed scale: pixel 250 shows 500.5 and pixel 1126 keeps 1126.40.
+awk -F= '$1 == "XMin" { a = $2 } $1 == "XMax" { b = $2 }
+         END { s = (1126.40 - 500.5) / (1126 - 250); o = 500.5 - 250 * s
+               d1 = a - o; d2 = b - (o + 2047 * s)
+               exit !(a != "" && d1 < 1e-6 && d1 > -1e-6 && d2 < 1e-6 && d2 > -1e-6) }' <<<"$settings" ||
+    fail "lumcam.Ini lacks the typed x scale: $(grep -E '^X(Min|Max)=' <<<"$settings" | tr '\n' ' ')"
 
 # The chart: three loaded frames, the third with the typed title, peaks marked on the first, the text
 # box, and relative mode off again.
