@@ -133,13 +133,15 @@ void TBrush::Changed() {
 }
 
 void TBrush::SetColor(TColor value) {
-    if (value != FColor) {
-        FColor = value;
-        // Setting a colour on a clear brush makes it solid, as users of a canvas expect.
-        if (FStyle == bsClear)
-            FStyle = bsSolid;
-        Changed();
-    }
+    // Setting a colour on a clear brush makes it solid, as users of a canvas expect: also the colour the
+    // brush already has, since a painter that sets its fill colour cannot know that the last painter
+    // cleared the brush after using that same colour.
+    if (value == FColor && FStyle != bsClear)
+        return;
+    FColor = value;
+    if (FStyle == bsClear)
+        FStyle = bsSolid;
+    Changed();
 }
 
 void TBrush::SetStyle(TBrushStyle value) {

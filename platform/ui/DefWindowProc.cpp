@@ -158,6 +158,13 @@ TFrameGeometry FrameGeometryOf(const TWindow* w) {
         bool tool = (w->ExStyle & WS_EX_TOOLWINDOW) != 0;
         int ch = tool ? GetSystemMetrics(SM_CYSMCAPTION) : GetSystemMetrics(SM_CYCAPTION);
         g.Caption = TRect(b, b, width - b, b + ch);
+        if ((w->Style & WS_MINIMIZE) && !w->IsTopLevel()) {
+            // A minimised child is its caption bar: the frame narrows to leave the caption room, and the
+            // caption takes all the frame leaves.
+            const int height = w->Bounds.Height();
+            b = g.Border = std::min(b, std::max(0, (height - ch) / 2));
+            g.Caption = TRect(b, b, width - b, height - b);
+        }
         int bh = ch - 5;
         int bw = (tool ? GetSystemMetrics(SM_CXSMSIZE) : GetSystemMetrics(SM_CXSIZE)) - 2;
         int top = g.Caption.Top + 2;

@@ -239,9 +239,19 @@ TRegion VisibleRegion(const TWindow* w, bool clientOnly, bool clipChildren) {
             return rgn;
     }
     if (clipChildren) {
+        // Children show only inside the client area, so only that part of them is left out: what reaches
+        // over the frame (all of them in a minimised window, whose client area is empty) leaves the frame
+        // to be drawn.
+        TRect client = w->Client;
+        OffsetRect(client, o.X, o.Y);
         for (const TWindow* ch : w->Children)
-            if (ch->Visible() && !(ch->ExStyle & WS_EX_TRANSPARENT))
-                rgn.Combine(TRegion(rgn), WindowArea(ch), RGN_DIFF);
+            if (ch->Visible() && !(ch->ExStyle & WS_EX_TRANSPARENT)) {
+                TRegion area = WindowArea(ch);
+                TRect bounds = area.Bounds(), inside;
+                if (!IntersectRect(inside, bounds, client) || inside != bounds)
+                    area.Combine(TRegion(area), TRegion(client), RGN_AND);
+                rgn.Combine(TRegion(rgn), area, RGN_DIFF);
+            }
     }
     return rgn;
 }
