@@ -4,9 +4,9 @@
 # Exit. The road: open and start the camera, Ctrl+D, subtract the dark frame, accumulate 10 scans with
 # average, quick save, stop the camera, a new chart, Load x3, Find Peaks, Std. Dev., Integral, Relative on
 # and off, a text box, Save Chart as XML, Load Chart, import a frame, copy to a new chart, then start the
-# camera again until the simulated camera is unplugged, type an x scale, and exit. What it leaves is checked: the quick
-# save, the chart documents, lumcam.Ini, exit code 0 and an empty error log; screenshots of the steps are
-# main-road-x11-*.png in the output folder.
+# camera again until the simulated camera is unplugged, type an x scale, and exit. What it leaves is
+# checked: the quick save, the chart documents, lumcam.Ini, exit code 0 and an empty error log;
+# screenshots of the steps are main-road-x11-*.png in the output folder.
 # Usage: ProgramRoadOnXvfb.sh <lumetra> <lumetra_xinput> <output folder>
 # Without xvfb-run it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
