@@ -14,6 +14,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "ui/controls/ControlsClasses.h"
 #include "ui/controls/HTMLChkList.h"
@@ -85,9 +86,14 @@ TEST_F(ImportListTitles, EveryRowShowsItsTitleExactly) {
     }
     const std::string dir = TestOutputDir("analysis") + "/import-titles";
     std::filesystem::create_directories(dir);
-    WriteChartDocument(doc, dir + "/titles.xml");
+    WriteChartDocument(doc, dir + "/R&D titles.xml");
 
-    dialog->ed_fname->SetFileName(dir + "/titles.xml");
+    dialog->ed_fname->SetFileName(dir + "/R&D titles.xml");
+    // The file's name above the list is shown whole as well: the label is as wide as all of it.
+    TBitmap measure(1, 1, pf32bit);
+    measure.Canvas()->Font()->Assign(dialog->lb_file->Font());
+    EXPECT_EQ(dialog->lb_file->Caption(), "R&D titles");
+    EXPECT_EQ(dialog->lb_file->Width(), measure.Canvas()->TextWidth("R&D titles"));
     ui::THTMLCheckList* list = dialog->SampleCheckList;
     ASSERT_EQ(list->Items()->Count(), static_cast<int>(titles.size()));
     for (size_t i = 0; i < titles.size(); ++i) {
