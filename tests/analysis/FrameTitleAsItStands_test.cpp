@@ -36,7 +36,8 @@ TEST_F(FrameTitleAsItStands, TheParameterDialogsFrameLabelShowsEveryCharacter) {
         {"Savitzky-Golay Smoothing Filter", [&] { Form->btn_sgfilterClick(nullptr); }},
         {"Integral", [&] { Form->btn_integralClick(nullptr); }},
     };
-    for (const auto& [name, command] : commands) {
+    for (const auto& entry : commands) {
+        const std::string name = entry.first;
         int shown = 0;
         Driver.AnswerNextModal([&](TCustomForm& dialog) {
             Driver.Pump();
@@ -50,7 +51,7 @@ TEST_F(FrameTitleAsItStands, TheParameterDialogsFrameLabelShowsEveryCharacter) {
             EXPECT_EQ(label->Width(), measure.Canvas()->TextWidth(kTitle)) << name;
             dialog.SetModalResult(mrCancel);
         });
-        command();
+        entry.second();
         Driver.Pump();
         EXPECT_EQ(shown, 1) << name;
     }
