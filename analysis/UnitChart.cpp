@@ -147,7 +147,9 @@ const double TfmChart::NoReferenceMax = std::numeric_limits<double>::denorm_min(
 
 TfmChart::TfmChart(TComponent* AOwner) : TForm(AOwner), FReferenceMax(NoReferenceMax) {}
 
-TfmChart::~TfmChart() { ReleaseFrames(); }
+TfmChart::~TfmChart() {
+    ReleaseFrames();
+}
 
 void TfmChart::BeforeDestruction() {
     // Freed through Free, the form's components (the chart and its frames) go before the destructor
@@ -404,7 +406,8 @@ void TfmChart::PopupMenu1Popup(TObject*) {
     const bool selected = IsFrameSelected();
     TChartSeries* current = selected ? CurrentFrame() : nullptr;
     mi_nearestselect->SetEnabled(selected);
-    mi_nearestselect->SetCaption(current ? "Select (" + current->Title() + ")" : "No Frame selected");
+    mi_nearestselect->SetCaption(current ? "Select (" + EscapeHotkeys(current->Title()) + ")"
+                                         : "No Frame selected");
     mi_marks->SetEnabled(selected);
     if (current) {
         mi_marksvisible->SetChecked(current->Marks()->Visible());

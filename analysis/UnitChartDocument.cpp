@@ -194,9 +194,25 @@ void TfmChart::btn_importsampleClick(TObject*) {
     if (dialog->ShowModal() != mrOk)
         return;
     const std::string fileName = dialog->FileName();
-    for (int position : dialog->CheckedFrames())
-        ImportFrame(fileName, position);
+    // A ticked frame can still be turned away: the first one imported into an empty window sets the
+    // point count the others must have, and the file may have changed since it was listed.
+    std::string skipped;
+    for (int position : dialog->CheckedFrames()) {
+        const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
+        if (ImportFrame(fileName, position) != 0)
+            continue;
+        const TChartDocumentFrameEntry& entry = dialog->ListedFrame(position);
+        skipped += (skipped.empty() ? "\"" : "\n\"") + entry.Title + "\": ";
+        if (required != 0 && entry.PointCount != required)
+            skipped += std::to_string(entry.PointCount) + " points, the frames of this window have " +
+                       std::to_string(required) + ".";
+        else
+            skipped += "it could not be read from the file.";
+    }
     Chart1->Repaint();
+    if (!skipped.empty())
+        ShowMessageDialog("Import Frame", "Not every ticked frame was imported",
+                          ui::CommonButtonBit(ui::cbOK), ui::tiWarning, skipped);
 }
 
 // ---- Copying frames to a new window ----
@@ -250,10 +266,11 @@ bool ExportChart(TfmChart* Form, const std::string& FileName, int ExportCode) {
     if (!Form || FileName.empty())
         return false;
     if (!Form->IsFrameSelected()) {
-        // Save Chart would otherwise end as if it had saved.
-        if (Form->FrameCount() > 0)
-            Form->ShowMessageDialog("Save Chart", "Nothing was saved", ui::CommonButtonBit(ui::cbOK),
-                                    ui::tiWarning, "Select the frames to save in the frame list.");
+        // Save Chart would otherwise end as if it had saved, also after the user agreed to replace a file.
+        Form->ShowMessageDialog("Save Chart", "Nothing was saved", ui::CommonButtonBit(ui::cbOK),
+                                ui::tiWarning,
+                                Form->FrameCount() > 0 ? "Select the frames to save in the frame list."
+                                                       : "The chart has no frames to save.");
         return false;
     }
     TChart* chart = Form->Chart1;

@@ -9,6 +9,7 @@
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxFileNameEdit.h"
 #include "ui/drawing/KvxGlowButton.h"
+#include "ui/markup/MarkupText.h"
 #include "ui/office/KvxAppStyler.h"
 
 using namespace plat;
@@ -26,27 +27,6 @@ PLAT_PROPERTIES(TfmImportSample) {
     props.Method("ed_fnameChange", &TfmImportSample::ed_fnameChange);
 }
 
-std::string EscapeMarkup(std::string_view Text) {
-    std::string out;
-    out.reserve(Text.size());
-    for (char c : Text) {
-        switch (c) {
-        case '<':
-            out += "&lt;";
-            break;
-        case '>':
-            out += "&gt;";
-            break;
-        case '&':
-            out += "&amp;";
-            break;
-        default:
-            out += c;
-        }
-    }
-    return out;
-}
-
 void TfmImportSample::FormCreate(TObject*) {
     ed_fname->SetInitialDir(ProgramFolder());
     FRequiredPointCount = 0;
@@ -59,10 +39,12 @@ std::string TfmImportSample::FileName() const {
 void TfmImportSample::Reset() {
     ed_fname->SetFileName("");
     SampleCheckList->Items()->Clear();
+    FListed.clear();
 }
 
 void TfmImportSample::ed_fnameChange(TObject*) {
     SampleCheckList->Items()->Clear();
+    FListed.clear();
     const std::string fileName = FileName();
     lb_file->SetCaption(ChangeFileExt(ExtractFileName(fileName), ""));
     // The name changes with every key typed into the edit: a name that is not (yet) a file lists nothing
@@ -70,8 +52,9 @@ void TfmImportSample::ed_fnameChange(TObject*) {
     if (fileName.empty() || !FileExists(fileName))
         return;
     // A file that cannot be parsed raises here, to the application's handler, with the list empty.
-    for (const TChartDocumentFrameEntry& entry : ListChartDocumentFrames(fileName)) {
-        const int item = SampleCheckList->Items()->Add(EscapeMarkup(entry.Title) + " ; " +
+    FListed = ListChartDocumentFrames(fileName);
+    for (const TChartDocumentFrameEntry& entry : FListed) {
+        const int item = SampleCheckList->Items()->Add(ui::EscapeMarkup(entry.Title) + " ; " +
                                                        std::to_string(entry.PointCount) + " Pixel");
         SampleCheckList->SetItemEnabled(item, entry.Importable(FRequiredPointCount));
     }

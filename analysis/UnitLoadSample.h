@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ChartDocument.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -42,8 +43,9 @@ public:
     void Reset();
     // The file positions of the ticked frames that may be imported, in file order.
     std::vector<int> CheckedFrames() const;
-};
+    // The frame listed at that file position, as the list found it.
+    const TChartDocumentFrameEntry& ListedFrame(int Position) const { return FListed.at(Position); }
 
-// Text shown inside markup as it stands: "<", ">" and "&" escaped, so that a frame name from a user's
-// file never becomes a tag, a link or a picture.
-std::string EscapeMarkup(std::string_view Text);
+private:
+    std::vector<TChartDocumentFrameEntry> FListed;
+};

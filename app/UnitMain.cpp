@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "analysis/ChartDocument.h"
+#include "analysis/ChartExport.h"
 #include "analysis/UnitChart.h"
 #include "app/UnitAbout.h"
 #include "app/UnitLineSensor.h"
@@ -252,13 +253,20 @@ void TfmMain::LoadChart1Click(TObject*) {
     if (!OpenDialog1->Execute())
         return;
     const std::string fileName = OpenDialog1->FileName();
-    // A window captioned after a foreign file would stand there empty, as if the file were one.
-    if (!IsChartDocument(fileName)) {
+    // The file is read once, before any window is made: a window captioned after a foreign file would
+    // stand there empty, as if the file were one.
+    TChartDocument document;
+    const bool read = [&] {
+        THourGlassCursor busy;
+        return ReadChartDocument(fileName, document);
+    }();
+    if (!read) {
         MessageDlg("\"" + ExtractFileName(fileName) + "\" is not a chart document.", mtError, mbOK, 0);
         return;
     }
     TfmChart* chart = NewChartWindow(ChangeFileExt(ExtractFileName(fileName), ""));
-    chart->LoadChartDocument(fileName);
+    THourGlassCursor busy;
+    chart->LoadChartDocument(document);
 }
 
 void TfmMain::SaveChart1Click(TObject*) {

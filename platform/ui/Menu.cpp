@@ -121,6 +121,17 @@ TShortCut TextToShortCut(const std::string& Text) {
     return scNone;
 }
 
+std::string EscapeHotkeys(const std::string& Text) {
+    std::string s;
+    s.reserve(Text.size());
+    for (char c : Text) {
+        if (c == '&')
+            s += '&';
+        s += c;
+    }
+    return s;
+}
+
 std::string StripHotkey(const std::string& Caption) {
     std::string s;
     for (size_t i = 0; i < Caption.size(); ++i) {

@@ -34,6 +34,9 @@ std::string ShortCutToText(TShortCut ShortCut);
 TShortCut TextToShortCut(const std::string& Text);
 // The caption without its '&' marks ("&&" stays one '&').
 std::string StripHotkey(const std::string& Caption);
+// A caption that shows Text as it stands, for text from the user's data (a window's caption, a file or
+// frame name): every '&' doubled, so that none marks an accelerator.
+std::string EscapeHotkeys(const std::string& Text);
 
 // ---- Owner drawing -------------------------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "ui/controls/KvxEdit.h"
 #include "ui/drawing/DrawingClasses.h"
 #include "ui/office/KvxAppStyler.h"
+#include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/ToolbarsClasses.h"
 
 namespace chart_window_test {
@@ -144,6 +145,18 @@ end
         const int before = Form->FrameCount();
         WithTitle([&] { Form->btn_loadClick(nullptr); });
         return Form->FrameCount() > before ? Form->Frame(Form->FrameCount() - 1) : nullptr;
+    }
+
+    // Clicks a toolbar button where the user finds it: on its bar, or in the bar's overflow window when
+    // the bar is too narrow to hold it.
+    void ClickToolButton(ui::TKvxToolBarButton* Button) {
+        ui::TKvxCustomToolBar* bar = Button->KvxToolBar();
+        if (bar && bar->InOverflow(Button)) {
+            bar->ShowOptionWindow();
+            Driver.Pump();
+        }
+        Driver.Click(Button);
+        Driver.Pump();
     }
 
     static std::vector<double> YsOf(chart::TChartSeries* Frame) {

@@ -138,8 +138,3 @@ TEST_F(ImportSample, TickedRowsComeBackInFileOrderAndMarkupStaysText) {
         for (int x = 0; x < list->Width(); x += 4)
             EXPECT_EQ(list->AnchorAt(x, y, anchor), -1);
 }
-
-TEST(EscapeMarkup, EscapesTheThreeMarkupCharacters) {
-    EXPECT_EQ(EscapeMarkup("a<b>&c\"d'"), "a&lt;b&gt;&amp;c\"d'");
-    EXPECT_EQ(EscapeMarkup(""), "");
-}

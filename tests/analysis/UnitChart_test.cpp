@@ -315,7 +315,7 @@ TEST_F(ChartWindowCommands, RelativeModeConvertsEveryFrameOverItsOwnPointsAndBac
     TLineSeries* odd = Form->NewFrame("odd");
     for (double y : {400.0, 800.0, 1200.0, 1600.0, 200.0})
         odd->AddXY(odd->Count(), y);
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     ASSERT_TRUE(Form->btn_relative->Down());
     EXPECT_EQ(Form->ReferenceMax(), 2000);
@@ -338,7 +338,7 @@ TEST_F(ChartWindowCommands, RelativeModeConvertsEveryFrameOverItsOwnPointsAndBac
     EXPECT_EQ(Form->ReferenceMax(), 2000);
     EXPECT_EQ(YsOf(big), (std::vector<double>{100, 50, 0}));
 
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     EXPECT_FALSE(Form->btn_relative->Down());
     EXPECT_EQ(Form->ReferenceMax(), TfmChart::NoReferenceMax);
@@ -352,7 +352,7 @@ TEST_F(ChartWindowCommands, RelativeModeConvertsEveryFrameOverItsOwnPointsAndBac
 TEST_F(ChartWindowCommands, RelativeModeOffGivesTheValuesBackAsTheyWere) {
     const std::vector<double> values = {1026.5, 855.5, 844.6, 33415.8};
     TChartSeries* frame = LoadLive(values);
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     TChartSeries* bright = LoadLive({40000.5, 0, 0, 0});
     ASSERT_NE(bright, nullptr);
@@ -361,19 +361,19 @@ TEST_F(ChartWindowCommands, RelativeModeOffGivesTheValuesBackAsTheyWere) {
     Form->ChartListBox1->FocusSeries(bright);
     AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
     EXPECT_EQ(Form->ReferenceMax(), 33415.8);
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     ASSERT_FALSE(Form->RelativeMode());
     EXPECT_EQ(YsOf(frame), values);
 }
 
 TEST_F(ChartWindowCommands, RelativeModeIsRefusedWithoutFramesOrWithoutAPositiveMaximum) {
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     EXPECT_FALSE(Form->btn_relative->Down()) << "springs back in an empty window";
 
     TChartSeries* dark = LoadLive({0, -5, 0});
-    const TShownDialog refused = AnswerTaskDialog([&] { Driver.Click(Form->btn_relative); }, mrOk);
+    const TShownDialog refused = AnswerTaskDialog([&] { ClickToolButton(Form->btn_relative); }, mrOk);
     EXPECT_TRUE(refused.Shown);
     EXPECT_EQ(refused.Title, "ERROR");
     EXPECT_FALSE(Form->btn_relative->Down());
@@ -382,7 +382,7 @@ TEST_F(ChartWindowCommands, RelativeModeIsRefusedWithoutFramesOrWithoutAPositive
 
     // Deleting the only frame with light keeps the dark one in percent of the reference it had.
     TChartSeries* bright = LoadLive({0, 2000, 0});
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     ASSERT_TRUE(Form->btn_relative->Down());
     Form->ChartListBox1->UnselectAll();
@@ -391,7 +391,7 @@ TEST_F(ChartWindowCommands, RelativeModeIsRefusedWithoutFramesOrWithoutAPositive
     ASSERT_EQ(Form->FrameCount(), 1);
     EXPECT_EQ(Form->ReferenceMax(), 2000);
     EXPECT_EQ(YsOf(dark), (std::vector<double>{0, -0.25, 0}));
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     EXPECT_EQ(YsOf(dark), (std::vector<double>{0, -5, 0}));
 }
@@ -583,7 +583,7 @@ TEST_F(ChartWindowCommands, NearestPointReadoutAndStatusFollowTheMouse) {
     EXPECT_EQ(Form->ChartTool3->Shape()->Top() + Form->ChartTool3->Geometry().Rect.Height(), p.Y);
 
     // Relative mode reads with two decimals whatever the axis says.
-    Driver.Click(Form->btn_relative);
+    ClickToolButton(Form->btn_relative);
     Driver.Pump();
     const TPoint q(p.X, Form->Chart1->LeftAxis()->ValueToPixel(80));
     Driver.MoveTo(TTestDriver::ScreenPoint(Form->Chart1, TPoint(q.X + 1, q.Y)));

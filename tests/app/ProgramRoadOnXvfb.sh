@@ -2,11 +2,11 @@
 # The main road through the program as a user starts it, on Xvfb: its own executable beside the camera
 # library in a folder of its own, driven with synthesised clicks and keys from the first menu to File >
 # Exit. The road: open and start the camera, Ctrl+D, subtract the dark frame, accumulate 10 scans with
-# average, quick save, stop the camera, a new chart, Load x3, Find Peaks, Std. Dev., Integral, Relative on
-# and off, a text box, Save Chart as XML, Load Chart, import a frame, copy to a new chart, then start the
-# camera again until the simulated camera is unplugged, type an x scale, and exit. What it leaves is
-# checked: the quick save, the chart documents, lumcam.Ini, exit code 0 and an empty error log;
-# screenshots of the steps are main-road-x11-*.png in the output folder.
+# average, quick save, stop the camera, a new chart, Load x3, Find Peaks, Standard Deviation, Integral,
+# Relative on and off, a text box, Add Constant 1000.5, Save Chart as XML, Load Chart, import a frame, copy
+# to a new chart, then start the camera again until the simulated camera is unplugged, type an x scale,
+# and exit. What it leaves is checked: the quick save, the chart documents, lumcam.Ini, exit code 0 and an
+# empty error log; screenshots of the steps are main-road-x11-*.png in the output folder.
 # Usage: ProgramRoadOnXvfb.sh <lumetra> <lumetra_xinput> <output folder>
 # Without xvfb-run it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
@@ -21,11 +21,13 @@ source "$(dirname "$0")/ProgramOnXvfbCommon.sh"
 
 # Positions are client points of the main window (1100x720, centred), from the layouts: the menu bar's
 # File button; the live window's tool buttons (EnumDevices, Start), its pager tabs (Signal, Export) and
-# the controls of those pages; the chart window's tool buttons (Load, Load Sample from File, Find Peaks,
-# Integral, Std. Dev., Relative) and its plot; the tab of the live window in the MDI tab set. Menus and
-# dialogs go by keys: Down/Right/Return in menus, Enter (Submit) and Escape in the parameter dialogs, a
-# typed path and Enter in the file dialogs. The text box dialog keeps Enter for its lines: its Submit is
-# clicked at its place in that dialog's layout, as is the check box of the third frame in the import list.
+# the controls of those pages; the chart window's tool buttons (Load, Load Sample from File, Find Peaks)
+# and its plot; the Toolbox's overflow button and, in the window it opens, Standard Deviation, Integral and
+# Relative, each of which takes a place on the bar once used (Relative is clicked there the second time);
+# the tab of the live window in the MDI tab set. Menus and dialogs go by keys: Down/Right/Return in menus,
+# Enter (Submit) and Escape in the parameter dialogs, a typed path and Enter in the file dialogs. The text
+# box dialog keeps Enter for its lines: its Submit is clicked at its place in that dialog's layout, as is
+# the check box of the third frame in the import list.
 file_menu=click:27,14
 live=(click:57,70 'wait:Lumetra - [Zevi Zezaru (*' click:197,70 sleep:500 key:ctrl+d
       click:90,101 sleep:150 click:20,217 click:166,295 key:ctrl+a type:10 key:Tab click:20,321 click:20,342
@@ -35,10 +37,11 @@ live=(click:57,70 'wait:Lumetra - [Zevi Zezaru (*' click:197,70 sleep:500 key:ct
 load=(click:33,86 wait:Options key:Return gone:Options 'wait:Lumetra*')
 new_chart=("$file_menu" sleep:200 key:Down key:Down key:Return 'wait:Lumetra - [Chart 1]' sleep:300)
 analyses=("${load[@]}" "${load[@]}" click:33,86 wait:Options type:Lamp key:Return gone:Options 'wait:Lumetra*'
-          click:148,130 'wait:Peak Settings' key:Return 'gone:Peak Settings' 'wait:Lumetra*'
-          click:885,130 sleep:200
-          click:831,130 'wait:Integral Options' key:Return 'gone:Integral Options' 'wait:Lumetra*'
-          click:972,130 sleep:500 "shot:$shots-relative.png" click:972,130 sleep:300
+          click:189,130 'wait:Peak Settings' key:Return 'gone:Peak Settings' 'wait:Lumetra*'
+          click:1088,134 sleep:500 click:1145,224 sleep:200
+          click:1088,134 sleep:500 click:1113,224 'wait:Integral Options' key:Return 'gone:Integral Options'
+          'wait:Lumetra*' click:1088,134 sleep:500 click:1146,224 sleep:500 "shot:$shots-relative.png"
+          click:978,130 sleep:300
           rclick:300,250 key:Down key:Down key:Right key:Return wait:TextBox type:Road click:156,149 gone:TextBox
           'wait:Lumetra*' sleep:500 "shot:$shots-chart.png")
 save_as=("$file_menu" sleep:200 key:Down key:Down key:Down key:Down key:Return 'wait:Save As')

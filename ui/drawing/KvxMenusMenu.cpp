@@ -408,7 +408,8 @@ LRESULT TKvxMainMenu::RefreshWindowList(HWND Client) {
     int n = 0;
     for (const TEntry& e : entries) {
         auto* item = new TMenuItem(menu->Owner());
-        item->SetCaption(std::to_string(++n) + " " + e.Caption);
+        // Window captions are plain text: an "&" in a file name is no accelerator of the entry.
+        item->SetCaption(std::to_string(++n) + " " + EscapeHotkeys(e.Caption));
         item->SetTag(reinterpret_cast<intptr_t>(e.Child->Handle()));
         item->SetRadioItem(true);
         item->SetGroupIndex(kWindowListGroup);

@@ -1,6 +1,7 @@
 #include "ui/markup/MarkupText.h"
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <exception>
@@ -1261,6 +1262,32 @@ TColor MarkupColor(std::string_view value) {
         if (entry.Name == name)
             return entry.Color;
     return clBlack;
+}
+
+std::string EscapeMarkup(std::string_view Text) {
+    std::string out;
+    out.reserve(Text.size() + Text.size() / 4);
+    for (size_t i = 0; i < Text.size(); ++i) {
+        switch (const char c = Text[i]) {
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '&':
+            // "&amp;" reaches the prefix processing as "&&", one shown ampersand. The entities are
+            // replaced over and over, so "&&" followed by letters such as "amp;" or "lt;" would be read
+            // once more: an empty tag, which shows nothing, keeps the ampersand apart from them.
+            out += "&amp;";
+            if (i + 1 < Text.size() && std::isalpha(static_cast<unsigned char>(Text[i + 1])))
+                out += "<>";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
 }
 
 bool DrawMarkupText(TCanvas& Canvas, std::string_view Text, const TRect& Rect, const TMarkupOptions& Options,

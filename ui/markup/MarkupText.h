@@ -76,4 +76,8 @@ inline bool DrawMarkupText(plat::TCanvas& Canvas, std::string_view Text, const p
 // A colour value of the markup: "#RRGGBB" or a colour name such as "clRed"; black for anything else.
 plat::TColor MarkupColor(std::string_view Value);
 
+// Markup that shows Text as it stands, for text from the user's data (a frame's title): no tag, link,
+// entity or accelerator is made of it, whatever it holds.
+std::string EscapeMarkup(std::string_view Text);
+
 } // namespace ui

@@ -4,6 +4,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
@@ -70,7 +71,8 @@ TOfficeTabCollectionItem* TKvxOfficeMDITabSet::AddChildTab(TCustomForm* Form) {
         if (Tabs()->Items(i)->ChildForm == Form)
             return nullptr;
     TOfficeTabCollectionItem* tab = Tabs()->Add();
-    tab->SetCaption(Form->Caption());
+    // A window's caption is plain text: an "&" in a file name is no accelerator of the tab.
+    tab->SetCaption(EscapeHotkeys(Form->Caption()));
     tab->ChildForm = Form;
     tab->SavedOnActivate = Form->OnActivate;
     tab->SavedOnDestroy = Form->OnDestroy;

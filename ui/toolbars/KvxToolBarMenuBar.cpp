@@ -809,7 +809,8 @@ void TKvxCustomToolBar::AddWindowListItems(plat::TMenuItem* WindowMenu) {
     plat::TCustomForm* active = form ? form->ActiveMDIChild() : nullptr;
     for (size_t i = 0; i < FWindowList.size(); ++i) {
         auto* item = new plat::TMenuItem(this);
-        item->SetCaption(FWindowList[i].Caption);
+        // Window captions are plain text: an "&" in a file name is no accelerator of the entry.
+        item->SetCaption(plat::EscapeHotkeys(FWindowList[i].Caption));
         item->SetTag(static_cast<intptr_t>(i));
         item->SetRadioItem(true);
         item->SetChecked(FWindowList[i].Form == active);
