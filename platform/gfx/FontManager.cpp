@@ -355,6 +355,14 @@ int TFontInstance::Shape(std::string_view text, std::vector<TShapedGlyph>& out, 
     return x;
 }
 
+bool TFontInstance::HasGlyphs(std::string_view text) const {
+    if (!FHbFont)
+        return false;
+    std::vector<TShapedGlyph> glyphs;
+    Shape(text, glyphs);
+    return std::none_of(glyphs.begin(), glyphs.end(), [](const TShapedGlyph& g) { return g.Index == 0; });
+}
+
 void TFontInstance::ApplyTo(cairo_t* cr, double escapement) const {
     cairo_set_font_face(cr, CairoFace);
     cairo_matrix_t m;
