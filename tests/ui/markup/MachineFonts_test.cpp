@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "MarkupTestUtil.h"
+#include "platform/gfx/FontManager.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 
@@ -64,4 +65,17 @@ TEST(MachineFonts, TextFontsDrawTheCaptionsCharacters) {
         EXPECT_FALSE(ink.IsEmpty()) << family;
         EXPECT_GT(ink.Width(), 15) << family;
     }
+}
+
+// Any family the font list offers can be picked for a chart's or a caption's text, and must draw it in
+// both weights, whatever files the machine keeps it in.
+TEST(MachineFonts, EveryFamilyOfTheFontListDrawsText) {
+    for (const std::string& family : TFontManager::Instance().Families())
+        for (bool bold : {false, true}) {
+            TPage page;
+            page.Canvas().Font()->SetName(family);
+            page.Canvas().Font()->SetStyle(bold ? fsBold : 0);
+            page.Canvas().TextOut(2, 2, "Pixel 10");
+            EXPECT_FALSE(page.Ink(TRect(0, 0, 400, 200)).IsEmpty()) << family << (bold ? " bold" : "");
+        }
 }
