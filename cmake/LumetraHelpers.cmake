@@ -45,11 +45,42 @@ function(lumetra_tests label dir)
     target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
+# lumetra_machine_fonts_test_program(<label> <target> <source> <libraries>...): like lumetra_test_program,
+# but its tests draw with the machine's own font configuration, so that a fault only a desktop's richer
+# set of fonts shows is still caught where those fonts are installed.
+function(lumetra_machine_fonts_test_program label target src)
+    set(_lumetra_machine_fonts ON)
+    lumetra_test_program(${label} ${target} "${src}" ${ARGN})
+endfunction()
+
+# Tests draw with the fonts scripts/install-deps.sh installs, named by the project's own font configuration:
+# a machine's other fonts take part in fontconfig's choices and would change what a test sees.
+get_filename_component(_lumetra_test_fonts_file "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf" ABSOLUTE)
+set(LUMETRA_TEST_FONTS "FONTCONFIG_FILE=${_lumetra_test_fonts_file}")
+
 function(_lumetra_test_executable label target)
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
     target_compile_definitions(${target} PRIVATE LUMETRA_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
-    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${label}"
+    if(_lumetra_machine_fonts)
+        set(fonts ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=unset:")
+    else()
+        set(fonts ENVIRONMENT "${LUMETRA_TEST_FONTS}")
+    endif()
+    gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${label}" ${fonts}
                          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
+    # The folder's other tests (programs started by scripts) are only known at the end of its file.
+    get_property(deferred DIRECTORY PROPERTY _LUMETRA_TEST_FONTS_DEFERRED)
+    if(NOT deferred)
+        set_property(DIRECTORY PROPERTY _LUMETRA_TEST_FONTS_DEFERRED ON)
+        cmake_language(DEFER CALL _lumetra_use_test_fonts)
+    endif()
+endfunction()
+
+function(_lumetra_use_test_fonts)
+    get_property(tests DIRECTORY PROPERTY TESTS)
+    foreach(test ${tests})
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${LUMETRA_TEST_FONTS}")
+    endforeach()
 endfunction()

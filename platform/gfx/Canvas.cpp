@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/FontManager.h"
 #include "platform/gfx/FrameControls.h"
 #include "platform/gfx/TextLayout.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -532,6 +533,11 @@ void TCanvas::TextRect(TRect& rect, const std::string& text, TTextFormat format)
 TSize TCanvas::TextExtent(const std::string& text) {
     RequiredState(csHandleValid | csFontValid);
     return FHandle->TextExtent(text);
+}
+
+bool TCanvas::HasGlyphs(const std::string& text) {
+    RequiredState(csHandleValid | csFontValid);
+    return FHandle->RealizedFont()->HasGlyphs(text);
 }
 
 int TCanvas::TextHeight(const std::string&) {

@@ -234,6 +234,8 @@ public:
     // Every text has the font's height; measuring one needs no layout.
     int TextHeight(const std::string& text);
     TSize TextExtent(const std::string& text);
+    // Whether the font draws every character of text with a glyph of its own.
+    bool HasGlyphs(const std::string& text);
 
     void Draw(int x, int y, TGraphic* graphic);
     void StretchDraw(const TRect& rect, TGraphic* graphic);

@@ -16,6 +16,8 @@
 #include <strings.h>
 #include <tuple>
 
+#include "platform/rtl/ScopeGuard.h"
+
 namespace plat {
 
 namespace {
@@ -112,21 +114,38 @@ struct TFontManager::TImpl {
         FcConfigSubstitute(Config, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult res;
-        FcPattern* match = FcFontMatch(Config, pat, &res);
-        FcPatternDestroy(pat);
         TMatch found;
-        if (match) {
-            FcChar8* file = nullptr;
-            int index = 0;
-            FcPatternGetString(match, FC_FILE, 0, &file);
-            FcPatternGetInteger(match, FC_INDEX, 0, &index);
-            FcPatternGetInteger(match, FC_WEIGHT, 0, &found.Weight);
-            FcPatternGetInteger(match, FC_SLANT, 0, &found.Slant);
-            if (file)
-                found.Face = OpenFace(reinterpret_cast<const char*>(file), index);
+        if (FcPattern* match = FcFontMatch(Config, pat, &res)) {
+            found = Open(match);
             FcPatternDestroy(match);
         }
+        if (!found.Face) {
+            // fontconfig's best may be a file we cannot shape with (a Type 1 font beside the same family's
+            // OpenType one): the next in its order that opens serves instead.
+            if (FcFontSet* set = FcFontSort(Config, pat, FcFalse, nullptr, &res)) {
+                for (int i = 0; i < set->nfont && !found.Face; ++i) {
+                    FcPattern* candidate = FcFontRenderPrepare(Config, pat, set->fonts[i]);
+                    found = Open(candidate);
+                    FcPatternDestroy(candidate);
+                }
+                FcFontSetDestroy(set);
+            }
+        }
+        FcPatternDestroy(pat);
         return Matches.emplace(key, found).first->second;
+    }
+
+    TMatch Open(FcPattern* match) {
+        TMatch found;
+        FcChar8* file = nullptr;
+        int index = 0;
+        FcPatternGetString(match, FC_FILE, 0, &file);
+        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_WEIGHT, 0, &found.Weight);
+        FcPatternGetInteger(match, FC_SLANT, 0, &found.Slant);
+        if (file)
+            found.Face = OpenFace(reinterpret_cast<const char*>(file), index);
+        return found;
     }
 
     TFace* OpenFace(const std::string& file, int index) {
@@ -134,6 +153,14 @@ struct TFontManager::TImpl {
         auto it = Faces.find(key);
         if (it != Faces.end())
             return it->second.get();
+        // Text is shaped with HarfBuzz, which reads OpenType and TrueType files only: a face it finds no
+        // glyphs in (Type 1, bitmap formats) would draw every text as nothing.
+        hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
+        hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
+        hb_blob_destroy(blob);
+        ScopeGuard releaseHbFace([&] { hb_face_destroy(hbFace); });
+        if (hb_face_get_glyph_count(hbFace) == 0)
+            return nullptr;
         auto face = std::make_unique<TFace>();
         if (FT_New_Face(Library, file.c_str(), index, &face->Ft) != 0)
             return nullptr;
@@ -164,13 +191,9 @@ struct TFontManager::TImpl {
         face->Fixed = FT_IS_FIXED_WIDTH(ft);
         face->Scalable = FT_IS_SCALABLE(ft);
 
-        hb_blob_t* blob = hb_blob_create_from_file(file.c_str());
-        hb_face_t* hbFace = hb_face_create(blob, static_cast<unsigned>(index));
         face->Hb = hb_font_create(hbFace);
         hb_ot_font_set_funcs(face->Hb);
         hb_font_set_scale(face->Hb, face->UnitsPerEm, face->UnitsPerEm);
-        hb_face_destroy(hbFace);
-        hb_blob_destroy(blob);
         if (face->AvgWidth <= 0) {
             hb_codepoint_t g = 0;
             if (hb_font_get_nominal_glyph(face->Hb, 'x', &g))
@@ -353,6 +376,14 @@ int TFontInstance::Shape(std::string_view text, std::vector<TShapedGlyph>& out, 
         x += g.Advance;
     }
     return x;
+}
+
+bool TFontInstance::HasGlyphs(std::string_view text) const {
+    if (!FHbFont)
+        return false;
+    std::vector<TShapedGlyph> glyphs;
+    Shape(text, glyphs);
+    return std::none_of(glyphs.begin(), glyphs.end(), [](const TShapedGlyph& g) { return g.Index == 0; });
 }
 
 void TFontInstance::ApplyTo(cairo_t* cr, double escapement) const {

@@ -55,6 +55,10 @@ public:
     // Shapes UTF-8 text without kerning or ligatures (like classic text output), extra pixels after
     // every character. Returns the total advance.
     int Shape(std::string_view text, std::vector<TShapedGlyph>& out, int charExtra = 0) const;
+    // Whether the face holds a glyph of its own for every character of the UTF-8 text. A family may
+    // resolve to a face that lacks a character (a symbol-encoded face keeps its glyphs at U+F020..U+F0FF
+    // only), and the face then draws its missing-glyph mark, often nothing at all.
+    bool HasGlyphs(std::string_view text) const;
     // Puts the face, size, slant, direction (counter-clockwise, in radians) and rendering options on a Cairo
     // context: every glyph drawn or outlined goes through here.
     void ApplyTo(cairo_t* cr, double escapement) const;

@@ -11,6 +11,9 @@
 #   fuzz_finish                  ends the script, failing if any target found something.
 
 fuzz_failed=()
+# The targets draw text with the fonts the tests use, whatever else the machine has installed.
+FONTCONFIG_FILE="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)/fonts/fonts.conf"
+export FONTCONFIG_FILE
 
 fuzz_setup() {
     local name="$1"

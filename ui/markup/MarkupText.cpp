@@ -300,6 +300,8 @@ private:
     void Image(std::string_view upper, std::string_view tag, bool measure, bool firstPass, TLine& L,
                const TRect& line, TRect& box, bool& ended, bool& stop, const std::string& source);
     void DrawRun(const std::string& run, TSize size, TRect& box, const TRect& line, const TLine& L);
+    // Selects the font a list item's bullet is drawn in and gives the bullet's character.
+    const char* ListBullet(int level, const std::string& textFont);
 
     // Runs without prefixes or tabs are measured and drawn directly, without formatted-text layout.
     bool IsPlain(const std::string& run) const;
@@ -364,6 +366,24 @@ void TMarkupRenderer::SetBg(TColor color) {
         C.Brush()->SetColor(color);
         C.Brush()->SetStyle(bsSolid);
     }
+}
+
+// The bullet is the font "Symbol"'s character 0xB7 at odd levels and its "o" (an omicron) at even ones. A
+// symbol-encoded face, like the Windows font and its URW stand-in, keeps them at U+F0B7 and U+F06F; a
+// Unicode face has them as U+2022 and U+03BF. On a machine without any font of that name fontconfig
+// hands over whatever face it likes best, which may have neither; the text's own font draws it then.
+const char* TMarkupRenderer::ListBullet(int level, const std::string& textFont) {
+    const bool odd = level % 2 == 1;
+    const char* unicode = odd ? "\u2022" : "\u03BF";
+    const char* symbolCode = odd ? "\uF0B7" : "\uF06F";
+    TFont& font = *C.Font();
+    font.SetName("Symbol");
+    if (C.HasGlyphs(unicode))
+        return unicode;
+    if (C.HasGlyphs(symbolCode))
+        return symbolCode;
+    font.SetName(textFont);
+    return unicode;
 }
 
 bool TMarkupRenderer::IsPlain(const std::string& run) const {
@@ -928,10 +948,10 @@ void TMarkupRenderer::Tag(std::string_view tag, bool measure, bool firstPass, TL
             box.Left += (level - 1) * kListIndent;
             if (!Car.Hidden) {
                 const std::string oldName = font.Name();
-                font.SetName("Symbol");
+                ScopeGuard restore([&] { font.SetName(oldName); });
+                const char* bullet = ListBullet(level, oldName);
                 TRect r(box.Left, line.Top, line.Right, line.Bottom - L.TextRaise);
-                C.TextRect(r, level % 2 == 1 ? "\u2022" : "\u03BF", FFlags & ~DT_EXTERNALLEADING);
-                font.SetName(oldName);
+                C.TextRect(r, bullet, FFlags & ~DT_EXTERNALLEADING);
             }
             box.Left += kListIndent;
         }
