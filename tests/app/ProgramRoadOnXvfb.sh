@@ -53,6 +53,8 @@ documents=("${save_as[@]}" "type:$folder/chart.xml" key:Return 'gone:Save As' 'w
            "${save_as[@]}" "type:$folder/chart-imported.xml" key:Return 'gone:Save As' 'wait:Lumetra*'
            rclick:300,250 key:Down key:Down key:Down key:Down key:Right key:Down key:Down key:Down key:Return
            'wait:Lumetra - [Chart 3]' sleep:300 "shot:$shots-copy.png"
+           click:744,130 wait:Options key:Tab key:ctrl+a type:1000.5 key:Return gone:Options 'wait:Lumetra*'
+           sleep:300
            "${save_as[@]}" "type:$folder/chart-copy.xml" key:Return 'gone:Save As' 'wait:Lumetra*')
 # Back to the live window; the camera runs until the simulator unplugs it (after so many frames, from
 # the start of the road), which closes the device and gives the window its caption without the sensor
@@ -128,6 +130,11 @@ grep -q 'Relative="0"' "$chart" || fail "relative mode stayed on"
 [ "$(grep -c '<points Count="2048">' "$folder/chart-imported.xml")" = 4 ] &&
     [ "$(grep -c '<Frame Title="Lamp"' "$folder/chart-imported.xml")" = 2 ] ||
     fail "the import did not add the third frame"
-[ "$(grep -c '<points Count="2048">' "$folder/chart-copy.xml")" = 1 ] &&
+# The copy of the selected (first) frame, and that frame plus the typed constant 1000.5.
+[ "$(grep -c '<points Count="2048">' "$folder/chart-copy.xml")" = 2 ] &&
     grep -q '<Frame Title="FRAME 1"' "$folder/chart-copy.xml" || fail "the copy lacks the first frame"
+awk -F'"' '/<Frame / { f++ } /<point / { y[f, $2] = $6; n[f]++ }
+           END { if (n[1] != 2048 || n[2] != 2048) exit 1
+                 for (i = 0; i < 2048; i++) { d = y[2, i] - y[1, i] - 1000.5; if (d > 1e-6 || d < -1e-6) exit 1 } }' \
+    "$folder/chart-copy.xml" || fail "the second frame of the copy is not the first plus 1000.5"
 echo "screens: $shots-*.png"
