@@ -20,10 +20,10 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <thread>
 
+#include "ProcStatus.h"
 #include "StartUpClock.h"
 #include "StartUpSequence.h"
 #include "app/CameraDefs.h"
@@ -54,20 +54,6 @@ void EndProgram() {
     fmMain = nullptr;
     while (CheckSynchronize(0)) {
     }
-}
-
-long ResidentKilobytes() {
-    std::ifstream status("/proc/self/status");
-    std::string key;
-    long value = 0;
-    while (status >> key) {
-        if (key == "VmRSS:") {
-            status >> value;
-            return value;
-        }
-        status.ignore(4096, '\n');
-    }
-    return 0;
 }
 
 void BM_StartUpToFirstPaintWithTheLiveWindow(benchmark::State& state) {
@@ -110,7 +96,7 @@ void BM_StartUpToFirstPaintWithTheLiveWindow(benchmark::State& state) {
         Settle();
         CheckSynchronize(5);
     }
-    state.counters["rss_mb"] = static_cast<double>(ResidentKilobytes()) / 1024.0;
+    state.counters["rss_mb"] = static_cast<double>(ProcStatusValue("/proc/self/status", "VmRSS:")) / 1024.0;
     EndProgram();
 }
 BENCHMARK(BM_StartUpToFirstPaintWithTheLiveWindow)->Unit(benchmark::kMillisecond)->Iterations(10);

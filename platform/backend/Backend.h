@@ -81,7 +81,7 @@ enum TBackendEventKind {
     beConfigure,     // the window manager moved or resized a top-level window
     beActivate,      // a top-level window gained (Active) or lost the keyboard focus
     beExpose,        // part of a native window must be shown again from its backing image
-    bePointerLeave,  // the pointer left all windows of the program
+    bePointerLeave,  // the pointer left all windows of the program, for ScreenPos
     beStateChange,   // the window manager minimised, maximised or restored a window
     beClipboardLost, // another program took the clipboard
 };

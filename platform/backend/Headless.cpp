@@ -167,6 +167,7 @@ void THeadlessBackend::Inject(const TBackendEvent& event) {
         case beButtonDown:
         case beButtonUp:
         case beWheel:
+        case bePointerLeave:
             FPointer = event.ScreenPos;
             break;
         default:

@@ -1459,20 +1459,19 @@ void TX11Backend::Translate(XEvent& ev) {
         Push(e);
         break;
     case LeaveNotify:
+        // Reported with where the pointer went, unless that is another window of ours (its moves follow):
+        // a pointer that left faster than the last motion event was sent has that event inside the
+        // window it left.
         if (ev.xcrossing.detail != NotifyInferior && ev.xcrossing.mode == NotifyNormal) {
-            Window root, child;
-            int rx, ry, wx, wy;
-            unsigned mask;
+            Window root = 0, child = 0;
+            int rx = ev.xcrossing.x_root, ry = ev.xcrossing.y_root, wx = 0, wy = 0;
+            unsigned mask = 0;
             XQueryPointer(FDpy, FRoot, &root, &child, &rx, &ry, &wx, &wy, &mask);
-            bool ours = false;
-            for (auto& [win, info] : FWins)
-                if (info.Mapped) {
-                    TRect r = info.Bounds;
-                    if (r.Contains(TPoint(rx, ry)))
-                        ours = true;
-                }
-            if (!ours) {
+            const auto under = FWins.find(child);
+            if (under == FWins.end() || !under->second.Mapped) {
                 e.Kind = bePointerLeave;
+                e.ScreenPos = TPoint(rx, ry);
+                e.Time = static_cast<uint32_t>(ev.xcrossing.time);
                 Push(e);
             }
         }

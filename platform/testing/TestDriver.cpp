@@ -19,6 +19,7 @@
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
+#include "platform/ui/WindowInternal.h"
 #include "platform/ui/WindowSystem.h"
 
 namespace plat {
@@ -190,6 +191,17 @@ void TTestDriver::Wheel(TPoint screen, int delta, uint32_t modifiers) {
     e.WheelDelta = delta;
     e.Modifiers = modifiers;
     Inject(e);
+}
+
+void TTestDriver::LeaveProgram(TPoint screen) {
+    Inject(PointerEvent(bePointerLeave, screen, tbLeft, 0));
+}
+
+std::vector<TTestDriver::TRunningTimer> TTestDriver::RunningTimers() {
+    std::vector<TRunningTimer> timers;
+    for (const detail::TTimer& t : detail::S().Timers)
+        timers.push_back({t.Wnd, t.Id, t.Interval});
+    return timers;
 }
 
 TPoint TTestDriver::ScreenPoint(HWND wnd, TPoint client) {

@@ -5,7 +5,9 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/backend/Headless.h"
 #include "platform/gfx/Surface.h"
@@ -63,6 +65,9 @@ public:
     void Drag(TPoint from, TPoint to, int steps = 4, TTestMouseButton button = tbLeft,
               uint32_t modifiers = 0);
     void Wheel(TPoint screen, int delta, uint32_t modifiers = 0);
+    // The pointer leaves every window of the program for `screen`, on another program's window (which
+    // may lie over one of ours): the display reports the leave, not a move.
+    void LeaveProgram(TPoint screen);
 
     // The same at a point in a window's or control's client coordinates.
     static TPoint ScreenPoint(HWND wnd, TPoint client);
@@ -96,6 +101,18 @@ public:
     static TControl* FindByCaption(TWinControl* parent, const std::string& caption);
     // Clicks the control with that caption; raises std::runtime_error when parent has none.
     void ClickButton(TWinControl* parent, const std::string& caption);
+
+    // The window timers that run now, TTimer components included (they run on hidden windows).
+    struct TRunningTimer {
+        HWND Wnd = nullptr;
+        uintptr_t Id = 0;
+        uint32_t Interval = 0;
+        bool operator==(const TRunningTimer&) const = default;
+        friend std::ostream& operator<<(std::ostream& os, const TRunningTimer& t) {
+            return os << "timer " << t.Id << " of window " << t.Wnd << " every " << t.Interval << " ms";
+        }
+    };
+    static std::vector<TRunningTimer> RunningTimers();
 
     // A copy of what a window shows: its part of its top-level window's image (the whole window for a
     // top-level window), after pending painting was done.

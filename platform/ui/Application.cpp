@@ -163,22 +163,26 @@ bool TApplication::ProcessMessage(TMsg& Msg) {
 void TApplication::DoMouseIdle() {
     TPoint p;
     GetCursorPos(p);
-    TControl* control = FindDragTarget(p, true);
+    TControl* control = CursorOnOtherProgram() ? nullptr : FindDragTarget(p, true);
     TControl* capture = GetCaptureControl();
-    if (FMouseControl != control) {
-        TControl* old = FMouseControl;
-        if (old && (!capture || old == capture)) {
-            FMouseControl = nullptr;
-            old->Perform(CM_MOUSELEAVE, 0, 0);
-        }
-        if (old)
-            old->RemoveFreeNotification(this);
+    TControl* old = FMouseControl;
+    if (old == control)
+        return;
+    // While another control holds the mouse, the one under the pointer keeps it: it is left, and the
+    // one now under the pointer entered, once the capture ends. Moving on without telling it would
+    // leave it hovered for good.
+    if (old && capture && old != capture)
+        return;
+    FMouseControl = nullptr;
+    if (old) {
+        old->RemoveFreeNotification(this);
+        old->Perform(CM_MOUSELEAVE, 0, 0);
+    }
+    // A control the capture keeps from being entered is entered once the capture ends.
+    if (control && (!capture || control == capture)) {
         FMouseControl = control;
-        if (control) {
-            control->FreeNotification(this);
-            if (!capture || control == capture)
-                control->Perform(CM_MOUSEENTER, 0, 0);
-        }
+        control->FreeNotification(this);
+        control->Perform(CM_MOUSEENTER, 0, 0);
     }
 }
 

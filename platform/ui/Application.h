@@ -122,6 +122,10 @@ public:
     void SetHintWindowClass(THintWindowFactory Factory);
     // The control under the pointer, as the last idle step saw it.
     TControl* MouseControl() const { return FMouseControl; }
+    // The idle step's enter and leave now: the control the pointer left is told so, the one under it is
+    // entered. For a control that looks for the pointer itself before the queue is empty, so that the
+    // leave later reaches it.
+    void DoMouseIdle();
 
     // Called by controls for each mouse move (hint timing).
     void HintMouseMessage(TControl* Control, TMessage& Message);
@@ -152,7 +156,6 @@ public:
 private:
     bool ProcessMessage(TMsg& Msg);
     bool IsKeyMsg(TMsg& Msg);
-    void DoMouseIdle();
     void WndProc(TMessage& Message);
     void HintTimerExpired();
     void StartHintTimer(int Value, int Mode);

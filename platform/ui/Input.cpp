@@ -119,6 +119,7 @@ void CheckMouseLeave(HWND under, int hit) {
 void PointerEvent(const TBackendEvent& e) {
     TState& s = S();
     s.Pointer = e.ScreenPos;
+    s.PointerAway = false;
     SyncModifiers(e.Modifiers);
     int rawHit = HTNOWHERE;
     HWND raw = InputHit(e.ScreenPos, e.Window, rawHit);
@@ -391,6 +392,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             MarkDirty(t, TRegion(e.Rect));
         break;
     case bePointerLeave:
+        // The pointer may have left faster than its moves were reported: where it went is where it is.
+        s.Pointer = e.ScreenPos;
+        s.PointerAway = true;
         CheckMouseLeave(nullptr, HTNOWHERE);
         s.PointerWindow = nullptr;
         s.PointerHit = HTNOWHERE;
@@ -712,7 +716,7 @@ bool TrackMouseEvent(TTrackMouseEvent& track) {
     bool nc = s.TrackNonClient;
     if (s.PointerWindow != track.hwndTrack || (nc ? s.PointerHit == HTCLIENT : s.PointerHit != HTCLIENT)) {
         int hit = HTNOWHERE;
-        HWND under = InputHit(s.Pointer, 0, hit);
+        HWND under = s.PointerAway ? nullptr : InputHit(s.Pointer, 0, hit);
         CheckMouseLeave(under, hit);
     }
     return true;
@@ -721,6 +725,10 @@ bool TrackMouseEvent(TTrackMouseEvent& track) {
 bool GetCursorPos(TPoint& p) {
     p = S().Pointer;
     return true;
+}
+
+bool CursorOnOtherProgram() {
+    return S().PointerAway;
 }
 
 bool SetCursorPos(int x, int y) {

@@ -49,6 +49,9 @@ struct TTrackMouseEvent {
 bool TrackMouseEvent(TTrackMouseEvent& track);
 
 bool GetCursorPos(TPoint& p);
+// Whether the pointer left the program's windows for another program's window or the desktop. The point
+// GetCursorPos answers may then lie over one of the program's windows, beneath that other window.
+bool CursorOnOtherProgram();
 // Moves the pointer and sends the mouse messages the move causes.
 bool SetCursorPos(int x, int y);
 // The cursor shown now; answers the previous one. Null hides the cursor.

@@ -228,6 +228,9 @@ struct TState {
     bool AppActive = false;
     TPoint Pointer;
     HWND PointerWindow = nullptr; // window under the pointer at the last move
+    // The display said the pointer went onto a window of another program (or the desktop): Pointer may
+    // still lie over one of ours, beneath that window.
+    bool PointerAway = false;
     int PointerHit = HTNOWHERE;
     HWND TrackLeave = nullptr; // TrackMouseEvent(TME_LEAVE)
     bool TrackNonClient = false;

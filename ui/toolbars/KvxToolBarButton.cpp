@@ -1,13 +1,14 @@
 #include <algorithm>
+#include <utility>
 
 #include "platform/gfx/GdiTypes.h"
 #include "platform/rtl/Exception.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
-#include "platform/ui/Timer.h"
 #include "ui/drawing/KvxMenus.h"
 #include "ui/drawing/KvxVersion.h"
 #include "ui/toolbars/KvxToolBarControl.h"
@@ -126,8 +127,7 @@ TKvxCustomToolBarButton::TKvxCustomToolBarButton(plat::TComponent* AOwner)
       FAppearance(std::make_unique<toolbar::TButtonAppearance>()),
       FDrawPosition(std::make_unique<TKvxToolBarButtonDrawPosition>()),
       FOfficeHint(std::make_unique<TKvxHintInfo>()), FPicture(std::make_unique<plat::TPicture>()),
-      FPictureDisabled(std::make_unique<plat::TPicture>()),
-      FLeaveTimer(std::make_unique<plat::TTimer>(nullptr)) {
+      FPictureDisabled(std::make_unique<plat::TPicture>()) {
     FAppearance->OnChange = [this](plat::TObject*) { Invalidate(); };
     FDrawPosition->OnChange = [this](plat::TObject*) { Invalidate(); };
     // A new picture may change the button's size.
@@ -140,19 +140,6 @@ TKvxCustomToolBarButton::TKvxCustomToolBarButton(plat::TComponent* AOwner)
     SetControlStyle(plat::csCaptureMouse | plat::csDoubleClicks);
     SetParentFont(true);
     Font()->SetName("Tahoma");
-    FLeaveTimer->SetEnabled(false);
-    FLeaveTimer->SetInterval(1);
-    FLeaveTimer->OnTimer = [this](plat::TObject*) {
-        plat::TPoint p;
-        if (!plat::GetCursorPos(p))
-            return;
-        const bool inside = ClientRect().Contains(ScreenToClient(p));
-        const bool droppedMenu =
-            FDropDownButton && IsMenuButton() && FMenuShowing && (FDropDownMenu || FMenuItem);
-        if (inside && !droppedMenu)
-            return;
-        MouseLeft(false);
-    };
 }
 
 TKvxCustomToolBarButton::~TKvxCustomToolBarButton() = default;
@@ -238,7 +225,7 @@ void TKvxCustomToolBarButton::Dispatch(plat::TMessage& Message) {
         return;
     case plat::CM_MOUSELEAVE:
         TKvxCustomToolBarControl::Dispatch(Message);
-        MouseLeft(true);
+        MouseLeft();
         return;
     case plat::CM_TEXTCHANGED:
         TKvxCustomToolBarControl::Dispatch(Message);
@@ -484,6 +471,9 @@ void TKvxCustomToolBarButton::MouseDown(plat::TMouseButton Button, plat::TShiftS
         if (FStyle == tasButton)
             FDown = false;
         FMenuShowing = true;
+        // A menu button whose menu shows is not hovered, wherever the pointer rests.
+        if (IsMenuButton())
+            EndHover();
         Repaint();
         const plat::TPoint corner = Parent()
                                         ? Parent()->ClientToScreen(plat::TPoint(Left(), Top() + Height()))
@@ -560,6 +550,8 @@ void TKvxCustomToolBarButton::SetHot(bool Value) {
         Invalidate();
 }
 
+// The platform tells the button when the pointer comes and goes, however fast it leaves and wherever it
+// goes, so nothing polls the pointer while it rests on the button.
 void TKvxCustomToolBarButton::MouseEntered() {
     // The platform's entry message and the button's own pointer check may both report one entry.
     if ((ComponentState() & plat::csDesigning) || FMouseInside)
@@ -567,20 +559,23 @@ void TKvxCustomToolBarButton::MouseEntered() {
     FMouseInside = true;
     if (Enabled() && FToolBar)
         SetHot(true);
-    FLeaveTimer->SetEnabled(true);
     if (OnMouseEnter)
         OnMouseEnter(this);
 }
 
-void TKvxCustomToolBarButton::MouseLeft(bool FireEvent) {
-    if ((ComponentState() & plat::csDesigning) || !FMouseInside)
+void TKvxCustomToolBarButton::MouseLeft() {
+    if (ComponentState() & plat::csDesigning)
         return;
-    FLeaveTimer->SetEnabled(false);
-    FMouseInside = false;
+    // A press, a click or a menu may have cleared the inside mark already; the hover still ends here.
+    const bool wasInside = std::exchange(FMouseInside, false);
+    EndHover();
+    if (wasInside && OnMouseLeave)
+        OnMouseLeave(this);
+}
+
+void TKvxCustomToolBarButton::EndHover() {
     if (FToolBar && !(FToolBar->InMenuMode() && FToolBar->MouseCapture()))
         SetHot(false);
-    if (FireEvent && OnMouseLeave)
-        OnMouseLeave(this);
 }
 
 void TKvxCustomToolBarButton::SyncHotWithCursor() {
@@ -589,10 +584,14 @@ void TKvxCustomToolBarButton::SyncHotWithCursor() {
     plat::TPoint p;
     if (!plat::GetCursorPos(p))
         return;
-    if (plat::FindDragTarget(p, true) == this) {
+    // The platform's account of the control under the pointer comes first: entered only here, the
+    // button would never hear of the leave.
+    if (plat::Application)
+        plat::Application->DoMouseIdle();
+    if (!plat::CursorOnOtherProgram() && plat::FindDragTarget(p, true) == this) {
         if (!FMouseInside)
             Perform(plat::CM_MOUSEENTER, 0, 0);
-    } else if (FMouseInside) {
+    } else if (FMouseInside || FHot) {
         Perform(plat::CM_MOUSELEAVE, 0, 0);
     }
 }

@@ -271,7 +271,9 @@ protected:
     void ReleaseGroupSiblings();
     virtual bool TrackButtonMenu();
     void MouseEntered();
-    void MouseLeft(bool FireEvent);
+    void MouseLeft();
+    // Clears the hot look, except where the keyboard menu mode holds the mouse.
+    void EndHover();
     void SyncHotWithCursor();
     // The look the paint step shows, after reconciling the state with Enabled and Style.
     void ReconcileDrawState();
@@ -309,7 +311,6 @@ protected:
     std::unique_ptr<TKvxToolBarButtonDrawPosition> FDrawPosition;
     std::unique_ptr<TKvxHintInfo> FOfficeHint;
     std::unique_ptr<plat::TPicture> FPicture, FPictureDisabled;
-    std::unique_ptr<plat::TTimer> FLeaveTimer;
 };
 
 class TKvxToolBarButton : public TKvxCustomToolBarButton {
