@@ -17,6 +17,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Menu.h"
+#include "tests/app/ProgramFixture.h"
 #include "ui/office/KvxOfficeTabSet.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
@@ -25,27 +26,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class DocumentNames : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Folder = TestOutputDir("app") + "/document-names";
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-        SetProgramFolderOverride(Folder);
-        RegisterLumetraClasses();
-        CreateLumetraForms();
-        fmMain->Show();
-        Driver.Pump();
-    }
-    void TearDown() override {
-        SetProgramFolderOverride("");
-        fmMain = nullptr;
-        fmAbout = nullptr;
-    }
-
-    TTestDriver Driver;
-    std::string Folder;
-};
+using DocumentNames = ProgramWindows;
 
 // The entries of the Window menu whose shown text is that.
 int EntriesShowing(TMenuItem* WindowMenu, const std::string& Shown, std::string& Caption) {

@@ -6,17 +6,14 @@
 #include <filesystem>
 #include <string>
 
-#include "app/CameraDefs.h"
-#include "app/UnitAbout.h"
 #include "app/UnitLineSensor.h"
-#include "chart/PlotTools.h"
 #include "platform/gfx/Surface.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "platform/rtl/SettingsPaths.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StandardClasses.h"
+#include "tests/app/LiveWindowFixture.h"
 #include "ui/controls/KvxCombo.h"
 #include "ui/controls/KvxPanel.h"
 #include "ui/controls/KvxSpin.h"
@@ -29,50 +26,8 @@ using namespace plat;
 
 namespace {
 
-// The live window as the program holds it (an MDI child of a main window, after the About box that owns
-// the application styler), with a settings file of its own per test.
-class LiveWindowControls : public ::testing::Test {
+class LiveWindowControls : public LiveWindow {
 protected:
-    void SetUp() override {
-        const std::string folder = TestOutputDir("app") + "/livewin/" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::create_directories(folder);
-        std::filesystem::remove(folder + "/lumcam.Ini");
-        SetProgramFolderOverride(folder);
-        RegisterStandardClasses();
-        ui::RegisterToolbarsClasses();
-        chart::RegisterChartToolClasses();
-        ASSERT_TRUE(library.LoadFrom(LUMCAM_LIBRARY_DIR)) << library.ErrorMessage();
-        TfmLineSensor::SetDefaultCameraLibrary(&library);
-        about = NewForm<TfmAbout>(Application);
-        main = NewForm<TForm>(Application);
-        main->SetFormStyle(fsMDIForm);
-        main->SetBounds(0, 0, 1280, 860);
-        Application->SetMainForm(main);
-        main->Show();
-    }
-    void TearDown() override {
-        if (fmLineSensor != nullptr) {
-            if (library.ls_currentdeviceindex() >= 0)
-                library.ls_closedevice();
-            fmLineSensor->Free();
-        }
-        TfmLineSensor::SetDefaultCameraLibrary(nullptr);
-        SetProgramFolderOverride("");
-    }
-
-    TfmLineSensor* Open() {
-        auto* window = NewForm<TfmLineSensor>(main);
-        driver.Pump();
-        return window;
-    }
-    TfmLineSensor* OpenWithCamera() {
-        TfmLineSensor* w = Open();
-        driver.Click(w->btn_enum);
-        driver.Pump();
-        return w;
-    }
-
     void Save(TControl* control, const std::string& name) {
         TTestDriver::SavePng(*driver.Render(control), TestOutputDir("app/polish") + "/" + name);
     }
@@ -87,11 +42,6 @@ protected:
                 stale += TTestDriver::PixelOf(shown, x, y) != TTestDriver::PixelOf(*fresh, x, y);
         return stale;
     }
-
-    TTestDriver driver;
-    TCameraLibrary library;
-    TfmAbout* about = nullptr;
-    TForm* main = nullptr;
 };
 
 // The camera's shortest time is far below the range's end, so Home shortens "10000 µs" to "10 µs".

@@ -34,6 +34,7 @@
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/Window.h"
 #include "tests/app/LiveWindowFixture.h"
+#include "tests/app/ProgramFixture.h"
 #include "ui/controls/KvxCombo.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
@@ -286,40 +287,21 @@ TEST_F(LiveWindowPolish, ShowMaxNearestPointAndCameraSettingsStayHiddenAndOff) {
 namespace {
 
 // The program's own windows at the main window's size as it starts.
-class LiveWindowLayout : public ::testing::Test {
+class LiveWindowLayout : public ProgramWindows {
 protected:
     void SetUp() override {
-        const std::string folder = TestOutputDir("app") + "/livepolish/" +
-                                   ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        std::filesystem::remove_all(folder);
-        std::filesystem::create_directories(folder);
-        SetProgramFolderOverride(folder);
-        RegisterLumetraClasses();
-        CreateLumetraForms();
-        fmMain->Show();
-        driver.Pump();
+        ProgramWindows::SetUp();
         fmMain->LineSensor1Click(nullptr);
-        driver.Pump();
+        Driver.Pump();
         ASSERT_NE(fmLineSensor, nullptr);
     }
-    void TearDown() override {
-        SetProgramFolderOverride("");
-        fmMain = nullptr;
-        fmAbout = nullptr;
-    }
-    static std::string Polish(const std::string& Name) {
-        const std::string folder = TestOutputDir("app") + "/polish";
-        std::filesystem::create_directories(folder);
-        return folder + "/" + Name;
-    }
-    TTestDriver driver;
 };
 
 // Restored, the live window lies inside the main window's client, its status bar within reach.
 TEST_F(LiveWindowLayout, RestoredLiveWindowFitsTheMainWindowsClient) {
     TfmLineSensor* w = fmLineSensor;
     w->SetWindowState(wsNormal);
-    driver.Pump();
+    Driver.Pump();
     TRect client;
     ASSERT_TRUE(GetClientRect(fmMain->ClientHandle(), client));
     EXPECT_GE(w->Left(), 0);
@@ -329,7 +311,7 @@ TEST_F(LiveWindowLayout, RestoredLiveWindowFitsTheMainWindowsClient) {
     ui::statusbar::TKvxOfficeStatusBar* status = w->KvxOfficeStatusBar1;
     EXPECT_TRUE(status->Visible());
     EXPECT_LE(status->Top() + status->Height(), w->ClientHeight());
-    TTestDriver::SavePng(*driver.Render(fmMain->Handle()), Polish("live-window-restored.png"));
+    TTestDriver::SavePng(*Driver.Render(fmMain->Handle()), PolishPng("live-window-restored.png"));
 }
 
 // With every panel of the camera page opened the page is taller than the pager: the panels scroll, by the
@@ -339,7 +321,7 @@ TEST_F(LiveWindowLayout, CameraPageScrollsToItsLastPanel) {
     ASSERT_EQ(w->KvxOfficePager1->ActivePage(), w->pg_camera);
     for (ui::TKvxPanel* panel : {w->pn_memory, w->pn_cfg1, w->pn_usb, w->pn_sfttrig})
         panel->SetCollaps(false);
-    driver.Pump();
+    Driver.Pump();
     ui::TKvxPanelGroup* group = w->gr_camera;
     ASSERT_NE(group, nullptr) << "the page's panels stand in a group";
     ASSERT_EQ(group->Parent(), w->pg_camera);
@@ -349,18 +331,18 @@ TEST_F(LiveWindowLayout, CameraPageScrollsToItsLastPanel) {
 
     // The wheel over a panel moves the page, as it does over the group's bar.
     const int top = w->pn_mode->Top();
-    driver.Wheel(w->pn_mode, {w->pn_mode->Width() - 30, 30}, -120);
+    Driver.Wheel(w->pn_mode, {w->pn_mode->Width() - 30, 30}, -120);
     EXPECT_LT(w->pn_mode->Top(), top) << "the wheel scrolls the page";
     for (int i = 0; i < 200 && bottomOfTrigger() > group->ClientHeight(); ++i)
-        driver.Wheel(group->ScrollBar(), {8, 100}, -120);
+        Driver.Wheel(group->ScrollBar(), {8, 100}, -120);
     EXPECT_LE(bottomOfTrigger(), group->ClientHeight()) << "the last panel is reached";
     EXPECT_GE(w->cb_sfttrigtime_range->Top() + w->pn_sfttrig->Top(), 0);
-    driver.Pump();
-    TTestDriver::SavePng(*driver.Render(w->KvxOfficePager1), Polish("camera-page-soft-trigger-time.png"));
+    Driver.Pump();
+    TTestDriver::SavePng(*Driver.Render(w->KvxOfficePager1), PolishPng("camera-page-soft-trigger-time.png"));
     // Folding the panels again leaves nothing to scroll, and the page starts at its top again.
     for (ui::TKvxPanel* panel : {w->pn_memory, w->pn_cfg1, w->pn_usb, w->pn_sfttrig})
         panel->SetCollaps(true);
-    driver.Pump();
+    Driver.Pump();
     EXPECT_FALSE(group->ScrollBar()->Visible());
     EXPECT_EQ(w->pn_mode->Top(), 0);
 }

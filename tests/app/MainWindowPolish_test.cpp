@@ -20,6 +20,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/WindowSystem.h"
+#include "tests/app/ProgramFixture.h"
 #include "ui/office/KvxOfficeTabSet.h"
 
 using namespace plat;
@@ -27,38 +28,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class MainWindowPolish : public ::testing::Test {
+class MainWindowPolish : public ProgramWindows {
 protected:
-    void SetUp() override {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        Folder = TestOutputDir("app") + "/main/" + info->name();
-        fs::remove_all(Folder);
-        fs::create_directories(Folder);
-        SetProgramFolderOverride(Folder);
-        RegisterLumetraClasses();
-        CreateLumetraForms();
-        fmMain->Show();
-        Driver.Pump();
-    }
-    void TearDown() override {
-        SetProgramFolderOverride("");
-        fmMain = nullptr;
-        fmAbout = nullptr;
-    }
     void Click(const std::string& menuItem) {
         auto* item = dynamic_cast<TMenuItem*>(fmMain->FindComponent(menuItem));
         ASSERT_NE(item, nullptr) << menuItem;
         item->Click();
         Driver.Pump();
     }
-    static std::string Png(const std::string& name) {
-        const std::string dir = TestOutputDir("app") + "/polish";
-        fs::create_directories(dir);
-        return dir + "/" + name;
-    }
-
-    TTestDriver Driver;
-    std::string Folder;
 };
 
 TEST_F(MainWindowPolish, TheWindowsXPTabStripAfterATabSwitch) {
@@ -69,7 +46,7 @@ TEST_F(MainWindowPolish, TheWindowsXPTabStripAfterATabSwitch) {
     Driver.Click(tabs, tabs->GetTabRect(0).CenterPoint());
     Driver.Advance(1000, 10);
     ASSERT_EQ(tabs->ActiveTabIndex(), 0);
-    TTestDriver::SavePng(*Driver.Render(fmMain->Handle()), Png("windowsxp-tab-strip.png"));
+    TTestDriver::SavePng(*Driver.Render(fmMain->Handle()), PolishPng("windowsxp-tab-strip.png"));
     const auto strip = Driver.Render(tabs);
     int notFace = 0;
     for (int y = 0; y < tabs->Height(); ++y)
@@ -84,7 +61,7 @@ TEST_F(MainWindowPolish, MinimisedWindowsArranged) {
     Click("WindowMinimizeAll2");
     Click("WindowArrange2");
     const auto shot = Driver.Render(fmMain->Handle());
-    TTestDriver::SavePng(*shot, Png("minimized-windows.png"));
+    TTestDriver::SavePng(*shot, PolishPng("minimized-windows.png"));
     ASSERT_EQ(fmMain->MDIChildCount(), 3);
     for (int i = 0; i < fmMain->MDIChildCount(); ++i) {
         TCustomForm* chart = fmMain->MDIChildren(i);
@@ -118,7 +95,7 @@ TEST_F(MainWindowPolish, AChartWindowWithAFrame) {
     for (int i = 0; i <= 2000; ++i)
         frame->AddXY(i, 1000 + 800 * std::sin(i / 200.0));
     Driver.Pump();
-    TTestDriver::SavePng(*Driver.Render(window->Handle()), Png("chart-last-x-label.png"));
+    TTestDriver::SavePng(*Driver.Render(window->Handle()), PolishPng("chart-last-x-label.png"));
     // At the window's size the last label ends inside the chart, short of its edge.
     const auto picture = Driver.Render(window->Chart1);
     chart::TChartAxis* bottom = window->Chart1->BottomAxis();
