@@ -269,12 +269,7 @@ void TfmChart::SetStatusText(int Panel, const std::string& Text) {
 int TfmChart::ShowMessageDialog(const std::string& Title, const std::string& Instruction,
                                 ui::TCommonButtons Buttons, ui::TTaskDialogIcon Icon,
                                 const std::string& Content) {
-    KvxTaskDialog1->SetCommonButtons(Buttons);
-    KvxTaskDialog1->SetIcon(Icon);
-    KvxTaskDialog1->SetTitle(Title);
-    KvxTaskDialog1->SetInstruction(Instruction);
-    KvxTaskDialog1->SetContent(Content);
-    return KvxTaskDialog1->Execute();
+    return ui::ExecuteMessage(*KvxTaskDialog1, Title, Instruction, Buttons, Icon, Content);
 }
 
 bool TfmChart::AskTitle(std::string& Title) {

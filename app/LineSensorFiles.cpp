@@ -143,12 +143,8 @@ void TfmLineSensor::btn_saveasClick(TObject*) {
         return;
     const int index = rg_saveasformat->ItemIndex();
     if (index < 0 || index >= kExportCodeCount) {
-        KvxTaskDialog1->SetCommonButtons(ui::CommonButtonBit(ui::cbOK));
-        KvxTaskDialog1->SetIcon(ui::tiWarning);
-        KvxTaskDialog1->SetTitle("Save");
-        KvxTaskDialog1->SetInstruction("Nothing was saved");
-        KvxTaskDialog1->SetContent("Choose a format on the Export page.");
-        KvxTaskDialog1->Execute();
+        ui::ExecuteMessage(*KvxTaskDialog1, "Save", "Nothing was saved", ui::CommonButtonBit(ui::cbOK),
+                           ui::tiWarning, "Choose a format on the Export page.");
         return;
     }
     ExportLineSensorChart(

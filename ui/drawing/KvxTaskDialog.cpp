@@ -369,6 +369,16 @@ TKvxMessageForm* CreateEmulatedDialogForm(TCustomKvxTaskDialog* Dialog) {
 
 } // namespace
 
+int ExecuteMessage(TCustomKvxTaskDialog& Dialog, const std::string& Title, const std::string& Instruction,
+                   TCommonButtons Buttons, TTaskDialogIcon Icon, const std::string& Content) {
+    Dialog.SetCommonButtons(Buttons);
+    Dialog.SetIcon(Icon);
+    Dialog.SetTitle(Title);
+    Dialog.SetInstruction(Instruction);
+    Dialog.SetContent(Content);
+    return Dialog.Execute();
+}
+
 int ShowEmulatedTaskDialog(TCustomKvxTaskDialog* Dialog, int X, int Y) {
     if (!Dialog)
         return -1;

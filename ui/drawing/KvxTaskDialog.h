@@ -243,6 +243,11 @@ public:
     int Execute() override;
 };
 
+// A message through a form's task dialog: its buttons, icon and texts set, then shown; the button that
+// closed it, as Execute answers.
+int ExecuteMessage(TCustomKvxTaskDialog& Dialog, const std::string& Title, const std::string& Instruction,
+                   TCommonButtons Buttons, TTaskDialogIcon Icon, const std::string& Content);
+
 // Builds the emulated form for the dialog, shows it modally at (X, Y) (centred where negative) and
 // answers its modal result; -1 for a null dialog.
 int ShowEmulatedTaskDialog(TCustomKvxTaskDialog* Dialog, int X, int Y);
