@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <string>
 
 #include "chart/ChartWalls.h"
@@ -239,6 +240,26 @@ TEST_F(GalleryPanelTest, TheSubGalleryAppliesTheChosenVariant) {
     EXPECT_TRUE(static_cast<TLineSeries*>(cell->SeriesAt(0))->Stairs());
     EXPECT_EQ(Panel->SubGalleryForm(), nullptr);
     EXPECT_EQ(Panel->SelectedChart(), cell);
+}
+
+TEST_F(GalleryPanelTest, SmoothCellsAreDrawnAntiAliased) {
+    Panel->CreateGalleryPage("Standard");
+    Driver.Pump();
+    // The second cell is not selected: no gradient behind it.
+    auto colours = [&] {
+        std::set<TColor> seen;
+        const auto image = Driver.Render(Panel->Charts().Chart(1));
+        for (int y = 0; y < image->Height(); ++y)
+            for (int x = 0; x < image->Width(); ++x)
+                seen.insert(TTestDriver::PixelOf(*image, x, y));
+        return seen.size();
+    };
+    const size_t plain = colours();
+    Panel->SetSmooth(true);
+    Driver.Pump();
+    const size_t smooth = colours();
+    Panel->SetSmooth(false);
+    EXPECT_GT(smooth, 4 * plain);
 }
 
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
