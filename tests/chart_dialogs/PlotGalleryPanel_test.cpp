@@ -262,6 +262,24 @@ TEST_F(GalleryPanelTest, SmoothCellsAreDrawnAntiAliased) {
     EXPECT_GT(smooth, 4 * plain);
 }
 
+TEST_F(GalleryPanelTest, EscapeClosesTheSubGalleryAndKeepsTheCell) {
+    Panel->CreateGalleryPage("Standard");
+    Driver.Pump();
+    int subSelected = 0;
+    Panel->OnSubSelected = [&](TObject*) { ++subSelected; };
+    Driver.AnswerNextModal([&](TCustomForm&) {
+        Driver.PressKey(VK_RIGHT);
+        Driver.PressKey(VK_ESCAPE);
+    });
+    Select(1);
+    Driver.PressKey(VK_DOWN, modAlt);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(subSelected, 0);
+    EXPECT_EQ(Panel->Charts().Chart(1)->Tag(), 0);
+    EXPECT_EQ(Selected(), 1);
+    EXPECT_TRUE(Panel->Charts().Chart(1)->Gradient()->Visible());
+}
+
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
     Panel->SetDisplaySub(false);
     Panel->CreateGalleryPage("Standard");
