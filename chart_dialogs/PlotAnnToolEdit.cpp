@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 
+#include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotTools.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -11,7 +12,6 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"

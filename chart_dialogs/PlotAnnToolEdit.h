@@ -9,7 +9,6 @@
 namespace plat {
 class TButton;
 class TCheckBox;
-class TComboBox;
 class TEdit;
 class TGroupBox;
 class TLabel;
@@ -20,7 +19,8 @@ class TUpDown;
 } // namespace plat
 namespace chart {
 class TAnnotationTool;
-}
+class TComboFlat;
+} // namespace chart
 
 class TAnnotationToolEdit : public plat::TForm {
     PLAT_CLASS(TAnnotationToolEdit)
@@ -54,10 +54,10 @@ public:
     plat::TLabel* Label1 = nullptr;
     plat::TMemo* MemoText = nullptr;
     plat::TLabel* Label3 = nullptr;
-    plat::TComboBox* CBTextAlign = nullptr;
+    chart::TComboFlat* CBTextAlign = nullptr;
     plat::TTabSheet* TabPosition = nullptr;
     plat::TLabel* Label2 = nullptr;
-    plat::TComboBox* CBPos = nullptr;
+    chart::TComboFlat* CBPos = nullptr;
     plat::TCheckBox* CBCustPos = nullptr;
     plat::TLabel* Label4 = nullptr;
     plat::TEdit* ECustLeft = nullptr;
@@ -66,7 +66,7 @@ public:
     plat::TEdit* ECustTop = nullptr;
     plat::TUpDown* UDTop = nullptr;
     plat::TLabel* Label13 = nullptr;
-    plat::TComboBox* CBUnits = nullptr;
+    chart::TComboFlat* CBUnits = nullptr;
     plat::TTabSheet* TabSize = nullptr;
     plat::TCheckBox* CBAutoSize = nullptr;
     plat::TLabel* Label14 = nullptr;
@@ -87,7 +87,7 @@ public:
     plat::TEdit* EArrowDist = nullptr;
     plat::TUpDown* UDArrowDist = nullptr;
     plat::TLabel* Label11 = nullptr;
-    plat::TComboBox* CBHead = nullptr;
+    chart::TComboFlat* CBHead = nullptr;
     plat::TLabel* Label12 = nullptr;
     plat::TEdit* Edit1 = nullptr;
     plat::TUpDown* UDHeadSize = nullptr;

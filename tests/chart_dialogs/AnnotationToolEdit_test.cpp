@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/Chart.h"
+#include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "platform/backend/InputCodes.h"
