@@ -113,6 +113,7 @@ void TPlotPreviewPanel::Notification(TComponent* AComponent, TOperation Operatio
         SetPanel(nullptr);
     // A chart further down the list goes too; it is never drawn again.
     std::erase_if(FPanels, [AComponent](TCustomPlotPanel* p) { return p == AComponent; });
+    std::erase_if(FDragImages, [AComponent](const TDragImageCache& c) { return c.Panel == AComponent; });
 }
 
 void TPlotPreviewPanel::ApplyOrientation() {
@@ -182,10 +183,29 @@ std::unique_ptr<TGraphic> TPlotPreviewPanel::RenderImage(TCustomPlotPanel* Chart
     return Chart->RenderToMetafile(true, logical);
 }
 
+TGraphic* TPlotPreviewPanel::DragImageOf(TCustomPlotPanel* Chart, const TRect& Rect) {
+    const TRect own = Chart->GetChartRect();
+    const int w = own.Right - own.Left, h = own.Bottom - own.Top;
+    for (TDragImageCache& cached : FDragImages)
+        if (cached.Panel == Chart && cached.Width == w && cached.Height == h &&
+            cached.Resolution == Chart->PrintResolution())
+            return cached.Image.get();
+    FDragImages.push_back({Chart, w, h, Chart->PrintResolution(), RenderImage(Chart, Rect)});
+    return FDragImages.back().Image.get();
+}
+
 void TPlotPreviewPanel::DrawPanelImage(TCustomPlotPanel* Chart, const TRect& Rect) {
-    std::unique_ptr<TGraphic> image = RenderImage(Chart, Rect);
+    std::unique_ptr<TGraphic> rendered;
+    TGraphic* image = nullptr;
+    // The picture depends only on the chart's size and print resolution, which a drag does not change.
+    if (FDragImage && FDragPart != pdpNone) {
+        image = DragImageOf(Chart, Rect);
+    } else {
+        rendered = RenderImage(Chart, Rect);
+        image = rendered.get();
+    }
     TPlotCanvas3D& c = *DrawCanvas();
-    auto* bitmap = dynamic_cast<TBitmap*>(image.get());
+    auto* bitmap = dynamic_cast<TBitmap*>(image);
     const int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
     if (bitmap != nullptr && FSmoothBitmap && w > 0 && h > 0 && !bitmap->Empty()) {
         TBitmap fitted;
@@ -194,12 +214,23 @@ void TPlotPreviewPanel::DrawPanelImage(TCustomPlotPanel* Chart, const TRect& Rec
         SmoothStretch(bitmap, &fitted, false);
         c.DrawGraphic(Rect.Left, Rect.Top, &fitted);
     } else {
-        c.StretchDraw(Rect, image.get());
+        c.StretchDraw(Rect, image);
     }
 }
 
-void TPlotPreviewPanel::DrawChart(const TRect& Rect) {
+void TPlotPreviewPanel::DrawPage(const TRect& Rect) {
     TPlotCanvas3D& c = *DrawCanvas();
+    const int w = Rect.Right - Rect.Left, h = Rect.Bottom - Rect.Top;
+    const bool dragging = FDragImage && FDragPart != pdpNone;
+    if (dragging && FDragPage && FDragPage->Width() == w && FDragPage->Height() == h) {
+        c.TargetCanvas()->Handle()->BitBlt(Rect.Left, Rect.Top, w, h, FDragPage->Canvas()->Handle(), 0, 0,
+                                           SRCCOPY);
+        c.ResetToDefaults();
+        FPaperRect = CalcPaperRect();
+        if (OnGetPaperRect)
+            OnGetPaperRect(this, FPaperRect);
+        return;
+    }
     DrawPanelBack(Rect);
     UpdateChartDimensions();
     c.CalcCenter(100, ChartRect());
@@ -216,6 +247,17 @@ void TPlotPreviewPanel::DrawChart(const TRect& Rect) {
     c.Brush()->SetColor(FPaperColor);
     c.DrawRectangle(FPaperRect);
     FPaperShadow->DrawForRect(c, FPaperRect);
+    if (dragging && w > 0 && h > 0) {
+        FDragPage = std::make_unique<TBitmap>();
+        FDragPage->SetSize(w, h);
+        FDragPage->Canvas()->Handle()->BitBlt(0, 0, w, h, c.TargetCanvas()->Handle(), Rect.Left, Rect.Top,
+                                              SRCCOPY);
+    }
+}
+
+void TPlotPreviewPanel::DrawChart(const TRect& Rect) {
+    TPlotCanvas3D& c = *DrawCanvas();
+    DrawPage(Rect);
 
     FPreviewChartRect = CalcChartRect(FPaperRect);
     for (TCustomPlotPanel* panel : FPanels) {
@@ -383,6 +425,8 @@ void TPlotPreviewPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
     if (FDragPart == pdpNone)
         return;
     FDragPart = pdpNone;
+    FDragImages.clear();
+    FDragPage.reset();
     if (!FDragImage)
         Invalidate();
 }

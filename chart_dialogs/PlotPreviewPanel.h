@@ -110,9 +110,12 @@ protected:
 
 private:
     void ApplyOrientation();
+    // The panel's back and the sheet, drawn, or during an image drag taken from the first frame's.
+    void DrawPage(const TRect& Rect);
     void DrawPanelImage(TCustomPlotPanel* Chart, const TRect& Rect);
     // The chart as drawn on the sheet before it is fitted to its rectangle: a bitmap, or a metafile.
     std::unique_ptr<plat::TGraphic> RenderImage(TCustomPlotPanel* Chart, const TRect& Rect);
+    plat::TGraphic* DragImageOf(TCustomPlotPanel* Chart, const TRect& Rect);
 
     bool FAllowResize = true;
     bool FAllowMove = true;
@@ -132,6 +135,16 @@ private:
     TRect FStartRect;
     TRect FPreviewChartRect;
     TRect FPaperRect;
+    // While the chart is dragged as an image nothing but its place changes: the page behind it and the
+    // charts' pictures are drawn once and kept until the mouse lets go.
+    struct TDragImageCache {
+        TCustomPlotPanel* Panel = nullptr;
+        int Width = 0, Height = 0;
+        int Resolution = 0;
+        std::unique_ptr<plat::TGraphic> Image;
+    };
+    std::vector<TDragImageCache> FDragImages;
+    std::unique_ptr<plat::TBitmap> FDragPage;
 };
 
 // Whether the program's printer has any entry to print on.
