@@ -235,6 +235,35 @@ TEST_F(PreviewPanelTest, ADragOnACollapsedSheetLeavesTheMarginsAlone) {
     EXPECT_FALSE(reported);
 }
 
+TEST_F(PreviewPanelTest, ADraggedImageLooksAsTheSheetDrawnAfresh) {
+    Chart->SetBounds(0, 0, 300, 200);
+    Preview->SetDragImage(true);
+    Preview->SetAsBitmap(true);
+    ShowChart(TRect(20, 20, 20, 20));
+    const TRect c = Preview->PreviewChartRect();
+    const int midX = (c.Left + c.Right) / 2, midY = (c.Top + c.Bottom) / 2;
+    Driver.Press(At(midX, midY));
+    for (int step : {-25, -50, 15}) {
+        SCOPED_TRACE(step);
+        Driver.MoveTo(At(midX + step, midY + step / 5));
+        auto dragged = Driver.Render(Preview);
+        // Drawn from the margins, which are whole percentages of the sheet.
+        ASSERT_NEAR(Preview->PreviewChartRect().Left, c.Left + step, 2);
+        // The same sheet drawn from nothing.
+        const TPreviewDragPart part = Preview->DragPart();
+        Driver.Release(At(midX + step, midY + step / 5));
+        Preview->Invalidate();
+        auto fresh = Driver.Render(Preview);
+        for (int y = 0; y < Preview->Height(); ++y)
+            for (int x = 0; x < Preview->Width(); ++x)
+                ASSERT_EQ(TTestDriver::PixelOf(*dragged, x, y), TTestDriver::PixelOf(*fresh, x, y))
+                    << x << ", " << y;
+        ASSERT_EQ(part, pdpMove);
+        Driver.Press(At(midX + step, midY + step / 5));
+    }
+    Driver.Release(At(midX, midY));
+}
+
 TEST_F(PreviewPanelTest, MarginLinesDrawnTwiceLeaveTheSheetAsItWas) {
     ShowChart(TRect(20, 20, 20, 20));
     auto before = Driver.Render(Preview);
