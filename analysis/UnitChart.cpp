@@ -124,6 +124,7 @@ PLAT_PROPERTIES(TfmChart) {
     props.Method("mi_nearestnoneClick", &F::mi_nearestnoneClick);
     props.Method("mi_textboxaddClick", &F::mi_textboxaddClick);
     props.Method("mi_textboxdeleteClick", &F::mi_textboxdeleteClick);
+    props.Method("mi_textboxeditClick", &F::mi_textboxeditClick);
     props.Method("mi_marksvisibleClick", &F::mi_marksvisibleClick);
     props.Method("mi_markstransparentClick", &F::mi_markstransparentClick);
     props.Method("mi_marksresetClick", &F::mi_marksresetClick);
@@ -416,8 +417,7 @@ void TfmChart::PopupMenu1Popup(TObject*) {
     const bool onChart = on && on->Name() == "Chart1";
     mi_chart->SetEnabled(onChart);
     mi_textbox->SetEnabled(onChart);
-    const bool boxPicked = ChartTool5->PickedAnnotation() != nullptr;
+    const bool boxPicked = PickedTextBox() != nullptr;
     mi_textboxdelete->SetEnabled(boxPicked);
-    // The box editor comes with the chart's format editors; until then the item stays disabled.
-    mi_textboxedit->SetEnabled(false);
+    mi_textboxedit->SetEnabled(boxPicked);
 }

@@ -147,6 +147,7 @@ public:
     void mi_nearestnoneClick(plat::TObject* Sender);
     void mi_textboxaddClick(plat::TObject* Sender);
     void mi_textboxdeleteClick(plat::TObject* Sender);
+    void mi_textboxeditClick(plat::TObject* Sender);
     void mi_marksvisibleClick(plat::TObject* Sender);
     void mi_markstransparentClick(plat::TObject* Sender);
     void mi_marksresetClick(plat::TObject* Sender);
@@ -243,6 +244,8 @@ private:
     void ReleaseFrames();
     void ReleaseFrame(chart::TChartSeries* Frame);
     bool NearestFollows(chart::TChartSeries* Frame) const;
+    // The text box the selector has selected; null without one, and for the nearest-point readout.
+    chart::TAnnotationTool* PickedTextBox() const;
     void SetStatusText(int Panel, const std::string& Text);
 
     int FNextFrameNumber = 1;

@@ -3,6 +3,8 @@
 // it gives.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
 
 #include "analysis/FrameAccess.h"
 #include "analysis/UnitChart.h"
@@ -14,6 +16,7 @@
 #include "chart/PlotSelectorTool.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotAnnToolEdit.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/Memo.h"
@@ -209,19 +212,39 @@ void TfmChart::mi_textboxaddClick(TObject*) {
     ChartTool5->PickAnnotation(box);
 }
 
-void TfmChart::mi_textboxdeleteClick(TObject*) {
+TAnnotationTool* TfmChart::PickedTextBox() const {
     TAnnotationTool* box = ChartTool5->PickedAnnotation();
-    if (!box || box == ChartTool3)
+    return box == ChartTool3 ? nullptr : box;
+}
+
+void TfmChart::mi_textboxdeleteClick(TObject*) {
+    TAnnotationTool* box = PickedTextBox();
+    if (!box)
         return;
     delete box;
     ChartTool5->DropSelection();
     Chart1->Repaint();
 }
 
-void TfmChart::Chart1DblClick(TObject*) {
-    if (!ChartTool5->PickedAnnotation())
+void TfmChart::mi_textboxeditClick(TObject*) {
+    TAnnotationTool* box = PickedTextBox();
+    if (!box)
         return;
-    // The box editor comes with the chart's format editors; the click still ends here.
+    std::unique_ptr<TAnnotationToolEdit> editor(NewForm<TAnnotationToolEdit>(nullptr));
+    editor->SetBorderStyle(bsDialog);
+    editor->SetAlign(alNone);
+    editor->SetPosition(poScreenCenter);
+    editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(box)));
+    editor->ShowModal();
+    editor.reset();
+    // A size typed in the editor lasts only while it is open: the box fits its text again.
+    box->SetAutoSize(true);
+}
+
+void TfmChart::Chart1DblClick(TObject*) {
+    if (!PickedTextBox())
+        return;
+    mi_textboxeditClick(nullptr);
     Chart1->SetCancelMouse(true);
     ChartTool5->ResetDragState();
 }

@@ -485,11 +485,14 @@ TEST_F(ChartWindowCommands, TextBoxesAreAddedCentredAboveTheSelectorAndDeleted) 
     EXPECT_NEAR((r.Left + r.Right) / 2.0, Form->Chart1->Width() / 2.0, 2);
     EXPECT_EQ(Form->ChartTool5->PickedAnnotation(), box);
 
-    // A double click on the chart with a box picked ends there; without one it goes on.
+    // A double click on the chart with a box picked opens the box's editor and ends there; without one
+    // it goes on.
     ASSERT_TRUE(Form->Chart1->OnDblClick != nullptr);
     Form->Chart1->SetCancelMouse(false);
+    Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.Close(); });
     Form->Chart1->OnDblClick(Form->Chart1);
     EXPECT_TRUE(Form->Chart1->CancelMouse());
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
     EXPECT_EQ(Form->ChartTool5->PickedAnnotation(), box);
 
     // Cancel adds nothing.

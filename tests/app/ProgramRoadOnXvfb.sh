@@ -3,10 +3,11 @@
 # library in a folder of its own, driven with synthesised clicks and keys from the first menu to File >
 # Exit. The road: open and start the camera, Ctrl+D, subtract the dark frame, accumulate 10 scans with
 # average, quick save, stop the camera, a new chart, Load x3, Find Peaks, Standard Deviation, Integral,
-# Relative on and off, a text box, Add Constant 1000.5, Save Chart as XML, Load Chart, import a frame, copy
-# to a new chart, then start the camera again until the simulated camera is unplugged, type an x scale,
-# and exit. What it leaves is checked: the quick save, the chart documents, lumcam.Ini, exit code 0 and an
-# empty error log; screenshots of the steps are main-road-x11-*.png in the output folder.
+# Relative on and off, a text box, its text edited in the editor a double click on it opens, Add Constant
+# 1000.5, Save Chart as XML, Load Chart, import a frame, copy to a new chart, then start the camera again
+# until the simulated camera is unplugged, type an x scale, and exit. What it leaves is checked: the quick
+# save, the chart documents, lumcam.Ini, exit code 0 and an empty error log; screenshots of the steps are
+# main-road-x11-*.png in the output folder.
 # Usage: ProgramRoadOnXvfb.sh <lumetra> <lumetra_xinput> <output folder>
 # Without xvfb-run it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
@@ -44,6 +45,10 @@ analyses=("${load[@]}" "${load[@]}" click:33,86 wait:Options type:Lamp key:Retur
           click:978,130 sleep:300
           rclick:300,250 key:Down key:Down key:Right key:Return wait:TextBox type:Road click:156,149 gone:TextBox
           'wait:Lumetra*' sleep:500 "shot:$shots-chart.png")
+# The text box just added sits centred at the top of the plot, right of the highest peak's mark; a double
+# click on it opens its editor, whose memo takes the new text; Alt+F4 closes the editor (it has no OK).
+edit_box=(click:422,161 click:422,161 wait:Annotation click:120,80 key:ctrl+a 'type:Road edited' sleep:300
+          "shot:$shots-annotation.png" key:alt+F4 gone:Annotation 'wait:Lumetra*' sleep:300)
 save_as=("$file_menu" sleep:200 key:Down key:Down key:Down key:Down key:Return 'wait:Save As')
 documents=("${save_as[@]}" "type:$folder/chart.xml" key:Return 'gone:Save As' 'wait:Lumetra*'
            "$file_menu" sleep:200 key:Down key:Down key:Down key:Return wait:Open "type:$folder/chart.xml"
@@ -72,7 +77,8 @@ run() {
     LUMCAM_FAULT_UNPLUG_AFTER=9000 "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
     local steps=(wait:Lumetra sleep:300 "$file_menu" sleep:200 click:60,37 'wait:Lumetra - [Zevi Zezaru]'
-                 "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${documents[@]}" "${unplug[@]}" "${scale[@]}"
+                 "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${edit_box[@]}" "${documents[@]}" "${unplug[@]}"
+                 "${scale[@]}"
                  "$file_menu" sleep:200 key:Up key:Return)
     drive_program "$pid" "$shots-failed.png" "${steps[@]}"
 }
@@ -125,6 +131,7 @@ chart="$folder/chart.xml"
 grep -q '<Frame Title="Lamp"' "$chart" || fail "chart.xml lacks the typed title"
 grep -q '<Maxima Count="[1-9]' "$chart" || fail "chart.xml has no peaks"
 grep -q 'text="Road' "$chart" || fail "chart.xml lacks the text box"
+grep -q 'text="Road edited' "$chart" || fail "chart.xml lacks the text typed in the text box's editor"
 grep -q 'Relative="0"' "$chart" || fail "relative mode stayed on"
 # The loaded chart with the imported frame, and the copy of its selected (first) frame.
 [ "$(grep -c '<points Count="2048">' "$folder/chart-imported.xml")" = 4 ] &&

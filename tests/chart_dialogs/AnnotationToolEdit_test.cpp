@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/Chart.h"
+#include "chart/PlotCanvasButtons.h"
+#include "chart/PlotTools.h"
+#include "chart_dialogs/PlotAnnToolEdit.h"
+#include "platform/backend/InputCodes.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Memo.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StandardClasses.h"
+#include "platform/ui/UpDown.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+// A chart with one text box, and the box's editor shown beside it as the chart window shows it.
+class AnnotationToolEditor : public ::testing::Test {
+public:
+    void SetUp() override {
+        RegisterStandardClasses();
+        RegisterChartToolClasses();
+        Host = NewForm<TForm>(Application);
+        Host->SetBounds(0, 0, 500, 400);
+        Chart = new TChart(Host);
+        Chart->SetParent(Host);
+        Chart->SetAlign(alClient);
+        Box = new TAnnotationTool(Host);
+        Box->SetParentChart(Chart);
+        Box->SetText("first\rsecond");
+        Box->Shape()->SetLeft(250);
+        Box->Shape()->SetTop(40);
+        Host->Show();
+        Driver.Pump();
+    }
+
+    void TearDown() override { delete Host; }
+
+    // The editor for the box (or for nothing with a Tag of 0), shown and filled.
+    void Open(TAnnotationTool* Tool) {
+        Editor.reset(NewForm<TAnnotationToolEdit>(nullptr));
+        Editor->SetBorderStyle(bsDialog);
+        Editor->SetAlign(alNone);
+        Editor->SetPosition(poScreenCenter);
+        Editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(Tool)));
+        Editor->Show();
+        Driver.Pump();
+    }
+
+    void ShowPage(TTabSheet* Page) {
+        Editor->PageControl1->SetActivePage(Page);
+        Driver.Pump();
+    }
+
+    // Picks a combo box item as the user does with the keyboard.
+    void Choose(TComboBox* Combo, int Index) {
+        Combo->SetFocus();
+        Driver.PressKey(VK_HOME);
+        for (int i = 0; i < Index; ++i)
+            Driver.PressKey(VK_DOWN);
+        Driver.Pump();
+        ASSERT_EQ(Combo->ItemIndex(), Index);
+    }
+
+    // Types over an edit's whole text.
+    void TypeInto(TEdit* Edit, const std::string& Text) {
+        Edit->SetFocus();
+        Edit->SelectAll();
+        Driver.Type(Text);
+        Driver.Pump();
+    }
+
+    TTestDriver Driver;
+    TForm* Host = nullptr;
+    TChart* Chart = nullptr;
+    TAnnotationTool* Box = nullptr;
+    std::unique_ptr<TAnnotationToolEdit> Editor;
+};
+
+TEST_F(AnnotationToolEditor, ShowsTheBoxWithoutWritingToIt) {
+    Box->SetTextAlignment(taCenter);
+    Box->SetPositionUnits(muPixels);
+    Box->SetWidth(90);
+    Box->SetHeight(35);
+    Box->Callout()->SetXPosition(5);
+    Box->Callout()->SetYPosition(-6);
+    Box->Callout()->SetZPosition(7);
+    Box->Callout()->SetDistance(3);
+    Box->Callout()->SetArrowHead(ahSolid);
+    Box->Callout()->SetArrowHeadSize(12);
+    Open(Box);
+
+    EXPECT_EQ(Editor->Tool(), Box);
+    ASSERT_EQ(Editor->MemoText->Lines()->Count(), 2);
+    EXPECT_EQ(Editor->MemoText->Lines()->Strings(1), "second");
+    EXPECT_EQ(Editor->CBTextAlign->ItemIndex(), 1);
+    EXPECT_EQ(Editor->CBUnits->ItemIndex(), 1);
+    EXPECT_TRUE(Editor->CBCustPos->Checked());
+    EXPECT_TRUE(Editor->ECustLeft->Enabled());
+    EXPECT_EQ(Editor->ECustLeft->Text(), "250");
+    EXPECT_EQ(Editor->UDTop->Position(), 40);
+    EXPECT_FALSE(Editor->CBAutoSize->Checked());
+    EXPECT_TRUE(Editor->ECustWidth->Enabled());
+    EXPECT_EQ(Editor->ECustWidth->Text(), "90");
+    EXPECT_EQ(Editor->UDHeight->Position(), 35);
+    EXPECT_EQ(Editor->EX->Text(), "5");
+    EXPECT_EQ(Editor->EY->Text(), "-6");
+    EXPECT_EQ(Editor->EZ->Text(), "7");
+    EXPECT_EQ(Editor->UDArrowDist->Position(), 3);
+    EXPECT_EQ(Editor->CBHead->ItemIndex(), ahSolid);
+    EXPECT_EQ(Editor->UDHeadSize->Position(), 12);
+    EXPECT_EQ(Editor->PageControl1->ActivePage(), Editor->TabOptions);
+
+    // Filling the controls wrote nothing back.
+    EXPECT_EQ(Box->Text(), "first\rsecond");
+    EXPECT_EQ(Box->Left(), 250);
+    EXPECT_EQ(Box->Width(), 90);
+    EXPECT_FALSE(Box->AutoSize());
+    EXPECT_EQ(Box->Callout()->ArrowHeadSize(), 12);
+}
+
+TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
+    struct TCase {
+        const char* Name;
+        std::function<void(AnnotationToolEditor&)> Act;
+        std::function<void(AnnotationToolEditor&)> Check;
+    };
+    const std::vector<TCase> cases = {
+        {"two typed lines are kept apart by a carriage return alone",
+         [](auto& t) {
+             t.Editor->MemoText->SetFocus();
+             t.Editor->MemoText->SelectAll();
+             t.Driver.Type("top");
+             t.Driver.PressKey(VK_RETURN);
+             t.Driver.Type("bottom");
+         },
+         [](auto& t) { EXPECT_EQ(t.Box->Text(), "top\rbottom"); }},
+        {"text alignment", [](auto& t) { t.Choose(t.Editor->CBTextAlign, 2); },
+         [](auto& t) { EXPECT_EQ(t.Box->TextAlignment(), taRightJustify); }},
+        {"a corner ends the custom position and disables its edits",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabPosition);
+             t.Choose(t.Editor->CBPos, ppRightTop);
+         },
+         [](auto& t) {
+             EXPECT_EQ(t.Box->Position(), ppRightTop);
+             EXPECT_FALSE(t.Box->Shape()->CustomPosition());
+             EXPECT_FALSE(t.Editor->CBCustPos->Checked());
+             EXPECT_FALSE(t.Editor->ECustLeft->Enabled());
+             EXPECT_FALSE(t.Editor->UDTop->Enabled());
+             EXPECT_FALSE(t.Editor->CBUnits->Enabled());
+         }},
+        {"percent lowers a left beyond 100 and moves the box there",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabPosition);
+             t.Choose(t.Editor->CBUnits, 0);
+         },
+         [](auto& t) {
+             EXPECT_EQ(t.Box->PositionUnits(), muPercent);
+             EXPECT_EQ(t.Editor->UDLeft->Position(), 100);
+             EXPECT_EQ(t.Box->Left(), 100);
+             EXPECT_EQ(t.Box->Top(), 40);
+         }},
+        {"a typed left and top move the box",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabPosition);
+             t.TypeInto(t.Editor->ECustLeft, "35");
+             t.TypeInto(t.Editor->ECustTop, "-20");
+         },
+         [](auto& t) {
+             EXPECT_EQ(t.Box->Left(), 35);
+             EXPECT_EQ(t.Box->Top(), -20);
+         }},
+        {"unchecking custom keeps the box in its corner and disables the edits",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabPosition);
+             t.Driver.Click(t.Editor->CBCustPos);
+         },
+         [](auto& t) {
+             EXPECT_FALSE(t.Box->Shape()->CustomPosition());
+             EXPECT_FALSE(t.Editor->ECustTop->Enabled());
+         }},
+        {"a typed size turns automatic size off",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabSize);
+             t.Driver.Click(t.Editor->CBAutoSize);
+             t.TypeInto(t.Editor->ECustWidth, "120");
+             t.TypeInto(t.Editor->ECustHeight, "44");
+         },
+         [](auto& t) {
+             EXPECT_FALSE(t.Box->AutoSize());
+             EXPECT_TRUE(t.Editor->ECustWidth->Enabled());
+             EXPECT_EQ(t.Box->Width(), 120);
+             EXPECT_EQ(t.Box->Height(), 44);
+         }},
+        {"callout position edits take integers and ignore anything else",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabCallout);
+             t.TypeInto(t.Editor->EX, "42");
+             t.TypeInto(t.Editor->EY, "4x");
+             t.TypeInto(t.Editor->EZ, "-3");
+         },
+         [](auto& t) {
+             EXPECT_EQ(t.Box->Callout()->XPosition(), 42);
+             EXPECT_EQ(t.Box->Callout()->YPosition(), 4) << "the 4 typed first stays";
+             EXPECT_EQ(t.Box->Callout()->ZPosition(), -3);
+         }},
+        {"callout distance, head and head size",
+         [](auto& t) {
+             t.ShowPage(t.Editor->TabCallout);
+             t.TypeInto(t.Editor->EArrowDist, "-15");
+             t.Choose(t.Editor->CBHead, ahLine);
+             t.TypeInto(t.Editor->Edit1, "20");
+         },
+         [](auto& t) {
+             EXPECT_EQ(t.Box->Callout()->Distance(), -15);
+             EXPECT_EQ(t.Box->Callout()->ArrowHead(), ahLine);
+             EXPECT_EQ(t.Box->Callout()->ArrowHeadSize(), 20);
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Box->SetPosition(ppLeftTop);
+        Box->SetPositionUnits(muPixels);
+        Box->SetAutoSize(true);
+        Box->Shape()->SetLeft(250);
+        Box->Shape()->SetTop(40);
+        Open(Box);
+        c.Act(*this);
+        Driver.Pump();
+        c.Check(*this);
+        Editor.reset();
+    }
+}
+
+TEST_F(AnnotationToolEditor, WithoutABoxShowsEmptyControlsAndEditsNothing) {
+    Open(nullptr);
+    EXPECT_EQ(Editor->Tool(), nullptr);
+    EXPECT_EQ(Editor->MemoText->Text(), "");
+    EXPECT_EQ(Editor->CBPos->ItemIndex(), -1);
+    Editor->MemoText->SetFocus();
+    Driver.Type("lost");
+    ShowPage(Editor->TabPosition);
+    Choose(Editor->CBPos, ppRightBottom);
+    Choose(Editor->CBUnits, 0);
+    Driver.Click(Editor->CBCustPos);
+    ShowPage(Editor->TabSize);
+    Driver.Click(Editor->CBAutoSize);
+    ShowPage(Editor->TabCallout);
+    TypeInto(Editor->EX, "9");
+    EXPECT_EQ(Box->Text(), "first\rsecond");
+    EXPECT_EQ(Box->Callout()->XPosition(), 0);
+}
+
+TEST_F(AnnotationToolEditor, IsFoundByTheNameTheToolGives) {
+    const TClassInfo* cls = GetClass(Box->EditorClassName());
+    ASSERT_NE(cls, nullptr);
+    std::unique_ptr<TComponent> made(CreateComponent(Box->EditorClassName(), nullptr));
+    auto* editor = dynamic_cast<TAnnotationToolEdit*>(made.get());
+    ASSERT_NE(editor, nullptr);
+    // Made by class, the form reads its layout as NewForm has it do.
+    editor->AfterConstruction();
+    // Made for embedding: it fills the page it is put on.
+    EXPECT_EQ(editor->Align(), alClient);
+    EXPECT_EQ(editor->ClientWidth(), 280);
+    EXPECT_EQ(editor->ClientHeight(), 197);
+}
+
+TEST_F(AnnotationToolEditor, PicturesOfItsPages) {
+    UI_HEADLESS_ONLY(Driver);
+    Box->SetText("Peak at 512\rsecond line");
+    Box->SetWidth(120);
+    Box->Callout()->SetArrowHead(ahSolid);
+    Open(Box);
+    const std::string dir = TestOutputDir("chart-dialogs");
+    for (int i = 0; i < Editor->PageControl1->PageCount(); ++i) {
+        TTabSheet* page = Editor->PageControl1->Pages(i);
+        ShowPage(page);
+        std::string name = page->Caption();
+        for (char& ch : name)
+            ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+        auto picture = Driver.Render(Editor->Handle());
+        TTestDriver::SavePng(*picture, dir + "/annotation-editor-" + name + ".png");
+        // Every page shows something besides its background: its controls are drawn.
+        const TColor background = TTestDriver::PixelOf(*picture, picture->Width() - 4, picture->Height() - 4);
+        int other = 0;
+        for (int y = 40; y < picture->Height() - 10; y += 3)
+            for (int x = 10; x < picture->Width() - 10; x += 3)
+                other += TTestDriver::PixelOf(*picture, x, y) != background;
+        EXPECT_GT(other, 50) << name;
+    }
+}
+
+} // namespace
