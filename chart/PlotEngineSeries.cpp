@@ -140,6 +140,11 @@ void TCustomChartSeries::SetActive(bool Value) {
     NotifySeriesEvent(seChangeActive);
 }
 
+void TCustomChartSeries::GallerySwitch3D(bool Value) {
+    if (FParent)
+        FParent->SetView3D(Value);
+}
+
 void TCustomChartSeries::SetShowInLegend(bool Value) {
     SetBooleanProperty(FShowInLegend, Value);
 }

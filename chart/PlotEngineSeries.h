@@ -141,6 +141,8 @@ public:
     // The chart tells the series when it joins or leaves its series list.
     virtual void Added() {}
     virtual void Removed();
+    // A gallery cell shows the series in 3D or flat; here the chart follows.
+    virtual void GallerySwitch3D(bool Value);
 
 protected:
     // Sends a TPlotSeriesEvent of that kind through the chart and calls the chart's change hook.
@@ -275,6 +277,9 @@ public:
     // Recalculates through the parent series' reload.
     void ReCalculate();
     bool NoSourceRequired() const { return FNoSourceRequired; }
+    // Fills the series of a gallery cell that previews the function; here every series takes the
+    // function variant of its gallery sample.
+    virtual void CalculateMany(TCustomAxisPanel* Chart);
 
 protected:
     // Set when the series changes its function, without going back to it.
@@ -598,6 +603,8 @@ public:
     virtual void PrepareForGallery(bool FunctionVariant);
     virtual void AddGallerySubTypes(const TChartSubGalleryProc& AddSubChart);
     virtual void ApplyGallerySubType(int Index) {}
+    // Whether the gallery offers this kind for Series; every series but itself here.
+    virtual bool GalleryAccepts(TChartSeries* Series) { return Series != this; }
     bool IsDesignTime() const;
 
     // --- Flags for the stored point data ---

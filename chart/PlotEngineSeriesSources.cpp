@@ -220,6 +220,11 @@ void TPlotFunction::ReCalculate() {
         FParent->RefreshFromSource();
 }
 
+void TPlotFunction::CalculateMany(TCustomAxisPanel* Chart) {
+    for (int i = 0; i < Chart->SeriesCount(); ++i)
+        Chart->SeriesAt(i)->PrepareForGallery(true);
+}
+
 // --- Data sources of a series -----------------------------------------------------------------------
 
 plat::TComponent* TChartSeries::DataSource() const {

@@ -302,4 +302,8 @@ private:
     std::vector<TPoint> FChain;
 };
 
+// Enters the series kinds of this unit into the gallery registry, in the gallery's order: line, fast
+// line, horizontal line. Entering them again changes nothing.
+void RegisterStandardSeries();
+
 } // namespace chart

@@ -1,6 +1,7 @@
 // The line series and its horizontal variant: thin classes over the chain-drawing engine.
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineAxisPanel.h"
+#include "chart/PlotProcs.h"
 #include "chart/Series.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -26,6 +27,13 @@ const char* const kStackNames[] = {"cssNone", "cssOverlap", "cssStack", "cssStac
 static_assert(std::size(kStackNames) == cssStack100 + 1);
 
 } // namespace
+
+void RegisterStandardSeries() {
+    RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
+                       1);
+}
 
 PLAT_PROPERTIES(TLineSeries) {
     props.Boolean("ClickableLine", &TLineSeries::ClickableLine, &TLineSeries::SetClickableLine, true);
