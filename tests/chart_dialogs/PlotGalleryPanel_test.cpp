@@ -280,6 +280,27 @@ TEST_F(GalleryPanelTest, EscapeClosesTheSubGalleryAndKeepsTheCell) {
     EXPECT_TRUE(Panel->Charts().Chart(1)->Gradient()->Visible());
 }
 
+TEST_F(GalleryPanelTest, AClickOnTheMarkerOfTheSelectedCellOpensTheSubGallery) {
+    Panel->CreateGalleryPage("Standard");
+    Driver.Pump();
+    int opened = 0;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        ++opened;
+        EXPECT_EQ(&form, Panel->SubGalleryForm());
+        // It opens under the cell.
+        TGalleryChart* cell = Panel->Charts().Chart(0);
+        EXPECT_EQ(form.Top(), cell->ClientToScreen(TPoint(0, cell->Height())).Y);
+        Driver.PressKey(VK_ESCAPE);
+    });
+    TGalleryChart* cell = Panel->Charts().Chart(0);
+    const TRect marker = cell->MarkerRect();
+    // Beside the marker nothing opens.
+    Driver.Click(cell, TPoint(cell->Width() / 2, cell->Height() / 2));
+    EXPECT_EQ(opened, 0);
+    Driver.Click(cell, TPoint(marker.Left + 4, marker.Bottom - 6));
+    EXPECT_EQ(opened, 1);
+}
+
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
     Panel->SetDisplaySub(false);
     Panel->CreateGalleryPage("Standard");
