@@ -1,7 +1,5 @@
 #include "chart/PlotCanvasButtons.h"
 
-#include <algorithm>
-
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SystemMetrics.h"
@@ -42,6 +40,8 @@ struct TRegistrar {
 
 TPlotButton::TPlotButton(TComponent* AOwner) : TButton(AOwner) {
     SetBounds(Left(), Top(), 75, 25);
+    // The sample of a freed object disappears with it.
+    FInstance.OnFreed = [this] { Invalidate(); };
 }
 
 void TPlotButton::AttachTo(TPersistent* Instance, const std::string& PropertyName) {
@@ -119,10 +119,6 @@ TComboFlat::TComboFlat(TComponent* AOwner) : TComboBox(AOwner) {
     SetBounds(Left(), Top(), Width(), 21);
 }
 
-int TComboFlat::DropDownWidth() const {
-    return std::max(Width(), TComboBox::DropDownWidth());
-}
-
 void TComboFlat::SetDropDownWidth(int Value) {
     TComboBox::SetDropDownWidth(Value);
 }
@@ -153,12 +149,12 @@ void TComboFlat::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
     case CM_MOUSEENTER:
         FMouseInside = true;
-        Repaint();
+        Invalidate();
         break;
     case CM_MOUSELEAVE:
     case CM_FOCUSCHANGED:
         FMouseInside = false;
-        Repaint();
+        Invalidate();
         break;
     }
 }

@@ -14,7 +14,8 @@ namespace chart {
 
 // A push button attached to an object it shows and edits (a pen, a gradient, an object with a colour
 // property). The button does not own the object; the object may be freed while the button lives, and the
-// button forgets it then, so it never draws or edits a freed object.
+// button forgets it then (a TPersistentRef that the free clears), so it never draws or edits a freed
+// object.
 class TPlotButton : public plat::TButton {
     PLAT_CLASS(TPlotButton)
 public:
@@ -22,7 +23,7 @@ public:
 
     // Attaching null changes nothing (the old property stays); an empty name attaches no property.
     void AttachTo(plat::TPersistent* Instance, const std::string& PropertyName);
-    plat::TPersistent* Instance() const { return FInstance; }
+    plat::TPersistent* Instance() const { return FInstance.Get(); }
     // The published property a colour button reads and writes, or null.
     const plat::TPropInfo* Property() const { return FInstance ? FProperty : nullptr; }
 
@@ -34,7 +35,7 @@ protected:
     void Paint() override;
 
 private:
-    plat::TPersistent* FInstance = nullptr;
+    plat::TPersistentRef<plat::TPersistent> FInstance;
     const plat::TPropInfo* FProperty = nullptr;
 };
 
@@ -68,7 +69,7 @@ public:
     explicit TComboFlat(plat::TComponent* AOwner);
 
     // The width of the dropped list: never narrower than the combo.
-    int DropDownWidth() const;
+    int DropDownWidth() const { return DroppedWidth(); }
     void SetDropDownWidth(int Value);
     bool IsDropDownWidthStored() const { return DropDownWidth() != Width(); }
     bool MouseInside() const { return FMouseInside; }

@@ -7,6 +7,40 @@ namespace plat {
 
 PLAT_CLASS_INFO(TPersistent, TObject)
 
+TPersistent::~TPersistent() {
+    while (TFreeWatch* watch = FWatches) {
+        watch->Unlink();
+        if (watch->OnFreed)
+            watch->OnFreed();
+    }
+}
+
+void TFreeWatch::Watch(TPersistent* Target) {
+    if (Target == FTarget)
+        return;
+    Unlink();
+    FTarget = Target;
+    if (!Target)
+        return;
+    FNext = Target->FWatches;
+    if (FNext)
+        FNext->FPrev = this;
+    Target->FWatches = this;
+}
+
+void TFreeWatch::Unlink() {
+    if (!FTarget)
+        return;
+    if (FPrev)
+        FPrev->FNext = FNext;
+    else
+        FTarget->FWatches = FNext;
+    if (FNext)
+        FNext->FPrev = FPrev;
+    FTarget = nullptr;
+    FPrev = FNext = nullptr;
+}
+
 void TPersistent::Assign(TPersistent* Source) {
     if (!Source)
         AssignError(nullptr);

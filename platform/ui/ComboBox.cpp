@@ -407,7 +407,7 @@ void TCustomComboBox::SetDroppedDown(bool Value) {
         h += ih;
     }
     h += 2;
-    list->Popup().Show(*this, TSize{std::max(Width(), FDropDownWidth), h});
+    list->Popup().Show(*this, TSize{DroppedWidth(), h});
     list->SetItemIndex(FItemIndex);
     list->MakeVisible(FItemIndex);
     Invalidate();

@@ -32,6 +32,8 @@ public:
     void SetDropDownCount(int Value) { FDropDownCount = std::max(1, Value); }
     int DropDownWidth() const { return FDropDownWidth; }
     void SetDropDownWidth(int Value) { FDropDownWidth = std::max(0, Value); }
+    // The width the list drops down with: DropDownWidth, but never narrower than the combo.
+    int DroppedWidth() const { return std::max(Width(), FDropDownWidth); }
     int ItemHeight() const;
     void SetItemHeight(int Value);
     bool Sorted() const { return FSorted; }

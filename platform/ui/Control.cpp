@@ -41,38 +41,62 @@ static_assert(TAnchors(1) << (std::size(kAnchorNames) - 1) == akBottom);
 const char* const kDragModeNames[] = {"dmManual", "dmAutomatic"};
 static_assert(std::size(kDragModeNames) == dmAutomatic + 1);
 
-struct TCursorName {
-    TCursor Value;
-    const char* Name;
+const TCursorIdent kCursorIdents[] = {
+    {crDefault, "crDefault"},
+    {crArrow, "crArrow"},
+    {crCross, "crCross"},
+    {crIBeam, "crIBeam"},
+    {crSizeNESW, "crSizeNESW"},
+    {crSizeNS, "crSizeNS"},
+    {crSizeNWSE, "crSizeNWSE"},
+    {crSizeWE, "crSizeWE"},
+    {crUpArrow, "crUpArrow"},
+    {crHourGlass, "crHourGlass"},
+    {crDrag, "crDrag"},
+    {crNoDrop, "crNoDrop"},
+    {crHSplit, "crHSplit"},
+    {crVSplit, "crVSplit"},
+    {crMultiDrag, "crMultiDrag"},
+    {crSQLWait, "crSQLWait"},
+    {crNo, "crNo"},
+    {crAppStart, "crAppStart"},
+    {crHelp, "crHelp"},
+    {crHandPoint, "crHandPoint"},
+    {crSizeAll, "crSizeAll"},
+    {crSize, "crSize"},
 };
-const TCursorName kCursorNames[] = {
-    {crDefault, "crDefault"},     {crNone, "crNone"},           {crArrow, "crArrow"},
-    {crCross, "crCross"},         {crIBeam, "crIBeam"},         {crSizeNESW, "crSizeNESW"},
-    {crSizeNS, "crSizeNS"},       {crSizeNWSE, "crSizeNWSE"},   {crSizeWE, "crSizeWE"},
-    {crUpArrow, "crUpArrow"},     {crHourGlass, "crHourGlass"}, {crDrag, "crDrag"},
-    {crNoDrop, "crNoDrop"},       {crHSplit, "crHSplit"},       {crVSplit, "crVSplit"},
-    {crMultiDrag, "crMultiDrag"}, {crSQLWait, "crSQLWait"},     {crNo, "crNo"},
-    {crAppStart, "crAppStart"},   {crHelp, "crHelp"},           {crHandPoint, "crHandPoint"},
-    {crSizeAll, "crSizeAll"},     {crSizeAll, "crSize"},
-};
+static_assert(std::size(kCursorIdents) == 22);
+// Streams also name the invisible cursor, which the lists leave out.
+constexpr TCursorIdent kNoneIdent{crNone, "crNone"};
 
-bool CursorFromName(const std::string& name, TCursor& value) {
-    for (const TCursorName& c : kCursorNames)
-        if (SameText(name, c.Name)) {
-            value = c.Value;
+} // namespace
+
+std::span<const TCursorIdent> CursorIdents() {
+    return kCursorIdents;
+}
+
+bool CursorToIdent(TCursor Cursor, std::string& Ident) {
+    for (const TCursorIdent& c : kCursorIdents)
+        if (c.Value == Cursor) {
+            Ident = c.Name;
             return true;
         }
     return false;
 }
 
-const char* CursorName(TCursor value) {
-    for (const TCursorName& c : kCursorNames)
-        if (c.Value == value)
-            return c.Name;
-    return nullptr;
+bool IdentToCursor(const std::string& Ident, TCursor& Cursor) {
+    for (const TCursorIdent& c : kCursorIdents)
+        if (SameText(Ident, c.Name)) {
+            Cursor = c.Value;
+            return true;
+        }
+    return false;
 }
 
-} // namespace
+void GetCursorValues(const std::function<void(const std::string& Ident)>& Proc) {
+    for (const TCursorIdent& c : kCursorIdents)
+        Proc(c.Name);
+}
 
 TMouse* Mouse = new TMouse;
 
@@ -812,7 +836,9 @@ void DefineCursorProperty(TFiler& Filer, const std::string& Name, TCursor Value,
             if (r.NextValue() == vaIdent) {
                 std::string name = r.ReadIdent();
                 TCursor c = crDefault;
-                if (!CursorFromName(name, c))
+                if (SameText(name, kNoneIdent.Name))
+                    c = crNone;
+                else if (!IdentToCursor(name, c))
                     throw EReadError("Invalid property value");
                 Set(c);
             } else {
@@ -820,7 +846,8 @@ void DefineCursorProperty(TFiler& Filer, const std::string& Name, TCursor Value,
             }
         },
         [Value](TWriter& w) {
-            if (const char* name = CursorName(Value))
+            std::string name = Value == crNone ? kNoneIdent.Name : std::string();
+            if (!name.empty() || CursorToIdent(Value, name))
                 w.WriteIdent(name);
             else
                 w.WriteInteger(Value);

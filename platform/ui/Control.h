@@ -13,6 +13,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -668,8 +669,21 @@ bool IsAccel(char32_t VK, const std::string& Caption);
 using TPopupMenuHandler = std::function<bool(TControl* Control, TComponent* Menu, TPoint ScreenPos)>;
 void SetPopupMenuHandler(TPopupMenuHandler Handler);
 
-// A cursor value of a stream: written by name (crHandPoint) or, for the program's own cursors, as a
-// number; nothing for crDefault.
+// The identifiers of the standard cursors, in the order cursor lists show them: "crDefault" first,
+// "crSize" (another name of crSizeAll) last; crNone has no entry. Lookups compare without case; a value
+// with two names answers the first.
+struct TCursorIdent {
+    TCursor Value;
+    const char* Name;
+};
+std::span<const TCursorIdent> CursorIdents();
+bool CursorToIdent(TCursor Cursor, std::string& Ident);
+bool IdentToCursor(const std::string& Ident, TCursor& Cursor);
+// Calls Proc with every identifier of the table, in order.
+void GetCursorValues(const std::function<void(const std::string& Ident)>& Proc);
+
+// A cursor value of a stream: written by name (crHandPoint, crNone) or, for the program's own cursors,
+// as a number; nothing for crDefault.
 void DefineCursorProperty(TFiler& Filer, const std::string& Name, TCursor Value,
                           const std::function<void(TCursor)>& Set);
 

@@ -628,6 +628,13 @@ void TCustomForm::Hide() {
     SetVisible(false);
 }
 
+int ShowModalAt(TCustomForm* Form, TPoint ScreenPos) {
+    Form->SetBorderStyle(bsNone);
+    Form->SetPosition(poDesigned);
+    Form->SetBounds(ScreenPos.X, ScreenPos.Y, Form->Width(), Form->Height());
+    return Form->ShowModal();
+}
+
 void TCustomForm::PlaceOnShow() {
     if (FPositioned || FParent)
         return;

@@ -242,6 +242,10 @@ public:
     explicit TForm(TComponent* AOwner);
 };
 
+// Shows the form modally as a borderless pop-up whose top-left corner is at a screen point (a list of
+// choices dropped under the cell it belongs to); answers the modal result.
+int ShowModalAt(TCustomForm* Form, TPoint ScreenPos);
+
 // Creates a form of class T and reads its layout (see the header comment).
 template <class T> T* NewForm(TComponent* Owner) {
     T* form = new T(Owner);

@@ -397,6 +397,25 @@ const TDrawing DbGlyphRefresh = {
     "................",
 };
 
+// The glyphs of the chart editors' buttons that move list items: an arrow in a 12 x 14 cell, drawn
+// twice side by side (enabled, then disabled) as two-glyph buttons take them.
+const TDrawing ArrowUpGlyph = {
+    "............",
+    "............",
+    ".....##.....",
+    "....####....",
+    "...######...",
+    "..########..",
+    ".##########.",
+    "....####....",
+    "....####....",
+    "....####....",
+    "....####....",
+    "....####....",
+    "............",
+    "............",
+};
+
 // clang-format on
 
 // The office check box and radio button glyphs: one picture per checked state and look (normal, hot,
@@ -536,6 +555,29 @@ void SaveColourGlyph(const std::string& relative, const TDrawing& drawing, bool 
     Save(relative, WriteBmp(dib));
 }
 
+// A 16-colour picture of two glyphs side by side on magenta paper: black ink, then the same drawing
+// disabled (grey ink with a white relief below and to the right). Flipped upside down when asked.
+void SavePairedGlyph4(const std::string& relative, const TDrawing& drawing, bool flipped) {
+    const int w = static_cast<int>(drawing[0].size());
+    const int h = static_cast<int>(drawing.size());
+    TDib dib(2 * w, h, pf4bit);
+    dib.Palette = TDib::DefaultPalette(pf4bit);
+    auto ink = [&](int x, int y) {
+        return y >= 0 && x >= 0 && y < h && x < w && drawing[flipped ? h - 1 - y : y][x] == '#';
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            dib.SetPixel(x, y, ink(x, y) ? 0x000000 : 0xFF00FF);
+            uint32_t disabled = 0xFF00FF;
+            if (ink(x, y))
+                disabled = 0x808080;
+            else if (ink(x - 1, y - 1))
+                disabled = 0xFFFFFF;
+            dib.SetPixel(w + x, y, disabled);
+        }
+    Save(relative, WriteBmp(dib));
+}
+
 void SaveCursor(const std::string& relative, const TDrawing& drawing, TPoint hotSpot, int size) {
     TCursorPicture cursor;
     cursor.Image = TPixelImage(size, size);
@@ -566,6 +608,8 @@ int main() {
     SaveOutlinedPicture8("bitmaps/KvxAoUp.bmp", PagerUpGlyph);
     SaveOutlinedPicture8("bitmaps/KvxAoList.bmp", PagerListGlyph);
     SaveOutlinedPicture8("bitmaps/KvxAoClose.bmp", PagerCloseGlyph);
+    SavePairedGlyph4("bitmaps/PlotArrowUp.bmp", ArrowUpGlyph, false);
+    SavePairedGlyph4("bitmaps/PlotArrowDown.bmp", ArrowUpGlyph, true);
     SaveColourGlyph("bitmaps/DbImgFirst.bmp", DbGlyphFirst, true);
     SaveColourGlyph("bitmaps/DbImgFirstD.bmp", DbGlyphFirst, false);
     SaveColourGlyph("bitmaps/DbImgPrior.bmp", DbGlyphPrior, true);

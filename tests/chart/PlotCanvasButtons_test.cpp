@@ -161,4 +161,22 @@ TEST_F(PlotButtonTest, FlatComboLooksFlatUntilTheMouseComesIn) {
     EXPECT_EQ(Driver.Pixel(c, 5, 1), face);
 }
 
+TEST_F(PlotButtonTest, AFreedObjectIsNeitherDrawnNorEdited) {
+    auto* b = Add<TButtonColor>(10, 10);
+    b->SetSymbolColor(clBlue);
+    auto pen = std::make_unique<TPen>();
+    pen->SetColor(clLime);
+    b->AttachTo(pen.get(), "Color");
+    Driver.Pump();
+    ASSERT_EQ(SwatchPixel(b), clLime);
+    pen.reset();
+    EXPECT_EQ(b->Instance(), nullptr);
+    EXPECT_EQ(b->Property(), nullptr);
+    Driver.Pump();
+    EXPECT_EQ(SwatchPixel(b), clBlue) << "the button shows its own colour again";
+    AnswerColor("OK", 200);
+    Driver.Click(b);
+    EXPECT_EQ(b->SymbolColor(), TColor(200));
+}
+
 } // namespace
