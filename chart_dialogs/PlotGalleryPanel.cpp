@@ -664,13 +664,14 @@ void TChartGalleryPanel::ShowSubGallery() {
     inner->SetNumRows(rows);
     inner->UpdateSelected();
 
-    const TRect screen(0, 0, plat::Screen->Width(), plat::Screen->Height());
-    if (form->Left() + form->Width() > screen.Right)
-        form->SetLeft(screen.Right - form->Width() - 2);
-    if (form->Top() + form->Height() > screen.Bottom)
-        form->SetTop(screen.Bottom - form->Height() - 2);
+    // The pop-up stays on the screen.
+    TPoint place(form->Left(), form->Top());
+    if (place.X + form->Width() > plat::Screen->Width())
+        place.X = plat::Screen->Width() - form->Width() - 2;
+    if (place.Y + form->Height() > plat::Screen->Height())
+        place.Y = plat::Screen->Height() - form->Height() - 2;
 
-    if (form->ShowModal() == plat::mrOk && OnSubSelected)
+    if (plat::ShowModalAt(form, place) == plat::mrOk && OnSubSelected)
         OnSubSelected(this);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
 
 using namespace plat;
 using namespace chart;
@@ -299,6 +300,23 @@ TEST_F(GalleryPanelTest, AClickOnTheMarkerOfTheSelectedCellOpensTheSubGallery) {
     EXPECT_EQ(opened, 0);
     Driver.Click(cell, TPoint(marker.Left + 4, marker.Bottom - 6));
     EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GalleryPanelTest, TheSubGalleryStaysOnTheScreen) {
+    Form->SetBounds(Screen->Width() - 300, Screen->Height() - 200, 480, 360);
+    Panel->CreateGalleryPage("Standard");
+    Driver.Pump();
+    TRect placed;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        placed = form.BoundsRect();
+        Driver.PressKey(VK_ESCAPE);
+    });
+    Select(0);
+    Driver.PressKey(VK_DOWN, modAlt);
+    EXPECT_GE(placed.Left, 0);
+    EXPECT_LE(placed.Right, Screen->Width());
+    EXPECT_LE(placed.Bottom, Screen->Height());
+    EXPECT_GT(placed.Height(), 0);
 }
 
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
