@@ -30,9 +30,22 @@ public:
     bool GalleryAccepts(TChartSeries*) override { return false; }
 };
 
+// A calculation function that counts the gallery cells it prepared.
+class TCountingFunction : public TPlotFunction {
+    PLAT_CLASS(TCountingFunction)
+public:
+    using TPlotFunction::TPlotFunction;
+    static inline int Prepared = 0;
+    void CalculateMany(TCustomAxisPanel* Chart) override {
+        ++Prepared;
+        TPlotFunction::CalculateMany(Chart);
+    }
+};
+
 } // namespace
 
 PLAT_CLASS_INFO_CREATABLE(TRefusingSeries, TLineSeries)
+PLAT_CLASS_INFO_CREATABLE(TCountingFunction, TPlotFunction)
 
 namespace {
 
@@ -317,6 +330,29 @@ TEST_F(GalleryPanelTest, TheSubGalleryStaysOnTheScreen) {
     EXPECT_LE(placed.Right, Screen->Width());
     EXPECT_LE(placed.Bottom, Screen->Height());
     EXPECT_GT(placed.Height(), 0);
+}
+
+TEST_F(GalleryPanelTest, AFunctionsGalleryShowsTheFunctionTypesOfThePage) {
+    PlotSeriesTypes().Add({&TFastLineSeries::StaticClass(), nullptr, Keep("Series"), Keep("Mixed"), 1});
+    PlotSeriesTypes().Add({nullptr, &TCountingFunction::StaticClass(), Keep("Function"), Keep("Mixed"), 2});
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int sub = -1;
+    Panel->CreateGalleryPage("Mixed");
+    ASSERT_EQ(Panel->Charts().Count(), 1);
+    ASSERT_TRUE(Panel->GetSeriesClass(seriesClass, functionClass, sub));
+    EXPECT_EQ(seriesClass, &TFastLineSeries::StaticClass());
+    EXPECT_EQ(functionClass, nullptr);
+
+    TCountingFunction::Prepared = 0;
+    Panel->SetFunctionsGallery(true);
+    Panel->CreateGalleryPage("Mixed");
+    ASSERT_EQ(Panel->Charts().Count(), 1);
+    EXPECT_EQ(TCountingFunction::Prepared, 1);
+    EXPECT_EQ(Panel->Charts().Chart(0)->SeriesCount(), 2);
+    ASSERT_TRUE(Panel->GetSeriesClass(seriesClass, functionClass, sub));
+    EXPECT_EQ(seriesClass, &TLineSeries::StaticClass()) << "a function entry shows on lines";
+    EXPECT_EQ(functionClass, &TCountingFunction::StaticClass());
 }
 
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
