@@ -355,6 +355,30 @@ TEST_F(GalleryPanelTest, AFunctionsGalleryShowsTheFunctionTypesOfThePage) {
     EXPECT_EQ(functionClass, &TCountingFunction::StaticClass());
 }
 
+TEST_F(GalleryPanelTest, TheMouseOverAnEnabledCellRaisesAFrame) {
+    TLineSeries current(nullptr);
+    Panel->SetCheckSeries(true);
+    Panel->SetCurrentSeries(&current);
+    Panel->CreateGalleryPage(RegisterPage("Hover", 3, {2}));
+    Driver.Pump();
+    struct Case {
+        int Cell;
+        bool Framed;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        TGalleryChart* cell = Panel->Charts().Chart(c.Cell);
+        const int w = cell->Width(), h = cell->Height();
+        const TColor topLeft = Driver.Pixel(cell, 0, 0), bottomRight = Driver.Pixel(cell, w - 1, h - 1);
+        Driver.MoveTo(TTestDriver::ScreenPoint(cell, TPoint(w / 2, h / 2)));
+        EXPECT_EQ(Driver.Pixel(cell, 0, 0), c.Framed ? clWhite : topLeft);
+        EXPECT_EQ(Driver.Pixel(cell, w - 1, h - 1), c.Framed ? TColor(0x808080) : bottomRight);
+        Driver.MoveTo(TTestDriver::ScreenPoint(Form, TPoint(460, 340)));
+        EXPECT_EQ(Driver.Pixel(cell, 0, 0), c.Framed ? ColorToRGB(cell->Color()) : topLeft);
+    }
+    Panel->SetCurrentSeries(nullptr);
+}
+
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
     Panel->SetDisplaySub(false);
     Panel->CreateGalleryPage("Standard");
