@@ -42,12 +42,6 @@ struct TRegistrar {
     }
 } registrar;
 
-// The sub-gallery's top strip: a click anywhere on it closes the pop-up with OK.
-class TSubGalleryStrip : public plat::TPanel {
-public:
-    using TPanel::TPanel;
-};
-
 } // namespace
 
 PLAT_PROPERTIES(TChartGalleryPanel) {
@@ -604,7 +598,7 @@ void TChartGalleryPanel::ShowSubGallery() {
     const TPoint at = selected->ClientToScreen(TPoint(0, selected->Height()));
     form->SetBounds(at.X, at.Y, Width(), Height());
 
-    auto* strip = new TSubGalleryStrip(form);
+    auto* strip = new plat::TPanel(form);
     strip->SetParent(form);
     strip->SetAlign(plat::alTop);
     strip->SetHeight(12);
