@@ -8,6 +8,7 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
+#include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -471,13 +472,7 @@ void TButtonGradient::Click() {
 
 TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TPlotGradient* Gradient, bool NoEndColor,
                                           bool HideVisible) {
-    // A control hands its form over as the owner, so the dialog centres on that form.
-    auto* control = dynamic_cast<plat::TControl*>(AOwner);
-    plat::TComponent* owner = control && plat::GetParentForm(control) ? plat::GetParentForm(control) : AOwner;
-    auto* editor = plat::NewForm<TPlotGradientEditor>(owner);
-    editor->SetAlign(plat::alNone);
-    editor->SetPosition(owner ? plat::poOwnerFormCenter : plat::poScreenCenter);
-    editor->SetBorderStyle(plat::bsDialog);
+    auto* editor = CreateEditorDialog<TPlotGradientEditor>(AOwner);
     editor->SetTag(reinterpret_cast<intptr_t>(Gradient));
     editor->SetNoEndColor(NoEndColor);
     if (NoEndColor) {

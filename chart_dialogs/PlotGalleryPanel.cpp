@@ -42,12 +42,6 @@ struct TRegistrar {
     }
 } registrar;
 
-// The sub-gallery's top strip: a click anywhere on it closes the pop-up with OK.
-class TSubGalleryStrip : public plat::TPanel {
-public:
-    using TPanel::TPanel;
-};
-
 } // namespace
 
 PLAT_PROPERTIES(TChartGalleryPanel) {
@@ -604,7 +598,7 @@ void TChartGalleryPanel::ShowSubGallery() {
     const TPoint at = selected->ClientToScreen(TPoint(0, selected->Height()));
     form->SetBounds(at.X, at.Y, Width(), Height());
 
-    auto* strip = new TSubGalleryStrip(form);
+    auto* strip = new plat::TPanel(form);
     strip->SetParent(form);
     strip->SetAlign(plat::alTop);
     strip->SetHeight(12);
@@ -664,13 +658,14 @@ void TChartGalleryPanel::ShowSubGallery() {
     inner->SetNumRows(rows);
     inner->UpdateSelected();
 
-    const TRect screen(0, 0, plat::Screen->Width(), plat::Screen->Height());
-    if (form->Left() + form->Width() > screen.Right)
-        form->SetLeft(screen.Right - form->Width() - 2);
-    if (form->Top() + form->Height() > screen.Bottom)
-        form->SetTop(screen.Bottom - form->Height() - 2);
+    // The pop-up stays on the screen.
+    TPoint place(form->Left(), form->Top());
+    if (place.X + form->Width() > plat::Screen->Width())
+        place.X = plat::Screen->Width() - form->Width() - 2;
+    if (place.Y + form->Height() > plat::Screen->Height())
+        place.Y = plat::Screen->Height() - form->Height() - 2;
 
-    if (form->ShowModal() == plat::mrOk && OnSubSelected)
+    if (plat::ShowModalAt(form, place) == plat::mrOk && OnSubSelected)
         OnSubSelected(this);
 }
 

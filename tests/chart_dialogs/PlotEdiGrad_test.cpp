@@ -245,6 +245,25 @@ TEST_F(GradientEditorTest, TheGradientButtonShowsItsGradientAndEditsIt) {
     EXPECT_EQ(button->Editor(), nullptr);
 }
 
+TEST_F(GradientEditorTest, TheGradientButtonLetsGoOfAFreedGradient) {
+    auto* button = new TButtonGradient(Host);
+    button->SetParent(Host);
+    button->SetBounds(10, 10, 75, 25);
+    Edited()->SetVisible(true);
+    button->AttachGradient(Edited());
+    Driver.Pump();
+    Chart->SetGradient(nullptr); // frees the panel's gradient
+    Driver.Pump();
+    EXPECT_EQ(button->AttachedGradient(), nullptr);
+    const TRect r = button->SymbolRect();
+    EXPECT_NE(Driver.Pixel(button, r.Left, r.Top), clBlack) << "no sample of the freed gradient";
+    int clicks = 0;
+    button->OnClick = [&](TObject*) { ++clicks; };
+    Driver.Click(button);
+    EXPECT_EQ(clicks, 1) << "a plain click, no editor";
+    EXPECT_EQ(button->Editor(), nullptr);
+}
+
 TEST_F(GradientEditorTest, Pictures) {
     TPlotGradient* g = Edited();
     g->SetVisible(true);

@@ -15,6 +15,7 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Screen.h"
 
 using namespace plat;
 using namespace chart;
@@ -29,9 +30,22 @@ public:
     bool GalleryAccepts(TChartSeries*) override { return false; }
 };
 
+// A calculation function that counts the gallery cells it prepared.
+class TCountingFunction : public TPlotFunction {
+    PLAT_CLASS(TCountingFunction)
+public:
+    using TPlotFunction::TPlotFunction;
+    static inline int Prepared = 0;
+    void CalculateMany(TCustomAxisPanel* Chart) override {
+        ++Prepared;
+        TPlotFunction::CalculateMany(Chart);
+    }
+};
+
 } // namespace
 
 PLAT_CLASS_INFO_CREATABLE(TRefusingSeries, TLineSeries)
+PLAT_CLASS_INFO_CREATABLE(TCountingFunction, TPlotFunction)
 
 namespace {
 
@@ -278,6 +292,91 @@ TEST_F(GalleryPanelTest, EscapeClosesTheSubGalleryAndKeepsTheCell) {
     EXPECT_EQ(Panel->Charts().Chart(1)->Tag(), 0);
     EXPECT_EQ(Selected(), 1);
     EXPECT_TRUE(Panel->Charts().Chart(1)->Gradient()->Visible());
+}
+
+TEST_F(GalleryPanelTest, AClickOnTheMarkerOfTheSelectedCellOpensTheSubGallery) {
+    Panel->CreateGalleryPage("Standard");
+    Driver.Pump();
+    int opened = 0;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        ++opened;
+        EXPECT_EQ(&form, Panel->SubGalleryForm());
+        // It opens under the cell.
+        TGalleryChart* cell = Panel->Charts().Chart(0);
+        EXPECT_EQ(form.Top(), cell->ClientToScreen(TPoint(0, cell->Height())).Y);
+        Driver.PressKey(VK_ESCAPE);
+    });
+    TGalleryChart* cell = Panel->Charts().Chart(0);
+    const TRect marker = cell->MarkerRect();
+    // Beside the marker nothing opens.
+    Driver.Click(cell, TPoint(cell->Width() / 2, cell->Height() / 2));
+    EXPECT_EQ(opened, 0);
+    Driver.Click(cell, TPoint(marker.Left + 4, marker.Bottom - 6));
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(GalleryPanelTest, TheSubGalleryStaysOnTheScreen) {
+    Form->SetBounds(Screen->Width() - 300, Screen->Height() - 200, 480, 360);
+    Panel->CreateGalleryPage("Standard");
+    Driver.Pump();
+    TRect placed;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        placed = form.BoundsRect();
+        Driver.PressKey(VK_ESCAPE);
+    });
+    Select(0);
+    Driver.PressKey(VK_DOWN, modAlt);
+    EXPECT_GE(placed.Left, 0);
+    EXPECT_LE(placed.Right, Screen->Width());
+    EXPECT_LE(placed.Bottom, Screen->Height());
+    EXPECT_GT(placed.Height(), 0);
+}
+
+TEST_F(GalleryPanelTest, AFunctionsGalleryShowsTheFunctionTypesOfThePage) {
+    PlotSeriesTypes().Add({&TFastLineSeries::StaticClass(), nullptr, Keep("Series"), Keep("Mixed"), 1});
+    PlotSeriesTypes().Add({nullptr, &TCountingFunction::StaticClass(), Keep("Function"), Keep("Mixed"), 2});
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    int sub = -1;
+    Panel->CreateGalleryPage("Mixed");
+    ASSERT_EQ(Panel->Charts().Count(), 1);
+    ASSERT_TRUE(Panel->GetSeriesClass(seriesClass, functionClass, sub));
+    EXPECT_EQ(seriesClass, &TFastLineSeries::StaticClass());
+    EXPECT_EQ(functionClass, nullptr);
+
+    TCountingFunction::Prepared = 0;
+    Panel->SetFunctionsGallery(true);
+    Panel->CreateGalleryPage("Mixed");
+    ASSERT_EQ(Panel->Charts().Count(), 1);
+    EXPECT_EQ(TCountingFunction::Prepared, 1);
+    EXPECT_EQ(Panel->Charts().Chart(0)->SeriesCount(), 2);
+    ASSERT_TRUE(Panel->GetSeriesClass(seriesClass, functionClass, sub));
+    EXPECT_EQ(seriesClass, &TLineSeries::StaticClass()) << "a function entry shows on lines";
+    EXPECT_EQ(functionClass, &TCountingFunction::StaticClass());
+}
+
+TEST_F(GalleryPanelTest, TheMouseOverAnEnabledCellRaisesAFrame) {
+    TLineSeries current(nullptr);
+    Panel->SetCheckSeries(true);
+    Panel->SetCurrentSeries(&current);
+    Panel->CreateGalleryPage(RegisterPage("Hover", 3, {2}));
+    Driver.Pump();
+    struct Case {
+        int Cell;
+        bool Framed;
+    } cases[] = {{1, true}, {2, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Cell);
+        TGalleryChart* cell = Panel->Charts().Chart(c.Cell);
+        const int w = cell->Width(), h = cell->Height();
+        const TColor topLeft = Driver.Pixel(cell, 0, 0), bottomRight = Driver.Pixel(cell, w - 1, h - 1);
+        Driver.MoveTo(TTestDriver::ScreenPoint(cell, TPoint(w / 2, h / 2)));
+        EXPECT_EQ(Driver.Pixel(cell, 0, 0), c.Framed ? clWhite : topLeft);
+        EXPECT_EQ(Driver.Pixel(cell, w - 1, h - 1), c.Framed ? TColor(0x808080) : bottomRight);
+        Driver.MoveTo(TTestDriver::ScreenPoint(Form, TPoint(460, 340)));
+        EXPECT_EQ(Driver.Pixel(cell, 0, 0), c.Framed ? ColorToRGB(cell->Color()) : topLeft);
+    }
+    Panel->SetCurrentSeries(nullptr);
 }
 
 TEST_F(GalleryPanelTest, AltDownOpensNothingWithoutTheSubGallery) {
