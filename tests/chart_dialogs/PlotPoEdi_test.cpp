@@ -237,6 +237,18 @@ TEST_F(PointerEditor, ColorEachBelongsToTheSeriesOnly) {
     EXPECT_EQ(forPointer->Pointer(), Series->Pointer());
 }
 
+// Outside the series editor the page is a form of its own, owned by the control, titled by the caller.
+TEST_F(PointerEditor, PageOutsideTheSeriesEditorIsAFormForTheObject) {
+    TSeriesPointerEditor* page = AddPointerEditorPage(Host, Series, "Point");
+    EXPECT_EQ(page->Owner(), Host);
+    EXPECT_EQ(page->Caption(), "Point");
+    EXPECT_FALSE(page->Visible());
+    page->Show();
+    Driver.Pump();
+    EXPECT_EQ(page->Pointer(), Series->Pointer());
+    EXPECT_TRUE(page->CBColorEach->Visible());
+}
+
 TEST_F(PointerEditor, FixedSizePointersHideTheSizes) {
     Series->Pointer()->SetAllowChangeSize(false);
     TSeriesPointerEditor* editor = Embed(Series);
