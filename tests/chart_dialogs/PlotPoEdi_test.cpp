@@ -9,6 +9,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
@@ -311,6 +312,30 @@ TEST_F(PointerEditor, GradientEndsInThePointsColourOnlyForASeries) {
         EXPECT_TRUE(answered);
         editor->Free();
     }
+}
+
+// The pattern dialog edits the pointer's brush; afterwards the default box follows the colours without
+// touching the automatic border.
+TEST_F(PointerEditor, PatternEditsTheBrushAndTheDefaultBoxFollows) {
+    TSeriesPointer* pointer = Series->Pointer();
+    pointer->SetColor(AutoColor);
+    pointer->Pen()->SetColor(AutoColor);
+    TSeriesPointerEditor* editor = Embed(Series);
+    ASSERT_TRUE(editor->CBDefBrushColor->Checked());
+    bool answered = false;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Driver.Pump();
+        auto& brush = dynamic_cast<TBrushDialog&>(form);
+        answered = true;
+        EXPECT_EQ(brush.TheBrush, pointer->Brush());
+        brush.TheBrush->SetColor(clRed);
+        form.SetModalResult(mrOk);
+    });
+    Driver.Click(editor->BPointFillColor);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(pointer->Color(), clRed);
+    EXPECT_FALSE(editor->CBDefBrushColor->Checked());
+    EXPECT_EQ(pointer->Pen()->Color(), AutoColor);
 }
 
 TEST_F(PointerEditor, CalloutDialogIsTitledPointerAndClosesWithClose) {
