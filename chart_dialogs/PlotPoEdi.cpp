@@ -4,6 +4,7 @@
 #include "chart/PlotProcsPanel.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -53,6 +54,7 @@ PLAT_PROPERTIES(TSeriesPointerEditor) {
     props.Method("CBStyleDrawItem", &F::CBStyleDrawItem);
     props.Method("SEPointHorizSizeChange", &F::SEPointHorizSizeChange);
     props.Method("SEPointVertSizeChange", &F::SEPointVertSizeChange);
+    props.Method("BPointFillColorClick", &F::BPointFillColorClick);
     props.Method("BPoinPenColClick", &F::BPoinPenColClick);
     props.Method("CBDefBrushColorClick", &F::CBDefBrushColorClick);
     props.Method("CBColorEachClick", &F::CBColorEachClick);
@@ -197,6 +199,14 @@ void TSeriesPointerEditor::SEPointHorizSizeChange(TObject*) {
 void TSeriesPointerEditor::SEPointVertSizeChange(TObject*) {
     if (!FLoading && FPointer && Showing())
         FPointer->SetVertSize(UDPointVertSize->Position());
+}
+
+void TSeriesPointerEditor::BPointFillColorClick(TObject*) {
+    if (!FPointer)
+        return;
+    ShowBrushDialog(this, FPointer->Brush());
+    UpdateDefaultBox();
+    CBStyle->Repaint();
 }
 
 void TSeriesPointerEditor::BPoinPenColClick(TObject*) {

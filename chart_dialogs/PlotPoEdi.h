@@ -47,6 +47,7 @@ public:
                          plat::TOwnerDrawState State);
     void SEPointHorizSizeChange(plat::TObject* Sender);
     void SEPointVertSizeChange(plat::TObject* Sender);
+    void BPointFillColorClick(plat::TObject* Sender);
     void BPoinPenColClick(plat::TObject* Sender);
     void CBDefBrushColorClick(plat::TObject* Sender);
     void CBColorEachClick(plat::TObject* Sender);

@@ -9,6 +9,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
@@ -237,6 +238,18 @@ TEST_F(PointerEditor, ColorEachBelongsToTheSeriesOnly) {
     EXPECT_EQ(forPointer->Pointer(), Series->Pointer());
 }
 
+// Outside the series editor the page is a form of its own, owned by the control, titled by the caller.
+TEST_F(PointerEditor, PageOutsideTheSeriesEditorIsAFormForTheObject) {
+    TSeriesPointerEditor* page = AddPointerEditorPage(Host, Series, "Point");
+    EXPECT_EQ(page->Owner(), Host);
+    EXPECT_EQ(page->Caption(), "Point");
+    EXPECT_FALSE(page->Visible());
+    page->Show();
+    Driver.Pump();
+    EXPECT_EQ(page->Pointer(), Series->Pointer());
+    EXPECT_TRUE(page->CBColorEach->Visible());
+}
+
 TEST_F(PointerEditor, FixedSizePointersHideTheSizes) {
     Series->Pointer()->SetAllowChangeSize(false);
     TSeriesPointerEditor* editor = Embed(Series);
@@ -299,6 +312,30 @@ TEST_F(PointerEditor, GradientEndsInThePointsColourOnlyForASeries) {
         EXPECT_TRUE(answered);
         editor->Free();
     }
+}
+
+// The pattern dialog edits the pointer's brush; afterwards the default box follows the colours without
+// touching the automatic border.
+TEST_F(PointerEditor, PatternEditsTheBrushAndTheDefaultBoxFollows) {
+    TSeriesPointer* pointer = Series->Pointer();
+    pointer->SetColor(AutoColor);
+    pointer->Pen()->SetColor(AutoColor);
+    TSeriesPointerEditor* editor = Embed(Series);
+    ASSERT_TRUE(editor->CBDefBrushColor->Checked());
+    bool answered = false;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Driver.Pump();
+        auto& brush = dynamic_cast<TBrushDialog&>(form);
+        answered = true;
+        EXPECT_EQ(brush.TheBrush, pointer->Brush());
+        brush.TheBrush->SetColor(clRed);
+        form.SetModalResult(mrOk);
+    });
+    Driver.Click(editor->BPointFillColor);
+    EXPECT_TRUE(answered);
+    EXPECT_EQ(pointer->Color(), clRed);
+    EXPECT_FALSE(editor->CBDefBrushColor->Checked());
+    EXPECT_EQ(pointer->Pen()->Color(), AutoColor);
 }
 
 TEST_F(PointerEditor, CalloutDialogIsTitledPointerAndClosesWithClose) {
