@@ -19,6 +19,7 @@ class TUpDown;
 } // namespace plat
 namespace chart {
 class TAnnotationTool;
+class TButtonPen;
 class TComboFlat;
 } // namespace chart
 
@@ -34,6 +35,7 @@ public:
     void FormShow(plat::TObject* Sender);
     void EFormatChange(plat::TObject* Sender);
     void CBTextAlignChange(plat::TObject* Sender);
+    void CBCursorChange(plat::TObject* Sender);
     void CBPosChange(plat::TObject* Sender);
     void CBCustPosClick(plat::TObject* Sender);
     void ECustLeftChange(plat::TObject* Sender);
@@ -55,6 +57,8 @@ public:
     plat::TMemo* MemoText = nullptr;
     plat::TLabel* Label3 = nullptr;
     chart::TComboFlat* CBTextAlign = nullptr;
+    plat::TLabel* Label9 = nullptr;
+    chart::TComboFlat* CBCursor = nullptr;
     plat::TTabSheet* TabPosition = nullptr;
     plat::TLabel* Label2 = nullptr;
     chart::TComboFlat* CBPos = nullptr;
@@ -76,6 +80,7 @@ public:
     plat::TEdit* ECustHeight = nullptr;
     plat::TUpDown* UDHeight = nullptr;
     plat::TTabSheet* TabCallout = nullptr;
+    chart::TButtonPen* BCalloutPen = nullptr;
     plat::TGroupBox* GroupBox1 = nullptr;
     plat::TLabel* Label6 = nullptr;
     plat::TEdit* EX = nullptr;

@@ -10,6 +10,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotPenDlg.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/testing/TestDriver.h"
@@ -93,6 +94,7 @@ public:
 
 TEST_F(AnnotationToolEditor, ShowsTheBoxWithoutWritingToIt) {
     Box->SetTextAlignment(taCenter);
+    Box->SetCursor(crCross);
     Box->SetPositionUnits(muPixels);
     Box->SetWidth(90);
     Box->SetHeight(35);
@@ -108,6 +110,8 @@ TEST_F(AnnotationToolEditor, ShowsTheBoxWithoutWritingToIt) {
     ASSERT_EQ(Editor->MemoText->Lines()->Count(), 2);
     EXPECT_EQ(Editor->MemoText->Lines()->Strings(1), "second");
     EXPECT_EQ(Editor->CBTextAlign->ItemIndex(), 1);
+    EXPECT_EQ(Editor->CBCursor->Text(), "Cross");
+    EXPECT_EQ(Editor->BCalloutPen->Pen(), Box->Callout()->Arrow());
     EXPECT_EQ(Editor->CBUnits->ItemIndex(), 1);
     EXPECT_TRUE(Editor->CBCustPos->Checked());
     EXPECT_TRUE(Editor->ECustLeft->Enabled());
@@ -151,6 +155,12 @@ TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
          [](auto& t) { EXPECT_EQ(t.Box->Text(), "top\rbottom"); }},
         {"text alignment", [](auto& t) { t.Choose(t.Editor->CBTextAlign, 2); },
          [](auto& t) { EXPECT_EQ(t.Box->TextAlignment(), taRightJustify); }},
+        {"the chart's hand cursor by its name",
+         [](auto& t) { t.Choose(t.Editor->CBCursor, t.Editor->CBCursor->Items()->IndexOf("PlotHand")); },
+         [](auto& t) { EXPECT_EQ(t.Box->Cursor(), crPlotHand); }},
+        {"a cursor of the platform by its name",
+         [](auto& t) { t.Choose(t.Editor->CBCursor, t.Editor->CBCursor->Items()->IndexOf("HandPoint")); },
+         [](auto& t) { EXPECT_EQ(t.Box->Cursor(), crHandPoint); }},
         {"a corner ends the custom position and disables its edits",
          [](auto& t) {
              t.ShowPage(t.Editor->TabPosition);
@@ -285,6 +295,9 @@ TEST_F(AnnotationToolEditor, PicturesOfItsPages) {
     Box->SetText("Peak at 512\rsecond line");
     Box->SetWidth(120);
     Box->Callout()->SetArrowHead(ahSolid);
+    Box->Callout()->Arrow()->SetVisible(true);
+    Box->Callout()->Arrow()->SetWidth(2);
+    Box->Callout()->Arrow()->SetColor(clBlue);
     Open(Box);
     const std::string dir = TestOutputDir("chart-dialogs");
     for (int i = 0; i < Editor->PageControl1->PageCount(); ++i) {
