@@ -14,6 +14,7 @@
 #include "chart/PlotSelectorTool.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotEdit.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Menu.h"
@@ -106,6 +107,7 @@ PLAT_PROPERTIES(TfmChart) {
     props.Field("mi_print", &F::mi_print);
     props.Field("KvxOfficeStatusBar1", &F::KvxOfficeStatusBar1);
     props.Field("KvxTaskDialog1", &F::KvxTaskDialog1);
+    props.Field("ChartPreviewer1", &F::ChartPreviewer1);
     props.Field("KvxToolBarOfficeStyler1", &F::KvxToolBarOfficeStyler1);
     props.Field("KvxMenuOfficeStyler1", &F::KvxMenuOfficeStyler1);
     props.Field("KvxOfficeStatusBarOfficeStyler1", &F::KvxOfficeStatusBarOfficeStyler1);
@@ -136,6 +138,7 @@ PLAT_PROPERTIES(TfmChart) {
     props.Method("btn_scrollClick", &F::btn_scrollClick);
     props.Method("btn_zoomClick", &F::btn_zoomClick);
     props.Method("btn_bandClick", &F::btn_bandClick);
+    props.Method("btn_printpreviewClick", &F::btn_printpreviewClick);
     props.Method("btn_relativeClick", &F::btn_relativeClick);
     TfmChart::PublishAnalysisCommands(props);
     // Frame import and copying frames.

@@ -28,6 +28,7 @@ namespace chart {
 class TAnnotationTool;
 class TChart;
 class TChartListBox;
+class TChartPreviewer;
 class TChartSeries;
 class TColorBandTool;
 class TCustomChartSeries;
@@ -159,6 +160,7 @@ public:
     void btn_scrollClick(plat::TObject* Sender);
     void btn_zoomClick(plat::TObject* Sender);
     void btn_bandClick(plat::TObject* Sender);
+    void btn_printpreviewClick(plat::TObject* Sender);
     void btn_relativeClick(plat::TObject* Sender);
 
     // ---- Components ----
@@ -231,6 +233,7 @@ public:
     plat::TMenuItem* mi_print = nullptr;
     ui::TKvxOfficeStatusBar* KvxOfficeStatusBar1 = nullptr;
     ui::TKvxTaskDialog* KvxTaskDialog1 = nullptr;
+    chart::TChartPreviewer* ChartPreviewer1 = nullptr;
     ui::TKvxToolBarOfficeStyler* KvxToolBarOfficeStyler1 = nullptr;
     ui::TKvxMenuOfficeStyler* KvxMenuOfficeStyler1 = nullptr;
     ui::TKvxOfficeStatusBarOfficeStyler* KvxOfficeStatusBarOfficeStyler1 = nullptr;

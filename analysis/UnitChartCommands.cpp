@@ -24,6 +24,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/RichEdit.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
@@ -331,7 +332,9 @@ void TfmChart::ExportResult(const std::string& FileName) {
 }
 
 void TfmChart::mi_printClick(TObject*) {
-    re_result->Print(Caption());
+    // Without a print queue the report goes to a PDF file, asked for here.
+    if (ChoosePrintOutput())
+        re_result->Print(Caption());
 }
 
 void TfmChart::PublishAnalysisCommands(TPropertyBuilder<TfmChart>& props) {

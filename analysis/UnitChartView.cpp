@@ -17,6 +17,7 @@
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotEdit.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/Memo.h"
@@ -345,6 +346,10 @@ void TfmChart::btn_bandClick(TObject*) {
         ChartTool4->SetEndValue(middle + 0.2 * (b - a));
     }
     ChartTool4->SetActive(on);
+}
+
+void TfmChart::btn_printpreviewClick(TObject*) {
+    ChartPreviewer1->Execute();
 }
 
 bool TfmChart::GetRangeIndices(int& Start, int& End, double& XStart, double& XEnd) const {

@@ -42,7 +42,8 @@ public:
     }
 };
 
-// a * b / c rounded to the nearest integer (halves away from zero); 0 for c = 0.
+} // namespace
+
 int MulDiv(int a, int b, int c) {
     if (c == 0)
         return 0;
@@ -53,7 +54,6 @@ int MulDiv(int a, int b, int c) {
         q += ((n < 0) != (c < 0)) ? -1 : 1;
     return static_cast<int>(q);
 }
-} // namespace
 
 // --- Listeners --------------------------------------------------------------------------------------
 

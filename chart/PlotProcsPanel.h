@@ -105,6 +105,9 @@ private:
 
 using TPlotPrintEvent = std::function<void(TCustomPlotPanel* Sender, plat::TCanvas* Canvas, TRect& R)>;
 
+// a * b / c in 64 bits, rounded to the nearest integer (halves away from zero); 0 for c = 0.
+int MulDiv(int a, int b, int c);
+
 // --- Process-wide switches ---------------------------------------------------------------------------
 
 extern bool PlotClipWhenPrinting;

@@ -63,8 +63,6 @@ const char* const kPositionNames[] = {"poDesigned",        "poDefault",        "
                                       "poDefaultSizeOnly", "poScreenCenter",   "poDesktopCenter",
                                       "poMainFormCenter",  "poOwnerFormCenter"};
 static_assert(std::size(kPositionNames) == poOwnerFormCenter + 1);
-const char* const kWindowStateNames[] = {"wsNormal", "wsMinimized", "wsMaximized"};
-static_assert(std::size(kWindowStateNames) == wsMaximized + 1);
 const char* const kTileModeNames[] = {"tbHorizontal", "tbVertical"};
 static_assert(std::size(kTileModeNames) == tbVertical + 1);
 

@@ -46,6 +46,8 @@ enum TPosition {
     poOwnerFormCenter
 };
 enum TWindowState { wsNormal, wsMinimized, wsMaximized };
+inline constexpr const char* kWindowStateNames[] = {"wsNormal", "wsMinimized", "wsMaximized"};
+static_assert(std::size(kWindowStateNames) == wsMaximized + 1);
 enum TCloseAction { caNone, caHide, caFree, caMinimize };
 enum TTileMode { tbHorizontal, tbVertical };
 

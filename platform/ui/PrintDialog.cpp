@@ -232,16 +232,8 @@ void TPrintForm::Accept() {
     Collate = FCollate->Checked();
     ToFile = FToFile && FToFile->Visible() && FToFile->Checked();
     FileName.clear();
-    if (IsPdfEntry(FPrinters->ItemIndex()) || ToFile) {
-        TSaveDialog ask(nullptr);
-        ask.SetTitle("Print to File");
-        ask.SetFilter("PDF files (*.pdf)|*.pdf|All files|*");
-        ask.SetDefaultExt("pdf");
-        ask.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoChangeDir);
-        if (!ask.Execute())
-            return; // back to the print dialog
-        FileName = ask.FileName();
-    }
+    if ((IsPdfEntry(FPrinters->ItemIndex()) || ToFile) && !AskPdfFileName(FileName))
+        return; // back to the print dialog
     SetModalResult(mrOk);
 }
 
@@ -318,6 +310,35 @@ void TPrinterSetupForm::Apply() {
 }
 
 } // namespace
+
+bool AskPdfFileName(std::string& FileName) {
+    TSaveDialog ask(nullptr);
+    ask.SetTitle("Print to File");
+    ask.SetFilter("PDF files (*.pdf)|*.pdf|All files|*");
+    ask.SetDefaultExt("pdf");
+    ask.SetOptions(ofOverwritePrompt | ofHideReadOnly | ofPathMustExist | ofNoChangeDir);
+    if (!ask.Execute())
+        return false;
+    FileName = ask.FileName();
+    return true;
+}
+
+int EnsurePrinterChosen() {
+    TPrinter* printer = Printer();
+    if (printer->PrinterIndex() < 0 && printer->Printers()->Count() > 0)
+        printer->SetPrinterIndex(printer->Printers()->Count() - 1);
+    return printer->PrinterIndex();
+}
+
+bool ChoosePrintOutput() {
+    TPrinter* printer = Printer();
+    EnsurePrinterChosen();
+    std::string fileName;
+    if (printer->PrintsToPdfFile() && !AskPdfFileName(fileName))
+        return false;
+    printer->SetFileName(fileName);
+    return true;
+}
 
 PLAT_PROPERTIES(TPrintDialog) {
     props.Boolean("Collate", &TPrintDialog::Collate, &TPrintDialog::SetCollate, false);

@@ -3,6 +3,8 @@
 // printing to a file, asks for the PDF file's name.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/Dialogs.h"
 
 namespace plat {
@@ -63,5 +65,16 @@ public:
     // True when confirmed: the printer object has the chosen printer, paper and orientation.
     bool Execute() override;
 };
+
+// Asks for the PDF file a job for the "Print to PDF file" entry (or to a file) goes to; false when the
+// user cancelled.
+bool AskPdfFileName(std::string& FileName);
+// With no queue chosen and none to fall back on, the "Print to PDF file" entry becomes the chosen one, so
+// that there is always somewhere to print. Answers the chosen entry (-1 only with an empty list).
+int EnsurePrinterChosen();
+// Readies the program's printer for a job started without the print dialog: the chosen entry (see
+// EnsurePrinterChosen) gets the job, a queue directly and the PDF entry through the file asked for now.
+// False when the user cancelled the choice of the file.
+bool ChoosePrintOutput();
 
 } // namespace plat

@@ -596,14 +596,19 @@ TEST_F(ChartCommands, ResultMenuSelectsCopiesClearsAndPrints) {
     Form->mi_copy->Click();
     EXPECT_EQ(Clipboard()->AsText(), "FRAME 1\r\nX(Start)=0\r\nX(End)=4\r\nRMS=3\r\n");
 
-    // Printed under the window's caption.
-    auto printer = std::make_unique<TPrinter>(std::make_unique<TNoQueues>());
-    printer->SetPrinterIndex(printer->Printers()->IndexOf(PdfFilePrinterName));
-    const std::string pdfName = TestOutputDir("app") + "/report.pdf";
-    printer->SetFileName(pdfName);
-    std::unique_ptr<TPrinter> saved = SetPrinter(std::move(printer));
+    // Printed under the window's caption; without a print queue into the PDF file asked for.
+    std::unique_ptr<TPrinter> saved = SetPrinter(std::make_unique<TPrinter>(std::make_unique<TNoQueues>()));
     ScopeGuard restore([&] { SetPrinter(std::move(saved)); });
+    const std::string pdfName = TestOutputDir("app") + "/report.pdf";
+    std::remove(pdfName.c_str());
+    Driver.AnswerNextModal([&](TCustomForm& save) {
+        auto* name = dynamic_cast<TEdit*>(save.FindComponent("FileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->SetTextProp(pdfName);
+        Driver.ClickButton(&save, "Save");
+    });
     Form->mi_print->Click();
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "the PDF file was not asked for";
     const std::string pdf = ReadFile(pdfName);
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find(Form->Caption()), std::string::npos);

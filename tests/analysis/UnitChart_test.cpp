@@ -70,14 +70,14 @@ TEST_F(ChartWindow, OpensWithItsChartToolsListToolbarsAndStatusBar) {
     EXPECT_EQ(Form->ChartListBox1->Chart(), c);
     EXPECT_EQ(Form->re_result->PopupMenu(), Form->PopupMenu2);
 
-    // Three captioned toolbars on one dock; the print preview waits for its dialog.
+    // Three captioned toolbars on one dock.
     EXPECT_EQ(Form->tbr_frames->Caption(), "Frames");
     EXPECT_EQ(Form->tbr_chart->Caption(), "Chart");
     EXPECT_EQ(Form->tbr_toolbox->Caption(), "Toolbox");
     EXPECT_EQ(Form->btn_load->KvxToolBar(), Form->tbr_frames);
     EXPECT_EQ(Form->btn_relative->KvxToolBar(), Form->tbr_toolbox);
     EXPECT_EQ(Form->btn_rms->Hint(), "Root Mean Square");
-    EXPECT_FALSE(Form->btn_printpreview->Enabled());
+    EXPECT_TRUE(Form->btn_printpreview->Enabled());
     EXPECT_FALSE(Form->mi_textboxedit->Enabled());
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(1)->Text(), "X=");
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(3)->Text(), "Y=");

@@ -3,11 +3,11 @@
 # library in a folder of its own, driven with synthesised clicks and keys from the first menu to File >
 # Exit. The road: open and start the camera, Ctrl+D, subtract the dark frame, accumulate 10 scans with
 # average, quick save, stop the camera, a new chart, Load x3, Find Peaks, Standard Deviation, Integral,
-# Relative on and off, a text box, its text edited in the editor a double click on it opens, Add Constant
-# 1000.5, Save Chart as XML, Load Chart, import a frame, copy to a new chart, then start the camera again
-# until the simulated camera is unplugged, type an x scale, and exit. What it leaves is checked: the quick
-# save, the chart documents, lumcam.Ini, exit code 0 and an empty error log; screenshots of the steps are
-# main-road-x11-*.png in the output folder.
+# Relative on and off, a text box, its text edited in the editor a double click on it opens, the Print
+# Preview printing into a PDF file, Add Constant 1000.5, Save Chart as XML, Load Chart, import a frame, copy
+# to a new chart, then start the camera again until the simulated camera is unplugged, type an x scale, and
+# exit. What it leaves is checked: the quick save, the chart documents, the printed PDF file, lumcam.Ini,
+# exit code 0 and an empty error log; screenshots of the steps are main-road-x11-*.png in the output folder.
 # Usage: ProgramRoadOnXvfb.sh <lumetra> <lumetra_xinput> <output folder>
 # Without xvfb-run it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
@@ -49,6 +49,11 @@ analyses=("${load[@]}" "${load[@]}" click:33,86 wait:Options type:Lamp key:Retur
 # click on it opens its editor, whose memo takes the new text; Alt+F4 closes the editor (it has no OK).
 edit_box=(click:422,161 click:422,161 wait:Annotation click:120,80 key:ctrl+a 'type:Road edited' sleep:300
           "shot:$shots-annotation.png" key:alt+F4 gone:Annotation 'wait:Lumetra*' sleep:300)
+# The chart window's Print Preview (its tool button on the Chart bar): the printer list's last entry, the
+# PDF file, chosen by keys, Print (Alt+P) into the file typed in the save dialog, and Close by Escape.
+preview=(click:536,86 'wait:Chart Previewer' sleep:500 key:alt+r key:End sleep:300 "shot:$shots-preview.png"
+         key:alt+p 'wait:Print to File' "type:$folder/preview.pdf" key:Return 'gone:Print to File'
+         'wait:Chart Previewer' sleep:300 key:Escape 'gone:Chart Previewer' 'wait:Lumetra*' sleep:300)
 save_as=("$file_menu" sleep:200 key:Down key:Down key:Down key:Down key:Return 'wait:Save As')
 documents=("${save_as[@]}" "type:$folder/chart.xml" key:Return 'gone:Save As' 'wait:Lumetra*'
            "$file_menu" sleep:200 key:Down key:Down key:Down key:Return wait:Open "type:$folder/chart.xml"
@@ -77,8 +82,8 @@ run() {
     LUMCAM_FAULT_UNPLUG_AFTER=9000 "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
     local steps=(wait:Lumetra sleep:300 "$file_menu" sleep:200 click:60,37 'wait:Lumetra - [Zevi Zezaru]'
-                 "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${edit_box[@]}" "${documents[@]}" "${unplug[@]}"
-                 "${scale[@]}"
+                 "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${edit_box[@]}" "${preview[@]}" "${documents[@]}"
+                 "${unplug[@]}" "${scale[@]}"
                  "$file_menu" sleep:200 key:Up key:Return)
     drive_program "$pid" "$shots-failed.png" "${steps[@]}"
 }
@@ -124,6 +129,8 @@ awk -F= '$1 == "XMin" { a = $2 } $1 == "XMax" { b = $2 }
                exit !(a != "" && d1 < 1e-6 && d1 > -1e-6 && d2 < 1e-6 && d2 > -1e-6) }' <<<"$settings" ||
     fail "lumcam.Ini lacks the typed x scale: $(grep -E '^X(Min|Max)=' <<<"$settings" | tr '\n' ' ')"
 
+# The chart printed from its Print Preview.
+[ "$(head -c 5 "$folder/preview.pdf" 2>/dev/null)" = "%PDF-" ] || fail "the Print Preview printed no PDF file"
 # The chart: three loaded frames, the third with the typed title, peaks marked on the first, the text
 # box, and relative mode off again.
 chart="$folder/chart.xml"

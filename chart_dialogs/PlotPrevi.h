@@ -1,0 +1,106 @@
+// The print preview dialog: the printer and its setup, paper orientation, print margins typed or dragged
+// on the sheet, detail and display options, and printing. Every change acts on the chart's print settings
+// and the program's printer at once and stays after the dialog closes.
+#pragma once
+
+#include <memory>
+
+#include "chart_dialogs/PlotNavigator.h"
+#include "platform/ui/Form.h"
+
+namespace plat {
+class TButton;
+class TCheckBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TPanel;
+class TPrinterSetupDialog;
+class TRadioGroup;
+class TTrackBar;
+class TUpDown;
+} // namespace plat
+
+namespace chart {
+
+class TComboFlat;
+class TPlotPreviewPanel;
+
+class TChartPreview : public plat::TForm {
+    PLAT_CLASS(TChartPreview)
+public:
+    explicit TChartPreview(plat::TComponent* AOwner);
+    ~TChartPreview() override;
+
+    // The class of the page navigator FormShow creates, or none.
+    TCustomPlotNavigatorClass NavigatorClass = nullptr;
+    TCustomPlotNavigator* PageNavigator() const { return FPageNavigator; }
+    // For a host that shows the dialog as a page of its own.
+    void HideCloseButton();
+
+    plat::TPanel* Panel1 = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    TComboFlat* CBPrinters = nullptr;
+    plat::TPanel* Panel3 = nullptr;
+    plat::TButton* BSetupPrinter = nullptr;
+    plat::TButton* BPrint = nullptr;
+    plat::TPanel* PanelClose = nullptr;
+    plat::TButton* BClose = nullptr;
+    plat::TPanel* Panel2 = nullptr;
+    plat::TRadioGroup* Orientation = nullptr;
+    plat::TGroupBox* GBMargins = nullptr;
+    plat::TEdit* SETopMa = nullptr;
+    plat::TEdit* SELeftMa = nullptr;
+    plat::TEdit* SEBotMa = nullptr;
+    plat::TEdit* SERightMa = nullptr;
+    plat::TUpDown* UDTopMa = nullptr;
+    plat::TUpDown* UDLeftMa = nullptr;
+    plat::TUpDown* UDBotMa = nullptr;
+    plat::TUpDown* UDRightMa = nullptr;
+    plat::TPanel* PanelMargins = nullptr;
+    plat::TButton* BReset = nullptr;
+    plat::TCheckBox* ShowMargins = nullptr;
+    plat::TGroupBox* ChangeDetailGroup = nullptr;
+    plat::TTrackBar* Resolution = nullptr;
+    plat::TPanel* Panel4 = nullptr;
+    plat::TCheckBox* CBProp = nullptr;
+    plat::TCheckBox* CheckBox1 = nullptr;
+    TPlotPreviewPanel* PlotPreviewPanel1 = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void FormDestroy(plat::TObject* Sender);
+    void Panel1Resize(plat::TObject* Sender);
+    void CBPrintersChange(plat::TObject* Sender);
+    void BSetupPrinterClick(plat::TObject* Sender);
+    void BPrintClick(plat::TObject* Sender);
+    void BCloseClick(plat::TObject* Sender);
+    void OrientationClick(plat::TObject* Sender);
+    void SETopMaChange(plat::TObject* Sender);
+    void SELeftMaChange(plat::TObject* Sender);
+    void SEBotMaChange(plat::TObject* Sender);
+    void SERightMaChange(plat::TObject* Sender);
+    void BResetClick(plat::TObject* Sender);
+    void ShowMarginsClick(plat::TObject* Sender);
+    void TrackBar1Change(plat::TObject* Sender);
+    void CBPropClick(plat::TObject* Sender);
+    void CheckBox1Click(plat::TObject* Sender);
+    void PlotPreviewPanel1ChangeMargins(plat::TObject* Sender, bool DisableProportional,
+                                        const TRect& NewMargins);
+
+private:
+    TCustomPlotPanel* Chart() const;
+    void FillPrinters();
+    void ShowPrinterOrientation();
+    void ProportionalUpdate();
+    // A margin typed or stepped: Side is the chart's margin the up-down sets, Opposite the other side's.
+    void MarginChanged(plat::TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite);
+
+    bool FMarginsUpdating = false;
+    bool FProportionalUpdating = false;
+    TRect FResetMargins;
+    TCustomPlotNavigator* FPageNavigator = nullptr;
+    plat::TPrinterSetupDialog* FSetupDialog = nullptr;
+};
+
+} // namespace chart

@@ -1,0 +1,180 @@
+// The print previewer: what its options allow in the dialog, proportional printing only ever switched off,
+// nothing without a chart; and the page navigator a preview's opener names.
+#include "chart_dialogs/PlotEdit.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/Chart.h"
+#include "chart/PlotCanvasButtons.h"
+#include "chart_dialogs/PlotPrevi.h"
+#include "chart_dialogs/PlotPreviewPanel.h"
+#include "platform/gfx/Printer.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/StandardClasses.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+class TOneQueue : public TPrintSpooler {
+public:
+    std::vector<std::string> Printers(int& defaultIndex) override {
+        defaultIndex = 0;
+        return {"Office"};
+    }
+    void Submit(const TPrintJob&) override { throw EPrinter("no job leaves a test"); }
+};
+
+// A navigator over a chart of two pages that records what the preview asks of it.
+class TTwoPages : public TCustomPlotNavigator {
+    PLAT_CLASS(TTwoPages)
+public:
+    using TCustomPlotNavigator::TCustomPlotNavigator;
+    int PageCount() override { return 2; }
+    void Print() override { ++Prints; }
+    int Prints = 0;
+};
+PLAT_CLASS_INFO_CREATABLE(TTwoPages, TCustomPlotNavigator)
+
+class PreviewerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterStandardClasses();
+        Saved = SetPrinter(std::make_unique<TPrinter>(std::make_unique<TOneQueue>()));
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(0, 0, 500, 400);
+        Chart = new TChart(Form);
+        Chart->SetParent(Form);
+        Chart->SetAlign(alClient);
+        Previewer = new TChartPreviewer(Form);
+        Previewer->SetChart(Chart);
+        Form->Show();
+        Driver.Pump();
+    }
+    void TearDown() override {
+        delete Form;
+        SetPrinter(std::move(Saved));
+    }
+    // Runs the previewer; Look sees the dialog while it shows.
+    bool Execute(const std::function<void(TChartPreview&)>& Look) {
+        bool shown = false;
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            Driver.Pump();
+            shown = true;
+            Look(static_cast<TChartPreview&>(form));
+            form.SetModalResult(mrOk);
+        });
+        Previewer->Execute();
+        Driver.Pump();
+        return shown;
+    }
+
+    TTestDriver Driver;
+    std::unique_ptr<TPrinter> Saved;
+    TForm* Form = nullptr;
+    TChart* Chart = nullptr;
+    TChartPreviewer* Previewer = nullptr;
+};
+
+TEST_F(PreviewerTest, EachOptionOffLocksItsPartOfTheDialog) {
+    struct TCase {
+        TChartPreviewOption Option;
+        std::function<bool(TChartPreview&)> Allowed;
+    };
+    const TCase cases[] = {
+        {cpoChangePrinter, [](TChartPreview& d) { return d.CBPrinters->Enabled(); }},
+        {cpoSetupPrinter, [](TChartPreview& d) { return d.BSetupPrinter->Enabled(); }},
+        {cpoResizeChart, [](TChartPreview& d) { return d.PlotPreviewPanel1->AllowResize(); }},
+        {cpoMoveChart, [](TChartPreview& d) { return d.PlotPreviewPanel1->AllowMove(); }},
+        {cpoChangeDetail, [](TChartPreview& d) { return d.ChangeDetailGroup->Enabled(); }},
+        {cpoChangePaperOrientation, [](TChartPreview& d) { return d.Orientation->Enabled(); }},
+        {cpoChangeMargins, [](TChartPreview& d) { return d.GBMargins->Enabled(); }},
+        {cpoDragChart, [](TChartPreview& d) { return d.PlotPreviewPanel1->DragImage(); }},
+        {cpoPrintPanel, [](TChartPreview&) { return PlotPaintBackWhenPrinting; }},
+        {cpoAsBitmap, [](TChartPreview& d) { return d.PlotPreviewPanel1->AsBitmap(); }},
+    };
+    const TChartPreviewOptions all = (1u << (cpoAsBitmap + 1)) - 1;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(kChartPreviewOptionNames[c.Option]);
+        for (bool on : {true, false}) {
+            Previewer->SetOptions(on ? all : all & ~ChartPreviewOption(c.Option));
+            bool allowed = !on;
+            EXPECT_TRUE(Execute([&](TChartPreview& d) { allowed = c.Allowed(d); }));
+            EXPECT_EQ(allowed, on) << (on ? "with the option" : "without it");
+        }
+    }
+    EXPECT_FALSE(PlotPaintBackWhenPrinting);
+}
+
+TEST_F(PreviewerTest, ProportionalPrintingIsOnlyEverSwitchedOff) {
+    Previewer->SetOptions(kDefaultChartPreviewOptions & ~ChartPreviewOption(cpoProportional));
+    Execute([](TChartPreview& d) { EXPECT_FALSE(d.CBProp->Checked()); });
+    EXPECT_FALSE(Chart->PrintProportional());
+    Previewer->SetOptions(kDefaultChartPreviewOptions);
+    Execute([](TChartPreview&) {});
+    EXPECT_FALSE(Chart->PrintProportional()) << "the option does not switch it on";
+}
+
+TEST_F(PreviewerTest, ShowAndCloseFireAroundTheDialogTitledByThePreviewer) {
+    std::vector<std::string> events;
+    TObject* shownDialog = nullptr;
+    Previewer->OnShow = [&](TObject* Sender) {
+        events.push_back("show");
+        shownDialog = Sender;
+    };
+    Previewer->OnClose = [&](TObject* Sender) {
+        events.push_back("close");
+        EXPECT_EQ(Sender, shownDialog);
+    };
+    Previewer->SetTitle("Chart Previewer");
+    Execute([&](TChartPreview& d) {
+        EXPECT_EQ(&d, shownDialog);
+        EXPECT_EQ(Previewer->PreviewForm(), &d);
+        EXPECT_EQ(d.Caption(), "Chart Previewer");
+    });
+    EXPECT_EQ(events, (std::vector<std::string>{"show", "close"}));
+    EXPECT_EQ(Previewer->PreviewForm(), nullptr);
+    EXPECT_TRUE(Chart->CancelMouse());
+
+    // Once the chart is gone there is nothing to preview and nothing fires.
+    delete Chart;
+    Chart = nullptr;
+    EXPECT_EQ(Previewer->Chart(), nullptr);
+    events.clear();
+    Driver.AnswerNextModal([](TCustomForm& form) { form.SetModalResult(mrOk); });
+    Previewer->Execute();
+    EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "no dialog came up";
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(PreviewerTest, APageNavigatorPrintsChartsOfSeveralPages) {
+    auto* dialog = NewForm<TChartPreview>(nullptr);
+    dialog->NavigatorClass = &TTwoPages::StaticClass();
+    dialog->SetTag(reinterpret_cast<intptr_t>(Chart));
+    Driver.AnswerNextModal([&](TCustomForm&) {
+        Driver.Pump();
+        auto* navigator = dynamic_cast<TTwoPages*>(dialog->PageNavigator());
+        ASSERT_NE(navigator, nullptr);
+        EXPECT_EQ(navigator->Parent(), dialog->Panel2);
+        EXPECT_EQ(navigator->Align(), alBottom);
+        EXPECT_EQ(navigator->Panel(), Chart);
+        EXPECT_EQ(dialog->PlotPreviewPanel1->Panel(), Chart) << "handed over in the Tag";
+        Driver.ClickButton(dialog, "Print");
+        EXPECT_EQ(navigator->Prints, 1) << "the navigator prints its pages";
+        dialog->SetModalResult(mrOk);
+    });
+    dialog->ShowModal();
+    delete dialog;
+}
+
+} // namespace
