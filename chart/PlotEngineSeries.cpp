@@ -10,6 +10,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 
 namespace chart {
@@ -50,6 +51,14 @@ void TCustomChartElement::SetActive(bool Value) {
 
 void TCustomChartElement::SetBrush(TChartBrush* Value) {
     FBrush->Assign(Value);
+}
+
+std::string ElementEditorClassName(const plat::TClassInfo& ElementClass) {
+    if (!ElementClass.Create || !ElementClass.InheritsFrom(TCustomChartElement::StaticClass()))
+        return std::string();
+    auto* element = static_cast<TCustomChartElement*>(ElementClass.Create(nullptr));
+    plat::ScopeGuard free([element] { element->Free(); });
+    return element->EditorClassName();
 }
 
 void TCustomChartElement::SetParentChart(TCustomAxisPanel* Value) {

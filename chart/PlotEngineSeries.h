@@ -88,6 +88,11 @@ protected:
     bool FShowInEditor = true;
 };
 
+// The editor form class name an element class answers: the editors look a series' or tool's editor up by
+// class before any element of it exists. An element answers only as an instance, so a temporary one
+// without owner or chart is asked. Empty for an abstract class and for a class that is no chart element.
+std::string ElementEditorClassName(const plat::TClassInfo& ElementClass);
+
 // --- Series base ------------------------------------------------------------------------------------
 
 // Kinds of TPlotSeriesEvent a chart sends to its listeners.

@@ -268,6 +268,10 @@ std::string GetGallerySeriesName(const plat::TObject* Series);
 void RegisterPlotTools(std::initializer_list<const plat::TClassInfo*> ToolClasses);
 void UnRegisterPlotTools(std::initializer_list<const plat::TClassInfo*> ToolClasses);
 
+// The page-number tool class a unit may register; the paging page offers its switch only then. No unit
+// of the program registers one.
+extern const plat::TClassInfo* PageNumToolClass;
+
 // --- Hand cursor ------------------------------------------------------------------------------------
 
 // The chart engine's hand cursor in the screen's cursor table; charts show it while panning is on.

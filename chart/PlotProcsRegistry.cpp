@@ -63,6 +63,8 @@ TPlotSeriesTypes& PlotSeriesTypes() {
     return types;
 }
 
+const plat::TClassInfo* PageNumToolClass = nullptr;
+
 TPlotToolTypes& PlotToolTypes() {
     static TPlotToolTypes types;
     return types;

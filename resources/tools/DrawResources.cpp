@@ -418,6 +418,23 @@ const TDrawing ArrowUpGlyph = {
 
 // clang-format on
 
+// The chart brush editor's fine patterns, 16 x 16: four rows of 16 pixels, repeated four times from the
+// top; the leftmost pixel is the highest bit and 1 is ink.
+constexpr uint16_t kBrushPatternRows[][4] = {
+    {0x5555, 0xFFFF, 0x5555, 0xFFFF}, // Fill 80%
+    {0xAAAA, 0x5555, 0xAAAA, 0x5555}, // Fill 60%
+    {0x0000, 0x5555, 0x0000, 0x5555}, // Fill 40%
+    {0x0000, 0x4444, 0x0000, 0x1111}, // Fill 20%
+    {0x8888, 0x0000, 0x0000, 0x0000}, // Fill 10%
+    {0x1041, 0x28A2, 0x4514, 0x8208}, // Zig zag
+    {0x4444, 0x4444, 0x4444, 0x4444}, // Vertical small
+    {0x0000, 0xFFFF, 0x0000, 0x0000}, // Horiz. small
+    {0x2222, 0x1111, 0x8888, 0x4444}, // Diag. small
+    {0x4444, 0x8888, 0x1111, 0x2222}, // Back Diag. small
+    {0x4444, 0xFFFF, 0x4444, 0x4444}, // Cross small
+    {0x4444, 0xAAAA, 0x1111, 0xAAAA}, // Diag. Cross small
+};
+
 // The office check box and radio button glyphs: one picture per checked state and look (normal, hot,
 // pressed). The controls draw them transparent with their bottom-left pixel's colour, so that colour is
 // kept out of everything that must show: the outer ring of the check box and the corners of the radio.
@@ -555,6 +572,110 @@ void SaveColourGlyph(const std::string& relative, const TDrawing& drawing, bool 
     Save(relative, WriteBmp(dib));
 }
 
+// A pattern of the brush editor: one bit per pixel, palette entry 1 black ink, so the file's rows hold the
+// pattern's bits as they stand.
+void SaveBrushPattern(const std::string& relative, const uint16_t (&rows)[4]) {
+    TDib dib(16, 16, pf1bit);
+    dib.Palette = {0xFFFFFF, 0x000000};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            dib.SetPixel(x, y, (rows[y % 4] >> (15 - x)) & 1 ? 0x000000 : 0xFFFFFF);
+    Save(relative, WriteBmp(dib));
+}
+
+// Value noise that tiles over a square of the given size: lattice values every `cell` pixels, smoothly
+// interpolated, so a texture used as a brush pattern shows no seams.
+double LatticeValue(int x, int y, int seed) {
+    uint32_t h = static_cast<uint32_t>(x) * 374761393u + static_cast<uint32_t>(y) * 668265263u +
+                 static_cast<uint32_t>(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0;
+}
+
+double TileNoise(double x, double y, int size, int cell, int seed) {
+    const int n = size / cell;
+    const double fx = x / cell, fy = y / cell;
+    const int x0 = static_cast<int>(std::floor(fx)), y0 = static_cast<int>(std::floor(fy));
+    auto smooth = [](double t) { return t * t * (3 - 2 * t); };
+    const double tx = smooth(fx - x0), ty = smooth(fy - y0);
+    auto at = [&](int i, int j) { return LatticeValue(((i % n) + n) % n, ((j % n) + n) % n, seed); };
+    const double top = at(x0, y0) + (at(x0 + 1, y0) - at(x0, y0)) * tx;
+    const double bottom = at(x0, y0 + 1) + (at(x0 + 1, y0 + 1) - at(x0, y0 + 1)) * tx;
+    return top + (bottom - top) * ty;
+}
+
+// Two octaves of the noise, 0 to 1.
+double TileTurbulence(double x, double y, int size, int seed) {
+    return (TileNoise(x, y, size, size / 2, seed) * 2 + TileNoise(x, y, size, size / 4, seed + 1)) / 3;
+}
+
+uint32_t Rgb(double r, double g, double b) {
+    auto c = [](double v) { return static_cast<uint32_t>(std::clamp(v, 0.0, 255.0)); };
+    return c(r) << 16 | c(g) << 8 | c(b);
+}
+
+// The brush editor's textures, in colour; each tiles.
+enum TTexture { txMetal, txWood, txStone, txClouds, txGrass, txFire, txSnow };
+
+uint32_t TexturePixel(TTexture texture, int x, int y, int size) {
+    switch (texture) {
+    case txMetal: {
+        // Brushed steel: fine horizontal streaks over a soft sheen.
+        double streak = TileNoise(x * 0.25, y, size, 2, 11) * 40;
+        double sheen = 30 * std::cos((y + 0.5) * 2 * 3.14159265 / size);
+        double v = 165 + streak + sheen;
+        return Rgb(v, v + 2, v + 8);
+    }
+    case txWood: {
+        // Rings around a centre off the tile, bent by noise, in browns.
+        double d = std::sin((x + 0.5) * 2 * 3.14159265 / size) * 2 + TileTurbulence(x, y, size, 21) * 3 +
+                   (y + 0.5) * 2 * 3.14159265 / size;
+        double ring = 0.5 + 0.5 * std::sin(d * 3);
+        return Rgb(120 + 60 * ring, 70 + 35 * ring, 25 + 15 * ring);
+    }
+    case txStone: {
+        double grain = TileTurbulence(x, y, size, 31);
+        double speck = LatticeValue(x, y, 32) > 0.85 ? -35 : 0;
+        double v = 110 + grain * 80 + speck;
+        return Rgb(v, v - 4, v - 10);
+    }
+    case txClouds: {
+        double cloud = std::clamp((TileTurbulence(x, y, size, 41) - 0.35) * 2.5, 0.0, 1.0);
+        return Rgb(80 + 175 * cloud, 140 + 115 * cloud, 230 + 25 * cloud);
+    }
+    case txGrass: {
+        // Short dark blades on a meadow green.
+        double base = TileTurbulence(x, y, size, 51);
+        double blade = std::fmod(x * 5 + (y / 3) * 7, 6) < 1.5 ? -40 : 0;
+        return Rgb(40 + 30 * base, 120 + 60 * base + blade, 30 + 20 * base);
+    }
+    case txFire: {
+        // Tongues of flame: noise stretched upwards, from deep red through orange to yellow.
+        double heat = std::clamp(
+            (TileNoise(x * 2, y, size, size / 4, 61) * 2 + TileTurbulence(x, y, size, 62)) / 3 * 1.6 - 0.3,
+            0.0, 1.0);
+        return Rgb(170 + 85 * std::min(1.0, heat * 2), 30 + 210 * heat * heat, 20 * heat);
+    }
+    case txSnow: {
+        // White flakes on a pale blue-white ground.
+        double ground = TileTurbulence(x, y, size, 71);
+        bool flake = LatticeValue(x, y, 72) > 0.93;
+        if (flake)
+            return 0xFFFFFF;
+        return Rgb(215 + 25 * ground, 228 + 20 * ground, 245 + 10 * ground);
+    }
+    }
+    return 0;
+}
+
+void SaveTexture(const std::string& relative, TTexture texture, int size) {
+    TDib dib(size, size, pf24bit);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x)
+            dib.SetPixel(x, y, TexturePixel(texture, x, y, size));
+    Save(relative, WriteBmp(dib));
+}
+
 // A 16-colour picture of two glyphs side by side on magenta paper: black ink, then the same drawing
 // disabled (grey ink with a white relief below and to the right). Flipped upside down when asked.
 void SavePairedGlyph4(const std::string& relative, const TDrawing& drawing, bool flipped) {
@@ -638,5 +759,14 @@ int main() {
             Save("bitmaps/KVXOFC" + state + ".bmp", WriteBmp(OfficeCheckGlyph(checked, look)));
             Save("bitmaps/KVXOFR" + state + ".bmp", WriteBmp(OfficeRadioGlyph(checked, look)));
         }
+    for (size_t i = 0; i < std::size(kBrushPatternRows); ++i)
+        SaveBrushPattern("bitmaps/PlotBrush" + std::to_string(i + 1) + ".bmp", kBrushPatternRows[i]);
+    SaveTexture("bitmaps/PlotTextureMetal.bmp", txMetal, 16);
+    SaveTexture("bitmaps/PlotTextureWood.bmp", txWood, 16);
+    SaveTexture("bitmaps/PlotTextureStone.bmp", txStone, 16);
+    SaveTexture("bitmaps/PlotTextureClouds.bmp", txClouds, 32);
+    SaveTexture("bitmaps/PlotTextureGrass.bmp", txGrass, 32);
+    SaveTexture("bitmaps/PlotTextureFire.bmp", txFire, 32);
+    SaveTexture("bitmaps/PlotTextureSnow.bmp", txSnow, 32);
     return 0;
 }

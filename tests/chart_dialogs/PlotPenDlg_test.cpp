@@ -165,7 +165,12 @@ TEST_F(EditorUtilitiesTest, DeletionIsConfirmedNextToTheControl) {
     button->SetParent(Form);
     button->SetBounds(30, 40, 75, 25);
     Driver.Pump();
-    for (auto [answer, result] : {std::pair{"Yes", true}, std::pair{"No", false}}) {
+    struct TCase {
+        const char* Answer;
+        bool Result;
+    };
+    for (const TCase& c : {TCase{"Yes", true}, TCase{"No", false}}) {
+        const char* answer = c.Answer;
         std::string asked;
         TPoint at;
         Driver.AnswerNextModal([&, answer](TCustomForm& form) {
@@ -174,7 +179,7 @@ TEST_F(EditorUtilitiesTest, DeletionIsConfirmedNextToTheControl) {
             at = form.BoundsRect().TopLeft();
             Driver.ClickButton(&form, answer);
         });
-        EXPECT_EQ(ConfirmDeletion("Series1", button), result) << answer;
+        EXPECT_EQ(ConfirmDeletion("Series1", button), c.Result) << answer;
         EXPECT_EQ(asked, "Delete Series1 ?");
         const TPoint origin = button->ClientOrigin();
         EXPECT_EQ(at, TPoint(origin.X + 20, origin.Y + 30));

@@ -1,0 +1,102 @@
+#include "chart_dialogs/PlotEdiFont.h"
+
+#include "chart/PlotCanvas.h"
+#include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotBrushDlg.h"
+#include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotShadowEditor.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Shape.h"
+#include "platform/ui/UpDown.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TPlotFontEditor, TForm)
+
+PLAT_PROPERTIES(TPlotFontEditor) {
+    props.Field("Button3", &TPlotFontEditor::Button3);
+    props.Field("SHText", &TPlotFontEditor::SHText);
+    props.Field("BOutline", &TPlotFontEditor::BOutline);
+    props.Field("Label2", &TPlotFontEditor::Label2);
+    props.Field("Edit2", &TPlotFontEditor::Edit2);
+    props.Field("UDInter", &TPlotFontEditor::UDInter);
+    props.Field("BGradient", &TPlotFontEditor::BGradient);
+    props.Field("BShadow", &TPlotFontEditor::BShadow);
+    props.Field("CBOutGrad", &TPlotFontEditor::CBOutGrad);
+    props.Method("FormShow", &TPlotFontEditor::FormShow);
+    props.Method("BFontClick", &TPlotFontEditor::BFontClick);
+    props.Method("SHTextMouseUp", &TPlotFontEditor::SHTextMouseUp);
+    props.Method("Edit2Change", &TPlotFontEditor::Edit2Change);
+    props.Method("BShadowClick", &TPlotFontEditor::BShadowClick);
+    props.Method("CBOutGradClick", &TPlotFontEditor::CBOutGradClick);
+}
+
+TPlotFontEditor::TPlotFontEditor(TComponent* AOwner) : TForm(AOwner) {}
+
+void TPlotFontEditor::FormShow(TObject*) {
+    if (FFont)
+        SetFont(FFont);
+    CallControlHook(this);
+    FLoading = false;
+}
+
+void TPlotFontEditor::SetFont(TPlotFont* Font) {
+    // The spacing's up-down clamps to its range: filling it must not write a clamped value back.
+    TemporaryChange loading(FLoading, true);
+    FFont = Font;
+    if (!FFont)
+        return;
+    SHText->Brush()->SetColor(FFont->Color());
+    UDInter->SetPosition(FFont->InterCharSize());
+    BOutline->AttachPen(FFont->OutLine());
+    CBOutGrad->SetChecked(FFont->Gradient()->Outline());
+    BGradient->AttachGradient(FFont->Gradient());
+}
+
+void TPlotFontEditor::BFontClick(TObject*) {
+    if (!FFont)
+        return;
+    RunFontDialog(this, FFont);
+    SHText->Brush()->SetColor(FFont->Color());
+}
+
+void TPlotFontEditor::SHTextMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
+    if (!FFont)
+        return;
+    TColor colour = FFont->Color();
+    if (RunColorDialog(this, colour)) {
+        FFont->SetColor(colour);
+        SHText->Brush()->SetColor(colour);
+    }
+}
+
+void TPlotFontEditor::Edit2Change(TObject*) {
+    if (!FLoading && FFont)
+        FFont->SetInterCharSize(UDInter->Position());
+}
+
+void TPlotFontEditor::BShadowClick(TObject*) {
+    if (FFont)
+        ShowShadowEditor(Owner(), FFont->Shadow());
+}
+
+void TPlotFontEditor::CBOutGradClick(TObject*) {
+    if (!FLoading && FFont)
+        FFont->Gradient()->SetOutline(CBOutGrad->Checked());
+}
+
+TPlotFontEditor* EmbedFontEditor(TTabSheet* Sheet) {
+    auto* editor = NewForm<TPlotFontEditor>(Sheet->Owner());
+    EmbedFormInSheet(editor, Sheet);
+    return editor;
+}
+
+} // namespace chart

@@ -1,0 +1,70 @@
+#include "chart_dialogs/PlotSelectorToolEditor.h"
+
+#include "chart/PlotProcsServices.h"
+#include "chart/PlotSelectorTool.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/UpDown.h"
+
+using namespace plat;
+using namespace chart;
+
+PLAT_CLASS_INFO_CREATABLE(TSelectorToolEditor, TForm)
+
+PLAT_PROPERTIES(TSelectorToolEditor) {
+    using F = TSelectorToolEditor;
+    props.Field("BPen", &F::BPen);
+    props.Field("BColor", &F::BColor);
+    props.Field("Label1", &F::Label1);
+    props.Field("ESize", &F::ESize);
+    props.Field("UDSize", &F::UDSize);
+    props.Field("CBAllowDrag", &F::CBAllowDrag);
+    props.Field("CBResizeChart", &F::CBResizeChart);
+    props.Method("FormShow", &F::FormShow);
+    props.Method("ESizeChange", &F::ESizeChange);
+    props.Method("CBAllowDragClick", &F::CBAllowDragClick);
+    props.Method("CBResizeChartClick", &F::CBResizeChartClick);
+}
+
+namespace {
+
+struct TRegistrar {
+    TRegistrar() { RegisterClass(TSelectorToolEditor::StaticClass()); }
+} registrar;
+
+} // namespace
+
+void TSelectorToolEditor::FormShow(TObject*) {
+    FTool = dynamic_cast<TSelectorTool*>(reinterpret_cast<TObject*>(Tag()));
+    if (!FTool)
+        return;
+    {
+        TemporaryChange loading(FLoading, true);
+        BPen->AttachPen(FTool->Pen());
+        BColor->AttachTo(FTool->Brush(), "Color");
+        UDSize->SetPosition(FTool->HandleSize());
+        CBAllowDrag->SetChecked(FTool->AllowDrag());
+        CBResizeChart->SetChecked(FTool->AllowResizeChart());
+    }
+    CallControlHook(this);
+}
+
+void TSelectorToolEditor::ESizeChange(TObject*) {
+    if (!FLoading && FTool && Showing())
+        FTool->SetHandleSize(UDSize->Position());
+}
+
+void TSelectorToolEditor::CBAllowDragClick(TObject*) {
+    if (!FLoading && FTool)
+        FTool->SetAllowDrag(CBAllowDrag->Checked());
+}
+
+void TSelectorToolEditor::CBResizeChartClick(TObject*) {
+    if (!FLoading && FTool)
+        FTool->SetAllowResizeChart(CBResizeChart->Checked());
+}

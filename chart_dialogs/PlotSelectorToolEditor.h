@@ -1,0 +1,45 @@
+// The editor of the selector tool's settings: the handles' outline and fill, their size, and whether a
+// picked box may be dragged and the chart resized. Every change goes to the tool at once. The chart
+// editor's tools page finds it by its class name and embeds it with the tool in its Tag.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+namespace plat {
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TUpDown;
+} // namespace plat
+namespace chart {
+class TButtonColor;
+class TButtonPen;
+class TSelectorTool;
+} // namespace chart
+
+class TSelectorToolEditor : public plat::TForm {
+    PLAT_CLASS(TSelectorToolEditor)
+public:
+    using TForm::TForm;
+
+    // The tool edited since the form was shown (from its Tag); null before, or for a Tag of 0.
+    chart::TSelectorTool* Tool() const { return FTool; }
+
+    void FormShow(plat::TObject* Sender);
+    void ESizeChange(plat::TObject* Sender);
+    void CBAllowDragClick(plat::TObject* Sender);
+    void CBResizeChartClick(plat::TObject* Sender);
+
+    chart::TButtonPen* BPen = nullptr;
+    chart::TButtonColor* BColor = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    plat::TEdit* ESize = nullptr;
+    plat::TUpDown* UDSize = nullptr;
+    plat::TCheckBox* CBAllowDrag = nullptr;
+    plat::TCheckBox* CBResizeChart = nullptr;
+
+private:
+    chart::TSelectorTool* FTool = nullptr;
+    // Set while the form fills its controls, whose click and change events must not write back.
+    bool FLoading = false;
+};
