@@ -7,7 +7,9 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -56,6 +58,7 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Field("UDHeight", &F::UDHeight);
     props.Field("TabCallout", &F::TabCallout);
     props.Field("BCalloutPen", &F::BCalloutPen);
+    props.Field("BCalloutPointer", &F::BCalloutPointer);
     props.Field("GroupBox1", &F::GroupBox1);
     props.Field("Label6", &F::Label6);
     props.Field("EX", &F::EX);
@@ -85,6 +88,7 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Method("CBAutoSizeClick", &F::CBAutoSizeClick);
     props.Method("ECustWidthChange", &F::ECustWidthChange);
     props.Method("ECustHeightChange", &F::ECustHeightChange);
+    props.Method("BCalloutPointerClick", &F::BCalloutPointerClick);
     props.Method("EXChange", &F::EXChange);
     props.Method("EYChange", &F::EYChange);
     props.Method("EZChange", &F::EZChange);
@@ -119,6 +123,7 @@ void TAnnotationToolEdit::FormCreate(TObject*) {
     FUpdating = true;
     // Aligned for the tools page that embeds it; a modal use turns this off again.
     SetAlign(alClient);
+    FShapeEditor = InsertShapeEditorTabs(PageControl1, nullptr);
     PageControl1->SetActivePage(TabOptions);
 }
 
@@ -127,6 +132,7 @@ void TAnnotationToolEdit::FormShow(TObject*) {
     FUpdating = true;
     FTool = dynamic_cast<TAnnotationTool*>(reinterpret_cast<TObject*>(Tag()));
     if (FTool) {
+        FShapeEditor->SetShape(FTool->Shape());
         // The memo breaks lines at a carriage return alone, so the text goes in as it is.
         MemoText->SetTextProp(FTool->Text());
         CBPos->SetItemIndex(FTool->Position());
@@ -269,6 +275,11 @@ void TAnnotationToolEdit::ECustWidthChange(TObject*) {
 void TAnnotationToolEdit::ECustHeightChange(TObject*) {
     if (!FUpdating && FTool && !FTool->AutoSize())
         FTool->SetHeight(PositionOf(UDHeight));
+}
+
+void TAnnotationToolEdit::BCalloutPointerClick(TObject*) {
+    if (FTool)
+        ShowCalloutPointerEditor(this, FTool->Callout());
 }
 
 bool TAnnotationToolEdit::CalloutEditable() const {

@@ -21,6 +21,7 @@ namespace chart {
 class TAnnotationTool;
 class TButtonPen;
 class TComboFlat;
+class TFormPlotShape;
 } // namespace chart
 
 class TAnnotationToolEdit : public plat::TForm {
@@ -30,6 +31,9 @@ public:
 
     // The tool the form edits since it was shown (from its Tag); null before, or for a Tag of 0.
     chart::TAnnotationTool* Tool() const { return FTool; }
+    // The shape editor whose four pages follow the form's own: the box's frame, colours, font, gradient
+    // and shadow.
+    chart::TFormPlotShape* ShapeEditor() const { return FShapeEditor; }
 
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
@@ -44,6 +48,7 @@ public:
     void CBAutoSizeClick(plat::TObject* Sender);
     void ECustWidthChange(plat::TObject* Sender);
     void ECustHeightChange(plat::TObject* Sender);
+    void BCalloutPointerClick(plat::TObject* Sender);
     void EXChange(plat::TObject* Sender);
     void EYChange(plat::TObject* Sender);
     void EZChange(plat::TObject* Sender);
@@ -81,6 +86,7 @@ public:
     plat::TUpDown* UDHeight = nullptr;
     plat::TTabSheet* TabCallout = nullptr;
     chart::TButtonPen* BCalloutPen = nullptr;
+    plat::TButton* BCalloutPointer = nullptr;
     plat::TGroupBox* GroupBox1 = nullptr;
     plat::TLabel* Label6 = nullptr;
     plat::TEdit* EX = nullptr;
@@ -110,5 +116,6 @@ private:
 
     // Set while the form fills its own controls, so their change handlers leave the tool alone.
     bool FUpdating = true;
+    chart::TFormPlotShape* FShapeEditor = nullptr;
     chart::TAnnotationTool* FTool = nullptr;
 };

@@ -10,7 +10,9 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/testing/TestDriver.h"
@@ -257,6 +259,48 @@ TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
     }
 }
 
+TEST_F(AnnotationToolEditor, TheShapePagesFollowItsOwnAndEditTheBox) {
+    Open(Box);
+    std::vector<std::string> captions;
+    for (int i = 0; i < Editor->PageControl1->PageCount(); ++i)
+        captions.push_back(Editor->PageControl1->Pages(i)->Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Options", "Position", "Size", "Callout", "Format", "Text",
+                                                  "Gradient", "Shadow"}));
+    EXPECT_EQ(Editor->PageControl1->ActivePage(), Editor->TabOptions);
+    TFormPlotShape* shape = Editor->ShapeEditor();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Shape(), Box->Shape());
+    EXPECT_FALSE(shape->Visible()) << "only its pages show";
+
+    ShowPage(shape->TabFormat);
+    ASSERT_FALSE(Box->Shape()->Transparent());
+    Driver.Click(shape->CBTransparent);
+    EXPECT_TRUE(Box->Shape()->Transparent());
+    Driver.Click(shape->CBRound);
+    EXPECT_EQ(Box->Shape()->ShapeStyle(), fosRoundRectangle);
+}
+
+TEST_F(AnnotationToolEditor, PointerButtonEditsTheCalloutsSymbol) {
+    Open(Box);
+    ShowPage(Editor->TabCallout);
+    ASSERT_FALSE(Box->Callout()->Visible());
+    bool shown = false;
+    Driver.AnswerNextModal([&](TCustomForm& dialog) {
+        Driver.Pump();
+        auto* pointer = dynamic_cast<TSeriesPointerEditor*>(&dialog);
+        ASSERT_NE(pointer, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog.Caption(), "Pointer");
+        EXPECT_EQ(reinterpret_cast<TObject*>(dialog.Tag()), Box->Callout());
+        Driver.Click(pointer->CBDrawPoint);
+        dialog.Close();
+    });
+    Driver.Click(Editor->BCalloutPointer);
+    Driver.Pump();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Box->Callout()->Visible());
+}
+
 TEST_F(AnnotationToolEditor, WithoutABoxShowsEmptyControlsAndEditsNothing) {
     Open(nullptr);
     EXPECT_EQ(Editor->Tool(), nullptr);
@@ -271,6 +315,9 @@ TEST_F(AnnotationToolEditor, WithoutABoxShowsEmptyControlsAndEditsNothing) {
     ShowPage(Editor->TabSize);
     Driver.Click(Editor->CBAutoSize);
     ShowPage(Editor->TabCallout);
+    Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.Close(); });
+    Driver.Click(Editor->BCalloutPointer);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "no pointer editor without a box";
     TypeInto(Editor->EX, "9");
     EXPECT_EQ(Box->Text(), "first\rsecond");
     EXPECT_EQ(Box->Callout()->XPosition(), 0);
@@ -286,7 +333,7 @@ TEST_F(AnnotationToolEditor, IsFoundByTheNameTheToolGives) {
     editor->AfterConstruction();
     // Made for embedding: it fills the page it is put on.
     EXPECT_EQ(editor->Align(), alClient);
-    EXPECT_EQ(editor->ClientWidth(), 280);
+    EXPECT_EQ(editor->ClientWidth(), 372);
     EXPECT_EQ(editor->ClientHeight(), 197);
 }
 
@@ -299,6 +346,9 @@ TEST_F(AnnotationToolEditor, PicturesOfItsPages) {
     Box->Callout()->Arrow()->SetWidth(2);
     Box->Callout()->Arrow()->SetColor(clBlue);
     Open(Box);
+    // Every tab can be seen and clicked: none is cut off at the strip's end.
+    TPageControl* pages = Editor->PageControl1;
+    EXPECT_LE(pages->TabRect(pages->PageCount() - 1).Right, pages->ClientWidth());
     const std::string dir = TestOutputDir("chart-dialogs");
     for (int i = 0; i < Editor->PageControl1->PageCount(); ++i) {
         TTabSheet* page = Editor->PageControl1->Pages(i);
