@@ -7,6 +7,9 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/PlotCustomShapeEditor.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -31,6 +34,8 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Field("MemoText", &F::MemoText);
     props.Field("Label3", &F::Label3);
     props.Field("CBTextAlign", &F::CBTextAlign);
+    props.Field("Label9", &F::Label9);
+    props.Field("CBCursor", &F::CBCursor);
     props.Field("TabPosition", &F::TabPosition);
     props.Field("Label2", &F::Label2);
     props.Field("CBPos", &F::CBPos);
@@ -52,6 +57,8 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Field("ECustHeight", &F::ECustHeight);
     props.Field("UDHeight", &F::UDHeight);
     props.Field("TabCallout", &F::TabCallout);
+    props.Field("BCalloutPen", &F::BCalloutPen);
+    props.Field("BCalloutPointer", &F::BCalloutPointer);
     props.Field("GroupBox1", &F::GroupBox1);
     props.Field("Label6", &F::Label6);
     props.Field("EX", &F::EX);
@@ -72,6 +79,7 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Method("FormShow", &F::FormShow);
     props.Method("EFormatChange", &F::EFormatChange);
     props.Method("CBTextAlignChange", &F::CBTextAlignChange);
+    props.Method("CBCursorChange", &F::CBCursorChange);
     props.Method("CBPosChange", &F::CBPosChange);
     props.Method("CBCustPosClick", &F::CBCustPosClick);
     props.Method("ECustLeftChange", &F::ECustLeftChange);
@@ -80,6 +88,7 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Method("CBAutoSizeClick", &F::CBAutoSizeClick);
     props.Method("ECustWidthChange", &F::ECustWidthChange);
     props.Method("ECustHeightChange", &F::ECustHeightChange);
+    props.Method("BCalloutPointerClick", &F::BCalloutPointerClick);
     props.Method("EXChange", &F::EXChange);
     props.Method("EYChange", &F::EYChange);
     props.Method("EZChange", &F::EZChange);
@@ -114,6 +123,7 @@ void TAnnotationToolEdit::FormCreate(TObject*) {
     FUpdating = true;
     // Aligned for the tools page that embeds it; a modal use turns this off again.
     SetAlign(alClient);
+    FShapeEditor = InsertShapeEditorTabs(PageControl1, nullptr);
     PageControl1->SetActivePage(TabOptions);
 }
 
@@ -122,6 +132,7 @@ void TAnnotationToolEdit::FormShow(TObject*) {
     FUpdating = true;
     FTool = dynamic_cast<TAnnotationTool*>(reinterpret_cast<TObject*>(Tag()));
     if (FTool) {
+        FShapeEditor->SetShape(FTool->Shape());
         // The memo breaks lines at a carriage return alone, so the text goes in as it is.
         MemoText->SetTextProp(FTool->Text());
         CBPos->SetItemIndex(FTool->Position());
@@ -139,6 +150,7 @@ void TAnnotationToolEdit::FormShow(TObject*) {
         ShowNumber(UDHeight, ECustHeight, FTool->Height());
 
         TAnnotationCallout* callout = FTool->Callout();
+        BCalloutPen->AttachPen(callout->Arrow());
         EX->SetTextProp(std::to_string(callout->XPosition()));
         EY->SetTextProp(std::to_string(callout->YPosition()));
         EZ->SetTextProp(std::to_string(callout->ZPosition()));
@@ -146,10 +158,13 @@ void TAnnotationToolEdit::FormShow(TObject*) {
         CBHead->SetItemIndex(callout->ArrowHead());
         UDHeadSize->SetPosition(callout->ArrowHeadSize());
 
+        FillCursorCombo(CBCursor, FTool->Cursor());
+
         RefreshPositionControls();
         RefreshSizeControls();
     }
-    CallControlHook(this);
+    // Whatever the hook does to texts (translating them, say), the cursor names are the cursors' own.
+    CallControlHookExcept(this, {CBCursor});
 }
 
 void TAnnotationToolEdit::RefreshPositionControls() {
@@ -192,6 +207,12 @@ void TAnnotationToolEdit::CBTextAlignChange(TObject*) {
     const int index = CBTextAlign->ItemIndex();
     if (FTool && index >= 0 && index < static_cast<int>(std::size(kTextAlignments)))
         FTool->SetTextAlignment(kTextAlignments[index]);
+}
+
+void TAnnotationToolEdit::CBCursorChange(TObject*) {
+    const int index = CBCursor->ItemIndex();
+    if (FTool && index >= 0)
+        FTool->SetCursor(CursorFromName(FTool->Cursor(), CBCursor->Items()->Strings(index)));
 }
 
 void TAnnotationToolEdit::CBPosChange(TObject*) {
@@ -254,6 +275,11 @@ void TAnnotationToolEdit::ECustWidthChange(TObject*) {
 void TAnnotationToolEdit::ECustHeightChange(TObject*) {
     if (!FUpdating && FTool && !FTool->AutoSize())
         FTool->SetHeight(PositionOf(UDHeight));
+}
+
+void TAnnotationToolEdit::BCalloutPointerClick(TObject*) {
+    if (FTool)
+        ShowCalloutPointerEditor(this, FTool->Callout());
 }
 
 bool TAnnotationToolEdit::CalloutEditable() const {

@@ -19,7 +19,9 @@ class TUpDown;
 } // namespace plat
 namespace chart {
 class TAnnotationTool;
+class TButtonPen;
 class TComboFlat;
+class TFormPlotShape;
 } // namespace chart
 
 class TAnnotationToolEdit : public plat::TForm {
@@ -29,11 +31,15 @@ public:
 
     // The tool the form edits since it was shown (from its Tag); null before, or for a Tag of 0.
     chart::TAnnotationTool* Tool() const { return FTool; }
+    // The shape editor whose four pages follow the form's own: the box's frame, colours, font, gradient
+    // and shadow.
+    chart::TFormPlotShape* ShapeEditor() const { return FShapeEditor; }
 
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
     void EFormatChange(plat::TObject* Sender);
     void CBTextAlignChange(plat::TObject* Sender);
+    void CBCursorChange(plat::TObject* Sender);
     void CBPosChange(plat::TObject* Sender);
     void CBCustPosClick(plat::TObject* Sender);
     void ECustLeftChange(plat::TObject* Sender);
@@ -42,6 +48,7 @@ public:
     void CBAutoSizeClick(plat::TObject* Sender);
     void ECustWidthChange(plat::TObject* Sender);
     void ECustHeightChange(plat::TObject* Sender);
+    void BCalloutPointerClick(plat::TObject* Sender);
     void EXChange(plat::TObject* Sender);
     void EYChange(plat::TObject* Sender);
     void EZChange(plat::TObject* Sender);
@@ -55,6 +62,8 @@ public:
     plat::TMemo* MemoText = nullptr;
     plat::TLabel* Label3 = nullptr;
     chart::TComboFlat* CBTextAlign = nullptr;
+    plat::TLabel* Label9 = nullptr;
+    chart::TComboFlat* CBCursor = nullptr;
     plat::TTabSheet* TabPosition = nullptr;
     plat::TLabel* Label2 = nullptr;
     chart::TComboFlat* CBPos = nullptr;
@@ -76,6 +85,8 @@ public:
     plat::TEdit* ECustHeight = nullptr;
     plat::TUpDown* UDHeight = nullptr;
     plat::TTabSheet* TabCallout = nullptr;
+    chart::TButtonPen* BCalloutPen = nullptr;
+    plat::TButton* BCalloutPointer = nullptr;
     plat::TGroupBox* GroupBox1 = nullptr;
     plat::TLabel* Label6 = nullptr;
     plat::TEdit* EX = nullptr;
@@ -105,5 +116,6 @@ private:
 
     // Set while the form fills its own controls, so their change handlers leave the tool alone.
     bool FUpdating = true;
+    chart::TFormPlotShape* FShapeEditor = nullptr;
     chart::TAnnotationTool* FTool = nullptr;
 };

@@ -78,7 +78,6 @@ TEST_F(ChartTextBoxEdit, EditIsEnabledExactlyWithAPickedTextBox) {
     InEditor([](TAnnotationToolEdit&) {});
     Form->mi_textboxeditClick(nullptr);
     EXPECT_EQ(Driver.PendingModalAnswers(), 1);
-    Driver.AnswerNextModal(nullptr);
 }
 
 TEST_F(ChartTextBoxEdit, EditChangesTextAndPlaceAndTheSavedDocumentHoldsThem) {

@@ -10,6 +10,9 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotCustomShapeEditor.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/testing/TestDriver.h"
@@ -93,6 +96,7 @@ public:
 
 TEST_F(AnnotationToolEditor, ShowsTheBoxWithoutWritingToIt) {
     Box->SetTextAlignment(taCenter);
+    Box->SetCursor(crCross);
     Box->SetPositionUnits(muPixels);
     Box->SetWidth(90);
     Box->SetHeight(35);
@@ -108,6 +112,8 @@ TEST_F(AnnotationToolEditor, ShowsTheBoxWithoutWritingToIt) {
     ASSERT_EQ(Editor->MemoText->Lines()->Count(), 2);
     EXPECT_EQ(Editor->MemoText->Lines()->Strings(1), "second");
     EXPECT_EQ(Editor->CBTextAlign->ItemIndex(), 1);
+    EXPECT_EQ(Editor->CBCursor->Text(), "Cross");
+    EXPECT_EQ(Editor->BCalloutPen->Pen(), Box->Callout()->Arrow());
     EXPECT_EQ(Editor->CBUnits->ItemIndex(), 1);
     EXPECT_TRUE(Editor->CBCustPos->Checked());
     EXPECT_TRUE(Editor->ECustLeft->Enabled());
@@ -151,6 +157,12 @@ TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
          [](auto& t) { EXPECT_EQ(t.Box->Text(), "top\rbottom"); }},
         {"text alignment", [](auto& t) { t.Choose(t.Editor->CBTextAlign, 2); },
          [](auto& t) { EXPECT_EQ(t.Box->TextAlignment(), taRightJustify); }},
+        {"the chart's hand cursor by its name",
+         [](auto& t) { t.Choose(t.Editor->CBCursor, t.Editor->CBCursor->Items()->IndexOf("PlotHand")); },
+         [](auto& t) { EXPECT_EQ(t.Box->Cursor(), crPlotHand); }},
+        {"a cursor of the platform by its name",
+         [](auto& t) { t.Choose(t.Editor->CBCursor, t.Editor->CBCursor->Items()->IndexOf("HandPoint")); },
+         [](auto& t) { EXPECT_EQ(t.Box->Cursor(), crHandPoint); }},
         {"a corner ends the custom position and disables its edits",
          [](auto& t) {
              t.ShowPage(t.Editor->TabPosition);
@@ -247,6 +259,48 @@ TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
     }
 }
 
+TEST_F(AnnotationToolEditor, TheShapePagesFollowItsOwnAndEditTheBox) {
+    Open(Box);
+    std::vector<std::string> captions;
+    for (int i = 0; i < Editor->PageControl1->PageCount(); ++i)
+        captions.push_back(Editor->PageControl1->Pages(i)->Caption());
+    EXPECT_EQ(captions, (std::vector<std::string>{"Options", "Position", "Size", "Callout", "Format", "Text",
+                                                  "Gradient", "Shadow"}));
+    EXPECT_EQ(Editor->PageControl1->ActivePage(), Editor->TabOptions);
+    TFormPlotShape* shape = Editor->ShapeEditor();
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->Shape(), Box->Shape());
+    EXPECT_FALSE(shape->Visible()) << "only its pages show";
+
+    ShowPage(shape->TabFormat);
+    ASSERT_FALSE(Box->Shape()->Transparent());
+    Driver.Click(shape->CBTransparent);
+    EXPECT_TRUE(Box->Shape()->Transparent());
+    Driver.Click(shape->CBRound);
+    EXPECT_EQ(Box->Shape()->ShapeStyle(), fosRoundRectangle);
+}
+
+TEST_F(AnnotationToolEditor, PointerButtonEditsTheCalloutsSymbol) {
+    Open(Box);
+    ShowPage(Editor->TabCallout);
+    ASSERT_FALSE(Box->Callout()->Visible());
+    bool shown = false;
+    Driver.AnswerNextModal([&](TCustomForm& dialog) {
+        Driver.Pump();
+        auto* pointer = dynamic_cast<TSeriesPointerEditor*>(&dialog);
+        ASSERT_NE(pointer, nullptr);
+        shown = true;
+        EXPECT_EQ(dialog.Caption(), "Pointer");
+        EXPECT_EQ(reinterpret_cast<TObject*>(dialog.Tag()), Box->Callout());
+        Driver.Click(pointer->CBDrawPoint);
+        dialog.Close();
+    });
+    Driver.Click(Editor->BCalloutPointer);
+    Driver.Pump();
+    EXPECT_TRUE(shown);
+    EXPECT_TRUE(Box->Callout()->Visible());
+}
+
 TEST_F(AnnotationToolEditor, WithoutABoxShowsEmptyControlsAndEditsNothing) {
     Open(nullptr);
     EXPECT_EQ(Editor->Tool(), nullptr);
@@ -261,6 +315,9 @@ TEST_F(AnnotationToolEditor, WithoutABoxShowsEmptyControlsAndEditsNothing) {
     ShowPage(Editor->TabSize);
     Driver.Click(Editor->CBAutoSize);
     ShowPage(Editor->TabCallout);
+    Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.Close(); });
+    Driver.Click(Editor->BCalloutPointer);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "no pointer editor without a box";
     TypeInto(Editor->EX, "9");
     EXPECT_EQ(Box->Text(), "first\rsecond");
     EXPECT_EQ(Box->Callout()->XPosition(), 0);
@@ -276,7 +333,7 @@ TEST_F(AnnotationToolEditor, IsFoundByTheNameTheToolGives) {
     editor->AfterConstruction();
     // Made for embedding: it fills the page it is put on.
     EXPECT_EQ(editor->Align(), alClient);
-    EXPECT_EQ(editor->ClientWidth(), 280);
+    EXPECT_EQ(editor->ClientWidth(), 372);
     EXPECT_EQ(editor->ClientHeight(), 197);
 }
 
@@ -285,7 +342,13 @@ TEST_F(AnnotationToolEditor, PicturesOfItsPages) {
     Box->SetText("Peak at 512\rsecond line");
     Box->SetWidth(120);
     Box->Callout()->SetArrowHead(ahSolid);
+    Box->Callout()->Arrow()->SetVisible(true);
+    Box->Callout()->Arrow()->SetWidth(2);
+    Box->Callout()->Arrow()->SetColor(clBlue);
     Open(Box);
+    // Every tab can be seen and clicked: none is cut off at the strip's end.
+    TPageControl* pages = Editor->PageControl1;
+    EXPECT_LE(pages->TabRect(pages->PageCount() - 1).Right, pages->ClientWidth());
     const std::string dir = TestOutputDir("chart-dialogs");
     for (int i = 0; i < Editor->PageControl1->PageCount(); ++i) {
         TTabSheet* page = Editor->PageControl1->Pages(i);
