@@ -35,7 +35,10 @@ constexpr bool kLandscapeAtShow = true;
 
 TChartPreview::TChartPreview(TComponent* AOwner) : TForm(AOwner) {}
 
-TChartPreview::~TChartPreview() = default;
+TChartPreview::~TChartPreview() {
+    // OnDestroy is a handler of this form: it has to run while the form is still whole.
+    BeforeDestruction();
+}
 
 TCustomPlotPanel* TChartPreview::Chart() const {
     return PlotPreviewPanel1->Panel();

@@ -282,7 +282,7 @@ TEST_F(PointerEditor, LineSymbolsShowInTheListWithAHiddenBorder) {
 // A series' pointer fills its gradient towards each point's colour, so the editor offers no end colour;
 // a callout has one colour of its own and keeps the gradient's end.
 TEST_F(PointerEditor, GradientEndsInThePointsColourOnlyForASeries) {
-    auto* tool = new TAnnotationTool(nullptr);
+    auto* tool = new TAnnotationTool(Chart.get());
     Chart->Tools()->Add(tool);
     struct TCase {
         const char* Name;
@@ -339,7 +339,7 @@ TEST_F(PointerEditor, PatternEditsTheBrushAndTheDefaultBoxFollows) {
 }
 
 TEST_F(PointerEditor, CalloutDialogIsTitledPointerAndClosesWithClose) {
-    auto* tool = new TAnnotationTool(nullptr);
+    auto* tool = new TAnnotationTool(Chart.get());
     Chart->Tools()->Add(tool);
     TCallout* callout = tool->Callout();
     callout->SetVisible(true);

@@ -28,7 +28,7 @@ protected:
     void SetUp() override {
         RegisterStandardClasses();
         Chart = std::make_unique<TChart>(nullptr);
-        Tool = new TSelectorTool(nullptr);
+        Tool = new TSelectorTool(Chart.get());
         Chart->Tools()->Add(Tool);
         Host = NewForm<TForm>(Application);
         Host->SetBounds(100, 100, 300, 140);
