@@ -261,6 +261,33 @@ int Dot(const int16_t* Weights, const int16_t* Values, int Length) {
 #endif
 }
 
+// Adds WeightA * A[i] + WeightB * B[i] to Sums[i] for i below Count.
+void AddRows(int* Sums, const uint8_t* A, const uint8_t* B, int16_t WeightA, int16_t WeightB, size_t Count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i weights =
+        _mm_set1_epi32(static_cast<int>(uint32_t(uint16_t(WeightB)) << 16 | uint16_t(WeightA)));
+    const __m128i zero = _mm_setzero_si128();
+    auto add = [&](size_t at, __m128i a, __m128i b) {
+        int* s = Sums + at;
+        const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights);
+        const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weights);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s),
+                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 4),
+                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)), hi));
+    };
+    for (; i + 16 <= Count; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + i));
+        add(i, _mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        add(i + 8, _mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; i < Count; ++i)
+        Sums[i] += WeightA * A[i] + WeightB * B[i];
+}
+
 uint8_t Settle(int sum) {
     if (sum < 0)
         return 0;
@@ -314,7 +341,7 @@ void SmoothStretch(TBitmap* Source, TBitmap* Destination, bool UseTriangle) {
             }
         }
     }
-    // Whole rows of the work area are weighed at once.
+    // Whole rows of the work area are weighed at once, two by two.
     const TWeightRuns rows = WeightRuns(dh, sh, ys, UseTriangle);
     std::vector<int> sums(stride);
     TPixelRows dst(Destination);
@@ -323,13 +350,12 @@ void SmoothStretch(TBitmap* Source, TBitmap* Destination, bool UseTriangle) {
         const int16_t* w = &rows.Weights[static_cast<size_t>(rows.Offset[y])];
         const int first = rows.First[y];
         const int length = std::min(rows.Length[y], sh - first);
-        for (int k = 0; k < length; ++k) {
-            const int weight = w[k];
-            if (weight == 0)
+        auto row = [&](int k) { return &work[static_cast<size_t>(first + k) * stride]; };
+        for (int k = 0; k < length; k += 2) {
+            const bool pair = k + 1 < length;
+            if (w[k] == 0 && (!pair || w[k + 1] == 0))
                 continue;
-            const uint8_t* in = &work[static_cast<size_t>(first + k) * stride];
-            for (size_t i = 0; i < stride; ++i)
-                sums[i] += weight * in[i];
+            AddRows(sums.data(), row(k), row(pair ? k + 1 : k), w[k], pair ? w[k + 1] : 0, stride);
         }
         uint8_t* out = dst.Pixel(0, y);
         for (size_t i = 0; i < stride; ++i)
