@@ -323,13 +323,15 @@ void SmoothStretch(TBitmap* Source, TBitmap* Destination, bool UseTriangle) {
         int16_t* blue = channels.data();
         int16_t* green = blue + plane;
         int16_t* red = green + plane;
-        TPixelRows src(Source);
+        // The drawing surface holds the same 24-bit colours as the rows would, without converting
+        // the whole picture into them first.
+        TImageSurface& pixels = Source->Surface();
         for (int y = 0; y < sh; ++y) {
-            const uint8_t* p = src.Pixel(0, y);
-            for (int x = 0; x < sw; ++x, p += 3) {
-                blue[x] = p[0];
-                green[x] = p[1];
-                red[x] = p[2];
+            const uint32_t* p = pixels.Row(y);
+            for (int x = 0; x < sw; ++x) {
+                blue[x] = static_cast<int16_t>(p[x] & 0xFF);
+                green[x] = static_cast<int16_t>(p[x] >> 8 & 0xFF);
+                red[x] = static_cast<int16_t>(p[x] >> 16 & 0xFF);
             }
             uint8_t* out = &work[static_cast<size_t>(y) * stride];
             for (int x = 0; x < dw; ++x, out += 3) {
