@@ -328,7 +328,23 @@ void SmoothStretch(TBitmap* Source, TBitmap* Destination, bool UseTriangle) {
         TImageSurface& pixels = Source->Surface();
         for (int y = 0; y < sh; ++y) {
             const uint32_t* p = pixels.Row(y);
-            for (int x = 0; x < sw; ++x) {
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i low = _mm_set1_epi32(0xFF);
+            auto split = [&](int16_t* plane, int shift) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 4));
+                const __m128i packed = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, shift), low),
+                                                       _mm_and_si128(_mm_srli_epi32(b, shift), low));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), packed);
+            };
+            for (; x + 8 <= sw; x += 8) {
+                split(blue, 0);
+                split(green, 8);
+                split(red, 16);
+            }
+#endif
+            for (; x < sw; ++x) {
                 blue[x] = static_cast<int16_t>(p[x] & 0xFF);
                 green[x] = static_cast<int16_t>(p[x] >> 8 & 0xFF);
                 red[x] = static_cast<int16_t>(p[x] >> 16 & 0xFF);
