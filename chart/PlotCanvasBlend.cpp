@@ -1,8 +1,13 @@
 // Transparency blending of drawn elements over what lay beneath them, and filtered bitmap resampling.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "chart/PlotCanvas.h"
 
@@ -198,6 +203,91 @@ std::vector<std::vector<TContributor>> Contributors(int destSize, int sourceSize
     return list;
 }
 
+// The contributors of each destination index as one run of consecutive source indexes with a weight
+// each (zero where none reads, summed where mirroring reads one twice), padded with zero weights to
+// whole blocks. Sums of integer products come out the same in any order, so the runs give exactly the
+// picture the lists give, while the inner loops read memory in sequence.
+constexpr int kBlock = 8;
+
+struct TWeightRuns {
+    std::vector<int> First;
+    std::vector<int> Offset; // into Weights, kBlock-aligned
+    std::vector<int> Length; // a multiple of kBlock
+    std::vector<int16_t> Weights;
+    int Reach = 0; // one past the last source index a padded run touches
+};
+
+TWeightRuns WeightRuns(int destSize, int sourceSize, float scale, bool triangle) {
+    TWeightRuns runs;
+    for (const auto& entries : Contributors(destSize, sourceSize, scale, triangle)) {
+        int lo = sourceSize, hi = -1;
+        for (const TContributor& c : entries) {
+            lo = std::min(lo, c.Pixel);
+            hi = std::max(hi, c.Pixel);
+        }
+        if (hi < lo)
+            lo = hi = 0;
+        const int length = (hi - lo + kBlock) / kBlock * kBlock;
+        const int offset = static_cast<int>(runs.Weights.size());
+        runs.Weights.resize(runs.Weights.size() + static_cast<size_t>(length), 0);
+        // Weights stay far below the 16-bit range: at most 1024 times the filter's support, summed.
+        for (const TContributor& c : entries)
+            runs.Weights[static_cast<size_t>(offset + c.Pixel - lo)] += static_cast<int16_t>(c.Weight);
+        runs.First.push_back(lo);
+        runs.Offset.push_back(offset);
+        runs.Length.push_back(length);
+        runs.Reach = std::max(runs.Reach, lo + length);
+    }
+    return runs;
+}
+
+// Sum of Weights[k] * Values[k] over Length (a multiple of kBlock) entries.
+int Dot(const int16_t* Weights, const int16_t* Values, int Length) {
+#if defined(__SSE2__)
+    __m128i sum = _mm_setzero_si128();
+    for (int k = 0; k < Length; k += kBlock) {
+        const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Weights + k));
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(Values + k));
+        sum = _mm_add_epi32(sum, _mm_madd_epi16(w, v));
+    }
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+    sum = _mm_add_epi32(sum, _mm_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+    return _mm_cvtsi128_si32(sum);
+#else
+    int sum = 0;
+    for (int k = 0; k < Length; ++k)
+        sum += Weights[k] * Values[k];
+    return sum;
+#endif
+}
+
+// Adds WeightA * A[i] + WeightB * B[i] to Sums[i] for i below Count.
+void AddRows(int* Sums, const uint8_t* A, const uint8_t* B, int16_t WeightA, int16_t WeightB, size_t Count) {
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i weights =
+        _mm_set1_epi32(static_cast<int>(uint32_t(uint16_t(WeightB)) << 16 | uint16_t(WeightA)));
+    const __m128i zero = _mm_setzero_si128();
+    auto add = [&](size_t at, __m128i a, __m128i b) {
+        int* s = Sums + at;
+        const __m128i lo = _mm_madd_epi16(_mm_unpacklo_epi16(a, b), weights);
+        const __m128i hi = _mm_madd_epi16(_mm_unpackhi_epi16(a, b), weights);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s),
+                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s)), lo));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(s + 4),
+                         _mm_add_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 4)), hi));
+    };
+    for (; i + 16 <= Count; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(A + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(B + i));
+        add(i, _mm_unpacklo_epi8(a, zero), _mm_unpacklo_epi8(b, zero));
+        add(i + 8, _mm_unpackhi_epi8(a, zero), _mm_unpackhi_epi8(b, zero));
+    }
+#endif
+    for (; i < Count; ++i)
+        Sums[i] += WeightA * A[i] + WeightB * B[i];
+}
+
 uint8_t Settle(int sum) {
     if (sum < 0)
         return 0;
@@ -221,43 +311,74 @@ void SmoothStretch(TBitmap* Source, TBitmap* Destination, bool UseTriangle) {
     Destination->SetPixelFormat(pf24bit);
     const float xs = float(dw - 1) / float(sw - 1);
     const float ys = float(dh - 1) / float(sh - 1);
+    const size_t stride = static_cast<size_t>(dw) * 3;
 
-    // Horizontal pass into a work area of dw by sh, then the vertical pass into the destination.
-    std::vector<uint8_t> work(static_cast<size_t>(dw) * sh * 3);
+    // Horizontal pass into a work area of dw by sh, then the vertical pass into the destination. Each
+    // source row is split into blue, green and red runs of 16-bit values the weights are laid over.
+    std::vector<uint8_t> work(stride * static_cast<size_t>(sh));
     {
-        const auto columns = Contributors(dw, sw, xs, UseTriangle);
-        TPixelRows src(Source);
-        for (int y = 0; y < sh; ++y)
-            for (int x = 0; x < dw; ++x) {
-                int b = 0, g = 0, r = 0;
-                for (const TContributor& c : columns[static_cast<size_t>(x)]) {
-                    const uint8_t* p = src.Pixel(c.Pixel, y);
-                    b += c.Weight * p[0];
-                    g += c.Weight * p[1];
-                    r += c.Weight * p[2];
-                }
-                uint8_t* out = &work[(static_cast<size_t>(y) * dw + x) * 3];
-                out[0] = Settle(b);
-                out[1] = Settle(g);
-                out[2] = Settle(r);
+        const TWeightRuns columns = WeightRuns(dw, sw, xs, UseTriangle);
+        const size_t plane = static_cast<size_t>(std::max(sw, columns.Reach));
+        std::vector<int16_t> channels(plane * 3, 0);
+        int16_t* blue = channels.data();
+        int16_t* green = blue + plane;
+        int16_t* red = green + plane;
+        // The drawing surface holds the same 24-bit colours as the rows would, without converting
+        // the whole picture into them first.
+        TImageSurface& pixels = Source->Surface();
+        for (int y = 0; y < sh; ++y) {
+            const uint32_t* p = pixels.Row(y);
+            int x = 0;
+#if defined(__SSE2__)
+            const __m128i low = _mm_set1_epi32(0xFF);
+            auto split = [&](int16_t* plane, int shift) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + x + 4));
+                const __m128i packed = _mm_packs_epi32(_mm_and_si128(_mm_srli_epi32(a, shift), low),
+                                                       _mm_and_si128(_mm_srli_epi32(b, shift), low));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(plane + x), packed);
+            };
+            for (; x + 8 <= sw; x += 8) {
+                split(blue, 0);
+                split(green, 8);
+                split(red, 16);
             }
-    }
-    const auto rows = Contributors(dh, sh, ys, UseTriangle);
-    TPixelRows dst(Destination);
-    for (int x = 0; x < dw; ++x)
-        for (int y = 0; y < dh; ++y) {
-            int b = 0, g = 0, r = 0;
-            for (const TContributor& c : rows[static_cast<size_t>(y)]) {
-                const uint8_t* p = &work[(static_cast<size_t>(c.Pixel) * dw + x) * 3];
-                b += c.Weight * p[0];
-                g += c.Weight * p[1];
-                r += c.Weight * p[2];
+#endif
+            for (; x < sw; ++x) {
+                blue[x] = static_cast<int16_t>(p[x] & 0xFF);
+                green[x] = static_cast<int16_t>(p[x] >> 8 & 0xFF);
+                red[x] = static_cast<int16_t>(p[x] >> 16 & 0xFF);
             }
-            uint8_t* out = dst.Pixel(x, y);
-            out[0] = Settle(b);
-            out[1] = Settle(g);
-            out[2] = Settle(r);
+            uint8_t* out = &work[static_cast<size_t>(y) * stride];
+            for (int x = 0; x < dw; ++x, out += 3) {
+                const int16_t* w = &columns.Weights[static_cast<size_t>(columns.Offset[x])];
+                const int first = columns.First[x], length = columns.Length[x];
+                out[0] = Settle(Dot(w, blue + first, length));
+                out[1] = Settle(Dot(w, green + first, length));
+                out[2] = Settle(Dot(w, red + first, length));
+            }
         }
+    }
+    // Whole rows of the work area are weighed at once, two by two.
+    const TWeightRuns rows = WeightRuns(dh, sh, ys, UseTriangle);
+    std::vector<int> sums(stride);
+    TPixelRows dst(Destination);
+    for (int y = 0; y < dh; ++y) {
+        std::fill(sums.begin(), sums.end(), 0);
+        const int16_t* w = &rows.Weights[static_cast<size_t>(rows.Offset[y])];
+        const int first = rows.First[y];
+        const int length = std::min(rows.Length[y], sh - first);
+        auto row = [&](int k) { return &work[static_cast<size_t>(first + k) * stride]; };
+        for (int k = 0; k < length; k += 2) {
+            const bool pair = k + 1 < length;
+            if (w[k] == 0 && (!pair || w[k + 1] == 0))
+                continue;
+            AddRows(sums.data(), row(k), row(pair ? k + 1 : k), w[k], pair ? w[k + 1] : 0, stride);
+        }
+        uint8_t* out = dst.Pixel(0, y);
+        for (size_t i = 0; i < stride; ++i)
+            out[i] = Settle(sums[i]);
+    }
 }
 
 } // namespace chart

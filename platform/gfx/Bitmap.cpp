@@ -181,6 +181,16 @@ void TDib::FromSurface(const TImageSurface& surface) {
             std::memcpy(Row(y), src, static_cast<size_t>(w) * 4);
             continue;
         }
+        // 24-bit rows are what pictures are resampled and stored in: no per-pixel format dispatch.
+        if (Format == pf24bit) {
+            uint8_t* dst = Row(y);
+            for (int x = 0; x < w; ++x, dst += 3) {
+                dst[0] = uint8_t(src[x]);
+                dst[1] = uint8_t(src[x] >> 8);
+                dst[2] = uint8_t(src[x] >> 16);
+            }
+            continue;
+        }
         // Runs of one colour are common; remember the last conversion of an indexed pixel.
         uint32_t lastRgb = 0xFFFFFFFF;
         int lastIndex = 0;
@@ -205,6 +215,12 @@ void TDib::ToSurface(TImageSurface& surface) const {
         uint32_t* dst = surface.Row(y);
         if (Format == pf32bit) {
             std::memcpy(dst, Row(y), static_cast<size_t>(Width) * 4);
+            continue;
+        }
+        if (Format == pf24bit) {
+            const uint8_t* src = Row(y);
+            for (int x = 0; x < Width; ++x, src += 3)
+                dst[x] = 0xFF000000 | uint32_t(src[2]) << 16 | uint32_t(src[1]) << 8 | src[0];
             continue;
         }
         for (int x = 0; x < Width; ++x)
