@@ -12,6 +12,7 @@
 #include "app/UnitAbout.h"
 #include "app/UnitMain.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/ChartDialogsClasses.h"
 #include "platform/backend/DisplayError.h"
 #include "platform/rtl/Locale.h"
 #include "platform/ui/Application.h"
@@ -31,6 +32,7 @@ void RegisterLumetraClasses() {
     ui::RegisterControlsClasses();
     ui::RegisterToolbarsClasses();
     chart::RegisterChartToolClasses();
+    chart::RegisterChartDialogClasses();
 }
 
 // The dialogs are shared by every chart window, which finds them among the screen's forms.

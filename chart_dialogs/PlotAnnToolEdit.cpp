@@ -99,11 +99,6 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
 
 namespace {
 
-// The chart editor's tools page creates the editor of a tool by the name the tool gives.
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TAnnotationToolEdit::StaticClass()); }
-} registrar;
-
 // Up-down positions are 16-bit, as the buttons keep them.
 int PositionOf(TUpDown* UpDown) {
     return static_cast<int16_t>(UpDown->Position());

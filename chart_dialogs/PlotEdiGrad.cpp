@@ -81,13 +81,6 @@ PLAT_PROPERTIES(TPlotGradientEditor) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() {
-        plat::RegisterClasses({&TPreviewGradient::StaticClass(), &TPlotGradientEditor::StaticClass(),
-                               &TButtonGradient::StaticClass()});
-    }
-} registrar;
-
 struct TGradientPreset {
     const char* Name;
     TColor Start;

@@ -19,10 +19,6 @@ PLAT_CLASS_INFO_CREATABLE(TChartPreviewer, TCustomChartEditor)
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TChartPreviewer::StaticClass()); }
-} registrar;
-
 bool Has(TChartPreviewOptions Options, TChartPreviewOption Option) {
     return (Options & ChartPreviewOption(Option)) != 0;
 }

@@ -55,10 +55,6 @@ PLAT_PROPERTIES(TFormatEditor) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TFormatEditor::StaticClass()); }
-} registrar;
-
 // "\xC2\xB0" is the degree sign.
 const char* const kGeographicFormats[] = {
     "ddd\xC2\xB0 mm' ss\".zzz",

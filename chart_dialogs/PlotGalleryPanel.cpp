@@ -35,13 +35,6 @@ constexpr TColor kGrey = 0x808080;
 constexpr int kRotationPlain = 335;
 constexpr int kRotationFocused = 345;
 
-struct TRegistrar {
-    TRegistrar() {
-        plat::RegisterClasses({&TGalleryChart::StaticClass(), &TChartGalleryPanel::StaticClass()});
-        RegisterStandardSeries();
-    }
-} registrar;
-
 } // namespace
 
 PLAT_PROPERTIES(TChartGalleryPanel) {

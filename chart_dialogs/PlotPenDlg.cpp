@@ -53,10 +53,6 @@ PLAT_PROPERTIES(TPenDialog) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TButtonPen::StaticClass(), &TPenDialog::StaticClass()}); }
-} registrar;
-
 // The engine's own cursor, which the platform's table does not know.
 constexpr const char* kPlotHandIdent = "crPlotHand";
 

@@ -64,10 +64,6 @@ PLAT_PROPERTIES(TSeriesPointerEditor) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TSeriesPointerEditor::StaticClass()); }
-} registrar;
-
 TObject* TagObject(const TComponent* Component) {
     return reinterpret_cast<TObject*>(Component->Tag());
 }

@@ -24,10 +24,6 @@ PLAT_CLASS_INFO_CREATABLE(TChartPreview, TForm)
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TChartPreview::StaticClass()); }
-} registrar;
-
 // The orientation each printer gets when the dialog shows (nothing turns it off).
 constexpr bool kLandscapeAtShow = true;
 

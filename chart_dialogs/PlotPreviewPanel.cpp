@@ -20,10 +20,6 @@ PLAT_CLASS_INFO_CREATABLE(TPlotPreviewPanel, TCustomPlotPanelExtended)
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TPlotPreviewPanel::StaticClass()); }
-} registrar;
-
 // The cursor over each drag part.
 constexpr TCursor kDragCursors[] = {crDefault,  crHSplit,   crVSplit,   crHSplit,   crVSplit,
                                     crPlotHand, crSizeNWSE, crSizeNESW, crSizeNESW, crSizeNWSE};

@@ -31,14 +31,6 @@ PLAT_PROPERTIES(TSelectorToolEditor) {
     props.Method("CBResizeChartClick", &F::CBResizeChartClick);
 }
 
-namespace {
-
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TSelectorToolEditor::StaticClass()); }
-} registrar;
-
-} // namespace
-
 void TSelectorToolEditor::FormShow(TObject*) {
     FTool = dynamic_cast<TSelectorTool*>(reinterpret_cast<TObject*>(Tag()));
     if (!FTool)

@@ -13,6 +13,7 @@
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
@@ -81,6 +82,7 @@ struct TWindowSetup {
         ui::RegisterDrawingClasses();
         ui::RegisterToolbarsClasses();
         chart::RegisterChartToolClasses();
+        chart::RegisterChartDialogClasses();
         SavedPrinter = SetPrinter(std::make_unique<TPrinter>(std::make_unique<TNoQueues>()));
         About = NewForm<TForm>(Application);
         About->SetName("fmAbout");

@@ -13,6 +13,7 @@
 #include "analysis/UnitNewTitle.h"
 #include "chart/Chart.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart/Series.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/testing/TestDriver.h"
@@ -99,6 +100,7 @@ protected:
         ui::RegisterDrawingClasses();
         ui::RegisterToolbarsClasses();
         chart::RegisterChartToolClasses();
+        chart::RegisterChartDialogClasses();
         plat::RegisterFormResource("TfmAbout", R"(object fmAbout: TfmAbout
   object KvxAppStyler1: TKvxAppStyler
     AutoThemeAdapt = False

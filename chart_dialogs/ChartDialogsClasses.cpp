@@ -1,0 +1,39 @@
+#include "chart_dialogs/ChartDialogsClasses.h"
+
+#include "chart/Series.h"
+#include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdit.h"
+#include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotGalleryPanel.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/PlotPrevi.h"
+#include "chart_dialogs/PlotPreviewPanel.h"
+#include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "platform/rtl/ClassRegistry.h"
+
+namespace chart {
+
+void RegisterChartDialogClasses() {
+    plat::RegisterClasses({
+        &TButtonPen::StaticClass(),
+        &TPenDialog::StaticClass(),
+        &TPreviewGradient::StaticClass(),
+        &TPlotGradientEditor::StaticClass(),
+        &TButtonGradient::StaticClass(),
+        &TGalleryChart::StaticClass(),
+        &TChartGalleryPanel::StaticClass(),
+        &TChartPreviewer::StaticClass(),
+        &TChartPreview::StaticClass(),
+        &TPlotPreviewPanel::StaticClass(),
+        &TFormatEditor::StaticClass(),
+        &TSeriesPointerEditor::StaticClass(),
+        &TAnnotationToolEdit::StaticClass(),
+        &TSelectorToolEditor::StaticClass(),
+    });
+    // The gallery shows the series kinds registered when it opens.
+    RegisterStandardSeries();
+}
+
+} // namespace chart
