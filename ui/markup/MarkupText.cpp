@@ -976,7 +976,8 @@ void TMarkupRenderer::Tag(std::string_view tag, bool measure, bool firstPass, TL
                 Car.SavedOrientation = font.Orientation();
                 Car.Rotated = true;
             }
-            font.SetOrientation(ValInt(QuotedFrom(upper, a + 1)) * 10);
+            // A turn is a turn: the angle is taken modulo 360 so that no angle overflows in tenths.
+            font.SetOrientation(ValInt(QuotedFrom(upper, a + 1)) % 360 * 10);
         }
         break;
     case 'S':

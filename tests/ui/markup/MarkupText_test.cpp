@@ -240,6 +240,23 @@ TEST(MarkupText, CanvasStateIsKeptAcrossACall) {
     EXPECT_EQ(c.Brush()->Style(), bsSolid);
 }
 
+// An angle is a turn: any angle draws as the same angle modulo 360, however many digits it has.
+TEST(MarkupText, RotationAnglesOfAnySizeDrawAsTheirTurn) {
+    auto draw = [](const std::string& angle) {
+        TPage page;
+        DrawMarkupText(page.Canvas(), "<r a=\"" + angle + "\">Rotated", TRect(100, 50, 300, 150));
+        std::vector<TColor> pixels;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 400; ++x)
+                pixels.push_back(page.At(x, y));
+        return pixels;
+    };
+    // 2147483647 (where longer numbers stop) is 127 modulo 360.
+    EXPECT_EQ(draw("2147483647"), draw("127"));
+    EXPECT_EQ(draw("99999999999999999999"), draw("127"));
+    EXPECT_EQ(draw("-370"), draw("-10"));
+}
+
 TEST(MarkupText, BrokenAndForeignPicturesDrawAndMeasureWithoutThem) {
     const std::string broken = WriteFile("not_a_picture.bmp", {'B', 'M', 0, 0, 0, 0});
     THTMLPictureCache cache;
