@@ -111,14 +111,15 @@ TEST(StalledCamera, ThreadReportsAStallOnceAndKeepsReading) {
 
     // The frames before the stall are displayed; with the clock standing still nothing is called a stall.
     clock.Advance(1000);
-    ASSERT_TRUE(PumpUntil([&] { return display.Frames > 0; }, 5000));
-    ASSERT_TRUE(PumpUntil([&] { return thread->FramesRead() >= 20; }, 5000));
+    // The bounds below only end a failing run: a busy machine (the sanitizer build of CI) needs seconds.
+    ASSERT_TRUE(PumpUntil([&] { return display.Frames > 0; }, 30000));
+    ASSERT_TRUE(PumpUntil([&] { return thread->FramesRead() >= 20; }, 30000));
     PumpUntil([] { return false; }, 50);
     EXPECT_TRUE(display.Stalls.empty()) << "no time has passed since the last display";
 
     // Longer than the time-out without a display, while the reads fail.
     clock.Advance(6);
-    ASSERT_TRUE(PumpUntil([&] { return !display.Stalls.empty(); }, 5000));
+    ASSERT_TRUE(PumpUntil([&] { return !display.Stalls.empty(); }, 30000));
     const uint64_t read = thread->FramesRead();
     clock.Advance(1000);
     PumpUntil([] { return false; }, 100);
