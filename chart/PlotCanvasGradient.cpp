@@ -445,30 +445,30 @@ void TPlotCanvas3D::GradientFill(const TRect& Rect, TColor Colour1, TColor Colou
     case gdFromBottomLeft: {
         if (W <= 0 || H <= 0)
             break;
-        const int S = std::max(1, W + H);
+        // Step k owns the pixels whose larger distance from the starting corner is k, so a run of steps
+        // sharing one colour is one corner band: painted as two rectangles instead of two per step.
+        const int S = std::max(1, W + H), steps = std::max(W, H);
         const bool fromTop = Direction == gdFromTopLeft;
-        const int Y0 = fromTop ? r.Top : r.Bottom;
-        int i = 0, j = 0, y = Y0;
-        do {
-            const TColor col = colors.At(i + j, S);
-            // Columns and rows stay inside the rectangle once one direction has reached its end.
-            if (i < W)
-                paint.Fill(r.Left + i, std::min(y, Y0), 1, std::abs(y - Y0), col);
-            if (j < H) {
-                ++j;
-                if (fromTop) {
-                    paint.Fill(r.Left, y, std::min(i + 1, W), 1, col);
-                    if (y < r.Bottom)
-                        ++y;
-                } else {
-                    paint.Fill(r.Left, y - 1, std::min(i + 1, W), 1, col);
-                    if (y > r.Top)
-                        --y;
-                }
+        auto colourAt = [&](int k) { return colors.At(std::min(k, W) + std::min(k, H), S); };
+        auto rows = [&](int y0, int y1) {
+            return fromTop ? TRect(0, r.Top + y0, 0, r.Top + y1) : TRect(0, r.Bottom - y1, 0, r.Bottom - y0);
+        };
+        int k0 = 0;
+        while (k0 < steps) {
+            const TColor col = colourAt(k0);
+            int k1 = k0 + 1;
+            while (k1 < steps && colourAt(k1) == col)
+                ++k1;
+            if (k0 < W) {
+                const TRect band = rows(0, std::min(k1, H));
+                paint.Fill(r.Left + k0, band.Top, std::min(k1, W) - k0, band.Bottom - band.Top, col);
             }
-            if (i < W)
-                ++i;
-        } while (!(j >= H && i >= W));
+            if (k0 < H) {
+                const TRect band = rows(k0, std::min(k1, H));
+                paint.Fill(r.Left, band.Top, std::min(k0, W), band.Bottom - band.Top, col);
+            }
+            k0 = k1;
+        }
         break;
     }
     default:

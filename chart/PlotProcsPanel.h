@@ -461,6 +461,8 @@ public:
     TNotifyEvent OnZoom;
 
     virtual void FillBackground(const TRect& Rect);
+    // Whether FillBackground paints every pixel of Rect opaquely; an override of one overrides both.
+    virtual bool BackgroundCovers(const TRect& Rect) const;
     bool PaintsWholeBack() override;
     // The first step of every draw: shadow, fill, background picture, border and bevels.
     virtual void DrawPanelBack(const TRect& Rect);

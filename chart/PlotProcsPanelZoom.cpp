@@ -232,6 +232,13 @@ void TCustomPlotPanelExtended::FillBackground(const TRect& Rect) {
     }
 }
 
+bool TCustomPlotPanelExtended::BackgroundCovers(const TRect& Rect) const {
+    // Only the corner gradients are known to paint every pixel of their rectangle exactly once, opaquely.
+    if (!FGradient || !FGradient->Visible() || Rect.Right <= Rect.Left || Rect.Bottom <= Rect.Top)
+        return false;
+    return FGradient->Direction() == gdFromTopLeft || FGradient->Direction() == gdFromBottomLeft;
+}
+
 bool TCustomPlotPanelExtended::PaintsWholeBack() {
     // A gradient may leave rounded corners or blend; only the plain solid fill is known to cover all.
     return !(FGradient && FGradient->Visible()) && !Printing() && Color() != clNone;
@@ -246,9 +253,16 @@ void TCustomPlotPanelExtended::DrawPanelBack(const TRect& Rect) {
     if (shadow->MaxSize() > 0) {
         c.Brush()->SetStyle(bsSolid);
         c.Brush()->SetColor(Parent() != nullptr ? Parent()->Brush()->Color() : Color());
-        c.FillRect(r);
         r.Right -= shadow->HorizSize();
         r.Bottom -= shadow->VertSize();
+        // Where the background paints over all it lies on, only the strips the shadow falls on need the
+        // parent's colour: painting the whole panel twice is a good part of opening a large one.
+        if (shadow->HorizSize() >= 0 && shadow->VertSize() >= 0 && BackgroundCovers(r)) {
+            c.FillRect(TRect(r.Right, Rect.Top, Rect.Right, Rect.Bottom));
+            c.FillRect(TRect(Rect.Left, r.Bottom, r.Right, Rect.Bottom));
+        } else {
+            c.FillRect(Rect);
+        }
         shadow->DrawForRect(c, r);
     }
     FillBackground(r);
