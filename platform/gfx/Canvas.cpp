@@ -1,5 +1,7 @@
 #include "platform/gfx/Canvas.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "platform/gfx/Bitmap.h"
@@ -221,7 +223,9 @@ int TFont::Size() const {
 }
 
 void TFont::SetSize(int value) {
-    SetHeight(-static_cast<int>(std::lround(value * double(FPixelsPerInch) / 72.0)));
+    // A point size from a document can be any int; its pixel height must still be one.
+    const double pixels = std::min(std::abs(value * double(FPixelsPerInch) / 72.0), double(INT_MAX));
+    SetHeight(value < 0 ? static_cast<int>(std::lround(pixels)) : -static_cast<int>(std::lround(pixels)));
 }
 
 void TFont::SetHeight(int value) {

@@ -279,9 +279,14 @@ std::shared_ptr<const TFontInstance> TFontManager::Realize(const TLogFont& lf) {
     TFace* face = matched.Face;
     const int matchedWeight = matched.Weight, matchedSlant = matched.Slant;
     auto inst = std::make_shared<TFontInstance>();
+    // A cell taller than any screen shows no readable text, and the widths of a line of such glyphs would
+    // overflow every sum made of them; a height or width from a document or markup is bounded here.
+    constexpr double kMaxCellPixels = 8192;
+    const double height = std::min(std::abs(double(lf.Height)), kMaxCellPixels);
+    const double width = std::min(double(lf.Width), kMaxCellPixels);
     if (!face) {
         // No font at all on this machine: measuring still works with a nominal cell.
-        int em = lf.Height < 0 ? -lf.Height : (lf.Height > 0 ? lf.Height * 4 / 5 : 13);
+        int em = lf.Height < 0 ? int(height) : (lf.Height > 0 ? int(height * 4 / 5) : 13);
         inst->EmPixels = em;
         inst->Metrics.tmAscent = em;
         inst->Metrics.tmDescent = em / 4;
@@ -302,9 +307,9 @@ std::shared_ptr<const TFontInstance> TFontManager::Realize(const TLogFont& lf) {
     double cellUnits = face->WinAscent + face->WinDescent;
     double em;
     if (lf.Height < 0)
-        em = -lf.Height;
+        em = height;
     else if (lf.Height > 0)
-        em = lf.Height * face->UnitsPerEm / cellUnits;
+        em = height * face->UnitsPerEm / cellUnits;
     else
         em = 16.0 * face->UnitsPerEm / cellUnits; // the default cell is 16 pixels high
     inst->EmPixels = em;
@@ -318,7 +323,7 @@ std::shared_ptr<const TFontInstance> TFontManager::Realize(const TLogFont& lf) {
     tm.tmExternalLeading = static_cast<int>(std::lround(face->LineGapExtra * scale));
     int naturalAvg = std::max(1, static_cast<int>(std::lround(face->AvgWidth * scale)));
     if (lf.Width > 0)
-        inst->WidthScale = double(lf.Width) / naturalAvg;
+        inst->WidthScale = width / naturalAvg;
     tm.tmAveCharWidth = std::max(1, static_cast<int>(std::lround(face->AvgWidth * scale * inst->WidthScale)));
     tm.tmMaxCharWidth = std::max(1, static_cast<int>(std::lround(face->MaxWidth * scale * inst->WidthScale)));
     tm.tmWeight = lf.Weight ? lf.Weight : FW_NORMAL;

@@ -145,6 +145,12 @@ int ValInt(std::string_view s) {
     return static_cast<int>(negative ? -value : value);
 }
 
+// A position the markup gives in pixels. Beyond the largest box a line is measured in it means nothing,
+// and the widths summed after it would overflow.
+int ValPixels(std::string_view s) {
+    return std::clamp(ValInt(s), -SHRT_MAX, SHRT_MAX);
+}
+
 bool IsPlainInteger(std::string_view s) {
     size_t i = !s.empty() && (s[0] == '-' || s[0] == '+') ? 1 : 0;
     if (i >= s.size() || s.size() - i > 9)
@@ -675,7 +681,7 @@ void TMarkupRenderer::Paragraph(std::string_view upper, std::string_view tag, bo
             Car.Alignment = 2;
     }
     if (TAttr indent = Attr(upper, tag, "INDENT"); indent.Found)
-        Car.Indent = ValInt(indent.Value);
+        Car.Indent = ValPixels(indent.Value);
     TAttr bg = Attr(upper, upper, "BGCOLOR");
     if (!bg.Found || !draw)
         return;
@@ -924,7 +930,7 @@ void TMarkupRenderer::Tag(std::string_view tag, bool measure, bool firstPass, TL
         } else if (c2 == 'N') {
             std::string_view value = Attr(upper, upper, "X").Value;
             if (IsPlainInteger(value)) {
-                const int n = ValInt(value);
+                const int n = ValPixels(value);
                 if (measure)
                     L.Width = std::max(L.Width, n);
                 else
@@ -959,7 +965,7 @@ void TMarkupRenderer::Tag(std::string_view tag, bool measure, bool firstPass, TL
     }
     case 'O':
         if (c2 == 'F') {
-            const int n = ValInt(Attr(upper, upper, "X").Value);
+            const int n = ValPixels(Attr(upper, upper, "X").Value);
             L.Offset = n;
             if (measure)
                 L.Width = std::max(L.Width, n);

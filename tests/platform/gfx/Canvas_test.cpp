@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FrameControls.h"
 #include "platform/gfx/GfxTestUtil.h"
@@ -31,6 +33,11 @@ TEST(Canvas, AttributeObjectsReportOnlyRealChanges) {
     EXPECT_EQ(changes, 9);
     EXPECT_EQ(font.Height(), -13);
     EXPECT_EQ(font.Size(), 10);
+    TFont huge; // a point size read from a document: any int, never a wrapped height
+    for (int points : {INT_MAX, 1610612736, -2000000000}) {
+        huge.SetSize(points);
+        EXPECT_EQ(huge.Height() < 0, points > 0) << points;
+    }
     TLogFont lf = font.LogFont();
     EXPECT_EQ(lf.Weight, FW_BOLD);
     EXPECT_TRUE(lf.Italic);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <string>
 #include <thread>
 
 using namespace plat;
@@ -54,4 +56,27 @@ TEST(FontManager, RecentlyRealisedFontsOutliveTheirUsers) {
     ASSERT_FALSE(bold.expired());
     lf.Weight = 700;
     EXPECT_EQ(fm.Realize(lf), bold.lock());
+}
+
+// Markup and stored documents can ask for any height or width; the cell stays bounded, so the widths of
+// a line of text summed in ints never overflow.
+TEST(FontManager, AbsurdHeightsAndWidthsGiveBoundedCells) {
+    auto& fm = TFontManager::Instance();
+    const struct {
+        int Height, Width;
+    } cases[] = {{INT_MAX, 0},    {INT_MIN + 1, 0}, {INT_MIN, 0},
+                 {1431655767, 0}, {-12, INT_MAX},   {-1000000, 900000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Height) + " x " + std::to_string(c.Width));
+        TLogFont lf;
+        lf.FaceName = "Arial";
+        lf.Height = c.Height;
+        lf.Width = c.Width;
+        auto font = fm.Realize(lf);
+        ASSERT_TRUE(font);
+        EXPECT_GT(font->Metrics.tmHeight, 0);
+        EXPECT_LE(font->Metrics.tmHeight, 20000);
+        EXPECT_GT(font->Metrics.tmMaxCharWidth, 0);
+        EXPECT_LE(font->Metrics.tmMaxCharWidth, 40000);
+    }
 }

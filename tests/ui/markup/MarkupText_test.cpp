@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "MarkupTestUtil.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Stream.h"
@@ -255,6 +257,28 @@ TEST(MarkupText, RotationAnglesOfAnySizeDrawAsTheirTurn) {
     EXPECT_EQ(draw("2147483647"), draw("127"));
     EXPECT_EQ(draw("99999999999999999999"), draw("127"));
     EXPECT_EQ(draw("-370"), draw("-10"));
+}
+
+// Sizes and positions of any number of digits are bounded where they become pixels, so measuring a line
+// after them adds up without overflowing and the result stays on the page's scale.
+TEST(MarkupText, HugeSizesAndOffsetsMeasureToBoundedLines) {
+    const char* cases[] = {
+        "<font size=\"2000000000\">big</font> more", "<font size=\"-2000000000\">big</font> more",
+        "a<of x=\"66666666666666630\">k</a> tail",   "a<in x=\"999999999\">k tail",
+        "<p indent=\"2147483647\">indented</p>",
+    };
+    for (const char* text : cases) {
+        SCOPED_TRACE(text);
+        TPage page;
+        TMarkupResult measured;
+        TMarkupOptions options;
+        options.MeasureOnly = true;
+        DrawMarkupText(page.Canvas(), text, TRect(0, 0, 300, 200), options, measured);
+        EXPECT_GT(measured.MaxLineWidth, 0);
+        EXPECT_LE(measured.MaxLineWidth, 3 * SHRT_MAX);
+        TMarkupResult drawn;
+        DrawMarkupText(page.Canvas(), text, TRect(0, 0, 300, 200), TMarkupOptions(), drawn);
+    }
 }
 
 TEST(MarkupText, BrokenAndForeignPicturesDrawAndMeasureWithoutThem) {
