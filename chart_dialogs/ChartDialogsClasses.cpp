@@ -3,6 +3,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotFormatting.h"
@@ -35,6 +36,8 @@ void RegisterChartDialogClasses() {
         &TSelectorToolEditor::StaticClass(),
         &TSelectListForm::StaticClass(),
         &TPlotAboutForm::StaticClass(),
+        &TChartGrid::StaticClass(),
+        &TChartGridNavigator::StaticClass(),
     });
     // The gallery shows the series kinds registered when it opens.
     RegisterStandardSeries();
