@@ -4,6 +4,7 @@
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
+#include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
 
@@ -18,6 +19,7 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
+        &TSeriesAnimationTool::StaticClass(),
     });
 }
 
