@@ -4,6 +4,7 @@
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
+#include "chart/PlotToolsAxisScroll.h"
 #include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
@@ -20,6 +21,7 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TColorLineTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
         &TSeriesAnimationTool::StaticClass(),
+        &TAxisScrollTool::StaticClass(),
     });
 }
 
