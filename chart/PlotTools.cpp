@@ -5,6 +5,7 @@
 
 #include "chart/PlotProcs.h"
 #include "chart/PlotToolsAxisScroll.h"
+#include "chart/PlotToolsGridBand.h"
 #include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
@@ -21,6 +22,7 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TColorLineTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
         &TSeriesAnimationTool::StaticClass(),
+        &TGridBandTool::StaticClass(),
         &TAxisScrollTool::StaticClass(),
     });
 }
