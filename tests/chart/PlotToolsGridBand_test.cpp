@@ -210,4 +210,17 @@ TEST(GridBandPicture, StripedRowsAndColumnsBehindALine) {
     out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+TEST_F(GridBandFixture, InThreeDimensionsPaintsOnTheBackWall) {
+    Picture.Chart->SetView3D(true);
+    Show(Picture.Left(), -1, 11, 2);
+    ASSERT_GT(Picture.Chart->Width3D(), 0);
+    TPlotCanvas3D& c = *Picture.Chart->DrawCanvas();
+    const TRect& r = Picture.Rect();
+    const int x = (r.Left + r.Right) / 2 + 7;
+    for (const auto& [value, color] : {std::pair{9.0, clBlue}, std::pair{7.0, clRed}}) {
+        const TPoint back = c.Calc3DPoint(x, Picture.Left()->ValueToPixel(value), Picture.Chart->Width3D());
+        EXPECT_EQ(Picture.At(back.X, back.Y), color) << value;
+    }
+}
+
 } // namespace
