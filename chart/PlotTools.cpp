@@ -4,6 +4,9 @@
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
+#include "chart/PlotToolsAxisScroll.h"
+#include "chart/PlotToolsGridBand.h"
+#include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
 
@@ -18,6 +21,9 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
+        &TSeriesAnimationTool::StaticClass(),
+        &TGridBandTool::StaticClass(),
+        &TAxisScrollTool::StaticClass(),
     });
 }
 
