@@ -282,11 +282,10 @@ void TDrawLineTool::DrawOutline() const {
 void TDrawLineTool::ClipDrawingRegion() {
     TCustomAxisPanel* chart = ParentChart();
     TRect r = chart->ChartRect();
-    if (Series() != nullptr) {
-        TChartAxis* h = GetHorizAxis();
-        TChartAxis* v = GetVertAxis();
+    TChartAxis* h = GetHorizAxis();
+    TChartAxis* v = GetVertAxis();
+    if (Series() != nullptr && h != nullptr && v != nullptr)
         r = TRect(h->StartPixel(), v->StartPixel(), h->EndPixel(), v->EndPixel());
-    }
     if (chart->ClippingAllowed())
         chart->DrawCanvas()->ClipCube(r, 0, chart->Width3D());
 }

@@ -7,6 +7,8 @@
 #include "PlotToolsTestUtil.h"
 #include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotToolsCursor.h"
+#include "chart/PlotToolsDrawLine.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ComponentStream.h"
 #include "platform/rtl/FormText.h"
 
@@ -339,6 +341,66 @@ TEST(CursorOnWindow, ADraggedCursorSnapsToThePointsOfItsSeries) {
     driver.Release(TTestDriver::ScreenPoint(chart, TPoint(to, grabY)));
     driver.Pump();
     EXPECT_EQ(cursor->DraggedPart(), cpNoLine);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CursorAndDrawLineTools, TakeTheirPlacesInTheToolRegistry) {
+    TPlotToolTypes& tools = PlotToolTypes();
+    const int cursor = tools.IndexOf(&TCursorTool::StaticClass());
+    const int drawLine = tools.IndexOf(&TDrawLineTool::StaticClass());
+    ASSERT_GE(cursor, 0);
+    EXPECT_LT(cursor, tools.IndexOf(&TDragMarksTool::StaticClass())) << "the cursor comes first";
+    EXPECT_GT(drawLine, tools.IndexOf(&TAxisArrowTool::StaticClass()));
+    EXPECT_LT(drawLine, tools.IndexOf(&TNearestTool::StaticClass()));
+    EXPECT_EQ(GetClass("TCursorTool"), &TCursorTool::StaticClass());
+    EXPECT_EQ(GetClass("TDrawLineTool"), &TDrawLineTool::StaticClass());
+    TCursorTool c(nullptr);
+    EXPECT_EQ(c.Description(), "Cursor");
+    EXPECT_EQ(c.EditorClassName(), "TCursorToolEditor");
+    TDrawLineTool d(nullptr);
+    EXPECT_EQ(d.Description(), "Draw Line");
+    EXPECT_EQ(d.EditorClassName(), "TDrawLineEdit");
+}
+
+TEST(CursorAndDrawLineTools, InThreeDimensionsTheirXorFeedbackLeavesNoTrace) {
+    TToolChart picture;
+    picture.Chart->SetView3D(true);
+    auto* dots = picture.AddDots(11);
+    TCursorTool cursor(nullptr);
+    cursor.Pen()->SetColor(clRed);
+    cursor.SetSeries(dots);
+    cursor.SetUseSeriesZ(true);
+    cursor.SetParentChart(picture.Chart.get());
+    TDrawLineTool lines(nullptr);
+    lines.Pen()->SetColor(clBlue);
+    lines.SetParentChart(picture.Chart.get());
+    picture.Render();
+    ASSERT_GT(picture.Chart->Width3D(), 0);
+    const std::vector<uint32_t> before = picture.Pixels();
+
+    // The crossing is on the series' plane: grabbing its projection holds both lines.
+    const TPoint crossing =
+        picture.Chart->DrawCanvas()->Calc3DPoint(cursor.XPixel(), cursor.YPixel(), dots->StartZ());
+    picture.Mouse(cmeDown, crossing);
+    ASSERT_EQ(cursor.DraggedPart(), cpCrossing);
+    picture.Mouse(cmeMove, crossing.X + 40, crossing.Y - 30);
+    EXPECT_FALSE(picture.Pixels() == before);
+    picture.Mouse(cmeMove, crossing);
+    EXPECT_TRUE(picture.Pixels() == before);
+    picture.Mouse(cmeUp, crossing);
+
+    // A line drawn and taken back again.
+    const TPoint from(crossing.X - 100, crossing.Y + 60);
+    picture.Mouse(cmeDown, from);
+    picture.Mouse(cmeMove, from.X + 150, from.Y - 100);
+    EXPECT_FALSE(picture.Pixels() == before);
+    picture.Mouse(cmeMove, from);
+    EXPECT_TRUE(picture.Pixels() == before);
+    picture.Mouse(cmeUp, from);
+    EXPECT_EQ(lines.Lines()->Count(), 0);
 }
 
 } // namespace
