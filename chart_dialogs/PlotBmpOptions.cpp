@@ -79,8 +79,7 @@ std::unique_ptr<TBitmap> TBMPExportFormat::Bitmap() {
     Options(true);
     CheckSize();
     auto bitmap = std::make_unique<TBitmap>();
-    bitmap->SetWidth(Width());
-    bitmap->SetHeight(Height());
+    bitmap->SetSize(Width(), Height());
     // The colour items stand for the pixel formats in their order, the device's first.
     static constexpr TPixelFormat kDepths[] = {pfDevice, pf1bit,  pf4bit,  pf8bit,
                                                pf15bit,  pf16bit, pf24bit, pf32bit};
