@@ -3,6 +3,7 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesShape.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 
@@ -33,6 +34,7 @@ void RegisterStandardSeries() {
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
                        1);
+    RegisterPlotSeries(&TChartShape::StaticClass(), &ChartTextShape, &ChartTextStandard, 2);
 }
 
 PLAT_PROPERTIES(TLineSeries) {
