@@ -92,6 +92,39 @@ TEST(GanttSeries, ConnectorsRunFromTheEndToTheNextTask) {
     }
 }
 
+TEST(GanttSeries, TasksKeepRowOrderAndTheirConnectors) {
+    TGanttSeries g(nullptr);
+    g.AddGantt(10, 20, 3, "C");
+    g.AddGantt(30, 40, 1, "A");
+    g.NextTask()->SetItems(0, 1); // A (row 1) leads to C (row 3)
+    g.AddGantt(50, 60, 2, "B");
+    g.AddGantt(0, 5, 0, "Start");
+    // Rows ascend whatever order the tasks came in, and A still leads to C.
+    const std::vector<double> rows(g.YValues()->Value().begin(), g.YValues()->Value().begin() + g.Count());
+    EXPECT_EQ(rows, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(g.XLabel(1), "A");
+    EXPECT_EQ(g.NextTask()->Items(1), 3);
+    EXPECT_EQ(g.XLabel(3), "C");
+    for (int i : {0, 2, 3})
+        EXPECT_EQ(g.NextTask()->Items(i), -1) << i;
+
+    // Read back from a stored chart and copied from another Gantt series, in the same order.
+    g.SetManualData(true);
+    g.SetName("Plan");
+    TGanttSeries back(nullptr);
+    ReadComponentFromText(WriteComponentToText(&g), &back);
+    TGanttSeries copy(nullptr);
+    copy.AssignValues(&g);
+    for (TGanttSeries* s : {&back, &copy}) {
+        ASSERT_EQ(s->Count(), 4);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(s->YValues()->Items(i), i);
+            EXPECT_EQ(s->EndValues()->Items(i), g.EndValues()->Items(i));
+            EXPECT_EQ(s->NextTask()->Items(i), g.NextTask()->Items(i)) << i;
+        }
+    }
+}
+
 TEST(GanttSeries, BarsSpanStartToEndAndHitTest) {
     TSeriesChart t;
     auto* g = t.Add<TGanttSeries>();
