@@ -530,6 +530,10 @@ public:
     virtual TColor LegendItemColor(int Index) { return ValueColor(Index); }
     // The point's text in a legend of that text style (columns separated by #6).
     virtual std::string LegendItemText(int Index, TLegendTextStyle Style);
+    // How many rows a value legend lists for the series, and the point each row stands for; every
+    // point in order here.
+    virtual int LegendItemCount(TCustomChartLegend* Legend) { return Count(); }
+    virtual int LegendSourceIndex(TCustomChartLegend* Legend, int Index) { return Index; }
     TCustomChartLegend* CustomLegend() const { return FLegend; }
     void SetCustomLegend(TCustomChartLegend* Value) { FLegend = Value; }
 
@@ -793,6 +797,9 @@ int SeriesDataFlags(TChartSeries* Series);
 
 // Draws the gallery picture of the class of a series or tool at (X, Y); nothing when there is none.
 void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, int X, int Y);
+
+// The random numbers of sample values: 0 .. Range - 1.
+int RandomBelow(int Range);
 
 // Makes every series report itself as designed (sample values at design time).
 extern bool ChartDesignTimeSeries;
