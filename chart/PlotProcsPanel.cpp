@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/gfx/DeviceCaps.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Filer.h"

@@ -87,37 +87,33 @@ bool TCircledSeries::SameFamily(TChartSeries* Series) const {
     return dynamic_cast<TCircledSeries*>(Series) != nullptr && InheritsFrom(Series->ClassType());
 }
 
-void TCircledSeries::SetCircled(bool Value) {
-    SetBooleanProperty(FCircled, Value);
+template <class F> void TCircledSeries::ForEachOfFamily(F Action) {
     if (!FParent)
         return;
-    for (int i = 0; i < FParent->SeriesCount(); ++i) {
-        TChartSeries* s = FParent->SeriesAt(i);
-        if (s == this || !SameFamily(s))
-            continue;
-        auto* circled = static_cast<TCircledSeries*>(s);
-        circled->SetBooleanProperty(circled->FCircled, Value);
+    for (int i = 0; i < FParent->SeriesCount(); ++i)
+        if (TChartSeries* s = FParent->SeriesAt(i); s != this && SameFamily(s))
+            Action(*static_cast<TCircledSeries*>(s));
+}
+
+void TCircledSeries::SetCircled(bool Value) {
+    SetBooleanProperty(FCircled, Value);
+    ForEachOfFamily([this, Value](TCircledSeries& s) {
+        s.SetBooleanProperty(s.FCircled, Value);
         if (!IsLoading()) {
-            circled->FCustomXRadius = 0;
-            circled->FCustomYRadius = 0;
+            s.FCustomXRadius = 0;
+            s.FCustomYRadius = 0;
         }
-    }
+    });
 }
 
 void TCircledSeries::SetCustomXRadius(int Value) {
     SetIntegerProperty(FCustomXRadius, Value);
-    if (FParent)
-        for (int i = 0; i < FParent->SeriesCount(); ++i)
-            if (TChartSeries* s = FParent->SeriesAt(i); s != this && SameFamily(s))
-                s->SetIntegerProperty(static_cast<TCircledSeries*>(s)->FCustomXRadius, Value);
+    ForEachOfFamily([Value](TCircledSeries& s) { s.SetIntegerProperty(s.FCustomXRadius, Value); });
 }
 
 void TCircledSeries::SetCustomYRadius(int Value) {
     SetIntegerProperty(FCustomYRadius, Value);
-    if (FParent)
-        for (int i = 0; i < FParent->SeriesCount(); ++i)
-            if (TChartSeries* s = FParent->SeriesAt(i); s != this && SameFamily(s))
-                s->SetIntegerProperty(static_cast<TCircledSeries*>(s)->FCustomYRadius, Value);
+    ForEachOfFamily([Value](TCircledSeries& s) { s.SetIntegerProperty(s.FCustomYRadius, Value); });
 }
 
 void TCircledSeries::SetRotationAngle(int Value) {
@@ -178,10 +174,6 @@ void TCircledSeries::CalcZOrder() {
     if (FParent->MaxZOrder() < 0)
         FParent->SetMaxZOrder(0);
     SetZOrderSlot(0);
-}
-
-void TCircledSeries::GallerySwitch3D(bool Value) {
-    TChartSeries::GallerySwitch3D(Value);
 }
 
 TPoint TCircledSeries::AngleToPos(double Angle, double AXRadius, double AYRadius) const {
@@ -748,6 +740,8 @@ void TPieSeries::DrawAllValues() {
     FSliceStartY = start.Y;
 
     FShadow->DrawEllipse(canvas, FCircleRect, EndZ() - 10);
+    if (FGradient->Visible())
+        DrawCircleBack();
 
     const bool view3D = FParent->View3D();
     if (!view3D || (!FAnyExploded && FDonutPercent == 0) || canvas.IsTrue3D()) {
@@ -883,10 +877,6 @@ int TPieSeries::ScreenX(int ValueIndex) {
     if (XValues()->Items(ValueIndex) == OtherSliceX)
         return 0;
     return TCircledSeries::ScreenX(ValueIndex);
-}
-
-int TPieSeries::ScreenY(int ValueIndex) {
-    return TCircledSeries::ScreenY(ValueIndex);
 }
 
 int TPieSeries::PointAtPixel(int X, int Y) {

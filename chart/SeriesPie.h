@@ -32,7 +32,6 @@ public:
     bool UsesAxes() override { return false; }
     // Takes no depth slot of its own.
     void CalcZOrder() override;
-    void GallerySwitch3D(bool Value) override;
 
     TColor CircleBackColor() const { return FCircleBackColor; }
     void SetCircleBackColor(TColor Value) { SetColorProperty(FCircleBackColor, Value); }
@@ -75,6 +74,8 @@ protected:
     virtual void SetOwnView3D(TView3DOptions* View) {}
     // Whether Series is of this series' family (an instance of this series' class).
     bool SameFamily(TChartSeries* Series) const;
+    // Runs Action on every other series of the chart in this series' family.
+    template <class F> void ForEachOfFamily(F Action);
     // Radii from the custom ones or the circle size; the rectangle from the centre and the radii.
     void CalcRadius();
     void DrawCircleBack();
@@ -243,7 +244,6 @@ public:
     void DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position) override;
     int PointAtPixel(int X, int Y) override;
     int ScreenX(int ValueIndex) override;
-    int ScreenY(int ValueIndex) override;
     void PrepareLegendCanvas(int ValueIndex, TColor& BackColor, plat::TBrushStyle& BrushStyle) override;
     void DrawLegendSymbol(int ValueIndex, const TRect& Rect) override;
     int LegendItemCount(TCustomChartLegend* Legend) override;

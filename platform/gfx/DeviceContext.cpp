@@ -1343,29 +1343,6 @@ bool TDeviceContext::FillRgn(const TRegion& region, const HBRUSH& brush) {
     return true;
 }
 
-int GetDeviceCaps(const TDeviceContext* dc, int index) {
-    const TDrawSurface* surface = dc ? dc->Surface() : nullptr;
-    if (!surface)
-        return 0;
-    const int ppi = surface->PixelsPerInch();
-    auto millimetres = [ppi](int pixels) { return static_cast<int>(std::lround(pixels * 25.4 / ppi)); };
-    switch (index) {
-    case HORZRES:
-        return surface->Width();
-    case VERTRES:
-        return surface->Height();
-    case HORZSIZE:
-        return millimetres(surface->Width());
-    case VERTSIZE:
-        return millimetres(surface->Height());
-    case LOGPIXELSX:
-    case LOGPIXELSY:
-        return ppi;
-    default:
-        return 0;
-    }
-}
-
 uint8_t Rop2ToRop3(int rop2) {
     const uint32_t table = static_cast<uint32_t>(rop2 - 1) & 15; // bit (pen * 2 + dest)
     uint8_t code = 0;

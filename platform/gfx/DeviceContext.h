@@ -396,18 +396,6 @@ template <class Fn> inline void TDeviceContext::ForClipped(int y, int x0, int x1
     }
 }
 
-// What a context's device is: GetDeviceCaps with one of these indexes answers its size in pixels
-// (HORZRES, VERTRES), in millimetres (HORZSIZE, VERTSIZE) and its pixels per inch across and down
-// (LOGPIXELSX, LOGPIXELSY); any other index, or a context without a surface, answers 0. Charts need the
-// two resolutions to keep a circle round on any device, so the sizes follow from them.
-inline constexpr int HORZSIZE = 4;
-inline constexpr int VERTSIZE = 6;
-inline constexpr int HORZRES = 8;
-inline constexpr int VERTRES = 10;
-inline constexpr int LOGPIXELSX = 88;
-inline constexpr int LOGPIXELSY = 90;
-int GetDeviceCaps(const TDeviceContext* dc, int index);
-
 // Block-transfer operations with a raster code, exposed for callers that combine pixels themselves.
 uint32_t ApplyRop3(uint8_t code, uint32_t pattern, uint32_t source, uint32_t dest);
 // The ternary raster code (pattern and destination only) that does what a binary one (R2_*) does.

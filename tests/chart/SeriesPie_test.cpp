@@ -503,8 +503,14 @@ TEST(PieEvidence, FlatPieExplodedWithOtherSlice) {
     pie->OtherSlice()->SetValue(3);
     pie->Marks()->SetStyle(smsLabelPercent);
     pie->Shadow()->SetBothSizes(6);
+    TChartLegend* otherLegend = pie->OtherSlice()->Legend();
+    otherLegend->SetVisible(true);
+    otherLegend->SetAlignment(laLeft);
     picture.Render();
     SaveEvidence(picture.Target, "pie-2d.png");
+    // The other slice's own legend lists the four grouped products.
+    EXPECT_EQ(otherLegend->ItemCount(), 4);
+    EXPECT_EQ(pie->LegendSourceIndex(otherLegend, 0), 4);
     // The grouped products are gone from the pie; their sum is one slice labelled "Other".
     const int other = pie->OtherSliceIndex();
     ASSERT_NE(other, -1);
@@ -565,12 +571,8 @@ using PieMetafile = TempFolderTest;
 
 // The 3D pie's enhanced metafile opens in LibreOffice and shows the pie: its slice colours inside.
 TEST_F(PieMetafile, OpensInLibreOffice) {
-    std::string soffice = testtool::FindProgram("soffice");
-    if (soffice.empty())
-        SKIP_WITHOUT_TOOL("LibreOffice is not installed");
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::canonical(soffice, ec).parent_path() / "libsdlo.so"))
-        SKIP_WITHOUT_TOOL("LibreOffice Draw is not installed");
+    if (const std::string missing = testtool::LibreOfficeDrawMissing(); !missing.empty())
+        SKIP_WITHOUT_TOOL(missing);
 
     TChartPicture picture(400, 300);
     picture.Chart->SetView3D(true);
@@ -581,9 +583,7 @@ TEST_F(PieMetafile, OpensInLibreOffice) {
     pie->Add(1, "", clRed);
     pie->Add(1, "", clBlue);
     picture.Chart->SaveAsEMF(Path("pie.emf"));
-    std::string command = "cd '" + FFolder + "' && soffice -env:UserInstallation=file://" + FFolder +
-                          "profile --headless --convert-to png pie.emf >/dev/null 2>&1";
-    (void)std::system(command.c_str());
+    testtool::ConvertWithLibreOffice(FFolder, "png", "pie.emf");
 
     TPngImage png;
     ASSERT_NO_THROW(png.LoadFromFile(Path("pie.png")));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/gfx/DeviceCaps.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/PdfSurface.h"
