@@ -533,6 +533,10 @@ public:
     virtual TColor LegendItemColor(int Index) { return ValueColor(Index); }
     // The point's text in a legend of that text style (columns separated by #6).
     virtual std::string LegendItemText(int Index, TLegendTextStyle Style);
+    // How many rows a value legend lists for the series, and the point each row stands for; every
+    // point in order here.
+    virtual int LegendItemCount(TCustomChartLegend* Legend) { return Count(); }
+    virtual int LegendSourceIndex(TCustomChartLegend* Legend, int Index) { return Index; }
     TCustomChartLegend* CustomLegend() const { return FLegend; }
     void SetCustomLegend(TCustomChartLegend* Value) { FLegend = Value; }
 
@@ -802,7 +806,7 @@ void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, 
 
 // 0 .. Range - 1 from the generator that FillSampleValues seeds, so the sample values of every series
 // kind come from one sequence.
-int SampleRandomBelow(int Range);
+int RandomBelow(int Range);
 
 // Makes every series report itself as designed (sample values at design time).
 extern bool ChartDesignTimeSeries;

@@ -31,10 +31,14 @@ std::mt19937& SampleRandom() {
     return generator;
 }
 
-// 0 .. Range - 1.
+
+} // namespace
+
 int RandomBelow(int Range) {
     return std::uniform_int_distribution<int>(0, Range - 1)(SampleRandom());
 }
+
+namespace {
 
 std::string ComponentDisplayName(plat::TComponent* Component) {
     return Component->Name().empty() ? Component->ClassName() : Component->Name();
@@ -592,9 +596,6 @@ void TChartSeries::FillSampleValues(int NumValues) {
     FManualData = false;
 }
 
-int SampleRandomBelow(int Range) {
-    return RandomBelow(Range);
-}
 
 void TChartSeries::AddSampleValues(int NumValues, bool OnlyMandatory) {
     if (NumValues <= 0)

@@ -117,7 +117,7 @@ void TArrowSeries::AddSampleValues(int NumValues, bool) {
     if (yMax <= yMin)
         yMax = yMin + 1000;
     const double xRange = xMax - xMin, yRange = yMax - yMin;
-    auto within = [](double Min, double Range) { return Min + SampleRandomBelow(1001) * Range / 1000; };
+    auto within = [](double Min, double Range) { return Min + RandomBelow(1001) * Range / 1000; };
     for (int i = 0; i < NumValues; ++i)
         AddArrow(within(xMin, xRange), within(yMin, yRange), within(xMin, xRange), within(yMin, yRange));
 }

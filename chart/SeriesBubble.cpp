@@ -145,8 +145,8 @@ void TBubbleSeries::AddSampleValues(int NumValues, bool) {
     const double range = yMax - yMin;
     const double step = NumValues > 1 ? range / (NumValues - 1) : 0;
     for (int i = 0; i < NumValues; ++i) {
-        const double radius = range / (SampleRandomBelow(15) + 10) + range / 15;
-        AddBubble(xMin + SampleRandomBelow(std::max(NumValues, 1) * 10) / 10.0, yMin + i * step, radius);
+        const double radius = range / (RandomBelow(15) + 10) + range / 15;
+        AddBubble(xMin + RandomBelow(std::max(NumValues, 1) * 10) / 10.0, yMin + i * step, radius);
     }
 }
 

@@ -134,11 +134,11 @@ void TGanttSeries::AddSampleValues(int NumValues, bool) {
         &ChartTextGanttSampleSales,   &ChartTextGanttSampleMarketing,   &ChartTextGanttSampleTesting,
         &ChartTextGanttSampleManufac, &ChartTextGanttSampleDebugging,   &ChartTextGanttSampleNewVersion,
         &ChartTextGanttSampleBanking};
-    const int tasks = std::min(NumValues - 1, SampleRandomBelow(20) + 10) + 1;
+    const int tasks = std::min(NumValues - 1, RandomBelow(20) + 10) + 1;
     const double today = plat::Date();
     for (int b = 0; b < tasks; ++b) {
-        const double start = today + 3 * b + SampleRandomBelow(5);
-        const double end = start + 9 + SampleRandomBelow(16);
+        const double start = today + 3 * b + RandomBelow(5);
+        const double end = start + 9 + RandomBelow(16);
         const int t = AddGantt(start, end, b % 10, *kLabels[b % 10]);
         // The first earlier task that ends before this one starts leads to it.
         for (int i = 0; i < Count(); ++i)

@@ -6,6 +6,7 @@
 #include "chart/SeriesArrow.h"
 #include "chart/SeriesBubble.h"
 #include "chart/SeriesGantt.h"
+#include "chart/SeriesPie.h"
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -32,6 +33,7 @@ struct TRegistrar {
 void RegisterStandardSeries() {
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPointSeries::StaticClass(), &ChartTextPoint, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TPieSeries::StaticClass(), &ChartTextGalleryPie, &ChartTextStandard, 1);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
                        1);

@@ -466,7 +466,7 @@ void TChartShape::AddSampleValues(int, bool) {
     }
     // The first corner in the lower left part of the ranges, the second in the upper right.
     const double xRange = xMax - xMin, yRange = yMax - yMin;
-    auto part = [] { return SampleRandomBelow(40) * 0.01; };
+    auto part = [] { return RandomBelow(40) * 0.01; };
     AddPoint(xMin + part() * xRange, yMin + part() * yRange);
     AddPoint(xMax - part() * xRange, yMax - part() * yRange);
 }
