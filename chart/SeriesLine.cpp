@@ -3,6 +3,7 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesBar.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 
@@ -30,6 +31,8 @@ static_assert(std::size(kStackNames) == cssStack100 + 1);
 
 void RegisterStandardSeries() {
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TBarSeries::StaticClass(), &ChartTextGalleryBar, &ChartTextStandard, 2);
+    RegisterPlotSeries(&THorizBarSeries::StaticClass(), &ChartTextGalleryHorizontalBar, &ChartTextStandard, 2);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
                        1);
