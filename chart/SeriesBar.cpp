@@ -1092,9 +1092,12 @@ int THorizBarSeries::MarksRoom() {
     if (Count() == 0 || !Marks()->Visible())
         return 0;
     int e = MarkDistance(-1);
-    if (e > 0)
-        ++e;
-    return e;
+    if (e <= 0)
+        return 0;
+    // The marks stand off the bar ends by their callout, which needs room as well, or the outermost
+    // marks would be cut off at the chart's edge.
+    TMarksCallout* callout = Marks()->Callout();
+    return e + 1 + callout->Length() + callout->Distance();
 }
 
 void THorizBarSeries::GetVertMargins(int& TopMargin, int& BottomMargin) {
