@@ -1,6 +1,7 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 
 #include "chart/Series.h"
+#include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
@@ -10,6 +11,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
+#include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "platform/rtl/ClassRegistry.h"
 
@@ -31,6 +33,8 @@ void RegisterChartDialogClasses() {
         &TSeriesPointerEditor::StaticClass(),
         &TAnnotationToolEdit::StaticClass(),
         &TSelectorToolEditor::StaticClass(),
+        &TSelectListForm::StaticClass(),
+        &TPlotAboutForm::StaticClass(),
     });
     // The gallery shows the series kinds registered when it opens.
     RegisterStandardSeries();
