@@ -314,27 +314,38 @@ void TCustomBarSeries::CalcBarSize() {
         ++FBarSize;
 }
 
-double TCustomBarSeries::BarOrigin(int ValueIndex, bool All) {
+void TCustomBarSeries::AddStackBelow(int First, int Last, bool All, double* Sums) {
     TCustomAxisPanel* chart = ParentChart();
+    if (!chart)
+        return;
+    const std::vector<double>& own = MandatoryList()->Value();
+    for (int k = 0; k < chart->SeriesCount(); ++k) {
+        TChartSeries* s = chart->SeriesAt(k);
+        if (!All && s == this)
+            break;
+        if (!s->Active() || !SameClassFamily(s, this) ||
+            static_cast<TCustomBarSeries*>(s)->FStackGroup != FStackGroup)
+            continue;
+        const std::vector<double>& values = s->MandatoryList()->Value();
+        const int last = std::min(Last, static_cast<int>(values.size()) - 1);
+        for (int i = First; i <= last; ++i) {
+            // A zero value stacks with the positive ones, so that it sits on top of them.
+            const double v = values[static_cast<size_t>(i)];
+            if (own[static_cast<size_t>(i)] >= 0 ? v > 0 : v < 0)
+                Sums[i - First] += v;
+        }
+    }
+}
+
+double TCustomBarSeries::BarOrigin(int ValueIndex, bool All) {
     switch (FMultiBar) {
     case mbStacked:
     case mbStacked100: {
-        if (!chart)
-            return 0;
-        // A zero value stacks with the positive ones, so that it sits on top of them.
-        const bool positive = MandatoryValue(ValueIndex) >= 0;
+        const size_t at = static_cast<size_t>(ValueIndex);
+        if (FPassSums && at < FPassBelow.size())
+            return All ? FPassAll[at] : FPassBelow[at];
         double sum = 0;
-        for (int i = 0; i < chart->SeriesCount(); ++i) {
-            TChartSeries* s = chart->SeriesAt(i);
-            if (!All && s == this)
-                break;
-            if (!s->Active() || !SameClassFamily(s, this) || s->Count() <= ValueIndex ||
-                static_cast<TCustomBarSeries*>(s)->FStackGroup != FStackGroup)
-                continue;
-            const double v = s->MandatoryValue(ValueIndex);
-            if (positive ? v > 0 : v < 0)
-                sum += v;
-        }
+        AddStackBelow(ValueIndex, ValueIndex, All, &sum);
         return sum;
     }
     case mbSelfStack: {
@@ -404,9 +415,21 @@ int TCustomBarSeries::BarStartPixel(int ValueIndex) {
 }
 
 double TCustomBarSeries::StackedExtreme(double Start, bool Largest) {
+    const int count = Count();
+    if (count == 0)
+        return Start;
+    // The origins of all points in one sweep over the stack: the range is asked for several times a
+    // draw, and point by point the walk through the chart's series would be repeated for every point.
+    std::vector<double> origins(static_cast<size_t>(count), 0.0);
+    if (FMultiBar == mbSelfStack) {
+        for (int i = 1; i < count; ++i)
+            origins[static_cast<size_t>(i)] = origins[static_cast<size_t>(i) - 1] + MandatoryValue(i - 1);
+    } else {
+        AddStackBelow(0, count - 1, false, origins.data());
+    }
     double result = Start;
-    for (int i = 0; i < Count(); ++i) {
-        const double v = BarOrigin(i, false) + MandatoryValue(i);
+    for (int i = 0; i < count; ++i) {
+        const double v = origins[static_cast<size_t>(i)] + MandatoryValue(i);
         result = Largest ? std::max(result, v) : std::min(result, v);
     }
     return result;
@@ -503,6 +526,26 @@ void TCustomBarSeries::CalcVisibleRange() {
 }
 
 // --- Drawing ----------------------------------------------------------------------------------------
+
+void TCustomBarSeries::DrawAllValues() {
+    if (FMultiBar != mbStacked && FMultiBar != mbStacked100) {
+        TChartSeries::DrawAllValues();
+        return;
+    }
+    // Every bar asks for the stack below it and, at 100 %, for the whole stack; a pass finds them for
+    // all points at once instead of walking the chart's series for each bar.
+    const size_t count = static_cast<size_t>(Count());
+    FPassBelow.assign(count, 0.0);
+    FPassAll.assign(count, 0.0);
+    if (count > 0) {
+        AddStackBelow(0, static_cast<int>(count) - 1, false, FPassBelow.data());
+        if (FMultiBar == mbStacked100)
+            AddStackBelow(0, static_cast<int>(count) - 1, true, FPassAll.data());
+    }
+    FPassSums = true;
+    plat::ScopeGuard done([this] { FPassSums = false; });
+    TChartSeries::DrawAllValues();
+}
 
 TBarStyle TCustomBarSeries::GetBarStyle(int ValueIndex) {
     TBarStyle style = FBarStyle;

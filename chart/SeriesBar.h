@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/PlotCanvas.h"
 #include "chart/PlotEngineSeries.h"
@@ -157,6 +158,7 @@ public:
     void CalcDepthPositions() override;
     bool SharesDepth() override;
     void CalcVisibleRange() override;
+    void DrawAllValues() override;
     void DrawValue(int ValueIndex) override;
     int PointAtPixel(int X, int Y) override;
     void PrepareLegendCanvas(int ValueIndex, TColor& BackColor, plat::TBrushStyle& BrushStyle) override;
@@ -175,6 +177,9 @@ protected:
     int CategoryPixel(double Value) { return FYMandatory ? CalcXPosValue(Value) : CalcYPosValue(Value); }
     // The series' place in the chart's series list.
     int SeriesIndex();
+    // Adds to Sums[0 .. Last - First] the values of points First .. Last of the series of this stack
+    // group before this one (of all with All) that have the sign of this series' own value there.
+    void AddStackBelow(int First, int Last, bool All, double* Sums);
     // Sum of the stacked range: the extreme of BarOrigin + value over the points, from Start on.
     double StackedExtreme(double Start, bool Largest);
     double StackedMax();
@@ -217,6 +222,10 @@ protected:
     int FBarSize = 0;
     int FCustomBarWidth = 0;
     TColor FCurrentBarColor = plat::clNone;
+    // The stack sums of every point while the series draws all its bars in one pass.
+    bool FPassSums = false;
+    std::vector<double> FPassBelow;
+    std::vector<double> FPassAll;
 };
 
 // Upright bars standing on the horizontal axis.
