@@ -331,4 +331,35 @@ TEST(HorizBarSeries, LiesAlongTheVerticalAxis) {
     EXPECT_EQ(s->PointAtPixel(chart.Chart->BottomAxis()->HorizValueToPixel(60), y - 2 * s->BarSize()), -1);
 }
 
+TEST(HorizBarSeries, InsertsPointsInTheOrderOfTheirRows) {
+    TSeriesChart chart;
+    auto* s = chart.Add<THorizBarSeries>();
+    s->AddXY(10, 2);
+    s->AddXY(20, 0);
+    s->AddXY(30, 1);
+    ASSERT_EQ(s->Count(), 3);
+    const double rows[] = {0, 1, 2}, lengths[] = {20, 30, 10};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(s->YValues()->Items(i), rows[i]) << i;
+        EXPECT_EQ(s->XValues()->Items(i), lengths[i]) << i;
+    }
+}
+
+TEST(BarSeries, MarkOfABarGoingDownHangsBelowIt) {
+    TBars chart;
+    TBarSeries* s = chart.AddBars({40, -40}, mbNone);
+    s->Marks()->SetVisible(true);
+    chart.Range(-1, 2, -100, 100);
+    chart.Render();
+    const TSeriesMarkPosition* up = s->Marks()->Positions().Position(0);
+    const TSeriesMarkPosition* down = s->Marks()->Positions().Position(1);
+    ASSERT_TRUE(up && down);
+    const int origin = chart.Chart->LeftAxis()->VertValueToPixel(0);
+    EXPECT_LT(up->LeftTop.Y + up->Height, s->CalcYPos(0)) << "above the top of the bar";
+    EXPECT_GT(down->LeftTop.Y, s->CalcYPos(1)) << "below the end of the bar";
+    EXPECT_GT(down->LeftTop.Y, origin);
+    // Both are centred on their bar.
+    EXPECT_NEAR(up->LeftTop.X + up->Width / 2, s->CalcXPos(0) + s->BarSize() / 2, 1);
+}
+
 } // namespace
