@@ -3,7 +3,11 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEmfOptions.h"
+#include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
@@ -35,7 +39,12 @@ void RegisterChartDialogClasses() {
         &TSelectorToolEditor::StaticClass(),
         &TSelectListForm::StaticClass(),
         &TPlotAboutForm::StaticClass(),
+        &TChartGrid::StaticClass(),
+        &TChartGridNavigator::StaticClass(),
+        &TBMPOptions::StaticClass(),
+        &TEMFOptions::StaticClass(),
     });
+    RegisterPictureExportFormats();
     // The gallery shows the series kinds registered when it opens.
     RegisterStandardSeries();
 }

@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -555,20 +556,35 @@ void SaveOutlinedPicture8(const std::string& relative, const TDrawing& drawing) 
 
 // A colour glyph on magenta: ink in the given colour; a disabled glyph is grey ink with a white relief
 // below and to the right, as greyed glyphs are drawn.
+// A pixel of a colour glyph on magenta paper: dark blue ink, or grey ink with a white relief below and to
+// the right when disabled.
+uint32_t ColourGlyphPixel(const TDrawing& drawing, int x, int y, bool enabled) {
+    auto ink = [&](int x, int y) {
+        return y >= 0 && x >= 0 && y < static_cast<int>(drawing.size()) &&
+               x < static_cast<int>(drawing[0].size()) && drawing[y][x] == '#';
+    };
+    if (ink(x, y))
+        return enabled ? 0x1F3F7F : 0x808080;
+    if (!enabled && ink(x - 1, y - 1))
+        return 0xFFFFFF;
+    return 0xFF00FF;
+}
+
 void SaveColourGlyph(const std::string& relative, const TDrawing& drawing, bool enabled) {
     TDib dib(static_cast<int>(drawing[0].size()), static_cast<int>(drawing.size()), pf24bit);
-    auto ink = [&](int x, int y) {
-        return y >= 0 && x >= 0 && y < dib.Height && x < dib.Width && drawing[y][x] == '#';
-    };
     for (int y = 0; y < dib.Height; ++y)
-        for (int x = 0; x < dib.Width; ++x) {
-            uint32_t rgb = 0xFF00FF;
-            if (ink(x, y))
-                rgb = enabled ? 0x1F3F7F : 0x808080;
-            else if (!enabled && ink(x - 1, y - 1))
-                rgb = 0xFFFFFF;
-            dib.SetPixel(x, y, rgb);
-        }
+        for (int x = 0; x < dib.Width; ++x)
+            dib.SetPixel(x, y, ColourGlyphPixel(drawing, x, y, enabled));
+    Save(relative, WriteBmp(dib));
+}
+
+// The enabled and the disabled colour glyph side by side, as a two-glyph speed button takes them.
+void SavePairedColourGlyph(const std::string& relative, const TDrawing& drawing) {
+    const int w = static_cast<int>(drawing[0].size());
+    TDib dib(2 * w, static_cast<int>(drawing.size()), pf24bit);
+    for (int y = 0; y < dib.Height; ++y)
+        for (int x = 0; x < dib.Width; ++x)
+            dib.SetPixel(x, y, ColourGlyphPixel(drawing, x % w, y, x < w));
     Save(relative, WriteBmp(dib));
 }
 
@@ -819,6 +835,13 @@ int main() {
     SaveTexture("bitmaps/PlotTextureFire.bmp", txFire, 32);
     SaveTexture("bitmaps/PlotTextureSnow.bmp", txSnow, 32);
     SaveAboutArt("bitmaps/PlotAboutArt.bmp");
+    const std::pair<const char*, const TDrawing*> navigator[] = {
+        {"First", &DbGlyphFirst}, {"Prior", &DbGlyphPrior},   {"Next", &DbGlyphNext},
+        {"Last", &DbGlyphLast},   {"Insert", &DbGlyphInsert}, {"Delete", &DbGlyphDelete},
+        {"Edit", &DbGlyphEdit},   {"Post", &DbGlyphPost},     {"Cancel", &DbGlyphCancel},
+    };
+    for (const auto& [name, drawing] : navigator)
+        SavePairedColourGlyph(std::string("bitmaps/PlotNav_") + name + ".bmp", *drawing);
     SaveAboutEmblem("bitmaps/PlotAboutEmblem.bmp");
     return 0;
 }
