@@ -591,6 +591,44 @@ void TCustomBarSeries::PrepareBarCanvas() {
     chart->SetCanvasBrush(FCurrentBarColor, BarBrush(), back);
 }
 
+void TCustomBarSeries::DrawFlatRectangle(const TRect& R) {
+    TPlotCanvas3D& canvas = *ParentChart()->Canvas();
+    const bool solid = canvas.Brush()->Style() == plat::bsSolid;
+    const int penWidth = BarPen()->Visible() ? BarPen()->Width() : 0;
+    const int w = R.Right - R.Left, h = R.Bottom - R.Top;
+    if (solid && (w <= 1 || h <= 1)) {
+        // Too thin to fill: one line in the bar's colour.
+        canvas.Pen()->SetStyle(plat::psSolid);
+        canvas.Pen()->SetColor(canvas.Brush()->Color());
+        canvas.Line(R.Left, R.Top, std::max(R.Left, R.Right - 1), std::max(R.Top, R.Bottom - 1));
+    } else if (solid && (w < penWidth || h < penWidth)) {
+        // Narrower than the pen: its outline in the bar's colour is the bar.
+        canvas.Pen()->SetColor(canvas.Brush()->Color());
+        canvas.Brush()->SetStyle(plat::bsClear);
+        canvas.DrawRectangle(R);
+    } else {
+        canvas.DrawRectangle(R);
+    }
+}
+
+void TCustomBarSeries::DrawBarPolygon(std::initializer_list<TPoint> Points, bool AtMiddle) {
+    TCustomAxisPanel* chart = ParentChart();
+    TPlotCanvas3D& canvas = *chart->Canvas();
+    const std::vector<TPoint> p(Points);
+    if (chart->View3D() && AtMiddle)
+        canvas.PolygonWithZ(p.data(), static_cast<int>(p.size()) - 1, MiddleZ());
+    else
+        canvas.Polygon(p.data(), static_cast<int>(p.size()) - 1);
+}
+
+void TCustomBarSeries::FinishBar(int ValueIndex, const TRect& Rect, TBarStyle Style, int Start, int End) {
+    if (Style == bsRectGradient)
+        FillBarGradient(ValueIndex, Rect);
+    else if (Style == bsBevel)
+        DrawBevel(Rect);
+    DrawTickLines(Start, End, Style);
+}
+
 void TCustomBarSeries::FillBarGradient(int ValueIndex, const TRect& Rect) {
     TCustomAxisPanel* chart = ParentChart();
     TPlotCanvas3D& canvas = *chart->Canvas();
@@ -969,29 +1007,6 @@ void TBarSeries::DrawBar(int ValueIndex, int Top, int Bottom) {
     const bool is3D = chart->View3D();
     const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
     const TRect r(left, Top, right, Bottom);
-    auto flatRectangle = [&]() {
-        const bool solid = canvas.Brush()->Style() == plat::bsSolid;
-        const int penWidth = BarPen()->Visible() ? BarPen()->Width() : 0;
-        if (solid && (right - left <= 1 || Bottom - Top <= 1)) {
-            // Too thin to fill: one line in the bar's colour.
-            canvas.Pen()->SetStyle(plat::psSolid);
-            canvas.Pen()->SetColor(canvas.Brush()->Color());
-            canvas.Line(left, Top, right - 1 > left ? right - 1 : left, Bottom - 1 > Top ? Bottom - 1 : Top);
-        } else if (solid && (right - left < penWidth || Bottom - Top < penWidth)) {
-            canvas.Pen()->SetColor(canvas.Brush()->Color());
-            canvas.Brush()->SetStyle(plat::bsClear);
-            canvas.DrawRectangle(r);
-        } else {
-            canvas.DrawRectangle(r);
-        }
-    };
-    auto polygon = [&](std::initializer_list<TPoint> points, bool atMiddle) {
-        std::vector<TPoint> p(points);
-        if (is3D && atMiddle)
-            canvas.PolygonWithZ(p.data(), static_cast<int>(p.size()) - 1, zm);
-        else
-            canvas.Polygon(p.data(), static_cast<int>(p.size()) - 1);
-    };
     switch (style) {
     case bsRectangle:
     case bsRectGradient:
@@ -999,37 +1014,37 @@ void TBarSeries::DrawBar(int ValueIndex, int Top, int Bottom) {
         if (is3D)
             canvas.Cube(left, right, Top, Bottom, z0, z1, FDark3D);
         else
-            flatRectangle();
+            DrawFlatRectangle(r);
         break;
     case bsPyramid:
         if (is3D)
             canvas.Pyramid(true, left, Top, right, Bottom, z0, z1, FDark3D);
         else
-            polygon({TPoint(left, Bottom), TPoint(mid, Top), TPoint(right, Bottom)}, false);
+            DrawBarPolygon({TPoint(left, Bottom), TPoint(mid, Top), TPoint(right, Bottom)}, false);
         break;
     case bsCone:
         if (is3D)
             canvas.Cone(true, left, Bottom, right, Top, z0, z1, FDark3D, FConePercent);
         else
-            polygon({TPoint(left, Bottom), TPoint(mid, Top), TPoint(right, Bottom)}, false);
+            DrawBarPolygon({TPoint(left, Bottom), TPoint(mid, Top), TPoint(right, Bottom)}, false);
         break;
     case bsInvPyramid:
         if (is3D)
             canvas.Pyramid(true, left, Bottom, right, Top, z0, z1, FDark3D);
         else
-            polygon({TPoint(left, Top), TPoint(mid, Bottom), TPoint(right, Top)}, false);
+            DrawBarPolygon({TPoint(left, Top), TPoint(mid, Bottom), TPoint(right, Top)}, false);
         break;
     case bsInvCone:
         if (is3D)
             canvas.Cone(true, left, Top, right, Bottom, z0, z1, FDark3D, FConePercent);
         else
-            polygon({TPoint(left, Top), TPoint(mid, Bottom), TPoint(right, Top)}, false);
+            DrawBarPolygon({TPoint(left, Top), TPoint(mid, Bottom), TPoint(right, Top)}, false);
         break;
     case bsCilinder:
         if (is3D)
             canvas.Cylinder(true, left, Top, right, Bottom, z0, z1, FDark3D);
         else
-            flatRectangle();
+            DrawFlatRectangle(r);
         break;
     case bsEllipse:
         if (is3D)
@@ -1054,21 +1069,18 @@ void TBarSeries::DrawBar(int ValueIndex, int Top, int Bottom) {
             plat::ScopeGuard restore([sides] { SolidSideCount = sides; });
             canvas.Cylinder(true, left, Top, right, Bottom, z0, z1, FDark3D);
         } else {
-            flatRectangle();
+            DrawFlatRectangle(r);
             canvas.Line(mid, Top, mid, Bottom);
         }
         break;
     case bsDiamond: {
         const int midY = (Top + Bottom) / 2;
-        polygon({TPoint(left, midY), TPoint(mid, Top), TPoint(right, midY), TPoint(mid, Bottom)}, true);
+        DrawBarPolygon({TPoint(left, midY), TPoint(mid, Top), TPoint(right, midY), TPoint(mid, Bottom)},
+                       true);
         break;
     }
     }
-    if (style == bsRectGradient)
-        FillBarGradient(ValueIndex, r);
-    else if (style == bsBevel)
-        DrawBevel(r);
-    DrawTickLines(Top, Bottom, style);
+    FinishBar(ValueIndex, r, style, Top, Bottom);
 }
 
 void TBarSeries::DrawTickLine(int Pixel, TBarStyle Style) {
@@ -1243,28 +1255,6 @@ void THorizBarSeries::DrawBar(int ValueIndex, int Left, int Right) {
     const bool is3D = chart->View3D();
     const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
     const TRect r(Left, top, Right, bottom);
-    auto flatRectangle = [&]() {
-        const bool solid = canvas.Brush()->Style() == plat::bsSolid;
-        const int penWidth = BarPen()->Visible() ? BarPen()->Width() : 0;
-        if (solid && (Right - Left <= 1 || bottom - top <= 1)) {
-            canvas.Pen()->SetStyle(plat::psSolid);
-            canvas.Pen()->SetColor(canvas.Brush()->Color());
-            canvas.Line(Left, top, Right - 1 > Left ? Right - 1 : Left, bottom - 1 > top ? bottom - 1 : top);
-        } else if (solid && (Right - Left < penWidth || bottom - top < penWidth)) {
-            canvas.Pen()->SetColor(canvas.Brush()->Color());
-            canvas.Brush()->SetStyle(plat::bsClear);
-            canvas.DrawRectangle(r);
-        } else {
-            canvas.DrawRectangle(r);
-        }
-    };
-    auto polygon = [&](std::initializer_list<TPoint> points, bool atMiddle) {
-        std::vector<TPoint> p(points);
-        if (is3D && atMiddle)
-            canvas.PolygonWithZ(p.data(), static_cast<int>(p.size()) - 1, zm);
-        else
-            canvas.Polygon(p.data(), static_cast<int>(p.size()) - 1);
-    };
     switch (style) {
     case bsRectangle:
     case bsRectGradient:
@@ -1272,37 +1262,37 @@ void THorizBarSeries::DrawBar(int ValueIndex, int Left, int Right) {
         if (is3D)
             canvas.Cube(Left, Right, top, bottom, z0, z1, FDark3D);
         else
-            flatRectangle();
+            DrawFlatRectangle(r);
         break;
     case bsPyramid:
         if (is3D)
             canvas.Pyramid(false, Left, top, Right, bottom, z0, z1, FDark3D);
         else
-            polygon({TPoint(Left, top), TPoint(Right, mid), TPoint(Left, bottom)}, false);
+            DrawBarPolygon({TPoint(Left, top), TPoint(Right, mid), TPoint(Left, bottom)}, false);
         break;
     case bsCone:
         if (is3D)
             canvas.Cone(false, Right, top, Left, bottom, z0, z1, FDark3D, FConePercent);
         else
-            polygon({TPoint(Left, top), TPoint(Right, mid), TPoint(Left, bottom)}, false);
+            DrawBarPolygon({TPoint(Left, top), TPoint(Right, mid), TPoint(Left, bottom)}, false);
         break;
     case bsInvPyramid:
         if (is3D)
             canvas.Pyramid(false, Right, top, Left, bottom, z0, z1, FDark3D);
         else
-            polygon({TPoint(Right, top), TPoint(Left, mid), TPoint(Right, bottom)}, false);
+            DrawBarPolygon({TPoint(Right, top), TPoint(Left, mid), TPoint(Right, bottom)}, false);
         break;
     case bsInvCone:
         if (is3D)
             canvas.Cone(false, Left, top, Right, bottom, z0, z1, FDark3D, FConePercent);
         else
-            polygon({TPoint(Right, top), TPoint(Left, mid), TPoint(Right, bottom)}, false);
+            DrawBarPolygon({TPoint(Right, top), TPoint(Left, mid), TPoint(Right, bottom)}, false);
         break;
     case bsCilinder:
         if (is3D)
             canvas.Cylinder(false, Left, top, Right, bottom, z0, z1, FDark3D);
         else
-            flatRectangle();
+            DrawFlatRectangle(r);
         break;
     case bsEllipse:
         if (is3D)
@@ -1326,21 +1316,18 @@ void THorizBarSeries::DrawBar(int ValueIndex, int Left, int Right) {
             plat::ScopeGuard restore([sides] { SolidSideCount = sides; });
             canvas.Cylinder(false, Left, top, Right, bottom, z0, z1, FDark3D);
         } else {
-            flatRectangle();
+            DrawFlatRectangle(r);
             canvas.Line(Left, mid, Right, mid);
         }
         break;
     case bsDiamond: {
         const int midX = (Left + Right) / 2;
-        polygon({TPoint(Left, mid), TPoint(midX, top), TPoint(Right, mid), TPoint(midX, bottom)}, true);
+        DrawBarPolygon({TPoint(Left, mid), TPoint(midX, top), TPoint(Right, mid), TPoint(midX, bottom)},
+                       true);
         break;
     }
     }
-    if (style == bsRectGradient)
-        FillBarGradient(ValueIndex, r);
-    else if (style == bsBevel)
-        DrawBevel(r);
-    DrawTickLines(Left, Right, style);
+    FinishBar(ValueIndex, r, style, Left, Right);
 }
 
 void THorizBarSeries::DrawTickLine(int Pixel, TBarStyle Style) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -190,6 +191,12 @@ protected:
     virtual void DrawBar(int ValueIndex, int Start, int End) = 0;
     // The canvas set up in the bar's pen and brush.
     void PrepareBarCanvas();
+    // A flat rectangular bar; one too thin to fill shows as a line or an outline in its colour.
+    void DrawFlatRectangle(const TRect& R);
+    // A flat figure of the bar, or one at the middle depth in 3D with AtMiddle.
+    void DrawBarPolygon(std::initializer_list<TPoint> Points, bool AtMiddle);
+    // What follows the shape: the gradient or bevel of their styles, then the tick lines.
+    void FinishBar(int ValueIndex, const TRect& Rect, TBarStyle Style, int Start, int End);
     // The gradient of the current bar into Rect (2D) or onto the projected front face (3D).
     void FillBarGradient(int ValueIndex, const TRect& Rect);
     void DrawBevel(const TRect& Rect);
