@@ -518,6 +518,9 @@ public:
     // --- Drawing ---
     virtual bool DrawValuesForward();
     virtual bool DrawSeriesForward();
+    // The order in which the series sharing a depth slot draw point ValueIndex: a stack of negative
+    // values is drawn from its other end.
+    virtual bool DrawSeriesForwardAt(int ValueIndex) { return DrawSeriesForward(); }
     virtual void DrawAllValues();
     virtual void DrawValue(int ValueIndex) {}
     virtual void DoBeforeDrawValues();

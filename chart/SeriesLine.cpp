@@ -4,6 +4,7 @@
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
 #include "chart/SeriesArrow.h"
+#include "chart/SeriesBar.h"
 #include "chart/SeriesBubble.h"
 #include "chart/SeriesGantt.h"
 #include "chart/SeriesPie.h"
@@ -32,6 +33,8 @@ struct TRegistrar {
 
 void RegisterStandardSeries() {
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TBarSeries::StaticClass(), &ChartTextGalleryBar, &ChartTextStandard, 2);
+    RegisterPlotSeries(&THorizBarSeries::StaticClass(), &ChartTextGalleryHorizontalBar, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPointSeries::StaticClass(), &ChartTextPoint, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPieSeries::StaticClass(), &ChartTextGalleryPie, &ChartTextStandard, 1);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
