@@ -1,5 +1,6 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 
+#include "chart/PlotFunctions.h"
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
@@ -32,8 +33,9 @@ void RegisterChartDialogClasses() {
         &TAnnotationToolEdit::StaticClass(),
         &TSelectorToolEditor::StaticClass(),
     });
-    // The gallery shows the series kinds registered when it opens.
+    // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
+    RegisterStandardFunctions();
 }
 
 } // namespace chart
