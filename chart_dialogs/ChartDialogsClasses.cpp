@@ -2,7 +2,9 @@
 
 #include "chart/PlotFunctions.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotFormatting.h"
@@ -11,6 +13,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
+#include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "platform/rtl/ClassRegistry.h"
 
@@ -32,6 +35,10 @@ void RegisterChartDialogClasses() {
         &TSeriesPointerEditor::StaticClass(),
         &TAnnotationToolEdit::StaticClass(),
         &TSelectorToolEditor::StaticClass(),
+        &TSelectListForm::StaticClass(),
+        &TPlotAboutForm::StaticClass(),
+        &TChartGrid::StaticClass(),
+        &TChartGridNavigator::StaticClass(),
     });
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
