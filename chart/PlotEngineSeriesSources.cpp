@@ -196,39 +196,6 @@ void TPlotSeriesSource::Notification(plat::TComponent* AComponent, plat::TOperat
     plat::TComponent::Notification(AComponent, Operation);
 }
 
-// --- TPlotFunction ----------------------------------------------------------------------------------
-
-PLAT_CLASS_INFO(TPlotFunction, plat::TComponent)
-
-void TPlotFunction::SetParentSeries(TChartSeries* Value) {
-    if (FParent == Value)
-        return;
-    if (FParent)
-        FParent->FFunction = nullptr;
-    FParent = nullptr;
-    if (Value)
-        Value->SetFunction(this);
-}
-
-plat::TComponent* TPlotFunction::GetParentComponent() const {
-    return FParent;
-}
-
-void TPlotFunction::SetParentComponent(plat::TComponent* Value) {
-    if (auto* series = dynamic_cast<TChartSeries*>(Value))
-        SetParentSeries(series);
-}
-
-void TPlotFunction::ReCalculate() {
-    if (FParent)
-        FParent->RefreshFromSource();
-}
-
-void TPlotFunction::CalculateMany(TCustomAxisPanel* Chart) {
-    for (int i = 0; i < Chart->SeriesCount(); ++i)
-        Chart->SeriesAt(i)->PrepareForGallery(true);
-}
-
 // --- Data sources of a series -----------------------------------------------------------------------
 
 plat::TComponent* TChartSeries::DataSource() const {
