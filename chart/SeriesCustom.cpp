@@ -879,8 +879,12 @@ int TCustomSeries::PointAtPixel(int X, int Y) {
             if (onSegment(prev, p))
                 return k - 1;
             if (FDrawArea) {
-                const TPoint area[4] = {prev, p, TPoint(p.X, OriginPosition(k)),
-                                        TPoint(prev.X, OriginPosition(k - 1))};
+                // Down to the origin on the value axis: across, for horizontal kinds.
+                auto atOrigin = [&](TPoint At, int Index) {
+                    const int origin = OriginPosition(Index);
+                    return FYMandatory ? TPoint(At.X, origin) : TPoint(origin, At.Y);
+                };
+                const TPoint area[4] = {prev, p, atOrigin(p, k), atOrigin(prev, k - 1)};
                 if (PointInPolygon(mouse, area, 3))
                     return k - 1;
             }

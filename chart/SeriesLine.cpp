@@ -3,6 +3,7 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesArea.h"
 #include "chart/SeriesPoint.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -27,9 +28,12 @@ struct TRegistrar {
 
 void RegisterStandardSeries() {
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TAreaSeries::StaticClass(), &ChartTextGalleryArea, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPointSeries::StaticClass(), &ChartTextPoint, &ChartTextStandard, 2);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
+                       1);
+    RegisterPlotSeries(&THorizAreaSeries::StaticClass(), &ChartTextGalleryHorizontalArea, &ChartTextStandard,
                        1);
 }
 
