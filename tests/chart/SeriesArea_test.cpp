@@ -2,6 +2,7 @@
 // test and gallery sub-types.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 #include "SeriesTestUtil.h"
@@ -237,4 +238,41 @@ TEST(HorizAreaSeries, FillsFromTheLeftAxisHitAndMarks) {
     EXPECT_EQ(m->LeftTop.Y, p.Y - m->Height / 2);
     EXPECT_EQ(m->ArrowTo, TPoint(p.X + reach, p.Y));
     EXPECT_EQ(m->ArrowFrom.Y, p.Y);
+}
+
+// An area of one plain colour is filled in one call, over the same pixels as segment by segment.
+TEST(AreaSeries, PlainAreaFillsInOneCallLikeSegmentBySegment) {
+    auto fill = [](bool PerPoint, int& Polygons) {
+        TSeriesChart t;
+        TAreaSeries* s = AddArea(t, {});
+        for (int i = 0; i <= 60; ++i)
+            s->AddXY(i, 50 + 30 * std::sin(i * 0.3));
+        // A colour given to a point (the same one) sends the area down the segment-by-segment way.
+        if (PerPoint)
+            s->SetPointColor(0, kArea);
+        t.Range(0, 60, 0, 100);
+        t.Render();
+        std::unique_ptr<TMetafile> mf = t.Chart->RenderToMetafile(true);
+        Polygons = 0;
+        for (const TMetaRecord& r : mf->Content()->Records)
+            Polygons += r.Op == TMetaOp::Polygon || r.Op == TMetaOp::PolyPolygon;
+        t.Render();
+        std::vector<bool> ink;
+        for (int y = 0; y < t.Target.Height(); ++y)
+            for (int x = 0; x < t.Target.Width(); ++x)
+                ink.push_back(t.At(x, y) == kArea);
+        return ink;
+    };
+    int chained = 0, segments = 0;
+    const std::vector<bool> one = fill(false, chained), many = fill(true, segments);
+    EXPECT_EQ(chained, 1);
+    EXPECT_EQ(segments, 60);
+    int differ = 0, inked = 0;
+    for (size_t i = 0; i < one.size(); ++i) {
+        differ += one[i] != many[i];
+        inked += one[i];
+    }
+    EXPECT_GT(inked, 10000);
+    // Segment seams may differ by a pixel column at most.
+    EXPECT_LE(differ, 300) << inked;
 }
