@@ -489,10 +489,13 @@ void TChartSeries::SwapValueIndex(int A, int B) {
 void TChartSeries::ResumeUpdates() {
     if (FUpdateSuspended == 0)
         return;
-    if (--FUpdateSuspended == 0) {
-        NotifyDependents(veRefresh, 0);
-        NotifySeriesEvent(seDataChanged);
-    }
+    if (--FUpdateSuspended == 0)
+        NotifyDataChanged();
+}
+
+void TChartSeries::NotifyDataChanged() {
+    NotifyDependents(veRefresh, 0);
+    NotifySeriesEvent(seDataChanged);
 }
 
 TChartValueList* TChartSeries::ValueListByName(const std::string& Name) {

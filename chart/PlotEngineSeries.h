@@ -414,6 +414,8 @@ public:
     // Updates are suspended while the counter is above 0; the last ResumeUpdates notifies dependents and
     // listeners once.
     void SuspendUpdates() { ++FUpdateSuspended; }
+    // Tells dependents and the chart's listeners that the points changed, after a direct edit of them.
+    void NotifyDataChanged();
     void ResumeUpdates();
     bool UpdatesSuspended() const { return FUpdateSuspended > 0; }
 

@@ -4,6 +4,11 @@
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
+#include "chart/PlotToolsAxisScroll.h"
+#include "chart/PlotToolsCursor.h"
+#include "chart/PlotToolsDrawLine.h"
+#include "chart/PlotToolsGridBand.h"
+#include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
 
@@ -12,12 +17,17 @@ namespace {
 // Hands the unit's tool classes, in gallery order, to the registry's add or remove routine.
 void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*>)) {
     Apply({
+        &TCursorTool::StaticClass(),
         &TDragMarksTool::StaticClass(),
         &TAxisArrowTool::StaticClass(),
+        &TDrawLineTool::StaticClass(),
         &TNearestTool::StaticClass(),
         &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
+        &TSeriesAnimationTool::StaticClass(),
+        &TGridBandTool::StaticClass(),
+        &TAxisScrollTool::StaticClass(),
     });
 }
 
