@@ -13,6 +13,7 @@
 #include "chart/PlotCanvas.h"
 #include "chart/PlotEngineMarks.h"
 #include "chart/PlotEngineSeries.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace chart {
 
@@ -199,6 +200,24 @@ private:
     // unstacked, without per-point colours. Their chain is gathered without a call per point.
     bool HasPlainPoints();
     void ChainPlainPoints();
+
+    // In a flat chart an area of one plain colour is filled as one polygon along its top line and back
+    // along its origin, instead of a polygon per segment: the fill is the same, the calls far fewer.
+    bool CanChainArea();
+    void ChainArea(int X, int Y, TColor Color);
+    void FlushAreaChain();
+    bool FAreaChaining = false;
+    std::vector<TPoint> FAreaTop, FAreaBase;
+    TColor FAreaChainColor = plat::clNone;
+
+    // The series a point stacks on: of this class family and active, before this one (Below) or all of
+    // them. A pass over all points pins them, so that they are found once and not at every point.
+    void FindStack();
+    plat::ScopedCount<int> PinStack();
+    std::vector<TChartSeries*> FStackBelow, FStackAll;
+    int FStackPinned = 0;
+    int FPinnedOriginIndex = -1;
+    double FPinnedOrigin = 0;
 
     bool FChaining = false;
     std::vector<TPoint> FChain;

@@ -137,22 +137,52 @@ void TCustomSeries::RestoreSeriesColor(TColor Stored, TColor LastAssigned) {
 
 // --- Stacking and origin ----------------------------------------------------------------------------
 
-double TCustomSeries::PointOrigin(int ValueIndex, bool All) {
+void TCustomSeries::FindStack() {
+    FStackBelow.clear();
+    FStackAll.clear();
     TCustomAxisPanel* chart = ParentChart();
     if (!chart)
-        return 0;
+        return;
+    bool below = true;
+    for (int i = 0; i < chart->SeriesCount(); ++i) {
+        TChartSeries* s = chart->SeriesAt(i);
+        if (s == this)
+            below = false;
+        if (!s->Active() || !SameClassFamily(s, this))
+            continue;
+        FStackAll.push_back(s);
+        if (below)
+            FStackBelow.push_back(s);
+    }
+}
+
+plat::ScopedCount<int> TCustomSeries::PinStack() {
+    if (FStackPinned == 0) {
+        FindStack();
+        FPinnedOriginIndex = -1;
+    }
+    return plat::ScopedCount<int>(FStackPinned);
+}
+
+double TCustomSeries::PointOrigin(int ValueIndex, bool All) {
+    if (FStackPinned == 0)
+        FindStack();
+    // A point's pixel and its origin both ask for the sum below it, one right after the other.
+    else if (!All && ValueIndex == FPinnedOriginIndex)
+        return FPinnedOrigin;
     // A zero value stacks with the positive ones, so that it sits on top of them.
     const bool positive = MandatoryValue(ValueIndex) >= 0;
     double sum = 0;
-    for (int i = 0; i < chart->SeriesCount(); ++i) {
-        TChartSeries* s = chart->SeriesAt(i);
-        if (!All && s == this)
-            break;
-        if (!s->Active() || !SameClassFamily(s, this) || s->Count() <= ValueIndex)
+    for (TChartSeries* s : All ? FStackAll : FStackBelow) {
+        if (s->Count() <= ValueIndex)
             continue;
         const double v = s->MandatoryValue(ValueIndex);
         if (positive ? v > 0 : v < 0)
             sum += v;
+    }
+    if (FStackPinned > 0 && !All) {
+        FPinnedOriginIndex = ValueIndex;
+        FPinnedOrigin = sum;
     }
     return sum;
 }
@@ -200,6 +230,7 @@ double TCustomSeries::MaxX() {
     if (FStacked == cssStack100)
         return 100;
     double result = TChartSeries::MaxX();
+    const auto pin = PinStack();
     for (int i = 0; i < Count(); ++i)
         result = std::max(result, PointOrigin(i, false) + MandatoryValue(i));
     return result;
@@ -211,6 +242,7 @@ double TCustomSeries::MinX() {
     if (FStacked == cssStack100)
         return 0;
     double result = TChartSeries::MinX();
+    const auto pin = PinStack();
     for (int i = 0; i < Count(); ++i)
         result = std::min(result, PointOrigin(i, false) + MandatoryValue(i));
     return result;
@@ -222,6 +254,7 @@ double TCustomSeries::MaxY() {
     if (FStacked == cssStack100)
         return 100;
     double result = TChartSeries::MaxY();
+    const auto pin = PinStack();
     for (int i = 0; i < Count(); ++i)
         result = std::max(result, PointOrigin(i, false) + MandatoryValue(i));
     return result;
@@ -233,6 +266,7 @@ double TCustomSeries::MinY() {
     if (FStacked == cssStack100)
         return 0;
     double result = TChartSeries::MinY();
+    const auto pin = PinStack();
     for (int i = 0; i < Count(); ++i)
         result = std::min(result, PointOrigin(i, false) + MandatoryValue(i));
     return result;
@@ -319,7 +353,61 @@ bool TCustomSeries::CanChainLines() {
     return pen->Visible() && pen->Width() < 2 && pen->Style() == plat::psSolid && !pen->SmallDots();
 }
 
+bool TCustomSeries::CanChainArea() {
+    TCustomAxisPanel* chart = ParentChart();
+    if (!chart || chart->View3D() || !FDrawArea || FStairs || FPointer->Visible() || FAreaLinesPen->Visible())
+        return false;
+    TPlotGradient* gradient = GetGradient();
+    return !HasColors() && !FColorEachPoint && GetTransparency() == 0 && !(gradient && gradient->Visible()) &&
+           !FAreaChartBrush->HasImage() && FAreaChartBrush->Style() == plat::bsSolid;
+}
+
+void TCustomSeries::ChainArea(int X, int Y, TColor Color) {
+    const TPoint from(FPrevX, FPrevY);
+    if (FAreaTop.empty() || Color != FAreaChainColor || !(FAreaTop.back() == from)) {
+        FlushAreaChain();
+        FAreaChainColor = Color;
+        FAreaTop.push_back(from);
+        FAreaBase.push_back(FYMandatory ? TPoint(FPrevX, FPrevOriginPixel)
+                                        : TPoint(FPrevOriginPixel, FPrevY));
+    }
+    FAreaTop.emplace_back(X, Y);
+    FAreaBase.push_back(FYMandatory ? TPoint(X, FOriginPixel) : TPoint(FOriginPixel, Y));
+}
+
+void TCustomSeries::FlushAreaChain() {
+    if (FAreaTop.size() >= 2) {
+        TCustomAxisPanel* chart = ParentChart();
+        TPlotCanvas3D& canvas = *chart->Canvas();
+        const TColor area = AreaColorFor(FAreaChainColor);
+        canvas.UseChartPenWithColor(FAreaLinesPen.get(), FAreaChainColor);
+        TColor back = FAreaChartBrush->Color() == AutoColor ? SeriesColor() : FAreaChartBrush->Color();
+        chart->SetCanvasBrush(area, FAreaChartBrush.get(), back);
+        const size_t top = FAreaTop.size();
+        FAreaTop.insert(FAreaTop.end(), FAreaBase.rbegin(), FAreaBase.rend());
+        canvas.Polygon(FAreaTop.data(), static_cast<int>(FAreaTop.size()) - 1);
+        if (LinePen()->Visible()) {
+            canvas.UseChartPen(LinePen());
+            canvas.Polyline(FAreaTop.data(), static_cast<int>(top) - 1);
+        }
+    }
+    FAreaTop.clear();
+    FAreaBase.clear();
+}
+
 void TCustomSeries::DrawPass() {
+    if (CanChainArea()) {
+        FAreaChaining = true;
+        plat::ScopeGuard dropChain([this] {
+            FAreaChaining = false;
+            FAreaTop.clear();
+            FAreaBase.clear();
+        });
+        TChartSeries::DrawAllValues();
+        FAreaChaining = false;
+        FlushAreaChain();
+        return;
+    }
     if (!CanChainLines()) {
         TChartSeries::DrawAllValues();
         return;
@@ -382,6 +470,7 @@ void TCustomSeries::ChainPlainPoints() {
 }
 
 void TCustomSeries::DrawAllValues() {
+    const auto pin = PinStack();
     const TColor storedColor = FColor;
     const TColor lastAssigned = FLastAssignedColor;
     if (std::max(FShadow->HorizSize(), FShadow->VertSize()) != 0) {
@@ -504,7 +593,9 @@ void TCustomSeries::DrawSegment(int ValueIndex, int X, int Y, TColor Color, bool
         const bool is3D = chart->View3D();
         if (is3D && (FDrawArea || FDrawLine))
             DrawArea3DRibbon(ValueIndex, X, Y, Color);
-        if (FDrawArea) {
+        if (FDrawArea && FAreaChaining) {
+            ChainArea(X, Y, Color);
+        } else if (FDrawArea) {
             const TColor area = AreaColorFor(Color);
             canvas.Brush()->SetColor(area);
             if (FAreaLinesPen->Color() == AutoColor || !FAreaLinesPen->Visible())
@@ -879,8 +970,12 @@ int TCustomSeries::PointAtPixel(int X, int Y) {
             if (onSegment(prev, p))
                 return k - 1;
             if (FDrawArea) {
-                const TPoint area[4] = {prev, p, TPoint(p.X, OriginPosition(k)),
-                                        TPoint(prev.X, OriginPosition(k - 1))};
+                // Down to the origin on the value axis: across, for horizontal kinds.
+                auto atOrigin = [&](TPoint At, int Index) {
+                    const int origin = OriginPosition(Index);
+                    return FYMandatory ? TPoint(At.X, origin) : TPoint(origin, At.Y);
+                };
+                const TPoint area[4] = {prev, p, atOrigin(p, k), atOrigin(prev, k - 1)};
                 if (PointInPolygon(mouse, area, 3))
                     return k - 1;
             }

@@ -3,6 +3,7 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesArea.h"
 #include "chart/SeriesArrow.h"
 #include "chart/SeriesBar.h"
 #include "chart/SeriesBubble.h"
@@ -32,13 +33,17 @@ struct TRegistrar {
 } // namespace
 
 void RegisterStandardSeries() {
+    // Gallery order: the standard kinds, then bubble, arrow, Gantt and shape.
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&TBarSeries::StaticClass(), &ChartTextGalleryBar, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizBarSeries::StaticClass(), &ChartTextGalleryHorizontalBar, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TAreaSeries::StaticClass(), &ChartTextGalleryArea, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPointSeries::StaticClass(), &ChartTextPoint, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPieSeries::StaticClass(), &ChartTextGalleryPie, &ChartTextStandard, 1);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
+                       1);
+    RegisterPlotSeries(&THorizAreaSeries::StaticClass(), &ChartTextGalleryHorizontalArea, &ChartTextStandard,
                        1);
     RegisterPlotSeries(&TBubbleSeries::StaticClass(), &ChartTextBubble, &ChartTextStandard, 1);
     RegisterPlotSeries(&TArrowSeries::StaticClass(), &ChartTextArrow, &ChartTextExtended, 2);

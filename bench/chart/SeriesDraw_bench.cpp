@@ -4,12 +4,12 @@
 // over bound time (goal: within 3), "bound_us" the bound itself.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "ChartBenchUtil.h"
 #include "chart/PlotEngine.h"
 #include "chart/Series.h"
 #include "platform/gfx/Bitmap.h"
@@ -20,25 +20,7 @@ using namespace chart;
 using plat::TBitmap;
 using plat::TCanvas;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
-constexpr int kPoints = 4096;
-
-class TBenchChart : public TCustomAxisPanel {
-public:
-    using TCustomAxisPanel::TCustomAxisPanel;
-    bool IsFaceHidden(int Depth) override { return View3D() && TCustomAxisPanel::IsFaceHidden(Depth); }
-};
-
-// A camera frame: a slow baseline, noise and two peaks; Seed shifts it for the other series.
-double FrameValue(int i, int Seed) {
-    uint32_t h = static_cast<uint32_t>(i) * 2654435761u + static_cast<uint32_t>(Seed) * 40503u;
-    h ^= h >> 15;
-    const double noise = (h % 1000) / 1000.0 - 0.5;
-    const double a = (i - 1300.0 - Seed * 40) / 70.0, b = (i - 2900.0 + Seed * 25) / 30.0;
-    return 500 + Seed * 150 + 200 * std::sin(i * 0.004 + Seed) + 60 * noise + 2500 * std::exp(-a * a) +
-           1500 * std::exp(-b * b);
-}
+using namespace chartbench;
 
 // The least work: every pixel cleared, then the polylines drawn one pixel wide, end points excluded.
 class TBound {
@@ -115,21 +97,8 @@ void RunAgainstBound(benchmark::State& state, TBenchSetup& setup) {
     setup.Repaint();
     const auto lines = setup.Polylines();
     TBound bound(setup.Target);
-    using clock = std::chrono::steady_clock;
-    double chartSeconds = 0, boundSeconds = 0;
-    for (auto _ : state) {
-        const auto t0 = clock::now();
-        setup.Repaint();
-        const auto t1 = clock::now();
-        bound.Draw(lines, 0xFF000000);
-        const auto t2 = clock::now();
-        const double chart = std::chrono::duration<double>(t1 - t0).count();
-        chartSeconds += chart;
-        boundSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(chart);
-    }
-    state.counters["bound_us"] = boundSeconds * 1e6 / static_cast<double>(state.iterations());
-    state.counters["ratio"] = boundSeconds > 0 ? chartSeconds / boundSeconds : 0;
+    chartbench::RunAgainstBound(
+        state, [&] { setup.Repaint(); }, [&] { bound.Draw(lines, 0xFF000000); });
 }
 
 // The live display: one fast-line frame of 4096 points.

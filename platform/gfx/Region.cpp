@@ -268,6 +268,7 @@ void ScanPolygon(std::span<const TPointF> points, std::span<const int> counts, i
         int Dir;
     };
     std::vector<TEdge> edges;
+    edges.reserve(points.size());
     size_t base = 0;
     double minY = 1e300, maxY = -1e300;
     for (int count : counts) {
@@ -292,15 +293,21 @@ void ScanPolygon(std::span<const TPointF> points, std::span<const int> counts, i
     // Rows whose centre lies between the extremes; far-off coordinates are cut to a sane range.
     int yStart = static_cast<int>(std::max(std::ceil(minY - 0.5), double(rowFrom)));
     int yEnd = static_cast<int>(std::min(std::ceil(maxY - 0.5), double(rowTo)));
+    // Each row looks only at the edges that cross it: a polygon of thousands of vertices (a whole chart
+    // area) would otherwise cost every edge on every row.
+    std::sort(edges.begin(), edges.end(), [](const TEdge& a, const TEdge& b) { return a.Y0 < b.Y0; });
+    size_t next = 0;
+    std::vector<const TEdge*> active;
     std::vector<std::pair<double, int>> xs;
     for (int y = yStart; y < yEnd; ++y) {
         double yc = y + 0.5;
+        for (; next < edges.size() && edges[next].Y0 <= yc; ++next)
+            active.push_back(&edges[next]);
+        std::erase_if(active, [yc](const TEdge* e) { return yc >= e->Y1; });
         xs.clear();
-        for (auto& e : edges) {
-            if (yc < e.Y0 || yc >= e.Y1)
-                continue;
-            double x = e.X0 + (e.X1 - e.X0) * (yc - e.Y0) / (e.Y1 - e.Y0);
-            xs.push_back({x, e.Dir});
+        for (const TEdge* e : active) {
+            double x = e->X0 + (e->X1 - e->X0) * (yc - e->Y0) / (e->Y1 - e->Y0);
+            xs.push_back({x, e->Dir});
         }
         std::sort(xs.begin(), xs.end());
         int wind = 0;

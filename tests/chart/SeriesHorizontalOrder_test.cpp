@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "SeriesTestUtil.h"
+#include "chart/SeriesArea.h"
 #include "platform/rtl/Stream.h"
 
 using namespace seriestest;
@@ -21,6 +22,7 @@ struct TKind {
 std::vector<TKind> HorizontalKinds() {
     return {
         {"horizontal line", [](TSeriesChart& t) -> TChartSeries* { return t.Add<THorizLineSeries>(); }},
+        {"horizontal area", [](TSeriesChart& t) -> TChartSeries* { return t.Add<THorizAreaSeries>(); }},
     };
 }
 
