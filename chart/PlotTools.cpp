@@ -4,6 +4,10 @@
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
+#include "chart/PlotToolsImage.h"
+#include "chart/PlotToolsMarksTip.h"
+#include "chart/PlotToolsRectangle.h"
+#include "chart/PlotToolsRotate.h"
 
 namespace chart {
 
@@ -17,7 +21,12 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TNearestTool::StaticClass(),
         &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),
+        &TRotateTool::StaticClass(),
+        &TChartImageTool::StaticClass(),
+        &TMarksTipTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
+        &TRectangleTool::StaticClass(),
+        &TClipSeriesTool::StaticClass(),
     });
 }
 
