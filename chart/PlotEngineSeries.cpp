@@ -287,8 +287,7 @@ int TChartSeries::AddPoint(double X, double Y, const std::string& Label, TColor 
     FY->SetTempValue(Y);
     if (OnBeforeAdd && !OnBeforeAdd(this))
         return -1;
-    const int index = FX->AddTempValue();
-    FY->InsertValue(index, Y);
+    const int index = InsertXY(X, Y);
     for (int t = 2; t < FValuesList.Count(); ++t) {
         TChartValueList* list = FValuesList.ValueListAt(t);
         list->InsertValue(index, list->TempValue());
@@ -316,11 +315,14 @@ void TChartSeries::AppendXY(std::span<const double> X, std::span<const double> Y
     // In one step only where one AddPoint after another would do nothing else: no veto to ask, no
     // colours, labels or further lists to keep in step, nobody to tell of each point, and every X
     // going on the end in the list's order.
+    const TChartValueList* ordering = FNotMandatory;
+    const std::span<const double> keys = ordering == FX ? X : Y;
     bool plain = UpdatesSuspended() && !OnBeforeAdd && FColors.empty() && FLabels.Count() == 0 &&
-                 FValuesList.Count() == 2 && FX->Order() != loDescending;
-    if (plain && FX->Order() == loAscending)
+                 FValuesList.Count() == 2 && ordering->Order() != loDescending;
+    if (plain && ordering->Order() == loAscending)
         for (size_t i = 0; i < n && plain; ++i)
-            plain = !std::isnan(X[i]) && (i > 0 ? X[i] >= X[i - 1] : FX->Count() == 0 || X[0] >= FX->Last());
+            plain = !std::isnan(keys[i]) &&
+                    (i > 0 ? keys[i] >= keys[i - 1] : ordering->Count() == 0 || keys[0] >= ordering->Last());
     if (!plain) {
         const std::string noLabel;
         for (size_t i = 0; i < n; ++i)
@@ -331,6 +333,17 @@ void TChartSeries::AppendXY(std::span<const double> X, std::span<const double> Y
     FY->SetTempValue(Y[n - 1]);
     FX->AppendValues(X.first(n));
     FY->AppendValues(Y.first(n));
+}
+
+// Horizontal kinds keep their points in the order of Y, as they are drawn up the chart; the others in the
+// order of X.
+int TChartSeries::InsertXY(double X, double Y) {
+    const bool byX = FNotMandatory == FX;
+    TChartValueList* ordering = byX ? FX : FY;
+    TChartValueList* other = byX ? FY : FX;
+    const int index = ordering->AddValue(byX ? X : Y);
+    other->InsertValue(index, byX ? Y : X);
+    return index;
 }
 
 void TChartSeries::AfterAddPoint(int ValueIndex) {
@@ -476,10 +489,13 @@ void TChartSeries::SwapValueIndex(int A, int B) {
 void TChartSeries::ResumeUpdates() {
     if (FUpdateSuspended == 0)
         return;
-    if (--FUpdateSuspended == 0) {
-        NotifyDependents(veRefresh, 0);
-        NotifySeriesEvent(seDataChanged);
-    }
+    if (--FUpdateSuspended == 0)
+        NotifyDataChanged();
+}
+
+void TChartSeries::NotifyDataChanged() {
+    NotifyDependents(veRefresh, 0);
+    NotifySeriesEvent(seDataChanged);
 }
 
 TChartValueList* TChartSeries::ValueListByName(const std::string& Name) {

@@ -370,7 +370,8 @@ public:
     // The value of the mandatory list (Y, or X for horizontal kinds).
     virtual double MandatoryValue(int Index);
     virtual double MandatoryListValue(int Index);
-    // The point goes where the X order puts it; -1 when OnBeforeAdd vetoes it.
+    // The point goes where the order of the non-mandatory list puts it (X, or Y for horizontal kinds);
+    // -1 when OnBeforeAdd vetoes it.
     virtual int AddPoint(double X, double Y, const std::string& Label = std::string(),
                          TColor Color = AutoColor);
     int AddXY(double X, double Y, const std::string& Label = std::string(), TColor Color = AutoColor) {
@@ -413,6 +414,8 @@ public:
     // Updates are suspended while the counter is above 0; the last ResumeUpdates notifies dependents and
     // listeners once.
     void SuspendUpdates() { ++FUpdateSuspended; }
+    // Tells dependents and the chart's listeners that the points changed, after a direct edit of them.
+    void NotifyDataChanged();
     void ResumeUpdates();
     bool UpdatesSuspended() const { return FUpdateSuspended > 0; }
 
@@ -653,6 +656,9 @@ protected:
     void SwapColors(int A, int B);
     // Deletes the entries of the colour list, marks and labels that reach Index.
     void DeletePointExtras(int Index);
+    // Puts X and Y where the order of the non-mandatory list puts them and returns that index; the
+    // further value lists and the colours and labels are the caller's.
+    int InsertXY(double X, double Y);
     bool IsLoading() const { return (ComponentState() & plat::csLoading) != 0; }
     bool ChartIsDestroying() const;
     bool IsDestroying() const { return (ComponentState() & plat::csDestroying) != 0; }

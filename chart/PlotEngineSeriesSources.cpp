@@ -476,8 +476,7 @@ int TChartSeries::AddValuesFrom(TChartSeries* Source, int ValueIndex) {
     double y = Source->YValues()->Items(ValueIndex);
     if (Source->YMandatory() != FYMandatory)
         std::swap(x, y);
-    const int index = FX->AddValue(x);
-    FY->InsertValue(index, y);
+    const int index = InsertXY(x, y);
     TChartValueLists& sourceLists = Source->ValuesList();
     for (int t = 2; t < FValuesList.Count(); ++t) {
         const double value = t < sourceLists.Count() ? sourceLists.ValueListAt(t)->Items(ValueIndex) : 0;

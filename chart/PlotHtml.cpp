@@ -17,15 +17,19 @@ std::unique_ptr<TGraphic> GraphicForFormatExtension(const std::string& Extension
                                                     const std::vector<TMarkupPictureFormatClass>* Formats) {
     if (!Formats)
         return nullptr;
-    const std::string wanted = UpperCase(Extension);
+    if (Extension.empty() || Extension[0] != '.')
+        return nullptr;
+    const std::string wanted = Extension.substr(1);
     for (const TMarkupPictureFormatClass& create : *Formats) {
         std::unique_ptr<IMarkupPictureFormat> format = create ? create() : nullptr;
-        if (!format)
-            continue;
-        if ("." + UpperCase(format->FileExtension()) == wanted)
+        if (format && format->WantsExtension(wanted))
             return format->NewGraphic();
     }
     return nullptr;
+}
+
+bool IMarkupPictureFormat::WantsExtension(const std::string& Extension) {
+    return UpperCase(FileExtension()) == UpperCase(Extension);
 }
 
 TColor MarkupColor(const std::string& Value) {

@@ -35,6 +35,9 @@ class IMarkupPictureFormat {
 public:
     virtual ~IMarkupPictureFormat() = default;
     virtual std::string FileExtension() = 0;
+    // Whether the format reads and writes files of that extension (without the dot, any case); a format
+    // of two extensions answers for both.
+    virtual bool WantsExtension(const std::string& Extension);
     virtual std::unique_ptr<plat::TGraphic> NewGraphic() = 0;
 };
 using TMarkupPictureFormatClass = std::function<std::unique_ptr<IMarkupPictureFormat>()>;

@@ -4,10 +4,15 @@
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
+#include "chart/PlotToolsAxisScroll.h"
+#include "chart/PlotToolsCursor.h"
+#include "chart/PlotToolsDrawLine.h"
+#include "chart/PlotToolsGridBand.h"
 #include "chart/PlotToolsImage.h"
 #include "chart/PlotToolsMarksTip.h"
 #include "chart/PlotToolsRectangle.h"
 #include "chart/PlotToolsRotate.h"
+#include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
 
@@ -16,8 +21,10 @@ namespace {
 // Hands the unit's tool classes, in gallery order, to the registry's add or remove routine.
 void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*>)) {
     Apply({
+        &TCursorTool::StaticClass(),
         &TDragMarksTool::StaticClass(),
         &TAxisArrowTool::StaticClass(),
+        &TDrawLineTool::StaticClass(),
         &TNearestTool::StaticClass(),
         &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),
@@ -25,6 +32,9 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TChartImageTool::StaticClass(),
         &TMarksTipTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
+        &TSeriesAnimationTool::StaticClass(),
+        &TGridBandTool::StaticClass(),
+        &TAxisScrollTool::StaticClass(),
         &TRectangleTool::StaticClass(),
         &TClipSeriesTool::StaticClass(),
     });

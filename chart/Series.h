@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@ public:
 };
 
 enum TCustomSeriesStack : uint8_t { cssNone, cssOverlap, cssStack, cssStack100 };
+inline constexpr const char* kCustomSeriesStackNames[] = {"cssNone", "cssOverlap", "cssStack", "cssStack100"};
+static_assert(std::size(kCustomSeriesStackNames) == cssStack100 + 1);
 
 using TSeriesClickPointerEvent = std::function<void(TCustomSeries* Sender, int ValueIndex, int X, int Y)>;
 using TOnGetPointerStyle = std::function<TSeriesPointerStyle(TChartSeries* Sender, int ValueIndex)>;
@@ -302,8 +305,8 @@ private:
     std::vector<TPoint> FChain;
 };
 
-// Enters the series kinds of this unit into the gallery registry, in the gallery's order: line, fast
-// line, horizontal line. Entering them again changes nothing.
+// Enters the standard series kinds into the gallery registry, in the gallery's order. Entering them again
+// changes nothing.
 void RegisterStandardSeries();
 
 } // namespace chart

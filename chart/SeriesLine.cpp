@@ -3,6 +3,7 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesPoint.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 
@@ -22,14 +23,11 @@ struct TRegistrar {
     }
 } registrar;
 
-const char* const kStackNames[] = {"cssNone", "cssOverlap", "cssStack", "cssStack100"};
-
-static_assert(std::size(kStackNames) == cssStack100 + 1);
-
 } // namespace
 
 void RegisterStandardSeries() {
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TPointSeries::StaticClass(), &ChartTextPoint, &ChartTextStandard, 2);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
                        1);
@@ -47,7 +45,7 @@ PLAT_PROPERTIES(TLineSeries) {
     props.Object("OutLine", &TLineSeries::OutLine, &TLineSeries::SetOutLine);
     props.Object("Pointer", &TLineSeries::Pointer, &TLineSeries::SetPointer);
     props.Object("Shadow", &TLineSeries::Shadow, &TLineSeries::SetShadow);
-    props.Enum("Stacked", &TLineSeries::Stacked, &TLineSeries::SetStacked, kStackNames, cssNone);
+    props.Enum("Stacked", &TLineSeries::Stacked, &TLineSeries::SetStacked, kCustomSeriesStackNames, cssNone);
     props.Boolean("Stairs", &TLineSeries::Stairs, &TLineSeries::SetStairs, false);
     props.Event("OnClickPointer", &TLineSeries::OnClickPointer);
 }

@@ -1,8 +1,13 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 
 #include "chart/Series.h"
+#include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEmfOptions.h"
+#include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
@@ -10,6 +15,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
+#include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "platform/rtl/ClassRegistry.h"
 
@@ -31,7 +37,14 @@ void RegisterChartDialogClasses() {
         &TSeriesPointerEditor::StaticClass(),
         &TAnnotationToolEdit::StaticClass(),
         &TSelectorToolEditor::StaticClass(),
+        &TSelectListForm::StaticClass(),
+        &TPlotAboutForm::StaticClass(),
+        &TChartGrid::StaticClass(),
+        &TChartGridNavigator::StaticClass(),
+        &TBMPOptions::StaticClass(),
+        &TEMFOptions::StaticClass(),
     });
+    RegisterPictureExportFormats();
     // The gallery shows the series kinds registered when it opens.
     RegisterStandardSeries();
 }

@@ -13,6 +13,8 @@ namespace plat {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+// Fonts up to this character height keep each glyph's coverage for the next text drawn.
+constexpr double kMaxKeptGlyphEm = 512;
 
 TRect Normalized(TRect r) {
     if (r.Right < r.Left)
@@ -281,9 +283,10 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
             for (auto& figure : GlyphOutlines(*font, e, cairoGlyphs()))
                 AddFigure(std::move(figure), true);
             FPathNewFigure = true;
-        } else if (e == 0 && FSurface->PixelMemory()) {
+        } else if (e == 0 && FSurface->PixelMemory() && font->EmPixels <= kMaxKeptGlyphEm) {
             // Upright text, the labels and captions of every repaint: each glyph's coverage is kept by its
-            // font and laid over the pixels here, instead of a renderer set up for every call.
+            // font and laid over the pixels here, instead of a renderer set up for every call. Glyphs
+            // larger than any label are drawn by the renderer: their coverage would cost megabytes each.
             TRect box = VisibleBox();
             if (clipped)
                 IntersectRect(box, box, Normalized(clipRect));

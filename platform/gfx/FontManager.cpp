@@ -281,7 +281,7 @@ std::shared_ptr<const TFontInstance> TFontManager::Realize(const TLogFont& lf) {
     auto inst = std::make_shared<TFontInstance>();
     // A cell taller than any screen shows no readable text, and the widths of a line of such glyphs would
     // overflow every sum made of them; a height or width from a document or markup is bounded here.
-    constexpr double kMaxCellPixels = 8192;
+    constexpr double kMaxCellPixels = 4096;
     const double height = std::min(std::abs(double(lf.Height)), kMaxCellPixels);
     const double width = std::min(double(lf.Width), kMaxCellPixels);
     if (!face) {

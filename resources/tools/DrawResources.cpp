@@ -12,6 +12,7 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
@@ -555,20 +556,35 @@ void SaveOutlinedPicture8(const std::string& relative, const TDrawing& drawing) 
 
 // A colour glyph on magenta: ink in the given colour; a disabled glyph is grey ink with a white relief
 // below and to the right, as greyed glyphs are drawn.
+// A pixel of a colour glyph on magenta paper: dark blue ink, or grey ink with a white relief below and to
+// the right when disabled.
+uint32_t ColourGlyphPixel(const TDrawing& drawing, int x, int y, bool enabled) {
+    auto ink = [&](int x, int y) {
+        return y >= 0 && x >= 0 && y < static_cast<int>(drawing.size()) &&
+               x < static_cast<int>(drawing[0].size()) && drawing[y][x] == '#';
+    };
+    if (ink(x, y))
+        return enabled ? 0x1F3F7F : 0x808080;
+    if (!enabled && ink(x - 1, y - 1))
+        return 0xFFFFFF;
+    return 0xFF00FF;
+}
+
 void SaveColourGlyph(const std::string& relative, const TDrawing& drawing, bool enabled) {
     TDib dib(static_cast<int>(drawing[0].size()), static_cast<int>(drawing.size()), pf24bit);
-    auto ink = [&](int x, int y) {
-        return y >= 0 && x >= 0 && y < dib.Height && x < dib.Width && drawing[y][x] == '#';
-    };
     for (int y = 0; y < dib.Height; ++y)
-        for (int x = 0; x < dib.Width; ++x) {
-            uint32_t rgb = 0xFF00FF;
-            if (ink(x, y))
-                rgb = enabled ? 0x1F3F7F : 0x808080;
-            else if (!enabled && ink(x - 1, y - 1))
-                rgb = 0xFFFFFF;
-            dib.SetPixel(x, y, rgb);
-        }
+        for (int x = 0; x < dib.Width; ++x)
+            dib.SetPixel(x, y, ColourGlyphPixel(drawing, x, y, enabled));
+    Save(relative, WriteBmp(dib));
+}
+
+// The enabled and the disabled colour glyph side by side, as a two-glyph speed button takes them.
+void SavePairedColourGlyph(const std::string& relative, const TDrawing& drawing) {
+    const int w = static_cast<int>(drawing[0].size());
+    TDib dib(2 * w, static_cast<int>(drawing.size()), pf24bit);
+    for (int y = 0; y < dib.Height; ++y)
+        for (int x = 0; x < dib.Width; ++x)
+            dib.SetPixel(x, y, ColourGlyphPixel(drawing, x % w, y, x < w));
     Save(relative, WriteBmp(dib));
 }
 
@@ -699,6 +715,56 @@ void SavePairedGlyph4(const std::string& relative, const TDrawing& drawing, bool
     Save(relative, WriteBmp(dib));
 }
 
+// The chart library's about artwork: a pale sky over a measured signal, a line camera's row of pixels
+// as bars with the signal's smoothed line above them, standing on a plain floor where the about form
+// puts its link. Drawn once; the about form stretches it.
+void SaveAboutArt(const std::string& relative) {
+    const int w = 342, h = 127, floor = 92;
+    TDib dib(w, h, pf24bit);
+    auto signal = [&](double x) {
+        const double t = x / w;
+        return 0.15 + 0.6 * std::exp(-std::pow((t - 0.62) / 0.11, 2)) +
+               0.15 * std::exp(-std::pow((t - 0.25) / 0.06, 2));
+    };
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double v = double(y) / floor;
+            uint32_t c = Rgb(200 + 45 * v, 215 + 35 * v, 240 + 12 * v);
+            const int bar = x / 9;
+            const double top = floor - signal(bar * 9 + 4.5) * (floor - 12);
+            if (x % 9 < 7 && y >= top && y < floor)
+                c = Rgb(90 + 80 * (y - top) / (floor - top), 140 + 60 * (y - top) / (floor - top), 215);
+            const double line = floor - signal(x) * (floor - 12) - 5;
+            if (std::abs(y - line) < 1.6)
+                c = Rgb(230, 120, 30);
+            if (y >= floor)
+                c = y == floor ? Rgb(120, 130, 150) : Rgb(248, 248, 250);
+            dib.SetPixel(x, y, c);
+        }
+    Save(relative, WriteBmp(dib));
+}
+
+// The library's emblem over the artwork: a lens ring around a rising curve, on magenta paper, which the
+// about form shows as transparent.
+void SaveAboutEmblem(const std::string& relative) {
+    const int size = 48;
+    TDib dib(size, size, pf24bit);
+    const double c = (size - 1) / 2.0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const double r = std::hypot(x - c, y - c);
+            uint32_t colour = 0xFF00FF;
+            if (r > 19 && r < 23)
+                colour = Rgb(235, 235, 245);
+            else if (r <= 19) {
+                const double curve = c + 12 - 24 / (1 + std::exp(-(x - c) / 4.0));
+                colour = std::abs(y - curve) < 2 ? Rgb(255, 210, 90) : Rgb(30, 50, 110);
+            }
+            dib.SetPixel(x, y, colour);
+        }
+    Save(relative, WriteBmp(dib));
+}
+
 void SaveCursor(const std::string& relative, const TDrawing& drawing, TPoint hotSpot, int size) {
     TCursorPicture cursor;
     cursor.Image = TPixelImage(size, size);
@@ -768,5 +834,14 @@ int main() {
     SaveTexture("bitmaps/PlotTextureGrass.bmp", txGrass, 32);
     SaveTexture("bitmaps/PlotTextureFire.bmp", txFire, 32);
     SaveTexture("bitmaps/PlotTextureSnow.bmp", txSnow, 32);
+    SaveAboutArt("bitmaps/PlotAboutArt.bmp");
+    const std::pair<const char*, const TDrawing*> navigator[] = {
+        {"First", &DbGlyphFirst}, {"Prior", &DbGlyphPrior},   {"Next", &DbGlyphNext},
+        {"Last", &DbGlyphLast},   {"Insert", &DbGlyphInsert}, {"Delete", &DbGlyphDelete},
+        {"Edit", &DbGlyphEdit},   {"Post", &DbGlyphPost},     {"Cancel", &DbGlyphCancel},
+    };
+    for (const auto& [name, drawing] : navigator)
+        SavePairedColourGlyph(std::string("bitmaps/PlotNav_") + name + ".bmp", *drawing);
+    SaveAboutEmblem("bitmaps/PlotAboutEmblem.bmp");
     return 0;
 }

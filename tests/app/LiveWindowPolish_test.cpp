@@ -107,10 +107,12 @@ TEST(StalledCamera, ThreadReportsAStallOnceAndKeepsReading) {
     TCCDSettings settings;
     settings.EndPointTimeOut = 5;
     auto thread = std::make_unique<TCCDThread>(lib, display, settings);
+    // The frames before the stall are displayed; with the clock standing still nothing is called a stall.
+    // The clock moves before the thread starts: on a busy machine the thread may read every frame before
+    // this thread runs again, and frames read while no time has passed are not displayed.
+    clock.Advance(1000);
     thread->Start();
 
-    // The frames before the stall are displayed; with the clock standing still nothing is called a stall.
-    clock.Advance(1000);
     // The bounds below only end a failing run: a busy machine (the sanitizer build of CI) needs seconds.
     ASSERT_TRUE(PumpUntil([&] { return display.Frames > 0; }, 30000));
     ASSERT_TRUE(PumpUntil([&] { return thread->FramesRead() >= 20; }, 30000));

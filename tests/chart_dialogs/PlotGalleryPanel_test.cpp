@@ -210,11 +210,15 @@ TEST_F(GalleryPanelTest, TheStandardPageShowsTheRegisteredSeriesKinds) {
     ASSERT_GE(Panel->Charts().Count(), 2);
     EXPECT_TRUE(Panel->Charts().Chart(0)->SeriesAt(0)->Is<TLineSeries>());
     EXPECT_EQ(Panel->Charts().Chart(0)->SeriesCount(), 2);
-    EXPECT_TRUE(Panel->Charts().Chart(1)->SeriesAt(0)->Is<TFastLineSeries>());
+    int fastLine = -1;
+    for (int i = 0; i < Panel->Charts().Count(); ++i)
+        if (Panel->Charts().Chart(i)->SeriesAt(0)->Is<TFastLineSeries>())
+            fastLine = i;
+    ASSERT_GT(fastLine, 0);
     const TClassInfo* seriesClass = nullptr;
     const TClassInfo* functionClass = nullptr;
     int sub = -1;
-    Select(1);
+    Select(fastLine);
     ASSERT_TRUE(Panel->GetSeriesClass(seriesClass, functionClass, sub));
     EXPECT_EQ(seriesClass, &TFastLineSeries::StaticClass());
     EXPECT_EQ(functionClass, nullptr);

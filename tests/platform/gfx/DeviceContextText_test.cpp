@@ -184,8 +184,10 @@ TEST(DeviceContextText, UprightTextOnPixelsMatchesTheRenderer) {
         bool Italic;
         TColor Colour;
     };
-    const TCase cases[] = {{-11, 400, false, clBlack}, {-13, 700, false, 0x2060C0},
-                           {-17, 400, true, 0x33AA55},  {-24, 400, false, 0x808080}};
+    const TCase cases[] = {{-11, 400, false, clBlack},
+                           {-13, 700, false, 0x2060C0},
+                           {-17, 400, true, 0x33AA55},
+                           {-24, 400, false, 0x808080}};
     const std::string text = "0,123.45 Ågjy|W";
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Height);
@@ -238,5 +240,30 @@ TEST(DeviceContextText, TextFarOutsideThePictureDrawsNothing) {
         for (int y = 0; y < 32; ++y)
             for (int x = 0; x < 64; ++x)
                 ASSERT_EQ(t.At(x, y), ColorToPixel(clWhite) & 0x00FFFFFF) << at.X << "," << at.Y;
+    }
+}
+
+// A letter taller than any label (a poster title, an absurd markup size) still draws, as the renderer
+// draws it, without its coverage being kept by the font.
+TEST(DeviceContextText, HugeLettersDrawAsTheRendererDrawsThem) {
+    for (const int height : {-700, -100000}) {
+        SCOPED_TRACE(height);
+        TTarget pixels(600, 800, false), renderer(600, 800, true);
+        for (TTarget* t : {&pixels, &renderer}) {
+            TDeviceContext dc(t);
+            TLogFont lf;
+            lf.Height = height;
+            dc.SelectFont(CreateFontIndirect(lf));
+            dc.SetBkMode(TRANSPARENT);
+            dc.TextOut(10, 10, "H");
+        }
+        int differing = 0, inked = 0;
+        for (int y = 0; y < 800; ++y)
+            for (int x = 0; x < 600; ++x) {
+                differing += pixels.Image.Row(y)[x] != renderer.Image.Row(y)[x];
+                inked += pixels.Dark(x, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_GT(inked, 5000) << "the letter shows";
     }
 }

@@ -1,0 +1,747 @@
+#include "chart_dialogs/PlotChartGrid.h"
+
+#include <algorithm>
+
+#include "chart/Chart.h"
+#include "chart/PlotCanvas.h"
+#include "chart/PlotEngineSeries.h"
+#include "chart/SeriesUtils.h"
+#include "platform/backend/InputCodes.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/StringUtils.h"
+
+namespace chart {
+
+using namespace plat;
+
+PLAT_CLASS_INFO(TCustomChartGrid, TCustomGrid)
+PLAT_CLASS_INFO_CREATABLE(TChartGrid, TCustomChartGrid)
+PLAT_CLASS_INFO_CREATABLE(TChartGridNavigator, TCustomPlotNavigator)
+
+PLAT_PROPERTIES(TCustomChartGrid) {
+    using G = TCustomChartGrid;
+    props.Component("Chart", &G::Chart, &G::SetChart);
+    props.Component("Series", &G::Series, &G::SetSeries);
+    props.Boolean("ShowColors", &G::ShowColors, &G::SetShowColors, false);
+    props.Boolean("ShowLabels", &G::ShowLabels, &G::SetShowLabels, true);
+    props.Enum("ShowXValues", &G::ShowXValues, &G::SetShowXValues, kChartGridShowNames, cgsAuto);
+    props.Event("OnChangeColor", &G::OnChangeColor);
+    props.Default("DefaultRowHeight", 16);
+}
+PLAT_PROPERTIES(TChartGrid) {}
+PLAT_PROPERTIES(TChartGridNavigator) {
+    props.Component("Grid", &TChartGridNavigator::Grid, &TChartGridNavigator::SetGrid);
+}
+
+namespace {
+
+constexpr int kIndexColumnWidth = 30;
+constexpr int kColorsColumnWidth = 40;
+
+// A title shown on one line of a header cell.
+std::string OneLine(std::string Text) {
+    std::replace_if(
+        Text.begin(), Text.end(), [](char c) { return c == '\r' || c == '\n' || c == '\t'; }, ' ');
+    return Text;
+}
+
+} // namespace
+
+// ---- TCustomChartGrid ----
+
+TCustomChartGrid::TCustomChartGrid(TComponent* AOwner) : TCustomGrid(AOwner) {
+    SetGridLineWidth(1);
+    SetDefaultRowHeight(16);
+    SetOptions(goVertLine | goHorzLine | goRangeSelect | goDrawFocusSelected | goRowSizing | goColSizing |
+               goEditing | goTabs | goThumbTracking);
+    Layout();
+}
+
+TCustomChartGrid::~TCustomChartGrid() {
+    FDestroying = true;
+    if (FNavigator)
+        FNavigator->SetGrid(nullptr);
+    SetSeries(nullptr);
+    SetChart(nullptr);
+    LinkChart(nullptr);
+}
+
+void TCustomChartGrid::LinkChart(TCustomAxisPanel* Value) {
+    if (Value == FLinkedChart)
+        return;
+    if (FLinkedChart) {
+        FLinkedChart->RemoveFreeNotification(this);
+        FLinkedChart->DetachListener(this);
+    }
+    FLinkedChart = Value;
+    if (FLinkedChart) {
+        FLinkedChart->FreeNotification(this);
+        FLinkedChart->AttachListener(this);
+    }
+}
+
+void TCustomChartGrid::SetChart(TCustomChart* Value) {
+    if (FChart != Value) {
+        FChart = Value;
+        if (FChart) {
+            FSeries = nullptr;
+            LinkChart(FChart);
+        } else if (!FSeries) {
+            LinkChart(nullptr);
+        }
+    }
+    Refresh();
+    Invalidate();
+}
+
+void TCustomChartGrid::SetSeries(TChartSeries* Value) {
+    if (FSeries != Value) {
+        if (FSeries)
+            FSeries->RemoveFreeNotification(this);
+        FSeries = Value;
+        FChart = nullptr;
+        if (FSeries) {
+            FSeries->FreeNotification(this);
+            LinkChart(FSeries->ParentChart());
+        } else {
+            LinkChart(nullptr);
+        }
+    }
+    Refresh();
+    Invalidate();
+}
+
+void TCustomChartGrid::SetShowColors(bool Value) {
+    if (Value == FShowColors)
+        return;
+    FShowColors = Value;
+    Layout();
+    Invalidate();
+}
+
+void TCustomChartGrid::SetShowLabels(bool Value) {
+    if (Value == FShowLabels)
+        return;
+    FShowLabels = Value;
+    Layout();
+    Invalidate();
+}
+
+void TCustomChartGrid::SetShowXValues(TChartGridShow Value) {
+    FShowXValues = Value;
+    Layout();
+    Invalidate();
+}
+
+void TCustomChartGrid::SetGrid3D(bool Value) {
+    FGrid3D = Value;
+    Refresh();
+    Invalidate();
+}
+
+std::vector<TChartSeries*> TCustomChartGrid::ShownSeries() const {
+    std::vector<TChartSeries*> out;
+    if (FSeries)
+        out.push_back(FSeries);
+    else if (FChart)
+        for (int i = 0; i < FChart->SeriesCount(); ++i)
+            out.push_back(FChart->SeriesAt(i));
+    return out;
+}
+
+bool TCustomChartGrid::ShowsXValues(TChartSeries* Series) const {
+    switch (FShowXValues) {
+    case cgsYes:
+        return true;
+    case cgsNo:
+        return false;
+    case cgsAuto:
+        break;
+    }
+    return HasCustomXValues(Series);
+}
+
+void TCustomChartGrid::Layout() {
+    if (FGrid3D) {
+        // No series kind of this system has Z values: the matrix keeps its counts and shows nothing.
+        FShowLabels = FShowColors = false;
+        FColumns.assign(ColCount(), TColumn());
+        StateChanged();
+        return;
+    }
+    FColumns.clear();
+    FShowsX.clear();
+    int rows = 3;
+    if (FChart || FSeries) {
+        FColumns.resize(1 + FShowColors + FShowLabels);
+        for (TChartSeries* s : ShownSeries()) {
+            TChartValueLists& lists = s->ValuesList();
+            FShowsX.push_back(ShowsXValues(s));
+            int skipped = -1;
+            if (!FShowsX.back())
+                skipped = s->YMandatory() ? 0 : lists.Count() - 1;
+            bool first = true;
+            for (int t = 0; t < lists.Count(); ++t) {
+                if (t == skipped)
+                    continue;
+                FColumns.push_back({s, lists.ValueListAt(t), first});
+                first = false;
+            }
+            rows = std::max(rows, HeaderRows() + s->Count());
+        }
+    } else {
+        FColumns.resize(1);
+    }
+    SetColCount(static_cast<int>(FColumns.size()));
+    SetRowCount(rows);
+    SetFixedRows(HeaderRows());
+    SetFixedCols(std::min(1, ColCount() - 1));
+    SetColWidths(0, kIndexColumnWidth);
+    if (FShowColors && ColCount() > 1)
+        SetColWidths(1, kColorsColumnWidth);
+    if (Col() == 0 && ColCount() > 1)
+        SetCol(1);
+    StateChanged();
+}
+
+void TCustomChartGrid::StateChanged() {
+    if (FOnStateChanged)
+        FOnStateChanged();
+}
+
+void TCustomChartGrid::Refresh() {
+    if (FDestroying)
+        return;
+    Layout();
+    if (ColCount() > 1 && RowCount() > HeaderRows())
+        FocusCell(std::min(ColCount() - 1, 1), HeaderRows(), true);
+}
+
+void TCustomChartGrid::Loaded() {
+    TCustomGrid::Loaded();
+    SetRowHeights(0, 20);
+}
+
+void TCustomChartGrid::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomGrid::Notification(AComponent, Operation);
+    if (Operation != opRemove)
+        return;
+    if (AComponent == FNavigator) {
+        FNavigator = nullptr;
+        FOnStateChanged = nullptr;
+        FOnCellSelected = nullptr;
+    }
+    if (AComponent == FSeries) {
+        FSeries = nullptr;
+        LinkChart(nullptr);
+        Refresh();
+    }
+    if (AComponent == FLinkedChart) {
+        FLinkedChart = nullptr;
+        FChart = nullptr;
+        FSeries = nullptr;
+        Refresh();
+    }
+}
+
+void TCustomChartGrid::HandleChartEvent(TPlotEvent& Event) {
+    if (FDestroying)
+        return;
+    auto* seriesEvent = dynamic_cast<TPlotSeriesEvent*>(&Event);
+    if (!seriesEvent)
+        return;
+    switch (seriesEvent->Event) {
+    case seChangeTitle:
+    case seChangeColor:
+    case seChangeActive:
+        Invalidate();
+        break;
+    default:
+        Layout();
+        Invalidate();
+        break;
+    }
+}
+
+TChartSeries* TCustomChartGrid::ColumnSeries(int ACol, TChartValueList** List) const {
+    if (ACol < 0 || ACol >= static_cast<int>(FColumns.size()))
+        return nullptr;
+    if (List)
+        *List = FColumns[ACol].List;
+    return FColumns[ACol].Series;
+}
+
+TChartSeries* TCustomChartGrid::EditedSeries(int ACol) const {
+    if (IsLabelsColumn(ACol)) {
+        const std::vector<TChartSeries*> shown = ShownSeries();
+        return shown.empty() ? nullptr : shown.front();
+    }
+    return ColumnSeries(ACol);
+}
+
+std::string TCustomChartGrid::CellText(int ACol, int ARow) {
+    if (ARow == 1) {
+        if (ACol == 0)
+            return "#";
+        if (IsColorsColumn(ACol))
+            return "Colors";
+        if (IsLabelsColumn(ACol))
+            return "Text";
+        TChartValueList* list = nullptr;
+        return ColumnSeries(ACol, &list) ? list->Name() : std::string();
+    }
+    if (ARow == 0) {
+        TChartSeries* s = ColumnSeries(ACol);
+        return s && FColumns[ACol].FirstOfSeries ? OneLine(GetSeriesTitle(s)) : std::string();
+    }
+    const int index = ARow - HeaderRows();
+    if (ACol == 0)
+        return std::to_string(index);
+    if (IsColorsColumn(ACol))
+        return {};
+    if (IsLabelsColumn(ACol)) {
+        if (FSeries)
+            return FSeries->Labels().GetLabel(index);
+        for (TChartSeries* s : ShownSeries())
+            if (index < s->Labels().Count())
+                return s->Labels().GetLabel(index);
+        return {};
+    }
+    TChartValueList* list = nullptr;
+    TChartSeries* s = ColumnSeries(ACol, &list);
+    if (!s || index >= s->Count() || index >= list->Count() || s->PointIsNull(index))
+        return {};
+    const double v = list->Value()[index];
+    if (list->DateTime())
+        return v >= 1 ? DateTimeToStr(v) : TimeToStr(v);
+    return FormatFloat(s->ValueFormat(), v);
+}
+
+void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
+    TCustomGrid::DrawCell(ACol, ARow, ARect, AState);
+    TCanvas& c = *Canvas();
+    if (IsColorsColumn(ACol) && IsDataRow(ARow)) {
+        const std::vector<TChartSeries*> shown = ShownSeries();
+        const int index = ARow - HeaderRows();
+        TColor colour = Color();
+        if (!shown.empty() && index < shown.front()->Count() && !shown.front()->PointIsNull(index))
+            colour = shown.front()->ValueColor(index);
+        c.Brush()->SetColor(colour);
+        c.FillRect(ARect);
+        return;
+    }
+    c.Brush()->SetStyle(bsClear);
+    ScopeGuard solid([&c] { c.Brush()->SetStyle(bsSolid); });
+    if (ARow == 0 && ColumnSeries(ACol) && FColumns[ACol].FirstOfSeries) {
+        DrawSeriesSymbol(FColumns[ACol].Series, &c,
+                         TRect(ARect.Left + 4, ARect.Top + 4, ARect.Left + 16, ARect.Top + 16));
+        c.Brush()->SetStyle(bsClear);
+        c.TextOut(ARect.Left + 18, ARect.Top + 2, CellText(ACol, ARow));
+        return;
+    }
+    const std::string text = CellText(ACol, ARow);
+    if (text.empty())
+        return;
+    if (IsLabelsColumn(ACol) || (IsColorsColumn(ACol) && ARow == 1))
+        c.TextOut(ARect.Left + 2, ARect.Top + 2, text);
+    else
+        c.TextOut(ARect.Right - 2 - c.TextWidth(text), ARect.Top + 2, text);
+}
+
+bool TCustomChartGrid::SelectCell(int ACol, int ARow) {
+    bool can = TCustomGrid::SelectCell(ACol, ARow) && ACol > 0 && IsDataRow(ARow);
+    if (can && FOnCellSelected)
+        FOnCellSelected(this, ACol, can, ARow);
+    return can;
+}
+
+bool TCustomChartGrid::CanEditModify() {
+    const bool can = TCustomGrid::CanEditModify();
+    if (can && FNavigator)
+        FNavigator->EnableButtons();
+    return can;
+}
+
+bool TCustomChartGrid::EditingAllowed() const {
+    return (Options() & goEditing) != 0;
+}
+
+std::string TCustomChartGrid::GetEditText(int ACol, int ARow) {
+    return CellText(ACol, ARow);
+}
+
+bool TCustomChartGrid::CanEditShow() {
+    bool can = TCustomGrid::CanEditShow();
+    if (can && OnEditingCell)
+        OnEditingCell(this, Col(), Row(), can);
+    if (can && IsColorsColumn(Col()))
+        can = false;
+    // The points of a series computed from others are not typed over.
+    if (TChartSeries* s = EditedSeries(Col()); can && s && s->DataSource())
+        can = false;
+    if (can)
+        FEditStartText = CellText(Col(), Row());
+    return can;
+}
+
+void TCustomChartGrid::StartEdit() {
+    if (!EditingAllowed() || EditorMode() || Col() <= 0)
+        return;
+    TChartSeries* s = EditedSeries(Col());
+    if (!s || s->DataSource())
+        return;
+    const int index = Row() - HeaderRows();
+    FNewPoint = index >= s->Count() || s->PointIsNull(index);
+    FEditStartText = FNewPoint ? std::string() : CellText(Col(), Row());
+    SetEditorMode(true);
+    StateChanged();
+}
+
+void TCustomChartGrid::EndEdit(bool Restore) {
+    if (!EditorMode())
+        return;
+    const std::string startText = FEditStartText;
+    const int col = Col(), row = Row();
+    if (Restore && FInplaceEdit)
+        LoadEditorText("");
+    SetEditorMode(false);
+    if (Restore && !FNewPoint)
+        SetEditText(col, row, startText);
+    StateChanged();
+}
+
+void TCustomChartGrid::PadWithNulls(TChartSeries* Series, int Index) {
+    while (Series->Count() <= Index)
+        Series->AddNull();
+}
+
+void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
+    StoreText(ACol, ARow, Value);
+    TCustomGrid::SetEditText(ACol, ARow, Value);
+}
+
+void TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
+    std::vector<TChartSeries*> shown = ShownSeries();
+    if (shown.empty() || !IsDataRow(ARow))
+        return;
+    for (TChartSeries* s : shown)
+        s->SetManualData(true);
+    const int index = ARow - HeaderRows();
+    if (IsLabelsColumn(ACol)) {
+        for (TChartSeries* s : shown) {
+            PadWithNulls(s, index);
+            s->Labels().SetLabel(index, Value);
+        }
+        return;
+    }
+    TChartValueList* list = nullptr;
+    TChartSeries* s = ColumnSeries(ACol, &list);
+    if (!s || FGrid3D)
+        return;
+    const std::string text = Trim(Value);
+    if (!text.empty()) {
+        double v = 0;
+        const bool converted = list->DateTime() ? TryStrToDateTime(text, v) : TryStrToFloat(text, v);
+        if (!converted)
+            return; // text that is no number leaves the point as it was
+        PadWithNulls(s, index);
+        list->Value()[index] = v;
+        list->SetModified(true);
+        list->RecomputeStatistics();
+        if (s->PointIsNull(index)) {
+            s->SetPointColor(index, AutoColor);
+            if (FShowColors)
+                Invalidate();
+        }
+    } else if (!EditorMode()) {
+        PadWithNulls(s, index);
+        s->SetPointColor(index, clNone);
+        Invalidate();
+    } else {
+        return;
+    }
+    s->NotifyDataChanged();
+    if (FSeries)
+        FSeries->Repaint();
+    else if (FChart)
+        FChart->Invalidate();
+}
+
+void TCustomChartGrid::AppendRow() {
+    if (!EditingAllowed() || FGrid3D)
+        return;
+    TChartSeries* s = ColumnSeries(IsColorsColumn(Col()) ? Col() + 1 : Col());
+    if (!s)
+        return;
+    const int index = s->AddNull();
+    // The rows follow the points (the chart's data event may have laid the grid out already).
+    Layout();
+    FocusCell(Col(), index + HeaderRows(), true);
+}
+
+void TCustomChartGrid::InsertRow() {
+    if (!EditingAllowed())
+        return;
+    for (TChartSeries* s : ShownSeries())
+        s->AddNullXY(s->Count(), 0);
+    Layout();
+    FocusCell(Col(), RowCount() - 1, true);
+}
+
+void TCustomChartGrid::DeleteRow() {
+    if (!EditingAllowed())
+        return;
+    const int index = Row() - HeaderRows();
+    // Whether a series shows its X values is decided by the layout before the deletion: the gap a
+    // deletion leaves in 0, 1, 2, ... must not turn the X column on.
+    const std::vector<bool> showsX = FShowsX;
+    const std::vector<TChartSeries*> shown = ShownSeries();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        TChartSeries* s = shown[i];
+        if (index < 0 || index >= s->Count())
+            continue;
+        s->DeletePoint(index);
+        if (i < showsX.size() && !showsX[i]) {
+            s->XValues()->FillWithIndexes();
+            s->XValues()->SetModified(true);
+        }
+    }
+    Layout();
+    Invalidate();
+}
+
+TChartSeries* TCustomChartGrid::CurrentColor(TColor& Color) {
+    if (!IsColorsColumn(Col()) || !IsDataRow(Row()))
+        return nullptr;
+    const std::vector<TChartSeries*> shown = ShownSeries();
+    const int index = Row() - HeaderRows();
+    if (shown.empty() || index >= shown.front()->Count())
+        return nullptr;
+    Color = shown.front()->ValueColor(index);
+    return shown.front();
+}
+
+void TCustomChartGrid::SetCurrentColor(TColor Color) {
+    TColor old = clNone;
+    TChartSeries* s = CurrentColor(old);
+    if (!s)
+        return;
+    s->SetPointColor(Row() - HeaderRows(), Color);
+    s->SetManualData(true);
+    InvalidateCell(Col(), Row());
+    if (OnChangeColor)
+        OnChangeColor(this);
+}
+
+void TCustomChartGrid::EditCurrentColor() {
+    TColor colour = clNone;
+    if (!CurrentColor(colour))
+        return;
+    const TColor old = colour;
+    if (RunColorDialog(this, colour) && colour != old)
+        SetCurrentColor(colour);
+}
+
+bool TCustomChartGrid::HasPoints() {
+    for (TChartSeries* s : ShownSeries())
+        if (s->Count() > 0)
+            return true;
+    return false;
+}
+
+void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    if (GridState() == gsNormal && row >= 0 && row < HeaderRows() && col >= 2 && RowCount() > HeaderRows()) {
+        TGridRect selection;
+        selection.Left = selection.Right = col;
+        selection.Top = HeaderRows();
+        selection.Bottom = RowCount() - 1;
+        SetSelection(selection);
+    } else {
+        TCustomGrid::MouseDown(Button, Shift, X, Y);
+    }
+    if (FNavigator)
+        FNavigator->EnableButtons();
+}
+
+void TCustomChartGrid::MouseMove(TShiftState Shift, int X, int Y) {
+    TCustomGrid::MouseMove(Shift, X, Y);
+    if (!FShowColors || !EditingAllowed())
+        return;
+    int col = -1, row = -1;
+    MouseToCell(X, Y, col, row);
+    const std::vector<TChartSeries*> shown = ShownSeries();
+    const bool onPoint = IsColorsColumn(col) && IsDataRow(row) && !shown.empty() &&
+                         row - HeaderRows() < shown.front()->Count();
+    SetCursor(onPoint ? crHandPoint : crDefault);
+}
+
+void TCustomChartGrid::DblClick() {
+    if (IsColorsColumn(Col()) && EditingAllowed())
+        EditCurrentColor();
+    else
+        TCustomGrid::DblClick();
+}
+
+void TCustomChartGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
+    if (Shift & ssCtrl) {
+        TCustomGrid::KeyDown(Key, Shift);
+        return;
+    }
+    switch (Key) {
+    case VK_RETURN:
+    case VK_SPACE:
+        if (IsColorsColumn(Col())) {
+            EditCurrentColor();
+            return;
+        }
+        break;
+    case VK_ESCAPE:
+        EndEdit(true);
+        return;
+    case VK_UP:
+        if (Row() == RowCount() - 1 && IsDataRow(Row())) {
+            const int index = Row() - HeaderRows();
+            TChartSeries* s = ColumnSeries(IsColorsColumn(Col()) ? Col() + 1 : Col());
+            if (s && index < s->Count() && s->PointIsNull(index) && s->Labels().GetLabel(index).empty()) {
+                // An appended row left empty goes again.
+                s->DeletePoint(index);
+                Layout();
+                FocusCell(Col(), RowCount() - 1, true);
+                return;
+            }
+        }
+        break;
+    case VK_DOWN:
+        if (Row() == RowCount() - 1) {
+            AppendRow();
+            return;
+        }
+        break;
+    case VK_INSERT:
+        InsertRow();
+        return;
+    case VK_DELETE:
+        if (!EditorMode())
+            SetEditorMode(true);
+        break;
+    case VK_F2:
+        if (IsColorsColumn(Col()))
+            EditCurrentColor();
+        else
+            StartEdit();
+        return;
+    default:
+        break;
+    }
+    TCustomGrid::KeyDown(Key, Shift);
+}
+
+// ---- TChartGridNavigator ----
+
+TChartGridNavigator::TChartGridNavigator(TComponent* AOwner) : TCustomPlotNavigator(AOwner) {}
+
+TChartGridNavigator::~TChartGridNavigator() {
+    SetGrid(nullptr);
+}
+
+void TChartGridNavigator::SetGrid(TCustomChartGrid* Value) {
+    if (Value == FGrid)
+        return;
+    if (FGrid) {
+        FGrid->RemoveFreeNotification(this);
+        // The grid left behind no longer tells this bar of its state.
+        if (FGrid->FNavigator == this) {
+            FGrid->FNavigator = nullptr;
+            FGrid->FOnStateChanged = nullptr;
+            FGrid->FOnCellSelected = nullptr;
+            RemoveFreeNotification(FGrid);
+        }
+    }
+    FGrid = Value;
+    if (FGrid) {
+        FGrid->FreeNotification(this);
+        FGrid->FOnStateChanged = [this] { EnableButtons(); };
+        FGrid->FOnCellSelected = [this](TCustomChartGrid*, int, bool&, int ARow) { UpdateButtons(ARow); };
+        if (FGrid->FNavigator && FGrid->FNavigator != this)
+            FGrid->FNavigator->SetGrid(nullptr);
+        FGrid->FNavigator = this;
+        FreeNotification(FGrid);
+    }
+    EnableButtons();
+}
+
+void TChartGridNavigator::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomPlotNavigator::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FGrid)
+        FGrid = nullptr;
+}
+
+void TChartGridNavigator::EnableButtons() {
+    if (FGrid)
+        UpdateButtons(FGrid->Row());
+}
+
+void TChartGridNavigator::UpdateButtons(int ARow) {
+    const int h = FGrid->HeaderRows();
+    Buttons(nbFirst)->SetEnabled(ARow > h);
+    Buttons(nbPrior)->SetEnabled(ARow > h);
+    Buttons(nbNext)->SetEnabled(ARow < FGrid->RowCount() - 1);
+    Buttons(nbLast)->SetEnabled(ARow < FGrid->RowCount() - 1);
+    const bool insert = (FGrid->EditingAllowed() && !FGrid->EditorMode() && FGrid->Chart() &&
+                         FGrid->Chart()->SeriesCount() > 0) ||
+                        FGrid->Series() != nullptr;
+    Buttons(nbInsert)->SetEnabled(insert);
+    Buttons(nbDelete)->SetEnabled(FGrid->RowCount() > 1 && insert && FGrid->HasPoints());
+    Buttons(nbEdit)->SetEnabled(insert);
+    Buttons(nbPost)->SetEnabled(FGrid->EditorMode());
+    Buttons(nbCancel)->SetEnabled(FGrid->EditorMode());
+}
+
+void TChartGridNavigator::BtnClick(TPlotNavigateBtn Index) {
+    if (FGrid) {
+        const int h = FGrid->HeaderRows(), last = FGrid->RowCount() - 1, row = FGrid->Row();
+        switch (Index) {
+        case nbFirst:
+            if (row > h)
+                FGrid->SetRow(h);
+            break;
+        case nbPrior:
+            if (row > h)
+                FGrid->SetRow(row - 1);
+            break;
+        case nbNext:
+            if (row < last)
+                FGrid->SetRow(row + 1);
+            break;
+        case nbLast:
+            if (row < last)
+                FGrid->SetRow(last);
+            break;
+        case nbInsert:
+            FGrid->InsertRow();
+            break;
+        case nbDelete:
+            FGrid->DeleteRow();
+            break;
+        case nbEdit:
+            if (FGrid->CanFocus())
+                FGrid->SetFocus();
+            FGrid->StartEdit();
+            break;
+        case nbPost:
+            FGrid->EndEdit(false);
+            break;
+        case nbCancel:
+            FGrid->EndEdit(true);
+            break;
+        }
+    }
+    TCustomPlotNavigator::BtnClick(Index);
+}
+
+} // namespace chart

@@ -1,0 +1,157 @@
+// The chart data grid: the points of one series, or of every series of a chart, as a spreadsheet whose
+// cells edit the points in place (values, labels, colours), with rows appended, inserted and deleted. It
+// follows the chart's events. TChartGridNavigator is the navigator bar that steps through its rows.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chart/PlotProcsPanel.h"
+#include "chart_dialogs/PlotNavigator.h"
+#include "platform/ui/Grid.h"
+
+namespace chart {
+
+class TChartSeries;
+class TChartValueList;
+class TCustomAxisPanel;
+class TCustomChart;
+class TChartGridNavigator;
+
+enum TChartGridShow : uint8_t { cgsAuto, cgsNo, cgsYes };
+inline constexpr const char* kChartGridShowNames[] = {"cgsAuto", "cgsNo", "cgsYes"};
+static_assert(std::size(kChartGridShowNames) == cgsYes + 1);
+
+class TCustomChartGrid;
+using TEditingCellEvent = std::function<void(TCustomChartGrid* Sender, int ACol, int ARow, bool& Allow)>;
+
+class TCustomChartGrid : public plat::TCustomGrid, public IChartEventListener {
+    PLAT_CLASS(TCustomChartGrid)
+public:
+    explicit TCustomChartGrid(plat::TComponent* AOwner);
+    ~TCustomChartGrid() override;
+
+    TCustomChart* Chart() const { return FChart; }
+    void SetChart(TCustomChart* Value);
+    TChartSeries* Series() const { return FSeries; }
+    // Shows this one series; the chart is no longer shown whole.
+    void SetSeries(TChartSeries* Value);
+    bool ShowColors() const { return FShowColors; }
+    void SetShowColors(bool Value);
+    bool ShowLabels() const { return FShowLabels; }
+    void SetShowLabels(bool Value);
+    TChartGridShow ShowXValues() const { return FShowXValues; }
+    void SetShowXValues(TChartGridShow Value);
+    bool Grid3D() const { return FGrid3D; }
+    void SetGrid3D(bool Value);
+
+    plat::TNotifyEvent OnChangeColor;
+    TEditingCellEvent OnEditingCell;
+
+    // Row operations of the navigator and the chart editor.
+    void AppendRow();
+    void InsertRow();
+    void DeleteRow();
+    void StartEdit();
+    void EndEdit(bool Restore);
+    // The colour of the point at the current colours cell, with its series; null without one.
+    TChartSeries* CurrentColor(plat::TColor& Color);
+    void SetCurrentColor(plat::TColor Color);
+    void EditCurrentColor();
+    bool HasPoints();
+    int HeaderRows() const { return 2; }
+    // Lays the grid out again and puts the current cell on the first data row.
+    void Refresh();
+
+    void HandleChartEvent(TPlotEvent& Event) override;
+
+    // The text a cell shows.
+    std::string CellText(int ACol, int ARow);
+    // The series and value list behind a value column, null for other columns.
+    TChartSeries* ColumnSeries(int ACol, TChartValueList** List = nullptr) const;
+    bool IsColorsColumn(int ACol) const { return FShowColors && ACol == 1; }
+    bool IsLabelsColumn(int ACol) const { return FShowLabels && ACol == (FShowColors ? 2 : 1); }
+
+    using TStateChangedEvent = std::function<void()>;
+    using TCellSelectedEvent =
+        std::function<void(TCustomChartGrid* Grid, int ACol, bool& CanSelect, int ARow)>;
+
+protected:
+    void DrawCell(int ACol, int ARow, plat::TRect ARect, plat::TGridDrawState AState) override;
+    bool SelectCell(int ACol, int ARow) override;
+    std::string GetEditText(int ACol, int ARow) override;
+    void SetEditText(int ACol, int ARow, const std::string& Value) override;
+    bool CanEditShow() override;
+    bool CanEditModify() override;
+    void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
+    void MouseMove(plat::TShiftState Shift, int X, int Y) override;
+    void KeyDown(uint16_t& Key, plat::TShiftState Shift) override;
+    void DblClick() override;
+    void Loaded() override;
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+
+private:
+    friend class TChartGridNavigator;
+    struct TColumn {
+        TChartSeries* Series = nullptr;
+        TChartValueList* List = nullptr;
+        bool FirstOfSeries = false;
+    };
+    std::vector<TChartSeries*> ShownSeries() const;
+    bool ShowsXValues(TChartSeries* Series) const;
+    // The series a cell edits: the value column's, or for the labels column the first shown one.
+    TChartSeries* EditedSeries(int ACol) const;
+    void Layout();
+    void StateChanged();
+    void LinkChart(TCustomAxisPanel* Value);
+    bool EditingAllowed() const;
+    bool IsDataRow(int ARow) const { return ARow >= HeaderRows() && ARow < RowCount(); }
+    // Null points are added to the series until the index exists.
+    static void PadWithNulls(TChartSeries* Series, int Index);
+    void StoreText(int ACol, int ARow, const std::string& Value);
+
+    TCustomChart* FChart = nullptr;
+    TChartSeries* FSeries = nullptr;
+    TCustomAxisPanel* FLinkedChart = nullptr; // the chart listened to
+    bool FShowColors = false;
+    bool FShowLabels = true;
+    TChartGridShow FShowXValues = cgsAuto;
+    bool FGrid3D = false;
+    std::string FEditStartText;
+    bool FNewPoint = false;
+    bool FDestroying = false;
+    std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns
+    std::vector<bool> FShowsX;     // by shown series, as the last layout found
+    TChartGridNavigator* FNavigator = nullptr;
+    TStateChangedEvent FOnStateChanged;
+    TCellSelectedEvent FOnCellSelected;
+};
+
+class TChartGrid : public TCustomChartGrid {
+    PLAT_CLASS(TChartGrid)
+public:
+    using TCustomChartGrid::TCustomChartGrid;
+};
+
+// A navigator bar over a chart grid's rows: first, prior, next, last, and the row edits.
+class TChartGridNavigator : public TCustomPlotNavigator {
+    PLAT_CLASS(TChartGridNavigator)
+public:
+    explicit TChartGridNavigator(plat::TComponent* AOwner);
+    ~TChartGridNavigator() override;
+
+    TCustomChartGrid* Grid() const { return FGrid; }
+    void SetGrid(TCustomChartGrid* Value);
+    void EnableButtons() override;
+
+protected:
+    void BtnClick(TPlotNavigateBtn Index) override;
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+
+private:
+    void UpdateButtons(int ARow);
+    TCustomChartGrid* FGrid = nullptr;
+};
+
+} // namespace chart

@@ -1,0 +1,236 @@
+#include "chart_dialogs/PlotChartGrid.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "chart/Chart.h"
+#include "chart/Series.h"
+#include "platform/backend/InputCodes.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/StandardClasses.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+class ChartGridTest : public ::testing::Test {
+protected:
+    TTestDriver Driver;
+    std::unique_ptr<TForm> Host;
+    TChart* Chart = nullptr;
+    TChartGrid* Grid = nullptr;
+    TChartGridNavigator* Bar = nullptr;
+
+    void SetUp() override {
+        RegisterStandardClasses();
+        Host.reset(NewForm<TForm>(nullptr));
+        Host->SetBounds(50, 50, 560, 420);
+        Chart = new TChart(Host.get());
+        Chart->SetVisible(false);
+        Chart->SetParent(Host.get());
+        Grid = new TChartGrid(Host.get());
+        Grid->SetParent(Host.get());
+        Grid->SetBounds(0, 0, 540, 330);
+        Bar = new TChartGridNavigator(Host.get());
+        Bar->SetParent(Host.get());
+        Bar->SetBounds(0, 340, 241, 25);
+        for (TPlotNavigateBtn b : {nbInsert, nbDelete, nbEdit, nbPost, nbCancel})
+            Bar->Buttons(b)->SetVisible(true);
+        Bar->SetBounds(0, 340, 360, 25);
+        Bar->SetGrid(Grid);
+        Host->Show();
+        Driver.Pump();
+    }
+    void TearDown() override { Host->Hide(); }
+
+    TLineSeries* AddSeries(const std::string& title, std::vector<double> ys, std::vector<double> xs = {}) {
+        auto* s = new TLineSeries(Host.get());
+        s->SetTitle(title);
+        for (size_t i = 0; i < ys.size(); ++i)
+            s->AddXY(xs.empty() ? double(i) : xs[i], ys[i]);
+        s->SetParentChart(Chart);
+        return s;
+    }
+
+    // Types into the current cell and leaves it with Enter.
+    void TypeAt(int col, int row, const std::string& text) {
+        Grid->SetCol(col);
+        Grid->SetRow(row);
+        Grid->SetFocus();
+        Driver.Type(text);
+        Driver.PressKey(VK_RETURN);
+        Driver.Pump();
+    }
+
+    std::string Enabled() const {
+        std::string out;
+        for (int i = 0; i < kPlotNavigateButtons; ++i)
+            out += Bar->Buttons(static_cast<TPlotNavigateBtn>(i))->Enabled() ? '1' : '0';
+        return out;
+    }
+};
+
+TEST_F(ChartGridTest, ColumnsAndRowsFollowTheSeriesAndSwitches) {
+    EXPECT_EQ(Grid->RowCount(), 3);
+    EXPECT_EQ(Grid->ColCount(), 1) << "neither chart nor series";
+    Grid->SetChart(Chart);
+    struct TCase {
+        bool Colors, Labels;
+        int Columns;
+    } const empty[] = {{false, false, 1}, {true, false, 2}, {true, true, 3}, {false, true, 2}};
+    for (const TCase& c : empty) {
+        Grid->SetShowColors(c.Colors);
+        Grid->SetShowLabels(c.Labels);
+        EXPECT_EQ(Grid->ColCount(), c.Columns) << c.Colors << c.Labels;
+        EXPECT_EQ(Grid->RowCount(), 3);
+    }
+    // Labels on, colours off: index, "Text", then the value lists.
+    AddSeries("plain", {1, 2, 3, 4, 5});
+    AddSeries("stepped", {1, 2, 3, 4, 5, 6, 7, 8}, {0, 2, 4, 6, 8, 10, 12, 14});
+    EXPECT_EQ(Grid->RowCount(), 10);
+    ASSERT_EQ(Grid->ColCount(), 5) << "the plain series shows no X column";
+    const char* headers[] = {"#", "Text", "Y", "X", "Y"};
+    for (int c = 0; c < 5; ++c)
+        EXPECT_EQ(Grid->CellText(c, 1), headers[c]) << c;
+    EXPECT_EQ(Grid->CellText(2, 0), "plain");
+    EXPECT_EQ(Grid->CellText(3, 0), "stepped");
+    EXPECT_EQ(Grid->CellText(3, 9), "14");
+    EXPECT_EQ(Grid->CellText(2, 9), "") << "beyond the shorter series";
+    EXPECT_EQ(Grid->CellText(0, 9), "7");
+
+    Grid->SetShowXValues(cgsYes);
+    EXPECT_EQ(Grid->ColCount(), 6);
+    Grid->SetShowXValues(cgsNo);
+    EXPECT_EQ(Grid->ColCount(), 4);
+
+    auto* horizontal = new THorizLineSeries(Host.get());
+    horizontal->AddXY(5, 0);
+    horizontal->AddXY(6, 1);
+    Grid->SetSeries(horizontal);
+    ASSERT_EQ(Grid->ColCount(), 3) << "a horizontal series leaves out its last list";
+    EXPECT_EQ(Grid->CellText(2, 1), "X");
+    EXPECT_EQ(Grid->Chart(), nullptr);
+}
+
+TEST_F(ChartGridTest, TypedValuesPadWithNullsAndEmptiedCellsBecomeNull) {
+    TLineSeries* a = AddSeries("a", {1, 2, 3, 4, 5});
+    AddSeries("b", {1, 2, 3, 4, 5, 6, 7, 8});
+    Grid->SetChart(Chart);
+    TypeAt(2, 9, "42.5");
+    ASSERT_EQ(a->Count(), 8);
+    EXPECT_TRUE(a->PointIsNull(5));
+    EXPECT_TRUE(a->PointIsNull(6));
+    EXPECT_FALSE(a->PointIsNull(7));
+    EXPECT_EQ(a->YValues()->Value()[7], 42.5);
+    EXPECT_TRUE(a->ManualData());
+
+    TypeAt(2, 3, "abc");
+    EXPECT_EQ(a->YValues()->Value()[1], 2) << "text that is no number changes nothing";
+
+    // Delete opens the editor; the emptied text, stored as the editor closes, makes the point null.
+    Grid->SetCol(2);
+    Grid->SetRow(4);
+    Driver.PressKey(VK_DELETE);
+    Driver.PressKey(VK_END);
+    Driver.PressKey(VK_BACK);
+    Driver.PressKey(VK_RETURN);
+    Driver.Pump();
+    EXPECT_TRUE(a->PointIsNull(2));
+    EXPECT_EQ(Grid->CellText(2, 4), "");
+    TypeAt(2, 4, "7");
+    EXPECT_FALSE(a->PointIsNull(2));
+    EXPECT_EQ(a->PointColor(2), AutoColor);
+}
+
+TEST_F(ChartGridTest, EscapeRestoresAnExistingValueAndLeavesANewOneNull) {
+    TLineSeries* a = AddSeries("a", {1, 2, 3});
+    Grid->SetSeries(a);
+    Grid->SetCol(2);
+    Grid->SetRow(3);
+    Grid->SetFocus();
+    Grid->StartEdit();
+    Driver.Type("99");
+    Driver.PressKey(VK_ESCAPE);
+    Driver.Pump();
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(a->YValues()->Value()[1], 2);
+    EXPECT_FALSE(a->PointIsNull(1));
+
+    // Down on the last row appends a null row; typed and cancelled, it stays null.
+    Grid->SetRow(4);
+    Driver.PressKey(VK_DOWN);
+    ASSERT_EQ(a->Count(), 4);
+    EXPECT_EQ(Grid->Row(), 5);
+    Grid->StartEdit();
+    Driver.Type("5");
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_TRUE(a->PointIsNull(3));
+    // Up on that empty appended row takes it away again.
+    Driver.PressKey(VK_UP);
+    EXPECT_EQ(a->Count(), 3);
+    EXPECT_EQ(Grid->RowCount(), 5);
+    // On a last row with a label, Up only moves.
+    a->SetXLabel(2, "kept");
+    Grid->SetRow(4);
+    Driver.PressKey(VK_UP);
+    EXPECT_EQ(a->Count(), 3);
+    EXPECT_EQ(Grid->Row(), 3);
+}
+
+TEST_F(ChartGridTest, TheNavigatorFollowsTheRowAndTheEditor) {
+    TLineSeries* a = AddSeries("a", {1, 2, 3, 4});
+    Grid->SetChart(Chart);
+    Driver.Pump();
+    EXPECT_EQ(Grid->Row(), 2);
+    EXPECT_EQ(Enabled(), "001111100") << "first data row: no First, no Prior";
+    Driver.Click(Bar->Buttons(nbLast));
+    EXPECT_EQ(Grid->Row(), 5);
+    EXPECT_EQ(Enabled(), "110011100");
+    Driver.Click(Bar->Buttons(nbPrior));
+    EXPECT_EQ(Grid->Row(), 4);
+    Grid->SetCol(2);
+    Driver.Click(Bar->Buttons(nbEdit));
+    EXPECT_TRUE(Grid->EditorMode());
+    EXPECT_EQ(Enabled().substr(7), "11") << "Post and Cancel while editing";
+    Driver.Type("8");
+    Driver.Click(Bar->Buttons(nbPost));
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(a->YValues()->Value()[2], 8);
+    Driver.Click(Bar->Buttons(nbDelete));
+    EXPECT_EQ(a->Count(), 3);
+    EXPECT_EQ(a->XValues()->Value()[2], 2) << "X renumbered";
+    EXPECT_EQ(Grid->RowCount(), 5);
+    EXPECT_EQ(Grid->ColCount(), 3) << "still no X column";
+    Driver.Click(Bar->Buttons(nbInsert));
+    EXPECT_EQ(a->Count(), 4);
+    EXPECT_EQ(Grid->RowCount(), 6);
+    EXPECT_EQ(Grid->Row(), 5);
+    EXPECT_TRUE(a->PointIsNull(3));
+    Grid->SetShowColors(true);
+    Grid->SetRow(3);
+    TTestDriver::SavePng(*Driver.Render(Host.get()), TestOutputDir("chart-export") + "/grid.png");
+}
+
+TEST_F(ChartGridTest, ASeriesComputedFromAnotherOpensNoEditor) {
+    TLineSeries* source = AddSeries("source", {1, 2, 3});
+    TLineSeries* computed = AddSeries("computed", {});
+    computed->SetDataSource(source);
+    Grid->SetSeries(computed);
+    Grid->SetCol(1);
+    Grid->SetFocus();
+    for (int col : {1, 2}) {
+        Grid->SetCol(col);
+        Driver.Click(Bar->Buttons(nbEdit));
+        EXPECT_FALSE(Grid->EditorMode()) << col;
+        Driver.Type("5");
+        EXPECT_FALSE(Grid->EditorMode()) << col;
+    }
+}
+
+} // namespace
