@@ -354,8 +354,10 @@ public:
     explicit TView3DOptions(std::function<void()> Repaint = nullptr);
 
     int Elevation() const { return RoundToInt(FElevation); }
-    void SetElevation(int Value);
+    void SetElevation(int Value) { SetElevationFloat(Value); }
     double ElevationFloat() const { return FElevation; }
+    // A mouse turns the view by fractions of a degree; they add up instead of being rounded away.
+    void SetElevationFloat(double Value);
     int FontZoom() const { return FFontZoom; }
     void SetFontZoom(int Value);
     int HorizOffset() const { return FHorizOffset; }
@@ -367,8 +369,9 @@ public:
     int Perspective() const { return FPerspective; }
     void SetPerspective(int Value);
     int Rotation() const { return RoundToInt(FRotation); }
-    void SetRotation(int Value);
+    void SetRotation(int Value) { SetRotationFloat(Value); }
     double RotationFloat() const { return FRotation; }
+    void SetRotationFloat(double Value);
     int Tilt() const { return FTilt; }
     void SetTilt(int Value);
     int VertOffset() const { return FVertOffset; }
@@ -763,6 +766,9 @@ public:
 
     // The projection of a point given with fractional X and Y.
     TPoint ProjectPointFloat(double X, double Y, double Z);
+    // Projects by rotation from the view options as they are now, for Rect, between paints: feedback
+    // drawn while the view turns follows the new angles before the chart is drawn again.
+    void ProjectRotated(const TRect& Rect);
     // Where a text drawn at (X, Y) lies under the device's current alignment.
     TRect TextRect(int X, int Y, const std::string& Text);
 

@@ -25,14 +25,14 @@ void TView3DOptions::Repaint() {
         FRepaint();
 }
 
-void TView3DOptions::SetElevation(int Value) {
+void TView3DOptions::SetElevationFloat(double Value) {
     if (Value != FElevation) {
         FElevation = Value;
         Repaint();
     }
 }
 
-void TView3DOptions::SetRotation(int Value) {
+void TView3DOptions::SetRotationFloat(double Value) {
     if (Value != FRotation) {
         FRotation = Value;
         Repaint();
@@ -180,6 +180,12 @@ void TPlotCanvas3D::UpdatePerspective(const TRect& Rect) {
     if (w < 1)
         w = 1;
     FPerspectiveFactor = (FView3DOptions ? FView3DOptions->Perspective() : 0) * FZoomFactor * (1.0 / 150) / w;
+}
+
+void TPlotCanvas3D::ProjectRotated(const TRect& Rect) {
+    FIsOrthogonal = false;
+    UpdateRotation();
+    UpdatePerspective(Rect);
 }
 
 void TPlotCanvas3D::CalcCenter(int Depth, const TRect& Rect) {

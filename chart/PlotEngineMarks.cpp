@@ -38,13 +38,6 @@ std::vector<std::string> SplitMarkLines(const std::string& Text) {
     return lines;
 }
 
-const char* const kMarksStyleNames[] = {
-    "smsValue",      "smsPercent", "smsLabel",        "smsLabelPercent",
-    "smsLabelValue", "smsLegend",  "smsPercentTotal", "smsLabelPercentTotal",
-    "smsXValue",     "smsXY"};
-
-static_assert(std::size(kMarksStyleNames) == smsXY + 1);
-
 } // namespace
 
 // --- Positions --------------------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,6 +231,11 @@ enum TSeriesMarksStyle : uint8_t {
     smsXValue,
     smsXY
 };
+inline constexpr const char* kMarksStyleNames[] = {
+    "smsValue",      "smsPercent", "smsLabel",        "smsLabelPercent",
+    "smsLabelValue", "smsLegend",  "smsPercentTotal", "smsLabelPercentTotal",
+    "smsXValue",     "smsXY"};
+static_assert(std::size(kMarksStyleNames) == smsXY + 1);
 
 class TSeriesMarks;
 

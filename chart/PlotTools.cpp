@@ -8,6 +8,10 @@
 #include "chart/PlotToolsCursor.h"
 #include "chart/PlotToolsDrawLine.h"
 #include "chart/PlotToolsGridBand.h"
+#include "chart/PlotToolsImage.h"
+#include "chart/PlotToolsMarksTip.h"
+#include "chart/PlotToolsRectangle.h"
+#include "chart/PlotToolsRotate.h"
 #include "chart/PlotToolsSeriesAnimation.h"
 
 namespace chart {
@@ -24,10 +28,15 @@ void WithToolClasses(void (*Apply)(std::initializer_list<const plat::TClassInfo*
         &TNearestTool::StaticClass(),
         &TColorBandTool::StaticClass(),
         &TColorLineTool::StaticClass(),
+        &TRotateTool::StaticClass(),
+        &TChartImageTool::StaticClass(),
+        &TMarksTipTool::StaticClass(),
         &TAnnotationTool::StaticClass(),
         &TSeriesAnimationTool::StaticClass(),
         &TGridBandTool::StaticClass(),
         &TAxisScrollTool::StaticClass(),
+        &TRectangleTool::StaticClass(),
+        &TClipSeriesTool::StaticClass(),
     });
 }
 

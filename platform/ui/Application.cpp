@@ -388,16 +388,21 @@ void TApplication::HintTimerExpired() {
     if (mode == 1) {
         TPoint p;
         GetCursorPos(p);
-        ActivateHint(p);
+        // The pause ran for one control; the pointer may have left it since.
+        if (FHintControl && FindDragTarget(p, true) == FHintControl)
+            ActivateHint(p);
     } else if (mode == 2) {
         CancelHint();
     }
 }
 
 void TApplication::ActivateHint(TPoint CursorPos) {
+    // Called directly (a chart tool showing a tip at once), the control under the point becomes the one
+    // whose hint shows, so that the pointer moving on over it keeps the hint instead of restarting it.
     TControl* control = FindDragTarget(CursorPos, true);
-    if (!control || control != FHintControl || !control->ShowHint())
+    if (!control || !control->ShowHint())
         return;
+    FHintControl = control;
     THintInfo info;
     info.HintControl = control;
     info.HintStr = GetShortHint(control->Hint());

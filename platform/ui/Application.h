@@ -114,6 +114,7 @@ public:
     void SetHintHidePause(int Value) { FHintHidePause = Value; }
     TColor HintColor() const { return FHintColor; }
     void SetHintColor(TColor Value) { FHintColor = Value; }
+    // Shows the hint of the control under the screen point now.
     void ActivateHint(TPoint CursorPos);
     void CancelHint();
     void HideHint();
