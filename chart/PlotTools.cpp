@@ -1,6 +1,5 @@
-// The tool classes join the chart tool registry in the order the tools gallery lists them. The classes
-// still to come (cursor, draw line, rotate, image, mark tips, series animation, grid band, axis scroll,
-// rectangle, clip series) take their places in this list when they are written.
+// The tool classes join the chart tool registry in the order the tools gallery lists them; the selector
+// registers itself after them.
 #include "chart/PlotTools.h"
 
 #include "chart/PlotProcs.h"
