@@ -547,6 +547,10 @@ TEST_F(ExportDialogTest, EvidenceFilesAndPictures) {
     Form->BCopyClick(Form->BCopy);
     EXPECT_NE(Clipboard()->AsText().find("Mon;10"), std::string::npos);
 
+    if (!testtool::FindProgram("xmllint").empty()) {
+        const std::string command = "xmllint --noout '" + Evidence + "/data.xml' 2>/dev/null";
+        EXPECT_EQ(std::system(command.c_str()), 0) << "well-formed XML";
+    }
     if (!testtool::FindProgram("identify").empty()) {
         for (const char* name : {"pic-1bit", "pic-4bit", "pic-8bit", "pic-15bit", "pic-16bit", "pic-24bit",
                                  "pic-32bit", "pic-mono"}) {
@@ -557,6 +561,40 @@ TEST_F(ExportDialogTest, EvidenceFilesAndPictures) {
             EXPECT_EQ(ReadFile(out).rfind("600 300 ", 0), 0u) << name << ": " << ReadFile(out);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Pictures and the worksheet open where people use them: LibreOffice converts each to another format.
+TEST_F(ExportDialogTest, MetafilesAndTheWorksheetOpenInLibreOffice) {
+    const std::string soffice = testtool::FindProgram("soffice");
+    if (soffice.empty())
+        SKIP_WITHOUT_TOOL("LibreOffice is not installed");
+    for (auto* dialog : {Form->SaveDialogPicture, Form->SaveDialogData})
+        dialog->SetInitialDir(Scratch);
+    SelectFormat(1);
+    AnswerSave("pic.emf");
+    Form->BSaveClick(Form->BSave);
+    AnswerSave("pic.wmf");
+    Form->BSaveClick(Form->BSave);
+    ShowTab(Form->TabData);
+    Form->RGText->SetItemIndex(3);
+    Form->RGTextClick(Form->RGText);
+    AnswerSave("data.xls");
+    Form->BSaveClick(Form->BSave);
+    const std::string profile = " -env:UserInstallation=file://" + Scratch + "/profile --headless ";
+    for (const char* command :
+         {"--convert-to png pic.emf", "--convert-to svg pic.wmf", "--convert-to csv data.xls"}) {
+        const std::string line = "cd '" + Scratch + "' && soffice" + profile + command + " >/dev/null 2>&1";
+        (void)std::system(line.c_str());
+    }
+    EXPECT_GT(fs::exists(Scratch + "/pic.png") ? fs::file_size(Scratch + "/pic.png") : 0u, 100u);
+    EXPECT_NE(ReadFile(Scratch + "/pic.svg").find("<svg"), std::string::npos);
+    const std::string csv = ReadFile(Scratch + "/data.csv");
+    EXPECT_NE(csv.find("Mon,10,Mon,0"), std::string::npos) << csv;
+    EXPECT_NE(csv.find("Wed"), std::string::npos) << csv;
 }
 
 } // namespace
