@@ -800,6 +800,10 @@ int SeriesDataFlags(TChartSeries* Series);
 // Draws the gallery picture of the class of a series or tool at (X, Y); nothing when there is none.
 void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, int X, int Y);
 
+// 0 .. Range - 1 from the generator that FillSampleValues seeds, so the sample values of every series
+// kind come from one sequence.
+int SampleRandomBelow(int Range);
+
 // Makes every series report itself as designed (sample values at design time).
 extern bool ChartDesignTimeSeries;
 

@@ -592,6 +592,10 @@ void TChartSeries::FillSampleValues(int NumValues) {
     FManualData = false;
 }
 
+int SampleRandomBelow(int Range) {
+    return RandomBelow(Range);
+}
+
 void TChartSeries::AddSampleValues(int NumValues, bool OnlyMandatory) {
     if (NumValues <= 0)
         return;

@@ -3,7 +3,11 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesArrow.h"
+#include "chart/SeriesBubble.h"
+#include "chart/SeriesGantt.h"
 #include "chart/SeriesPoint.h"
+#include "chart/SeriesShape.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 
@@ -31,6 +35,10 @@ void RegisterStandardSeries() {
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
                        1);
+    RegisterPlotSeries(&TBubbleSeries::StaticClass(), &ChartTextBubble, &ChartTextStandard, 1);
+    RegisterPlotSeries(&TArrowSeries::StaticClass(), &ChartTextArrow, &ChartTextExtended, 2);
+    RegisterPlotSeries(&TGanttSeries::StaticClass(), &ChartTextGantt, &ChartTextStandard, 1);
+    RegisterPlotSeries(&TChartShape::StaticClass(), &ChartTextShape, &ChartTextStandard, 2);
 }
 
 PLAT_PROPERTIES(TLineSeries) {
