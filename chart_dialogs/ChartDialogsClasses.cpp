@@ -7,9 +7,10 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
-#include "chart_dialogs/PlotEdit.h"
+#include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -24,26 +25,17 @@ namespace chart {
 
 void RegisterChartDialogClasses() {
     plat::RegisterClasses({
-        &TButtonPen::StaticClass(),
-        &TPenDialog::StaticClass(),
-        &TPreviewGradient::StaticClass(),
-        &TPlotGradientEditor::StaticClass(),
-        &TButtonGradient::StaticClass(),
-        &TGalleryChart::StaticClass(),
-        &TChartGalleryPanel::StaticClass(),
-        &TChartPreviewer::StaticClass(),
-        &TChartPreview::StaticClass(),
-        &TPlotPreviewPanel::StaticClass(),
-        &TFormatEditor::StaticClass(),
-        &TSeriesPointerEditor::StaticClass(),
-        &TAnnotationToolEdit::StaticClass(),
-        &TSelectorToolEditor::StaticClass(),
-        &TSelectListForm::StaticClass(),
-        &TPlotAboutForm::StaticClass(),
-        &TChartGrid::StaticClass(),
-        &TChartGridNavigator::StaticClass(),
-        &TBMPOptions::StaticClass(),
-        &TEMFOptions::StaticClass(),
+        &TButtonPen::StaticClass(),          &TPenDialog::StaticClass(),
+        &TPreviewGradient::StaticClass(),    &TPlotGradientEditor::StaticClass(),
+        &TButtonGradient::StaticClass(),     &TGalleryChart::StaticClass(),
+        &TChartGalleryPanel::StaticClass(),  &TChartPreviewer::StaticClass(),
+        &TChartPreview::StaticClass(),       &TPlotPreviewPanel::StaticClass(),
+        &TFormatEditor::StaticClass(),       &TSeriesPointerEditor::StaticClass(),
+        &TAnnotationToolEdit::StaticClass(), &TSelectorToolEditor::StaticClass(),
+        &TSelectListForm::StaticClass(),     &TPlotAboutForm::StaticClass(),
+        &TChartGrid::StaticClass(),          &TChartGridNavigator::StaticClass(),
+        &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
+        &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.

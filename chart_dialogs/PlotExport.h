@@ -4,22 +4,43 @@
 // registry which picture class reads a file extension.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "chart/PlotHtml.h"
 #include "platform/rtl/Object.h"
+#include "platform/ui/Form.h"
 
 namespace plat {
-class TCustomForm;
+class TButton;
+class TCheckBox;
+class TComponent;
+class TEdit;
 class TGraphic;
+class TGroupBox;
+class TLabel;
+class TListBox;
+class TMemoryStream;
+class TOpenDialog;
+class TPageControl;
+class TPanel;
+class TRadioGroup;
+class TSaveDialog;
+class TSplitter;
 class TStream;
+class TStringList;
+class TStrings;
+class TTabSheet;
+class TUpDown;
 } // namespace plat
 
 namespace chart {
 
+class TComboFlat;
 class TCustomPlotPanel;
+class TPlotExportData;
 
 class TPlotExportFormat : public plat::TObject, public IMarkupPictureFormat {
     PLAT_CLASS(TPlotExportFormat)
@@ -88,6 +109,150 @@ std::unique_ptr<TPlotExportFormat> NewExportFormat(TPlotExportFormatClass Format
 // A new, empty picture for a file extension with its dot (".BMP"), by the registered formats; null when
 // no format writes that extension.
 std::unique_ptr<plat::TGraphic> GraphicForExtension(const std::string& Extension);
+
+// Builds the save dialog's picture filter from the registered formats, numbering their entries after
+// those already in it, and, when List is given, adds one item per format (its description without "&")
+// owning the format instance; without a list the instances are freed again.
+void FillExportFormats(plat::TOpenDialog* Dialog, TCustomPlotPanel* Panel, plat::TStrings* List);
+
+// Whether files can be mailed: the desktop's mail helper (xdg-email) is installed, or a launcher is in
+// place. Asked once and kept.
+bool IsMapiAvailable();
+// Hands one file to the desktop's mail composer as an attachment with the subject. Raises the engine's
+// mail error with the helper's exit code when it fails.
+void MailFile(const std::string& FileName, const std::string& Subject);
+// Runs the mail helper with its arguments and answers the exit code (-1: not started). The default runs
+// xdg-email and waits for it; tests put their own in place so that no mail program opens. An empty
+// function puts the default back; the previous one is returned.
+using TMailLauncher = std::function<int(const std::string& Program, const std::vector<std::string>& Args)>;
+TMailLauncher SetMailLauncher(TMailLauncher Launcher);
+
+// The full path of a help file registered under HKEY_LOCAL_MACHINE "SOFTWARE\Microsoft\Windows\Help"
+// (the value named after the file holds its folder); empty when none is registered or the file is not
+// there.
+std::string GetHelpFilePath(const std::string& HelpFileName);
+
+// The component as a binary component stream.
+void WriteComponentToStream(plat::TComponent* Component, plat::TStream& Stream);
+// The same into a file, replaced whole or not at all.
+void SaveComponentToFile(plat::TComponent* Component, const std::string& FileName);
+
+// The export dialog for any panel: the panel as a picture of a registered format or as its component
+// stream, copied, saved or mailed. The panel comes in Tag or through SetExportPanel.
+class TPlotExportFormBase : public plat::TForm {
+    PLAT_CLASS(TPlotExportFormBase)
+public:
+    explicit TPlotExportFormBase(plat::TComponent* AOwner);
+    ~TPlotExportFormBase() override;
+
+    plat::TPageControl* PageControl1 = nullptr;
+    plat::TTabSheet* TabPicture = nullptr;
+    plat::TGroupBox* RGFormat = nullptr;
+    plat::TListBox* LBFormat = nullptr;
+    plat::TSplitter* SplitPic = nullptr;
+    plat::TPageControl* PageOptions = nullptr;
+    plat::TTabSheet* TabOptions = nullptr;
+    plat::TTabSheet* TabSize = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    plat::TEdit* EWidth = nullptr;
+    plat::TUpDown* UDWidth = nullptr;
+    plat::TLabel* Label2 = nullptr;
+    plat::TEdit* EHeight = nullptr;
+    plat::TUpDown* UDHeight = nullptr;
+    plat::TCheckBox* CBAspect = nullptr;
+    plat::TPanel* Panel2 = nullptr;
+    plat::TTabSheet* TabNative = nullptr;
+    plat::TCheckBox* CBNativeData = nullptr;
+    plat::TCheckBox* CBFileSize = nullptr;
+    plat::TLabel* LabelSize = nullptr;
+    plat::TLabel* Label5 = nullptr;
+    TComboFlat* CBNativeFormat = nullptr;
+    plat::TTabSheet* TabData = nullptr;
+    plat::TPanel* Panel5 = nullptr;
+    plat::TLabel* Label3 = nullptr;
+    TComboFlat* CBSeries = nullptr;
+    plat::TRadioGroup* RGText = nullptr;
+    plat::TPanel* Panel3 = nullptr;
+    plat::TGroupBox* GroupBox1 = nullptr;
+    plat::TCheckBox* CBIndex = nullptr;
+    plat::TCheckBox* CBLabels = nullptr;
+    plat::TCheckBox* CBHeader = nullptr;
+    plat::TCheckBox* CBColors = nullptr;
+    plat::TLabel* Label4 = nullptr;
+    TComboFlat* CBDelim = nullptr;
+    plat::TEdit* ECustom = nullptr;
+    plat::TLabel* Label6 = nullptr;
+    plat::TEdit* EQuotes = nullptr;
+    plat::TPanel* Panel1 = nullptr;
+    plat::TButton* BCopy = nullptr;
+    plat::TButton* BSave = nullptr;
+    plat::TButton* BSend = nullptr;
+    plat::TButton* BClose = nullptr;
+    plat::TSaveDialog* SaveDialogPicture = nullptr;
+    plat::TSaveDialog* SaveDialogData = nullptr;
+    plat::TSaveDialog* SaveDialogNative = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void FormDestroy(plat::TObject* Sender);
+    void RGFormatClick(plat::TObject* Sender);
+    void EWidthChange(plat::TObject* Sender);
+    void PageControl1Change(plat::TObject* Sender);
+    void CBNativeDataClick(plat::TObject* Sender);
+    void CBFileSizeClick(plat::TObject* Sender);
+    void CBNativeFormatChange(plat::TObject* Sender);
+    void Panel5Resize(plat::TObject* Sender);
+    void RGTextClick(plat::TObject* Sender);
+    void CBDelimChange(plat::TObject* Sender);
+    void BCopyClick(plat::TObject* Sender);
+    void BSaveClick(plat::TObject* Sender);
+    void BSendClick(plat::TObject* Sender);
+
+    TCustomPlotPanel* ExportPanel() const { return FExportPanel; }
+    void SetExportPanel(TCustomPlotPanel* Value) { FExportPanel = Value; }
+    // The picture formats, one item each, owning their instance.
+    plat::TStringList* Formats() const { return FFormats.get(); }
+    double AspectRatio() const { return FAspectRatio; }
+    const std::string& MailName() const { return FMailName; }
+    const std::string& NativeFilter() const { return FNativeFilter; }
+    const std::string& NativeExtension() const { return FNativeExtension; }
+    const std::string& DataFilter() const { return FDataFilter; }
+
+    // Copy and Save follow the tab and the chosen format; Send also needs the mail helper.
+    void EnableButtons();
+    // The format of the selected list item, or null.
+    TPlotExportFormat* SelectedFormat() const;
+    // The delimiter chosen for text data.
+    std::string Delimiter() const;
+    // The data save filter's entry (1 to 8) for the chosen data format and delimiter.
+    int DataFilterIndex() const;
+    bool NativeAsText() const;
+
+    // Writers behind Save and Send.
+    // FilterIndex: the save dialog's chosen entry; 0 when none was chosen.
+    void SavePicture(const std::string& FileName, int FilterIndex = 0);
+    void SaveNativeFile(const std::string& FileName);
+    void SaveData(const std::string& FileName);
+
+    virtual std::unique_ptr<TPlotExportData> CreateDataExport();
+    virtual void SaveNative(const std::string& FileName, bool IncludeData);
+    virtual bool CanCopyData();
+    virtual std::unique_ptr<plat::TMemoryStream> CreateNativeStream();
+    virtual void PrepareDataTab();
+
+private:
+    void ClearFormats();
+    // Runs the save dialog; false when the user cancelled.
+    bool ChooseNativeFile(std::string& FileName);
+    bool FChanging = false;
+    std::unique_ptr<plat::TStringList> FFormats;
+    double FAspectRatio = 0;
+    TCustomPlotPanel* FExportPanel = nullptr;
+    std::string FMailName;
+    std::string FNativeFilter;
+    std::string FNativeExtension;
+    std::string FDataFilter;
+};
 
 // Registers the bitmap and metafile formats, in that order, and gives the chart's markup the picture
 // hook. Run once at program start.

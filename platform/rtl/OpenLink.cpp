@@ -2,11 +2,14 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <mutex>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 extern char** environ;
 
@@ -109,7 +112,11 @@ TLinkLauncher SetLinkLauncher(TLinkLauncher launcher) {
     return previous;
 }
 
-pid_t SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+namespace {
+
+// posix_spawnp with an argument list: no shell, standard input from /dev/null, the parent's descriptors
+// beyond the standard three closed and signals at their defaults. The child's id, or -1.
+pid_t SpawnChild(const std::string& program, const std::vector<std::string>& args) {
     if (program.empty())
         return -1;
     std::vector<char*> argv;
@@ -140,6 +147,15 @@ pid_t SpawnDetached(const std::string& program, const std::vector<std::string>& 
     pid_t pid = -1;
     if (posix_spawnp(&pid, program.c_str(), &setup.Actions, &setup.Attr, argv.data(), environ) != 0)
         return -1;
+    return pid;
+}
+
+} // namespace
+
+pid_t SpawnDetached(const std::string& program, const std::vector<std::string>& args) {
+    const pid_t pid = SpawnChild(program, args);
+    if (pid < 0)
+        return -1;
     try {
         std::thread([pid] {
             while (waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -149,6 +165,40 @@ pid_t SpawnDetached(const std::string& program, const std::vector<std::string>& 
         // No thread to spare: the handler still runs; it stays a zombie until this process ends.
     }
     return pid;
+}
+
+int SpawnAndWait(const std::string& program, const std::vector<std::string>& args) {
+    const pid_t pid = SpawnChild(program, args);
+    if (pid < 0)
+        return -1;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0)
+        if (errno != EINTR)
+            return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ProgramOnPath(const std::string& program) {
+    if (program.empty() || program.find('/') != std::string::npos)
+        return false;
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        size_t end = folders.find(':', start);
+        if (end == std::string::npos)
+            end = folders.size();
+        // An empty entry is the current folder, which we never search for a program to hand files to.
+        if (end > start) {
+            const std::string file = folders.substr(start, end - start) + "/" + program;
+            struct stat info {};
+            if (::stat(file.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+                ::access(file.c_str(), X_OK) == 0)
+                return true;
+        }
+        start = end + 1;
+    }
+    return false;
 }
 
 } // namespace plat

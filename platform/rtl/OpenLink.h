@@ -35,5 +35,10 @@ TLinkLauncher SetLinkLauncher(TLinkLauncher launcher);
 // background reaper collects it when it ends, so no zombie stays. The child's id, or -1 when it could
 // not be started.
 pid_t SpawnDetached(const std::string& program, const std::vector<std::string>& args);
+// Starts program the same way and waits for it: its exit code, or -1 when it could not be started or
+// did not end by itself.
+int SpawnAndWait(const std::string& program, const std::vector<std::string>& args);
+// True when a plain program name (no '/') names an executable file in a folder of PATH.
+bool ProgramOnPath(const std::string& program);
 
 } // namespace plat

@@ -1,0 +1,77 @@
+#include "chart_dialogs/PlotExportDlg.h"
+
+#include "chart/PlotCanvasButtons.h"
+#include "chart/PlotEngineAxisPanel.h"
+#include "chart/PlotEngineSeries.h"
+#include "chart/PlotStore.h"
+#include "chart/SeriesData.h"
+#include "platform/rtl/Stream.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Messages.h"
+#include "platform/ui/Panel.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TPlotExportForm, TPlotExportFormBase)
+
+TPlotExportForm::TPlotExportForm(TComponent* AOwner) : TPlotExportFormBase(AOwner) {}
+
+std::unique_ptr<TPlotExportData> TPlotExportForm::CreateDataExport() {
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(ExportPanel());
+    const int selected = CBSeries->ItemIndex();
+    auto* series = selected >= 0 ? static_cast<TChartSeries*>(CBSeries->Items()->Objects(selected)) : nullptr;
+    std::unique_ptr<TSeriesData> data;
+    switch (RGText->ItemIndex()) {
+    case 0: {
+        auto text = std::make_unique<TSeriesDataText>(chart, series);
+        text->SetTextDelimiter(Delimiter());
+        text->SetTextQuotes(EQuotes->Text());
+        data = std::move(text);
+        break;
+    }
+    case 1:
+        data = std::make_unique<TSeriesDataXML>(chart, series);
+        break;
+    case 2:
+        data = std::make_unique<TSeriesDataHTML>(chart, series);
+        break;
+    default:
+        data = std::make_unique<TSeriesDataXLS>(chart, series);
+        break;
+    }
+    data->SetWithLabels(CBLabels->Checked());
+    data->SetWithIndex(CBIndex->Checked());
+    data->SetWithHeader(CBHeader->Checked());
+    data->SetWithColors(CBColors->Checked());
+    return data;
+}
+
+void TPlotExportForm::SaveNative(const std::string& FileName, bool IncludeData) {
+    StoreChartToFile(dynamic_cast<TCustomAxisPanel*>(ExportPanel()), FileName, IncludeData, NativeAsText());
+}
+
+bool TPlotExportForm::CanCopyData() {
+    auto* chart = dynamic_cast<TCustomAxisPanel*>(ExportPanel());
+    return chart && chart->SeriesCount() > 0;
+}
+
+std::unique_ptr<TMemoryStream> TPlotExportForm::CreateNativeStream() {
+    auto stream = std::make_unique<TMemoryStream>();
+    StoreChartToStream(dynamic_cast<TCustomAxisPanel*>(ExportPanel()), *stream, CBNativeData->Checked(),
+                       NativeAsText());
+    return stream;
+}
+
+void TPlotExportForm::PrepareDataTab() {
+    TStrings* items = CBSeries->Items();
+    items->Clear();
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(ExportPanel()))
+        FillSeriesItems(items, chart->SeriesList(), true);
+    items->InsertObject(0, "(all)", nullptr);
+    CBSeries->SetItemIndex(0);
+}
+
+} // namespace chart
