@@ -10,7 +10,9 @@
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
+#include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
@@ -43,10 +45,13 @@ void RegisterChartDialogClasses() {
         &TChartGridNavigator::StaticClass(),
         &TBMPOptions::StaticClass(),
         &TEMFOptions::StaticClass(),
+        &TPlotGallery::StaticClass(),
+        &TPlotGalleryForm::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds registered when it opens.
     RegisterStandardSeries();
+    InstallGalleryHooks();
 }
 
 } // namespace chart
