@@ -194,17 +194,21 @@ TEST_F(ExportFormatsTest, CopiesGoToTheClipboardInTheirFormat) {
 }
 
 TEST_F(ExportFormatsTest, AFailedSaveLeavesTheOldFileAndNoTemporaryOne) {
-    const std::string path = Folder + "/kept.bmp";
+    // A folder of its own: other tests write beside this one at the same time.
+    const std::string folder = Folder + "/failed-save";
+    std::filesystem::create_directories(folder);
+    const std::string path = folder + "/kept.bmp";
     {
         std::ofstream out(path, std::ios::binary);
         out << "old";
     }
     auto bmp = Format(0);
-    bmp->SetWidth(0);
-    bmp->SetHeight(0);
-    EXPECT_ANY_THROW(bmp->SaveToFile(Folder + "/no-such-folder/x.bmp"));
+    bmp->SetWidth(100000); // more pixels than a picture may have: the drawing fails while writing
+    bmp->SetHeight(100000);
+    EXPECT_ANY_THROW(bmp->SaveToFile(path));
+    EXPECT_ANY_THROW(bmp->SaveToFile(folder + "/no-such-folder/x.bmp"));
     EXPECT_EQ(ReadBytes(path).size(), 3u);
-    for (const auto& entry : std::filesystem::directory_iterator(Folder))
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
         EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
 }
 
