@@ -1,5 +1,6 @@
 #include "chart_dialogs/PlotGalleryAlternate.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "chart/Chart.h"

@@ -1,5 +1,6 @@
 #include "chart_dialogs/PlotGally.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "chart/PlotConst.h"
