@@ -61,6 +61,11 @@ bool IsPlainSeries(const TPlotSeriesType& Type) {
 
 TPlotGalleryForm::TPlotGalleryForm(TComponent* AOwner) : TForm(AOwner) {}
 
+TPlotGalleryForm::~TPlotGalleryForm() {
+    // OnDestroy frees the list's chart: it has to run while this form is still whole.
+    BeforeDestruction();
+}
+
 void TPlotGalleryForm::FormCreate(TObject*) {
     FListChart = new TChart(this);
     ChartListBox1->SetSorted(true);

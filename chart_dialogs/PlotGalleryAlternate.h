@@ -23,6 +23,7 @@ class TPlotGalleryForm : public plat::TForm {
     PLAT_CLASS(TPlotGalleryForm)
 public:
     explicit TPlotGalleryForm(plat::TComponent* AOwner);
+    ~TPlotGalleryForm() override;
 
     plat::TPanel* Panel1 = nullptr;
     plat::TLabel* Label1 = nullptr;
