@@ -61,10 +61,6 @@ bool RightAlignedColumn(TLegendTextStyle Style, int Column) {
     }
 }
 
-// The point a value legend row stands for; every series kind of the engine lists its points in order.
-int SourceIndexOf(TChartSeries* /*Series*/, int Index) {
-    return Index;
-}
 
 std::vector<std::string> LinesOf(const TStrings& Text) {
     std::vector<std::string> lines;
@@ -466,8 +462,10 @@ std::string TCustomChartLegend::ItemText(int Index) {
     if (chart == nullptr)
         return std::string();
     switch (FStyleInEffect) {
-    case lsValues:
-        return chart->LegendTextOf(ValueSeries(), Index);
+    case lsValues: {
+        TChartSeries* s = ValueSeries();
+        return s != nullptr ? chart->LegendTextOf(s, s->LegendSourceIndex(this, Index)) : std::string();
+    }
     case lsLastValues: {
         TChartSeries* s = LegendSeriesAt(Index);
         return s != nullptr ? chart->LegendTextOf(s, s->Count() - 1) : std::string();
@@ -484,7 +482,7 @@ int TCustomChartLegend::CountItems() {
     int n = 0;
     if (FStyleInEffect == lsValues) {
         TChartSeries* s = ValueSeries();
-        n = s != nullptr && s->ShowInLegend() ? s->Count() - FFirstValue : 0;
+        n = s != nullptr && s->ShowInLegend() ? s->LegendItemCount(this) - FFirstValue : 0;
     } else {
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             TChartSeries* s = chart->SeriesAt(i);
@@ -866,7 +864,7 @@ void TCustomChartLegend::DrawRows(int TextWidth, int CheckX, int X, int V, int R
 
         if (FStyleInEffect == lsValues) {
             if (valueSeries != nullptr)
-                DrawSymbol(valueSeries, SourceIndexOf(valueSeries, i), symbol);
+                DrawSymbol(valueSeries, valueSeries->LegendSourceIndex(this, i), symbol);
             else
                 DrawSymbol(nullptr, -1, symbol);
         } else if (checkBoxes) {

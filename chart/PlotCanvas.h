@@ -164,6 +164,9 @@ enum TGradientDirection : uint8_t {
     gdDiagonalDown
 };
 
+// Stream names of TGradientDirection, in order.
+extern const char* const kGradientDirectionNames[10];
+
 // Gradient settings and the fills that use them.
 class TCustomPlotGradient : public plat::TPersistent {
     PLAT_CLASS(TCustomPlotGradient)

@@ -14,13 +14,14 @@ PLAT_CLASS_INFO(TCustomPlotGradient, TPersistent)
 PLAT_CLASS_INFO(TPlotGradient, TCustomPlotGradient)
 PLAT_CLASS_INFO(TPlotFontGradient, TPlotGradient)
 
+const char* const kGradientDirectionNames[10] = {"gdTopBottom",      "gdBottomTop",  "gdLeftRight",
+                                                 "gdRightLeft",      "gdFromCenter", "gdFromTopLeft",
+                                                 "gdFromBottomLeft", "gdRadial",     "gdDiagonalUp",
+                                                 "gdDiagonalDown"};
+
+static_assert(std::size(kGradientDirectionNames) == gdDiagonalDown + 1);
+
 namespace {
-
-const char* const kDirectionNames[] = {"gdTopBottom",  "gdBottomTop",   "gdLeftRight",      "gdRightLeft",
-                                       "gdFromCenter", "gdFromTopLeft", "gdFromBottomLeft", "gdRadial",
-                                       "gdDiagonalUp", "gdDiagonalDown"};
-
-static_assert(std::size(kDirectionNames) == gdDiagonalDown + 1);
 
 struct TChannels {
     int R = 0, G = 0, B = 0;
@@ -308,7 +309,7 @@ void TPlotGradient::FillPlane(TCanvas3D& Canvas, const TPoint* Points, int Z) {
 PLAT_PROPERTIES(TPlotGradient) {
     props.Integer("Balance", &TCustomPlotGradient::Balance, &TCustomPlotGradient::SetBalance, 50);
     props.Enum("Direction", &TCustomPlotGradient::Direction, &TCustomPlotGradient::SetDirection,
-               kDirectionNames, gdTopBottom);
+               kGradientDirectionNames, gdTopBottom);
     props.Color("EndColor", &TCustomPlotGradient::EndColor, &TCustomPlotGradient::SetEndColor, clYellow);
     props.Color("MidColor", &TCustomPlotGradient::GetMidColor, &TCustomPlotGradient::SetMidColor, clNone);
     props.Integer("RadialX", &TCustomPlotGradient::RadialX, &TCustomPlotGradient::SetRadialX, 0);

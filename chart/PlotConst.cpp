@@ -30,6 +30,7 @@ std::string ChartTextCircularDependence;
 std::string ChartTextSeriesDelete;
 std::string ChartTextPointerSize;
 std::string ChartTextFunctionPeriod;
+std::string ChartTextFunctionGroups;
 std::string ChartTextValueFormat;
 std::string ChartTextPercentFormat;
 std::string ChartTextPercentOf;
@@ -314,6 +315,7 @@ const TChartMessage kMessageTable[] = {
      "Series Delete: ValueIndex %d out of bounds (0 to %d)."},
     {"ChartTextPointerSize", &ChartTextPointerSize, "Pointer size must be greater than zero"},
     {"ChartTextFunctionPeriod", &ChartTextFunctionPeriod, "Function Period should be >= 0"},
+    {"ChartTextFunctionGroups", &ChartTextFunctionGroups, "Function Period makes more than %d groups"},
     {"ChartTextValueFormat", &ChartTextValueFormat, "#,##0.###"},
     {"ChartTextPercentFormat", &ChartTextPercentFormat, "##0.## %"},
     {"ChartTextPercentOf", &ChartTextPercentOf, "%s of %s"},

@@ -47,6 +47,7 @@ extern std::string ChartTextCircularDependence;
 extern std::string ChartTextSeriesDelete;
 extern std::string ChartTextPointerSize;
 extern std::string ChartTextFunctionPeriod;
+extern std::string ChartTextFunctionGroups;
 extern std::string ChartTextValueFormat;
 extern std::string ChartTextPercentFormat;
 extern std::string ChartTextPercentOf;

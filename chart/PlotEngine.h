@@ -112,6 +112,9 @@ public:
     double MinValue() const;
     double Total() const;
     double TotalABS() const;
+    // Replaces the absolute total until the next change: a series that holds some values twice (a
+    // sum of others beside them) counts each once.
+    void SetTotalABS(double Value);
     double Range() const;
     void RecomputeStatistics() const;
 

@@ -1023,9 +1023,8 @@ void TCustomAxisPanel::DrawAllSeries() {
             });
             if (first >= 0 && !visible.empty()) {
                 const bool forward = visible.front()->DrawValuesForward();
-                const bool seriesForward = series->DrawSeriesForward();
                 auto drawIndex = [&](int index) {
-                    const bool inOrder = index >= series->Count() || seriesForward;
+                    const bool inOrder = index >= series->Count() || series->DrawSeriesForwardAt(index);
                     if (inOrder) {
                         for (TChartSeries* s : visible)
                             if (index < s->Count())

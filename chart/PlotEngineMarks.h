@@ -62,6 +62,9 @@ public:
     void SetInflateMargins(bool Value);
     TSeriesPointerStyle Style() const { return FStyle; }
     void SetStyle(TSeriesPointerStyle Value);
+    // For series kinds whose symbols start in another style: that style is then the one not streamed.
+    void SetDefaultStyle(TSeriesPointerStyle Value) { FDefaultStyle = FStyle = Value; }
+    bool IsStyleStored() const { return FStyle != FDefaultStyle; }
     int Transparency() const { return FTransparency; }
     void SetTransparency(int Value);
     TChartSeries* Series() const { return FSeries; }
@@ -95,6 +98,7 @@ protected:
     bool FInflateMargins = true;
     TChartSeries* FSeries;
     TSeriesPointerStyle FStyle = psRectangle;
+    TSeriesPointerStyle FDefaultStyle = psRectangle;
     int FTransparency = 0;
     int FVertSize = 4;
     bool FAllowChangeSize = true;

@@ -37,7 +37,8 @@ PLAT_PROPERTIES(TSeriesPointer) {
     props.Boolean("InflateMargins", &TSeriesPointer::InflateMargins, &TSeriesPointer::SetInflateMargins,
                   true);
     props.Object("Pen", &TSeriesPointer::Pen, &TSeriesPointer::SetPen);
-    props.Enum("Style", &TSeriesPointer::Style, &TSeriesPointer::SetStyle, kPointerStyleNames, psRectangle);
+    props.Enum("Style", &TSeriesPointer::Style, &TSeriesPointer::SetStyle, kPointerStyleNames)
+        .Stored(&TSeriesPointer::IsStyleStored);
     props.Integer("Transparency", &TSeriesPointer::Transparency, &TSeriesPointer::SetTransparency, 0);
     props.Integer("VertSize", &TSeriesPointer::VertSize, &TSeriesPointer::SetVertSize, 4);
     props.Boolean("Visible", &TSeriesPointer::Visible, &TSeriesPointer::SetVisible, true);

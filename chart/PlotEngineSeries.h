@@ -19,6 +19,7 @@
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/List.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Control.h"
 
@@ -255,12 +256,21 @@ std::vector<const plat::TClassInfo*>& GetSeriesSourceClasses();
 
 // --- Calculation functions --------------------------------------------------------------------------
 
-// Base of the functions that compute a series from its data sources. The series core calls only these
-// operations; the period logic lives with the concrete functions.
+// How a function groups the source points: by a number of points or by a range of X values.
+enum TFunctionPeriodStyle { psNumPoints, psRange };
+// Where a group's result point lies on the X axis.
+enum TFunctionPeriodAlign { paFirst, paCenter, paLast };
+
+// Base of the functions that compute a series (the parent series) from its data sources: it groups the
+// source points by the period and adds one result per group; the concrete functions give the value of a
+// group (Calculate) and of one point index over several sources (CalculateManyValue).
 class TPlotFunction : public plat::TComponent {
     PLAT_CLASS(TPlotFunction)
 public:
     explicit TPlotFunction(plat::TComponent* AOwner) : plat::TComponent(AOwner) {}
+
+    // Copies the period settings.
+    void Assign(plat::TPersistent* Source) override;
 
     TChartSeries* ParentSeries() const { return FParent; }
     // Nothing when unchanged; the old parent forgets this function and the new one takes it.
@@ -269,23 +279,96 @@ public:
     plat::TComponent* GetParentComponent() const override;
     void SetParentComponent(plat::TComponent* Value) override;
 
+    // 0 = no grouping. ChartException for a negative (or not finite) period, which is not stored.
+    double Period() const { return FPeriod; }
+    void SetPeriod(double Value);
+    TFunctionPeriodStyle PeriodStyle() const { return FPeriodStyle; }
+    void SetPeriodStyle(TFunctionPeriodStyle Value);
+    TFunctionPeriodAlign PeriodAlign() const { return FPeriodAlign; }
+    void SetPeriodAlign(TFunctionPeriodAlign Value);
+
+    void SuspendRecalc() { FRecalcSuspended = true; }
+    // Recalculates once when it was suspended.
+    void ResumeRecalc();
+    bool RecalcSuspended() const { return FRecalcSuspended; }
+    // Unless suspended, the parent series reloads from its sources.
+    void ReCalculate();
+
     // Called when the parent series is cleared.
     virtual void Clear() {}
     virtual bool IsValidSource(TChartSeries* Value) { return true; }
-    // Adds the function's points over Source to the parent series.
-    virtual void AddPoints(TChartSeries* Source) {}
-    // Recalculates through the parent series' reload.
-    void ReCalculate();
+    // Adds the function's points over Source to the parent series: over all data sources point by
+    // point when there are several, else grouped by the period.
+    virtual void AddPoints(TChartSeries* Source);
     bool NoSourceRequired() const { return FNoSourceRequired; }
+    // Works on one source series only (read by the function editor).
+    bool SingleSource() const { return FSingleSource; }
+    virtual std::string EditorClassName() const { return "TPlotFunctionEditor"; }
     // Fills the series of a gallery cell that previews the function; here every series takes the
     // function variant of its gallery sample.
     virtual void CalculateMany(TCustomAxisPanel* Chart);
 
+    // Adds the result of Source's points First..Last at X.
+    virtual void AddFunctionPoint(TChartSeries* Source, int First, int Last, double X);
+    // One result over the whole source (a flat pair across its X range for line-like parents).
+    virtual void CalculateAll(TChartSeries* Source, TChartValueList* List);
+    // One result per period; List holds the source's X values.
+    virtual void CalculateByPeriod(TChartSeries* Source, TChartValueList* List);
+    // The whole calculation over Source (not to be confused with ReCalculate, the parent's reload).
+    virtual void Recalculate(TChartSeries* Source, TChartValueList* List);
+    // The value of Source's points First..Last (-1, -1: all).
+    virtual double Calculate(TChartSeries* Source, int First, int Last) { return 0; }
+    // The value of point Index combined over Sources; a source without that point takes no part.
+    virtual double CalculateManyValue(const std::vector<TChartSeries*>& Sources, int Index) { return 0; }
+
+    // Source's list that the functions read: the one the parent's mandatory list names as its value
+    // source, else Source's mandatory list.
+    TChartValueList* ValueList(TChartSeries* Source) const;
+
 protected:
+    // Adds (A, B) to the parent series for a source whose Y values are mandatory, else (B, A).
+    void AddFunctionXY(bool YMandatorySource, double A, double B);
+    // Stores a changed value and recalculates. A value the calculation refuses (a range period that
+    // makes too many groups) is not kept: the old one and its results come back.
+    template <class T> void SetAndRecalculate(T& Field, T Value) {
+        if (Field == Value)
+            return;
+        plat::ScopeGuard restore([this, &Field, old = Field] {
+            Field = old;
+            ReCalculate();
+        });
+        Field = Value;
+        ReCalculate();
+        restore.Dismiss();
+    }
+
     // Set when the series changes its function, without going back to it.
     friend class TChartSeries;
     TChartSeries* FParent = nullptr;
     bool FNoSourceRequired = false;
+    bool FSingleSource = false;
+    double FPeriod = 0;
+    TFunctionPeriodStyle FPeriodStyle = psNumPoints;
+    TFunctionPeriodAlign FPeriodAlign = paCenter;
+    bool FRecalcSuspended = false;
+
+    // The points of a group or window: Round(Period), but at least 1, and at most Count + 1 (more than
+    // any source of Count points holds).
+    int PeriodPoints(int Count) const;
+
+private:
+    // The date-time step index the range groups follow by the calendar (when the parent's horizontal
+    // axis shows exact date-times and the period is one of the calendar steps), else dtNone.
+    int CalendarStepIndex() const;
+    void CalculateManySources(TChartSeries* Source);
+};
+
+// Base of the functions over a window of Period points that slides along the source.
+class TPlotMovingFunction : public TPlotFunction {
+    PLAT_CLASS(TPlotMovingFunction)
+public:
+    explicit TPlotMovingFunction(plat::TComponent* AOwner);
+    void Recalculate(TChartSeries* Source, TChartValueList* List) override;
 };
 
 // --- Series -----------------------------------------------------------------------------------------
@@ -518,6 +601,9 @@ public:
     // --- Drawing ---
     virtual bool DrawValuesForward();
     virtual bool DrawSeriesForward();
+    // The order in which the series sharing a depth slot draw point ValueIndex: a stack of negative
+    // values is drawn from its other end.
+    virtual bool DrawSeriesForwardAt(int ValueIndex) { return DrawSeriesForward(); }
     virtual void DrawAllValues();
     virtual void DrawValue(int ValueIndex) {}
     virtual void DoBeforeDrawValues();
@@ -533,6 +619,10 @@ public:
     virtual TColor LegendItemColor(int Index) { return ValueColor(Index); }
     // The point's text in a legend of that text style (columns separated by #6).
     virtual std::string LegendItemText(int Index, TLegendTextStyle Style);
+    // How many rows a value legend lists for the series, and the point each row stands for; every
+    // point in order here.
+    virtual int LegendItemCount(TCustomChartLegend* Legend) { return Count(); }
+    virtual int LegendSourceIndex(TCustomChartLegend* Legend, int Index) { return Index; }
     TCustomChartLegend* CustomLegend() const { return FLegend; }
     void SetCustomLegend(TCustomChartLegend* Value) { FLegend = Value; }
 
@@ -799,6 +889,10 @@ int SeriesDataFlags(TChartSeries* Series);
 
 // Draws the gallery picture of the class of a series or tool at (X, Y); nothing when there is none.
 void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, int X, int Y);
+
+// 0 .. Range - 1 from the generator that FillSampleValues seeds, so the sample values of every series
+// kind come from one sequence.
+int RandomBelow(int Range);
 
 // Makes every series report itself as designed (sample values at design time).
 extern bool ChartDesignTimeSeries;

@@ -31,10 +31,14 @@ std::mt19937& SampleRandom() {
     return generator;
 }
 
-// 0 .. Range - 1.
+
+} // namespace
+
 int RandomBelow(int Range) {
     return std::uniform_int_distribution<int>(0, Range - 1)(SampleRandom());
 }
+
+namespace {
 
 std::string ComponentDisplayName(plat::TComponent* Component) {
     return Component->Name().empty() ? Component->ClassName() : Component->Name();
@@ -190,39 +194,6 @@ void TPlotSeriesSource::Notification(plat::TComponent* AComponent, plat::TOperat
     if (Operation == plat::opRemove && AComponent == FSeries)
         SetSeries(nullptr);
     plat::TComponent::Notification(AComponent, Operation);
-}
-
-// --- TPlotFunction ----------------------------------------------------------------------------------
-
-PLAT_CLASS_INFO(TPlotFunction, plat::TComponent)
-
-void TPlotFunction::SetParentSeries(TChartSeries* Value) {
-    if (FParent == Value)
-        return;
-    if (FParent)
-        FParent->FFunction = nullptr;
-    FParent = nullptr;
-    if (Value)
-        Value->SetFunction(this);
-}
-
-plat::TComponent* TPlotFunction::GetParentComponent() const {
-    return FParent;
-}
-
-void TPlotFunction::SetParentComponent(plat::TComponent* Value) {
-    if (auto* series = dynamic_cast<TChartSeries*>(Value))
-        SetParentSeries(series);
-}
-
-void TPlotFunction::ReCalculate() {
-    if (FParent)
-        FParent->RefreshFromSource();
-}
-
-void TPlotFunction::CalculateMany(TCustomAxisPanel* Chart) {
-    for (int i = 0; i < Chart->SeriesCount(); ++i)
-        Chart->SeriesAt(i)->PrepareForGallery(true);
 }
 
 // --- Data sources of a series -----------------------------------------------------------------------
@@ -591,6 +562,7 @@ void TChartSeries::FillSampleValues(int NumValues) {
     }
     FManualData = false;
 }
+
 
 void TChartSeries::AddSampleValues(int NumValues, bool OnlyMandatory) {
     if (NumValues <= 0)

@@ -193,6 +193,12 @@ double TChartValueList::TotalABS() const {
     return FTotalABS;
 }
 
+void TChartValueList::SetTotalABS(double Value) {
+    if (FModified)
+        RecomputeStatistics();
+    FTotalABS = Value;
+}
+
 double TChartValueList::Range() const {
     if (FModified)
         RecomputeStatistics();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/gfx/DeviceCaps.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Filer.h"
@@ -402,12 +403,17 @@ void TCustomPlotPanel::SetCanvasBrush(TColor Colour, TChartBrush* Brush, TColor 
     FDrawCanvas->UseChartBrushWithColor(Brush, Colour, BackColor);
 }
 
-double TCustomPlotPanel::DeviceAspectRatio(TCanvas*) {
-    // Every device here has square pixels at the same resolution, so the ratio of the screen's physical
-    // sizes is that of its pixel sizes.
+double TCustomPlotPanel::DeviceAspectRatio(TCanvas* Canvas) {
+    // The screen's pixel area as it measures on the canvas' device: the screen's pixel ratio corrected
+    // by the shape of the device's pixels, so that a circle drawn for the screen keeps round there.
     const int w = GetSystemMetrics(SM_CXSCREEN);
     const int h = GetSystemMetrics(SM_CYSCREEN);
-    return h == 0 ? 0 : static_cast<double>(w) / h;
+    const TDeviceContext* dc = Canvas ? Canvas->Handle() : nullptr;
+    const int ppiX = GetDeviceCaps(dc, LOGPIXELSX);
+    const int ppiY = GetDeviceCaps(dc, LOGPIXELSY);
+    if (h == 0 || ppiX == 0 || ppiY == 0)
+        return 0;
+    return (static_cast<double>(w) / ppiX) / (static_cast<double>(h) / ppiY);
 }
 
 bool TCustomPlotPanel::ClippingAllowed() {

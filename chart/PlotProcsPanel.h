@@ -236,7 +236,8 @@ public:
     TPoint CursorClientPos() const;
     // A patterned brush in the background colour would vanish: it turns black (white on black).
     void SetCanvasBrush(TColor Colour, TChartBrush* Brush, TColor BackColor);
-    // Width over height of the device in millimetres; 0 when the height is 0.
+    // Width over height, in millimetres on the canvas' device, of the screen's pixel area; 0 when
+    // either is not known.
     static double DeviceAspectRatio(plat::TCanvas* Canvas);
     bool ClippingAllowed();
 

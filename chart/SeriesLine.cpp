@@ -3,7 +3,13 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcs.h"
 #include "chart/Series.h"
+#include "chart/SeriesArrow.h"
+#include "chart/SeriesBar.h"
+#include "chart/SeriesBubble.h"
+#include "chart/SeriesGantt.h"
+#include "chart/SeriesPie.h"
 #include "chart/SeriesPoint.h"
+#include "chart/SeriesShape.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 
@@ -27,10 +33,17 @@ struct TRegistrar {
 
 void RegisterStandardSeries() {
     RegisterPlotSeries(&TLineSeries::StaticClass(), &ChartTextGalleryLine, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TBarSeries::StaticClass(), &ChartTextGalleryBar, &ChartTextStandard, 2);
+    RegisterPlotSeries(&THorizBarSeries::StaticClass(), &ChartTextGalleryHorizontalBar, &ChartTextStandard, 2);
     RegisterPlotSeries(&TPointSeries::StaticClass(), &ChartTextPoint, &ChartTextStandard, 2);
+    RegisterPlotSeries(&TPieSeries::StaticClass(), &ChartTextGalleryPie, &ChartTextStandard, 1);
     RegisterPlotSeries(&TFastLineSeries::StaticClass(), &ChartTextGalleryFastLine, &ChartTextStandard, 2);
     RegisterPlotSeries(&THorizLineSeries::StaticClass(), &ChartTextGalleryHorizontalLine, &ChartTextStandard,
                        1);
+    RegisterPlotSeries(&TBubbleSeries::StaticClass(), &ChartTextBubble, &ChartTextStandard, 1);
+    RegisterPlotSeries(&TArrowSeries::StaticClass(), &ChartTextArrow, &ChartTextExtended, 2);
+    RegisterPlotSeries(&TGanttSeries::StaticClass(), &ChartTextGantt, &ChartTextStandard, 1);
+    RegisterPlotSeries(&TChartShape::StaticClass(), &ChartTextShape, &ChartTextStandard, 2);
 }
 
 PLAT_PROPERTIES(TLineSeries) {

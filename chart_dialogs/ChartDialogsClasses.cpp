@@ -1,5 +1,6 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 
+#include "chart/PlotFunctions.h"
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
@@ -49,8 +50,9 @@ void RegisterChartDialogClasses() {
         &TPlotGalleryForm::StaticClass(),
     });
     RegisterPictureExportFormats();
-    // The gallery shows the series kinds registered when it opens.
+    // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
+    RegisterStandardFunctions();
     InstallGalleryHooks();
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,28 @@ inline std::string FindProgram(std::string_view name) {
             return "";
         rest.remove_prefix(colon + 1);
     }
+}
+
+// Why LibreOffice cannot open our pictures here ("" when it can): Draw, whose core library lies beside
+// the program, is what opens them.
+inline std::string LibreOfficeDrawMissing() {
+    const std::string soffice = FindProgram("soffice");
+    if (soffice.empty())
+        return "LibreOffice is not installed";
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::canonical(soffice, ec).parent_path() / "libsdlo.so"))
+        return "LibreOffice Draw is not installed";
+    return std::string();
+}
+
+// Lets LibreOffice convert Files (names separated by blanks) in Folder to Format, with a profile of its
+// own in that folder; the converted files land beside the originals.
+inline void ConvertWithLibreOffice(const std::string& Folder, const std::string& Format,
+                                   const std::string& Files) {
+    const std::string command = "cd '" + Folder + "' && soffice -env:UserInstallation=file://" + Folder +
+                                "profile --headless --convert-to " + Format + " " + Files +
+                                " >/dev/null 2>&1";
+    (void)std::system(command.c_str());
 }
 
 } // namespace testtool

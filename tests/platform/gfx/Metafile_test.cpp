@@ -201,13 +201,8 @@ using MetafileFiles = TempFolderTest;
 // Both formats open in LibreOffice, where people put our metafiles into their documents, at the size we
 // gave them, with the colours in their places, a curve in the middle and the text as we wrote it.
 TEST_F(MetafileFiles, OpenInLibreOffice) {
-    std::string soffice = testtool::FindProgram("soffice");
-    if (soffice.empty())
-        SKIP_WITHOUT_TOOL("LibreOffice is not installed");
-    // Draw's core library beside the program: Draw is what opens pictures.
-    std::error_code ec;
-    if (!std::filesystem::exists(std::filesystem::canonical(soffice, ec).parent_path() / "libsdlo.so"))
-        SKIP_WITHOUT_TOOL("LibreOffice Draw is not installed");
+    if (const std::string missing = testtool::LibreOfficeDrawMissing(); !missing.empty())
+        SKIP_WITHOUT_TOOL(missing);
 
     const int w = 200, h = 100;
     const std::string text = "Grüße 5 µm";
@@ -229,12 +224,8 @@ TEST_F(MetafileFiles, OpenInLibreOffice) {
     file.SaveToFile(Path("ours-emf.emf"));
     file.SetEnhanced(false);
     file.SaveToFile(Path("ours-wmf.wmf"));
-    for (const char* format : {"png", "svg"}) {
-        std::string command = "cd '" + FFolder + "' && soffice -env:UserInstallation=file://" + FFolder +
-                              "profile --headless --convert-to " + format + " ours-emf.emf ours-wmf.wmf " +
-                              ">/dev/null 2>&1";
-        (void)std::system(command.c_str());
-    }
+    for (const char* format : {"png", "svg"})
+        testtool::ConvertWithLibreOffice(FFolder, format, "ours-emf.emf ours-wmf.wmf");
 
     for (const char* name : {"ours-emf", "ours-wmf"}) {
         SCOPED_TRACE(name);

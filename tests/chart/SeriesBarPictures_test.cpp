@@ -1,0 +1,186 @@
+// Bar charts as people see them, saved for review, and the 3D styles chart as a Windows metafile that
+// LibreOffice opens.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include <string>
+#include <unistd.h>
+
+#include "ChartTestUtil.h"
+#include "ExternalTool.h"
+#include "chart/ChartWalls.h"
+#include "chart/SeriesBar.h"
+#include "platform/gfx/PngImage.h"
+#include "platform/testing/TestOutput.h"
+
+namespace {
+
+using namespace charttest;
+
+std::string PicturePath(const std::string& Name) {
+    return (std::filesystem::path(TestOutputDir("chart-periphery")) / Name).string();
+}
+
+void SavePicture(TChartPicture& Picture, const std::string& Name) {
+    std::vector<uint8_t> bytes = WritePng(PixelImageFromBitmap(Picture.Target));
+    std::ofstream out(PicturePath(Name), std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+template <class T> T* AddBars(TChart* Chart, const std::string& Title, std::initializer_list<double> Values) {
+    auto* s = new T(nullptr);
+    s->SetTitle(Title);
+    for (double v : Values)
+        s->Add(v);
+    Chart->AddSeries(s);
+    return s;
+}
+
+const TColor kStyleColors[] = {clRed,    clGreen, clOlive,  clBlue,   clTeal,   clPurple, clMaroon,
+                               0x0080FF, clNavy,  0x808000, 0x00A000, 0xA000A0, 0x4080C0};
+
+// The thirteen shapes side by side in one 3D chart, each bar named by its style.
+void BuildStylesChart(TChartPicture& Picture) {
+    TChart* chart = Picture.Chart.get();
+    chart->SetView3D(true);
+    chart->SetChart3DPercent(25);
+    chart->Title()->SetCaption("Bar styles");
+    chart->Legend()->SetVisible(false);
+    auto* s = new TBarSeries(nullptr);
+    s->SetColorEachPoint(true);
+    s->SetBarWidthPercent(60);
+    s->SetBevelSize(3);
+    for (int k = 0; k <= bsInvCone; ++k)
+        s->Add(40 + 5 * (k % 4), std::string(kBarStyleNames[k] + 2), kStyleColors[k]);
+    s->OnGetBarStyle = [](TCustomBarSeries*, int ValueIndex, TBarStyle& Style) {
+        Style = static_cast<TBarStyle>(ValueIndex);
+    };
+    s->Marks()->SetVisible(false);
+    chart->AddSeries(s);
+    chart->BottomAxis()->SetLabelsAngle(90);
+}
+
+TEST(BarPictures, SideBySideStackedAndHorizontal) {
+    {
+        TChartPicture picture(640, 400);
+        picture.Chart->Title()->SetCaption("Side by side");
+        AddBars<TBarSeries>(picture.Chart.get(), "North", {120, 80, 95, 140, 60});
+        AddBars<TBarSeries>(picture.Chart.get(), "South", {90, 110, 70, 100, 85});
+        AddBars<TBarSeries>(picture.Chart.get(), "West", {40, 60, 130, 75, 110});
+        picture.Render();
+        SavePicture(picture, "bar-side.png");
+        EXPECT_GT(picture.Ink(picture.Chart->ChartRect()), 20000);
+    }
+    {
+        TChartPicture picture(640, 400);
+        picture.Chart->Title()->SetCaption("Stacked to 100 %");
+        auto* a = AddBars<TBarSeries>(picture.Chart.get(), "Cars", {30, 50, 20, 60, 45});
+        AddBars<TBarSeries>(picture.Chart.get(), "Bikes", {50, 20, 40, 30, 25});
+        AddBars<TBarSeries>(picture.Chart.get(), "Trains", {20, 30, 40, 10, 30});
+        a->SetMultiBar(mbStacked100);
+        for (int i = 0; i < 3; ++i)
+            picture.Chart->SeriesAt(i)->Marks()->SetVisible(false);
+        picture.Render();
+        SavePicture(picture, "bar-stacked100.png");
+        // Every column reaches the top of the chart.
+        TChartAxis* vert = picture.Chart->LeftAxis();
+        auto* top = static_cast<TBarSeries*>(picture.Chart->SeriesAt(2));
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(top->CalcYPos(i), vert->VertValueToPixel(100)) << i;
+    }
+    {
+        TChartPicture picture(640, 400);
+        picture.Chart->Title()->SetCaption("Horizontal bars");
+        auto* a = AddBars<THorizBarSeries>(picture.Chart.get(), "2025", {120, 80, 95, 140});
+        auto* b = AddBars<THorizBarSeries>(picture.Chart.get(), "2026", {90, -40, 70, 100});
+        picture.Render();
+        SavePicture(picture, "horiz-bar.png");
+        // The negative bar goes left of the origin, its mark beyond its end.
+        const TRect r = b->CalcBarBounds(1);
+        EXPECT_LT(std::min(r.Left, r.Right), picture.Chart->BottomAxis()->HorizValueToPixel(0) + 1);
+        EXPECT_GT(a->BarSize(), 0);
+    }
+}
+
+TEST(BarPictures, ThirteenStylesIn3D) {
+    TChartPicture picture(900, 480);
+    BuildStylesChart(picture);
+    picture.Render();
+    SavePicture(picture, "bar-styles-3d.png");
+    // Every shape shows a face in its own colour, within its own column.
+    auto* s = static_cast<TBarSeries*>(picture.Chart->SeriesAt(0));
+    for (int k = 0; k <= bsInvCone; ++k) {
+        SCOPED_TRACE(kBarStyleNames[k]);
+        const TRect b = s->CalcBarBounds(k);
+        const int slot = s->BarSize();
+        int found = 0;
+        for (int y = 0; y < picture.Target.Height(); ++y)
+            for (int x = std::max(0, b.Left - slot / 2); x < std::min(picture.Target.Width(), b.Right + slot);
+                 ++x)
+                found += picture.At(x, y) == kStyleColors[k];
+        EXPECT_GT(found, 100);
+    }
+}
+
+// The chart's Windows metafile opens in LibreOffice, where people paste charts into their documents:
+// the picture keeps its proportions and shows the bars in their colours.
+TEST(BarPictures, StylesMetafileOpensInLibreOffice) {
+    TChartPicture picture(900, 480);
+    BuildStylesChart(picture);
+    std::unique_ptr<TMetafile> mf = picture.Chart->RenderToMetafile(false);
+    const std::string wmf = PicturePath("bar-styles-3d.wmf");
+    mf->SaveToFile(wmf);
+
+    std::string soffice = testtool::FindProgram("soffice");
+    if (soffice.empty())
+        SKIP_WITHOUT_TOOL("LibreOffice is not installed");
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::canonical(soffice, ec).parent_path() / "libsdlo.so"))
+        SKIP_WITHOUT_TOOL("LibreOffice Draw is not installed");
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("lumetra-bar-wmf-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    struct TRemove {
+        std::filesystem::path Folder;
+        ~TRemove() {
+            std::error_code ignored;
+            std::filesystem::remove_all(Folder, ignored);
+        }
+    } remove{folder};
+    std::filesystem::copy_file(wmf, folder / "bars.wmf");
+    const std::string command = "cd '" + folder.string() + "' && soffice -env:UserInstallation=file://" +
+                                folder.string() +
+                                "/profile --headless --convert-to png bars.wmf >/dev/null 2>&1";
+    (void)std::system(command.c_str());
+
+    TPngImage png;
+    ASSERT_NO_THROW(png.LoadFromFile((folder / "bars.png").string()));
+    const TPixelImage& page = png.Image();
+    TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    for (int y = 0; y < page.Height; ++y)
+        for (int x = 0; x < page.Width; ++x)
+            if ((page.At(x, y) & 0x00FFFFFF) != 0x00FFFFFF) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    ASSERT_NE(box.Left, INT32_MAX) << "an empty page";
+    const double aspect = static_cast<double>(box.Right - box.Left) / (box.Bottom - box.Top);
+    EXPECT_NEAR(aspect, 900.0 / 480.0, 0.1);
+    // The front colours of the first bars appear, scaled or not.
+    auto* s = static_cast<TBarSeries*>(picture.Chart->SeriesAt(0));
+    for (int k : {0, 3, 4}) {
+        const TColor want = ColorToRGB(s->ValueColor(k));
+        int found = 0;
+        for (int y = box.Top; y < box.Bottom; ++y)
+            for (int x = box.Left; x < box.Right; ++x)
+                found += PixelToColor(page.At(x, y) & 0x00FFFFFF) == want;
+        EXPECT_GT(found, 50) << k;
+    }
+}
+
+} // namespace
