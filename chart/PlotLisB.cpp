@@ -364,11 +364,12 @@ void TChartListBox::ChangeSelectedSeriesType() {
             selected.push_back(SeriesAtIndex(i));
     if (selected.empty())
         return;
-    const plat::TClassInfo* newClass = ChartListBoxTypeHook(selected.front());
+    // The hook may replace the first series itself, so the others follow the class it answers.
+    const plat::TClassInfo* newClass = ChartListBoxTypeHook(FChart->Owner(), selected.front());
     if (!newClass)
         return;
-    for (TChartSeries*& series : selected)
-        ChangeSeriesClass(series, *newClass);
+    for (size_t i = 1; i < selected.size(); ++i)
+        ChangeSeriesClass(selected[i], *newClass);
     UnselectAll();
     for (TChartSeries* series : selected)
         FocusSeries(series);

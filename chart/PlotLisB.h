@@ -32,8 +32,10 @@ using TChartListBoxRowEvent = std::function<void(plat::TObject* Sender, int Inde
 // Creates a series of a class the user picks in a gallery; null when nothing was chosen.
 using TChartListBoxGalleryHook =
     std::function<TChartSeries*(plat::TComponent* Owner, TCustomAxisPanel* Chart, TChartSeries* Current)>;
-// Offers series classes; null when nothing was chosen.
-using TChartListBoxTypeHook = std::function<const plat::TClassInfo*(TChartSeries* Series)>;
+// Gives Series a class the user picks (Series may then refer to a new series in its place) and answers
+// that class; null when nothing was chosen.
+using TChartListBoxTypeHook =
+    std::function<const plat::TClassInfo*(plat::TComponent* Owner, TChartSeries*& Series)>;
 
 // Installed by the gallery and the type dialog when they are linked in.
 extern TChartListBoxGalleryHook ChartListBoxGalleryHook;

@@ -12,7 +12,9 @@
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
+#include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
@@ -36,11 +38,13 @@ void RegisterChartDialogClasses() {
         &TChartGrid::StaticClass(),          &TChartGridNavigator::StaticClass(),
         &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
+        &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
     RegisterStandardFunctions();
+    InstallGalleryHooks();
 }
 
 } // namespace chart

@@ -546,6 +546,31 @@ TGalleryChart* TChartGalleryPanel::AddSubChart(const std::string& Description) {
     return cell;
 }
 
+void TChartGalleryPanel::FillSubTypes(TChartGalleryPanel* Target, const plat::TClassInfo& SeriesClass) {
+    FSubGalleryPanel = Target;
+    std::unique_ptr<plat::TObject> sample(SeriesClass.Create ? SeriesClass.Create(nullptr) : nullptr);
+    FSampleSeries = dynamic_cast<TChartSeries*>(sample.get());
+    FTempType = std::make_unique<TPlotSeriesType>();
+    FTempType->SeriesClass = &SeriesClass;
+    FTempType->NumGallerySeries = 1;
+    plat::ScopeGuard dropSample([this] {
+        FSampleSeries = nullptr;
+        FTempType.reset();
+    });
+    Target->FSelectedChart = nullptr;
+    Target->Charts().Clear();
+    Target->ComputeSize();
+    if (FSampleSeries)
+        FSampleSeries->AddGallerySubTypes([this](const std::string& Name) { AddSubChart(Name); });
+}
+
+void TChartGalleryPanel::ShowSubTypes(const plat::TClassInfo& SeriesClass) {
+    FNumRows = 3;
+    FDisplaySub = false;
+    FillSubTypes(this, SeriesClass);
+    UpdateSelected();
+}
+
 void TChartGalleryPanel::SubGalleryChosen(plat::TObject*) {
     TGalleryChart* outer = FSelectedChart;
     TGalleryChart* inner = FSubGalleryPanel->SelectedChart();
@@ -628,22 +653,7 @@ void TChartGalleryPanel::ShowSubGallery() {
         Key = 0;
     };
 
-    {
-        std::unique_ptr<plat::TObject> sample(selected->SeriesAt(0)->ClassType().Create(nullptr));
-        FSampleSeries = dynamic_cast<TChartSeries*>(sample.get());
-        FTempType = std::make_unique<TPlotSeriesType>();
-        FTempType->SeriesClass = &selected->SeriesAt(0)->ClassType();
-        FTempType->NumGallerySeries = 1;
-        plat::ScopeGuard dropSample([this] {
-            FSampleSeries = nullptr;
-            FTempType.reset();
-        });
-        inner->FSelectedChart = nullptr;
-        inner->Charts().Clear();
-        inner->ComputeSize();
-        if (FSampleSeries)
-            FSampleSeries->AddGallerySubTypes([this](const std::string& Name) { AddSubChart(Name); });
-    }
+    FillSubTypes(inner, selected->SeriesAt(0)->ClassType());
     inner->ComputeSize();
     const int cols = inner->NumCols();
     const int rows = std::max(1, (inner->Charts().Count() + cols - 1) / cols);

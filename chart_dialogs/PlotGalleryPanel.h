@@ -106,6 +106,8 @@ public:
     // class (or null) and the cell's Tag as the sub-type index.
     bool GetSeriesClass(const plat::TClassInfo*& SeriesClass, const plat::TClassInfo*& FunctionClass,
                         int& SubIndex);
+    // The cells become the sub-types of the class, the first one selected; no pop-up.
+    void ShowSubTypes(const plat::TClassInfo& SeriesClass);
     // Adds one sub-type cell to the sub-gallery panel.
     TGalleryChart* AddSubChart(const std::string& Description);
 
@@ -136,6 +138,8 @@ private:
     void FocusChart(TGalleryChart* Chart);
     void UnFocusChart(TGalleryChart* Chart);
     void SubGalleryChosen(plat::TObject* Sender);
+    // Target's cells become one per sub-type of the class (each cell's Tag its index).
+    void FillSubTypes(TChartGalleryPanel* Target, const plat::TClassInfo& SeriesClass);
     void ChartKeyDown(plat::TObject* Sender, uint16_t& Key, plat::TShiftState Shift);
 
     bool FDisplaySub = true;

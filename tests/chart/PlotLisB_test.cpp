@@ -315,7 +315,10 @@ TEST_F(ChartListBoxTest, ChangingTheTypeOfTheSelectedSeriesKeepsThemSelectedInPl
     struct THookScope {
         ~THookScope() { ChartListBoxTypeHook = nullptr; }
     } scope;
-    ChartListBoxTypeHook = [](TChartSeries*) { return &TFastLineSeries::StaticClass(); };
+    ChartListBoxTypeHook = [](TComponent*, TChartSeries*& Series) {
+        ChangeSeriesClass(Series, TFastLineSeries::StaticClass());
+        return &TFastLineSeries::StaticClass();
+    };
     List->ClearSelection();
     List->SetSelected(0, true);
     List->SetSelected(2, true);

@@ -1,0 +1,230 @@
+#include "chart_dialogs/PlotGally.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "chart/PlotConst.h"
+#include "chart/PlotEngineSeries.h"
+#include "chart/PlotLisB.h"
+#include "chart/PlotProcs.h"
+#include "chart/PlotProcsServices.h"
+#include "chart/SeriesUtils.h"
+#include "chart_dialogs/PlotGalleryAlternate.h"
+#include "chart_dialogs/PlotGalleryPanel.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Panel.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TPlotGallery, TForm)
+
+PLAT_PROPERTIES(TPlotGallery) {
+    using F = TPlotGallery;
+    props.Field("TabTypes", &F::TabTypes);
+    props.Field("TabPages", &F::TabPages);
+    props.Field("ChartGalleryPanel1", &F::ChartGalleryPanel1);
+    props.Field("P1", &F::P1);
+    props.Field("BOk", &F::BOk);
+    props.Field("BCancel", &F::BCancel);
+    props.Field("CB3D", &F::CB3D);
+    props.Field("CBSmooth", &F::CBSmooth);
+    props.Method("FormCreate", &F::FormCreate);
+    props.Method("FormShow", &F::FormShow);
+    props.Method("TabTypesChange", &F::TabTypesChange);
+    props.Method("TabPagesChange", &F::TabPagesChange);
+    props.Method("CB3DClick", &F::CB3DClick);
+    props.Method("CBSmoothClick", &F::CBSmoothClick);
+    props.Method("ChartGalleryPanel1SelectedChart", &F::ChartGalleryPanel1SelectedChart);
+}
+
+namespace {
+
+constexpr const char* kSmoothSetting = "SmoothGallery";
+constexpr const char* kModeSetting = "GalleryMode";
+
+TTabSheet* AddTab(TPageControl* Tabs, const std::string& Caption) {
+    auto* sheet = new TTabSheet(Tabs);
+    sheet->SetPageControl(Tabs);
+    sheet->SetCaption(Caption);
+    return sheet;
+}
+
+// The tab controls are page controls whose sheets carry no controls of their own: what the selected tab
+// shows moves onto its sheet.
+void ShowOnActivePage(TPageControl* Tabs, TControl* Content) {
+    TTabSheet* page = Tabs->ActivePage();
+    Content->SetParent(page ? static_cast<TWinControl*>(page) : Tabs);
+    Content->SetAlign(alClient);
+}
+
+void CenterOnOwner(TCustomForm* Form, TComponent* Owner) {
+    Form->SetPosition(Owner ? poOwnerFormCenter : poScreenCenter);
+}
+
+// The answer shared by both dialogs once the user pressed OK.
+bool ChosenType(TChartGalleryPanel* Panel, bool Box3D, int& SubIndex, const TClassInfo*& FunctionClass,
+                bool& View3D, const TClassInfo*& SeriesClass) {
+    if (!Panel->GetSeriesClass(SeriesClass, FunctionClass, SubIndex))
+        return false;
+    View3D = Box3D && Panel->SelectedChart()->View3D();
+    return true;
+}
+
+} // namespace
+
+TPlotGallery::TPlotGallery(TComponent* AOwner) : TForm(AOwner) {}
+
+void TPlotGallery::FormCreate(TObject*) {
+    AddTab(TabTypes, ChartTextSeries);
+    AddTab(TabTypes, ChartTextFunctions);
+}
+
+void TPlotGallery::FormShow(TObject*) {
+    CBSmooth->SetChecked(ChartGalleryPanel1->Smooth());
+    TabTypes->SetActivePageIndex(0);
+    TabTypesChange(TabTypes);
+    CallControlHook(this);
+}
+
+void TPlotGallery::HideFunctions() {
+    if (TabTypes->PageCount() > 1)
+        delete TabTypes->Pages(1);
+    ChartGalleryPanel1->SetFunctionsGallery(false);
+}
+
+bool TPlotGallery::FunctionsSelected() const {
+    return TabTypes->ActivePageIndex() == 1;
+}
+
+void TPlotGallery::TabTypesChange(TObject*) {
+    // The gallery must not go down with the page tabs it sits on.
+    ChartGalleryPanel1->SetParent(TabPages);
+    while (TabPages->PageCount() > 0)
+        delete TabPages->Pages(TabPages->PageCount() - 1);
+    ShowOnActivePage(TabTypes, TabPages);
+    const bool functions = FunctionsSelected();
+    std::vector<std::string> pages;
+    const TPlotSeriesTypes& types = PlotSeriesTypes();
+    for (int i = 0; i < types.Count(); ++i) {
+        const TPlotSeriesType& type = *types.SeriesTypeAt(i);
+        const std::string page = type.GalleryPageText();
+        if (type.NumGallerySeries <= 0 || (type.FunctionClass != nullptr) != functions ||
+            std::find(pages.begin(), pages.end(), page) != pages.end())
+            continue;
+        pages.push_back(page);
+        AddTab(TabPages, page);
+    }
+    const auto standard = std::find(pages.begin(), pages.end(), ChartTextStandard);
+    if (standard != pages.end() && standard != pages.begin()) {
+        const int at = static_cast<int>(standard - pages.begin());
+        TTabSheet* first = TabPages->Pages(0);
+        TabPages->Pages(at)->SetPageIndex(0);
+        first->SetPageIndex(at);
+    }
+    TabPages->SetActivePageIndex(TabPages->PageCount() > 0 ? 0 : -1);
+    TabPagesChange(TabPages);
+}
+
+void TPlotGallery::TabPagesChange(TObject*) {
+    ChartGalleryPanel1->SetFunctionsGallery(FunctionsSelected());
+    ChartGalleryPanel1->SetView3D(CB3D->Checked());
+    ShowOnActivePage(TabPages, ChartGalleryPanel1);
+    if (TTabSheet* page = TabPages->ActivePage())
+        ChartGalleryPanel1->CreateGalleryPage(page->Caption());
+    else {
+        ChartGalleryPanel1->SelectChart(nullptr);
+        ChartGalleryPanel1->Charts().Clear();
+    }
+}
+
+void TPlotGallery::CB3DClick(TObject*) {
+    ChartGalleryPanel1->SetView3D(CB3D->Checked());
+}
+
+void TPlotGallery::CBSmoothClick(TObject*) {
+    ChartGalleryPanel1->SetSmooth(CBSmooth->Checked());
+    WriteEditorBoolSetting(kSmoothSetting, CBSmooth->Checked());
+}
+
+void TPlotGallery::ChartGalleryPanel1SelectedChart(TObject*) {
+    SetModalResult(mrOk);
+}
+
+// --- Procedures -------------------------------------------------------------------------------------
+
+bool GetGallerySeriesClass(TComponent* Owner, TChartSeries* Current, bool AllowFunctions, int& SubIndex,
+                           bool CheckSeries, const TClassInfo*& FunctionClass, bool& View3D,
+                           const TClassInfo*& SeriesClass) {
+    if (ReadEditorIntSetting(kModeSetting, 0) == 0) {
+        std::unique_ptr<TPlotGallery> form(NewForm<TPlotGallery>(Owner));
+        CenterOnOwner(form.get(), Owner);
+        form->CB3D->SetChecked(View3D);
+        form->ChartGalleryPanel1->SetCurrentSeries(Current);
+        if (!AllowFunctions)
+            form->HideFunctions();
+        form->ChartGalleryPanel1->SetCheckSeries(CheckSeries);
+        return form->ShowModal() == mrOk && ChosenType(form->ChartGalleryPanel1, form->CB3D->Checked(),
+                                                       SubIndex, FunctionClass, View3D, SeriesClass);
+    }
+    std::unique_ptr<TPlotGalleryForm> form(NewForm<TPlotGalleryForm>(Owner));
+    CenterOnOwner(form.get(), Owner);
+    form->CB3D->SetChecked(View3D);
+    CallControlHook(form.get());
+    return form->ShowModal() == mrOk && ChosenType(form->ChartGalleryPanel1, form->CB3D->Checked(), SubIndex,
+                                                   FunctionClass, View3D, SeriesClass);
+}
+
+TChartSeries* CreateGallerySeries(TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart,
+                                  bool AllowFunctions, bool CheckSeries, int& SubIndex) {
+    bool view3D = Chart->View3D();
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    if (!GetGallerySeriesClass(Owner, Current, AllowFunctions, SubIndex, CheckSeries, functionClass, view3D,
+                               seriesClass))
+        return nullptr;
+    Chart->SetView3D(view3D);
+    if (Current && !AllowFunctions && seriesClass == &Current->ClassType() && SubIndex == -1)
+        return nullptr;
+    TChartSeries* series =
+        CreateNewSeries(Current ? Current->Owner() : Chart->Owner(), Chart, *seriesClass, functionClass);
+    if (SubIndex != -1)
+        series->ApplyGallerySubType(SubIndex);
+    return series;
+}
+
+void ChangeGallerySeries(TComponent* Owner, TChartSeries*& Series) {
+    int subIndex = -1;
+    TChartSeries* created = CreateGallerySeries(Owner, Series, Series->ParentChart(), false, true, subIndex);
+    if (!created)
+        return;
+    ReplaceSeries(Series, created);
+    Series = created;
+    // The replacement copied the old series' settings over the variant.
+    if (subIndex != -1)
+        Series->ApplyGallerySubType(subIndex);
+}
+
+void InstallGalleryHooks() {
+    ChartListBoxGalleryHook = [](TComponent* Owner, TCustomAxisPanel* Chart,
+                                 TChartSeries* Current) -> TChartSeries* {
+        if (!Chart)
+            return nullptr;
+        int subIndex = -1;
+        return CreateGallerySeries(Owner, Current, Chart, true, false, subIndex);
+    };
+    ChartListBoxTypeHook = [](TComponent* Owner, TChartSeries*& Series) -> const TClassInfo* {
+        ChangeGallerySeries(Owner, Series);
+        return &Series->ClassType();
+    };
+}
+
+void RemoveGalleryHooks() {
+    ChartListBoxGalleryHook = nullptr;
+    ChartListBoxTypeHook = nullptr;
+}
+
+} // namespace chart
