@@ -297,6 +297,9 @@ TEST_F(GalleryDialogTest, TheListFormShowsEveryPlainTypeAndAddsTheChosenVariant)
             listed.push_back(dialog.ChartListBox1->Items()->Strings(i));
         const int row = dialog.ChartListBox1->Items()->IndexOf(ChartTextGalleryLine);
         ASSERT_GE(row, 0);
+        // The list is sorted and may hold more kinds than it shows: the row is brought into view first.
+        dialog.ChartListBox1->MakeVisible(row);
+        Driver.Pump();
         const TRect r = dialog.ChartListBox1->ItemRect(row);
         Driver.Click(dialog.ChartListBox1, TPoint(r.Right - 10, (r.Top + r.Bottom) / 2));
         Driver.Pump();
