@@ -47,9 +47,16 @@ TEST(SeriesRegistration, ThirteenKindsInGalleryOrderWithTheirPagesAndPreviewCoun
         {&TChartShape::StaticClass(), "Shape", "Standard", 2},
     };
     std::vector<TEntry> registered;
+    // Only the entries of these kinds: tests elsewhere in the program register kinds of their own.
+    auto known = [&](const plat::TClassInfo* cls) {
+        for (const TEntry& e : expected)
+            if (e.Class == cls)
+                return true;
+        return false;
+    };
     for (int i = 0; i < PlotSeriesTypes().Count(); ++i) {
         const TPlotSeriesType* t = PlotSeriesTypes().SeriesTypeAt(i);
-        if (!t->FunctionClass)
+        if (!t->FunctionClass && known(t->SeriesClass))
             registered.push_back(
                 {t->SeriesClass, t->DescriptionText(), t->GalleryPageText(), t->NumGallerySeries});
     }
