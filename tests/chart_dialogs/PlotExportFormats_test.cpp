@@ -37,9 +37,12 @@ protected:
     TTestDriver Driver;
     std::unique_ptr<TForm> Host;
     TChart* Chart = nullptr;
-    std::string Folder = TestOutputDir("chart-export");
+    // A folder of its own: the export dialog's tests write the evidence files of the same names beside
+    // these at the same time, and a file that appears under them makes their save dialog ask to replace it.
+    std::string Folder = TestOutputDir("chart-export") + "/formats";
 
     void SetUp() override {
+        std::filesystem::create_directories(Folder);
         RegisterStandardClasses();
         RegisterPictureExportFormats();
         Host.reset(NewForm<TForm>(nullptr));
