@@ -8,6 +8,7 @@
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
+#include "chart_dialogs/PlotEditCha.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
@@ -39,6 +40,7 @@ void RegisterChartDialogClasses() {
         &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
+        &TChartEditor::StaticClass(),        &TChartEditForm::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
