@@ -7,6 +7,7 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
@@ -39,6 +40,7 @@ void RegisterChartDialogClasses() {
         &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
+        &TFormPlotSeries::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
