@@ -4,14 +4,19 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotAvgFuncEditor.h"
+#include "chart_dialogs/PlotBaseFuncEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCustomFuncEditor.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiPeri.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
@@ -21,6 +26,7 @@
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotSourceEdit.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -40,6 +46,9 @@ void RegisterChartDialogClasses() {
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
     });
+    plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
+                           &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
+                           &TAverageFuncEditor::StaticClass(), &TCustomFunctionEditor::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();

@@ -67,17 +67,31 @@ TComponent* GetOwnerForm(TComponent* Component) {
     return Component;
 }
 
-TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
-    TComponent* owner = GetOwnerForm(Owner);
-    TObject* made = FormClass.Create ? FormClass.Create(owner) : nullptr;
-    auto* form = dynamic_cast<TCustomForm*>(made);
-    if (!form) {
-        delete made;
-        throw EInvalidOperation(std::string("Cannot create an editor dialog of class ") + FormClass.Name);
-    }
+namespace {
+
+// Null when the class makes no form.
+TCustomForm* CreateFormOfClass(const TClassInfo& FormClass, TComponent* Owner) {
+    if (!FormClass.Create || !FormClass.InheritsFrom(TCustomForm::StaticClass()))
+        return nullptr;
+    auto* form = static_cast<TCustomForm*>(FormClass.Create(Owner));
     ScopeGuard freeUnfinished([form] { form->Free(); });
     form->AfterConstruction();
     freeUnfinished.Dismiss();
+    return form;
+}
+
+} // namespace
+
+TCustomForm* CreateRegisteredForm(const std::string& ClassName, TComponent* Owner) {
+    const TClassInfo* formClass = ClassName.empty() ? nullptr : GetClass(ClassName);
+    return formClass ? CreateFormOfClass(*formClass, Owner) : nullptr;
+}
+
+TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
+    TComponent* owner = GetOwnerForm(Owner);
+    TCustomForm* form = CreateFormOfClass(FormClass, owner);
+    if (!form)
+        throw EInvalidOperation(std::string("Cannot create an editor dialog of class ") + FormClass.Name);
     form->SetAlign(alNone);
     form->SetPosition(owner ? poOwnerFormCenter : poScreenCenter);
     form->SetBorderStyle(bsDialog);
