@@ -4,15 +4,20 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotAvgFuncEditor.h"
+#include "chart_dialogs/PlotBaseFuncEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCustomFuncEditor.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotEdiPeri.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
@@ -22,6 +27,7 @@
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotSourceEdit.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -42,6 +48,9 @@ void RegisterChartDialogClasses() {
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
         &TFormPlotSeries::StaticClass(),
     });
+    plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
+                           &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
+                           &TAverageFuncEditor::StaticClass(), &TCustomFunctionEditor::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
