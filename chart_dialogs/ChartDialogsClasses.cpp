@@ -13,6 +13,7 @@
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiPeri.h"
 #include "chart_dialogs/PlotEdit.h"
+#include "chart_dialogs/PlotEditCha.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
@@ -47,6 +48,7 @@ void RegisterChartDialogClasses() {
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
         &TFormPlotSeries::StaticClass(),
+        &TChartEditor::StaticClass(),        &TChartEditForm::StaticClass(),
     });
     plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
                            &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
