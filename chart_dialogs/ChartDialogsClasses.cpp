@@ -9,6 +9,11 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCustomFuncEditor.h"
+#include "chart_dialogs/PlotAxMaxMin.h"
+#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotEdiAxis.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiPeri.h"
@@ -49,6 +54,8 @@ void RegisterChartDialogClasses() {
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
         &TFormPlotSeries::StaticClass(),
         &TChartEditor::StaticClass(),        &TChartEditForm::StaticClass(),
+        &TFormPlotAxis::StaticClass(),       &TAxisMaxMin::StaticClass(),
+        &TAxisIncrement::StaticClass(),
     });
     plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
                            &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
