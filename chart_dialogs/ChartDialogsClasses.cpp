@@ -7,6 +7,8 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiTitl.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
@@ -21,6 +23,7 @@
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotSymbolEditor.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -40,6 +43,9 @@ void RegisterChartDialogClasses() {
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
     });
+    // The pages of the chart editor: legend and its symbols, titles.
+    plat::RegisterClasses(
+        {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
