@@ -17,6 +17,8 @@
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiPeri.h"
+#include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiTitl.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEditCha.h"
 #include "chart_dialogs/PlotEmfOptions.h"
@@ -34,6 +36,7 @@
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "chart_dialogs/PlotSourceEdit.h"
+#include "chart_dialogs/PlotSymbolEditor.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -60,6 +63,9 @@ void RegisterChartDialogClasses() {
     plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
                            &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
                            &TAverageFuncEditor::StaticClass(), &TCustomFunctionEditor::StaticClass()});
+    // The pages of the chart editor: legend and its symbols, titles.
+    plat::RegisterClasses(
+        {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
