@@ -6,6 +6,7 @@
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
@@ -40,6 +41,8 @@ void RegisterChartDialogClasses() {
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
     });
+    // The paging page's layout places a page navigator.
+    plat::RegisterClasses({&TChartPageNavigator::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
