@@ -14,6 +14,7 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiAxis.h"
+#include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiPeri.h"
@@ -66,6 +67,8 @@ void RegisterChartDialogClasses() {
     // The pages of the chart editor: legend and its symbols, titles.
     plat::RegisterClasses(
         {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
+    // The paging page's layout places a page navigator.
+    plat::RegisterClasses({&TChartPageNavigator::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
