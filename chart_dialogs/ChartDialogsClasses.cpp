@@ -4,13 +4,16 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotAreaEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCustEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
+#include "chart_dialogs/PlotFLineEdi.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
@@ -39,6 +42,12 @@ void RegisterChartDialogClasses() {
         &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
+    });
+    // The series page finds the editor of a series by the name its class gives.
+    plat::RegisterClasses({
+        &TCustomSeriesEditor::StaticClass(),
+        &TFastLineSeriesEditor::StaticClass(),
+        &TAreaSeriesEditor::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
