@@ -15,6 +15,10 @@
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiAxis.h"
 #include "chart_dialogs/PlotEdiGene.h"
+#include "chart_dialogs/PlotAreaEdit.h"
+#include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCustEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiPeri.h"
@@ -25,6 +29,7 @@
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
+#include "chart_dialogs/PlotFLineEdi.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotGalleryAlternate.h"
@@ -69,6 +74,12 @@ void RegisterChartDialogClasses() {
         {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
     // The paging page's layout places a page navigator.
     plat::RegisterClasses({&TChartPageNavigator::StaticClass()});
+    // The series page finds the editor of a series by the name its class gives.
+    plat::RegisterClasses({
+        &TCustomSeriesEditor::StaticClass(),
+        &TFastLineSeriesEditor::StaticClass(),
+        &TAreaSeriesEditor::StaticClass(),
+    });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
