@@ -6,6 +6,7 @@
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
@@ -16,6 +17,7 @@
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPieEdit.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
@@ -39,6 +41,7 @@ void RegisterChartDialogClasses() {
         &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
+        &TPieSeriesEditor::StaticClass(),    &TCircledSeriesEditor::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
