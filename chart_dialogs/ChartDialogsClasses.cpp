@@ -19,6 +19,7 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCustEdit.h"
+#include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiPeri.h"
@@ -36,6 +37,7 @@
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPieEdit.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
@@ -79,6 +81,7 @@ void RegisterChartDialogClasses() {
         &TCustomSeriesEditor::StaticClass(),
         &TFastLineSeriesEditor::StaticClass(),
         &TAreaSeriesEditor::StaticClass(),
+        &TPieSeriesEditor::StaticClass(),    &TCircledSeriesEditor::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
