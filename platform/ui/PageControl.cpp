@@ -14,12 +14,16 @@ namespace plat {
 
 PLAT_CLASS_INFO_CREATABLE(TTabSheet, TCustomControl)
 PLAT_CLASS_INFO_CREATABLE(TPageControl, TCustomControl)
+PLAT_CLASS_INFO_CREATABLE(TTabControl, TPageControl)
 
 namespace {
 const char* const kTabPositionNames[] = {"tpTop", "tpBottom", "tpLeft", "tpRight"};
 static_assert(std::size(kTabPositionNames) == tpRight + 1);
 struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TTabSheet::StaticClass(), &TPageControl::StaticClass()}); }
+    TRegistrar() {
+        RegisterClasses(
+            {&TTabSheet::StaticClass(), &TPageControl::StaticClass(), &TTabControl::StaticClass()});
+    }
 } registrar;
 // The border between the frame and the sheets.
 constexpr int kSheetMargin = 4;
@@ -50,6 +54,10 @@ PLAT_PROPERTIES(TPageControl) {
     props.Boolean("TabStop", &TPageControl::TabStop, &TPageControl::SetTabStop, true);
     props.Event("OnChange", &TPageControl::OnChange);
     props.Event("OnChanging", &TPageControl::OnChanging);
+}
+
+PLAT_PROPERTIES(TTabControl) {
+    props.Object("Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
 }
 
 // ---- TTabSheet ----
@@ -184,7 +192,7 @@ void TPageControl::InsertPage(TTabSheet* Page) {
     if (!FActivePage && !(ComponentState() & csLoading))
         SetActivePage(Page);
     else
-        Page->SetVisible(Page == FActivePage);
+        Page->SetVisible(Page == FActivePage && ShowsSheets());
     LayoutPages();
     Invalidate();
 }
@@ -223,7 +231,7 @@ void TPageControl::Loaded() {
     if (!FActivePage && !FPages.empty())
         SetActivePage(FPages.front());
     for (TTabSheet* p : FPages)
-        p->SetVisible(p == FActivePage);
+        p->SetVisible(p == FActivePage && ShowsSheets());
     LayoutPages();
 }
 
@@ -234,7 +242,7 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
         return;
     TTabSheet* old = FActivePage;
     FActivePage = Page;
-    if (Page) {
+    if (Page && ShowsSheets()) {
         LayoutPages();
         Page->SetVisible(true);
         Page->BringToFront();
@@ -578,6 +586,38 @@ void TPageControl::KeyDown(uint16_t& Key, TShiftState Shift) {
             ChangeActivePage(PageOfTab(i));
         Key = 0;
     }
+}
+
+// ---- TTabControl ----
+
+TTabControl::TTabControl(TComponent* AOwner) : TPageControl(AOwner), FTabs(std::make_unique<TStringList>()) {
+    FTabs->OnChange = [this](TObject*) { TabsChanged(); };
+}
+
+TTabControl::~TTabControl() {
+    FTabs->OnChange = nullptr;
+}
+
+void TTabControl::SetTabs(TStrings* Value) {
+    FTabs->Assign(*Value);
+}
+
+void TTabControl::SetTabIndex(int Value) {
+    SetActivePage(PageOfTab(Value));
+}
+
+void TTabControl::TabsChanged() {
+    // One hidden sheet per tab carries its caption; the selection stays on its index where it can.
+    const int selected = TabIndex();
+    while (PageCount() > FTabs->Count())
+        Pages(PageCount() - 1)->Free();
+    while (PageCount() < FTabs->Count())
+        (new TTabSheet(nullptr))->SetPageControl(this);
+    for (int i = 0; i < FTabs->Count(); ++i)
+        Pages(i)->SetCaption(FTabs->Strings(i));
+    if (selected >= 0 && selected < PageCount())
+        SetTabIndex(selected);
+    Invalidate();
 }
 
 } // namespace plat
