@@ -8,7 +8,9 @@
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiPane.h"
 #include "chart_dialogs/PlotEdiTitl.h"
+#include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
@@ -43,9 +45,10 @@ void RegisterChartDialogClasses() {
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
     });
-    // The pages of the chart editor: legend and its symbols, titles.
-    plat::RegisterClasses(
-        {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
+    // The pages of the chart editor: legend and its symbols, panel, titles, walls.
+    plat::RegisterClasses({&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(),
+                           &TFormPlotPanel::StaticClass(), &TFormPlotTitle::StaticClass(),
+                           &TFormPlotWall::StaticClass()});
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
     RegisterStandardSeries();
