@@ -1,6 +1,5 @@
 #include "chart_dialogs/PlotEdiPane.h"
 
-#include <cstdint>
 #include <iterator>
 
 #include "chart/Chart.h"
@@ -79,10 +78,6 @@ PLAT_PROPERTIES(TFormPlotPanel) {
 }
 
 namespace {
-
-int PositionOf(TUpDown* UpDown) {
-    return static_cast<int16_t>(UpDown->Position());
-}
 
 // The bevel combos' rows "None", "Lowered", "Raised".
 constexpr TBevelCut kBevelOfRow[] = {bvNone, bvLowered, bvRaised};
@@ -212,27 +207,27 @@ void TFormPlotPanel::CBTranspClick(TObject*) {
 
 void TFormPlotPanel::ELeftChange(TObject*) {
     if (Editing())
-        FPanel->BackImage()->SetLeft(PositionOf(UDLeft));
+        FPanel->BackImage()->SetLeft(UDLeft->Position());
 }
 
 void TFormPlotPanel::ETopChange(TObject*) {
     if (Editing())
-        FPanel->BackImage()->SetTop(PositionOf(UDTop));
+        FPanel->BackImage()->SetTop(UDTop->Position());
 }
 
 void TFormPlotPanel::SEPanelWiChange(TObject*) {
-    if (Editing() && PositionOf(UDPanelWi) != FPanel->BevelWidth())
-        FPanel->SetBevelWidth(PositionOf(UDPanelWi));
+    if (Editing() && UDPanelWi->Position() != FPanel->BevelWidth())
+        FPanel->SetBevelWidth(UDPanelWi->Position());
 }
 
 void TFormPlotPanel::SEPanelBorChange(TObject*) {
-    if (Editing() && PositionOf(UDPanelBor) != FPanel->BorderWidth())
-        FPanel->SetBorderWidth(PositionOf(UDPanelBor));
+    if (Editing() && UDPanelBor->Position() != FPanel->BorderWidth())
+        FPanel->SetBorderWidth(UDPanelBor->Position());
 }
 
 void TFormPlotPanel::ERoundChange(TObject*) {
     if (Editing())
-        FPanel->SetBorderRound(PositionOf(UDRound));
+        FPanel->SetBorderRound(UDRound->Position());
 }
 
 void TFormPlotPanel::CBInnerChange(TObject*) {

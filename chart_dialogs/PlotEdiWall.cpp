@@ -1,7 +1,5 @@
 #include "chart_dialogs/PlotEdiWall.h"
 
-#include <cstdint>
-
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
@@ -59,14 +57,6 @@ PLAT_PROPERTIES(TFormPlotWall) {
     props.Method("CBVisibleClick", &F::CBVisibleClick);
     props.Method("CBAutoHideClick", &F::CBAutoHideClick);
 }
-
-namespace {
-
-int PositionOf(TUpDown* UpDown) {
-    return static_cast<int16_t>(UpDown->Position());
-}
-
-} // namespace
 
 TFormPlotWall* TFormPlotWall::Create(TComponent* AOwner, TCustomChartWall* Wall) {
     auto* page = NewForm<TFormPlotWall>(AOwner);
@@ -161,20 +151,20 @@ void TFormPlotWall::EAllSizeChange(TObject*) {
     if (!Editing())
         return;
     if (TCustomChart* chart = Chart())
-        chart->Walls()->SetSize(PositionOf(UDAllSize));
+        chart->Walls()->SetSize(UDAllSize->Position());
     FillWall();
 }
 
 void TFormPlotWall::SEWallSizeChange(TObject*) {
     if (!Editing())
         return;
-    FWall->SetSize(PositionOf(UDWallSize));
+    FWall->SetSize(UDWallSize->Position());
     CBDark3D->SetEnabled(FWall->Size() > 0);
 }
 
 void TFormPlotWall::Edit1Change(TObject*) {
     if (Editing())
-        FWall->SetTransparency(PositionOf(UDTransp));
+        FWall->SetTransparency(UDTransp->Position());
 }
 
 void TFormPlotWall::BGradientClick(TObject*) {
