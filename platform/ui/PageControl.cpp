@@ -145,6 +145,14 @@ void TTabSheet::SetImageIndex(int Value) {
         FPageControl->Invalidate();
 }
 
+void TTabSheet::SetHighlighted(bool Value) {
+    if (FHighlighted == Value)
+        return;
+    FHighlighted = Value;
+    if (FPageControl)
+        FPageControl->Invalidate();
+}
+
 void TTabSheet::Paint() {
     Canvas()->Brush()->SetColor(Color());
     Canvas()->FillRect(ClientRect());
@@ -470,12 +478,15 @@ void TPageControl::DrawTab(TCanvas& Canvas, int TabIndex, TRect Rect, bool Activ
             break;
         }
     }
-    Canvas.Brush()->SetColor(Color());
+    TTabSheet* p = PageOfTab(TabIndex);
+    const bool highlighted = p != nullptr && p->Highlighted();
+    Canvas.Brush()->SetColor(highlighted ? clHighlight : Color());
     Canvas.FillRect(r);
     TRect edge = r;
     DrawEdge(dc, edge, EDGE_RAISED, sides | BF_SOFT);
-    TTabSheet* p = PageOfTab(TabIndex);
     Canvas.Font()->Assign(Font());
+    if (highlighted)
+        Canvas.Font()->SetColor(clHighlightText);
     if (Hot && !Active)
         Canvas.Font()->SetColor(clHotLight);
     if (!Enabled())

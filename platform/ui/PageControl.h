@@ -32,6 +32,9 @@ public:
     void SetTabVisible(bool Value);
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
+    // The tab is drawn in the selection colours (a host that marks the tab being edited).
+    bool Highlighted() const { return FHighlighted; }
+    void SetHighlighted(bool Value);
 
     void SetParent(TWinControl* AParent) override;
 
@@ -46,6 +49,7 @@ private:
     friend class TPageControl;
     TPageControl* FPageControl = nullptr;
     bool FTabVisible = true;
+    bool FHighlighted = false;
     int FImageIndex = -1;
     bool FSettingParent = false;
 };
