@@ -18,6 +18,7 @@
 #include "chart/SeriesPie.h"
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
@@ -32,6 +33,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
 
@@ -237,7 +239,7 @@ TEST_F(SeriesPage, TypeEditorTabsComeAfterFormatAndGoWithTheirSeries) {
     auto* editor = FormOn<TTabbedTypeEditor>(Page->TheTabSheet);
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->Extra, nullptr);
-    ASSERT_EQ(Page->PageSeries->PageCount(), 4);
+    ASSERT_EQ(Page->PageSeries->PageCount(), 5);
     TTabSheet* extraTab = Page->PageSeries->Pages(1);
     EXPECT_EQ(extraTab->Caption(), "Extra");
     EXPECT_EQ(editor->Extra->Parent(), extraTab);
@@ -246,7 +248,7 @@ TEST_F(SeriesPage, TypeEditorTabsComeAfterFormatAndGoWithTheirSeries) {
     // A tab of the same caption is kept when the next series has one; the added tab is gone.
     ShowTab(Page->TabMarks);
     Choose(points);
-    EXPECT_EQ(Page->PageSeries->PageCount(), 3);
+    EXPECT_EQ(Page->PageSeries->PageCount(), 4);
     EXPECT_EQ(Page->PageSeries->ActivePage(), Page->TabMarks);
     EXPECT_EQ(FormOn<TTabbedTypeEditor>(Page->TheTabSheet), nullptr);
 }
@@ -440,6 +442,130 @@ TEST_F(SeriesPage, TheLabelShowsTheKindAndTheTitleLiterally) {
     auto* line = AddSeries<TLineSeries>("Profit & Loss");
     Open(line);
     EXPECT_EQ(Page->LabelSeriesClass->Caption(), "Line: Profit && Loss");
+}
+
+TEST_F(SeriesPage, DataSourceTabShowsForSeriesThatMayHaveOne) {
+    struct TCase {
+        TChartSeriesStyle Style;
+        bool Option;
+        bool Visible;
+    };
+    const TCase cases[] = {
+        {0, true, true}, {0, false, false}, {1, true, false}, {32, true, false}, {16, true, true}};
+    auto* line = AddSeries<TLineSeries>("Line");
+    auto* bar = AddSeries<TBarSeries>("Bar");
+    Open(line);
+    for (const TCase& c : cases) {
+        bar->SetStyle(c.Style);
+        Page->ShowDataSourceTab = c.Option;
+        Choose(bar);
+        EXPECT_EQ(Page->TabDataSource->TabVisible(), c.Visible) << int(c.Style) << c.Option;
+        Choose(line);
+    }
+}
+
+TEST_F(SeriesPage, LeavingForASeriesWithoutDataSourceTabShowsFormatInstead) {
+    auto* points = AddSeries<TPointSeries>("Points");
+    auto* tmpl = AddSeries<TPointSeries>("Template");
+    tmpl->SetStyle(1);
+    Open(points);
+    ShowTab(Page->TabDataSource);
+    Choose(tmpl);
+    EXPECT_EQ(Page->PageSeries->ActivePage(), Page->TheTabSheet);
+}
+
+TEST_F(SeriesPage, RandomSeriesShowTheirSampleCount) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    line->FillSampleValues(10);
+    ASSERT_EQ(line->SampleCount(), 0);
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 1);
+    EXPECT_TRUE(Page->Panel4->Visible());
+    EXPECT_FALSE(Page->ChartGrid1->Visible());
+    EXPECT_EQ(Page->ESamples->Text(), "25");
+    EXPECT_TRUE(Page->CBSamplesDefault->Checked());
+    EXPECT_FALSE(Page->CBSamplesDefault->Enabled());
+    EXPECT_TRUE(Page->BApplyRandom->Enabled());
+    EXPECT_EQ(line->Count(), 10) << "showing the count made points";
+
+    TypeInto(Page->ESamples, "40");
+    EXPECT_FALSE(Page->CBSamplesDefault->Checked());
+    EXPECT_TRUE(Page->CBSamplesDefault->Enabled());
+    EXPECT_EQ(line->Count(), 10) << "the count is written only by Apply";
+    Driver.Click(Page->BApplyRandom);
+    Driver.Pump();
+    EXPECT_EQ(line->Count(), 40);
+    EXPECT_FALSE(line->ManualData());
+    Save("datasource");
+
+    // Back to the default count.
+    Page->CBSamplesDefault->SetChecked(true);
+    EXPECT_EQ(Page->ESamples->Text(), "25");
+    EXPECT_FALSE(Page->CBSamplesDefault->Enabled());
+}
+
+TEST_F(SeriesPage, SampleCountsThatAreNoCountFallBackOrAreRefused) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    line->FillSampleValues(10);
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    TypeInto(Page->ESamples, "x");
+    EXPECT_EQ(line->SampleCount(), 0) << "text that is no number takes the default count";
+    EXPECT_TRUE(Page->CBSamplesDefault->Checked());
+    Page->BApplyRandomClick(Page->BApplyRandom);
+    EXPECT_EQ(line->Count(), 25);
+
+    TypeInto(Page->ESamples, "-5");
+    EXPECT_EQ(line->SampleCount(), -5);
+    EXPECT_THROW(Page->BApplyRandomClick(Page->BApplyRandom), ChartException);
+    EXPECT_EQ(line->Count(), 25) << "a refused count keeps the points";
+}
+
+TEST_F(SeriesPage, ClearEmptiesTheSeriesAndShowsItsGrid) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    ASSERT_EQ(Page->CBDataSourcestyle->ItemIndex(), 1);
+    Driver.Click(Page->Button3);
+    Driver.Pump();
+    EXPECT_EQ(line->Count(), 0);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 0);
+    EXPECT_TRUE(line->ManualData());
+    EXPECT_FALSE(Page->Panel4->Visible());
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+    EXPECT_TRUE(Page->ChartGridNavigator1->Visible());
+    EXPECT_EQ(Page->ChartGrid1->Series(), line);
+}
+
+TEST_F(SeriesPage, ManualDataIsShownInTheGridAndEditsAreAnnounced) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    line->Clear();
+    line->AddXY(1, 10);
+    line->AddXY(2, 20);
+    line->SetManualData(true);
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 0);
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+    EXPECT_EQ(Page->ChartGrid1->Series(), line);
+    Save("datasource-manual");
+}
+
+TEST_F(SeriesPage, ChoosingManualUnbindsACopiedSeriesFromItsSource) {
+    auto* source = AddSeries<TLineSeries>("Source");
+    auto* copy = AddSeries<TLineSeries>("Copy");
+    copy->SetDataSource(source);
+    ASSERT_EQ(copy->Count(), source->Count());
+    Open(copy);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 2);
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(copy->DataSource(), nullptr);
+    const int kept = copy->Count();
+    EXPECT_EQ(kept, 6) << "the copied points stay as the series' own";
+    source->FillSampleValues(9);
+    EXPECT_EQ(copy->Count(), kept) << "a manual series no longer follows its former source";
 }
 
 } // namespace
