@@ -24,6 +24,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
@@ -35,6 +36,7 @@
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/UpDown.h"
 
 using namespace plat;
@@ -77,6 +79,25 @@ public:
     TExtraPage* Extra = nullptr;
 };
 
+// A data-source component kind with an editor that may refuse to close, as "Apply Changes ?" answered
+// Cancel does.
+class TTestSource : public TPlotSeriesSource {
+    PLAT_CLASS(TTestSource)
+public:
+    explicit TTestSource(TComponent* AOwner) : TPlotSeriesSource(AOwner) {}
+    std::string Description() const override { return "Test source"; }
+    std::string EditorClassName() const override { return "TTestSourceEditor"; }
+};
+
+class TTestSourceEditor : public TForm {
+    PLAT_CLASS(TTestSourceEditor)
+public:
+    explicit TTestSourceEditor(TComponent* AOwner) : TForm(AOwner) {
+        OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = MayClose; };
+    }
+    bool MayClose = true;
+};
+
 } // namespace chart_test
 
 using namespace chart_test;
@@ -85,6 +106,10 @@ PLAT_CLASS_INFO_CREATABLE(TUneditedSeries, TLineSeries)
 PLAT_PROPERTIES(TUneditedSeries) {}
 PLAT_CLASS_INFO_CREATABLE(TTabbedSeries, TLineSeries)
 PLAT_PROPERTIES(TTabbedSeries) {}
+PLAT_CLASS_INFO_CREATABLE(TTestSource, TPlotSeriesSource)
+PLAT_PROPERTIES(TTestSource) {}
+PLAT_CLASS_INFO_CREATABLE(TTestSourceEditor, TForm)
+PLAT_PROPERTIES(TTestSourceEditor) {}
 PLAT_CLASS_INFO_CREATABLE(TExtraPage, TForm)
 PLAT_PROPERTIES(TExtraPage) {}
 PLAT_CLASS_INFO_CREATABLE(TTabbedTypeEditor, TForm)
@@ -566,6 +591,45 @@ TEST_F(SeriesPage, ChoosingManualUnbindsACopiedSeriesFromItsSource) {
     EXPECT_EQ(kept, 6) << "the copied points stay as the series' own";
     source->FillSampleValues(9);
     EXPECT_EQ(copy->Count(), kept) << "a manual series no longer follows its former source";
+}
+
+TEST_F(SeriesPage, ADataSourceEditorThatRefusesToCloseKeepsTheTabAndTheDialog) {
+    RegisterClasses({&TTestSourceEditor::StaticClass()});
+    auto& sources = GetSeriesSourceClasses();
+    sources.push_back(&TTestSource::StaticClass());
+    ScopeGuard unregister([&sources] { sources.pop_back(); });
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    ASSERT_EQ(Page->CBDataSourcestyle->Items()->Count(), 4);
+    EXPECT_EQ(Page->CBDataSourcestyle->Items()->Strings(3), "Test source");
+    Pick(Page->CBDataSourcestyle, 3, &TFormPlotSeries::CBDataSourcestyleChange);
+    auto* editor = dynamic_cast<TTestSourceEditor*>(Page->SourceEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Parent(), Page->Panel2);
+    EXPECT_EQ(reinterpret_cast<TObject*>(editor->Tag()), line);
+    EXPECT_FALSE(Page->ChartGrid1->Visible());
+    EXPECT_FALSE(Page->NewDataButton->Visible()) << "the base class offers no data commands";
+    // One tick lays the new editor out again, and the timer stops.
+    EXPECT_TRUE(Page->Timer1->Enabled());
+    Driver.Advance(2);
+    EXPECT_FALSE(Page->Timer1->Enabled());
+    EXPECT_EQ(Page->PageSeries->ActivePage(), Page->TabDataSource);
+
+    editor->MayClose = false;
+    bool allow = true;
+    Page->PageSeriesChanging(Page->PageSeries, allow);
+    EXPECT_FALSE(allow);
+    bool canClose = true;
+    Page->FormCloseQuery(Page, canClose);
+    EXPECT_FALSE(canClose);
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(Page->SourceEditor, editor) << "a refusing editor stays, and nothing else is built";
+
+    editor->MayClose = true;
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(Page->SourceEditor, nullptr);
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
 }
 
 } // namespace
