@@ -29,6 +29,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
@@ -191,17 +192,6 @@ bool IsMultiLineStyle(int Style) {
     }
 }
 
-// A series title is the user's text: every "&" shows as itself.
-std::string LiteralText(const std::string& Text) {
-    std::string result;
-    for (char c : Text) {
-        result += c;
-        if (c == '&')
-            result += '&';
-    }
-    return result;
-}
-
 // The list rows of data-source styles carry classes.
 TObject* ClassRow(const TClassInfo* Class) {
     return reinterpret_cast<TObject*>(const_cast<TClassInfo*>(Class));
@@ -362,7 +352,7 @@ void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
     std::string name = GetGallerySeriesName(series);
     if (const auto amp = name.find('&'); amp != std::string::npos)
         name.insert(amp + 1, "&");
-    LabelSeriesClass->SetCaption(name + ": " + LiteralText(GetSeriesTitle(series)));
+    LabelSeriesClass->SetCaption(name + ": " + EscapeHotkeys(GetSeriesTitle(series)));
 
     ImageSeries->SetVisible(true);
     PageSeries->SetVisible(true);
