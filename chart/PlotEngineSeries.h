@@ -305,6 +305,8 @@ public:
     bool NoSourceRequired() const { return FNoSourceRequired; }
     // Works on one source series only (read by the function editor).
     bool SingleSource() const { return FSingleSource; }
+    // The function editor offers no choice of the source's value list (no function here sets it).
+    bool HideValueList() const { return FHideValueList; }
     virtual std::string EditorClassName() const { return "TPlotFunctionEditor"; }
     // Fills the series of a gallery cell that previews the function; here every series takes the
     // function variant of its gallery sample.
@@ -349,6 +351,7 @@ protected:
     TChartSeries* FParent = nullptr;
     bool FNoSourceRequired = false;
     bool FSingleSource = false;
+    bool FHideValueList = false;
     double FPeriod = 0;
     TFunctionPeriodStyle FPeriodStyle = psNumPoints;
     TFunctionPeriodAlign FPeriodAlign = paCenter;
@@ -678,6 +681,9 @@ public:
     // Whether this series accepts Value as its source (no function or one that accepts it).
     virtual bool IsValidSourceOf(TChartSeries* Value);
     virtual bool IsValidSeriesSource(TChartSeries* Value);
+    // ChartException when Source would make this series depend on itself; editors check a whole list of
+    // sources before they replace any.
+    void CheckSourceNotCircular(plat::TComponent* Source);
 
     virtual void DeleteNotify(TChartSeries* Source, int ValueIndex) { DeletePoint(ValueIndex); }
     // Copies the X, Y and extra values of one source point in X order; no event, colour or label.

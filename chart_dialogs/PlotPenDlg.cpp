@@ -80,6 +80,13 @@ TCustomForm* NewFormOfClass(const TClassInfo& FormClass, TComponent* Owner) {
     return form;
 }
 
+TCustomForm* CreateRegisteredForm(const std::string& ClassName, TComponent* Owner) {
+    const TClassInfo* formClass = ClassName.empty() ? nullptr : GetClass(ClassName);
+    if (!formClass || !formClass->InheritsFrom(TCustomForm::StaticClass()))
+        return nullptr;
+    return NewFormOfClass(*formClass, Owner);
+}
+
 TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
     TComponent* owner = GetOwnerForm(Owner);
     TCustomForm* form = NewFormOfClass(FormClass, owner);
