@@ -17,6 +17,7 @@
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/gfx/Canvas.h"
@@ -238,6 +239,7 @@ void TFormPlotSeries::FormCreate(TObject*) {
     ShowMarksTab = true;
     ShowPersistent = false;
     CBDataSourcestyle->SetDropDownCount(12);
+    CBDataSourcestyle->Items()->SetObjects(kStyleFunction, ClassRow(&TPlotFuncEditor::StaticClass()));
 }
 
 void TFormPlotSeries::FormShow(TObject*) {
@@ -833,6 +835,9 @@ void TFormPlotSeries::SelectDataSourceStyle() {
 void TFormPlotSeries::CBDataSourcestyleChange(TObject*) {
     if (!EditedSeries)
         return;
+    // The user chose another style: the editor being left does not ask to apply its changes.
+    if (auto* editor = dynamic_cast<TBaseSourceEditor*>(SourceEditor))
+        editor->BApply->SetEnabled(false);
     switch (CBDataSourcestyle->ItemIndex()) {
     case kStyleManual:
         // Points copied from a source series stay as the series' own.
@@ -885,7 +890,7 @@ void TFormPlotSeries::RebuildSourceEditor() {
     }
     if (row < kStyleFunction || !EditedSeries)
         return;
-    const TClassInfo* editorClass = nullptr;
+    const TClassInfo* editorClass = RowClass(CBDataSourcestyle->Items()->Objects(row));
     if (row > kStyleFunction) {
         auto source = SourceInstance(RowClass(CBDataSourcestyle->Items()->Objects(row)));
         if (!source)

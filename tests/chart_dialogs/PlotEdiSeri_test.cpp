@@ -7,8 +7,10 @@
 
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotConst.h"
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotEngineMarks.h"
+#include "chart/PlotFunctions.h"
 #include "chart/Series.h"
 #include "chart/SeriesArea.h"
 #include "chart/SeriesArrow.h"
@@ -20,6 +22,7 @@
 #include "chart/SeriesShape.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -630,6 +633,63 @@ TEST_F(SeriesPage, ADataSourceEditorThatRefusesToCloseKeepsTheTabAndTheDialog) {
     Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
     EXPECT_EQ(Page->SourceEditor, nullptr);
     EXPECT_TRUE(Page->ChartGrid1->Visible());
+}
+
+TEST_F(SeriesPage, FunctionStyleEmbedsTheFunctionPageWhichAsksBeforeItIsLeft) {
+    auto* source = AddSeries<TLineSeries>("Source");
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    Pick(Page->CBDataSourcestyle, 2, &TFormPlotSeries::CBDataSourcestyleChange);
+    auto* functions = dynamic_cast<TPlotFuncEditor*>(Page->SourceEditor);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(functions->Parent(), Page->Panel2);
+    EXPECT_EQ(functions->EditedSeries(), line);
+    EXPECT_FALSE(Page->ChartGrid1->Visible());
+    EXPECT_FALSE(Page->Panel4->Visible());
+    // A series without function or source: "Copy" with its pending Apply.
+    ASSERT_TRUE(functions->BApply->Enabled());
+    Driver.Advance(2);
+    Save("function");
+
+    bool asked = false;
+    Driver.AnswerNextModal([&](TCustomForm& Box) {
+        asked = TTestDriver::FindByCaption(&Box, ChartTextApplyChanges) != nullptr;
+        Driver.ClickButton(&Box, "Cancel");
+    });
+    bool allow = true;
+    Page->PageSeriesChanging(Page->PageSeries, allow);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(Page->SourceEditor, functions);
+
+    // Another style is the user's answer already: no question, and nothing is applied.
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(Page->SourceEditor, nullptr);
+    EXPECT_EQ(line->DataSource(), nullptr);
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+    (void)source;
+}
+
+TEST_F(SeriesPage, ASeriesWithAFunctionOpensOnItsFunctionPage) {
+    auto* source = AddSeries<TLineSeries>("Source");
+    auto* average = AddSeries<TLineSeries>("Average");
+    auto* function = new TAveragePlotFunction(Chart.get());
+    average->SetFunction(function);
+    average->SetDataSource(source);
+    Open(average);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 2);
+    auto* functions = dynamic_cast<TPlotFuncEditor*>(Page->SourceEditor);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(functions->SelectedFunctionClass(), &TAveragePlotFunction::StaticClass());
+    EXPECT_FALSE(functions->BApply->Enabled());
+    // Nothing pending: the tab is left without a question.
+    ShowTab(Page->TabGeneral);
+    EXPECT_EQ(Page->SourceEditor, functions) << "the editor lives until another style or series";
+    Choose(source);
+    EXPECT_EQ(Page->SourceEditor, nullptr);
 }
 
 } // namespace
