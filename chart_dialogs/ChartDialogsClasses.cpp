@@ -18,9 +18,11 @@
 #include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiPane.h"
 #include "chart_dialogs/PlotEdiPeri.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiTitl.h"
+#include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEditCha.h"
 #include "chart_dialogs/PlotEmfOptions.h"
@@ -66,9 +68,10 @@ void RegisterChartDialogClasses() {
     plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
                            &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
                            &TAverageFuncEditor::StaticClass(), &TCustomFunctionEditor::StaticClass()});
-    // The pages of the chart editor: legend and its symbols, titles.
-    plat::RegisterClasses(
-        {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
+    // The pages of the chart editor: legend and its symbols, panel, titles, walls.
+    plat::RegisterClasses({&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(),
+                           &TFormPlotPanel::StaticClass(), &TFormPlotTitle::StaticClass(),
+                           &TFormPlotWall::StaticClass()});
     // The paging page's layout places a page navigator.
     plat::RegisterClasses({&TChartPageNavigator::StaticClass()});
     // The series page finds the editor of a series by the name its class gives.
