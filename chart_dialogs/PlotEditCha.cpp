@@ -14,12 +14,15 @@
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotEdi3D.h"
 #include "chart_dialogs/PlotEdiAxis.h"
 #include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/PlotEdiLege.h"
 #include "chart_dialogs/PlotEdiPage.h"
+#include "chart_dialogs/PlotEdiPane.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiTitl.h"
+#include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPrevi.h"
@@ -381,6 +384,9 @@ void TChartEditForm::SubPageChange(TObject* Sender) {
             CallControlHookExcept(page, untranslated);
         }
     }
+    if (active == Tab3D && Tab3D->ControlCount() > 0)
+        if (auto* page = dynamic_cast<TFormPlot3D*>(Tab3D->Controls(0)))
+            page->RefreshEnabled();
 }
 
 TCustomForm* TChartEditForm::CreateChartPage(TTabSheet* Tab, std::vector<TControl*>& Untranslated) {
@@ -408,6 +414,15 @@ TCustomForm* TChartEditForm::CreateChartPage(TTabSheet* Tab, std::vector<TContro
         return TFormPlotLegend::Create(this, FTheChart->Legend());
     if (Tab == TabPaging)
         return TFormPlotPage::Create(this, FTheChart);
+    if (Tab == TabPanel)
+        return TFormPlotPanel::Create(this, FTheChart);
+    if (Tab == TabWalls) {
+        if (StartWall == nullptr)
+            StartWall = FTheChart->LeftWall();
+        return TFormPlotWall::Create(this, StartWall);
+    }
+    if (Tab == Tab3D)
+        return TFormPlot3D::Create(this, FTheChart);
     return nullptr;
 }
 

@@ -29,7 +29,8 @@ struct TShot {
 
 const TShot kShots[] = {
     {"series-list.png", 0, cetMain}, {"general.png", 0, cetGeneral}, {"titles.png", 0, cetTitles},
-    {"legend.png", 0, cetLegend},    {"paging.png", 0, cetPaging},   {"data.png", 2, -1},
+    {"legend.png", 0, cetLegend},    {"paging.png", 0, cetPaging},   {"panel.png", 0, cetPanel},
+    {"walls.png", 0, cetWalls},      {"3d.png", 0, cet3D},           {"data.png", 2, -1},
     {"export.png", 4, -1},           {"print.png", 5, -1},
 };
 
