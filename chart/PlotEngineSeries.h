@@ -712,6 +712,8 @@ public:
     bool DontSaveData() const { return FDontSaveData; }
     void SetDontSaveData(bool Value) { FDontSaveData = Value; }
     bool ForceSaveData() const { return FForceSaveData; }
+    // Whether one series colour paints the series (its editors show a colour swatch); not for pies.
+    bool UseSeriesColor() const { return FUseSeriesColor; }
     void SetForceSaveData(bool Value) { FForceSaveData = Value; }
     // Whether a component stream stores the points ("Data"): forced, or the series' own points unless
     // told not to.
@@ -798,6 +800,7 @@ protected:
     bool FDontSaveData = false;
     bool FForceSaveData = false;
     bool FManualData = false;
+    bool FUseSeriesColor = true;
     bool FMarkTextFromEvent = false;
     int FFirstVisibleIndex = -1;
     int FLastVisibleIndex = -1;

@@ -67,31 +67,29 @@ TComponent* GetOwnerForm(TComponent* Component) {
     return Component;
 }
 
-namespace {
-
-// Null when the class makes no form.
-TCustomForm* CreateFormOfClass(const TClassInfo& FormClass, TComponent* Owner) {
-    if (!FormClass.Create || !FormClass.InheritsFrom(TCustomForm::StaticClass()))
-        return nullptr;
-    auto* form = static_cast<TCustomForm*>(FormClass.Create(Owner));
+TCustomForm* NewFormOfClass(const TClassInfo& FormClass, TComponent* Owner) {
+    TObject* made = FormClass.Create ? FormClass.Create(Owner) : nullptr;
+    auto* form = dynamic_cast<TCustomForm*>(made);
+    if (!form) {
+        delete made;
+        throw EInvalidOperation(std::string("Cannot create an editor dialog of class ") + FormClass.Name);
+    }
     ScopeGuard freeUnfinished([form] { form->Free(); });
     form->AfterConstruction();
     freeUnfinished.Dismiss();
     return form;
 }
 
-} // namespace
-
 TCustomForm* CreateRegisteredForm(const std::string& ClassName, TComponent* Owner) {
     const TClassInfo* formClass = ClassName.empty() ? nullptr : GetClass(ClassName);
-    return formClass ? CreateFormOfClass(*formClass, Owner) : nullptr;
+    if (!formClass || !formClass->InheritsFrom(TCustomForm::StaticClass()))
+        return nullptr;
+    return NewFormOfClass(*formClass, Owner);
 }
 
 TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
     TComponent* owner = GetOwnerForm(Owner);
-    TCustomForm* form = CreateFormOfClass(FormClass, owner);
-    if (!form)
-        throw EInvalidOperation(std::string("Cannot create an editor dialog of class ") + FormClass.Name);
+    TCustomForm* form = NewFormOfClass(FormClass, owner);
     form->SetAlign(alNone);
     form->SetPosition(owner ? poOwnerFormCenter : poScreenCenter);
     form->SetBorderStyle(bsDialog);

@@ -32,6 +32,9 @@ class TPenDialog;
 // The form a control is placed on; anything else (a form, a non-visual component, null) is itself.
 plat::TComponent* GetOwnerForm(plat::TComponent* Component);
 
+// A form of a class found at run time, its layout read; EInvalidOperation for a class that is no form.
+plat::TCustomForm* NewFormOfClass(const plat::TClassInfo& FormClass, plat::TComponent* Owner);
+
 // A dialog of the form class owned by the owner's form, centred on that form (on the screen without an
 // owner), with a dialog border.
 plat::TCustomForm* CreateEditorDialog(const plat::TClassInfo& FormClass, plat::TComponent* Owner);
