@@ -13,6 +13,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotAvgFuncEditor.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCustomFuncEditor.h"
 #include "chart_dialogs/PlotEdiPeri.h"
 #include "chart_dialogs/PlotFuncEdit.h"
@@ -364,6 +365,35 @@ TEST(PeriodEditor, ShowsThePeriodByStyle) {
         EXPECT_EQ(function->Period(), c.Period) << "showing writes nothing";
         editor->Free();
     }
+}
+
+TEST(PeriodEditor, ARangeComesFromTheIncrementDialog) {
+    TTestDriver driver;
+    RegisterStandardClasses();
+    RegisterChartDialogClasses();
+    TForm* host = NewForm<TForm>(Application);
+    host->SetBounds(100, 100, 330, 140);
+    host->Show();
+    TAveragePlotFunction function(nullptr);
+    function.SetPeriodStyle(psRange);
+    function.SetPeriod(2.5);
+    auto* editor = NewForm<TPlotFunctionEditor>(host);
+    EmbedForm(editor, host, &function);
+    driver.Pump();
+    ASSERT_TRUE(editor->BChange->Enabled());
+    std::string caption, shown;
+    driver.AnswerNextModal([&](TCustomForm& Form) {
+        auto& dialog = dynamic_cast<TAxisIncrement&>(Form);
+        caption = dialog.Caption();
+        shown = dialog.ECustom->Text();
+        dialog.ECustom->SetTextProp("7");
+        driver.Click(dialog.BOk);
+    });
+    driver.Click(editor->BChange);
+    EXPECT_EQ(caption, ChartTextPeriodRange);
+    EXPECT_EQ(shown, "2.5");
+    EXPECT_EQ(editor->ENum->Text(), "7");
+    EXPECT_EQ(function.Period(), 2.5) << "written on Apply only";
 }
 
 } // namespace
