@@ -240,7 +240,7 @@ void TFormPlotTools::BAddClick(TObject*) {
             return;
         toolClass = gallery->SelectedToolClass();
     }
-    if (!toolClass)
+    if (!toolClass || !toolClass->Create)
         return;
     // New tools join the owner the chart's tools have: its form, or the chart itself once it owns one
     // (and always when it has no owner, so the tool is never left without one).
