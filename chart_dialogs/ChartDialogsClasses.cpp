@@ -25,6 +25,7 @@
 #include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEditCha.h"
+#include "chart_dialogs/PlotEditTools.h"
 #include "chart_dialogs/PlotEmfOptions.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotExportDlg.h"
@@ -43,6 +44,7 @@
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "chart_dialogs/PlotSourceEdit.h"
 #include "chart_dialogs/PlotSymbolEditor.h"
+#include "chart_dialogs/PlotToolsGallery.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -72,6 +74,11 @@ void RegisterChartDialogClasses() {
     plat::RegisterClasses({&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(),
                            &TFormPlotPanel::StaticClass(), &TFormPlotTitle::StaticClass(),
                            &TFormPlotWall::StaticClass()});
+    // The tools page and the gallery its "Add..." opens.
+    plat::RegisterClasses({&TFormPlotTools::StaticClass(), &TPlotToolsGallery::StaticClass()});
+    // The pages of the chart editor: legend and its symbols, titles.
+    plat::RegisterClasses(
+        {&TFormPlotLegend::StaticClass(), &TSymbolEditor::StaticClass(), &TFormPlotTitle::StaticClass()});
     // The paging page's layout places a page navigator.
     plat::RegisterClasses({&TChartPageNavigator::StaticClass()});
     // The series page finds the editor of a series by the name its class gives.
