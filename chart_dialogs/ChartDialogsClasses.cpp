@@ -5,6 +5,7 @@
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotAreaEdit.h"
+#include "chart_dialogs/PlotBarEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCustEdit.h"
@@ -24,6 +25,7 @@
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotStackBarEdit.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -48,6 +50,8 @@ void RegisterChartDialogClasses() {
         &TCustomSeriesEditor::StaticClass(),
         &TFastLineSeriesEditor::StaticClass(),
         &TAreaSeriesEditor::StaticClass(),
+        &TBarSeriesEditor::StaticClass(),
+        &TStackBarSeriesEditor::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.
