@@ -25,40 +25,16 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
-#include "tests/chart_dialogs/PageHost.h"
+#include "tests/chart_dialogs/SeriesEditorFixture.h"
 
 using namespace plat;
 using namespace chart;
 
 namespace {
 
-constexpr TColor clGreen = 0x008000;
-
-class BarEditors : public ::testing::Test {
+class BarEditors : public SeriesEditorTest {
 protected:
-    void SetUp() override {
-        RegisterStandardClasses();
-        RegisterChartDialogClasses();
-        Chart = std::make_unique<TChart>(nullptr);
-        Host = std::make_unique<TPageHost>("Format", 330, 260);
-    }
-
-    template <class S = TBarSeries> S* AddSeries() {
-        auto* series = new S(Chart.get());
-        Chart->AddSeries(series);
-        series->FillSampleValues(5);
-        series->SetSeriesColor(clGreen);
-        return series;
-    }
-
-    // The editor as the series page shows it: client-aligned on a tab, the series in its Tag.
-    template <class E> E* Embed(TChartSeries* Series) {
-        auto* editor = NewForm<E>(Host->Form);
-        editor->SetAlign(alClient);
-        EmbedForm(editor, Host->Sheet, Series);
-        Driver.Pump();
-        return editor;
-    }
+    BarEditors() : SeriesEditorTest(330, 260) {}
 
     // Picks a row of a combo as the user does: open it, go to the row, take it.
     void ChooseRow(TControl* Combo, int Row) {
@@ -71,16 +47,6 @@ protected:
 
     void StepUp(TUpDown* UpDown) { Driver.Click(UpDown, UpDown->ButtonRect(btNext).CenterPoint()); }
     void StepDown(TUpDown* UpDown) { Driver.Click(UpDown, UpDown->ButtonRect(btPrev).CenterPoint()); }
-
-    void SavePicture(const std::string& Name) {
-        TTestDriver::SavePng(*Driver.Render(Host->Form),
-                             TestOutputDir("chart-editor/pages") + "/editors1-" + Name + ".png");
-    }
-
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
-    // Goes first, with the editors on it.
-    std::unique_ptr<TPageHost> Host;
 };
 
 TEST_F(BarEditors, EachBarClassFindsItsEditorByName) {
@@ -95,7 +61,7 @@ TEST_F(BarEditors, EachBarClassFindsItsEditorByName) {
 // ---- The bar editor ---------------------------------------------------------------------------------
 
 TEST_F(BarEditors, BarEditorShowsTheSeriesWithoutChangingIt) {
-    auto* series = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
     series->SetBarStyle(bsBevel);
     // Beyond what the up-downs offer.
     series->SetBarWidthPercent(150);
@@ -146,7 +112,7 @@ TEST_F(BarEditors, BarEditorShowsTheSeriesWithoutChangingIt) {
 }
 
 TEST_F(BarEditors, BevelAndGradientAreOfferedForTheStylesThatDrawThem) {
-    auto* series = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
     auto* editor = Embed<TBarSeriesEditor>(series);
     for (int style = bsInvCone; style >= bsRectangle; --style) {
         SCOPED_TRACE(kBarStyleNames[style]);
@@ -162,8 +128,8 @@ TEST_F(BarEditors, BevelAndGradientAreOfferedForTheStylesThatDrawThem) {
 }
 
 TEST_F(BarEditors, BarEditorWritesEachControlAtOnce) {
-    auto* series = AddSeries();
-    auto* other = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
+    auto* other = AddSeries<TBarSeries>();
     auto* editor = Embed<TBarSeriesEditor>(series);
     SavePicture("bar");
 
@@ -212,7 +178,7 @@ TEST_F(BarEditors, SizesStepByFiveWithinTheirRanges) {
         {"depth", &TBarSeriesEditor::Edit1, &TBarSeriesEditor::UDDepth, &TCustomBarSeries::DepthPercent, 1,
          100},
     };
-    auto* series = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
     auto* editor = Embed<TBarSeriesEditor>(series);
     editor->PageControl1->SetActivePage(editor->TabSheet2);
     Driver.Pump();
@@ -237,7 +203,7 @@ TEST_F(BarEditors, SizesStepByFiveWithinTheirRanges) {
 TEST_F(BarEditors, GradientButtonChoosesTheGradientStyleFirst) {
     for (const bool ok : {false, true}) {
         SCOPED_TRACE(ok ? "OK" : "Cancel");
-        auto* series = AddSeries();
+        auto* series = AddSeries<TBarSeries>();
         auto* editor = Embed<TBarSeriesEditor>(series);
         ASSERT_EQ(series->BarStyle(), bsRectangle);
         Driver.AnswerNextModal([&](TCustomForm& form) {
@@ -262,7 +228,7 @@ TEST_F(BarEditors, GradientButtonChoosesTheGradientStyleFirst) {
 // ---- The stack page ---------------------------------------------------------------------------------
 
 TEST_F(BarEditors, StackPageShowsTheSeriesWithoutChangingIt) {
-    auto* series = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
     series->SetUseYOrigin(true);
     series->SetYOrigin(0.1 + 0.2); // shown to fifteen digits: "0.3"
     series->SetMultiBar(mbSideAll);
@@ -292,8 +258,8 @@ TEST_F(BarEditors, StackPageShowsTheSeriesWithoutChangingIt) {
 }
 
 TEST_F(BarEditors, StackGroupIsEditableForStacksOnly) {
-    auto* series = AddSeries();
-    auto* other = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
+    auto* other = AddSeries<TBarSeries>();
     auto* editor = Embed<TStackBarSeriesEditor>(series);
     for (int multiBar = mbNone; multiBar <= mbSelfStack; ++multiBar) {
         SCOPED_TRACE(kMultiBarNames[multiBar]);
@@ -307,7 +273,7 @@ TEST_F(BarEditors, StackGroupIsEditableForStacksOnly) {
 }
 
 TEST_F(BarEditors, StackPageWritesEachControlAtOnce) {
-    auto* series = AddSeries();
+    auto* series = AddSeries<TBarSeries>();
     series->SetUseYOrigin(false);
     auto* editor = Embed<TStackBarSeriesEditor>(series);
 
