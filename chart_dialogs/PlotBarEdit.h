@@ -90,7 +90,6 @@ private:
     plat::TPersistentRef<plat::TCustomForm> FStackForm;
     TCustomBarSeries* FSeries = nullptr;
     bool FBusy = false;
-    bool FStackAdded = false;
 };
 
 } // namespace chart
