@@ -35,6 +35,10 @@ public:
 
     TColor CircleBackColor() const { return FCircleBackColor; }
     void SetCircleBackColor(TColor Value) { SetColorProperty(FCircleBackColor, Value); }
+    // The circle has a back colour of its own (neither automatic nor none).
+    bool UsesCircleBackColor() const {
+        return FCircleBackColor != AutoColor && FCircleBackColor != plat::clNone;
+    }
     bool Circled() const { return FCircled; }
     void SetCircled(bool Value);
     int CustomXRadius() const { return FCustomXRadius; }

@@ -1,0 +1,315 @@
+// The pie series editor and the round-series editor, each embedded with its series in Tag as the series
+// page embeds them: what they show, what each control writes, and what they refuse.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "PageHost.h"
+#include "chart/Chart.h"
+#include "chart/PlotCanvasButtons.h"
+#include "chart/SeriesPie.h"
+#include "chart_dialogs/PlotCircledEdit.h"
+#include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPieEdit.h"
+#include "platform/rtl/Exception.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/StandardClasses.h"
+#include "platform/ui/UpDown.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+constexpr TColor clRed = 0x0000FF;
+
+class PieEditors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterStandardClasses();
+        Chart = std::make_unique<TChart>(nullptr);
+        Chart->SetBounds(0, 0, 400, 300);
+        Pie = new TPieSeries(nullptr);
+        Chart->AddSeries(Pie);
+        Pie->FillSampleValues(6);
+        Host = std::make_unique<TPageHost>("Format", 380, 250);
+    }
+    void TearDown() override {
+        Host.reset();
+        Chart.reset();
+    }
+
+    template <class T> T* Embed(TObject* Series) {
+        auto* editor = NewForm<T>(Host->Form);
+        EmbedForm(editor, Host->Sheet, Series);
+        Driver.Pump();
+        return editor;
+    }
+    void SavePicture(const std::string& Name) {
+        Driver.Pump();
+        TTestDriver::SavePng(*Driver.Render(Host->Form->Handle()),
+                             TestOutputDir("chart-editor/pages") + "/editors2-" + Name + ".png");
+    }
+
+    TTestDriver Driver;
+    std::unique_ptr<TChart> Chart;
+    TPieSeries* Pie = nullptr;
+    std::unique_ptr<TPageHost> Host;
+};
+
+// ---- Pie ---------------------------------------------------------------------------------------------
+
+TEST_F(PieEditors, PieShowsTheSeriesWithoutChangingIt) {
+    Chart->SetView3D(true);
+    Pie->SetExplodeBiggest(35);
+    Pie->SetAngleSize(180);
+    Pie->SetDarkPen(40);
+    Pie->SetDark3D(false);
+    Pie->SetUsePatterns(true);
+    Pie->SetAutoMarkPosition(false);
+    Pie->SetMultiPie(mpDisabled);
+    Pie->SetColorEachPoint(false);
+    Pie->OtherSlice()->SetStyle(poBelowValue);
+    Pie->OtherSlice()->SetValue(0.1 + 0.2); // no short decimal text gives this number back
+    Pie->OtherSlice()->SetText("Rest");
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    EXPECT_EQ(editor->SEExpBig->Text(), "35");
+    EXPECT_EQ(editor->Edit1->Text(), "180");
+    EXPECT_EQ(editor->Edit2->Text(), "40");
+    EXPECT_FALSE(editor->CBDark3d->Checked());
+    EXPECT_TRUE(editor->CBPatterns->Checked());
+    EXPECT_FALSE(editor->CBMarksAutoPosition->Checked());
+    EXPECT_EQ(editor->CBMultiple->ItemIndex(), 1);
+    EXPECT_FALSE(editor->CBColorEach->Checked());
+    EXPECT_TRUE(editor->BColor->Enabled());
+    EXPECT_EQ(editor->CBOther->ItemIndex(), poBelowValue);
+    EXPECT_EQ(editor->EOtherLabel->Text(), "Rest");
+    EXPECT_EQ(editor->BPen->Pen(), Pie->PiePen());
+    EXPECT_EQ(editor->BGradient->AttachedGradient(), Pie->Gradient());
+    EXPECT_TRUE(editor->BGradient->NoEndColor()) << "each slice's gradient ends in its own colour";
+
+    EXPECT_EQ(Pie->ExplodeBiggest(), 35);
+    EXPECT_EQ(Pie->AngleSize(), 180);
+    EXPECT_EQ(Pie->DarkPen(), 40);
+    EXPECT_EQ(Pie->OtherSlice()->Value(), 0.1 + 0.2) << "showing the value does not round it";
+    EXPECT_EQ(Pie->OtherSlice()->StoredText(), "Rest");
+}
+
+TEST_F(PieEditors, PieControlsWriteAtOnce) {
+    Chart->SetView3D(true);
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    TypeInto(Driver, editor->SEExpBig, "25");
+    EXPECT_EQ(Pie->ExplodeBiggest(), 25);
+    TypeInto(Driver, editor->Edit1, "270");
+    EXPECT_EQ(Pie->AngleSize(), 270);
+    TypeInto(Driver, editor->Edit2, "90");
+    EXPECT_EQ(Pie->DarkPen(), 90);
+    Driver.Click(editor->UDExpBig, editor->UDExpBig->ButtonRect(btNext).CenterPoint());
+    EXPECT_EQ(Pie->ExplodeBiggest(), 30) << "the up-down steps by 5";
+
+    Driver.Click(editor->CBDark3d);
+    EXPECT_FALSE(Pie->Dark3D());
+    Driver.Click(editor->CBPatterns);
+    EXPECT_TRUE(Pie->UsePatterns());
+    Driver.Click(editor->CBMarksAutoPosition);
+    EXPECT_FALSE(Pie->AutoMarkPosition());
+    editor->CBMultiple->SetItemIndex(1);
+    editor->CBMultipleChange(editor->CBMultiple);
+    EXPECT_EQ(Pie->MultiPie(), mpDisabled);
+
+    editor->PageControl1->SetActivePage(editor->TabSheet1);
+    Driver.Pump();
+    Driver.Click(editor->CBColorEach);
+    EXPECT_EQ(Pie->ColorEachPoint(), editor->CBColorEach->Checked());
+    EXPECT_EQ(editor->BColor->Enabled(), !Pie->ColorEachPoint());
+    Driver.Click(editor->CBColorEach);
+    EXPECT_EQ(Pie->ColorEachPoint(), editor->CBColorEach->Checked());
+    EXPECT_EQ(editor->BColor->Enabled(), !Pie->ColorEachPoint());
+}
+
+TEST_F(PieEditors, Dark3DOnlyInA3DChart) {
+    for (bool view3D : {false, true}) {
+        Chart->SetView3D(view3D);
+        auto* editor = Embed<TPieSeriesEditor>(Pie);
+        EXPECT_EQ(editor->CBDark3d->Enabled(), view3D);
+        editor->Free();
+    }
+}
+
+TEST_F(PieEditors, GroupStyleEnablesValueAndLabel) {
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    editor->PageControl1->SetActivePage(editor->TabGroup);
+    Driver.Pump();
+    EXPECT_FALSE(editor->EOtherValue->Enabled()) << "no grouping at first";
+    EXPECT_EQ(editor->EOtherLabel->Text(), "Other");
+    const struct {
+        TPieOtherStyle Style;
+        bool Enabled;
+    } cases[] = {{poBelowPercent, true}, {poBelowValue, true}, {poNone, false}};
+    for (const auto& c : cases) {
+        editor->CBOther->SetItemIndex(c.Style);
+        editor->CBOtherChange(editor->CBOther);
+        EXPECT_EQ(Pie->OtherSlice()->Style(), c.Style);
+        EXPECT_EQ(editor->EOtherValue->Enabled(), c.Enabled) << int(c.Style);
+        EXPECT_EQ(editor->EOtherLabel->Enabled(), c.Enabled) << int(c.Style);
+    }
+}
+
+TEST_F(PieEditors, OtherValueAndLabelFromTheEdits) {
+    Pie->OtherSlice()->SetStyle(poBelowPercent);
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    editor->PageControl1->SetActivePage(editor->TabGroup);
+    Driver.Pump();
+    TypeInto(Driver, editor->EOtherValue, "12.5");
+    EXPECT_EQ(Pie->OtherSlice()->Value(), 12.5);
+    editor->EOtherValue->SetTextProp("");
+    EXPECT_EQ(Pie->OtherSlice()->Value(), 12.5) << "an empty text changes nothing";
+    TypeInto(Driver, editor->EOtherLabel, "Small ones");
+    EXPECT_EQ(Pie->OtherSlice()->Text(), "Small ones");
+}
+
+// The value converts strictly: a text that is no number raises the conversion error, which the user
+// sees through the application's exception handler; the editor and the value stay as they were.
+TEST_F(PieEditors, OtherValueThatIsNoNumberIsReportedNotCrashing) {
+    Pie->OtherSlice()->SetStyle(poBelowValue);
+    Pie->OtherSlice()->SetValue(7);
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    editor->PageControl1->SetActivePage(editor->TabGroup);
+    Driver.Pump();
+    std::vector<std::string> reported;
+    Application->OnException = [&](TObject*, const std::exception& e) { reported.push_back(e.what()); };
+    ScopeGuard restore([] { Application->OnException = nullptr; });
+
+    TypeInto(Driver, editor->EOtherValue, "x");
+    ASSERT_EQ(reported.size(), 1u);
+    EXPECT_EQ(reported[0], "'x' is not a valid floating point value");
+    EXPECT_EQ(Pie->OtherSlice()->Value(), 7);
+
+    Driver.PressKey(VK_BACK);
+    Driver.Type("9");
+    Driver.Pump();
+    EXPECT_EQ(Pie->OtherSlice()->Value(), 9) << "the editor goes on working";
+    EXPECT_EQ(reported.size(), 1u);
+}
+
+TEST_F(PieEditors, PiePicture) {
+    Chart->SetView3D(true);
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    SavePicture("pie");
+    editor->PageControl1->SetActivePage(editor->TabGroup);
+    SavePicture("pie-group");
+}
+
+// ---- Circled -----------------------------------------------------------------------------------------
+
+TEST_F(PieEditors, CircledWritesRoundness3DAndRotation) {
+    Chart->SetView3D(false);
+    auto* editor = Embed<TCircledSeriesEditor>(Pie);
+    EXPECT_FALSE(editor->CB3D->Checked());
+    Driver.Click(editor->CBCircled);
+    EXPECT_TRUE(Pie->Circled());
+    Driver.Click(editor->CB3D);
+    EXPECT_TRUE(Chart->View3D());
+    TypeInto(Driver, editor->Edit1, "355");
+    EXPECT_EQ(Pie->RotationAngle(), 355);
+    editor->UDRot->SetPosition(360);
+    EXPECT_EQ(Pie->RotationAngle(), 0) << "the series keeps the angle modulo 360";
+    Driver.Click(editor->UDRot, editor->UDRot->ButtonRect(btNext).CenterPoint());
+    EXPECT_EQ(editor->UDRot->Position(), 0) << "the up-down wraps";
+    EXPECT_EQ(Pie->RotationAngle(), 0);
+}
+
+TEST_F(PieEditors, CircledRadiusAndItsAutoBox) {
+    auto* editor = Embed<TCircledSeriesEditor>(Pie);
+    EXPECT_TRUE(editor->CBAutoXR->Checked());
+    TypeInto(Driver, editor->Edit2, "120");
+    EXPECT_EQ(Pie->CustomXRadius(), 120);
+    EXPECT_FALSE(editor->CBAutoXR->Checked());
+    TypeInto(Driver, editor->Edit2, "0");
+    EXPECT_TRUE(editor->CBAutoXR->Checked());
+    TypeInto(Driver, editor->Edit3, "80");
+    EXPECT_EQ(Pie->CustomYRadius(), 80);
+    EXPECT_FALSE(editor->CBAutoYR->Checked());
+    Driver.Click(editor->CBAutoYR);
+    EXPECT_EQ(editor->Edit3->Text(), "0");
+    EXPECT_EQ(Pie->CustomYRadius(), 0);
+}
+
+// Circled passes itself on to the other pies of the chart and resets their radii; showing the editor
+// must not write it back.
+TEST_F(PieEditors, ShowingTheCircledEditorLeavesOtherPiesAlone) {
+    auto* other = new TPieSeries(nullptr);
+    Chart->AddSeries(other);
+    Pie->SetCircled(true);
+    Pie->SetCustomXRadius(90);
+    other->SetCustomXRadius(90);
+    Pie->SetCircleBackColor(clRed);
+    auto* editor = Embed<TCircledSeriesEditor>(Pie);
+    EXPECT_EQ(other->CustomXRadius(), 90);
+    EXPECT_EQ(Pie->CircleBackColor(), clRed);
+    EXPECT_EQ(editor->Edit2->Text(), "90");
+    EXPECT_FALSE(editor->CBAutoXR->Checked());
+}
+
+TEST_F(PieEditors, TransparentBoxFollowsTheBackColour) {
+    const struct {
+        TColor Back;
+        bool Checked;
+    } cases[] = {{AutoColor, true}, {clNone, true}, {clRed, false}};
+    for (const auto& c : cases) {
+        Pie->SetCircleBackColor(c.Back);
+        auto* editor = Embed<TCircledSeriesEditor>(Pie);
+        EXPECT_EQ(editor->CBTransp->Checked(), c.Checked) << std::hex << c.Back;
+        EXPECT_EQ(editor->CBTransp->Enabled(), !c.Checked) << "it is switched off only by a colour";
+        EXPECT_EQ(Pie->CircleBackColor(), c.Back);
+        editor->Free();
+    }
+}
+
+TEST_F(PieEditors, TransparentOnWithItsBoxOffByAColourOrAGradient) {
+    Pie->SetCircleBackColor(clRed);
+    Pie->Gradient()->SetVisible(true);
+    auto* editor = Embed<TCircledSeriesEditor>(Pie);
+    Driver.Click(editor->CBTransp);
+    EXPECT_EQ(Pie->CircleBackColor(), AutoColor);
+    EXPECT_FALSE(Pie->Gradient()->Visible());
+    EXPECT_FALSE(editor->CBTransp->Enabled());
+
+    Driver.AnswerNextModal([this](TCustomForm& form) {
+        for (auto [name, value] :
+             {std::pair{"RedEdit", 255}, std::pair{"GreenEdit", 0}, std::pair{"BlueEdit", 0}})
+            dynamic_cast<TEdit*>(form.FindComponent(name))->SetTextProp(std::to_string(value));
+        Driver.ClickButton(&form, "OK");
+    });
+    Driver.Click(editor->BBack);
+    EXPECT_EQ(Pie->CircleBackColor(), clRed);
+    EXPECT_FALSE(editor->CBTransp->Checked());
+    EXPECT_TRUE(editor->CBTransp->Enabled());
+
+    Driver.Click(editor->CBTransp);
+    ASSERT_TRUE(editor->CBTransp->Checked());
+    Driver.AnswerNextModal([this](TCustomForm& form) {
+        auto& gradient = dynamic_cast<TPlotGradientEditor&>(form);
+        Driver.Click(gradient.CBVisible);
+        Driver.ClickButton(&form, "OK");
+    });
+    Driver.Click(editor->BGradient);
+    EXPECT_TRUE(Pie->Gradient()->Visible());
+    EXPECT_FALSE(editor->CBTransp->Checked());
+    EXPECT_TRUE(editor->CBTransp->Enabled());
+}
+
+TEST_F(PieEditors, CircledPicture) {
+    Pie->SetCustomXRadius(120);
+    Embed<TCircledSeriesEditor>(Pie);
+    SavePicture("circled");
+}
+
+} // namespace
