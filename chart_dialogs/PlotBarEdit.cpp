@@ -1,11 +1,14 @@
 #include "chart_dialogs/PlotBarEdit.h"
 
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/SeriesBar.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotStackBarEdit.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
@@ -97,6 +100,11 @@ void TBarSeriesEditor::FormShow(TObject*) {
         EnableStyleControls();
         BBarColor->AttachTo(FSeries, "SeriesColor");
         EnableColor();
+        if (!FStackAdded) {
+            FStackAdded = true;
+            FStackForm =
+                AddSeriesEditorPage<TStackBarSeriesEditor>(Parent(), FSeries, ChartTextSubGalleryStack, 1);
+        }
     }
     FBusy = false;
     CallControlHook(this);

@@ -90,6 +90,7 @@ private:
     plat::TPersistentRef<plat::TCustomForm> FStackForm;
     TCustomBarSeries* FSeries = nullptr;
     bool FBusy = false;
+    bool FStackAdded = false;
 };
 
 } // namespace chart
