@@ -61,10 +61,9 @@ void RegisterChartDialogClasses() {
         &TBMPOptions::StaticClass(),         &TEMFOptions::StaticClass(),
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
-        &TFormPlotSeries::StaticClass(),
-        &TChartEditor::StaticClass(),        &TChartEditForm::StaticClass(),
-        &TFormPlotAxis::StaticClass(),       &TAxisMaxMin::StaticClass(),
-        &TAxisIncrement::StaticClass(),
+        &TFormPlotSeries::StaticClass(),     &TChartEditor::StaticClass(),
+        &TChartEditForm::StaticClass(),      &TFormPlotAxis::StaticClass(),
+        &TAxisMaxMin::StaticClass(),         &TAxisIncrement::StaticClass(),
     });
     plat::RegisterClasses({&TBaseSourceEditor::StaticClass(), &TPlotFuncEditor::StaticClass(),
                            &TBaseFunctionEditor::StaticClass(), &TPlotFunctionEditor::StaticClass(),
