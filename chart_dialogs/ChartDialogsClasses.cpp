@@ -8,6 +8,7 @@
 #include "chart_dialogs/PlotAvgFuncEditor.h"
 #include "chart_dialogs/PlotAxMaxMin.h"
 #include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotBarEdit.h"
 #include "chart_dialogs/PlotBaseFuncEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
@@ -43,6 +44,7 @@
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "chart_dialogs/PlotSourceEdit.h"
+#include "chart_dialogs/PlotStackBarEdit.h"
 #include "chart_dialogs/PlotSymbolEditor.h"
 #include "chart_dialogs/PlotToolsGallery.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -86,6 +88,8 @@ void RegisterChartDialogClasses() {
         &TCustomSeriesEditor::StaticClass(),
         &TFastLineSeriesEditor::StaticClass(),
         &TAreaSeriesEditor::StaticClass(),
+        &TBarSeriesEditor::StaticClass(),
+        &TStackBarSeriesEditor::StaticClass(),
         &TPieSeriesEditor::StaticClass(),
         &TCircledSeriesEditor::StaticClass(),
     });

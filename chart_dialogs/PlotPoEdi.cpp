@@ -6,6 +6,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -288,6 +289,9 @@ void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
 
 TSeriesPointerEditor* AddPointerEditorPage(TComponent* Control, TObject* SeriesOrPointer,
                                            const std::string& Caption) {
+    // On the series page the editor is a tab of its own, right after "Format".
+    if (auto* control = dynamic_cast<TWinControl*>(Control))
+        return AddSeriesEditorPage<TSeriesPointerEditor>(control, SeriesOrPointer, Caption, 1);
     auto* form = NewForm<TSeriesPointerEditor>(Control);
     form->SetCaption(Caption);
     form->SetTag(ObjectTag(SeriesOrPointer));
