@@ -1,4 +1,5 @@
 #include "chart_dialogs/PlotEditCha.h"
+#include "chart_dialogs/PlotEditTools.h"
 
 #include <algorithm>
 #include <climits>
@@ -455,12 +456,27 @@ void TChartEditForm::MainPageChange(TObject*) {
 }
 
 void TChartEditForm::ShowToolsPage() {
-    if (TabTools->ControlCount() == 0)
+    if (auto* page =
+            TabTools->ControlCount() > 0 ? dynamic_cast<TFormPlotTools*>(TabTools->Controls(0)) : nullptr)
+        page->RefreshToolsPage();
+    else
         CreateToolsPage();
 }
 
 void TChartEditForm::CreateToolsPage() {
-    // The tools page joins here when it is linked in.
+    auto* page = NewForm<TFormPlotTools>(this);
+    page->SetAlign(alClient);
+    EmbedForm(page, TabTools, FTheChart);
+    page->OnAddTool = [this](TPlotCustomTool* Tool) { AddToolNode(Tool); };
+    page->OnDeleteTool = [this](TPlotCustomTool* Tool) { RemoveToolNode(Tool); };
+    if (StartTool != nullptr) {
+        const int row = page->LBTools->Items()->IndexOfObject(StartTool);
+        if (row != -1) {
+            page->LBTools->SetItemIndex(row);
+            page->LBToolsClick(page->LBTools);
+        }
+    }
+    StartTool = nullptr;
 }
 
 void TChartEditForm::ShowExportPage() {
@@ -585,6 +601,12 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
         NewSeries = added;
         MainPage->SetActivePage(TabSeries);
         ShowSeriesPage();
+        // The function's own editor is where the user goes on with a calculated series.
+        if (SeriesPage->TabDataSource->TabVisible()) {
+            SeriesPage->PageSeries->SetActivePage(SeriesPage->TabDataSource);
+            SeriesPage->PageSeriesChange(SeriesPage->PageSeries);
+            SeriesPage->CBDataSourcestyleChange(SeriesPage->CBDataSourcestyle);
+        }
     }
     if (LBSeries->CanFocus())
         LBSeries->SetFocus();

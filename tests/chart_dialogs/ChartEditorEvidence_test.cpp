@@ -6,10 +6,17 @@
 #include <vector>
 
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotFunctions.h"
+#include "chart/SeriesArea.h"
+#include "chart/SeriesArrow.h"
+#include "chart/SeriesBubble.h"
+#include "chart/SeriesGantt.h"
+#include "chart/SeriesShape.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiAxis.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdiTitl.h"
+#include "chart_dialogs/PlotEditTools.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/TreeView.h"
@@ -28,10 +35,18 @@ struct TShot {
 };
 
 const TShot kShots[] = {
-    {"series-list.png", 0, cetMain}, {"general.png", 0, cetGeneral}, {"titles.png", 0, cetTitles},
-    {"legend.png", 0, cetLegend},    {"paging.png", 0, cetPaging},   {"panel.png", 0, cetPanel},
-    {"walls.png", 0, cetWalls},      {"3d.png", 0, cet3D},           {"data.png", 2, -1},
-    {"export.png", 4, -1},           {"print.png", 5, -1},
+    {"series-list.png", 0, cetMain},
+    {"general.png", 0, cetGeneral},
+    {"titles.png", 0, cetTitles},
+    {"legend.png", 0, cetLegend},
+    {"paging.png", 0, cetPaging},
+    {"panel.png", 0, cetPanel},
+    {"walls.png", 0, cetWalls},
+    {"3d.png", 0, cet3D},
+    {"data.png", 2, -1},
+    {"tools.png", 3, -1},
+    {"export.png", 4, -1},
+    {"print.png", 5, -1},
 };
 
 // Clicks a tab as the user does.
@@ -94,9 +109,8 @@ TEST_F(ChartEditorTest, EvidencePicturesOfEveryTab) {
             ClickTab(Driver, axis->PageAxis, tab);
             save(e, "axis-" + FileWord(tab->Caption()) + ".png");
         }
-        // Each series on its format page, then the marks of the last.
-        for (auto [series, word] :
-             {std::pair<TChartSeries*, const char*>{Line, "line"}, {Bar, "bar"}, {Pie, "pie"}}) {
+        // Opens a series on the series page as the user does: a double click on its row.
+        auto editSeries = [&](TChartSeries* series) {
             ClickTab(Driver, e.MainPage, e.TabChart);
             ClickTab(Driver, e.SubPage, e.TabSeriesList);
             e.LBSeries->FocusSeries(series);
@@ -106,14 +120,57 @@ TEST_F(ChartEditorTest, EvidencePicturesOfEveryTab) {
             ASSERT_EQ(e.MainPage->ActivePage(), e.TabSeries);
             ASSERT_NE(e.SeriesPage, nullptr);
             EXPECT_EQ(e.SeriesPage->EditedSeries, series);
-            // A series whose type editor is not linked in has no "Format" tab.
-            if (!e.SeriesPage->TheTabSheet->TabVisible())
-                continue;
+        };
+        // Each series on its format page, then the marks of the last.
+        for (auto [series, word] :
+             {std::pair<TChartSeries*, const char*>{Line, "line"}, {Bar, "bar"}, {Pie, "pie"}}) {
+            editSeries(series);
+            ASSERT_TRUE(e.SeriesPage->TheTabSheet->TabVisible()) << word;
             ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TheTabSheet);
             save(e, std::string("series-") + word + ".png");
         }
         ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TabMarks);
         save(e, "series-marks.png");
+        ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TabDataSource);
+        save(e, "series-datasource.png");
+        // The other type editors, each on a series of its kind added while the editor is open.
+        auto addKind = [&](TChartSeries* series, const char* title) {
+            series->SetTitle(title);
+            series->FillSampleValues(6);
+            Chart->AddSeries(series);
+            Driver.Pump();
+            return series;
+        };
+        const std::pair<TChartSeries*, const char*> kinds[] = {
+            {addKind(new TFastLineSeries(Host), "Fast line"), "fastline"},
+            {addKind(new TAreaSeries(Host), "Area"), "area"},
+            {addKind(new TChartShape(Host), "Shape"), "shape"},
+            {addKind(new TGanttSeries(Host), "Gantt"), "gantt"},
+            {addKind(new TArrowSeries(Host), "Arrow"), "arrow"},
+            {addKind(new TBubbleSeries(Host), "Bubble"), "bubble"},
+        };
+        for (auto [series, word] : kinds) {
+            SCOPED_TRACE(word);
+            editSeries(series);
+            // A kind whose editor is not linked in has no "Format" tab.
+            if (!e.SeriesPage->TheTabSheet->TabVisible())
+                continue;
+            ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TheTabSheet);
+            save(e, std::string("series-") + word + ".png");
+        }
+        // A calculated series: the average of the line and the bar, on its data-source tab.
+        auto* average = new TLineSeries(Host);
+        auto* function = new TAveragePlotFunction(Host);
+        average->SetTitle("Average");
+        average->SetFunction(function);
+        average->DataSources().AddDataSource(Line);
+        average->DataSources().AddDataSource(Bar);
+        Chart->AddSeries(average);
+        Driver.Pump();
+        editSeries(average);
+        ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TabDataSource);
+        EXPECT_EQ(e.SeriesPage->CBDataSourcestyle->ItemIndex(), 2);
+        save(e, "function.png");
         // What the tabs show: the grid has the chart's points, the print tab its preview.
         EXPECT_EQ(e.ChartGrid1->Chart(), Chart);
         EXPECT_NE(e.PreviewForm, nullptr);
