@@ -4,7 +4,9 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
+#include "chart_dialogs/PlotArrowEdi.h"
 #include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotBubbleEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
@@ -16,6 +18,7 @@
 #include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
+#include "chart_dialogs/PlotGanttEdi.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPieEdit.h"
 #include "chart_dialogs/PlotPoEdi.h"
@@ -23,6 +26,7 @@
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotShapeEdi.h"
 #include "platform/rtl/ClassRegistry.h"
 
 namespace chart {
@@ -42,6 +46,8 @@ void RegisterChartDialogClasses() {
         &TPlotExportFormBase::StaticClass(), &TPlotExportForm::StaticClass(),
         &TPlotGallery::StaticClass(),        &TPlotGalleryForm::StaticClass(),
         &TPieSeriesEditor::StaticClass(),    &TCircledSeriesEditor::StaticClass(),
+        &TChartShapeEditor::StaticClass(),   &TGanttSeriesEditor::StaticClass(),
+        &TArrowSeriesEditor::StaticClass(),  &TBubbleSeriesEditor::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.

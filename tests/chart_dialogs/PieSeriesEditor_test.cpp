@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "PageHost.h"
+#include "TypeEditorHost.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/SeriesPie.h"
@@ -30,38 +30,15 @@ namespace {
 
 constexpr TColor clRed = 0x0000FF;
 
-class PieEditors : public ::testing::Test {
+class PieEditors : public TTypeEditorTest {
 protected:
     void SetUp() override {
-        RegisterStandardClasses();
-        Chart = std::make_unique<TChart>(nullptr);
-        Chart->SetBounds(0, 0, 400, 300);
-        Pie = new TPieSeries(nullptr);
-        Chart->AddSeries(Pie);
+        TTypeEditorTest::SetUp();
+        Pie = AddSeries<TPieSeries>();
         Pie->FillSampleValues(6);
-        Host = std::make_unique<TPageHost>("Format", 380, 250);
-    }
-    void TearDown() override {
-        Host.reset();
-        Chart.reset();
     }
 
-    template <class T> T* Embed(TObject* Series) {
-        auto* editor = NewForm<T>(Host->Form);
-        EmbedForm(editor, Host->Sheet, Series);
-        Driver.Pump();
-        return editor;
-    }
-    void SavePicture(const std::string& Name) {
-        Driver.Pump();
-        TTestDriver::SavePng(*Driver.Render(Host->Form->Handle()),
-                             TestOutputDir("chart-editor/pages") + "/editors2-" + Name + ".png");
-    }
-
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
     TPieSeries* Pie = nullptr;
-    std::unique_ptr<TPageHost> Host;
 };
 
 // ---- Pie ---------------------------------------------------------------------------------------------
@@ -245,8 +222,7 @@ TEST_F(PieEditors, CircledRadiusAndItsAutoBox) {
 // Circled passes itself on to the other pies of the chart and resets their radii; showing the editor
 // must not write it back.
 TEST_F(PieEditors, ShowingTheCircledEditorLeavesOtherPiesAlone) {
-    auto* other = new TPieSeries(nullptr);
-    Chart->AddSeries(other);
+    auto* other = AddSeries<TPieSeries>();
     Pie->SetCircled(true);
     Pie->SetCustomXRadius(90);
     other->SetCustomXRadius(90);
