@@ -126,6 +126,7 @@ TEST_F(PieEditors, GroupStyleEnablesValueAndLabel) {
     Driver.Pump();
     EXPECT_FALSE(editor->EOtherValue->Enabled()) << "no grouping at first";
     EXPECT_EQ(editor->EOtherLabel->Text(), "Other");
+    EXPECT_EQ(Pie->OtherSlice()->StoredText(), "") << "showing the default label does not store it";
     const struct {
         TPieOtherStyle Style;
         bool Enabled;
