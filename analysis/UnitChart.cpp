@@ -108,6 +108,7 @@ PLAT_PROPERTIES(TfmChart) {
     props.Field("KvxOfficeStatusBar1", &F::KvxOfficeStatusBar1);
     props.Field("KvxTaskDialog1", &F::KvxTaskDialog1);
     props.Field("ChartPreviewer1", &F::ChartPreviewer1);
+    props.Field("ChartEditor1", &F::ChartEditor1);
     props.Field("KvxToolBarOfficeStyler1", &F::KvxToolBarOfficeStyler1);
     props.Field("KvxMenuOfficeStyler1", &F::KvxMenuOfficeStyler1);
     props.Field("KvxOfficeStatusBarOfficeStyler1", &F::KvxOfficeStatusBarOfficeStyler1);

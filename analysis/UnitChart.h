@@ -29,6 +29,7 @@ class TAnnotationTool;
 class TChart;
 class TChartListBox;
 class TChartPreviewer;
+class TChartEditor;
 class TChartSeries;
 class TColorBandTool;
 class TCustomChartSeries;
@@ -234,6 +235,7 @@ public:
     ui::TKvxOfficeStatusBar* KvxOfficeStatusBar1 = nullptr;
     ui::TKvxTaskDialog* KvxTaskDialog1 = nullptr;
     chart::TChartPreviewer* ChartPreviewer1 = nullptr;
+    chart::TChartEditor* ChartEditor1 = nullptr;
     ui::TKvxToolBarOfficeStyler* KvxToolBarOfficeStyler1 = nullptr;
     ui::TKvxMenuOfficeStyler* KvxMenuOfficeStyler1 = nullptr;
     ui::TKvxOfficeStatusBarOfficeStyler* KvxOfficeStatusBarOfficeStyler1 = nullptr;

@@ -303,6 +303,8 @@ public:
     bool NoSourceRequired() const { return FNoSourceRequired; }
     // Works on one source series only (read by the function editor).
     bool SingleSource() const { return FSingleSource; }
+    // The function editor offers no choice of the source's value list (no function here sets it).
+    bool HideValueList() const { return FHideValueList; }
     virtual std::string EditorClassName() const { return "TPlotFunctionEditor"; }
     // Fills the series of a gallery cell that previews the function; here every series takes the
     // function variant of its gallery sample.
@@ -347,6 +349,7 @@ protected:
     TChartSeries* FParent = nullptr;
     bool FNoSourceRequired = false;
     bool FSingleSource = false;
+    bool FHideValueList = false;
     double FPeriod = 0;
     TFunctionPeriodStyle FPeriodStyle = psNumPoints;
     TFunctionPeriodAlign FPeriodAlign = paCenter;
@@ -676,6 +679,9 @@ public:
     // Whether this series accepts Value as its source (no function or one that accepts it).
     virtual bool IsValidSourceOf(TChartSeries* Value);
     virtual bool IsValidSeriesSource(TChartSeries* Value);
+    // ChartException when Source would make this series depend on itself; editors check a whole list of
+    // sources before they replace any.
+    void CheckSourceNotCircular(plat::TComponent* Source);
 
     virtual void DeleteNotify(TChartSeries* Source, int ValueIndex) { DeletePoint(ValueIndex); }
     // Copies the X, Y and extra values of one source point in X order; no event, colour or label.
@@ -706,6 +712,8 @@ public:
     bool DontSaveData() const { return FDontSaveData; }
     void SetDontSaveData(bool Value) { FDontSaveData = Value; }
     bool ForceSaveData() const { return FForceSaveData; }
+    // Whether one series colour paints the series (its editors show a colour swatch); not for pies.
+    bool UseSeriesColor() const { return FUseSeriesColor; }
     void SetForceSaveData(bool Value) { FForceSaveData = Value; }
     // Whether a component stream stores the points ("Data"): forced, or the series' own points unless
     // told not to.
@@ -792,6 +800,7 @@ protected:
     bool FDontSaveData = false;
     bool FForceSaveData = false;
     bool FManualData = false;
+    bool FUseSeriesColor = true;
     bool FMarkTextFromEvent = false;
     int FFirstVisibleIndex = -1;
     int FLastVisibleIndex = -1;

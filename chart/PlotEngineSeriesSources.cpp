@@ -31,7 +31,6 @@ std::mt19937& SampleRandom() {
     return generator;
 }
 
-
 } // namespace
 
 int RandomBelow(int Range) {
@@ -219,6 +218,10 @@ bool TChartSeries::IsValidSeriesSource(TChartSeries* Value) {
     return Value && Value != this;
 }
 
+void TChartSeries::CheckSourceNotCircular(plat::TComponent* Source) {
+    CheckCircularSource(Source, this);
+}
+
 int TChartSeries::InternalAddDataSource(plat::TComponent* Value, bool Replace) {
     if (!Value)
         return -1;
@@ -233,7 +236,7 @@ int TChartSeries::InternalAddDataSource(plat::TComponent* Value, bool Replace) {
     if (FDataSources.IndexOf(Value) != -1)
         return -1;
     if (dynamic_cast<TChartSeries*>(Value))
-        CheckCircularSource(Value, this);
+        CheckSourceNotCircular(Value);
     if (Replace && !IsLoading())
         FDataSources.Clear();
     const int result = AddDataSourceLink(Value);
@@ -562,7 +565,6 @@ void TChartSeries::FillSampleValues(int NumValues) {
     }
     FManualData = false;
 }
-
 
 void TChartSeries::AddSampleValues(int NumValues, bool OnlyMandatory) {
     if (NumValues <= 0)

@@ -282,6 +282,13 @@ void WriteEditorBoolSetting(const std::string& Name, bool Value) {
         reg.WriteBool(Name, Value);
 }
 
+void WriteEditorIntSetting(const std::string& Name, int Value) {
+    plat::TRegistry reg;
+    reg.SetRootKey(plat::HKEY_CURRENT_USER);
+    if (reg.OpenKey(PlotEditorKey, true))
+        reg.WriteInteger(Name, Value);
+}
+
 // --- Data exporters ---------------------------------------------------------------------------------
 
 void TPlotExportData::CopyToClipboard() {

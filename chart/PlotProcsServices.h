@@ -98,6 +98,7 @@ extern const char* const PlotEditorKey;
 bool ReadEditorBoolSetting(const std::string& Name, bool Default);
 int ReadEditorIntSetting(const std::string& Name, int Default);
 void WriteEditorBoolSetting(const std::string& Name, bool Value);
+void WriteEditorIntSetting(const std::string& Name, int Value);
 
 // --- Data exporters ---------------------------------------------------------------------------------
 

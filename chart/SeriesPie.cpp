@@ -454,6 +454,7 @@ TPieSeries::TPieSeries(plat::TComponent* AOwner)
     Marks()->Callout()->SetDefaultLength(8);
     Marks()->Callout()->SetLength(8);
     FColorEachPoint = true;
+    FUseSeriesColor = false;
     FHasOwnXValues = false;
     FStoreXValues = false;
     FGradient = std::make_unique<TPieGradient>(RepaintHandler());

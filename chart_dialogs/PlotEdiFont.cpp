@@ -52,8 +52,12 @@ void TPlotFontEditor::SetFont(TPlotFont* Font) {
     // The spacing's up-down clamps to its range: filling it must not write a clamped value back.
     TemporaryChange loading(FLoading, true);
     FFont = Font;
-    if (!FFont)
+    if (!FFont) {
+        // Its pens and gradients may go with it: no button keeps showing or editing them.
+        BOutline->AttachPen(nullptr);
+        BGradient->AttachGradient(nullptr);
         return;
+    }
     SHText->Brush()->SetColor(FFont->Color());
     UDInter->SetPosition(FFont->InterCharSize());
     BOutline->AttachPen(FFont->OutLine());

@@ -43,7 +43,7 @@ public:
     void BShadowClick(plat::TObject* Sender);
     void CBOutGradClick(plat::TObject* Sender);
 
-    // Shows the font in the controls; the controls then edit it.
+    // Shows the font in the controls; the controls then edit it. Null detaches the editor from the font.
     void SetFont(TPlotFont* Font);
     TPlotFont* EditedFont() const { return FFont; }
 

@@ -1,6 +1,11 @@
 #include "chart_dialogs/PlotEdit.h"
 
+#include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotLisB.h"
+#include "chart/PlotProcsServices.h"
+#include "chart/Series.h"
+#include "chart_dialogs/PlotEditCha.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -9,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TrackBar.h"
+#include "platform/ui/TreeView.h"
 
 namespace chart {
 
@@ -16,6 +22,7 @@ using namespace plat;
 
 PLAT_CLASS_INFO(TCustomChartEditor, TComponent)
 PLAT_CLASS_INFO_CREATABLE(TChartPreviewer, TCustomChartEditor)
+PLAT_CLASS_INFO_CREATABLE(TChartEditor, TCustomChartEditor)
 
 namespace {
 
@@ -122,6 +129,99 @@ PLAT_PROPERTIES(TChartPreviewer) {
     props.String("Title", &P::Title, &P::SetTitle);
     props.Enum("WindowState", &P::WindowState, &P::SetWindowState, kWindowStateNames, wsNormal);
     props.Event("OnAfterDraw", &P::OnAfterDraw);
+}
+
+// ---- TChartEditor ----
+
+TChartEditor::TChartEditor(TComponent* AOwner) : TCustomChartEditor(AOwner) {}
+
+TChartEditor::~TChartEditor() {
+    if (FSeries != nullptr)
+        FSeries->RemoveFreeNotification(this);
+}
+
+void TChartEditor::SetChart(TCustomPlotPanel* Value) {
+    TCustomChartEditor::SetChart(Value);
+    if (Chart() != nullptr && FSeries != nullptr && FSeries->ParentChart() != Chart())
+        SetSeries(nullptr);
+}
+
+void TChartEditor::SetSeries(TChartSeries* Value) {
+    if (Value == FSeries)
+        return;
+    if (FSeries != nullptr)
+        FSeries->RemoveFreeNotification(this);
+    FSeries = Value;
+    if (FSeries == nullptr)
+        return;
+    FSeries->FreeNotification(this);
+    if (Chart() != nullptr && FSeries->ParentChart() != Chart())
+        SetChart(FSeries->ParentChart());
+}
+
+void TChartEditor::Notification(TComponent* AComponent, TOperation Operation) {
+    TCustomChartEditor::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FSeries)
+        SetSeries(nullptr);
+}
+
+void TChartEditor::Execute() {
+    auto* chart = dynamic_cast<TCustomChart*>(Chart());
+    if (chart == nullptr)
+        return;
+    {
+        auto* form = NewForm<TChartEditForm>(nullptr);
+        // Whatever happens while it shows, the editor goes.
+        ScopeGuard closed([this, form] {
+            if (OnClose)
+                OnClose(form);
+            delete form;
+        });
+        form->Tree->SetVisible(FTreeView);
+        form->RememberPosition = FRememberPosition;
+        form->SetCaption(Title());
+        form->Options = FOptions;
+        form->AssignChart(chart);
+        form->HighLightTabs = FHighLightTabs;
+        form->StartSeries = FSeries;
+        form->SetupHelp();
+        form->DefaultTab = FDefaultTab;
+        form->HideTabs = FHideTabs;
+        form->LBSeries->OnChangeOrder = [this](TObject* Sender, TCustomChartSeries* Series1,
+                                               TCustomChartSeries* Series2) {
+            if (OnChangeSeriesOrder)
+                OnChangeSeriesOrder(static_cast<TChartListBox*>(Sender), Series1, Series2);
+        };
+        if (OnShow)
+            OnShow(form);
+        const bool repaintWas = chart->RepaintEnabled();
+        if (!FAutoRepaint)
+            chart->SetRepaintEnabled(false);
+        ScopeGuard repainted([this, chart, repaintWas] {
+            if (FAutoRepaint)
+                return;
+            chart->SetRepaintEnabled(repaintWas);
+            chart->Invalidate();
+        });
+        CallControlHook(form);
+        form->ShowModal();
+    }
+    // The click that opened the editor goes no further on the chart.
+    chart->SetCancelMouse(true);
+}
+
+PLAT_PROPERTIES(TChartEditor) {
+    using P = TChartEditor;
+    props.Boolean("AutoRepaint", &P::AutoRepaint, &P::SetAutoRepaint, true);
+    props.Enum("DefaultTab", &P::DefaultTab, &P::SetDefaultTab, kChartEditorTabNames, cetMain);
+    props.Set("HideTabs", &P::HideTabs, &P::SetHideTabs, kChartEditorTabNames, 0u);
+    props.Boolean("HighLightTabs", &P::HighLightTabs, &P::SetHighLightTabs, false);
+    props.Set("Options", &P::Options, &P::SetOptions, kChartEditorOptionNames, kDefaultChartEditorOptions);
+    props.Boolean("RememberPosition", &P::RememberPosition, &P::SetRememberPosition, false);
+    props.Component("Series", &P::Series, &P::SetSeries);
+    props.String("Title", &P::Title, &P::SetTitle);
+    props.Boolean("TreeView", &P::TreeView, &P::SetTreeView, false);
+    props.Event("OnChangeSeriesOrder", &P::OnChangeSeriesOrder);
 }
 
 } // namespace chart

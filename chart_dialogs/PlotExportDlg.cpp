@@ -19,6 +19,13 @@ PLAT_CLASS_INFO_CREATABLE(TPlotExportForm, TPlotExportFormBase)
 
 TPlotExportForm::TPlotExportForm(TComponent* AOwner) : TPlotExportFormBase(AOwner) {}
 
+void TPlotExportForm::Dispatch(TMessage& Message) {
+    TPlotExportFormBase::Dispatch(Message);
+    // Embedded in another dialog's page, the page around it must follow when the dialog comes and goes.
+    if (Message.Msg == CM_SHOWINGCHANGED && Parent())
+        Parent()->UpdateControlState();
+}
+
 std::unique_ptr<TPlotExportData> TPlotExportForm::CreateDataExport() {
     auto* chart = dynamic_cast<TCustomAxisPanel*>(ExportPanel());
     const int selected = CBSeries->ItemIndex();

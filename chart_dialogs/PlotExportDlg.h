@@ -16,6 +16,9 @@ public:
     bool CanCopyData() override;
     std::unique_ptr<plat::TMemoryStream> CreateNativeStream() override;
     void PrepareDataTab() override;
+
+protected:
+    void Dispatch(plat::TMessage& Message) override;
 };
 
 } // namespace chart

@@ -18,7 +18,9 @@ PLAT_CLASS_INFO_CREATABLE(TPlotNavButton, TSpeedButton)
 PLAT_PROPERTIES(TPlotNavButton) {}
 
 PLAT_CLASS_INFO(TCustomPlotNavigator, TCustomPanelNoCaption)
-PLAT_PROPERTIES(TCustomPlotNavigator) {}
+PLAT_PROPERTIES(TCustomPlotNavigator) {
+    props.Event("OnButtonClicked", &TCustomPlotNavigator::OnButtonClicked);
+}
 
 namespace {
 

@@ -67,9 +67,8 @@ TComponent* GetOwnerForm(TComponent* Component) {
     return Component;
 }
 
-TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
-    TComponent* owner = GetOwnerForm(Owner);
-    TObject* made = FormClass.Create ? FormClass.Create(owner) : nullptr;
+TCustomForm* NewFormOfClass(const TClassInfo& FormClass, TComponent* Owner) {
+    TObject* made = FormClass.Create ? FormClass.Create(Owner) : nullptr;
     auto* form = dynamic_cast<TCustomForm*>(made);
     if (!form) {
         delete made;
@@ -78,6 +77,19 @@ TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) 
     ScopeGuard freeUnfinished([form] { form->Free(); });
     form->AfterConstruction();
     freeUnfinished.Dismiss();
+    return form;
+}
+
+TCustomForm* CreateRegisteredForm(const std::string& ClassName, TComponent* Owner) {
+    const TClassInfo* formClass = ClassName.empty() ? nullptr : GetClass(ClassName);
+    if (!formClass || !formClass->InheritsFrom(TCustomForm::StaticClass()))
+        return nullptr;
+    return NewFormOfClass(*formClass, Owner);
+}
+
+TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
+    TComponent* owner = GetOwnerForm(Owner);
+    TCustomForm* form = NewFormOfClass(FormClass, owner);
     form->SetAlign(alNone);
     form->SetPosition(owner ? poOwnerFormCenter : poScreenCenter);
     form->SetBorderStyle(bsDialog);

@@ -32,12 +32,19 @@ class TPenDialog;
 // The form a control is placed on; anything else (a form, a non-visual component, null) is itself.
 plat::TComponent* GetOwnerForm(plat::TComponent* Component);
 
+// A form of a class found at run time, its layout read; EInvalidOperation for a class that is no form.
+plat::TCustomForm* NewFormOfClass(const plat::TClassInfo& FormClass, plat::TComponent* Owner);
+
 // A dialog of the form class owned by the owner's form, centred on that form (on the screen without an
 // owner), with a dialog border.
 plat::TCustomForm* CreateEditorDialog(const plat::TClassInfo& FormClass, plat::TComponent* Owner);
 template <class T> T* CreateEditorDialog(plat::TComponent* Owner) {
     return static_cast<T*>(CreateEditorDialog(T::StaticClass(), Owner));
 }
+
+// A form of the class registered under that name (editors are looked up by the name their element
+// gives), owned by Owner, its layout read; null when no form class has that name.
+plat::TCustomForm* CreateRegisteredForm(const std::string& ClassName, plat::TComponent* Owner);
 
 void SetControlsVisible(bool Visible, std::initializer_list<plat::TControl*> Controls);
 
@@ -56,6 +63,13 @@ void LoadArrowBitmaps(plat::TBitmap* Up, plat::TBitmap* Down);
 // Moves the selected items (texts and objects) to the end of the destination, in list order.
 void MoveSelectedItems(plat::TCustomListBox* Source, plat::TCustomListBox* Destination);
 void MoveAllItems(plat::TStrings* Source, plat::TStrings* Destination);
+// Lists that offer classes (function kinds, tool kinds) keep the class in the item's object slot.
+inline plat::TObject* ClassItemObject(const plat::TClassInfo* Class) {
+    return reinterpret_cast<plat::TObject*>(const_cast<plat::TClassInfo*>(Class));
+}
+inline const plat::TClassInfo* ItemObjectClass(plat::TObject* Object) {
+    return reinterpret_cast<const plat::TClassInfo*>(Object);
+}
 
 // ---- Cursor names ------------------------------------------------------------------------------------
 

@@ -110,6 +110,8 @@ public:
 
     // Used by the readers to maintain the loading flags.
     void SetComponentStateFlags(TComponentState Flags, bool On);
+    // Whether BeforeDestruction has run for this component itself (not only for its owner).
+    bool DestructionStarted() const { return FDestructionStarted; }
 
 private:
     void Insert(TComponent* AComponent);

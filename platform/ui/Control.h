@@ -528,6 +528,9 @@ public:
     bool DoKeyDownUp(TMessage& Message, bool Down);
     bool DoKeyPress(TMessage& Message);
     void UpdateShowing();
+    // Brings the showing state of the control and its children up to date when its whole parent chain
+    // is on the screen.
+    void UpdateControlState();
 
 protected:
     virtual void CreateParams(TCreateParams& Params);
@@ -552,7 +555,6 @@ protected:
     void UpdateBoundsRect(const TRect& R) override;
     void Loaded() override;
     HWND PrecedingWindow(TWinControl* Control) const;
-    void UpdateControlState();
     // Windowed controls of the list, in order.
     std::vector<TWinControl*> WinControls() const;
 

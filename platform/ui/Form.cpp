@@ -187,9 +187,10 @@ TCustomForm::~TCustomForm() {
 }
 
 void TCustomForm::BeforeDestruction() {
-    if (!(ComponentState() & csDestroying)) {
-        if (!(FFormState & fsCreating) || true)
-            DoDestroy();
+    // The owner's destruction marks its forms as destroying before it frees them; their OnDestroy must
+    // still run, once.
+    if (!DestructionStarted()) {
+        DoDestroy();
         // Hide first, so the window manager and the MDI client pass activation on while the form is
         // still whole.
         if (FHandle && IsWindowVisible(FHandle))

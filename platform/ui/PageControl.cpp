@@ -14,12 +14,16 @@ namespace plat {
 
 PLAT_CLASS_INFO_CREATABLE(TTabSheet, TCustomControl)
 PLAT_CLASS_INFO_CREATABLE(TPageControl, TCustomControl)
+PLAT_CLASS_INFO_CREATABLE(TTabControl, TPageControl)
 
 namespace {
 const char* const kTabPositionNames[] = {"tpTop", "tpBottom", "tpLeft", "tpRight"};
 static_assert(std::size(kTabPositionNames) == tpRight + 1);
 struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TTabSheet::StaticClass(), &TPageControl::StaticClass()}); }
+    TRegistrar() {
+        RegisterClasses(
+            {&TTabSheet::StaticClass(), &TPageControl::StaticClass(), &TTabControl::StaticClass()});
+    }
 } registrar;
 // The border between the frame and the sheets.
 constexpr int kSheetMargin = 4;
@@ -50,6 +54,10 @@ PLAT_PROPERTIES(TPageControl) {
     props.Boolean("TabStop", &TPageControl::TabStop, &TPageControl::SetTabStop, true);
     props.Event("OnChange", &TPageControl::OnChange);
     props.Event("OnChanging", &TPageControl::OnChanging);
+}
+
+PLAT_PROPERTIES(TTabControl) {
+    props.Object("Tabs", &TTabControl::Tabs, &TTabControl::SetTabs);
 }
 
 // ---- TTabSheet ----
@@ -137,6 +145,14 @@ void TTabSheet::SetImageIndex(int Value) {
         FPageControl->Invalidate();
 }
 
+void TTabSheet::SetHighlighted(bool Value) {
+    if (FHighlighted == Value)
+        return;
+    FHighlighted = Value;
+    if (FPageControl)
+        FPageControl->Invalidate();
+}
+
 void TTabSheet::Paint() {
     Canvas()->Brush()->SetColor(Color());
     Canvas()->FillRect(ClientRect());
@@ -176,7 +192,7 @@ void TPageControl::InsertPage(TTabSheet* Page) {
     if (!FActivePage && !(ComponentState() & csLoading))
         SetActivePage(Page);
     else
-        Page->SetVisible(Page == FActivePage);
+        Page->SetVisible(Page == FActivePage && ShowsSheets());
     LayoutPages();
     Invalidate();
 }
@@ -215,7 +231,7 @@ void TPageControl::Loaded() {
     if (!FActivePage && !FPages.empty())
         SetActivePage(FPages.front());
     for (TTabSheet* p : FPages)
-        p->SetVisible(p == FActivePage);
+        p->SetVisible(p == FActivePage && ShowsSheets());
     LayoutPages();
 }
 
@@ -226,7 +242,7 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
         return;
     TTabSheet* old = FActivePage;
     FActivePage = Page;
-    if (Page) {
+    if (Page && ShowsSheets()) {
         LayoutPages();
         Page->SetVisible(true);
         Page->BringToFront();
@@ -462,12 +478,15 @@ void TPageControl::DrawTab(TCanvas& Canvas, int TabIndex, TRect Rect, bool Activ
             break;
         }
     }
-    Canvas.Brush()->SetColor(Color());
+    TTabSheet* p = PageOfTab(TabIndex);
+    const bool highlighted = p != nullptr && p->Highlighted();
+    Canvas.Brush()->SetColor(highlighted ? clHighlight : Color());
     Canvas.FillRect(r);
     TRect edge = r;
     DrawEdge(dc, edge, EDGE_RAISED, sides | BF_SOFT);
-    TTabSheet* p = PageOfTab(TabIndex);
     Canvas.Font()->Assign(Font());
+    if (highlighted)
+        Canvas.Font()->SetColor(clHighlightText);
     if (Hot && !Active)
         Canvas.Font()->SetColor(clHotLight);
     if (!Enabled())
@@ -567,6 +586,38 @@ void TPageControl::KeyDown(uint16_t& Key, TShiftState Shift) {
             ChangeActivePage(PageOfTab(i));
         Key = 0;
     }
+}
+
+// ---- TTabControl ----
+
+TTabControl::TTabControl(TComponent* AOwner) : TPageControl(AOwner), FTabs(std::make_unique<TStringList>()) {
+    FTabs->OnChange = [this](TObject*) { TabsChanged(); };
+}
+
+TTabControl::~TTabControl() {
+    FTabs->OnChange = nullptr;
+}
+
+void TTabControl::SetTabs(TStrings* Value) {
+    FTabs->Assign(*Value);
+}
+
+void TTabControl::SetTabIndex(int Value) {
+    SetActivePage(PageOfTab(Value));
+}
+
+void TTabControl::TabsChanged() {
+    // One hidden sheet per tab carries its caption; the selection stays on its index where it can.
+    const int selected = TabIndex();
+    while (PageCount() > FTabs->Count())
+        Pages(PageCount() - 1)->Free();
+    while (PageCount() < FTabs->Count())
+        (new TTabSheet(nullptr))->SetPageControl(this);
+    for (int i = 0; i < FTabs->Count(); ++i)
+        Pages(i)->SetCaption(FTabs->Strings(i));
+    if (selected >= 0 && selected < PageCount())
+        SetTabIndex(selected);
+    Invalidate();
 }
 
 } // namespace plat

@@ -1,9 +1,12 @@
 // The page control: a row of tabs over a stack of tab sheets, one shown at a time. Sheets move between
-// page controls by setting their PageControl; OnChanging can refuse a change the user asks for.
+// page controls by setting their PageControl; OnChanging can refuse a change the user asks for. The tab
+// control is the same row of tabs over one area whose controls the owner refills for the selected tab.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "platform/rtl/StringList.h"
 #include "platform/ui/Control.h"
 
 namespace plat {
@@ -29,6 +32,9 @@ public:
     void SetTabVisible(bool Value);
     int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
+    // The tab is drawn in the selection colours (a host that marks the tab being edited).
+    bool Highlighted() const { return FHighlighted; }
+    void SetHighlighted(bool Value);
 
     void SetParent(TWinControl* AParent) override;
 
@@ -43,6 +49,7 @@ private:
     friend class TPageControl;
     TPageControl* FPageControl = nullptr;
     bool FTabVisible = true;
+    bool FHighlighted = false;
     int FImageIndex = -1;
     bool FSettingParent = false;
 };
@@ -105,6 +112,8 @@ protected:
     int TabStripSize() const;
     // Asks and changes as the user does; answers whether the page changed.
     bool ChangeActivePage(TTabSheet* Page);
+    // Whether the active sheet is shown; a tab control keeps its sheets, which only carry the tabs, hidden.
+    virtual bool ShowsSheets() const { return true; }
 
 private:
     friend class TTabSheet;
@@ -120,6 +129,27 @@ private:
     bool FHotTrack = false;
     int FTabHeight = 0, FTabWidth = 0;
     int FHotTab = -1;
+};
+
+// Tabs without sheets: one strip of Tabs over the display area, where the control's own children sit.
+// TabIndex is the selected tab (-1: none); the user's change asks OnChanging and fires OnChange.
+class TTabControl : public TPageControl {
+    PLAT_CLASS(TTabControl)
+public:
+    explicit TTabControl(TComponent* AOwner);
+    ~TTabControl() override;
+
+    TStrings* Tabs() const { return FTabs.get(); }
+    void SetTabs(TStrings* Value);
+    // Selects the tab without asking OnChanging or firing OnChange (as code does).
+    void SetTabIndex(int Value);
+
+protected:
+    bool ShowsSheets() const override { return false; }
+
+private:
+    void TabsChanged();
+    std::unique_ptr<TStringList> FTabs;
 };
 
 } // namespace plat

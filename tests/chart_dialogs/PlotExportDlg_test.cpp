@@ -16,6 +16,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/OpenLink.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -598,3 +599,26 @@ TEST_F(ExportDialogTest, MetafilesAndTheWorksheetOpenInLibreOffice) {
 }
 
 } // namespace
+
+// Embedded in a page of another dialog (the chart editor's Export tab), the dialog comes and goes with
+// its page, and the page around it stays in step.
+TEST_F(ExportDialogTest, EmbeddedDialogComesAndGoesWithThePageAroundIt) {
+    auto* page = new TPanel(Host.get());
+    page->SetParent(Host.get());
+    page->SetBounds(0, 0, 600, 380);
+    auto* embedded = NewForm<TPlotExportForm>(Host.get());
+    EmbedForm(embedded, page, Chart);
+    Driver.Pump();
+    ASSERT_TRUE(page->Showing());
+    EXPECT_TRUE(embedded->Showing());
+    EXPECT_TRUE(embedded->BSave->Showing());
+
+    embedded->SetVisible(false);
+    EXPECT_FALSE(embedded->Showing());
+    EXPECT_TRUE(page->Showing());
+
+    embedded->SetVisible(true);
+    EXPECT_TRUE(embedded->Showing());
+    EXPECT_TRUE(embedded->BSave->Showing());
+    EXPECT_TRUE(page->Showing());
+}

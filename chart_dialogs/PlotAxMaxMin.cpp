@@ -1,0 +1,74 @@
+#include "chart_dialogs/PlotAxMaxMin.h"
+
+#include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TAxisMaxMin, TForm)
+
+PLAT_PROPERTIES(TAxisMaxMin) {
+    using F = TAxisMaxMin;
+    props.Field("Label1", &F::Label1);
+    props.Field("Label2", &F::Label2);
+    props.Field("EMaximum", &F::EMaximum);
+    props.Field("EMinimum", &F::EMinimum);
+    props.Field("BitBtn1", &F::BitBtn1);
+    props.Field("BitBtn2", &F::BitBtn2);
+    props.Method("FormCreate", &F::FormCreate);
+    props.Method("FormShow", &F::FormShow);
+    props.Method("BitBtn1Click", &F::BitBtn1Click);
+}
+
+TAxisMaxMin::TAxisMaxMin(TComponent* AOwner) : TForm(AOwner) {}
+
+void TAxisMaxMin::FormCreate(TObject*) {
+    SetBorderStyle(bsDialog);
+}
+
+void TAxisMaxMin::FormShow(TObject*) {
+    if (IsDateTime) {
+        if (Value >= 1)
+            EMaximum->SetTextProp(DateToStr(Value));
+        else {
+            Label1->SetVisible(false);
+            EMaximum->SetVisible(false);
+            SetActiveControl(EMinimum);
+        }
+        EMinimum->SetTextProp(TimeToStr(Value));
+    } else {
+        EMaximum->SetHint("");
+        EMinimum->SetHint("");
+        Label1->SetCaption("Value:");
+        EMaximum->SetTextProp(FloatToStr(Value));
+        Label2->SetVisible(false);
+        EMinimum->SetVisible(false);
+    }
+    CallControlHook(this);
+}
+
+void TAxisMaxMin::BitBtn1Click(TObject*) {
+    try {
+        if (!IsDateTime)
+            Value = StrToFloat(EMaximum->Text());
+        else if (EMaximum->Visible())
+            Value = StrToDateTime(EMaximum->Text() + " " + EMinimum->Text());
+        else
+            Value = StrToTime(EMinimum->Text());
+    } catch (const Exception& E) {
+        ShowValueError(E.Message());
+        return;
+    }
+    SetModalResult(mrOk);
+}
+
+} // namespace chart

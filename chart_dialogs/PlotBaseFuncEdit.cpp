@@ -1,0 +1,64 @@
+#include "chart_dialogs/PlotBaseFuncEdit.h"
+
+#include "chart/PlotEngine.h"
+#include "chart/SeriesUtils.h"
+#include "chart_dialogs/PlotFuncEdit.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Button.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TBaseFunctionEditor, TForm)
+
+PLAT_PROPERTIES(TBaseFunctionEditor) {
+    using F = TBaseFunctionEditor;
+    props.Method("FormShow", &F::FormShow);
+    props.Method("FormCloseQuery", &F::FormCloseQuery);
+}
+
+TBaseFunctionEditor::TBaseFunctionEditor(TComponent* AOwner) : TForm(AOwner) {
+    // Filling the function page's "Options" tab.
+    SetAlign(alClient);
+}
+
+TPlotFuncEditor* TBaseFunctionEditor::FunctionPage() const {
+    return dynamic_cast<TPlotFuncEditor*>(Owner());
+}
+
+void TBaseFunctionEditor::FormShow(TObject*) {
+    TemporaryChange showing(FShowingFunction, true);
+    FFunction = dynamic_cast<TPlotFunction*>(reinterpret_cast<TObject*>(Tag()));
+    if (FFunction)
+        ShowFunction();
+}
+
+void TBaseFunctionEditor::MarkChanged() {
+    // Loading the controls is no change of the user's.
+    if (FShowingFunction)
+        return;
+    if (TPlotFuncEditor* page = FunctionPage())
+        page->BApply->SetEnabled(true);
+}
+
+void TBaseFunctionEditor::FormCloseQuery(TObject*, bool& CanClose) {
+    TPlotFuncEditor* page = FunctionPage();
+    TChartSeries* series = page ? page->EditedSeries() : nullptr;
+    if (!FFunction && series)
+        if (const TClassInfo* functionClass = page->SelectedFunctionClass())
+            FFunction = CreateSeriesFunction(series, *functionClass);
+    if (TPlotFunction* function = FFunction.Get()) {
+        function->SuspendRecalc();
+        {
+            ScopeGuard resume([function] { function->ResumeRecalc(); });
+            ApplyFunction();
+        }
+        if (series && !series->FunctionType())
+            series->SetFunction(function);
+    }
+    CanClose = true;
+}
+
+} // namespace chart

@@ -1,0 +1,82 @@
+// The "Format" page of the series page for line series and the other series of the line family that
+// have no editor of their own: line pen and colour, stairs, colour per point and per line, stacking,
+// 3D ribbon, click test, pattern, outline and shadow. Its point symbols get a "Point" page beside it.
+// Every control writes to the series at once.
+#pragma once
+
+#include "chart_dialogs/PlotPoEdi.h"
+#include "platform/rtl/Persistent.h"
+#include "platform/ui/Form.h"
+
+namespace plat {
+class TButton;
+class TCheckBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TUpDown;
+} // namespace plat
+
+namespace chart {
+
+class TButtonColor;
+class TButtonPen;
+class TComboFlat;
+class TCustomSeries;
+
+class TCustomSeriesEditor : public plat::TForm {
+    PLAT_CLASS(TCustomSeriesEditor)
+public:
+    explicit TCustomSeriesEditor(plat::TComponent* AOwner);
+    ~TCustomSeriesEditor() override;
+
+    // The series taken from Tag when the form was shown; null before.
+    TCustomSeries* Series() const { return FSeries; }
+    // The editor of the series' point symbols, or null.
+    TSeriesPointerEditor* PointForm() const { return FPointForm.Get(); }
+
+    TButtonPen* BLineBorder = nullptr;
+    TButtonColor* BLineColor = nullptr;
+    plat::TGroupBox* GBStair = nullptr;
+    plat::TCheckBox* CBStairs = nullptr;
+    plat::TCheckBox* CBInvStairs = nullptr;
+    plat::TCheckBox* CBColorEach = nullptr;
+    plat::TCheckBox* CBDark3D = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    TComboFlat* CBStack = nullptr;
+    plat::TLabel* LHeight = nullptr;
+    plat::TEdit* EHeight = nullptr;
+    plat::TUpDown* UDHeight = nullptr;
+    plat::TCheckBox* CBClick = nullptr;
+    plat::TButton* BBrush = nullptr;
+    TButtonPen* BOutline = nullptr;
+    plat::TCheckBox* CheckBox1 = nullptr;
+    plat::TButton* Button1 = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void FormDestroy(plat::TObject* Sender);
+    void BLineBorderClick(plat::TObject* Sender);
+    void BLineColorClick(plat::TObject* Sender);
+    void CBStairsClick(plat::TObject* Sender);
+    void CBInvStairsClick(plat::TObject* Sender);
+    void CBColorEachClick(plat::TObject* Sender);
+    void CBDark3DClick(plat::TObject* Sender);
+    void CBStackChange(plat::TObject* Sender);
+    void EHeightChange(plat::TObject* Sender);
+    void CBClickClick(plat::TObject* Sender);
+    void BBrushClick(plat::TObject* Sender);
+    void CheckBox1Click(plat::TObject* Sender);
+    void Button1Click(plat::TObject* Sender);
+
+private:
+    // The handlers act on the user's changes only: not before a series is shown, nor while the controls
+    // are filled from it (a clamped up-down would write its clamped value back).
+    bool CanWrite() const { return FSeries && !FLoading; }
+
+    plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
+    TCustomSeries* FSeries = nullptr;
+    bool FLoading = false;
+};
+
+} // namespace chart

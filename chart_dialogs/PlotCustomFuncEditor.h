@@ -1,0 +1,40 @@
+// The option editor of the function whose points the program computes: the first X, the step between
+// points and their number. The texts must be numbers: "&Apply" refuses any other with the conversion
+// error, before anything is written.
+#pragma once
+
+#include "chart_dialogs/PlotBaseFuncEdit.h"
+
+namespace plat {
+class TEdit;
+class TLabel;
+} // namespace plat
+
+namespace chart {
+
+class TCustomFunctionEditor : public TBaseFunctionEditor {
+    PLAT_CLASS(TCustomFunctionEditor)
+public:
+    explicit TCustomFunctionEditor(plat::TComponent* AOwner);
+
+    plat::TLabel* LStart = nullptr;
+    plat::TEdit* EStart = nullptr;
+    plat::TLabel* LStep = nullptr;
+    plat::TEdit* EStep = nullptr;
+    plat::TLabel* LNum = nullptr;
+    plat::TEdit* ENum = nullptr;
+
+    void EStartChange(plat::TObject* Sender);
+    void FormCloseQuery(plat::TObject* Sender, bool& CanClose);
+
+protected:
+    void ApplyFunction() override;
+    void ShowFunction() override;
+
+private:
+    double FStartX = 0;
+    double FStep = 1;
+    int FNumPoints = 100;
+};
+
+} // namespace chart

@@ -1,0 +1,874 @@
+#include "chart_dialogs/PlotEdiAxis.h"
+
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <string>
+
+#include "chart/Chart.h"
+#include "chart/PlotCanvasButtons.h"
+#include "chart/PlotConst.h"
+#include "chart/PlotEngineAxis.h"
+#include "chart/PlotProcs.h"
+#include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxMaxMin.h"
+#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotEdiFont.h"
+#include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/Splitter.h"
+#include "platform/ui/UpDown.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TFormPlotAxis, TForm)
+
+PLAT_PROPERTIES(TFormPlotAxis) {
+    using F = TFormPlotAxis;
+    props.Field("Panel1", &F::Panel1);
+    props.Field("Panel4", &F::Panel4);
+    props.Field("Label1", &F::Label1);
+    props.Field("CBShow", &F::CBShow);
+    props.Field("CBAxisBeh", &F::CBAxisBeh);
+    props.Field("Panel2", &F::Panel2);
+    props.Field("BAdd", &F::BAdd);
+    props.Field("BDelete", &F::BDelete);
+    props.Field("LBAxes", &F::LBAxes);
+    props.Field("Splitter1", &F::Splitter1);
+    props.Field("PageAxis", &F::PageAxis);
+    props.Field("TabScales", &F::TabScales);
+    props.Field("Panel3", &F::Panel3);
+    props.Field("CBAutomatic", &F::CBAutomatic);
+    props.Field("CBVisible", &F::CBVisible);
+    props.Field("CBInverted", &F::CBInverted);
+    props.Field("CBLogarithmic", &F::CBLogarithmic);
+    props.Field("Label2", &F::Label2);
+    props.Field("ELogBase", &F::ELogBase);
+    props.Field("LogE", &F::LogE);
+    props.Field("L6", &F::L6);
+    props.Field("LAxisIncre", &F::LAxisIncre);
+    props.Field("BIncre", &F::BIncre);
+    props.Field("PageControl1", &F::PageControl1);
+    props.Field("TabSheet1", &F::TabSheet1);
+    props.Field("CBAutoMin", &F::CBAutoMin);
+    props.Field("LAxisMin", &F::LAxisMin);
+    props.Field("BAxisMin", &F::BAxisMin);
+    props.Field("Label4", &F::Label4);
+    props.Field("EMinOff", &F::EMinOff);
+    props.Field("UDMinOff", &F::UDMinOff);
+    props.Field("TabSheet2", &F::TabSheet2);
+    props.Field("CBAutoMax", &F::CBAutoMax);
+    props.Field("LAxisMax", &F::LAxisMax);
+    props.Field("BAxisMax", &F::BAxisMax);
+    props.Field("Label5", &F::Label5);
+    props.Field("EMaxOff", &F::EMaxOff);
+    props.Field("UDMaxOff", &F::UDMaxOff);
+    props.Field("TabTitle", &F::TabTitle);
+    props.Field("PageTitle", &F::PageTitle);
+    props.Field("TabTitleStyle", &F::TabTitleStyle);
+    props.Field("L14", &F::L14);
+    props.Field("ETitle", &F::ETitle);
+    props.Field("L3", &F::L3);
+    props.Field("SETitleAngle", &F::SETitleAngle);
+    props.Field("UDTitleAngle", &F::UDTitleAngle);
+    props.Field("L9", &F::L9);
+    props.Field("SETitleSize", &F::SETitleSize);
+    props.Field("UDTitleSize", &F::UDTitleSize);
+    props.Field("CBTitleVisible", &F::CBTitleVisible);
+    props.Field("TabTitleFont", &F::TabTitleFont);
+    props.Field("TabLabels", &F::TabLabels);
+    props.Field("PageLabels", &F::PageLabels);
+    props.Field("TabLabStyle", &F::TabLabStyle);
+    props.Field("CBLabels", &F::CBLabels);
+    props.Field("CBMultiline", &F::CBMultiline);
+    props.Field("CBOnAxis", &F::CBOnAxis);
+    props.Field("CBRoundFirst", &F::CBRoundFirst);
+    props.Field("CBAlternate", &F::CBAlternate);
+    props.Field("L26", &F::L26);
+    props.Field("SELabelsSize", &F::SELabelsSize);
+    props.Field("UDLabelsSize", &F::UDLabelsSize);
+    props.Field("L23", &F::L23);
+    props.Field("SELabelsAngle", &F::SELabelsAngle);
+    props.Field("UDLabelsAngle", &F::UDLabelsAngle);
+    props.Field("L20", &F::L20);
+    props.Field("SESepar", &F::SESepar);
+    props.Field("UDSepar", &F::UDSepar);
+    props.Field("Label3", &F::Label3);
+    props.Field("CBLabelStyle", &F::CBLabelStyle);
+    props.Field("TabLabFormat", &F::TabLabFormat);
+    props.Field("LabelAxisFormat", &F::LabelAxisFormat);
+    props.Field("CBFormat", &F::CBFormat);
+    props.Field("Button1", &F::Button1);
+    props.Field("CBExpo", &F::CBExpo);
+    props.Field("CBLabelAlign", &F::CBLabelAlign);
+    props.Field("TabLabelsFont", &F::TabLabelsFont);
+    props.Field("TabTicks", &F::TabTicks);
+    props.Field("BAxisPen", &F::BAxisPen);
+    props.Field("BTickPen", &F::BTickPen);
+    props.Field("BTickInner", &F::BTickInner);
+    props.Field("BTickMinor", &F::BTickMinor);
+    props.Field("L11", &F::L11);
+    props.Field("SEAxisTickLength", &F::SEAxisTickLength);
+    props.Field("UDAxisTickLength", &F::UDAxisTickLength);
+    props.Field("L12", &F::L12);
+    props.Field("SEInnerTicksLength", &F::SEInnerTicksLength);
+    props.Field("UDInnerTicksLength", &F::UDInnerTicksLength);
+    props.Field("L13", &F::L13);
+    props.Field("SEAxisMinorTickLen", &F::SEAxisMinorTickLen);
+    props.Field("UDAxisMinorTickLen", &F::UDAxisMinorTickLen);
+    props.Field("CBTickOnLabels", &F::CBTickOnLabels);
+    props.Field("TabMinorTicks", &F::TabMinorTicks);
+    props.Field("BAxisGrid", &F::BAxisGrid);
+    props.Field("BMinorGrid", &F::BMinorGrid);
+    props.Field("L31", &F::L31);
+    props.Field("SEMinorCount", &F::SEMinorCount);
+    props.Field("UDMinorCount", &F::UDMinorCount);
+    props.Field("Label6", &F::Label6);
+    props.Field("Edit2", &F::Edit2);
+    props.Field("UDGridZ", &F::UDGridZ);
+    props.Field("CBGridCentered", &F::CBGridCentered);
+    props.Field("Label8", &F::Label8);
+    props.Field("EMarksEvery", &F::EMarksEvery);
+    props.Field("UDEvery", &F::UDEvery);
+    props.Field("TabPositions", &F::TabPositions);
+    props.Field("Label41", &F::Label41);
+    props.Field("EPos", &F::EPos);
+    props.Field("UDPos", &F::UDPos);
+    props.Field("Label42", &F::Label42);
+    props.Field("EStart", &F::EStart);
+    props.Field("UDStart", &F::UDStart);
+    props.Field("Label43", &F::Label43);
+    props.Field("EEnd", &F::EEnd);
+    props.Field("UDEnd", &F::UDEnd);
+    props.Field("LabelZ", &F::LabelZ);
+    props.Field("Edit1", &F::Edit1);
+    props.Field("UDZ", &F::UDZ);
+    props.Field("Label7", &F::Label7);
+    props.Field("CBPosUnits", &F::CBPosUnits);
+    props.Field("CBOtherSide", &F::CBOtherSide);
+    props.Field("CBHorizAxis", &F::CBHorizAxis);
+
+    props.Method("FormCreate", &F::FormCreate);
+    props.Method("FormShow", &F::FormShow);
+    props.Method("FormDestroy", &F::FormDestroy);
+    props.Method("LBAxesClick", &F::LBAxesClick);
+    props.Method("BAddClick", &F::BAddClick);
+    props.Method("BDeleteClick", &F::BDeleteClick);
+    props.Method("CBShowClick", &F::CBShowClick);
+    props.Method("CBAxisBehClick", &F::CBAxisBehClick);
+    props.Method("PageAxisChange", &F::PageAxisChange);
+    props.Method("PageAxisChanging", &F::PageAxisChanging);
+    props.Method("CBVisibleClick", &F::CBVisibleClick);
+    props.Method("CBAutomaticClick", &F::CBAutomaticClick);
+    props.Method("CBAutoMaxClick", &F::CBAutoMaxClick);
+    props.Method("BAxisMaxClick", &F::BAxisMaxClick);
+    props.Method("BAxisMinClick", &F::BAxisMinClick);
+    props.Method("BIncreClick", &F::BIncreClick);
+    props.Method("CBInvertedClick", &F::CBInvertedClick);
+    props.Method("CBLogarithmicClick", &F::CBLogarithmicClick);
+    props.Method("ELogBaseChange", &F::ELogBaseChange);
+    props.Method("LogEClick", &F::LogEClick);
+    props.Method("EMinOffChange", &F::EMinOffChange);
+    props.Method("EMaxOffChange", &F::EMaxOffChange);
+    props.Method("ETitleChange", &F::ETitleChange);
+    props.Method("SETitleAngleChange", &F::SETitleAngleChange);
+    props.Method("SETitleSizeChange", &F::SETitleSizeChange);
+    props.Method("CBTitleVisibleClick", &F::CBTitleVisibleClick);
+    props.Method("CBLabelsClick", &F::CBLabelsClick);
+    props.Method("CBMultilineClick", &F::CBMultilineClick);
+    props.Method("CBOnAxisClick", &F::CBOnAxisClick);
+    props.Method("CBRoundFirstClick", &F::CBRoundFirstClick);
+    props.Method("CBAlternateClick", &F::CBAlternateClick);
+    props.Method("CBExpoClick", &F::CBExpoClick);
+    props.Method("SELabelsSizeChange", &F::SELabelsSizeChange);
+    props.Method("SELabelsAngleChange", &F::SELabelsAngleChange);
+    props.Method("SESeparChange", &F::SESeparChange);
+    props.Method("RGLabelStyleClick", &F::RGLabelStyleClick);
+    props.Method("CBFormatChange", &F::CBFormatChange);
+    props.Method("Button1Click", &F::Button1Click);
+    props.Method("CBLabelAlignClick", &F::CBLabelAlignClick);
+    props.Method("SEAxisTickLengthChange", &F::SEAxisTickLengthChange);
+    props.Method("SEInnerTicksLengthChange", &F::SEInnerTicksLengthChange);
+    props.Method("SEAxisMinorTickLenChange", &F::SEAxisMinorTickLenChange);
+    props.Method("CBTickOnLabelsClick", &F::CBTickOnLabelsClick);
+    props.Method("SEMinorCountChange", &F::SEMinorCountChange);
+    props.Method("Edit2Change", &F::Edit2Change);
+    props.Method("EMarksEveryChange", &F::EMarksEveryChange);
+    props.Method("CBGridCenteredClick", &F::CBGridCenteredClick);
+    props.Method("EPosChange", &F::EPosChange);
+    props.Method("EStartChange", &F::EStartChange);
+    props.Method("EEndChange", &F::EEndChange);
+    props.Method("Edit1Change", &F::Edit1Change);
+    props.Method("CBPosUnitsChange", &F::CBPosUnitsChange);
+    props.Method("CBOtherSideClick", &F::CBOtherSideClick);
+    props.Method("CBHorizAxisClick", &F::CBHorizAxisClick);
+}
+
+namespace {
+
+// The rows of the six standard axes, in list order.
+constexpr int kStandardRows = 6;
+
+// Up-down positions are 16-bit, as the buttons keep them.
+int PositionOf(TUpDown* UpDown) {
+    return static_cast<int16_t>(UpDown->Position());
+}
+
+int Rounded(double Value) {
+    return static_cast<int>(std::lround(Value));
+}
+
+// FloatToStr keeps 15 digits, so e shown in the base edit reads back a hair off e.
+bool IsNaturalBase(double Value) {
+    return std::fabs(Value - std::numbers::e) < 1e-13;
+}
+
+// The text of a minimum or maximum: date and time (time alone within the first day) on a date-time
+// axis, else the number in the axis' format.
+std::string AxisEndText(const TChartAxis* Axis, bool IsDateTime, double Value) {
+    if (IsDateTime)
+        return Value >= 1 ? DateTimeToStr(Value) : TimeToStr(Value);
+    return FormatFloat(Axis->AxisValuesFormat(), Value);
+}
+
+} // namespace
+
+TFormPlotAxis::TFormPlotAxis(TComponent* AOwner) : TForm(AOwner) {}
+
+TFormPlotAxis* TFormPlotAxis::Create(TComponent* AOwner, TChartAxis* Axis) {
+    auto* form = NewForm<TFormPlotAxis>(AOwner);
+    form->TheAxis = Axis;
+    return form;
+}
+
+void TFormPlotAxis::FormCreate(TObject*) {
+    Loading = true;
+    LabelsFontEditor = EmbedFontEditor(TabLabelsFont);
+    TitleFontEditor = EmbedFontEditor(TabTitleFont);
+}
+
+void TFormPlotAxis::FormDestroy(TObject*) {
+    // The chart editor's tree may have taken the tabs away.
+    if (PageAxis)
+        PageAxis->SetParent(this);
+}
+
+// ---- The axis list --------------------------------------------------------------------------------------
+
+void TFormPlotAxis::FillAxisList() {
+    TStrings* items = LBAxes->Items();
+    items->BeginUpdate();
+    ScopeGuard endUpdate([items] { items->EndUpdate(); });
+    items->Clear();
+    for (const std::string* text : {&ChartTextLeftAxis, &ChartTextRightAxis, &ChartTextTopAxis,
+                                    &ChartTextBottomAxis, &ChartTextDepthRight, &ChartTextDepthTop})
+        items->Add(*text);
+    if (!TheAxis || !TheAxis->ParentChart())
+        return;
+    const int customCount = TheAxis->ParentChart()->CustomAxes()->Count();
+    for (int i = 0; i < customCount; ++i)
+        items->Add(ChartTextCustom + std::to_string(i));
+}
+
+TChartAxis* TFormPlotAxis::AxisOfRow(int Row) const {
+    TCustomAxisPanel* chart = TheAxis ? TheAxis->ParentChart() : nullptr;
+    if (!chart || Row < 0)
+        return nullptr;
+    switch (Row) {
+    case 0:
+        return chart->LeftAxis();
+    case 1:
+        return chart->RightAxis();
+    case 2:
+        return chart->TopAxis();
+    case 3:
+        return chart->BottomAxis();
+    case 4:
+        return chart->DepthAxis();
+    case 5:
+        return chart->DepthTopAxis();
+    default:
+        return Row < chart->Axes()->Count() ? chart->Axes()->AxisAt(Row) : nullptr;
+    }
+}
+
+int TFormPlotAxis::RowOfAxis(TChartAxis* Axis) const {
+    TCustomAxisPanel* chart = Axis ? Axis->ParentChart() : nullptr;
+    if (!chart)
+        return -1;
+    const TChartAxis* standard[] = {chart->LeftAxis(),   chart->RightAxis(), chart->TopAxis(),
+                                    chart->BottomAxis(), chart->DepthAxis(), chart->DepthTopAxis()};
+    for (int row = 0; row < kStandardRows; ++row)
+        if (standard[row] == Axis)
+            return row;
+    return chart->Axes()->IndexOf(Axis);
+}
+
+bool TFormPlotAxis::IsCustomAxisRow() const {
+    return LBAxes->ItemIndex() >= kStandardRows;
+}
+
+void TFormPlotAxis::FormShow(TObject*) {
+    if (!TheAxis)
+        return;
+    // PageAxisChange ends the loading.
+    Loading = true;
+    FillAxisList();
+    LBAxes->SetItemIndex(RowOfAxis(TheAxis));
+    CBShow->SetChecked(TheAxis->ParentChart()->Axes()->GetVisible());
+    CBAxisBeh->SetChecked(TheAxis->ParentChart()->Axes()->GetBehind());
+    PageAxis->SetActivePage(TabScales);
+    PageLabels->SetActivePage(TabLabStyle);
+    PageTitle->SetActivePage(TabTitleStyle);
+    PageAxisChange(this);
+}
+
+void TFormPlotAxis::LBAxesClick(TObject*) {
+    TheAxis = AxisOfRow(LBAxes->ItemIndex());
+    Loading = true;
+    PageAxisChange(this);
+}
+
+void TFormPlotAxis::BAddClick(TObject*) {
+    if (!TheAxis || !TheAxis->ParentChart())
+        return;
+    TheAxis = new TChartAxis(TheAxis->ParentChart()->CustomAxes());
+    Loading = true;
+    FillAxisList();
+    LBAxes->SetItemIndex(RowOfAxis(TheAxis));
+    PageAxisChange(this);
+}
+
+void TFormPlotAxis::BDeleteClick(TObject*) {
+    const int row = LBAxes->ItemIndex();
+    if (!TheAxis || row < kStandardRows)
+        return;
+    // No button or font editor may keep drawing or editing the axis' pens and fonts once it is gone.
+    TChartAxis* axis = TheAxis;
+    AttachAxisEditors(nullptr);
+    TheAxis = AxisOfRow(row - 1);
+    delete axis;
+    LBAxes->Items()->Delete(row);
+    LBAxes->SetItemIndex(row - 1);
+    LBAxesClick(this);
+}
+
+void TFormPlotAxis::AttachAxisEditors(TChartAxis* Axis) {
+    BAxisGrid->AttachPen(Axis ? Axis->Grid() : nullptr);
+    BTickMinor->AttachPen(Axis ? Axis->MinorTicks() : nullptr);
+    BTickInner->AttachPen(Axis ? Axis->TicksInner() : nullptr);
+    BTickPen->AttachPen(Axis ? Axis->Ticks() : nullptr);
+    BAxisPen->AttachPen(Axis ? Axis->Axis() : nullptr);
+    BMinorGrid->AttachPen(Axis ? Axis->MinorGrid() : nullptr);
+    if (!Axis) {
+        LabelsFontEditor->SetFont(nullptr);
+        TitleFontEditor->SetFont(nullptr);
+    }
+}
+
+void TFormPlotAxis::CBShowClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->ParentChart()->Axes()->SetVisible(CBShow->Checked());
+}
+
+void TFormPlotAxis::CBAxisBehClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->ParentChart()->Axes()->SetBehind(CBAxisBeh->Checked());
+}
+
+// ---- Tabs -----------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::PageAxisChanging(TObject*, bool&) {
+    Loading = true;
+}
+
+void TFormPlotAxis::PageAxisChange(TObject*) {
+    if (!TheAxis)
+        return;
+    Loading = true;
+    ScopeGuard filled([this] { Loading = false; });
+    AttachAxisEditors(TheAxis);
+    TTabSheet* page = PageAxis->ActivePage();
+    if (page == TabScales)
+        FillScales();
+    else if (page == TabTitle)
+        FillTitle();
+    else if (page == TabLabels)
+        FillLabels();
+    else if (page == TabTicks)
+        FillTicks();
+    else if (page == TabMinorTicks)
+        FillGrid();
+    else if (page == TabPositions)
+        FillPositions();
+    BDelete->SetEnabled(IsCustomAxisRow());
+    CBVisible->SetChecked(TheAxis->Visible());
+    CBLabelAlign->SetChecked(TheAxis->LabelsAlign() == alDefault);
+    CBLabelAlign->SetEnabled(!TheAxis->Horizontal() && !TheAxis->IsDepthAxis());
+}
+
+void TFormPlotAxis::FillScales() {
+    TemporaryChange loading(Loading, true);
+    const bool isDateTime = TheAxis->HasDateTimeValues();
+    LAxisIncre->SetCaption(FormatIncrementText(isDateTime, TheAxis->ExactDateTime(),
+                                               TheAxis->AxisValuesFormat(), TheAxis->Increment()));
+    LAxisMin->SetCaption(AxisEndText(TheAxis, isDateTime, TheAxis->Minimum()));
+    LAxisMax->SetCaption(AxisEndText(TheAxis, isDateTime, TheAxis->Maximum()));
+    {
+        TemporaryChange settingScales(SettingScales, true);
+        CBAutomatic->SetChecked(TheAxis->Automatic());
+        CBAutoMax->SetChecked(TheAxis->AutomaticMaximum());
+        CBAutoMin->SetChecked(TheAxis->AutomaticMinimum());
+        UDMaxOff->SetPosition(TheAxis->MaximumOffset());
+        UDMinOff->SetPosition(TheAxis->MinimumOffset());
+    }
+    CBLogarithmic->SetChecked(TheAxis->Logarithmic());
+    CBLogarithmic->SetEnabled(!TheAxis->IsDepthAxis());
+    LogE->SetChecked(IsNaturalBase(TheAxis->LogarithmicBase()));
+    ELogBase->SetTextProp(FloatToStr(TheAxis->LogarithmicBase()));
+    ELogBase->SetEnabled(CBLogarithmic->Checked() && CBLogarithmic->Enabled());
+    LogE->SetEnabled(ELogBase->Enabled() && !LogE->Checked());
+    CBInverted->SetChecked(TheAxis->Inverted());
+    CBVisible->SetChecked(TheAxis->Visible());
+}
+
+void TFormPlotAxis::FillTitle() {
+    TemporaryChange loading(Loading, true);
+    TChartAxisTitle* title = TheAxis->Title();
+    ETitle->SetTextProp(title->Caption());
+    UDTitleAngle->SetPosition(title->Angle());
+    UDTitleSize->SetPosition(TheAxis->TitleSize());
+    CBTitleVisible->SetChecked(title->Visible());
+    TitleFontEditor->SetFont(title->Font());
+}
+
+void TFormPlotAxis::FillLabels() {
+    TemporaryChange loading(Loading, true);
+    CBLabels->SetChecked(TheAxis->Labels());
+    CBLabelStyle->SetItemIndex(TheAxis->LabelStyle());
+    CBOnAxis->SetChecked(TheAxis->LabelsOnAxis());
+    CBRoundFirst->SetChecked(TheAxis->RoundFirstLabel());
+    UDLabelsAngle->SetPosition(TheAxis->LabelsAngle());
+    UDSepar->SetPosition(TheAxis->LabelsSeparation());
+    UDLabelsSize->SetPosition(TheAxis->LabelsSize());
+    CBMultiline->SetChecked(TheAxis->LabelsMultiLine());
+    CBExpo->SetChecked(TheAxis->LabelsExponent());
+    CBAlternate->SetChecked(TheAxis->LabelsAlternate());
+    FillFormats();
+    LabelsFontEditor->SetFont(TheAxis->LabelsFont());
+}
+
+void TFormPlotAxis::FillFormats() {
+    TStrings* items = CBFormat->Items();
+    items->BeginUpdate();
+    ScopeGuard endUpdate([items] { items->EndUpdate(); });
+    items->Clear();
+    std::string format;
+    if (TheAxis->HasDateTimeValues()) {
+        const TFormatSettings& settings = FormatSettings();
+        const double range = TheAxis->Maximum() - TheAxis->Minimum();
+        if (range > 1)
+            for (const std::string& entry :
+                 {settings.ShortDateFormat, settings.LongDateFormat, std::string("yyyy-mm-dd"),
+                  std::string("mm-dd-yyyy"), std::string("dd-mm-yyyy"), std::string("ddd"),
+                  std::string("dddd"), std::string("mmm"), std::string("mmmm")})
+                items->Add(entry);
+        else
+            for (const std::string& entry :
+                 {settings.ShortTimeFormat, settings.LongTimeFormat, std::string("hh:nn"),
+                  std::string("hh:nn:ss"), std::string("hh:nn:ss.zzz")})
+                items->Add(entry);
+        LabelAxisFormat->SetCaption(ChartTextDateTimeFormat);
+        format = TheAxis->DateTimeFormat();
+        if (format.empty())
+            format = ChooseDateTimeFormat(range);
+    } else {
+        AddValueFormatPresets(items);
+        LabelAxisFormat->SetCaption(ChartTextValuesFormat);
+        format = TheAxis->AxisValuesFormat();
+        if (format.empty())
+            format = ChartTextValueFormat;
+        format = FormatMaskToLocale(format);
+    }
+    if (items->IndexOf(format) < 0)
+        items->Add(format);
+    CBFormat->SetTextProp(format);
+}
+
+void TFormPlotAxis::FillTicks() {
+    TemporaryChange loading(Loading, true);
+    UDAxisTickLength->SetPosition(TheAxis->TickLength());
+    UDInnerTicksLength->SetPosition(TheAxis->TickInnerLength());
+    CBTickOnLabels->SetChecked(TheAxis->TickOnLabelsOnly());
+    UDAxisMinorTickLen->SetPosition(TheAxis->MinorTickLength());
+}
+
+void TFormPlotAxis::FillGrid() {
+    TemporaryChange loading(Loading, true);
+    TAxisGridPen* grid = TheAxis->Grid();
+    CBGridCentered->SetChecked(grid->Centered());
+    UDGridZ->SetPosition(Rounded(grid->ZPosition()));
+    UDEvery->SetPosition(grid->DrawEvery());
+    UDMinorCount->SetPosition(TheAxis->MinorTickCount());
+}
+
+void TFormPlotAxis::FillPositions() {
+    TemporaryChange loading(Loading, true);
+    UDPos->SetPosition(Rounded(TheAxis->PositionPercent()));
+    UDStart->SetPosition(Rounded(TheAxis->StartPosition()));
+    UDEnd->SetPosition(Rounded(TheAxis->EndPosition()));
+    UDZ->SetPosition(Rounded(TheAxis->ZPosition()));
+    CBPosUnits->SetItemIndex(TheAxis->PositionUnits() == muPixels ? 1 : 0);
+    const bool custom = IsCustomAxisRow();
+    CBOtherSide->SetChecked(TheAxis->OtherSide());
+    CBOtherSide->SetEnabled(custom);
+    CBHorizAxis->SetChecked(TheAxis->Horizontal());
+    CBHorizAxis->SetEnabled(custom);
+}
+
+// ---- Scales ---------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::CBVisibleClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetVisible(CBVisible->Checked());
+}
+
+void TFormPlotAxis::CBAutomaticClick(TObject*) {
+    if (SettingScales || Loading || !TheAxis)
+        return;
+    TheAxis->SetAutomatic(CBAutomatic->Checked());
+    if (TheAxis->Automatic())
+        TheAxis->UpdateRange();
+    else {
+        TheAxis->SetAutomaticMaximum(false);
+        TheAxis->SetAutomaticMinimum(false);
+    }
+    FillScales();
+}
+
+void TFormPlotAxis::CBAutoMaxClick(TObject* Sender) {
+    if (SettingScales || Loading || !TheAxis)
+        return;
+    if (Sender == CBAutoMax)
+        TheAxis->SetAutomaticMaximum(CBAutoMax->Checked());
+    else
+        TheAxis->SetAutomaticMinimum(CBAutoMin->Checked());
+    TheAxis->UpdateRange();
+    FillScales();
+}
+
+void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
+    if (!TheAxis)
+        return;
+    auto* dialog = NewForm<TAxisMaxMin>(this);
+    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    std::string title;
+    if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
+        title = chart->GetAxisTitle(TheAxis);
+    dialog->SetCaption((Maximum ? ChartTextMaximum : ChartTextMinimum) + " " + title);
+    dialog->IsDateTime = TheAxis->HasDateTimeValues();
+    dialog->Value = Maximum ? TheAxis->Maximum() : TheAxis->Minimum();
+    CallControlHook(dialog);
+    if (dialog->ShowModal() != mrOk)
+        return;
+    if (Maximum) {
+        TheAxis->SetMaximum(dialog->Value);
+        CBAutoMax->SetChecked(false);
+    } else {
+        TheAxis->SetMinimum(dialog->Value);
+        CBAutoMin->SetChecked(false);
+    }
+    FillScales();
+}
+
+void TFormPlotAxis::BAxisMaxClick(TObject*) {
+    ChangeAxisEnd(true);
+}
+
+void TFormPlotAxis::BAxisMinClick(TObject*) {
+    ChangeAxisEnd(false);
+}
+
+void TFormPlotAxis::BIncreClick(TObject*) {
+    if (!TheAxis)
+        return;
+    auto* dialog = NewForm<TAxisIncrement>(this);
+    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    std::string title;
+    if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
+        title = chart->GetAxisTitle(TheAxis);
+    dialog->SetCaption(Format(ChartTextDesiredIncrement, {title}));
+    dialog->IsDateTime = TheAxis->HasDateTimeValues();
+    dialog->ExactDateTime = TheAxis->ExactDateTime();
+    dialog->Increment = TheAxis->Increment();
+    dialog->StepIndex = DateTimeStepIndex(TheAxis->Increment());
+    CallControlHook(dialog);
+    if (dialog->ShowModal() != mrOk)
+        return;
+    TheAxis->SetIncrement(dialog->Increment);
+    TheAxis->SetExactDateTime(dialog->ExactDateTime);
+    FillScales();
+}
+
+void TFormPlotAxis::CBInvertedClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetInverted(CBInverted->Checked());
+}
+
+void TFormPlotAxis::CBLogarithmicClick(TObject*) {
+    if (Loading || !TheAxis)
+        return;
+    ScopeGuard enabling([this] {
+        ELogBase->SetEnabled(CBLogarithmic->Checked() && CBLogarithmic->Enabled());
+        LogE->SetEnabled(ELogBase->Enabled() && !LogE->Checked());
+    });
+    try {
+        TheAxis->SetLogarithmic(CBLogarithmic->Checked());
+    } catch (const AxisException&) {
+        TheAxis->SetLogarithmic(false);
+        TemporaryChange loading(Loading, true);
+        CBLogarithmic->SetChecked(false);
+        throw;
+    }
+}
+
+void TFormPlotAxis::ELogBaseChange(TObject*) {
+    if (Loading || !TheAxis)
+        return;
+    double base = TextToFloatOrDefault(ELogBase->Text(), TheAxis->LogarithmicBase());
+    // An axis takes only a base above 0 other than 1; anything else being typed keeps the base it has.
+    if (!(base > 0 && base != 1))
+        return;
+    if (IsNaturalBase(base))
+        base = std::numbers::e;
+    TheAxis->SetLogarithmicBase(base);
+    TemporaryChange loading(Loading, true);
+    LogE->SetChecked(base == std::numbers::e);
+    LogE->SetEnabled(ELogBase->Enabled() && !LogE->Checked());
+}
+
+void TFormPlotAxis::LogEClick(TObject*) {
+    if (Loading || !LogE->Checked())
+        return;
+    ELogBase->SetTextProp(FloatToStr(std::numbers::e));
+    LogE->SetEnabled(false);
+}
+
+void TFormPlotAxis::EMinOffChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetMinimumOffset(PositionOf(UDMinOff));
+}
+
+void TFormPlotAxis::EMaxOffChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetMaximumOffset(PositionOf(UDMaxOff));
+}
+
+// ---- Title ----------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::ETitleChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->Title()->SetCaption(ETitle->Text());
+}
+
+void TFormPlotAxis::SETitleAngleChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->Title()->SetAngle(PositionOf(UDTitleAngle));
+}
+
+void TFormPlotAxis::SETitleSizeChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetTitleSize(PositionOf(UDTitleSize));
+}
+
+void TFormPlotAxis::CBTitleVisibleClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->Title()->SetVisible(CBTitleVisible->Checked());
+}
+
+// ---- Labels ---------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::CBLabelsClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabels(CBLabels->Checked());
+}
+
+void TFormPlotAxis::CBMultilineClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsMultiLine(CBMultiline->Checked());
+}
+
+void TFormPlotAxis::CBOnAxisClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsOnAxis(CBOnAxis->Checked());
+}
+
+void TFormPlotAxis::CBRoundFirstClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetRoundFirstLabel(CBRoundFirst->Checked());
+}
+
+void TFormPlotAxis::CBAlternateClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsAlternate(CBAlternate->Checked());
+}
+
+void TFormPlotAxis::CBExpoClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsExponent(CBExpo->Checked());
+}
+
+void TFormPlotAxis::SELabelsSizeChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsSize(PositionOf(UDLabelsSize));
+}
+
+void TFormPlotAxis::SELabelsAngleChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsAngle(PositionOf(UDLabelsAngle));
+}
+
+void TFormPlotAxis::SESeparChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsSeparation(PositionOf(UDSepar));
+}
+
+void TFormPlotAxis::RGLabelStyleClick(TObject*) {
+    if (!Loading && TheAxis && CBLabelStyle->ItemIndex() >= 0)
+        TheAxis->SetLabelStyle(static_cast<TAxisLabelStyle>(CBLabelStyle->ItemIndex()));
+}
+
+void TFormPlotAxis::CBFormatChange(TObject*) {
+    if (Loading || !TheAxis)
+        return;
+    if (TheAxis->HasDateTimeValues())
+        TheAxis->SetDateTimeFormat(CBFormat->Text());
+    else
+        TheAxis->SetAxisValuesFormat(FormatMaskFromLocale(CBFormat->Text()));
+}
+
+void TFormPlotAxis::Button1Click(TObject*) {
+    if (!TheAxis)
+        return;
+    std::string format;
+    ShowFormatEditor(this, CBFormat->Text(), format, TheAxis->HasDateTimeValues());
+    CBFormat->SetTextProp(format);
+    CBFormatChange(this);
+}
+
+void TFormPlotAxis::CBLabelAlignClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetLabelsAlign(CBLabelAlign->Checked() ? alDefault : alOpposite);
+}
+
+// ---- Ticks ----------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::SEAxisTickLengthChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetTickLength(PositionOf(UDAxisTickLength));
+}
+
+void TFormPlotAxis::SEInnerTicksLengthChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetTickInnerLength(PositionOf(UDInnerTicksLength));
+}
+
+void TFormPlotAxis::SEAxisMinorTickLenChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetMinorTickLength(PositionOf(UDAxisMinorTickLen));
+}
+
+void TFormPlotAxis::CBTickOnLabelsClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetTickOnLabelsOnly(CBTickOnLabels->Checked());
+}
+
+// ---- Grid -----------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::SEMinorCountChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetMinorTickCount(PositionOf(UDMinorCount));
+}
+
+void TFormPlotAxis::Edit2Change(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->Grid()->SetZPosition(PositionOf(UDGridZ));
+}
+
+void TFormPlotAxis::EMarksEveryChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->Grid()->SetDrawEvery(PositionOf(UDEvery));
+}
+
+void TFormPlotAxis::CBGridCenteredClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->Grid()->SetCentered(CBGridCentered->Checked());
+}
+
+// ---- Position -------------------------------------------------------------------------------------------
+
+void TFormPlotAxis::EPosChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetPositionPercent(PositionOf(UDPos));
+}
+
+void TFormPlotAxis::EStartChange(TObject*) {
+    if (Loading || !TheAxis)
+        return;
+    const int value = PositionOf(UDStart);
+    if (value >= TheAxis->EndPosition())
+        UDStart->SetPosition(Rounded(TheAxis->StartPosition()));
+    else
+        TheAxis->SetStartPosition(value);
+}
+
+void TFormPlotAxis::EEndChange(TObject*) {
+    if (Loading || !TheAxis)
+        return;
+    const int value = PositionOf(UDEnd);
+    if (value > TheAxis->StartPosition())
+        TheAxis->SetEndPosition(value);
+    else
+        UDEnd->SetPosition(Rounded(TheAxis->EndPosition()));
+}
+
+void TFormPlotAxis::Edit1Change(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetZPosition(PositionOf(UDZ));
+}
+
+void TFormPlotAxis::CBPosUnitsChange(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetPositionUnits(CBPosUnits->ItemIndex() == 1 ? muPixels : muPercent);
+}
+
+void TFormPlotAxis::CBOtherSideClick(TObject*) {
+    if (!Loading && TheAxis)
+        TheAxis->SetOtherSide(CBOtherSide->Checked());
+}
+
+void TFormPlotAxis::CBHorizAxisClick(TObject*) {
+    if (Loading || !TheAxis || !TheAxis->ParentChart())
+        return;
+    if (TheAxis->ParentChart()->Axes()->IndexOf(TheAxis) < kStandardRows)
+        return;
+    TheAxis->SetHorizontal(CBHorizAxis->Checked());
+    if (OnHorizAxisChange)
+        OnHorizAxisChange(this, TheAxis);
+}
+
+} // namespace chart

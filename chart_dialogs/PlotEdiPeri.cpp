@@ -1,0 +1,98 @@
+#include "chart_dialogs/PlotEdiPeri.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "chart/PlotCanvasButtons.h"
+#include "chart/PlotEngine.h"
+#include "chart/PlotProcsServices.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/StringUtils.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+
+using namespace plat;
+
+namespace chart {
+
+PLAT_CLASS_INFO_CREATABLE(TPlotFunctionEditor, TBaseFunctionEditor)
+
+PLAT_PROPERTIES(TPlotFunctionEditor) {
+    using F = TPlotFunctionEditor;
+    props.Field("LAlign", &F::LAlign);
+    props.Field("CBAlign", &F::CBAlign);
+    props.Field("LStyle", &F::LStyle);
+    props.Field("CBStyle", &F::CBStyle);
+    props.Field("LNum", &F::LNum);
+    props.Field("ENum", &F::ENum);
+    props.Field("BChange", &F::BChange);
+    props.Method("CBAlignChange", &F::CBAlignChange);
+    props.Method("CBStyleChange", &F::CBStyleChange);
+    props.Method("ENumChange", &F::ENumChange);
+}
+
+namespace {
+
+// A period as a number of points: halves go to the even neighbour.
+double RoundedPoints(double Period) {
+    return std::nearbyint(Period);
+}
+
+} // namespace
+
+TPlotFunctionEditor::TPlotFunctionEditor(TComponent* AOwner) : TBaseFunctionEditor(AOwner) {}
+
+void TPlotFunctionEditor::ShowFunction() {
+    TPlotFunction* function = TheFunction();
+    if (function->PeriodStyle() == psRange && !function->InheritsFrom(TPlotMovingFunction::StaticClass()))
+        CBStyle->SetItemIndex(prRange);
+    else
+        CBStyle->SetItemIndex(RoundedPoints(function->Period()) != 0 ? prNumPoints : prAllPoints);
+    CBAlign->SetItemIndex(function->PeriodAlign());
+    EnableControls();
+    CBStyleChange(this);
+}
+
+void TPlotFunctionEditor::EnableControls() {
+    const int row = CBStyle->ItemIndex();
+    ENum->SetEnabled(row != prAllPoints);
+    BChange->SetEnabled(row == prRange);
+}
+
+void TPlotFunctionEditor::CBStyleChange(TObject*) {
+    EnableControls();
+    const double period = TheFunction() ? TheFunction()->Period() : 0;
+    switch (CBStyle->ItemIndex()) {
+    case prNumPoints:
+        ENum->SetTextProp(FloatToStr(RoundedPoints(std::max(period, 0.0))));
+        break;
+    case prRange:
+        ENum->SetTextProp(FloatToStr(period));
+        break;
+    default:
+        ENum->SetTextProp("");
+        break;
+    }
+    if (ENum->Enabled() && ENum->CanFocus())
+        ENum->SetFocus();
+    MarkChanged();
+}
+
+void TPlotFunctionEditor::CBAlignChange(TObject*) {
+    MarkChanged();
+}
+
+void TPlotFunctionEditor::ENumChange(TObject*) {
+    MarkChanged();
+}
+
+void TPlotFunctionEditor::ApplyFunction() {
+    TPlotFunction* function = TheFunction();
+    function->SetPeriodAlign(static_cast<TFunctionPeriodAlign>(std::max(CBAlign->ItemIndex(), 0)));
+    function->SetPeriodStyle(CBStyle->ItemIndex() == prRange ? psRange : psNumPoints);
+    function->SetPeriod(TextToFloatOrDefault(ENum->Text(), 0));
+}
+
+} // namespace chart

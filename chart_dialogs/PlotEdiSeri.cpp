@@ -1,0 +1,792 @@
+#include "chart_dialogs/PlotEdiSeri.h"
+
+#include <vector>
+
+#include "chart/PlotCanvasButtons.h"
+#include "chart/PlotConst.h"
+#include "chart/PlotEngineAxis.h"
+#include "chart/PlotEngineAxisPanel.h"
+#include "chart/PlotEngineMarks.h"
+#include "chart/PlotEngineSeries.h"
+#include "chart/PlotLisB.h"
+#include "chart/PlotProcs.h"
+#include "chart/PlotProcsServices.h"
+#include "chart/SeriesUtils.h"
+#include "chart_dialogs/PlotCustomShapeEditor.h"
+#include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
+#include "platform/gfx/Canvas.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/StringList.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/PaintBox.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/UpDown.h"
+
+namespace chart {
+
+using namespace plat;
+
+PLAT_CLASS_INFO_CREATABLE(TFormPlotSeries, TForm)
+
+PLAT_PROPERTIES(TFormPlotSeries) {
+    using F = TFormPlotSeries;
+    props.Field("Panel1", &F::Panel1);
+    props.Field("CBSeries", &F::CBSeries);
+    props.Field("ImageSeries", &F::ImageSeries);
+    props.Field("LabelSeriesClass", &F::LabelSeriesClass);
+    props.Field("PaintBox1", &F::PaintBox1);
+    props.Field("Panel3", &F::Panel3);
+    props.Field("CBPersistent", &F::CBPersistent);
+    props.Field("PageSeries", &F::PageSeries);
+    props.Field("TheTabSheet", &F::TheTabSheet);
+    props.Field("TabGeneral", &F::TabGeneral);
+    props.Field("TabMarks", &F::TabMarks);
+    props.Field("GB5", &F::GB5);
+    props.Field("CBShowInLegend", &F::CBShowInLegend);
+    props.Field("LCursor", &F::LCursor);
+    props.Field("CBCursor", &F::CBCursor);
+    props.Field("LDepth", &F::LDepth);
+    props.Field("EDepth", &F::EDepth);
+    props.Field("UDDepth", &F::UDDepth);
+    props.Field("CBDepth", &F::CBDepth);
+    props.Field("GB2", &F::GB2);
+    props.Field("CBFormat", &F::CBFormat);
+    props.Field("Button1", &F::Button1);
+    props.Field("EPercentFormat", &F::EPercentFormat);
+    props.Field("Button2", &F::Button2);
+    props.Field("GBHorizAxis", &F::GBHorizAxis);
+    props.Field("CBHorizAxis", &F::CBHorizAxis);
+    props.Field("CBXDateTime", &F::CBXDateTime);
+    props.Field("GBVertAxis", &F::GBVertAxis);
+    props.Field("CBVertAxis", &F::CBVertAxis);
+    props.Field("CBYDateTime", &F::CBYDateTime);
+    props.Field("LSort", &F::LSort);
+    props.Field("CBSort", &F::CBSort);
+    props.Field("CBZDateTime", &F::CBZDateTime);
+    props.Field("CBShowInEditor", &F::CBShowInEditor);
+    props.Field("PageControlMarks", &F::PageControlMarks);
+    props.Field("TabSheet1", &F::TabSheet1);
+    props.Field("CBMarksVisible", &F::CBMarksVisible);
+    props.Field("CBAllVisible", &F::CBAllVisible);
+    props.Field("RGMarkStyle", &F::RGMarkStyle);
+    props.Field("EMarksEvery", &F::EMarksEvery);
+    props.Field("UDEvery", &F::UDEvery);
+    props.Field("CBMarkClip", &F::CBMarkClip);
+    props.Field("CBMultiLine", &F::CBMultiLine);
+    props.Field("SEMarksAngle", &F::SEMarksAngle);
+    props.Field("UDMarksAngle", &F::UDMarksAngle);
+    props.Field("TabSheet2", &F::TabSheet2);
+    props.Field("BMarkLinCol", &F::BMarkLinCol);
+    props.Field("BCalloutPointer", &F::BCalloutPointer);
+    props.Field("SEArrowLength", &F::SEArrowLength);
+    props.Field("UDArrowsLength", &F::UDArrowsLength);
+    props.Field("EArrowDist", &F::EArrowDist);
+    props.Field("UDArrowDist", &F::UDArrowDist);
+    props.Field("CBHead", &F::CBHead);
+    props.Field("Edit1", &F::Edit1);
+    props.Field("UDHeadSize", &F::UDHeadSize);
+    props.Field("TabSymbol", &F::TabSymbol);
+    props.Method("FormCreate", &F::FormCreate);
+    props.Method("FormShow", &F::FormShow);
+    props.Method("FormDestroy", &F::FormDestroy);
+    props.Method("FormCloseQuery", &F::FormCloseQuery);
+    props.Method("CBSeriesChange", &F::CBSeriesChange);
+    props.Method("PaintBox1Paint", &F::PaintBox1Paint);
+    props.Method("PaintBox1Click", &F::PaintBox1Click);
+    props.Method("CBPersistentClick", &F::CBPersistentClick);
+    props.Method("PageSeriesChange", &F::PageSeriesChange);
+    props.Method("PageSeriesChanging", &F::PageSeriesChanging);
+    props.Method("CBShowInLegendClick", &F::CBShowInLegendClick);
+    props.Method("CBCursorChange", &F::CBCursorChange);
+    props.Method("EDepthChange", &F::EDepthChange);
+    props.Method("CBDepthClick", &F::CBDepthClick);
+    props.Method("CBFormatChange", &F::CBFormatChange);
+    props.Method("Button1Click", &F::Button1Click);
+    props.Method("EPercentFormatChange", &F::EPercentFormatChange);
+    props.Method("Button2Click", &F::Button2Click);
+    props.Method("CBHorizAxisChange", &F::CBHorizAxisChange);
+    props.Method("CBVertAxisChange", &F::CBVertAxisChange);
+    props.Method("CBXDateTimeClick", &F::CBXDateTimeClick);
+    props.Method("CBYDateTimeClick", &F::CBYDateTimeClick);
+    props.Method("CBZDateTimeClick", &F::CBZDateTimeClick);
+    props.Method("CBSortChange", &F::CBSortChange);
+    props.Method("CBShowInEditorClick", &F::CBShowInEditorClick);
+    props.Method("RGMarkStyleChange", &F::RGMarkStyleChange);
+    props.Method("CBMarksVisibleClick", &F::CBMarksVisibleClick);
+    props.Method("CBAllVisibleClick", &F::CBAllVisibleClick);
+    props.Method("CBMarkClipClick", &F::CBMarkClipClick);
+    props.Method("CBMultiLineClick", &F::CBMultiLineClick);
+    props.Method("EMarksEveryChange", &F::EMarksEveryChange);
+    props.Method("SEMarksAngleChange", &F::SEMarksAngleChange);
+    props.Method("SEArrowLengthChange", &F::SEArrowLengthChange);
+    props.Method("EArrowDistChange", &F::EArrowDistChange);
+    props.Method("CBHeadChange", &F::CBHeadChange);
+    props.Method("Edit1Change", &F::Edit1Change);
+    props.Method("BCalloutPointerClick", &F::BCalloutPointerClick);
+}
+
+namespace {
+
+// The six standard axes come first in the chart's axis list; custom axes follow.
+constexpr int kFirstCustomAxis = 6;
+// CBHorizAxis and CBVertAxis: three fixed rows, then one per custom axis of the orientation.
+constexpr int kFixedAxisRows = 3;
+
+// Rows of CBSort.
+enum { kSortAscending, kSortDescending, kSortNone };
+
+// Series style flags.
+constexpr TChartSeriesStyle kStyleTemplate = 1;
+constexpr TChartSeriesStyle kStylePersistent = 16;
+constexpr TChartSeriesStyle kStyleNoDataSource = 32;
+
+bool IsMultiLineStyle(int Style) {
+    switch (Style) {
+    case smsLabelPercent:
+    case smsLabelValue:
+    case smsPercentTotal:
+    case smsLabelPercentTotal:
+    case smsXY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A series title is the user's text: every "&" shows as itself.
+std::string LiteralText(const std::string& Text) {
+    std::string result;
+    for (char c : Text) {
+        result += c;
+        if (c == '&')
+            result += '&';
+    }
+    return result;
+}
+
+void FreeControlsOf(TWinControl* Parent) {
+    while (Parent->ControlCount() > 0)
+        Parent->Controls(Parent->ControlCount() - 1)->Free();
+}
+
+} // namespace
+
+// ---- Creation ----------------------------------------------------------------------------------------
+
+TFormPlotSeries::TFormPlotSeries(TComponent* AOwner) : TForm(AOwner) {}
+
+TFormPlotSeries::~TFormPlotSeries() {
+    if (ListenedChart)
+        ListenedChart->DetachListener(this);
+}
+
+bool TFormPlotSeries::Destroying() const {
+    return (ComponentState() & csDestroying) != 0;
+}
+
+void TFormPlotSeries::FormCreate(TObject*) {
+    PageFilling = false;
+    SeriesBusy = true;
+    ShowDataSourceTab = true;
+    ShowGeneralTab = true;
+    ShowMarksTab = true;
+    ShowPersistent = false;
+}
+
+void TFormPlotSeries::FormShow(TObject*) {
+    SeriesBusy = false;
+    if (EditedSeries) {
+        CBShowInEditor->SetVisible(EditedSeries->IsDesignTime());
+        CBShowInEditor->SetChecked(EditedSeries->ShowInEditor());
+    }
+}
+
+void TFormPlotSeries::FormDestroy(TObject*) {
+    FreeTypePages();
+    if (ListenedChart) {
+        ListenedChart->DetachListener(this);
+        ListenedChart->RemoveFreeNotification(this);
+        ListenedChart = nullptr;
+    }
+}
+
+void TFormPlotSeries::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == ListenedChart)
+        ListenedChart = nullptr;
+}
+
+void TFormPlotSeries::FormCloseQuery(TObject*, bool& CanClose) {
+    CanClose = SourceEditorCanClose();
+}
+
+bool TFormPlotSeries::SourceEditorCanClose() {
+    return !SourceEditor || SourceEditor->CloseQuery();
+}
+
+void TFormPlotSeries::FreeSourceEditor() {
+    if (SourceEditor && SourceEditor->CloseQuery()) {
+        SourceEditor->Free();
+        SourceEditor = nullptr;
+    }
+}
+
+bool TFormPlotSeries::CanWrite() const {
+    return !SeriesBusy && !PageFilling && EditedSeries;
+}
+
+// ---- Choosing a series -------------------------------------------------------------------------------
+
+void TFormPlotSeries::SelectEditedSeries() {
+    if (EditedSeries) {
+        CBSeries->SetItemIndex(CBSeries->Items()->IndexOfObject(EditedSeries));
+        CBSeriesChange(this);
+    } else {
+        PageSeries->SetVisible(false);
+    }
+}
+
+void TFormPlotSeries::ClearSeriesDisplay() {
+    ImageSeries->SetVisible(false);
+    LabelSeriesClass->SetCaption(std::string());
+    PageSeries->SetVisible(false);
+    // Choosing the same series again must rebuild the hidden tabs.
+    ShownSeries = nullptr;
+}
+
+void TFormPlotSeries::CBSeriesChange(TObject*) {
+    SeriesBusy = true;
+    ScopeGuard notBusy([this] { SeriesBusy = false; });
+    const std::string caption = PageSeries->ActivePage() ? PageSeries->ActivePage()->Caption() : "";
+    const int row = CBSeries->ItemIndex();
+    if (row < 0) {
+        ClearSeriesDisplay();
+        return;
+    }
+    EditedSeries = dynamic_cast<TChartSeries*>(CBSeries->Items()->Objects(row));
+    // The row of a series being removed may still be listed while its removal is announced.
+    if (EditedSeries && EditedSeries == FRemovingSeries)
+        EditedSeries = nullptr;
+    if (!EditedSeries) {
+        ClearSeriesDisplay();
+        return;
+    }
+    if (SeriesListBox) {
+        SeriesListBox->UnselectAll();
+        SeriesListBox->FocusSeries(EditedSeries);
+    }
+    if (EditedSeries != ShownSeries) {
+        ShowSeries(caption);
+        ShownSeries = EditedSeries;
+    }
+}
+
+void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
+    TChartSeries* series = EditedSeries;
+    TCustomAxisPanel* chart = series->ParentChart();
+    if (chart != ListenedChart) {
+        if (ListenedChart) {
+            ListenedChart->DetachListener(this);
+            ListenedChart->RemoveFreeNotification(this);
+        }
+        ListenedChart = chart;
+        if (chart)
+            chart->FreeNotification(this);
+    }
+    if (chart && chart->Listeners().IndexOf(this) < 0)
+        chart->AttachListener(this);
+
+    if (!LoadSeriesClassBitmap(series, ImageSeries->Picture()->Bitmap()))
+        ImageSeries->Picture()->Assign(nullptr);
+    PaintBox1->SetVisible(series->UseSeriesColor());
+
+    std::string name = GetGallerySeriesName(series);
+    if (const auto amp = name.find('&'); amp != std::string::npos)
+        name.insert(amp + 1, "&");
+    LabelSeriesClass->SetCaption(name + ": " + LiteralText(GetSeriesTitle(series)));
+
+    ImageSeries->SetVisible(true);
+    PageSeries->SetVisible(true);
+    TabGeneral->SetTabVisible(ShowGeneralTab);
+    TabMarks->SetTabVisible(ShowMarksTab);
+
+    std::string caption = TabCaption.empty() ? TheTabSheet->Caption() : TabCaption;
+
+    const bool usesAxes = series->UsesAxes();
+    GBHorizAxis->SetVisible(usesAxes);
+    GBVertAxis->SetVisible(usesAxes);
+
+    CBPersistent->SetVisible(ShowPersistent && !(series->Style() & kStyleTemplate));
+    if (CBPersistent->Visible())
+        CBPersistent->SetChecked((series->Style() & kStylePersistent) != 0);
+
+    FreeTypePages();
+    CreateTypeEditor();
+
+    TTabSheet* active = TheTabSheet;
+    for (int i = 0; i < PageSeries->PageCount(); ++i)
+        if (PageSeries->Pages(i)->Caption() == caption) {
+            active = PageSeries->Pages(i);
+            break;
+        }
+    if (!active->TabVisible())
+        active = TabGeneral;
+    PageSeries->SetActivePage(active);
+
+    PageSeriesChange(this);
+    PaintBox1->Invalidate();
+}
+
+// ---- Type editors ------------------------------------------------------------------------------------
+
+void TFormPlotSeries::CreateTypeEditor() {
+    const TClassInfo* editorClass = GetClass(EditedSeries->EditorClassName());
+    if (editorClass && editorClass->InheritsFrom(TCustomForm::StaticClass())) {
+        TheTabSheet->SetTabVisible(true);
+        EmbedTypeEditor(NewFormOfClass(*editorClass, this), TheTabSheet, EditedSeries);
+    } else {
+        FreeTypePages();
+        TheTabSheet->SetTabVisible(false);
+    }
+}
+
+void TFormPlotSeries::FreeTypePages() {
+    FreeControlsOf(TheTabSheet);
+    if (PageSeries && !(PageSeries->ComponentState() & csDestroying)) {
+        int i = 0;
+        while (i < PageSeries->PageCount()) {
+            TTabSheet* sheet = PageSeries->Pages(i);
+            const bool fixed = sheet == TheTabSheet || sheet == TabGeneral || sheet == TabMarks;
+            if (fixed || i == 0 || (sheet->ComponentState() & csDestroying)) {
+                ++i;
+                continue;
+            }
+            FreeControlsOf(sheet);
+            sheet->Free();
+        }
+    }
+    FreeSourceEditor();
+}
+
+void EmbedTypeEditor(TCustomForm* Form, TTabSheet* Sheet, TObject* Object) {
+    Form->SetAlign(alClient);
+    CallControlHook(Form);
+    EmbedForm(Form, Sheet, Object);
+}
+
+TCustomForm* AddSeriesEditorPage(TWinControl* Control, const TClassInfo& FormClass, TObject* Object,
+                                 const std::string& Caption, int PageIndex) {
+    if (auto* page = Control ? dynamic_cast<TFormPlotSeries*>(Control->Owner()) : nullptr) {
+        auto* sheet = new TTabSheet(page);
+        sheet->SetCaption(Caption);
+        sheet->SetPageControl(page->PageSeries);
+        sheet->SetPageIndex(PageIndex);
+        TCustomForm* form = NewFormOfClass(FormClass, page);
+        EmbedTypeEditor(form, sheet, Object);
+        return form;
+    }
+    TCustomForm* form = NewFormOfClass(FormClass, Control);
+    form->SetCaption(Caption);
+    form->SetTag(reinterpret_cast<intptr_t>(Object));
+    return form;
+}
+
+// ---- Tabs --------------------------------------------------------------------------------------------
+
+void TFormPlotSeries::PageSeriesChanging(TObject* Sender, bool& AllowChange) {
+    AllowChange = SourceEditorCanClose();
+    if (Sender != Owner())
+        PageFilling = AllowChange;
+}
+
+void TFormPlotSeries::PageSeriesChange(TObject*) {
+    // Filling moves up-down positions, whose change handlers must not write them back.
+    PageFilling = true;
+    ScopeGuard filled([this] { PageFilling = false; });
+    TTabSheet* active = PageSeries->ActivePage();
+    if (active == TabGeneral)
+        FillGeneralTab();
+    else if (active == TabMarks)
+        FillMarksTab();
+}
+
+// ---- General -----------------------------------------------------------------------------------------
+
+TObject* TFormPlotSeries::DepthValueList() const {
+    TCustomAxisPanel* chart = EditedSeries ? EditedSeries->ParentChart() : nullptr;
+    if (!chart)
+        return nullptr;
+    if (TChartValueList* list = EditedSeries->AxisValueList(chart->DepthAxis()))
+        return list;
+    return EditedSeries->AxisValueList(chart->DepthTopAxis());
+}
+
+void TFormPlotSeries::SelectAxisRow(TComboFlat* Combo, int StandardRow, TObject* CustomAxis) {
+    Combo->SetItemIndex(StandardRow < kFixedAxisRows ? StandardRow
+                                                     : Combo->Items()->IndexOfObject(CustomAxis));
+}
+
+void TFormPlotSeries::FillGeneralTab() {
+    TChartSeries* series = EditedSeries;
+    if (series) {
+        CBShowInLegend->SetChecked(series->ShowInLegend());
+        CBDepth->SetChecked(series->Depth() == -1);
+        UDDepth->SetPosition(series->Depth() == -1 ? 0 : series->Depth());
+
+        CBFormat->Items()->Clear();
+        AddValueFormatPresets(CBFormat->Items());
+        const std::string format = FormatMaskToLocale(series->ValueFormat());
+        if (CBFormat->Items()->IndexOf(format) < 0)
+            CBFormat->Items()->Add(format);
+        CBFormat->SetTextProp(format);
+        EPercentFormat->SetTextProp(FormatMaskToLocale(series->PercentFormat()));
+
+        RefreshAxisLists();
+        SelectAxisRow(CBHorizAxis, series->HorizAxis(), series->CustomHorizAxis());
+        SelectAxisRow(CBVertAxis, series->VertAxis(), series->CustomVertAxis());
+
+        CBXDateTime->SetChecked(series->XValues()->DateTime());
+        CBYDateTime->SetChecked(series->YValues()->DateTime());
+        auto* depthList = static_cast<TChartValueList*>(DepthValueList());
+        CBZDateTime->SetVisible(depthList != nullptr);
+        if (depthList)
+            CBZDateTime->SetChecked(depthList->DateTime());
+
+        switch (series->MandatoryList()->Order()) {
+        case loNone:
+            CBSort->SetItemIndex(kSortNone);
+            break;
+        case loAscending:
+            CBSort->SetItemIndex(kSortAscending);
+            break;
+        case loDescending:
+            CBSort->SetItemIndex(kSortDescending);
+            break;
+        }
+        SetControlsVisible(series->ValuesList().Count() <= 2,
+                           {LSort, CBSort, LDepth, EDepth, UDDepth, CBDepth});
+    }
+    FillCursorCombo(CBCursor, series ? series->Cursor() : crDefault);
+}
+
+void TFormPlotSeries::RefreshAxisLists() {
+    TStrings* horiz = CBHorizAxis->Items();
+    TStrings* vert = CBVertAxis->Items();
+    while (horiz->Count() > kFixedAxisRows)
+        horiz->Delete(horiz->Count() - 1);
+    while (vert->Count() > kFixedAxisRows)
+        vert->Delete(vert->Count() - 1);
+    TCustomAxisPanel* chart = EditedSeries ? EditedSeries->ParentChart() : ListenedChart;
+    if (!chart)
+        return;
+    TChartAxes* axes = chart->Axes();
+    for (int i = kFirstCustomAxis; i < axes->Count(); ++i) {
+        TChartAxis* axis = axes->AxisAt(i);
+        const std::string text = ChartTextCustom + " " + std::to_string(i - kFirstCustomAxis);
+        (axis->Horizontal() ? horiz : vert)->AddObject(text, axis);
+    }
+}
+
+void TFormPlotSeries::CBShowInLegendClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->SetShowInLegend(CBShowInLegend->Checked());
+}
+
+void TFormPlotSeries::CBCursorChange(TObject*) {
+    if (EditedSeries)
+        EditedSeries->SetCursor(CursorFromName(EditedSeries->Cursor(), CBCursor->Text()));
+}
+
+void TFormPlotSeries::EDepthChange(TObject*) {
+    if (!CanWrite())
+        return;
+    EditedSeries->SetDepth(UDDepth->Position());
+    CBDepth->SetChecked(false);
+}
+
+void TFormPlotSeries::CBDepthClick(TObject*) {
+    if (CanWrite())
+        EditedSeries->SetDepth(CBDepth->Checked() ? -1 : UDDepth->Position());
+}
+
+void TFormPlotSeries::CBFormatChange(TObject*) {
+    if (EditedSeries)
+        EditedSeries->SetValueFormat(FormatMaskFromLocale(CBFormat->Text()));
+}
+
+void TFormPlotSeries::EPercentFormatChange(TObject*) {
+    if (EditedSeries)
+        EditedSeries->SetPercentFormat(FormatMaskFromLocale(EPercentFormat->Text()));
+}
+
+void TFormPlotSeries::EditFormat(TWinControl* Edit, TNotifyEvent Change) {
+    std::string result;
+    ShowFormatEditor(this, Edit->Text(), result, true);
+    if (result == Edit->Text())
+        return;
+    Edit->SetTextProp(result);
+    if (Change)
+        Change(Edit);
+}
+
+void TFormPlotSeries::Button1Click(TObject*) {
+    EditFormat(CBFormat, [this](TObject* Sender) { CBFormatChange(Sender); });
+}
+
+void TFormPlotSeries::Button2Click(TObject*) {
+    EditFormat(EPercentFormat, [this](TObject* Sender) { EPercentFormatChange(Sender); });
+}
+
+void TFormPlotSeries::ChooseAxis(TComboFlat* Combo, bool Horizontal) {
+    if (!EditedSeries || Combo->ItemIndex() < 0)
+        return;
+    const int row = Combo->ItemIndex();
+    auto* custom = row < kFixedAxisRows ? nullptr : static_cast<TChartAxis*>(Combo->Items()->Objects(row));
+    if (Horizontal) {
+        EditedSeries->SetHorizAxis(custom ? aCustomHorizAxis : static_cast<THorizAxis>(row));
+        if (custom)
+            EditedSeries->SetCustomHorizAxis(custom);
+    } else {
+        EditedSeries->SetVertAxis(custom ? aCustomVertAxis : static_cast<TVertAxis>(row));
+        if (custom)
+            EditedSeries->SetCustomVertAxis(custom);
+    }
+}
+
+void TFormPlotSeries::CBHorizAxisChange(TObject*) {
+    ChooseAxis(CBHorizAxis, true);
+}
+
+void TFormPlotSeries::CBVertAxisChange(TObject*) {
+    ChooseAxis(CBVertAxis, false);
+}
+
+void TFormPlotSeries::CBXDateTimeClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->XValues()->SetDateTime(CBXDateTime->Checked());
+}
+
+void TFormPlotSeries::CBYDateTimeClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->YValues()->SetDateTime(CBYDateTime->Checked());
+}
+
+void TFormPlotSeries::CBZDateTimeClick(TObject*) {
+    if (auto* list = static_cast<TChartValueList*>(DepthValueList()))
+        list->SetDateTime(CBZDateTime->Checked());
+    else
+        CBZDateTime->SetVisible(false);
+}
+
+void TFormPlotSeries::CBSortChange(TObject*) {
+    if (!EditedSeries)
+        return;
+    EditedSeries->NotMandatoryList()->SetOrder(loNone);
+    switch (CBSort->ItemIndex()) {
+    case kSortAscending:
+    case kSortDescending:
+        EditedSeries->MandatoryList()->SetOrder(CBSort->ItemIndex() == kSortAscending ? loAscending
+                                                                                      : loDescending);
+        EditedSeries->DoSortValues();
+        EditedSeries->Repaint();
+        break;
+    case kSortNone:
+        EditedSeries->MandatoryList()->SetOrder(loNone);
+        break;
+    default:
+        break;
+    }
+}
+
+void TFormPlotSeries::CBPersistentClick(TObject*) {
+    if (!EditedSeries)
+        return;
+    TChartSeriesStyle style = EditedSeries->Style();
+    if (CBPersistent->Checked())
+        style |= kStylePersistent;
+    else
+        style &= static_cast<TChartSeriesStyle>(~kStylePersistent);
+    EditedSeries->SetStyle(style);
+}
+
+void TFormPlotSeries::CBShowInEditorClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->SetShowInEditor(CBShowInEditor->Checked());
+}
+
+// ---- Marks -------------------------------------------------------------------------------------------
+
+bool TFormPlotSeries::AllMarksVisible() const {
+    TCustomAxisPanel* chart = EditedSeries ? EditedSeries->ParentChart() : nullptr;
+    if (!chart)
+        return EditedSeries && EditedSeries->Marks()->Visible();
+    for (int i = 0; i < chart->SeriesCount(); ++i)
+        if (!chart->SeriesAt(i)->Marks()->Visible())
+            return false;
+    return true;
+}
+
+void TFormPlotSeries::EnableMultiLine() {
+    CBMultiLine->SetEnabled(IsMultiLineStyle(RGMarkStyle->ItemIndex()));
+}
+
+void TFormPlotSeries::FillMarksTab() {
+    if (!EditedSeries)
+        return;
+    TSeriesMarks* marks = EditedSeries->Marks();
+    if (!MarksShapeEditor) {
+        MarksShapeEditor = InsertShapeEditorTabs(PageControlMarks, marks);
+        SymbolShapeEditor = CreateShapeEditor(this, marks->Symbol(), TabSymbol);
+        SymbolShapeEditor->BBackColor->SetVisible(false);
+        SymbolShapeEditor->TabText->SetTabVisible(false);
+        FSymbolVisible = new TCheckBox(SymbolShapeEditor);
+        FSymbolVisible->SetCaption("&Visible");
+        FSymbolVisible->SetBounds(SymbolShapeEditor->BBackColor->Left(), SymbolShapeEditor->BBackColor->Top(),
+                                  SymbolShapeEditor->BBackColor->Width(), FSymbolVisible->Height());
+        FSymbolVisible->SetParent(SymbolShapeEditor->TabFormat);
+        FSymbolVisible->OnClick = [this](TObject* Sender) { SymbolShapeEditor->CBVisibleChecked(Sender); };
+    }
+    TMarksCallout* callout = marks->Callout();
+    RGMarkStyle->SetItemIndex(marks->Style());
+    UDArrowsLength->SetPosition(callout->Length());
+    UDArrowDist->SetPosition(callout->Distance());
+    UDMarksAngle->SetPosition(marks->Angle());
+    CBMarkClip->SetChecked(marks->Clip());
+    UDEvery->SetPosition(marks->DrawEvery());
+    CBMultiLine->SetChecked(marks->MultiLine());
+    CBMarksVisible->SetChecked(marks->Visible());
+    BMarkLinCol->AttachPen(callout->Arrow());
+    CBHead->SetItemIndex(callout->ArrowHead());
+    UDHeadSize->SetPosition(callout->ArrowHeadSize());
+    CBAllVisible->SetChecked(AllMarksVisible());
+    EnableMultiLine();
+    MarksShapeEditor->SetShape(marks);
+    SymbolShapeEditor->SetShape(marks->Symbol());
+    FSymbolVisible->SetChecked(marks->Symbol()->Visible());
+}
+
+void TFormPlotSeries::RGMarkStyleChange(TObject*) {
+    if (EditedSeries && RGMarkStyle->ItemIndex() >= 0)
+        EditedSeries->Marks()->SetStyle(static_cast<TSeriesMarksStyle>(RGMarkStyle->ItemIndex()));
+    EnableMultiLine();
+}
+
+void TFormPlotSeries::CBMarksVisibleClick(TObject*) {
+    if (!EditedSeries)
+        return;
+    EditedSeries->Marks()->SetVisible(CBMarksVisible->Checked());
+    const bool wasFilling = PageFilling;
+    PageFilling = true;
+    ScopeGuard restore([this, wasFilling] { PageFilling = wasFilling; });
+    CBAllVisible->SetChecked(AllMarksVisible());
+}
+
+void TFormPlotSeries::CBAllVisibleClick(TObject*) {
+    if (!CanWrite())
+        return;
+    const bool visible = CBAllVisible->Checked();
+    if (TCustomAxisPanel* chart = EditedSeries->ParentChart())
+        for (int i = 0; i < chart->SeriesCount(); ++i)
+            chart->SeriesAt(i)->Marks()->SetVisible(visible);
+    CBMarksVisible->SetChecked(visible);
+}
+
+void TFormPlotSeries::CBMarkClipClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->Marks()->SetClip(CBMarkClip->Checked());
+}
+
+void TFormPlotSeries::CBMultiLineClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->Marks()->SetMultiLine(CBMultiLine->Checked());
+}
+
+void TFormPlotSeries::EMarksEveryChange(TObject*) {
+    if (CanWrite())
+        EditedSeries->Marks()->SetDrawEvery(UDEvery->Position());
+}
+
+void TFormPlotSeries::SEMarksAngleChange(TObject*) {
+    if (CanWrite())
+        EditedSeries->Marks()->SetAngle(UDMarksAngle->Position());
+}
+
+void TFormPlotSeries::SEArrowLengthChange(TObject*) {
+    if (CanWrite())
+        EditedSeries->Marks()->Callout()->SetLength(UDArrowsLength->Position());
+}
+
+void TFormPlotSeries::EArrowDistChange(TObject*) {
+    if (CanWrite())
+        EditedSeries->Marks()->Callout()->SetDistance(UDArrowDist->Position());
+}
+
+void TFormPlotSeries::CBHeadChange(TObject*) {
+    if (CanWrite() && CBHead->ItemIndex() >= 0)
+        EditedSeries->Marks()->Callout()->SetArrowHead(static_cast<TArrowHeadStyle>(CBHead->ItemIndex()));
+}
+
+void TFormPlotSeries::Edit1Change(TObject*) {
+    if (CanWrite())
+        EditedSeries->Marks()->Callout()->SetArrowHeadSize(UDHeadSize->Position());
+}
+
+void TFormPlotSeries::BCalloutPointerClick(TObject*) {
+    if (EditedSeries)
+        ShowCalloutPointerEditor(this, EditedSeries->Marks()->Callout());
+}
+
+// ---- Colour swatch -----------------------------------------------------------------------------------
+
+void TFormPlotSeries::PaintBox1Paint(TObject*) {
+    if (!EditedSeries)
+        return;
+    TCanvas* canvas = PaintBox1->Canvas();
+    canvas->Brush()->SetStyle(bsSolid);
+    canvas->Brush()->SetColor(PaintBox1->Color());
+    TRect rect = PaintBox1->ClientRect();
+    rect.Top += 4;
+    rect.Bottom -= 4;
+    canvas->FillRect(rect);
+    DrawSeriesSymbol(EditedSeries, canvas, rect);
+}
+
+void TFormPlotSeries::PaintBox1Click(TObject*) {
+    if (!EditedSeries)
+        return;
+    TColor color = EditedSeries->SeriesColor();
+    if (RunColorDialog(this, color) && color != EditedSeries->SeriesColor()) {
+        EditedSeries->SetSeriesColor(color);
+        PaintBox1->Invalidate();
+    }
+}
+
+// ---- Chart events ------------------------------------------------------------------------------------
+
+void TFormPlotSeries::HandleChartEvent(TPlotEvent& Event) {
+    if (Destroying())
+        return;
+    auto* seriesEvent = dynamic_cast<TPlotSeriesEvent*>(&Event);
+    if (!seriesEvent)
+        return;
+    if (seriesEvent->Event == seChangeColor) {
+        PaintBox1->Invalidate();
+    } else if (seriesEvent->Event == seRemove && EditedSeries && seriesEvent->Series == EditedSeries) {
+        FRemovingSeries = EditedSeries;
+        ScopeGuard removed([this] { FRemovingSeries = nullptr; });
+        FreeTypePages();
+        EditedSeries = nullptr;
+        ShownSeries = nullptr;
+        CBSeriesChange(this);
+    }
+}
+
+} // namespace chart

@@ -1,0 +1,487 @@
+#include "chart_dialogs/PlotEdiAxis.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "chart/Chart.h"
+#include "chart/PlotCanvasButtons.h"
+#include "chart/PlotEngineAxis.h"
+#include "chart/PlotProcs.h"
+#include "chart/Series.h"
+#include "chart_dialogs/PlotAxMaxMin.h"
+#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotEdiFont.h"
+#include "chart_dialogs/PlotPenDlg.h"
+#include "platform/rtl/DateTime.h"
+#include "platform/rtl/Locale.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ListBox.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/StandardClasses.h"
+#include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/PageHost.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+// The axis page embedded in a tab as the chart editor embeds it, on a chart with one line series.
+class AxisPageTest : public ::testing::Test {
+protected:
+    TTestDriver Driver;
+    std::unique_ptr<TPageHost> Host;
+    TChart* Chart = nullptr;
+    TLineSeries* Series = nullptr;
+    TFormPlotAxis* Page = nullptr;
+
+    void SetUp() override {
+        RegisterStandardClasses();
+        Host = std::make_unique<TPageHost>("Axis", 420, 290);
+        Chart = new TChart(Host->Form);
+        Chart->SetName("Chart1");
+        Chart->SetVisible(false);
+        Chart->SetParent(Host->Form);
+        Series = new TLineSeries(Host->Form);
+        for (int i = 0; i < 5; ++i)
+            Series->AddXY(i, 10 + i * i);
+        Series->SetParentChart(Chart);
+        Chart->LeftAxis()->UpdateRange();
+        Chart->BottomAxis()->UpdateRange();
+    }
+
+    void OpenPage(TChartAxis* Axis) {
+        Page = TFormPlotAxis::Create(Host->Form, Axis);
+        EmbedFormInSheet(Page, Host->Sheet);
+        Page->SetAlign(alClient);
+        Driver.Pump();
+    }
+
+    void ShowTab(TTabSheet* Tab) {
+        Driver.Click(Page->PageAxis, Page->PageAxis->TabRect(Tab->TabIndex()).CenterPoint());
+        Driver.Pump();
+        ASSERT_EQ(Page->PageAxis->ActivePage(), Tab);
+    }
+
+    void ClickRow(int Row) {
+        Page->LBAxes->SetItemIndex(Row);
+        Page->LBAxesClick(Page->LBAxes);
+        Driver.Pump();
+    }
+
+    std::vector<std::string> FormatEntries() const {
+        std::vector<std::string> entries;
+        for (int i = 0; i < Page->CBFormat->Items()->Count(); ++i)
+            entries.push_back(Page->CBFormat->Items()->Strings(i));
+        return entries;
+    }
+};
+
+TEST_F(AxisPageTest, FormatListFollowsTheAxisKindAndRange) {
+    const TFormatSettings& locale = FormatSettings();
+    const std::vector<std::string> numberPresets = {
+        "#,##0.###",       "0",         "0.0", "0.#", "#.#", "#,##0.00;(#,##0.00)", "00e-0",
+        "#.0 \"x10\" E+0", "#.# x10E-#"};
+    struct Case {
+        const char* Name;
+        bool DateTime;
+        double Span;
+        const char* AxisFormat;
+        std::vector<std::string> Entries;
+        const char* Caption;
+        std::string Shown;
+    };
+    std::vector<std::string> withOwn = numberPresets;
+    withOwn.push_back("0.000");
+    const std::vector<Case> cases = {
+        {"numbers, no format", false, 10, "", numberPresets, "Values For&mat:", "#,##0.###"},
+        {"numbers, own format", false, 10, "0.000", withOwn, "Values For&mat:", "0.000"},
+        {"half a day",
+         true,
+         0.5,
+         "",
+         {locale.ShortTimeFormat, locale.LongTimeFormat, "hh:nn", "hh:nn:ss", "hh:nn:ss.zzz"},
+         "DateTime For&mat:",
+         ChooseDateTimeFormat(0.5)},
+        {"two days",
+         true,
+         2,
+         "",
+         {locale.ShortDateFormat, locale.LongDateFormat, "yyyy-mm-dd", "mm-dd-yyyy", "dd-mm-yyyy", "ddd",
+          "dddd", "mmm", "mmmm"},
+         "DateTime For&mat:",
+         ChooseDateTimeFormat(2)},
+    };
+    TChartAxis* axis = Chart->BottomAxis();
+    OpenPage(axis);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Series->XValues()->SetDateTime(c.DateTime);
+        axis->SetAxisRange(40000, 40000 + c.Span);
+        axis->SetAxisValuesFormat(c.AxisFormat);
+        ShowTab(Page->TabScales);
+        ShowTab(Page->TabLabels);
+        EXPECT_EQ(FormatEntries(), c.Entries);
+        EXPECT_EQ(Page->LabelAxisFormat->Caption(), c.Caption);
+        EXPECT_EQ(Page->CBFormat->Text(), c.Shown);
+        // Filling the list writes nothing back to the axis.
+        EXPECT_EQ(axis->AxisValuesFormat(), c.AxisFormat);
+        EXPECT_EQ(axis->DateTimeFormat(), "");
+    }
+}
+
+TEST(AxisIncrementText, ShowsStepsDaysTimesAndExactNumbers) {
+    struct Case {
+        bool DateTime;
+        bool Exact;
+        const char* Format;
+        double Increment;
+        std::string Text;
+    };
+    const std::vector<Case> cases = {
+        {true, false, "", 0, TimeToStr(1.0 / 86400)},
+        {true, true, "", 0, TimeToStr(1.0 / 86400)},
+        {true, false, "", 1.5, "1 " + TimeToStr(0.5)},
+        {true, false, "", 1, "1"},
+        {true, true, "", 1, "One Day"},
+        {true, false, "", 1.0 / 24, TimeToStr(1.0 / 24)},
+        {true, true, "", 1.0 / 24, "One Hour"},
+        {true, true, "", 365, "One Year"},
+        {true, true, "", 0.3, TimeToStr(0.3)},
+        {false, false, "0", 0.5, "0.5"},
+        {false, false, "0", 2, "2"},
+        {false, false, "0.0", 2.5, "2.5"},
+        {false, false, "0.0", 0.25, "0.25"},
+        {false, false, "", 0.25, "0.25"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.DateTime << " " << c.Exact << " " << c.Format << " " << c.Increment);
+        EXPECT_EQ(FormatIncrementText(c.DateTime, c.Exact, c.Format, c.Increment), c.Text);
+    }
+}
+
+// The increment dialog as the axis page opens it, answered by typing into its custom edit.
+class AxisIncrementDialogTest : public ::testing::Test {
+protected:
+    TTestDriver Driver;
+
+    void SetUp() override { RegisterStandardClasses(); }
+
+    // The modal result; Increment and the error message shown, if any.
+    int Run(bool DateTime, double Increment, bool Exact, const std::function<void(TAxisIncrement&)>& Answer,
+            double& Result, std::string* Error = nullptr) {
+        auto* dialog = NewForm<TAxisIncrement>(nullptr);
+        dialog->IsDateTime = DateTime;
+        dialog->Increment = Increment;
+        dialog->ExactDateTime = Exact;
+        dialog->StepIndex = DateTimeStepIndex(Increment);
+        Driver.AnswerNextModal([&](TCustomForm&) {
+            Answer(*dialog);
+            if (dialog->ModalResult() == mrNone)
+                dialog->Close();
+        });
+        if (Error)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                *Error = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.ClickButton(&box, "OK");
+            });
+        const int result = dialog->ShowModal();
+        Result = dialog->Increment;
+        dialog->Free();
+        return result;
+    }
+    void TypeAndConfirm(TAxisIncrement& Dialog, const std::string& Text) {
+        TypeInto(Driver, Dialog.ECustom, Text);
+        Driver.Click(Dialog.BOk);
+        Driver.Pump();
+    }
+};
+
+TEST_F(AxisIncrementDialogTest, ReadsDaysAndTimesOrPlainNumbers) {
+    struct Case {
+        bool DateTime;
+        std::string Text;
+        double Increment;
+    };
+    const std::vector<Case> cases = {
+        {true, "2 " + TimeToStr(0.25), 2.25},
+        {true, "3", 3},
+        {true, TimeToStr(0.25), 0.25},
+        {true, "0.5", 0.5},
+        {false, "2.5", 2.5},
+        {false, "-1", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        double increment = 0;
+        EXPECT_EQ(Run(
+                      c.DateTime, 1.0 / 24, false, [&](TAxisIncrement& d) { TypeAndConfirm(d, c.Text); },
+                      increment),
+                  mrOk);
+        EXPECT_DOUBLE_EQ(increment, c.Increment);
+    }
+}
+
+TEST_F(AxisIncrementDialogTest, UnreadableTextKeepsTheDialogOpenWithTheReason) {
+    for (bool dateTime : {false, true}) {
+        SCOPED_TRACE(dateTime);
+        double increment = 0;
+        std::string error;
+        EXPECT_EQ(
+            Run(
+                dateTime, 2, false, [&](TAxisIncrement& d) { TypeAndConfirm(d, "abc"); }, increment, &error),
+            mrCancel);
+        EXPECT_EQ(error, "Incorrect value. Reason: 'abc' is not a valid floating point value");
+        EXPECT_EQ(increment, 2);
+    }
+}
+
+TEST_F(AxisIncrementDialogTest, StandardStepsAndTheExactSwitch) {
+    double increment = 0;
+    // An exact hourly axis opens on its step; another step is taken as it stands.
+    EXPECT_EQ(Run(
+                  true, 1.0 / 24, true,
+                  [&](TAxisIncrement& d) {
+                      EXPECT_EQ(d.RadioGroup1->ItemIndex(), 0);
+                      EXPECT_EQ(d.CBSteps->Text(), "One Hour");
+                      EXPECT_FALSE(d.ECustom->Enabled());
+                      EXPECT_TRUE(d.CBExact->Checked());
+                      d.CBSteps->SetItemIndex(dtOneDay);
+                      d.CBStepsChange(d.CBSteps);
+                      Driver.Click(d.BOk);
+                  },
+                  increment),
+              mrOk);
+    EXPECT_DOUBLE_EQ(increment, 1);
+
+    // Unchecking "Exact" turns to the custom value, shown as days and time.
+    bool exact = true;
+    EXPECT_EQ(Run(
+                  true, 2, true,
+                  [&](TAxisIncrement& d) {
+                      EXPECT_EQ(d.CBSteps->Text(), "Two Days");
+                      Driver.Click(d.CBExact);
+                      EXPECT_EQ(d.RadioGroup1->ItemIndex(), 1);
+                      EXPECT_TRUE(d.ECustom->Enabled());
+                      EXPECT_EQ(d.ECustom->Text(), "2");
+                      exact = d.ExactDateTime;
+                  },
+                  increment),
+              mrCancel);
+    EXPECT_FALSE(exact);
+
+    // A numeric axis shows the number alone, without steps.
+    EXPECT_EQ(Run(
+                  false, 0.25, false,
+                  [&](TAxisIncrement& d) {
+                      EXPECT_FALSE(d.RadioGroup1->Visible());
+                      EXPECT_FALSE(d.CBSteps->Visible());
+                      EXPECT_FALSE(d.CBExact->Visible());
+                      EXPECT_EQ(d.ECustom->Text(), "0.25");
+                      EXPECT_EQ(d.ECustom->Top(), d.BOk->Top());
+                  },
+                  increment),
+              mrCancel);
+}
+
+TEST_F(AxisPageTest, LogarithmicBaseTakesOnlyValidBases) {
+    OpenPage(Chart->LeftAxis());
+    Driver.Click(Page->CBLogarithmic);
+    ASSERT_TRUE(Chart->LeftAxis()->Logarithmic());
+    ASSERT_TRUE(Page->ELogBase->Enabled());
+    int reported = 0;
+    Application->OnException = [&](TObject*, const std::exception&) { ++reported; };
+    struct Case {
+        const char* Text;
+        double Base;
+    };
+    const std::vector<Case> cases = {{"2", 2},   {"1", 2}, {"0", 2},  {"-3", 2},
+                                     {"abc", 2}, {"", 2},  {"16", 16}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text);
+        TypeInto(Driver, Page->ELogBase, c.Text);
+        EXPECT_EQ(Chart->LeftAxis()->LogarithmicBase(), c.Base);
+        EXPECT_FALSE(Page->LogE->Checked());
+    }
+    EXPECT_EQ(reported, 0) << "a base being typed is no error";
+    Application->OnException = nullptr;
+
+    TypeInto(Driver, Page->ELogBase, "2.718281828459045");
+    EXPECT_EQ(Chart->LeftAxis()->LogarithmicBase(), std::numbers::e);
+    EXPECT_TRUE(Page->LogE->Checked());
+    EXPECT_FALSE(Page->LogE->Enabled());
+
+    TypeInto(Driver, Page->ELogBase, "10");
+    EXPECT_FALSE(Page->LogE->Checked());
+    Driver.Click(Page->LogE);
+    EXPECT_EQ(Chart->LeftAxis()->LogarithmicBase(), std::numbers::e);
+    EXPECT_FALSE(Page->LogE->Enabled());
+}
+
+TEST_F(AxisPageTest, RefusedLogarithmicScaleIsRolledBack) {
+    Series->Add(-5);
+    Chart->LeftAxis()->UpdateRange();
+    OpenPage(Chart->LeftAxis());
+    std::string reported;
+    Application->OnException = [&](TObject*, const std::exception& e) { reported = e.what(); };
+    Driver.Click(Page->CBLogarithmic);
+    Application->OnException = nullptr;
+    EXPECT_EQ(reported, "Logarithmic Axis Min and Max values should be >= 0");
+    EXPECT_FALSE(Chart->LeftAxis()->Logarithmic());
+    EXPECT_FALSE(Page->CBLogarithmic->Checked());
+    EXPECT_FALSE(Page->ELogBase->Enabled());
+}
+
+TEST_F(AxisPageTest, MinimumSetThroughItsDialogUnchecksAuto) {
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    ASSERT_TRUE(Page->CBAutoMin->Checked());
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TAxisMaxMin&>(form);
+        EXPECT_EQ(dialog.Caption(), "Minimum " + Chart->GetAxisTitle(axis));
+        EXPECT_EQ(dialog.Label1->Caption(), "Value:");
+        EXPECT_FALSE(dialog.EMinimum->Visible());
+        EXPECT_EQ(dialog.EMaximum->Text(), "10");
+        TypeInto(Driver, dialog.EMaximum, "-5");
+        Driver.Click(dialog.BitBtn1);
+    });
+    Driver.Click(Page->BAxisMin);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(axis->Minimum(), -5);
+    EXPECT_FALSE(axis->AutomaticMinimum());
+    EXPECT_TRUE(axis->AutomaticMaximum());
+    EXPECT_FALSE(Page->CBAutoMin->Checked());
+    EXPECT_FALSE(Page->CBAutomatic->Checked());
+    EXPECT_EQ(Page->LAxisMin->Caption(), "-5");
+
+    // Cancel leaves the axis alone.
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        TypeInto(Driver, dynamic_cast<TAxisMaxMin&>(form).EMaximum, "100");
+        form.Close();
+    });
+    Driver.Click(Page->BAxisMax);
+    EXPECT_EQ(axis->Maximum(), 26);
+    EXPECT_TRUE(Page->CBAutoMax->Checked());
+}
+
+TEST_F(AxisPageTest, DateTimeMinimumWithinTheFirstDayIsATime) {
+    Series->XValues()->SetDateTime(true);
+    TChartAxis* axis = Chart->BottomAxis();
+    axis->SetAxisRange(0, 4);
+    OpenPage(axis);
+    axis->SetMinimum(0.5);
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        auto& dialog = dynamic_cast<TAxisMaxMin&>(form);
+        EXPECT_FALSE(dialog.EMaximum->Visible());
+        EXPECT_EQ(dialog.EMinimum->Text(), TimeToStr(0.5));
+        TypeInto(Driver, dialog.EMinimum, TimeToStr(0.25));
+        Driver.Click(dialog.BitBtn1);
+    });
+    Driver.Click(Page->BAxisMin);
+    EXPECT_DOUBLE_EQ(axis->Minimum(), 0.25);
+    EXPECT_EQ(Page->LAxisMin->Caption(), TimeToStr(0.25));
+}
+
+TEST_F(AxisPageTest, CustomAxesAreAddedAndDeleted) {
+    OpenPage(Chart->LeftAxis());
+    for (int row = 0; row < 6; ++row) {
+        ClickRow(row);
+        EXPECT_FALSE(Page->BDelete->Enabled()) << row;
+    }
+    Driver.Click(Page->BAdd);
+    Driver.Click(Page->BAdd);
+    ASSERT_EQ(Chart->CustomAxes()->Count(), 2);
+    EXPECT_EQ(Page->LBAxes->Items()->Count(), 8);
+    EXPECT_EQ(Page->LBAxes->Items()->Strings(7), "Custom 1");
+    EXPECT_EQ(Page->LBAxes->ItemIndex(), 7);
+    TChartAxis* custom0 = Chart->CustomAxes()->AxisAt(0);
+    TChartAxis* custom1 = Chart->CustomAxes()->AxisAt(1);
+    EXPECT_EQ(Page->TheAxis, custom1);
+    EXPECT_TRUE(Page->BDelete->Enabled());
+
+    // The labels' font editor and the pen buttons edit the custom axis; then back on the scales.
+    ShowTab(Page->TabLabels);
+    ASSERT_EQ(Page->LabelsFontEditor->EditedFont(), custom1->LabelsFont());
+    ShowTab(Page->TabScales);
+    const auto freedFont = reinterpret_cast<std::uintptr_t>(custom1->LabelsFont());
+    const auto freedGrid = reinterpret_cast<std::uintptr_t>(custom1->Grid());
+    Driver.Click(Page->BDelete);
+
+    EXPECT_EQ(Chart->CustomAxes()->Count(), 1);
+    EXPECT_EQ(Page->LBAxes->Items()->Count(), 7);
+    EXPECT_EQ(Page->LBAxes->ItemIndex(), 6);
+    EXPECT_EQ(Page->TheAxis, custom0);
+    EXPECT_EQ(Page->BAxisGrid->Pen(), custom0->Grid());
+    EXPECT_NE(reinterpret_cast<std::uintptr_t>(Page->LabelsFontEditor->EditedFont()), freedFont);
+    EXPECT_NE(reinterpret_cast<std::uintptr_t>(Page->BAxisGrid->Pen()), freedGrid);
+    // Coming back to the labels shows the remaining axis' font.
+    ShowTab(Page->TabLabels);
+    Page->PageLabels->SetActivePage(Page->TabLabelsFont);
+    Driver.Pump();
+    EXPECT_EQ(Page->LabelsFontEditor->EditedFont(), custom0->LabelsFont());
+
+    Driver.Click(Page->BDelete);
+    EXPECT_EQ(Chart->CustomAxes()->Count(), 0);
+    EXPECT_EQ(Page->TheAxis, Chart->DepthTopAxis());
+    EXPECT_FALSE(Page->BDelete->Enabled());
+}
+
+TEST_F(AxisPageTest, HorizontalCustomAxisTellsTheEditor) {
+    OpenPage(Chart->LeftAxis());
+    std::vector<TChartAxis*> told;
+    Page->OnHorizAxisChange = [&](TObject*, TChartAxis* Axis) { told.push_back(Axis); };
+    ShowTab(Page->TabPositions);
+    EXPECT_FALSE(Page->CBHorizAxis->Enabled());
+    Driver.Click(Page->BAdd);
+    TChartAxis* custom = Chart->CustomAxes()->AxisAt(0);
+    EXPECT_TRUE(Page->CBHorizAxis->Enabled());
+    Driver.Click(Page->CBHorizAxis);
+    EXPECT_TRUE(custom->Horizontal());
+    EXPECT_EQ(told, std::vector<TChartAxis*>{custom});
+}
+
+TEST_F(AxisPageTest, StartAndEndNeverCross) {
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    ShowTab(Page->TabPositions);
+    // Whole values at once, as pasted: typed digits would each be a value of their own.
+    Page->EStart->SetTextProp("30");
+    Page->EEnd->SetTextProp("60");
+    EXPECT_EQ(axis->StartPosition(), 30);
+    EXPECT_EQ(axis->EndPosition(), 60);
+    Page->EStart->SetTextProp("60");
+    EXPECT_EQ(axis->StartPosition(), 30);
+    EXPECT_EQ(Page->EStart->Text(), "30");
+    Page->EEnd->SetTextProp("30");
+    EXPECT_EQ(axis->EndPosition(), 60);
+    EXPECT_EQ(Page->EEnd->Text(), "60");
+}
+
+TEST_F(AxisPageTest, PicturesOfEveryTab) {
+    Chart->LeftAxis()->Title()->SetCaption("Counts");
+    OpenPage(Chart->LeftAxis());
+    const std::string dir = TestOutputDir("chart-editor/pages");
+    const std::pair<TTabSheet*, const char*> tabs[] = {
+        {Page->TabScales, "scales"}, {Page->TabTitle, "title"},     {Page->TabLabels, "labels"},
+        {Page->TabTicks, "ticks"},   {Page->TabMinorTicks, "grid"}, {Page->TabPositions, "position"}};
+    for (auto [tab, name] : tabs) {
+        ShowTab(tab);
+        TTestDriver::SavePng(*Driver.Render(Host->Form), dir + "/axis-" + name + ".png");
+    }
+    ShowTab(Page->TabTitle);
+    EXPECT_EQ(Page->ETitle->Text(), "Counts");
+}
+
+} // namespace

@@ -1,0 +1,556 @@
+// The chart editor's frame: which tab comes first and which tabs hide, the remembered position and size,
+// the series list's buttons and commands, the groups, the data tab and tree mode.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chart/PlotConst.h"
+#include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotExport.h"
+#include "chart_dialogs/PlotGalleryPanel.h"
+#include "chart_dialogs/PlotGally.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CheckListBox.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/SpeedButton.h"
+#include "platform/ui/Splitter.h"
+#include "platform/ui/TreeView.h"
+#include "tests/chart_dialogs/ChartEditorFixture.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+TChartEditorHiddenTabs Tabs(std::initializer_list<TChartEditorTab> List) {
+    TChartEditorHiddenTabs bits = 0;
+    for (TChartEditorTab tab : List)
+        bits |= ChartEditorTab(tab);
+    return bits;
+}
+
+TChartEditorOptions Opts(std::initializer_list<TChartEditorOption> List) {
+    TChartEditorOptions bits = 0;
+    for (TChartEditorOption option : List)
+        bits |= ChartEditorOption(option);
+    return bits;
+}
+
+std::vector<std::string> SeriesNames(TChart* Chart) {
+    std::vector<std::string> names;
+    for (int i = 0; i < Chart->SeriesCount(); ++i)
+        names.push_back(Chart->SeriesAt(i)->Name());
+    return names;
+}
+
+} // namespace
+
+// ---- Tabs --------------------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, DefaultTabShowsTheFirstVisibleTabAndHideTabsHidesTabsNotSheets) {
+    const TChartEditorHiddenTabs allChartTabs =
+        Tabs({cetMain, cetGeneral, cetAxis, cetTitles, cetLegend, cetPanel, cetPaging, cetWalls, cet3D});
+    struct Case {
+        const char* What;
+        TChartEditorHiddenTabs Hide;
+        int Default;
+        const char* MainTab;  // caption of the main tab shown
+        const char* ChartTab; // caption of the chart tab shown (when the main tab is "Chart")
+        bool ChartTabVisible;
+    } cases[] = {
+        {"no default", 0, -1, "Chart", "Series", true},
+        {"general", 0, cetGeneral, "Chart", "General", true},
+        {"axis hidden: the next to the right", Tabs({cetAxis}), cetAxis, "Chart", "Titles", true},
+        {"axis to 3D hidden: the first to the left",
+         Tabs({cetAxis, cetTitles, cetLegend, cetPanel, cetPaging, cetWalls, cet3D}), cetAxis, "Chart",
+         "General", true},
+        {"every chart tab hidden", allChartTabs, cetGeneral, "Data", nullptr, false},
+        {"every chart tab and data hidden", allChartTabs | Tabs({cetSeriesData}), cetGeneral, "Tools",
+         nullptr, false},
+        {"data", 0, cetSeriesData, "Data", nullptr, true},
+        {"tools", 0, cetTools, "Tools", nullptr, true},
+        {"export", 0, cetExport, "Export", nullptr, true},
+        {"print", 0, cetPrintPreview, "Print", nullptr, true},
+        {"series marks: the series page", 0, cetSeriesMarks, "Series", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        OpenEditor([&](TChartEditForm& e) {
+            e.HideTabs = c.Hide;
+            e.DefaultTab = c.Default;
+        });
+        EXPECT_EQ(Editor->MainPage->ActivePage()->Caption(), c.MainTab);
+        if (c.ChartTab != nullptr) {
+            EXPECT_EQ(Editor->SubPage->ActivePage()->Caption(), c.ChartTab);
+        }
+        EXPECT_EQ(Editor->TabChart->TabVisible(), c.ChartTabVisible);
+        // A hidden tab keeps its sheet.
+        EXPECT_EQ(Editor->SubPage->PageCount(), 9);
+        EXPECT_EQ(Editor->MainPage->PageCount(), 6);
+        for (int value = cetMain; value <= cet3D; ++value)
+            EXPECT_EQ(Editor->SubPage->Pages(value)->TabVisible(),
+                      (c.Hide & ChartEditorTab(static_cast<TChartEditorTab>(value))) == 0);
+        delete Editor;
+        Editor = nullptr;
+    }
+}
+
+TEST_F(ChartEditorTest, ExportTabEmbedsTheExportDialogWithoutItsCloseButtonAndHidesTheNativeTabOnRequest) {
+    OpenEditor([](TChartEditForm& e) {
+        e.HideTabs = Tabs({cetExportNative});
+        e.DefaultTab = cetExport;
+    });
+    ASSERT_EQ(Editor->TabExport->ControlCount(), 1);
+    auto* dialog = dynamic_cast<TPlotExportFormBase*>(Editor->TabExport->Controls(0));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->BClose->Visible());
+    EXPECT_FALSE(dialog->TabNative->TabVisible());
+    EXPECT_EQ(dialog->BorderStyle(), bsNone);
+    // Pages are made once: a second visit reuses the dialog.
+    Editor->MainPage->SetActivePage(Editor->TabData);
+    Editor->MainPageChange(Editor->MainPage);
+    Editor->MainPage->SetActivePage(Editor->TabExport);
+    Editor->MainPageChange(Editor->MainPage);
+    EXPECT_EQ(Editor->TabExport->ControlCount(), 1);
+    EXPECT_EQ(Editor->TabPrint->ControlCount(), 0);
+}
+
+TEST_F(ChartEditorTest, CaptionTellsTheChartUnlessTheOpenerGaveOne) {
+    OpenEditor();
+    EXPECT_EQ(Editor->Caption(), "Editing Chart1");
+    delete Editor;
+    OpenEditor([](TChartEditForm& e) { e.SetCaption("Mine"); });
+    EXPECT_EQ(Editor->Caption(), "Mine");
+}
+
+TEST_F(ChartEditorTest, HelpStaysOffWithoutHelpFiles) {
+    OpenEditor();
+    ASSERT_TRUE(HasEditorOption(Editor->Options, ceHelp));
+    EXPECT_FALSE(Editor->ButtonHelp->Visible());
+    EXPECT_EQ(Editor->BorderIcons() & biHelp, 0);
+}
+
+TEST_F(ChartEditorTest, HighlightedTabsFollowTheActiveTab) {
+    OpenEditor([](TChartEditForm& e) { e.HighLightTabs = true; });
+    Driver.Click(Editor->SubPage, Editor->SubPage->TabRect(1).CenterPoint());
+    EXPECT_EQ(Editor->SubPage->ActivePage(), Editor->TabGeneral);
+    EXPECT_TRUE(Editor->TabGeneral->Highlighted());
+    Driver.Click(Editor->SubPage, Editor->SubPage->TabRect(0).CenterPoint());
+    EXPECT_FALSE(Editor->TabGeneral->Highlighted());
+    EXPECT_TRUE(Editor->TabSeriesList->Highlighted());
+}
+
+// ---- Remembered position and size ----------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, RememberedPositionAndSizeAreReadValueByValueAndKeptOnTheScreen) {
+    const int screenW = Screen->Width(), screenH = Screen->Height();
+    struct Case {
+        const char* What;
+        std::vector<std::pair<std::string, int>> Stored;
+        int Left, Top, Width, Height; // -1: as the form has it without settings
+    } cases[] = {
+        {"nothing stored", {}, -1, -1, -1, -1},
+        {"a left without a top", {{"Left", 30}}, 30, -1, -1, -1},
+        {"negative position", {{"Left", -20}, {"Top", -5}}, 0, 0, -1, -1},
+        {"tiny size", {{"Width", 50}, {"Height", 20}}, -1, -1, 100, 100},
+        {"a width without a height", {{"Width", 500}}, -1, -1, 500, -1},
+        {"left beyond the screen",
+         {{"Left", screenW + 50}, {"Top", 10}, {"Width", 300}},
+         screenW - 300,
+         10,
+         300,
+         -1},
+        {"top beyond the screen",
+         {{"Left", 10}, {"Top", screenH + 50}, {"Height", 200}},
+         10,
+         screenH - 200,
+         -1,
+         200},
+    };
+    Editor = NewForm<TChartEditForm>(nullptr);
+    const TRect plain = Editor->BoundsRect();
+    delete Editor;
+    Editor = nullptr;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        TRegistry reg;
+        reg.DeleteKey(std::string("\\") + PlotEditorKey);
+        for (const auto& [name, value] : c.Stored)
+            WriteSetting(name, value);
+        Editor = NewForm<TChartEditForm>(nullptr);
+        Editor->RememberPosition = true;
+        Editor->AssignChart(Chart);
+        EXPECT_EQ(Editor->Left(), c.Left == -1 ? plain.Left : c.Left);
+        EXPECT_EQ(Editor->Top(), c.Top == -1 ? plain.Top : c.Top);
+        EXPECT_EQ(Editor->Width(), c.Width == -1 ? plain.Width() : c.Width);
+        EXPECT_EQ(Editor->Height(), c.Height == -1 ? plain.Height() : c.Height);
+        delete Editor;
+        Editor = nullptr;
+    }
+}
+
+TEST_F(ChartEditorTest, SettingsDecideRememberingAndTreeModeAndTreeWidthIsClamped) {
+    WriteSetting("RememberSize", 0);
+    WriteSetting("Width", 600);
+    WriteSetting("TreeMode", 1);
+    WriteSetting("TreeWidth", 3);
+    OpenEditor();
+    EXPECT_FALSE(Editor->RememberSize);
+    EXPECT_TRUE(Editor->RememberPosition);
+    EXPECT_NE(Editor->WidthWithoutTree(), 600);
+    EXPECT_TRUE(Editor->Tree->Visible());
+    delete Editor;
+    WriteSetting("RememberSize", 1);
+    OpenEditor();
+    EXPECT_EQ(Editor->Tree->Width(), 10);
+    EXPECT_EQ(Editor->WidthWithoutTree(), 600);
+}
+
+TEST_F(ChartEditorTest, ClosingAResizedEditorWritesItsPlaceAndSizeToTheSettingsFile) {
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    component.SetRememberPosition(true);
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        e.SetBounds(37, 41, 520, 400);
+        Driver.Pump();
+    });
+    EXPECT_EQ(ReadSetting("Left"), 37);
+    EXPECT_EQ(ReadSetting("Top"), 41);
+    EXPECT_EQ(ReadSetting("Width"), 520);
+    EXPECT_EQ(ReadSetting("Height"), 400);
+    EXPECT_EQ(ReadSetting("TreeWidth"), -1);
+
+    // At its designed size nothing is written for the size: the values stored before stay.
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        EXPECT_EQ(e.Width(), 520);
+        EXPECT_EQ(e.Left(), 37);
+        e.SetBounds(12, 13, 414, 347);
+        Driver.Pump();
+    });
+    EXPECT_EQ(ReadSetting("Left"), 12);
+    EXPECT_EQ(ReadSetting("Top"), 13);
+    EXPECT_EQ(ReadSetting("Width"), 520);
+    EXPECT_EQ(ReadSetting("Height"), 400);
+}
+
+// ---- Series list ------------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, SeriesButtonsFollowTheSelectionTheSeriesFlagsAndTheOptions) {
+    const TChartSeriesStyle templ = 1, denyType = 2, denyDelete = 4, denyClone = 8;
+    struct Case {
+        const char* What;
+        TChartEditorOptions Options;
+        TChartSeriesStyle Style; // of the series in row 1
+        std::vector<int> Rows;   // selected rows, the first one current
+        bool Add, Delete, Title, Change, Clone, Up, Down;
+    } cases[] = {
+        {"one row", kDefaultChartEditorOptions, 0, {1}, true, true, true, true, true, true, true},
+        {"first row", kDefaultChartEditorOptions, 0, {0}, true, true, true, true, true, false, true},
+        {"last row", kDefaultChartEditorOptions, 0, {2}, true, true, true, true, true, true, false},
+        {"template", kDefaultChartEditorOptions, templ, {1}, true, false, true, true, false, true, true},
+        {"deny type", kDefaultChartEditorOptions, denyType, {1}, true, true, true, false, true, true, true},
+        {"deny delete",
+         kDefaultChartEditorOptions,
+         denyDelete,
+         {1},
+         true,
+         false,
+         true,
+         true,
+         true,
+         true,
+         true},
+        {"deny clone", kDefaultChartEditorOptions, denyClone, {1}, true, true, true, true, false, true, true},
+        {"two rows", kDefaultChartEditorOptions, 0, {1, 2}, true, true, false, true, false, false, false},
+        {"no options", 0, 0, {1}, false, false, false, false, false, true, true},
+        {"title and clone only",
+         Opts({ceTitle, ceClone}),
+         0,
+         {1},
+         false,
+         false,
+         true,
+         false,
+         true,
+         true,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        Bar->SetStyle(c.Style);
+        OpenEditor([&](TChartEditForm& e) { e.Options = c.Options; });
+        TChartListBox* list = Editor->LBSeries;
+        list->UnselectAll();
+        list->SetItemIndex(c.Rows.front());
+        for (int row : c.Rows)
+            list->SetSelected(row, true);
+        Editor->LBSeriesRefreshButtons(list);
+        EXPECT_EQ(Editor->BAddSeries->Enabled(), c.Add);
+        EXPECT_EQ(Editor->BDeleteSeries->Enabled(), c.Delete);
+        EXPECT_EQ(Editor->BRenameSeries->Enabled(), c.Title);
+        EXPECT_EQ(Editor->BChangeTypeSeries->Enabled(), c.Change);
+        EXPECT_EQ(Editor->BCloneSeries->Enabled(), c.Clone);
+        EXPECT_EQ(Editor->BMoveUP->Enabled(), c.Up);
+        EXPECT_EQ(Editor->BMoveDown->Enabled(), c.Down);
+        // Without ordering there are no move buttons and no dragging in the list.
+        const bool order = HasEditorOption(c.Options, ceOrderSeries);
+        EXPECT_EQ(Editor->BMoveUP->Visible(), order);
+        EXPECT_EQ(list->EnableDragSeries(), order);
+        delete Editor;
+        Editor = nullptr;
+    }
+}
+
+TEST_F(ChartEditorTest, MoveButtonsReorderTheSeriesAndTellTheOpener) {
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    std::vector<std::string> swaps;
+    component.OnChangeSeriesOrder = [&](TChartListBox*, TCustomChartSeries* A, TCustomChartSeries* B) {
+        swaps.push_back(A->Name() + "<>" + B->Name());
+    };
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        e.LBSeries->FocusSeries(Line);
+        e.LBSeriesRefreshButtons(e.LBSeries);
+        Driver.Click(e.BMoveDown);
+        Driver.Click(e.BMoveDown);
+        EXPECT_FALSE(e.BMoveDown->Enabled());
+        EXPECT_EQ(e.LBSeries->CurrentSeries(), Line);
+        Driver.Click(e.BMoveUP);
+    });
+    EXPECT_EQ(SeriesNames(Chart), (std::vector<std::string>{"Series2", "Series1", "Series3"}));
+    EXPECT_EQ(swaps.size(), 3u);
+}
+
+TEST_F(ChartEditorTest, ChangingASeriesTypeKeepsItsNamePointsAndPlace) {
+    OpenEditor();
+    Editor->LBSeries->FocusSeries(Bar);
+    Editor->LBSeriesRefreshButtons(Editor->LBSeries);
+    std::vector<double> values;
+    for (int i = 0; i < Bar->Count(); ++i)
+        values.push_back(Bar->GetYValue(i));
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        auto* gallery = dynamic_cast<TPlotGallery*>(&form);
+        ASSERT_NE(gallery, nullptr);
+        Driver.Pump();
+        TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
+        for (int i = 0; i < panel->Charts().Count(); ++i) {
+            TGalleryChart* cell = panel->Charts().Chart(i);
+            if (cell->SeriesCount() > 0 && &cell->SeriesAt(0)->ClassType() == &TLineSeries::StaticClass() &&
+                !cell->SeriesAt(0)->FunctionType()) {
+                Driver.DoubleClick(cell, TPoint(cell->Width() / 2, cell->Height() / 2));
+                return;
+            }
+        }
+        ADD_FAILURE() << "no line cell";
+    });
+    Driver.Click(Editor->BChangeTypeSeries);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    ASSERT_EQ(Chart->SeriesCount(), 3);
+    TChartSeries* changed = Chart->SeriesAt(1);
+    EXPECT_EQ(&changed->ClassType(), &TLineSeries::StaticClass());
+    EXPECT_EQ(changed->Name(), "Series2");
+    EXPECT_EQ(changed->Title(), "Bar");
+    ASSERT_EQ(changed->Count(), static_cast<int>(values.size()));
+    for (int i = 0; i < changed->Count(); ++i)
+        EXPECT_EQ(changed->GetYValue(i), values[static_cast<size_t>(i)]);
+    EXPECT_EQ(Editor->LBSeries->Items()->Count(), 3);
+}
+
+TEST_F(ChartEditorTest, ViewSeriesNamesSwitchesTheListAndTheTitleButton) {
+    OpenEditor();
+    EXPECT_FALSE(Editor->CBNames->Visible());
+    Editor->CBNames->SetChecked(true);
+    EXPECT_EQ(Editor->LBSeries->Items()->Strings(0), "Series1");
+    EXPECT_EQ(Editor->BRenameSeries->Caption(), "&Name...");
+    Editor->CBNames->SetChecked(false);
+    EXPECT_EQ(Editor->LBSeries->Items()->Strings(0), "Line");
+    EXPECT_EQ(Editor->BRenameSeries->Caption(), "&Title...");
+}
+
+// ---- Groups -----------------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, GroupsShowTheirActiveStatesAndTakeSeriesDraggedFromTheList) {
+    TSeriesGroup* lines = Chart->SeriesList()->AddNamedGroup("Lines");
+    lines->Series().Add(Line);
+    lines->Series().Add(Bar);
+    Chart->SeriesList()->AddNamedGroup("Round");
+    Bar->SetActive(false);
+    OpenEditor([](TChartEditForm& e) {
+        e.Options = kDefaultChartEditorOptions | Opts({ceGroups, ceGroupAll});
+    });
+    TCheckListBox* groups = Editor->Groups;
+    ASSERT_TRUE(Editor->PanelGroups->Visible());
+    ASSERT_EQ(groups->Items()->Count(), 3);
+    EXPECT_EQ(groups->Items()->Strings(0), ChartTextAll);
+    EXPECT_EQ(groups->State(0), cbUnchecked);
+    EXPECT_EQ(groups->State(1), cbGrayed);
+    EXPECT_EQ(groups->State(2), cbChecked);
+
+    // Checking "(all)" activates every series.
+    groups->SetItemIndex(0);
+    groups->SetChecked(0, true);
+    Editor->GroupsClickCheck(groups);
+    EXPECT_TRUE(Bar->Active());
+    EXPECT_EQ(Editor->Groups->State(1), cbChecked);
+
+    // Drag the pie from the list onto "Round".
+    Editor->LBSeries->FocusSeries(Pie);
+    const TRect source = Editor->LBSeries->ItemRect(Editor->LBSeries->ItemIndex());
+    const TRect target = groups->ItemRect(2);
+    const TPoint from =
+        TTestDriver::ScreenPoint(Editor->LBSeries, TPoint(source.Right - 10, source.CenterPoint().Y));
+    const TPoint to = TTestDriver::ScreenPoint(groups, target.CenterPoint());
+    Driver.Drag(from, to, 6);
+    TSeriesGroup* round = Chart->SeriesList()->Groups().GroupAt(1);
+    EXPECT_EQ(round->Series().Count(), 1);
+    EXPECT_EQ(round->Series().IndexOf(Pie), 0);
+    // The drop row is selected and the list shows that group.
+    EXPECT_EQ(groups->ItemIndex(), 2);
+    EXPECT_EQ(Editor->LBSeries->Items()->Count(), 1);
+    EXPECT_TRUE(Editor->BDeleteGroup->Enabled());
+
+    // A second drop of the same series changes nothing.
+    bool accept = true;
+    Editor->LBSeries->FocusSeries(Pie);
+    Editor->GroupsDragOver(groups, Editor->LBSeries, target.CenterPoint().X, target.CenterPoint().Y,
+                           dsDragMove, accept);
+    EXPECT_FALSE(accept);
+}
+
+// ---- Data tab ---------------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, DataTabShowsTheGridAndItsToggleButtonsSwitchIt) {
+    Line->SetPointColor(1, static_cast<TColor>(0x123456));
+    ASSERT_TRUE(HasCustomColors(Line));
+    OpenEditor([](TChartEditForm& e) { e.DefaultTab = cetSeriesData; });
+    TChartGrid* grid = Editor->ChartGrid1;
+    EXPECT_EQ(grid->Chart(), Chart);
+    EXPECT_TRUE(grid->ShowColors());
+    EXPECT_TRUE(Editor->SBGridCol->Down());
+    EXPECT_FALSE(Editor->SBGrid3D->Enabled());
+    Driver.Click(Editor->SBGridCol);
+    EXPECT_FALSE(grid->ShowColors());
+    Driver.Click(Editor->SBGridX);
+    EXPECT_EQ(grid->ShowXValues(), cgsYes);
+    Driver.Click(Editor->SBGridX);
+    EXPECT_EQ(grid->ShowXValues(), cgsNo);
+    const bool labels = grid->ShowLabels();
+    Driver.Click(Editor->SBGridText);
+    EXPECT_EQ(grid->ShowLabels(), !labels);
+}
+
+// ---- Tree mode --------------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, TreeModeListsSeriesPagesAxesTitlesAndToolsAndPutsEveryTabBackAtClose) {
+    OpenEditor([](TChartEditForm& e) {
+        e.Tree->SetVisible(true);
+        e.HideTabs = Tabs({cetPaging});
+    });
+    TTreeView* tree = Editor->Tree;
+    std::vector<std::string> roots;
+    for (TTreeNode* n = tree->Items()->GetFirstNode(); n != nullptr; n = n->GetNextSibling())
+        roots.push_back(n->Text());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Series", "Chart", "Data", "Tools", "Export", "Print"}));
+    TTreeNode* series = Editor->SeriesNode();
+    ASSERT_EQ(series->Count(), 3);
+    EXPECT_EQ(series->Item(1)->Data(), Bar);
+    EXPECT_TRUE(series->Expanded());
+    TTreeNode* chartNode = series->GetNextSibling();
+    std::vector<std::string> pages;
+    for (int i = 0; i < chartNode->Count(); ++i)
+        pages.push_back(chartNode->Item(i)->Text());
+    EXPECT_EQ(pages,
+              (std::vector<std::string>{"General", "Axis", "Titles", "Legend", "Panel", "Walls", "3D"}));
+    EXPECT_EQ(chartNode->Item(1)->Count(), 6);
+    EXPECT_EQ(chartNode->Item(2)->Item(2)->Text(), "Footer");
+    EXPECT_EQ(chartNode->Item(2)->Item(2)->Data(), Chart->Foot());
+    ASSERT_EQ(Editor->ToolsNode()->Count(), 2);
+    EXPECT_EQ(Editor->ToolsNode()->Item(0)->Data(), Annotation);
+    EXPECT_FALSE(Editor->MainPage->Visible());
+
+    // Labels cannot be edited.
+    EXPECT_FALSE(series->EditText());
+
+    // Selecting the data node shows the data tab in the tree's panel.
+    tree->SetSelected(Editor->ToolsNode()->GetPrevSibling());
+    EXPECT_EQ(Editor->TabData->Parent(), Editor->TreePagePanel());
+    EXPECT_EQ(Editor->ChartGrid1->Chart(), Chart);
+    tree->SetSelected(chartNode);
+    EXPECT_EQ(Editor->SubPage->Parent(), Editor->TreePagePanel());
+    EXPECT_EQ(Editor->TabData->PageControl(), Editor->MainPage);
+
+    // Tools added and deleted on the tools page gain and lose their node.
+    auto* added = new TAnnotationTool(Host);
+    Chart->Tools()->Add(added);
+    Editor->AddToolNode(added);
+    EXPECT_EQ(Editor->ToolsNode()->Count(), 3);
+    Editor->RemoveToolNode(added);
+    EXPECT_EQ(Editor->ToolsNode()->Count(), 2);
+    delete added;
+
+    // The stored width leaves the tree out.
+    const int withoutTree = Editor->WidthWithoutTree();
+    EXPECT_EQ(Editor->Width(), withoutTree + tree->Width() + Editor->TreeSplitter->Width());
+    delete Editor;
+    Editor = nullptr;
+    EXPECT_EQ(ReadSetting("Width"), withoutTree == 414 ? -1 : withoutTree);
+    EXPECT_EQ(ReadSetting("TreeWidth"), 126);
+}
+
+TEST_F(ChartEditorTest, TreeRootOfManySeriesStartsCollapsedAndCustomAxesAreNumbered) {
+    for (int i = 0; i < 8; ++i)
+        AddSeries(new TLineSeries(Host), "Extra" + std::to_string(i), "Extra");
+    auto* custom = new TChartAxis(Chart->CustomAxes());
+    (void)custom;
+    new TChartAxis(Chart->CustomAxes());
+    OpenEditor([](TChartEditForm& e) { e.Tree->SetVisible(true); });
+    EXPECT_EQ(Editor->SeriesNode()->Count(), 11);
+    EXPECT_FALSE(Editor->SeriesNode()->Expanded());
+    TTreeNode* axis = Editor->SeriesNode()->GetNextSibling()->Item(1);
+    ASSERT_EQ(axis->Count(), 8);
+    EXPECT_EQ(axis->Item(6)->Text(), "Custom 0");
+    EXPECT_EQ(axis->Item(7)->Text(), "Custom 1");
+}
+
+// ---- The component ----------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, ComponentFollowsItsSeriesChartAndOpensNothingWithoutAChart) {
+    TChartEditor component(Host);
+    bool shown = false;
+    component.OnShow = [&](TObject*) { shown = true; };
+    component.OnClose = [&](TObject*) { shown = true; };
+    component.Execute();
+    EXPECT_FALSE(shown);
+
+    auto* other = new TChart(Host);
+    auto* otherSeries = new TLineSeries(Host);
+    other->AddSeries(otherSeries);
+    component.SetChart(Chart);
+    component.SetSeries(otherSeries);
+    EXPECT_EQ(component.Chart(), other);
+    component.SetChart(Chart);
+    EXPECT_EQ(component.Series(), nullptr);
+    component.SetSeries(Pie);
+    delete Pie;
+    Pie = nullptr;
+    EXPECT_EQ(component.Series(), nullptr);
+}
+
+TEST_F(ChartEditorTest, WithoutAutoRepaintTheChartWaitsUntilTheEditorCloses) {
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    component.SetAutoRepaint(false);
+    component.SetTitle("Sample Editor");
+    bool repaintWhileOpen = true;
+    std::string caption;
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        repaintWhileOpen = Chart->RepaintEnabled();
+        caption = e.Caption();
+    });
+    EXPECT_FALSE(repaintWhileOpen);
+    EXPECT_TRUE(Chart->RepaintEnabled());
+    EXPECT_EQ(caption, "Sample Editor");
+}
