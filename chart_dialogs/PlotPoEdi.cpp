@@ -6,6 +6,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -286,10 +287,7 @@ void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
     form->ShowModal();
 }
 
-TSeriesPointerEditor* AddPointerEditorPage(TComponent* Control, TObject* SeriesOrPointer,
+TSeriesPointerEditor* AddPointerEditorPage(TWinControl* Control, TObject* SeriesOrPointer,
                                            const std::string& Caption) {
-    auto* form = NewForm<TSeriesPointerEditor>(Control);
-    form->SetCaption(Caption);
-    form->SetTag(ObjectTag(SeriesOrPointer));
-    return form;
+    return AddSeriesEditorPage<TSeriesPointerEditor>(Control, SeriesOrPointer, Caption, 1);
 }
