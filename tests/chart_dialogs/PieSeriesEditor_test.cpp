@@ -11,6 +11,7 @@
 #include "chart/SeriesPie.h"
 #include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiLege.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPieEdit.h"
 #include "platform/rtl/Exception.h"
@@ -175,6 +176,33 @@ TEST_F(PieEditors, OtherValueThatIsNoNumberIsReportedNotCrashing) {
     Driver.Pump();
     EXPECT_EQ(Pie->OtherSlice()->Value(), 9) << "the editor goes on working";
     EXPECT_EQ(reported.size(), 1u);
+}
+
+// The Other slice lists the grouped points in a legend of its own, edited in the legend page as a
+// dialog; the chart's legend stays as it is.
+TEST_F(PieEditors, LegendButtonEditsTheOtherSlicesLegend) {
+    Pie->OtherSlice()->SetStyle(poBelowPercent);
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    editor->PageControl1->SetActivePage(editor->TabGroup);
+    Driver.Pump();
+    bool answered = false;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Driver.Pump();
+        auto& page = dynamic_cast<TFormPlotLegend&>(form);
+        answered = true;
+        EXPECT_EQ(page.Owner(), editor);
+        ASSERT_TRUE(Pie->OtherSlice()->HasLegend());
+        EXPECT_EQ(page.TheLegend(), Pie->OtherSlice()->Legend());
+        EXPECT_NE(page.TheLegend(), Chart->Legend());
+        Driver.Click(page.CBInverted);
+        TTestDriver::SavePng(*Driver.Render(form.Handle()),
+                             TestOutputDir("chart-editor/pages") + "/editors2-pie-other-legend.png");
+        form.SetModalResult(mrCancel);
+    });
+    Driver.Click(editor->Button2);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(Pie->OtherSlice()->Legend()->Inverted());
+    EXPECT_FALSE(Chart->Legend()->Inverted());
 }
 
 TEST_F(PieEditors, PiePicture) {
