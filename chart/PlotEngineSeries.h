@@ -231,6 +231,8 @@ public:
     virtual void SetActive(bool Value);
     virtual bool HasSeries() const { return true; }
     virtual std::string Description() const { return std::string(); }
+    // The class name of the form that edits the source; empty here.
+    virtual std::string EditorClassName() const { return std::string(); }
     // Whether the source class can serve the chart; False here.
     virtual bool Available(TCustomAxisPanel* Chart) const { return false; }
     // The series' data source has this component's class name.

@@ -276,11 +276,15 @@ int TChartSeries::AddDataSourceLink(plat::TComponent* Value) {
 }
 
 void TChartSeries::RemoveDataSource(plat::TComponent* Value) {
-    if (IsDestroying())
-        return;
     const int index = FDataSources.IndexOf(Value);
     if (index == -1)
         return;
+    if (IsDestroying()) {
+        // Going too (its whole window closes): nothing to reload, but the freed source must not stay
+        // listed for the series' own destruction to reach.
+        FDataSources.Delete(index);
+        return;
+    }
     if (FParent)
         FParent->RemovedDataSource(this, Value);
     if (auto* source = dynamic_cast<TPlotSeriesSource*>(Value))

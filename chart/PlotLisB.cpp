@@ -121,10 +121,17 @@ void TChartListBox::SetParent(plat::TWinControl* AParent) {
 
 plat::TStrings* TChartListBox::OtherItems() {
     if (!FOtherItems) {
-        FOtherItems = std::make_unique<plat::TStringList>();
+        FOwnOtherItems = std::make_unique<plat::TStringList>();
+        FOtherItems = FOwnOtherItems.get();
         FOtherItems->Assign(Items());
     }
-    return FOtherItems.get();
+    return FOtherItems;
+}
+
+void TChartListBox::SetOtherItems(plat::TStrings* Value) {
+    FOtherItems = Value;
+    if (FOtherItems)
+        FOtherItems->Assign(Items());
 }
 
 TChartSeries* TChartListBox::SeriesAtIndex(int Index) const {

@@ -83,6 +83,9 @@ public:
     plat::TEdit* TitleEditor() const { return FEditor; }
     // The second string list kept identical to the rows; null until asked for.
     plat::TStrings* OtherItems();
+    // Keeps another control's strings (a combo's rows) identical to the rows instead; not owned, and
+    // cleared with null.
+    void SetOtherItems(plat::TStrings* Value);
 
     // Where a column starts, with the visible columns before it; -1 when it is hidden.
     int SectionLeft(TListBoxSection Section) const;
@@ -154,7 +157,8 @@ private:
     bool FShowSeriesNames = false;
     TSection FSections[lbsCount] = {{26, true}, {16, true}, {26, true}, {216, true}};
     plat::TEdit* FEditor = nullptr;
-    std::unique_ptr<plat::TStringList> FOtherItems;
+    plat::TStrings* FOtherItems = nullptr;
+    std::unique_ptr<plat::TStringList> FOwnOtherItems;
     bool FDblClicked = false;
     TPoint FMousePoint;
     bool FAllowAdd = true;

@@ -7,6 +7,8 @@
 #include "chart/PlotProcsServices.h"
 #include "chart/SeriesArea.h"
 #include "chart_dialogs/PlotBrushDlg.h"
+#include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -95,6 +97,13 @@ void TAreaSeriesEditor::FormShow(TObject*) {
     if (!FPagesAdded) {
         FPagesAdded = true;
         FPointForm = AddPointerEditorPage(Parent(), FSeries->Pointer(), ChartTextPoint);
+        if (Parent()) {
+            auto* gradient = AddSeriesEditorPage<TPlotGradientEditor>(Parent(), FSeries->Gradient(),
+                                                                      ChartTextSubGalleryGradient, 2);
+            // A page: every change is final, and there is nothing to close.
+            SetControlsVisible(false, {gradient->BOk, gradient->BCancel, gradient->Panel1});
+            FGradientForm = gradient;
+        }
     }
     CallControlHook(this);
 }

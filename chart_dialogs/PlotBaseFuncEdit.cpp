@@ -1,5 +1,7 @@
 #include "chart_dialogs/PlotBaseFuncEdit.h"
 
+#include <memory>
+
 #include "chart/PlotEngine.h"
 #include "chart/SeriesUtils.h"
 #include "chart_dialogs/PlotFuncEdit.h"
@@ -31,8 +33,19 @@ TPlotFuncEditor* TBaseFunctionEditor::FunctionPage() const {
 void TBaseFunctionEditor::FormShow(TObject*) {
     TemporaryChange showing(FShowingFunction, true);
     FFunction = dynamic_cast<TPlotFunction*>(reinterpret_cast<TObject*>(Tag()));
-    if (FFunction)
+    if (FFunction) {
         ShowFunction();
+        return;
+    }
+    // Until "&Apply" makes the function, the controls show what a new one of the chosen kind starts with.
+    TPlotFuncEditor* page = FunctionPage();
+    const TClassInfo* functionClass = page ? page->SelectedFunctionClass() : nullptr;
+    if (!functionClass)
+        return;
+    std::unique_ptr<TPlotFunction> fresh(static_cast<TPlotFunction*>(functionClass->Create(nullptr)));
+    FFunction = fresh.get();
+    ScopeGuard forget([this] { FFunction = nullptr; });
+    ShowFunction();
 }
 
 void TBaseFunctionEditor::MarkChanged() {

@@ -134,10 +134,11 @@ TPlotGradientEditor::~TPlotGradientEditor() {
     BeforeDestruction();
 }
 
-TPlotGradientEditor* TPlotGradientEditor::CreateEmbedded(plat::TComponent* AOwner, TPlotGradient* Gradient) {
+TPlotGradientEditor* TPlotGradientEditor::CreateEmbedded(plat::TComponent* AOwner,
+                                                         TCustomPlotGradient* Gradient) {
     auto* editor = plat::NewForm<TPlotGradientEditor>(AOwner);
     editor->FGradient = Gradient;
-    editor->SetTag(reinterpret_cast<intptr_t>(Gradient));
+    editor->SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Gradient)));
     editor->Panel1->SetVisible(false);
     editor->BOk->SetVisible(false);
     editor->BCancel->SetVisible(false);
@@ -193,7 +194,8 @@ void TPlotGradientEditor::BuildDirectionGallery() {
 }
 
 void TPlotGradientEditor::FormShow(plat::TObject*) {
-    SetGradient(FGradient ? FGradient : reinterpret_cast<TPlotGradient*>(Tag()));
+    SetGradient(FGradient ? FGradient
+                          : dynamic_cast<TCustomPlotGradient*>(reinterpret_cast<plat::TObject*>(Tag())));
     FChanged = false;
     CallControlHook(this);
 }
@@ -204,13 +206,13 @@ void TPlotGradientEditor::FormDestroy(plat::TObject*) {
     FBackup.reset();
 }
 
-void TPlotGradientEditor::SetGradient(TPlotGradient* Gradient) {
+void TPlotGradientEditor::SetGradient(TCustomPlotGradient* Gradient) {
     plat::TemporaryChange loading(FLoading, true);
-    SetTag(reinterpret_cast<intptr_t>(Gradient));
+    SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Gradient)));
     FGradient = Gradient;
     if (!Gradient)
         return;
-    FBackup = std::make_unique<TPlotGradient>();
+    FBackup = std::make_unique<TCustomPlotGradient>();
     FBackup->Assign(Gradient);
     BStart->AttachTo(Gradient, "StartColor");
     BMid->AttachTo(Gradient, "MidColor");
@@ -463,10 +465,10 @@ void TButtonGradient::Click() {
 
 // --- Dialog -----------------------------------------------------------------------------------------
 
-TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TPlotGradient* Gradient, bool NoEndColor,
-                                          bool HideVisible) {
+TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient,
+                                          bool NoEndColor, bool HideVisible) {
     auto* editor = CreateEditorDialog<TPlotGradientEditor>(AOwner);
-    editor->SetTag(reinterpret_cast<intptr_t>(Gradient));
+    editor->SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Gradient)));
     editor->SetNoEndColor(NoEndColor);
     if (NoEndColor) {
         editor->BEnd->SetVisible(false);
@@ -476,7 +478,7 @@ TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TPlotGradien
     return editor;
 }
 
-bool ShowGradientEditor(plat::TComponent* AOwner, TPlotGradient* Gradient, bool NoEndColor,
+bool ShowGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient, bool NoEndColor,
                         bool HideVisible) {
     TPlotGradientEditor* editor = CreateGradientEditor(AOwner, Gradient, NoEndColor, HideVisible);
     plat::ScopeGuard freeEditor([editor] { editor->Free(); });

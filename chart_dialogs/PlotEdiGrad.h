@@ -43,14 +43,14 @@ public:
     ~TPlotGradientEditor() override;
 
     // The editor as a page of another form: no OK and Cancel, every change final.
-    static TPlotGradientEditor* CreateEmbedded(plat::TComponent* AOwner, TPlotGradient* Gradient);
+    static TPlotGradientEditor* CreateEmbedded(plat::TComponent* AOwner, TCustomPlotGradient* Gradient);
 
     virtual void RefreshControls();
     virtual void RefreshPreview();
     // Loads a gradient into the controls; a dialog keeps a copy of it for Cancel.
-    virtual void SetGradient(TPlotGradient* Gradient);
+    virtual void SetGradient(TCustomPlotGradient* Gradient);
 
-    TPlotGradient* Gradient() const { return FGradient; }
+    TCustomPlotGradient* Gradient() const { return FGradient; }
     bool NoEndColor() const { return FNoEndColor; }
     void SetNoEndColor(bool Value) { FNoEndColor = Value; }
     bool Changed() const { return FChanged; }
@@ -111,12 +111,12 @@ private:
     void ChangeDirection(TGradientDirection Direction);
     void ApplyPreset(int Number);
 
-    std::unique_ptr<TPlotGradient> FBackup;
+    std::unique_ptr<TCustomPlotGradient> FBackup;
     bool FChanged = false;
     bool FNoEndColor = false;
     bool FLoading = false;
     TPreviewGradient* FPreview = nullptr;
-    TPlotGradient* FGradient = nullptr;
+    TCustomPlotGradient* FGradient = nullptr;
 };
 
 // A button that shows the attached gradient as its sample and opens the gradient editor for it.
@@ -146,10 +146,10 @@ private:
 };
 
 // A gradient editor made as a dialog of the owner's form, for the gradient.
-TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TPlotGradient* Gradient, bool NoEndColor,
-                                          bool HideVisible);
+TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient,
+                                          bool NoEndColor, bool HideVisible);
 // True when the editor was closed with OK; Cancel leaves the gradient as it was.
-bool ShowGradientEditor(plat::TComponent* AOwner, TPlotGradient* Gradient, bool NoEndColor = false,
+bool ShowGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient, bool NoEndColor = false,
                         bool HideVisible = false);
 
 } // namespace chart

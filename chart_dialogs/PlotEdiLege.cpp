@@ -1,9 +1,5 @@
 #include "chart_dialogs/PlotEdiLege.h"
 
-#include <algorithm>
-#include <cstdint>
-#include <string>
-
 #include "chart/ChartLegend.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
@@ -13,7 +9,6 @@
 #include "chart_dialogs/PlotSymbolEditor.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
-#include "platform/rtl/StringList.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
@@ -94,11 +89,6 @@ PLAT_PROPERTIES(TFormPlotLegend) {
 }
 
 namespace {
-
-// Up-down positions are 16-bit, as the buttons keep them.
-int PositionOf(TUpDown* UpDown) {
-    return static_cast<int16_t>(UpDown->Position());
-}
 
 // The rows of "No check boxes", "Check boxes", "Radio buttons".
 int CheckBoxesRow(const TChartLegend& Legend) {
@@ -216,7 +206,7 @@ void TFormPlotLegend::CBLegStyleChange(TObject*) {
 
 void TFormPlotLegend::EVertSpacingChange(TObject*) {
     if (!FLoading && FLegend)
-        FLegend->SetVertSpacing(PositionOf(UDVertSpacing));
+        FLegend->SetVertSpacing(UDVertSpacing->Position());
 }
 
 void TFormPlotLegend::CBFontColorClick(TObject*) {
@@ -235,16 +225,16 @@ void TFormPlotLegend::CBCheckBoxesChange(TObject*) {
 
 void TFormPlotLegend::SETopPosChange(TObject*) {
     if (!FLoading && FLegend)
-        FLegend->SetTopPos(PositionOf(UDTopPos));
+        FLegend->SetTopPos(UDTopPos->Position());
 }
 
 void TFormPlotLegend::SEMarginChange(TObject*) {
     if (FLoading || !FLegend)
         return;
     if (FLegend->IsVertical())
-        FLegend->SetHorizMargin(PositionOf(UDMargin));
+        FLegend->SetHorizMargin(UDMargin->Position());
     else
-        FLegend->SetVertMargin(PositionOf(UDMargin));
+        FLegend->SetVertMargin(UDMargin->Position());
 }
 
 void TFormPlotLegend::CBResizeChartClick(TObject*) {
@@ -285,29 +275,24 @@ void TFormPlotLegend::ECustLeftChange(TObject*) {
     if (FLoading || !FLegend || !FLegend->CustomPosition())
         return;
     if (FLegend->PositionUnits() == muPixels)
-        FLegend->SetLeft(PositionOf(UDLeft));
+        FLegend->SetLeft(UDLeft->Position());
     else
-        FLegend->SetLeftPercent(PositionOf(UDLeft));
+        FLegend->SetLeftPercent(UDLeft->Position());
 }
 
 void TFormPlotLegend::ECustTopChange(TObject*) {
     if (FLoading || !FLegend || !FLegend->CustomPosition())
         return;
     if (FLegend->PositionUnits() == muPixels)
-        FLegend->SetTop(PositionOf(UDTop));
+        FLegend->SetTop(UDTop->Position());
     else
-        FLegend->SetTopPercent(PositionOf(UDTop));
+        FLegend->SetTopPercent(UDTop->Position());
 }
 
 void TFormPlotLegend::MemoTextChange(TObject*) {
-    if (FLoading || !FLegend)
-        return;
-    // Chart texts end a line at each carriage return; the memo's line feeds go.
-    std::string text = MemoText->Text();
-    text.erase(std::remove(text.begin(), text.end(), '\n'), text.end());
-    TStringList lines;
-    lines.SetText(text);
-    FLegend->Title()->SetText(&lines);
+    // The memo's lines are the title's lines: a line of a chart text ends at each line break.
+    if (!FLoading && FLegend)
+        FLegend->Title()->SetText(MemoText->Lines());
 }
 
 void TFormPlotLegend::CBTextAlignChange(TObject*) {

@@ -4,10 +4,15 @@
 #include <cmath>
 
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotConst.h"
 #include "chart/PlotEngine.h"
+#include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -31,6 +36,7 @@ PLAT_PROPERTIES(TPlotFunctionEditor) {
     props.Method("CBAlignChange", &F::CBAlignChange);
     props.Method("CBStyleChange", &F::CBStyleChange);
     props.Method("ENumChange", &F::ENumChange);
+    props.Method("BChangeClick", &F::BChangeClick);
 }
 
 namespace {
@@ -86,6 +92,26 @@ void TPlotFunctionEditor::CBAlignChange(TObject*) {
 
 void TPlotFunctionEditor::ENumChange(TObject*) {
     MarkChanged();
+}
+
+void TPlotFunctionEditor::BChangeClick(TObject*) {
+    TPlotFunction* function = TheFunction();
+    TChartSeries* series = function ? function->ParentSeries() : nullptr;
+    if (!series)
+        if (TPlotFuncEditor* page = FunctionPage())
+            series = page->EditedSeries();
+    auto* source = series ? dynamic_cast<TChartSeries*>(series->DataSource()) : nullptr;
+    const double period = function ? function->Period() : TextToFloatOrDefault(ENum->Text(), 0);
+    auto* dialog = NewForm<TAxisIncrement>(this);
+    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    dialog->IsDateTime = source && source->XValues()->DateTime();
+    dialog->ExactDateTime = true;
+    dialog->Increment = period;
+    dialog->StepIndex = DateTimeStepIndex(period);
+    dialog->SetCaption(ChartTextPeriodRange);
+    CallControlHook(dialog);
+    if (dialog->ShowModal() == mrOk)
+        ENum->SetTextProp(FloatToStr(dialog->Increment));
 }
 
 void TPlotFunctionEditor::ApplyFunction() {

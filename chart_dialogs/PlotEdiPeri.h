@@ -33,6 +33,8 @@ public:
     void CBAlignChange(plat::TObject* Sender);
     void CBStyleChange(plat::TObject* Sender);
     void ENumChange(plat::TObject* Sender);
+    // The period as a range of X values (a date-time step on date-time sources), in the increment dialog.
+    void BChangeClick(plat::TObject* Sender);
 
 protected:
     void ApplyFunction() override;

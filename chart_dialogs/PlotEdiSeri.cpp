@@ -1,7 +1,9 @@
 #include "chart_dialogs/PlotEdiSeri.h"
 
+#include <memory>
 #include <vector>
 
+#include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineAxis.h"
@@ -12,8 +14,10 @@
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/SeriesUtils.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotFormatting.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/gfx/Canvas.h"
@@ -21,13 +25,16 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/UpDown.h"
 
 namespace chart {
@@ -94,6 +101,21 @@ PLAT_PROPERTIES(TFormPlotSeries) {
     props.Field("Edit1", &F::Edit1);
     props.Field("UDHeadSize", &F::UDHeadSize);
     props.Field("TabSymbol", &F::TabSymbol);
+    props.Field("TabDataSource", &F::TabDataSource);
+    props.Field("PanTop", &F::PanTop);
+    props.Field("CBDataSourcestyle", &F::CBDataSourcestyle);
+    props.Field("NewDataButton", &F::NewDataButton);
+    props.Field("EditDataButton", &F::EditDataButton);
+    props.Field("DeleteDataButton", &F::DeleteDataButton);
+    props.Field("Panel2", &F::Panel2);
+    props.Field("ChartGrid1", &F::ChartGrid1);
+    props.Field("ChartGridNavigator1", &F::ChartGridNavigator1);
+    props.Field("Panel4", &F::Panel4);
+    props.Field("ESamples", &F::ESamples);
+    props.Field("CBSamplesDefault", &F::CBSamplesDefault);
+    props.Field("BApplyRandom", &F::BApplyRandom);
+    props.Field("Button3", &F::Button3);
+    props.Field("Timer1", &F::Timer1);
     props.Method("FormCreate", &F::FormCreate);
     props.Method("FormShow", &F::FormShow);
     props.Method("FormDestroy", &F::FormDestroy);
@@ -131,6 +153,13 @@ PLAT_PROPERTIES(TFormPlotSeries) {
     props.Method("CBHeadChange", &F::CBHeadChange);
     props.Method("Edit1Change", &F::Edit1Change);
     props.Method("BCalloutPointerClick", &F::BCalloutPointerClick);
+    props.Method("CBDataSourcestyleChange", &F::CBDataSourcestyleChange);
+    props.Method("ESamplesChange", &F::ESamplesChange);
+    props.Method("CBSamplesDefaultClick", &F::CBSamplesDefaultClick);
+    props.Method("BApplyRandomClick", &F::BApplyRandomClick);
+    props.Method("Button3Click", &F::Button3Click);
+    props.Method("ChartGrid1SetEditText", &F::ChartGrid1SetEditText);
+    props.Method("Timer1Timer", &F::Timer1Timer);
 }
 
 namespace {
@@ -139,6 +168,9 @@ namespace {
 constexpr int kFirstCustomAxis = 6;
 // CBHorizAxis and CBVertAxis: three fixed rows, then one per custom axis of the orientation.
 constexpr int kFixedAxisRows = 3;
+
+// Rows of CBDataSourcestyle: three fixed ones, then one per registered data-source class.
+enum { kStyleManual, kStyleRandom, kStyleFunction, kFixedStyleRows };
 
 // Rows of CBSort.
 enum { kSortAscending, kSortDescending, kSortNone };
@@ -161,15 +193,22 @@ bool IsMultiLineStyle(int Style) {
     }
 }
 
-// A series title is the user's text: every "&" shows as itself.
-std::string LiteralText(const std::string& Text) {
-    std::string result;
-    for (char c : Text) {
-        result += c;
-        if (c == '&')
-            result += '&';
-    }
-    return result;
+// The list rows of data-source styles carry classes.
+TObject* ClassRow(const TClassInfo* Class) {
+    return reinterpret_cast<TObject*>(const_cast<TClassInfo*>(Class));
+}
+
+const TClassInfo* RowClass(TObject* Row) {
+    return reinterpret_cast<const TClassInfo*>(Row);
+}
+
+// A data-source class answers its class questions through a passing instance.
+std::unique_ptr<TPlotSeriesSource> SourceInstance(const TClassInfo* Class) {
+    TObject* made = Class && Class->Create ? Class->Create(nullptr) : nullptr;
+    if (auto* source = dynamic_cast<TPlotSeriesSource*>(made))
+        return std::unique_ptr<TPlotSeriesSource>(source);
+    delete made;
+    return nullptr;
 }
 
 void FreeControlsOf(TWinControl* Parent) {
@@ -199,6 +238,8 @@ void TFormPlotSeries::FormCreate(TObject*) {
     ShowGeneralTab = true;
     ShowMarksTab = true;
     ShowPersistent = false;
+    CBDataSourcestyle->SetDropDownCount(12);
+    CBDataSourcestyle->Items()->SetObjects(kStyleFunction, ClassRow(&TPlotFuncEditor::StaticClass()));
 }
 
 void TFormPlotSeries::FormShow(TObject*) {
@@ -304,6 +345,8 @@ void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
     if (chart && chart->Listeners().IndexOf(this) < 0)
         chart->AttachListener(this);
 
+    FillSourceStyles();
+
     if (!LoadSeriesClassBitmap(series, ImageSeries->Picture()->Bitmap()))
         ImageSeries->Picture()->Assign(nullptr);
     PaintBox1->SetVisible(series->UseSeriesColor());
@@ -311,14 +354,18 @@ void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
     std::string name = GetGallerySeriesName(series);
     if (const auto amp = name.find('&'); amp != std::string::npos)
         name.insert(amp + 1, "&");
-    LabelSeriesClass->SetCaption(name + ": " + LiteralText(GetSeriesTitle(series)));
+    LabelSeriesClass->SetCaption(name + ": " + EscapeHotkeys(GetSeriesTitle(series)));
 
     ImageSeries->SetVisible(true);
     PageSeries->SetVisible(true);
     TabGeneral->SetTabVisible(ShowGeneralTab);
     TabMarks->SetTabVisible(ShowMarksTab);
+    TabDataSource->SetTabVisible(ShowDataSourceTab &&
+                                 !(series->Style() & (kStyleTemplate | kStyleNoDataSource)));
 
-    std::string caption = TabCaption.empty() ? TheTabSheet->Caption() : TabCaption;
+    std::string caption = TabCaption;
+    if (caption.empty() || (caption == TabDataSource->Caption() && !TabDataSource->TabVisible()))
+        caption = TheTabSheet->Caption();
 
     const bool usesAxes = series->UsesAxes();
     GBHorizAxis->SetVisible(usesAxes);
@@ -341,6 +388,8 @@ void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
         active = TabGeneral;
     PageSeries->SetActivePage(active);
 
+    // The data-source editor is rebuilt whenever the tab shows next.
+    CBDataSourcestyle->SetItemIndex(-1);
     PageSeriesChange(this);
     PaintBox1->Invalidate();
 }
@@ -364,7 +413,8 @@ void TFormPlotSeries::FreeTypePages() {
         int i = 0;
         while (i < PageSeries->PageCount()) {
             TTabSheet* sheet = PageSeries->Pages(i);
-            const bool fixed = sheet == TheTabSheet || sheet == TabGeneral || sheet == TabMarks;
+            const bool fixed =
+                sheet == TheTabSheet || sheet == TabGeneral || sheet == TabMarks || sheet == TabDataSource;
             if (fixed || i == 0 || (sheet->ComponentState() & csDestroying)) {
                 ++i;
                 continue;
@@ -416,6 +466,8 @@ void TFormPlotSeries::PageSeriesChange(TObject*) {
         FillGeneralTab();
     else if (active == TabMarks)
         FillMarksTab();
+    else if (active == TabDataSource)
+        SelectDataSourceStyle();
 }
 
 // ---- General -----------------------------------------------------------------------------------------
@@ -742,6 +794,168 @@ void TFormPlotSeries::Edit1Change(TObject*) {
 void TFormPlotSeries::BCalloutPointerClick(TObject*) {
     if (EditedSeries)
         ShowCalloutPointerEditor(this, EditedSeries->Marks()->Callout());
+}
+
+// ---- Data source -------------------------------------------------------------------------------------
+
+void TFormPlotSeries::FillSourceStyles() {
+    TStrings* rows = CBDataSourcestyle->Items();
+    while (rows->Count() > kFixedStyleRows)
+        rows->Delete(rows->Count() - 1);
+    for (const TClassInfo* cls : GetSeriesSourceClasses()) {
+        if (rows->IndexOfObject(ClassRow(cls)) >= 0)
+            continue;
+        if (auto source = SourceInstance(cls); source && source->HasSeries())
+            rows->AddObject(source->Description(), ClassRow(cls));
+    }
+}
+
+void TFormPlotSeries::SelectDataSourceStyle() {
+    if (!EditedSeries)
+        return;
+    TComponent* source = EditedSeries->DataSource();
+    int row = kStyleManual;
+    if (EditedSeries->FunctionType() || dynamic_cast<TChartSeries*>(source)) {
+        row = kStyleFunction;
+    } else if (!source) {
+        row = EditedSeries->Count() > 0 && !EditedSeries->ManualData() ? kStyleRandom : kStyleManual;
+    } else {
+        for (const TClassInfo* cls : GetSeriesSourceClasses())
+            if (auto instance = SourceInstance(cls); instance && instance->IsSourceOf(EditedSeries)) {
+                row = CBDataSourcestyle->Items()->IndexOfObject(ClassRow(cls));
+                break;
+            }
+    }
+    if (row != CBDataSourcestyle->ItemIndex()) {
+        CBDataSourcestyle->SetItemIndex(row);
+        RebuildSourceEditor();
+    }
+}
+
+void TFormPlotSeries::CBDataSourcestyleChange(TObject*) {
+    if (!EditedSeries)
+        return;
+    // The user chose another style: the editor being left does not ask to apply its changes.
+    if (auto* editor = dynamic_cast<TBaseSourceEditor*>(SourceEditor))
+        editor->BApply->SetEnabled(false);
+    switch (CBDataSourcestyle->ItemIndex()) {
+    case kStyleManual:
+        // Points copied from a source series stay as the series' own.
+        EditedSeries->SetManualData(true);
+        ClearDataSource();
+        break;
+    case kStyleRandom:
+        ClearDataSource();
+        break;
+    default:
+        break;
+    }
+    RebuildSourceEditor();
+}
+
+void TFormPlotSeries::ClearDataSource() {
+    TChartSeries* series = EditedSeries;
+    if (auto* source = dynamic_cast<TPlotSeriesSource*>(series->DataSource());
+        source && source->Owner() == series) {
+        source->SetSeries(nullptr);
+        series->SetDataSource(nullptr);
+        source->Free();
+        series->Clear();
+    } else if (series->DataSources().Count() > 0) {
+        // A series that keeps its source series would be refilled from them over the points the user
+        // now types or generates.
+        series->DataSources().Clear();
+    }
+    series->SetFunction(nullptr);
+}
+
+void TFormPlotSeries::RebuildSourceEditor() {
+    FreeSourceEditor();
+    if (SourceEditor)
+        return;
+    SetControlsVisible(false,
+                       {NewDataButton, EditDataButton, DeleteDataButton, ChartGrid1, ChartGridNavigator1});
+    const int row = CBDataSourcestyle->ItemIndex();
+    if (row == kStyleManual && EditedSeries) {
+        ChartGrid1->SetChart(dynamic_cast<TCustomChart*>(EditedSeries->ParentChart()));
+        ChartGrid1->SetSeries(EditedSeries);
+        SetControlsVisible(true, {ChartGrid1, ChartGridNavigator1});
+    }
+    Panel4->SetVisible(false);
+    if (row == kStyleRandom && EditedSeries) {
+        Panel4->SetVisible(true);
+        UpdateSamplesDefault();
+        const int count = EditedSeries->SampleCount();
+        ESamples->SetTextProp(std::to_string(count == 0 ? EditedSeries->NumSampleValues() : count));
+    }
+    if (row < kStyleFunction || !EditedSeries)
+        return;
+    const TClassInfo* editorClass = RowClass(CBDataSourcestyle->Items()->Objects(row));
+    if (row > kStyleFunction) {
+        auto source = SourceInstance(RowClass(CBDataSourcestyle->Items()->Objects(row)));
+        if (!source)
+            return;
+        if (source->Available(EditedSeries->ParentChart()))
+            for (TButton* button : {NewDataButton, EditDataButton, DeleteDataButton})
+                button->SetVisible(button->OnClick != nullptr);
+        editorClass = GetClass(source->EditorClassName());
+    }
+    if (!editorClass)
+        return;
+    SourceEditor = NewFormOfClass(*editorClass, this);
+    SourceEditor->SetAlign(alClient);
+    EmbedForm(SourceEditor, Panel2, EditedSeries);
+    CallControlHook(SourceEditor);
+    Timer1->SetEnabled(true);
+}
+
+void TFormPlotSeries::Timer1Timer(TObject*) {
+    Timer1->SetEnabled(false);
+    // Showing the tab again lays the embedded editor out in its final size.
+    PageSeries->SetActivePage(nullptr);
+    PageSeries->SetActivePage(TabDataSource);
+}
+
+void TFormPlotSeries::UpdateSamplesDefault() {
+    if (!EditedSeries)
+        return;
+    const int count = EditedSeries->SampleCount();
+    const bool isDefault = count == 0 || count == EditedSeries->NumSampleValues();
+    CBSamplesDefault->SetChecked(isDefault);
+    CBSamplesDefault->SetEnabled(!isDefault);
+}
+
+void TFormPlotSeries::ESamplesChange(TObject*) {
+    if (!EditedSeries)
+        return;
+    EditedSeries->SetSampleCount(StrToIntDef(ESamples->Text(), 0));
+    UpdateSamplesDefault();
+    BApplyRandom->SetEnabled(true);
+}
+
+void TFormPlotSeries::CBSamplesDefaultClick(TObject*) {
+    if (!EditedSeries || !CBSamplesDefault->Checked())
+        return;
+    ESamples->SetTextProp(std::to_string(EditedSeries->NumSampleValues()));
+    CBSamplesDefault->SetEnabled(false);
+}
+
+void TFormPlotSeries::BApplyRandomClick(TObject*) {
+    if (EditedSeries)
+        EditedSeries->FillSampleValues(EditedSeries->SampleCount());
+}
+
+void TFormPlotSeries::Button3Click(TObject*) {
+    if (!EditedSeries)
+        return;
+    EditedSeries->Clear();
+    CBDataSourcestyle->SetItemIndex(kStyleManual);
+    CBDataSourcestyleChange(CBDataSourcestyle);
+}
+
+void TFormPlotSeries::ChartGrid1SetEditText(TObject*, int, int, const std::string&) {
+    if (TChartSeries* series = ChartGrid1->Series())
+        series->NotifyDataChanged();
 }
 
 // ---- Colour swatch -----------------------------------------------------------------------------------

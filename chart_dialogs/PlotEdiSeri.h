@@ -27,6 +27,8 @@ class TUpDown;
 namespace chart {
 
 class TButtonPen;
+class TChartGrid;
+class TChartGridNavigator;
 class TChartListBox;
 class TChartSeries;
 class TComboFlat;
@@ -97,6 +99,22 @@ public:
     plat::TEdit* Edit1 = nullptr;
     plat::TUpDown* UDHeadSize = nullptr;
     plat::TTabSheet* TabSymbol = nullptr;
+    // Data Source
+    plat::TTabSheet* TabDataSource = nullptr;
+    plat::TPanel* PanTop = nullptr;
+    TComboFlat* CBDataSourcestyle = nullptr;
+    plat::TButton* NewDataButton = nullptr;
+    plat::TButton* EditDataButton = nullptr;
+    plat::TButton* DeleteDataButton = nullptr;
+    plat::TPanel* Panel2 = nullptr;
+    TChartGrid* ChartGrid1 = nullptr;
+    TChartGridNavigator* ChartGridNavigator1 = nullptr;
+    plat::TPanel* Panel4 = nullptr;
+    plat::TEdit* ESamples = nullptr;
+    plat::TCheckBox* CBSamplesDefault = nullptr;
+    plat::TButton* BApplyRandom = nullptr;
+    plat::TButton* Button3 = nullptr;
+    plat::TTimer* Timer1 = nullptr;
 
     // The chart of the last series shown; the page listens to it until it is destroyed.
     TCustomAxisPanel* ListenedChart = nullptr;
@@ -129,6 +147,8 @@ public:
     // True without a data-source editor; else its close query.
     bool SourceEditorCanClose();
     void FreeSourceEditor();
+    // Rebuilds the data-source editor for the chosen style.
+    void CBDataSourcestyleChange(plat::TObject* Sender);
 
     void HandleChartEvent(TPlotEvent& Event) override;
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
@@ -167,6 +187,12 @@ public:
     void CBHeadChange(plat::TObject* Sender);
     void Edit1Change(plat::TObject* Sender);
     void BCalloutPointerClick(plat::TObject* Sender);
+    void ESamplesChange(plat::TObject* Sender);
+    void CBSamplesDefaultClick(plat::TObject* Sender);
+    void BApplyRandomClick(plat::TObject* Sender);
+    void Button3Click(plat::TObject* Sender);
+    void ChartGrid1SetEditText(plat::TObject* Sender, int ACol, int ARow, const std::string& Value);
+    void Timer1Timer(plat::TObject* Sender);
 
 private:
     // Handlers of edits with up-down controls write only the user's changes.
@@ -183,6 +209,11 @@ private:
     void SelectAxisRow(TComboFlat* Combo, int StandardRow, plat::TObject* CustomAxis);
     void ChooseAxis(TComboFlat* Combo, bool Horizontal);
     bool AllMarksVisible() const;
+    void FillSourceStyles();
+    void SelectDataSourceStyle();
+    void ClearDataSource();
+    void RebuildSourceEditor();
+    void UpdateSamplesDefault();
     bool Destroying() const;
 
     // The series whose removal the chart is announcing: its combo row no longer counts.

@@ -1,6 +1,5 @@
 #include "chart_dialogs/PlotEdiTitl.h"
 
-#include <cstdint>
 #include <iterator>
 
 #include "chart/Chart.h"
@@ -60,10 +59,6 @@ PLAT_PROPERTIES(TFormPlotTitle) {
 namespace {
 
 constexpr TAlignment kAlignmentOfRow[] = {taLeftJustify, taCenter, taRightJustify};
-
-int PositionOf(TUpDown* UpDown) {
-    return static_cast<int16_t>(UpDown->Position());
-}
 
 } // namespace
 
@@ -193,15 +188,15 @@ void TFormPlotTitle::CBCustPosClick(TObject*) {
 void TFormPlotTitle::ECustLeftChange(TObject*) {
     if (FLoading || !FTitle || !FTitle->CustomPosition())
         return;
-    if (PositionOf(UDLeft) != FTitle->Left())
-        FTitle->SetLeft(PositionOf(UDLeft));
+    if (UDLeft->Position() != FTitle->Left())
+        FTitle->SetLeft(UDLeft->Position());
 }
 
 void TFormPlotTitle::ECustTopChange(TObject*) {
     if (FLoading || !FTitle || !FTitle->CustomPosition())
         return;
-    if (PositionOf(UDTop) != FTitle->Top())
-        FTitle->SetTop(PositionOf(UDTop));
+    if (UDTop->Position() != FTitle->Top())
+        FTitle->SetTop(UDTop->Position());
 }
 
 } // namespace chart

@@ -1,4 +1,5 @@
 #include "chart_dialogs/PlotEditCha.h"
+#include "chart_dialogs/PlotEditTools.h"
 
 #include <algorithm>
 #include <climits>
@@ -14,6 +15,15 @@
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotEdi3D.h"
+#include "chart_dialogs/PlotEdiAxis.h"
+#include "chart_dialogs/PlotEdiGene.h"
+#include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiPage.h"
+#include "chart_dialogs/PlotEdiPane.h"
+#include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotEdiTitl.h"
+#include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPrevi.h"
@@ -26,6 +36,7 @@
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckListBox.h"
+#include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/PageControl.h"
@@ -224,12 +235,24 @@ void TChartEditForm::FormShow(TObject*) {
         if (LBSeries->Items()->Count() == 0)
             LBSeriesRefreshButtons(LBSeries);
         else if (DefaultTab == cetSeriesGeneral || DefaultTab == cetSeriesMarks)
-            LBSeriesEditSeries(LBSeries, LBSeries->ItemIndex());
+            EditSeriesOnTab(DefaultTab == cetSeriesGeneral);
         else
             SelectFirstSeries();
     } else {
         LBSeriesRefreshButtons(LBSeries);
     }
+}
+
+void TChartEditForm::EditSeriesOnTab(bool General) {
+    LBSeriesEditSeries(LBSeries, LBSeries->ItemIndex());
+    if (SeriesPage == nullptr)
+        return;
+    bool allow = true;
+    SeriesPage->PageSeriesChanging(this, allow);
+    if (!allow)
+        return;
+    SeriesPage->PageSeries->SetActivePage(General ? SeriesPage->TabGeneral : SeriesPage->TabMarks);
+    SeriesPage->PageSeriesChange(SeriesPage->PageSeries);
 }
 
 void TChartEditForm::SelectFirstSeries() {
@@ -350,8 +373,8 @@ void TChartEditForm::SubPageChange(TObject* Sender) {
     if (InTreeMode() && Sender == SubPage)
         SelectTreeNodeOf(active);
     if (FTheChart != nullptr && active != nullptr && active->ControlCount() == 0) {
-        const int position = active->PageIndex();
-        if (TCustomForm* page = CreateChartPage(position)) {
+        std::vector<TControl*> untranslated;
+        if (TCustomForm* page = CreateChartPage(active, untranslated)) {
             page->SetParentColor(true);
             page->SetBorderIcons(0);
             page->SetBorderStyle(bsNone);
@@ -359,18 +382,55 @@ void TChartEditForm::SubPageChange(TObject* Sender) {
             page->SetParent(active);
             page->Show();
             active->Realign();
-            CallControlHook(page);
+            CallControlHookExcept(page, untranslated);
         }
     }
+    if (active == Tab3D && Tab3D->ControlCount() > 0)
+        if (auto* page = dynamic_cast<TFormPlot3D*>(Tab3D->Controls(0)))
+            page->RefreshEnabled();
 }
 
-TCustomForm* TChartEditForm::CreateChartPage(int) {
-    // The chart's own pages join here as they are linked in.
+TCustomForm* TChartEditForm::CreateChartPage(TTabSheet* Tab, std::vector<TControl*>& Untranslated) {
+    if (Tab == TabGeneral) {
+        TFormPlotGeneral* page = TFormPlotGeneral::Create(this, FTheChart);
+        Untranslated.push_back(page->CBCursor);
+        return page;
+    }
+    if (Tab == TabAxis) {
+        if (StartAxis == nullptr)
+            StartAxis = FTheChart->LeftAxis();
+        TFormPlotAxis* page = TFormPlotAxis::Create(this, StartAxis);
+        page->OnHorizAxisChange = [this](TObject*, TChartAxis*) { RefreshSeriesAxes(); };
+        return page;
+    }
+    if (Tab == TabTitle) {
+        if (StartTitle == nullptr)
+            StartTitle = FTheChart->Title();
+        TFormPlotTitle* page = TFormPlotTitle::Create(this, StartTitle, FTheChart);
+        // The user's own text is not translated.
+        Untranslated.push_back(page->MText);
+        return page;
+    }
+    if (Tab == TabLegend)
+        return TFormPlotLegend::Create(this, FTheChart->Legend());
+    if (Tab == TabPaging)
+        return TFormPlotPage::Create(this, FTheChart);
+    if (Tab == TabPanel)
+        return TFormPlotPanel::Create(this, FTheChart);
+    if (Tab == TabWalls) {
+        if (StartWall == nullptr)
+            StartWall = FTheChart->LeftWall();
+        return TFormPlotWall::Create(this, StartWall);
+    }
+    if (Tab == Tab3D)
+        return TFormPlot3D::Create(this, FTheChart);
     return nullptr;
 }
 
 void TChartEditForm::MainPageChanging(TObject*, bool& AllowChange) {
     AllowChange = true;
+    if (SeriesPage != nullptr)
+        SeriesPage->PageSeriesChanging(this, AllowChange);
     if (AllowChange && HighLightTabs)
         HighlightActive(MainPage, false);
 }
@@ -396,12 +456,27 @@ void TChartEditForm::MainPageChange(TObject*) {
 }
 
 void TChartEditForm::ShowToolsPage() {
-    if (TabTools->ControlCount() == 0)
+    if (auto* page =
+            TabTools->ControlCount() > 0 ? dynamic_cast<TFormPlotTools*>(TabTools->Controls(0)) : nullptr)
+        page->RefreshToolsPage();
+    else
         CreateToolsPage();
 }
 
 void TChartEditForm::CreateToolsPage() {
-    // The tools page joins here when it is linked in.
+    auto* page = NewForm<TFormPlotTools>(this);
+    page->SetAlign(alClient);
+    EmbedForm(page, TabTools, FTheChart);
+    page->OnAddTool = [this](TPlotCustomTool* Tool) { AddToolNode(Tool); };
+    page->OnDeleteTool = [this](TPlotCustomTool* Tool) { RemoveToolNode(Tool); };
+    if (StartTool != nullptr) {
+        const int row = page->LBTools->Items()->IndexOfObject(StartTool);
+        if (row != -1) {
+            page->LBTools->SetItemIndex(row);
+            page->LBToolsClick(page->LBTools);
+        }
+    }
+    StartTool = nullptr;
 }
 
 void TChartEditForm::ShowExportPage() {
@@ -435,7 +510,8 @@ void TChartEditForm::ShowPrintPage() {
 }
 
 void TChartEditForm::RefreshSeriesAxes() {
-    // The series page refreshes its axis choices here when it is linked in.
+    if (SeriesPage != nullptr)
+        SeriesPage->RefreshAxisLists();
 }
 
 void TChartEditForm::BCloseClick(TObject*) {
@@ -444,6 +520,8 @@ void TChartEditForm::BCloseClick(TObject*) {
 
 void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
+    if (SeriesPage != nullptr)
+        SeriesPage->FormCloseQuery(this, CanClose);
     if (CanClose)
         SetModalResult(mrCancel);
 }
@@ -453,24 +531,15 @@ void TChartEditForm::FormResize(TObject*) {
         FWidthWithoutTree = Width() - Tree->Width() - TreeSplitter->Width();
 }
 
-void TChartEditForm::FreePages() {
-    // Freed here, while the editor is whole: a form freed along with its owner skips its own OnDestroy,
-    // and the pages free what they made there (the export dialog its formats' option forms).
-    for (const THome& home : FHomes)
-        for (int i = home.Tab->ControlCount() - 1; i >= 0; --i)
-            if (auto* page = dynamic_cast<TCustomForm*>(home.Tab->Controls(i)))
-                delete page;
-    PreviewForm = nullptr;
-}
-
 void TChartEditForm::FormDestroy(TObject*) {
+    // The series page's combo goes with the page: the list must not keep filling it.
+    LBSeries->SetOtherItems(nullptr);
     const bool treeMode = InTreeMode();
     if (treeMode) {
         RestorePages(MainPage);
         RestorePages(SubPage);
         SetWidth(FWidthWithoutTree);
     }
-    FreePages();
     if (FTheChart == nullptr || !(RememberPosition || RememberSize))
         return;
     try {
@@ -532,6 +601,12 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
         NewSeries = added;
         MainPage->SetActivePage(TabSeries);
         ShowSeriesPage();
+        // The function's own editor is where the user goes on with a calculated series.
+        if (SeriesPage->TabDataSource->TabVisible()) {
+            SeriesPage->PageSeries->SetActivePage(SeriesPage->TabDataSource);
+            SeriesPage->PageSeriesChange(SeriesPage->PageSeries);
+            SeriesPage->CBDataSourcestyleChange(SeriesPage->CBDataSourcestyle);
+        }
     }
     if (LBSeries->CanFocus())
         LBSeries->SetFocus();
@@ -539,6 +614,10 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
 
 void TChartEditForm::BDeleteSeriesClick(TObject*) {
     LBSeries->RemoveSelectedSeries();
+    if (SeriesPage != nullptr) {
+        SeriesPage->EditedSeries = nullptr;
+        ResetSeriesPage();
+    }
 }
 
 void TChartEditForm::BRenameSeriesClick(TObject*) {
@@ -555,6 +634,8 @@ void TChartEditForm::BCloneSeriesClick(TObject*) {
 
 void TChartEditForm::BChangeTypeSeriesClick(TObject*) {
     LBSeries->ChangeSelectedSeriesType();
+    if (SeriesPage != nullptr)
+        ResetSeriesPage();
 }
 
 void TChartEditForm::BMoveUPClick(TObject*) {
@@ -586,14 +667,42 @@ void TChartEditForm::LBSeriesEditSeries(TObject*, int) {
 }
 
 void TChartEditForm::ShowSeriesPage() {
-    // The series page joins here when it is linked in.
+    if (SeriesPage == nullptr) {
+        SeriesPage = NewForm<TFormPlotSeries>(this);
+        // The series combo holds the same rows as the list, kept in step by the list.
+        LBSeries->SetOtherItems(SeriesPage->CBSeries->Items());
+        SeriesPage->SeriesListBox = LBSeries;
+        SeriesPage->SetBorderIcons(0);
+        SeriesPage->SetBorderStyle(bsNone);
+        SeriesPage->SetParent(TabSeries);
+        SeriesPage->SetAlign(alClient);
+        SeriesPage->ShowDataSourceTab = HasEditorOption(Options, ceDataSource);
+        SeriesPage->ShowGeneralTab = (HideTabs & ChartEditorTab(cetSeriesGeneral)) == 0;
+        SeriesPage->ShowMarksTab = (HideTabs & ChartEditorTab(cetSeriesMarks)) == 0;
+        SeriesPage->ShowPersistent = SeriesPersistentOption;
+        SeriesPage->EditedSeries = LBSeries->CurrentSeries();
+        LBSeries->FillSeries(SeriesPage->EditedSeries);
+        SeriesPage->Show();
+        CallControlHookExcept(SeriesPage, {SeriesPage->CBSeries});
+    } else {
+        SeriesPage->EditedSeries = LBSeries->CurrentSeries();
+    }
+    SeriesPage->SelectEditedSeries();
 }
 
 void TChartEditForm::ResetSeriesPage() {
     ReturnMainTabToPage(TabSeries);
+    SeriesPage->FreeTypePages();
+    SeriesPage->EditedSeries = LBSeries->CurrentSeries();
 }
 
-void TChartEditForm::LBSeriesOtherItemsChange(TObject*) {}
+void TChartEditForm::LBSeriesOtherItemsChange(TObject*) {
+    if (SeriesPage == nullptr)
+        return;
+    if (TabSeries->Parent() == nullptr)
+        ReturnMainTabToPage(TabSeries);
+    SeriesPage->CBSeries->SetItemIndex(LBSeries->ItemIndex());
+}
 
 // ---- Groups ------------------------------------------------------------------------------------------
 
@@ -819,8 +928,28 @@ void TChartEditForm::RestorePages(TPageControl* Pages) {
             ReturnTab(h.Tab);
     if (active != nullptr)
         Pages->SetActivePage(active);
+    RestoreAxisPage();
+    RestoreTitlePage();
     if (SubPage->Parent() != TabChart)
         SubPage->SetParent(TabChart);
+}
+
+TFormPlotAxis* TChartEditForm::AxisPage() const {
+    return TabAxis->ControlCount() > 0 ? dynamic_cast<TFormPlotAxis*>(TabAxis->Controls(0)) : nullptr;
+}
+
+TFormPlotTitle* TChartEditForm::TitlePage() const {
+    return TabTitle->ControlCount() > 0 ? dynamic_cast<TFormPlotTitle*>(TabTitle->Controls(0)) : nullptr;
+}
+
+void TChartEditForm::RestoreAxisPage() {
+    if (TFormPlotAxis* page = AxisPage(); page != nullptr && page->PageAxis->Parent() != page)
+        page->PageAxis->SetParent(page);
+}
+
+void TChartEditForm::RestoreTitlePage() {
+    if (TFormPlotTitle* page = TitlePage(); page != nullptr && page->PageControlTitle->Parent() != page)
+        page->PageControlTitle->SetParent(page);
 }
 
 void TChartEditForm::ClearTreePanel() {
@@ -832,6 +961,10 @@ void TChartEditForm::ClearTreePanel() {
             ReturnTab(tab);
         else if (control == SubPage)
             SubPage->SetParent(TabChart);
+        else if (AxisPage() != nullptr && control == AxisPage()->PageAxis)
+            RestoreAxisPage();
+        else if (TitlePage() != nullptr && control == TitlePage()->PageControlTitle)
+            RestoreTitlePage();
         else
             control->SetParent(nullptr);
     }
@@ -960,6 +1093,10 @@ void TChartEditForm::ActivateChartTab(TTabSheet* Tab, bool FromSubPage) {
         SubPage->SetParent(TabChart);
     ReturnTab(Tab);
     SubPage->SetActivePage(Tab);
+    if (Tab == TabAxis)
+        RestoreAxisPage();
+    else if (Tab == TabTitle)
+        RestoreTitlePage();
     if (FromSubPage)
         SubPageChange(SubPage);
     else
@@ -971,10 +1108,18 @@ void TChartEditForm::EditSeriesInTree(TChartSeries* Series) {
         SubPage->SetParent(TabChart);
     ReturnTab(TabSeriesList);
     TabSeriesList->SetTabVisible(true);
+    if (SeriesPage != nullptr) {
+        bool allow = true;
+        SeriesPage->PageSeriesChanging(this, allow);
+        if (!allow)
+            return;
+    }
     ShowInTreePanel(TabSeries);
     LBSeries->FocusSeries(Series);
     ShowSeriesPage();
     TabSeries->SetVisible(true);
+    if (SeriesPage != nullptr)
+        SeriesPage->PageSeriesChange(SeriesPage->PageSeries);
 }
 
 void TChartEditForm::TreeChange(TObject*, TTreeNode* Node) {
@@ -1008,12 +1153,25 @@ void TChartEditForm::TreeChange(TObject*, TTreeNode* Node) {
         if (TabTools->ControlCount() == 0)
             CreateToolsPage();
         ShowInTreePanel(TabTools);
-    } else if (dynamic_cast<TChartAxis*>(object) != nullptr) {
+    } else if (auto* axis = dynamic_cast<TChartAxis*>(object)) {
         ActivateChartTab(TabAxis, false);
-        ShowInTreePanel(TabAxis);
-    } else if (dynamic_cast<TChartTitle*>(object) != nullptr) {
+        if (auto* page = AxisPage()) {
+            page->TheAxis = axis;
+            page->LBAxes->SetItemIndex(Node->Index());
+            page->PageAxisChange(page);
+            ShowInTreePanel(page->PageAxis);
+        }
+    } else if (auto* title = dynamic_cast<TChartTitle*>(object)) {
         ActivateChartTab(TabTitle, false);
-        ShowInTreePanel(TabTitle);
+        if (auto* page = TitlePage()) {
+            page->SetTheTitle(title);
+            // The combo names the foot title "Foot" where the tree says "Footer".
+            const char* const rows[] = {"Title", "SubTitle", "Foot", "SubFoot"};
+            page->CBTitles->SetItemIndex(page->CBTitles->Items()->IndexOf(rows[Node->Index()]));
+            page->PageControlTitle->SetParent(page);
+            page->CBTitlesChange(page);
+            ShowInTreePanel(page->PageControlTitle);
+        }
     }
 }
 

@@ -28,6 +28,9 @@ class TTreeView;
 namespace chart {
 
 class TChartAxis;
+class TFormPlotAxis;
+class TFormPlotSeries;
+class TFormPlotTitle;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartListBox;
@@ -87,6 +90,8 @@ public:
     bool RememberSize = false;
     // The embedded print preview, once the Print tab showed.
     TChartPreview* PreviewForm = nullptr;
+    // The series page in the Series main tab, once it showed.
+    TFormPlotSeries* SeriesPage = nullptr;
 
     // ---- Controls of the layout ----
     plat::TSplitter* TreeSplitter = nullptr;
@@ -224,6 +229,9 @@ public:
     plat::TTreeNode* SeriesNode() const { return FSeriesNode; }
     plat::TTreeNode* ToolsNode() const { return FToolsNode; }
     int WidthWithoutTree() const { return FWidthWithoutTree; }
+    // The axis and titles pages once their tab showed.
+    TFormPlotAxis* AxisPage() const;
+    TFormPlotTitle* TitlePage() const;
 
 protected:
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
@@ -232,7 +240,7 @@ private:
     bool InTreeMode() const;
     bool HasCurrentSeries() const;
     // The page form of a chart tab (1 to 8) made for the chart, or none when its page is not linked in.
-    plat::TCustomForm* CreateChartPage(int Position);
+    plat::TCustomForm* CreateChartPage(plat::TTabSheet* Tab, std::vector<plat::TControl*>& Untranslated);
     void CreateToolsPage();
     // Shows a tab as the user would reach it: in its page control, or in tree mode through its node.
     void ShowTab(plat::TTabSheet* Tab);
@@ -246,6 +254,11 @@ private:
     void ActivateMainTab(plat::TTabSheet* Tab, bool RunHandler);
     void ActivateChartTab(plat::TTabSheet* Tab, bool FromSubPage);
     void EditSeriesInTree(TChartSeries* Series);
+    // The series list's current series on the series page's "General" (else "Marks") tab.
+    void EditSeriesOnTab(bool General);
+    // The page parts tree mode moves go back into their page.
+    void RestoreAxisPage();
+    void RestoreTitlePage();
     void ClearTreePanel();
     void ShowInTreePanel(plat::TControl* Control);
 

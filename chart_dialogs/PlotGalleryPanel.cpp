@@ -474,6 +474,12 @@ void TChartGalleryPanel::SelectChart(TGalleryChart* Chart) {
         ShowSubGallery();
 }
 
+void TChartGalleryPanel::ClearSelection() {
+    FSelectedChart = nullptr;
+    for (int i = 0; i < FCharts.Count(); ++i)
+        UnFocusChart(FCharts.Chart(i));
+}
+
 bool TChartGalleryPanel::GetSeriesClass(const plat::TClassInfo*& SeriesClass,
                                         const plat::TClassInfo*& FunctionClass, int& SubIndex) {
     if (!FSelectedChart || FSelectedChart->SeriesCount() == 0)

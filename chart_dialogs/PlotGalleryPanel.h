@@ -102,6 +102,9 @@ public:
     void CreateGalleryPage(const std::string& Page);
     TGalleryChart* CreateChart(const TPlotSeriesType& Type);
     virtual void SelectChart(TGalleryChart* Chart);
+    // Afterwards no cell is selected (selecting none would select the first cell); OnChangeChart does
+    // not fire.
+    void ClearSelection();
     // False when nothing is selected; otherwise the selected cell's first series class, its function
     // class (or null) and the cell's Tag as the sub-type index.
     bool GetSeriesClass(const plat::TClassInfo*& SeriesClass, const plat::TClassInfo*& FunctionClass,

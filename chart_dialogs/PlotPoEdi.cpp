@@ -287,7 +287,13 @@ void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
     form->ShowModal();
 }
 
-TSeriesPointerEditor* AddPointerEditorPage(TWinControl* Control, TObject* SeriesOrPointer,
+TSeriesPointerEditor* AddPointerEditorPage(TComponent* Control, TObject* SeriesOrPointer,
                                            const std::string& Caption) {
-    return AddSeriesEditorPage<TSeriesPointerEditor>(Control, SeriesOrPointer, Caption, 1);
+    // On the series page the editor is a tab of its own, right after "Format".
+    if (auto* control = dynamic_cast<TWinControl*>(Control))
+        return AddSeriesEditorPage<TSeriesPointerEditor>(control, SeriesOrPointer, Caption, 1);
+    auto* form = NewForm<TSeriesPointerEditor>(Control);
+    form->SetCaption(Caption);
+    form->SetTag(ObjectTag(SeriesOrPointer));
+    return form;
 }

@@ -96,7 +96,7 @@ private:
 // owner form; a callout's margins and point colours mean nothing, so those boxes are hidden.
 void ShowCalloutPointerEditor(plat::TComponent* Owner, chart::TCallout* Callout);
 
-// An editor for a series' pointer (or any pointer) on a tab of its own right after "Format" when Control
-// is on the series page; elsewhere owned by Control, titled Caption, not yet shown.
-TSeriesPointerEditor* AddPointerEditorPage(plat::TWinControl* Control, plat::TObject* SeriesOrPointer,
+// An editor for a series' pointer (or any pointer): on the series page a tab of its own titled Caption
+// right after "Format", shown there; elsewhere a form owned by Control, titled Caption, not yet shown.
+TSeriesPointerEditor* AddPointerEditorPage(plat::TComponent* Control, plat::TObject* SeriesOrPointer,
                                            const std::string& Caption);

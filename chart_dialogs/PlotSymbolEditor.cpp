@@ -1,7 +1,5 @@
 #include "chart_dialogs/PlotSymbolEditor.h"
 
-#include <cstdint>
-
 #include "chart/ChartLegend.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
@@ -87,7 +85,7 @@ void TSymbolEditor::EnableWidth() {
 
 void TSymbolEditor::SEColWiChange(TObject*) {
     if (!FLoading && FSymbol)
-        FSymbol->SetWidth(static_cast<int16_t>(UDColWi->Position()));
+        FSymbol->SetWidth(UDColWi->Position());
 }
 
 void TSymbolEditor::CBColWUnitsChange(TObject*) {

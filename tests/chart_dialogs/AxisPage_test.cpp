@@ -482,6 +482,22 @@ TEST_F(AxisPageTest, PicturesOfEveryTab) {
     }
     ShowTab(Page->TabTitle);
     EXPECT_EQ(Page->ETitle->Text(), "Counts");
+
+    // The dialogs of the scales tab, on a date-time axis.
+    Series->XValues()->SetDateTime(true);
+    Chart->BottomAxis()->SetAxisRange(40000.25, 40002);
+    Chart->BottomAxis()->SetIncrement(1.0 / 24);
+    ClickRow(3);
+    ShowTab(Page->TabScales);
+    for (auto [button, name] : {std::pair{Page->BAxisMin, "minimum"}, std::pair{Page->BIncre, "increment"}}) {
+        Driver.AnswerNextModal([&, name = name](TCustomForm& dialog) {
+            Driver.Pump();
+            TTestDriver::SavePng(*Driver.Render(&dialog), dir + "/axis-" + name + ".png");
+            dialog.Close();
+        });
+        Driver.Click(button);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0) << name;
+    }
 }
 
 } // namespace

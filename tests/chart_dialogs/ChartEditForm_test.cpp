@@ -4,9 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
@@ -553,4 +555,39 @@ TEST_F(ChartEditorTest, WithoutAutoRepaintTheChartWaitsUntilTheEditorCloses) {
     EXPECT_FALSE(repaintWhileOpen);
     EXPECT_TRUE(Chart->RepaintEnabled());
     EXPECT_EQ(caption, "Sample Editor");
+}
+
+// ---- The series page ----------------------------------------------------------------------------------
+
+TEST_F(ChartEditorTest, SeriesPageTakesTheEditorsOptionsAndFollowsTheList) {
+    OpenEditor([](TChartEditForm& e) {
+        e.Options = kDefaultChartEditorOptions & ~ChartEditorOption(ceDataSource);
+        e.HideTabs = ChartEditorTab(cetSeriesMarks);
+        e.DefaultTab = cetSeriesGeneral;
+        e.StartSeries = nullptr;
+    });
+    ASSERT_NE(Editor->SeriesPage, nullptr);
+    EXPECT_EQ(Editor->MainPage->ActivePage(), Editor->TabSeries);
+    EXPECT_FALSE(Editor->SeriesPage->ShowDataSourceTab);
+    EXPECT_FALSE(Editor->SeriesPage->ShowMarksTab);
+    EXPECT_TRUE(Editor->SeriesPage->ShowGeneralTab);
+    EXPECT_EQ(Editor->SeriesPage->PageSeries->ActivePage(), Editor->SeriesPage->TabGeneral);
+    EXPECT_EQ(Editor->SeriesPage->EditedSeries, Line);
+    // The page's combo holds the list's rows, in the list's order.
+    EXPECT_EQ(Editor->SeriesPage->CBSeries->Items()->Count(), 3);
+    Editor->LBSeries->FocusSeries(Pie);
+    Editor->BMoveUPClick(Editor->BMoveUP);
+    EXPECT_EQ(Editor->SeriesPage->CBSeries->Items()->Objects(1), Pie);
+    // Deleting the edited series leaves the page on the list's current one.
+    Driver.Click(Editor->MainPage, Editor->MainPage->TabRect(0).CenterPoint());
+    Editor->LBSeries->SetAskDelete(false);
+    Editor->LBSeries->UnselectAll();
+    Editor->LBSeries->FocusSeries(Line);
+    Editor->LBSeriesRefreshButtons(Editor->LBSeries);
+    ASSERT_TRUE(Editor->BDeleteSeries->Enabled());
+    Driver.Click(Editor->BDeleteSeries);
+    EXPECT_EQ(Chart->SeriesCount(), 2);
+    EXPECT_NE(Editor->SeriesPage->EditedSeries, nullptr);
+    EXPECT_EQ(Editor->SeriesPage->CBSeries->Items()->Count(), 2);
+    Line = nullptr;
 }

@@ -41,7 +41,8 @@ protected:
         Driver.Pump();
     }
 
-    // The page becomes visible again, as when its tab is shown anew: its show handler re-reads.
+    // The page becomes visible again (as when the editor's tree puts it back on screen): its show handler
+    // re-reads its object.
     void ShowAgain(plat::TCustomForm* Page) {
         Page->Hide();
         Driver.Pump();

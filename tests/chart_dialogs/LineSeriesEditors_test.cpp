@@ -30,7 +30,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
-#include "tests/chart_dialogs/PageHost.h"
+#include "tests/chart_dialogs/SeriesEditorFixture.h"
 
 using namespace plat;
 using namespace chart;
@@ -39,54 +39,10 @@ namespace {
 
 constexpr TColor clRed = 0x0000FF;
 constexpr TColor clDarkRed = 0x000080;
-constexpr TColor clGreen = 0x008000;
 
-class LineEditors : public ::testing::Test {
+class LineEditors : public SeriesEditorTest {
 protected:
-    void SetUp() override {
-        RegisterStandardClasses();
-        RegisterChartDialogClasses();
-        Chart = std::make_unique<TChart>(nullptr);
-        Chart->SetView3D(false);
-        Host = std::make_unique<TPageHost>("Format", 400, 270);
-    }
-
-    template <class S> S* AddSeries() {
-        auto* series = new S(Chart.get());
-        Chart->AddSeries(series);
-        series->FillSampleValues(6);
-        series->SetSeriesColor(clGreen);
-        return series;
-    }
-
-    // The editor as the series page shows it: client-aligned on a tab, the series in its Tag.
-    template <class E> E* Embed(TChartSeries* Series) {
-        auto* editor = NewForm<E>(Host->Form);
-        editor->SetAlign(alClient);
-        EmbedForm(editor, Host->Sheet, Series);
-        Driver.Pump();
-        return editor;
-    }
-
-    // Answers the colour dialog the next click opens with a colour of that red.
-    void AnswerColor(int Red) {
-        Driver.AnswerNextModal([this, Red](TCustomForm& form) {
-            dynamic_cast<TEdit*>(form.FindComponent("RedEdit"))->SetTextProp(std::to_string(Red));
-            dynamic_cast<TEdit*>(form.FindComponent("GreenEdit"))->SetTextProp("0");
-            dynamic_cast<TEdit*>(form.FindComponent("BlueEdit"))->SetTextProp("0");
-            Driver.ClickButton(&form, "OK");
-        });
-    }
-
-    void SavePicture(const std::string& Name) {
-        TTestDriver::SavePng(*Driver.Render(Host->Form),
-                             TestOutputDir("chart-editor/pages") + "/editors1-" + Name + ".png");
-    }
-
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
-    // Goes first, with the editors on it.
-    std::unique_ptr<TPageHost> Host;
+    LineEditors() : SeriesEditorTest(400, 270) {}
 };
 
 TEST_F(LineEditors, EachSeriesClassFindsItsEditorByName) {

@@ -9,6 +9,7 @@
 
 #include "chart/PlotCanvasButtons.h"
 #include "chart/Series.h"
+#include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -190,6 +191,16 @@ TEST_F(GeneralPage, EachControlChangesTheChartAtOnce) {
              EXPECT_TRUE(t.Chart()->Zoom()->Animated());
              EXPECT_EQ(t.Chart()->Zoom()->AnimatedSteps(), 20);
          }},
+        {"the zoom rectangle's pattern in the brush editor",
+         [](auto& t) {
+             t.Driver.AnswerNextModal([&t](TCustomForm& form) {
+                 auto& editor = dynamic_cast<TBrushDialog&>(form);
+                 EXPECT_EQ(editor.TheBrush, t.Chart()->Zoom()->Brush());
+                 editor.Close();
+             });
+             t.Driver.Click(t.Page->BZoomColor);
+         },
+         [](auto& t) { EXPECT_EQ(t.Driver.PendingModalAnswers(), 0); }},
         {"minimum pixels", [](auto& t) { TypeInto(t.Driver, t.Page->EMinPix, "40"); },
          [](auto& t) { EXPECT_EQ(t.Chart()->Zoom()->MinimumPixels(), 40); }},
         {"zoom direction", [](auto& t) { t.Choose(t.Page->CBDir, 0); },

@@ -7,8 +7,10 @@
 
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotConst.h"
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotEngineMarks.h"
+#include "chart/PlotFunctions.h"
 #include "chart/Series.h"
 #include "chart/SeriesArea.h"
 #include "chart/SeriesArrow.h"
@@ -18,11 +20,14 @@
 #include "chart/SeriesPie.h"
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
+#include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
@@ -32,7 +37,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
+#include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/UpDown.h"
 
 using namespace plat;
@@ -75,6 +82,25 @@ public:
     TExtraPage* Extra = nullptr;
 };
 
+// A data-source component kind with an editor that may refuse to close, as "Apply Changes ?" answered
+// Cancel does.
+class TTestSource : public TPlotSeriesSource {
+    PLAT_CLASS(TTestSource)
+public:
+    explicit TTestSource(TComponent* AOwner) : TPlotSeriesSource(AOwner) {}
+    std::string Description() const override { return "Test source"; }
+    std::string EditorClassName() const override { return "TTestSourceEditor"; }
+};
+
+class TTestSourceEditor : public TForm {
+    PLAT_CLASS(TTestSourceEditor)
+public:
+    explicit TTestSourceEditor(TComponent* AOwner) : TForm(AOwner) {
+        OnCloseQuery = [this](TObject*, bool& CanClose) { CanClose = MayClose; };
+    }
+    bool MayClose = true;
+};
+
 } // namespace chart_test
 
 using namespace chart_test;
@@ -83,6 +109,10 @@ PLAT_CLASS_INFO_CREATABLE(TUneditedSeries, TLineSeries)
 PLAT_PROPERTIES(TUneditedSeries) {}
 PLAT_CLASS_INFO_CREATABLE(TTabbedSeries, TLineSeries)
 PLAT_PROPERTIES(TTabbedSeries) {}
+PLAT_CLASS_INFO_CREATABLE(TTestSource, TPlotSeriesSource)
+PLAT_PROPERTIES(TTestSource) {}
+PLAT_CLASS_INFO_CREATABLE(TTestSourceEditor, TForm)
+PLAT_PROPERTIES(TTestSourceEditor) {}
 PLAT_CLASS_INFO_CREATABLE(TExtraPage, TForm)
 PLAT_PROPERTIES(TExtraPage) {}
 PLAT_CLASS_INFO_CREATABLE(TTabbedTypeEditor, TForm)
@@ -237,7 +267,7 @@ TEST_F(SeriesPage, TypeEditorTabsComeAfterFormatAndGoWithTheirSeries) {
     auto* editor = FormOn<TTabbedTypeEditor>(Page->TheTabSheet);
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->Extra, nullptr);
-    ASSERT_EQ(Page->PageSeries->PageCount(), 4);
+    ASSERT_EQ(Page->PageSeries->PageCount(), 5);
     TTabSheet* extraTab = Page->PageSeries->Pages(1);
     EXPECT_EQ(extraTab->Caption(), "Extra");
     EXPECT_EQ(editor->Extra->Parent(), extraTab);
@@ -246,7 +276,7 @@ TEST_F(SeriesPage, TypeEditorTabsComeAfterFormatAndGoWithTheirSeries) {
     // A tab of the same caption is kept when the next series has one; the added tab is gone.
     ShowTab(Page->TabMarks);
     Choose(points);
-    EXPECT_EQ(Page->PageSeries->PageCount(), 3);
+    EXPECT_EQ(Page->PageSeries->PageCount(), 4);
     EXPECT_EQ(Page->PageSeries->ActivePage(), Page->TabMarks);
     EXPECT_EQ(FormOn<TTabbedTypeEditor>(Page->TheTabSheet), nullptr);
 }
@@ -440,6 +470,226 @@ TEST_F(SeriesPage, TheLabelShowsTheKindAndTheTitleLiterally) {
     auto* line = AddSeries<TLineSeries>("Profit & Loss");
     Open(line);
     EXPECT_EQ(Page->LabelSeriesClass->Caption(), "Line: Profit && Loss");
+}
+
+TEST_F(SeriesPage, DataSourceTabShowsForSeriesThatMayHaveOne) {
+    struct TCase {
+        TChartSeriesStyle Style;
+        bool Option;
+        bool Visible;
+    };
+    const TCase cases[] = {
+        {0, true, true}, {0, false, false}, {1, true, false}, {32, true, false}, {16, true, true}};
+    auto* line = AddSeries<TLineSeries>("Line");
+    auto* bar = AddSeries<TBarSeries>("Bar");
+    Open(line);
+    for (const TCase& c : cases) {
+        bar->SetStyle(c.Style);
+        Page->ShowDataSourceTab = c.Option;
+        Choose(bar);
+        EXPECT_EQ(Page->TabDataSource->TabVisible(), c.Visible) << int(c.Style) << c.Option;
+        Choose(line);
+    }
+}
+
+TEST_F(SeriesPage, LeavingForASeriesWithoutDataSourceTabShowsFormatInstead) {
+    auto* points = AddSeries<TPointSeries>("Points");
+    auto* tmpl = AddSeries<TPointSeries>("Template");
+    tmpl->SetStyle(1);
+    Open(points);
+    ShowTab(Page->TabDataSource);
+    Choose(tmpl);
+    EXPECT_EQ(Page->PageSeries->ActivePage(), Page->TheTabSheet);
+}
+
+TEST_F(SeriesPage, RandomSeriesShowTheirSampleCount) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    line->FillSampleValues(10);
+    ASSERT_EQ(line->SampleCount(), 0);
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 1);
+    EXPECT_TRUE(Page->Panel4->Visible());
+    EXPECT_FALSE(Page->ChartGrid1->Visible());
+    EXPECT_EQ(Page->ESamples->Text(), "25");
+    EXPECT_TRUE(Page->CBSamplesDefault->Checked());
+    EXPECT_FALSE(Page->CBSamplesDefault->Enabled());
+    EXPECT_TRUE(Page->BApplyRandom->Enabled());
+    EXPECT_EQ(line->Count(), 10) << "showing the count made points";
+
+    TypeInto(Page->ESamples, "40");
+    EXPECT_FALSE(Page->CBSamplesDefault->Checked());
+    EXPECT_TRUE(Page->CBSamplesDefault->Enabled());
+    EXPECT_EQ(line->Count(), 10) << "the count is written only by Apply";
+    Driver.Click(Page->BApplyRandom);
+    Driver.Pump();
+    EXPECT_EQ(line->Count(), 40);
+    EXPECT_FALSE(line->ManualData());
+    Save("datasource");
+
+    // Back to the default count.
+    Page->CBSamplesDefault->SetChecked(true);
+    EXPECT_EQ(Page->ESamples->Text(), "25");
+    EXPECT_FALSE(Page->CBSamplesDefault->Enabled());
+}
+
+TEST_F(SeriesPage, SampleCountsThatAreNoCountFallBackOrAreRefused) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    line->FillSampleValues(10);
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    TypeInto(Page->ESamples, "x");
+    EXPECT_EQ(line->SampleCount(), 0) << "text that is no number takes the default count";
+    EXPECT_TRUE(Page->CBSamplesDefault->Checked());
+    Page->BApplyRandomClick(Page->BApplyRandom);
+    EXPECT_EQ(line->Count(), 25);
+
+    TypeInto(Page->ESamples, "-5");
+    EXPECT_EQ(line->SampleCount(), -5);
+    EXPECT_THROW(Page->BApplyRandomClick(Page->BApplyRandom), ChartException);
+    EXPECT_EQ(line->Count(), 25) << "a refused count keeps the points";
+}
+
+TEST_F(SeriesPage, ClearEmptiesTheSeriesAndShowsItsGrid) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    ASSERT_EQ(Page->CBDataSourcestyle->ItemIndex(), 1);
+    Driver.Click(Page->Button3);
+    Driver.Pump();
+    EXPECT_EQ(line->Count(), 0);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 0);
+    EXPECT_TRUE(line->ManualData());
+    EXPECT_FALSE(Page->Panel4->Visible());
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+    EXPECT_TRUE(Page->ChartGridNavigator1->Visible());
+    EXPECT_EQ(Page->ChartGrid1->Series(), line);
+}
+
+TEST_F(SeriesPage, ManualDataIsShownInTheGridAndEditsAreAnnounced) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    line->Clear();
+    line->AddXY(1, 10);
+    line->AddXY(2, 20);
+    line->SetManualData(true);
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 0);
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+    EXPECT_EQ(Page->ChartGrid1->Series(), line);
+    Save("datasource-manual");
+}
+
+TEST_F(SeriesPage, ChoosingManualUnbindsACopiedSeriesFromItsSource) {
+    auto* source = AddSeries<TLineSeries>("Source");
+    auto* copy = AddSeries<TLineSeries>("Copy");
+    copy->SetDataSource(source);
+    ASSERT_EQ(copy->Count(), source->Count());
+    Open(copy);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 2);
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(copy->DataSource(), nullptr);
+    const int kept = copy->Count();
+    EXPECT_EQ(kept, 6) << "the copied points stay as the series' own";
+    source->FillSampleValues(9);
+    EXPECT_EQ(copy->Count(), kept) << "a manual series no longer follows its former source";
+}
+
+TEST_F(SeriesPage, ADataSourceEditorThatRefusesToCloseKeepsTheTabAndTheDialog) {
+    RegisterClasses({&TTestSourceEditor::StaticClass()});
+    auto& sources = GetSeriesSourceClasses();
+    sources.push_back(&TTestSource::StaticClass());
+    ScopeGuard unregister([&sources] { sources.pop_back(); });
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    ASSERT_EQ(Page->CBDataSourcestyle->Items()->Count(), 4);
+    EXPECT_EQ(Page->CBDataSourcestyle->Items()->Strings(3), "Test source");
+    Pick(Page->CBDataSourcestyle, 3, &TFormPlotSeries::CBDataSourcestyleChange);
+    auto* editor = dynamic_cast<TTestSourceEditor*>(Page->SourceEditor);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->Parent(), Page->Panel2);
+    EXPECT_EQ(reinterpret_cast<TObject*>(editor->Tag()), line);
+    EXPECT_FALSE(Page->ChartGrid1->Visible());
+    EXPECT_FALSE(Page->NewDataButton->Visible()) << "the base class offers no data commands";
+    // One tick lays the new editor out again, and the timer stops.
+    EXPECT_TRUE(Page->Timer1->Enabled());
+    Driver.Advance(2);
+    EXPECT_FALSE(Page->Timer1->Enabled());
+    EXPECT_EQ(Page->PageSeries->ActivePage(), Page->TabDataSource);
+
+    editor->MayClose = false;
+    bool allow = true;
+    Page->PageSeriesChanging(Page->PageSeries, allow);
+    EXPECT_FALSE(allow);
+    bool canClose = true;
+    Page->FormCloseQuery(Page, canClose);
+    EXPECT_FALSE(canClose);
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(Page->SourceEditor, editor) << "a refusing editor stays, and nothing else is built";
+
+    editor->MayClose = true;
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(Page->SourceEditor, nullptr);
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+}
+
+TEST_F(SeriesPage, FunctionStyleEmbedsTheFunctionPageWhichAsksBeforeItIsLeft) {
+    auto* source = AddSeries<TLineSeries>("Source");
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabDataSource);
+    Pick(Page->CBDataSourcestyle, 2, &TFormPlotSeries::CBDataSourcestyleChange);
+    auto* functions = dynamic_cast<TPlotFuncEditor*>(Page->SourceEditor);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(functions->Parent(), Page->Panel2);
+    EXPECT_EQ(functions->EditedSeries(), line);
+    EXPECT_FALSE(Page->ChartGrid1->Visible());
+    EXPECT_FALSE(Page->Panel4->Visible());
+    // A series without function or source: "Copy" with its pending Apply.
+    ASSERT_TRUE(functions->BApply->Enabled());
+    Driver.Advance(2);
+    Save("function");
+
+    bool asked = false;
+    Driver.AnswerNextModal([&](TCustomForm& Box) {
+        asked = TTestDriver::FindByCaption(&Box, ChartTextApplyChanges) != nullptr;
+        Driver.ClickButton(&Box, "Cancel");
+    });
+    bool allow = true;
+    Page->PageSeriesChanging(Page->PageSeries, allow);
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(allow);
+    EXPECT_EQ(Page->SourceEditor, functions);
+
+    // Another style is the user's answer already: no question, and nothing is applied.
+    Pick(Page->CBDataSourcestyle, 0, &TFormPlotSeries::CBDataSourcestyleChange);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(Page->SourceEditor, nullptr);
+    EXPECT_EQ(line->DataSource(), nullptr);
+    EXPECT_TRUE(Page->ChartGrid1->Visible());
+    (void)source;
+}
+
+TEST_F(SeriesPage, ASeriesWithAFunctionOpensOnItsFunctionPage) {
+    auto* source = AddSeries<TLineSeries>("Source");
+    auto* average = AddSeries<TLineSeries>("Average");
+    auto* function = new TAveragePlotFunction(Chart.get());
+    average->SetFunction(function);
+    average->SetDataSource(source);
+    Open(average);
+    ShowTab(Page->TabDataSource);
+    EXPECT_EQ(Page->CBDataSourcestyle->ItemIndex(), 2);
+    auto* functions = dynamic_cast<TPlotFuncEditor*>(Page->SourceEditor);
+    ASSERT_NE(functions, nullptr);
+    EXPECT_EQ(functions->SelectedFunctionClass(), &TAveragePlotFunction::StaticClass());
+    EXPECT_FALSE(functions->BApply->Enabled());
+    // Nothing pending: the tab is left without a question.
+    ShowTab(Page->TabGeneral);
+    EXPECT_EQ(Page->SourceEditor, functions) << "the editor lives until another style or series";
+    Choose(source);
+    EXPECT_EQ(Page->SourceEditor, nullptr);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // the options are collected and reach the series with "&Apply" only; leaving with changes pending asks.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotAvgFuncEditor.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCustomFuncEditor.h"
 #include "chart_dialogs/PlotEdiPeri.h"
 #include "chart_dialogs/PlotFuncEdit.h"
@@ -99,6 +101,13 @@ protected:
         ASSERT_EQ(Combo->ItemIndex(), index);
     }
 
+    // The page's own 1 ms timers run, then the tab is clicked.
+    void ShowTab(TTabSheet* Tab) {
+        Driver.Advance(2);
+        Driver.Click(Page->PageControl1, Page->PageControl1->TabRect(Tab->TabIndex()).CenterPoint());
+        ASSERT_EQ(Page->PageControl1->ActivePage(), Tab);
+    }
+
     void TypeInto(TEdit* Edit, const std::string& Text) {
         Edit->SetFocus();
         Edit->SelectAll();
@@ -177,6 +186,214 @@ TEST_F(FunctionPage, LeavingWithChangesAsksWhetherToApply) {
         EXPECT_TRUE(!c.CanClose || Page->CloseQuery()) << "nothing is pending once answered";
         Driver.Click(Page->SelectList()->BLeftAll);
     }
+}
+
+TEST_F(FunctionPage, AFunctionWithoutSourcesTakesItsOptionsOnApply) {
+    Choose(Page->CBSources, ChartTextFunctionCustom);
+    EXPECT_FALSE(Page->TabSource->TabVisible()) << "the function computes its points itself";
+    EXPECT_EQ(Page->PageControl1->ActivePage(), Page->TabOptions);
+    auto* options = dynamic_cast<TCustomFunctionEditor*>(Page->OptionsEditor());
+    ASSERT_NE(options, nullptr);
+    Picture("custom-function");
+
+    // A text that is no number is refused with the conversion error, through the application's handler.
+    TypeInto(options->EStart, "abc");
+    Driver.Click(Page->BApply);
+    EXPECT_EQ(Reported, (std::vector<std::string>{"'abc' is not a valid floating point value"}));
+    EXPECT_EQ(Target->FunctionType(), nullptr) << "nothing was written";
+    EXPECT_TRUE(Page->BApply->Enabled());
+
+    TypeInto(options->EStart, "2");
+    TypeInto(options->EStep, "0.5");
+    TypeInto(options->ENum, "4x");
+    Driver.Click(Page->BApply);
+    EXPECT_EQ(Reported.back(), "'4x' is not a valid integer value");
+    EXPECT_EQ(Target->FunctionType(), nullptr);
+
+    TypeInto(options->ENum, "4");
+    Driver.Click(Page->BApply);
+    auto* function = dynamic_cast<TCustomPlotFunction*>(Target->FunctionType());
+    ASSERT_NE(function, nullptr);
+    EXPECT_EQ(function->StartX(), 2);
+    EXPECT_EQ(function->Period(), 0.5);
+    EXPECT_EQ(function->NumPoints(), 4);
+    EXPECT_FALSE(Page->BApply->Enabled());
+    EXPECT_EQ(Reported.size(), 2u);
+}
+
+TEST_F(FunctionPage, ARefusedPeriodStopsTheApply) {
+    Choose(Page->CBSources, ChartTextFunctionAverage);
+    Driver.Click(Page->SelectList()->BRightAll);
+    auto* options = dynamic_cast<TAverageFuncEditor*>(Page->OptionsEditor());
+    ASSERT_NE(options, nullptr) << "the average function names its own editor";
+    ShowTab(Page->TabOptions);
+    Driver.Click(options->CBNulls);
+    Choose(options->CBStyle, "Every number of points");
+    TypeInto(options->ENum, "-2");
+    Picture("average-options");
+    Driver.Click(Page->BApply);
+    EXPECT_EQ(Reported, (std::vector<std::string>{ChartTextFunctionPeriod}));
+    EXPECT_TRUE(Page->BApply->Enabled());
+
+    TypeInto(options->ENum, "2");
+    Driver.Click(Page->BApply);
+    auto* average = dynamic_cast<TAveragePlotFunction*>(Target->FunctionType());
+    ASSERT_NE(average, nullptr);
+    EXPECT_EQ(average->Period(), 2);
+    EXPECT_FALSE(average->IncludeNulls());
+    EXPECT_FALSE(Page->BApply->Enabled());
+}
+
+TEST_F(FunctionPage, ACircularSourceLeavesTheSourcesAsTheyWere) {
+    Target->DataSources().AddDataSource(Red);
+    Blue->SetDataSource(Target);
+    Page->Hide();
+    Page->Show();
+    Driver.Pump();
+    ASSERT_EQ(Rows(Page->SelectList()->ToList->Items()), (std::vector<std::string>{"Red"}));
+    Choose(Page->CBSources, ChartTextFunctionAdd);
+    Driver.Click(Page->SelectList()->BLeftAll);
+    Driver.Click(Page->SelectList()->BRightAll);
+    ASSERT_EQ(Rows(Page->SelectList()->ToList->Items()), (std::vector<std::string>{"Blue", "Red"}))
+        << "the refused source comes first";
+    Driver.Click(Page->BApply);
+    EXPECT_EQ(Reported, (std::vector<std::string>{ChartTextCircularDependence}));
+    ASSERT_EQ(Target->DataSources().Count(), 1);
+    EXPECT_EQ(Target->DataSources().Items(0), Red);
+    EXPECT_TRUE(Page->BApply->Enabled());
+}
+
+TEST_F(FunctionPage, TheSourceListsFollowTheChart) {
+    TLineSeries* green = AddSeries("Green", {5, 6, 7, 8});
+    EXPECT_EQ(Rows(Page->SelectList()->FromList->Items()),
+              (std::vector<std::string>{"Red", "Blue", "Green"}));
+    Driver.Click(Page->SelectList()->BRightAll);
+    Driver.Click(Page->BApply);
+    ASSERT_EQ(Target->DataSources().Count(), 3);
+
+    green->Free();
+    EXPECT_EQ(Rows(Page->SelectList()->ToList->Items()), (std::vector<std::string>{"Red", "Blue"}))
+        << "a freed series is no longer offered";
+    EXPECT_EQ(Rows(Page->CBSingle->Items()), (std::vector<std::string>{"Red", "Blue"}));
+    EXPECT_EQ(Target->DataSources().Count(), 2);
+
+    Driver.Click(Page->SelectList()->BLeftAll);
+    ASSERT_TRUE(Page->BApply->Enabled());
+    Chart->RemoveSeries(Target);
+    EXPECT_FALSE(Page->BApply->Enabled()) << "the edited series left the chart";
+}
+
+// The series of every document window of the application, prefixed with the window's caption.
+TEST(FunctionPageWindows, OffersTheSeriesOfEveryDocumentWindow) {
+    TTestDriver driver;
+    RegisterStandardClasses();
+    RegisterChartDialogClasses();
+    TForm* main = NewForm<TForm>(Application);
+    main->SetFormStyle(fsMDIForm);
+    main->SetBounds(0, 0, 800, 600);
+    Application->SetMainForm(main);
+    ScopeGuard noMainForm([] { Application->SetMainForm(nullptr); });
+    main->Show();
+    std::vector<TLineSeries*> series;
+    for (const char* caption : {"Frames 1", "Frames 2"}) {
+        TForm* child = NewForm<TForm>(main);
+        child->SetFormStyle(fsMDIChild);
+        child->SetCaption(caption);
+        child->Show();
+        auto* chart = new TChart(child);
+        chart->SetParent(child);
+        for (const char* title : {"A", "B"}) {
+            auto* s = new TLineSeries(child);
+            s->SetTitle(title);
+            s->SetParentChart(chart);
+            series.push_back(s);
+        }
+    }
+    driver.Pump();
+    TForm* dialog = NewForm<TForm>(Application);
+    dialog->Show();
+    auto* page = NewForm<TPlotFuncEditor>(dialog);
+    EmbedForm(page, dialog, series[1]);
+    driver.Pump();
+    // In the order the main window lists its children: the one activated last first.
+    const std::vector<std::string> offered{"Frames 2 A", "Frames 2 B", "Frames 1 A"};
+    EXPECT_EQ(Rows(page->CBSingle->Items()), offered);
+    EXPECT_EQ(Rows(page->SelectList()->FromList->Items()), offered);
+}
+
+// How the period editor shows a function's period.
+TEST(PeriodEditor, ShowsThePeriodByStyle) {
+    TTestDriver driver;
+    RegisterStandardClasses();
+    RegisterChartDialogClasses();
+    struct Case {
+        bool Moving;
+        TFunctionPeriodStyle Style;
+        double Period;
+        const char* Row;
+        const char* Number;
+        bool NumberEnabled;
+        bool ChangeEnabled;
+    };
+    const Case cases[] = {
+        {false, psRange, 2.5, "Every range", "2.5", true, true},
+        {true, psRange, 4, "Every number of points", "4", true, false},
+        {false, psNumPoints, 0.4, "All points", "", false, false},
+        {false, psNumPoints, 2.5, "Every number of points", "2", true, false},
+        {false, psNumPoints, 3.5, "Every number of points", "4", true, false},
+        {false, psRange, 0, "Every range", "0", true, true},
+    };
+    TForm* host = NewForm<TForm>(Application);
+    host->SetBounds(100, 100, 330, 140);
+    host->Show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Row) + " " + std::to_string(c.Period));
+        std::unique_ptr<TPlotFunction> function(
+            c.Moving ? static_cast<TPlotFunction*>(new TPlotMovingFunction(nullptr))
+                     : new TAveragePlotFunction(nullptr));
+        function->SetPeriodStyle(c.Style);
+        function->SetPeriod(c.Period);
+        function->SetPeriodAlign(paLast);
+        auto* editor = NewForm<TPlotFunctionEditor>(host);
+        EmbedForm(editor, host, function.get());
+        driver.Pump();
+        EXPECT_EQ(editor->CBStyle->Text(), c.Row);
+        EXPECT_EQ(editor->ENum->Text(), c.Number);
+        EXPECT_EQ(editor->ENum->Enabled(), c.NumberEnabled);
+        EXPECT_EQ(editor->BChange->Enabled(), c.ChangeEnabled);
+        EXPECT_EQ(editor->CBAlign->Text(), "Last");
+        EXPECT_EQ(function->Period(), c.Period) << "showing writes nothing";
+        editor->Free();
+    }
+}
+
+TEST(PeriodEditor, ARangeComesFromTheIncrementDialog) {
+    TTestDriver driver;
+    RegisterStandardClasses();
+    RegisterChartDialogClasses();
+    TForm* host = NewForm<TForm>(Application);
+    host->SetBounds(100, 100, 330, 140);
+    host->Show();
+    TAveragePlotFunction function(nullptr);
+    function.SetPeriodStyle(psRange);
+    function.SetPeriod(2.5);
+    auto* editor = NewForm<TPlotFunctionEditor>(host);
+    EmbedForm(editor, host, &function);
+    driver.Pump();
+    ASSERT_TRUE(editor->BChange->Enabled());
+    std::string caption, shown;
+    driver.AnswerNextModal([&](TCustomForm& Form) {
+        auto& dialog = dynamic_cast<TAxisIncrement&>(Form);
+        caption = dialog.Caption();
+        shown = dialog.ECustom->Text();
+        dialog.ECustom->SetTextProp("7");
+        driver.Click(dialog.BOk);
+    });
+    driver.Click(editor->BChange);
+    EXPECT_EQ(caption, ChartTextPeriodRange);
+    EXPECT_EQ(shown, "2.5");
+    EXPECT_EQ(editor->ENum->Text(), "7");
+    EXPECT_EQ(function.Period(), 2.5) << "written on Apply only";
 }
 
 } // namespace

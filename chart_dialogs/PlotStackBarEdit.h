@@ -1,0 +1,53 @@
+// The "Stack" page of the bar series editor: how the chart's bar series share the category space (side by
+// side, stacked, stacked to 100 %), the stack group of this series and the value its bars start from.
+// Every control writes to the series at once.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+namespace plat {
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TRadioGroup;
+class TUpDown;
+} // namespace plat
+
+namespace chart {
+
+class TCustomBarSeries;
+
+class TStackBarSeriesEditor : public plat::TForm {
+    PLAT_CLASS(TStackBarSeriesEditor)
+public:
+    using TForm::TForm;
+
+    // The series taken from Tag when the form was shown; null before.
+    TCustomBarSeries* Series() const { return FSeries; }
+
+    plat::TCheckBox* CBYOrigin = nullptr;
+    plat::TEdit* EYOrigin = nullptr;
+    plat::TRadioGroup* RGMultiBar = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    plat::TEdit* EGroup = nullptr;
+    plat::TUpDown* UDGroup = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void CBYOriginClick(plat::TObject* Sender);
+    void EYOriginChange(plat::TObject* Sender);
+    void RGMultiBarClick(plat::TObject* Sender);
+    void EGroupChange(plat::TObject* Sender);
+
+private:
+    // The handlers act on the user's changes only: not before a series is shown, nor while the controls
+    // are filled from it (the origin's text is rounded to fifteen digits, the group clamped).
+    bool CanWrite() const { return FSeries && !FBusy; }
+    // Stack groups separate stacks only.
+    void EnableGroup();
+
+    TCustomBarSeries* FSeries = nullptr;
+    bool FBusy = false;
+};
+
+} // namespace chart
