@@ -5,12 +5,14 @@
 #include "chart_dialogs/PlotAbout.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotAreaEdit.h"
+#include "chart_dialogs/PlotArrowEdi.h"
 #include "chart_dialogs/PlotAvgFuncEditor.h"
 #include "chart_dialogs/PlotAxMaxMin.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBarEdit.h"
 #include "chart_dialogs/PlotBaseFuncEdit.h"
 #include "chart_dialogs/PlotBmpOptions.h"
+#include "chart_dialogs/PlotBubbleEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotCustEdit.h"
@@ -36,6 +38,7 @@
 #include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
+#include "chart_dialogs/PlotGanttEdi.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPieEdit.h"
 #include "chart_dialogs/PlotPoEdi.h"
@@ -43,6 +46,7 @@
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/PlotSelectList.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotShapeEdi.h"
 #include "chart_dialogs/PlotSourceEdit.h"
 #include "chart_dialogs/PlotStackBarEdit.h"
 #include "chart_dialogs/PlotSymbolEditor.h"
@@ -92,6 +96,10 @@ void RegisterChartDialogClasses() {
         &TStackBarSeriesEditor::StaticClass(),
         &TPieSeriesEditor::StaticClass(),
         &TCircledSeriesEditor::StaticClass(),
+        &TChartShapeEditor::StaticClass(),
+        &TGanttSeriesEditor::StaticClass(),
+        &TArrowSeriesEditor::StaticClass(),
+        &TBubbleSeriesEditor::StaticClass(),
     });
     RegisterPictureExportFormats();
     // The gallery shows the series kinds and functions registered when it opens.

@@ -7,6 +7,8 @@
 #include "chart/SeriesPie.h"
 #include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotShadowEditor.h"
 #include "platform/rtl/NumberFormat.h"
@@ -52,6 +54,7 @@ PLAT_PROPERTIES(TPieSeriesEditor) {
     props.Field("EOtherValue", &F::EOtherValue);
     props.Field("Label7", &F::Label7);
     props.Field("EOtherLabel", &F::EOtherLabel);
+    props.Field("Button2", &F::Button2);
     props.Field("TabSheet1", &F::TabSheet1);
     props.Field("CBColorEach", &F::CBColorEach);
     props.Field("BColor", &F::BColor);
@@ -69,6 +72,7 @@ PLAT_PROPERTIES(TPieSeriesEditor) {
     props.Method("CBOtherChange", &F::CBOtherChange);
     props.Method("EOtherValueChange", &F::EOtherValueChange);
     props.Method("EOtherLabelChange", &F::EOtherLabelChange);
+    props.Method("Button2Click", &F::Button2Click);
     props.Method("CBColorEachClick", &F::CBColorEachClick);
 }
 
@@ -105,6 +109,10 @@ void TPieSeriesEditor::FormShow(TObject*) {
         // The slices' gradient ends in each slice's own colour.
         BGradient->SetNoEndColor(true);
     }
+    if (!FCircledForm)
+        FCircledForm = AddSeriesEditorPage<TCircledSeriesEditor>(Parent(), FPie, ChartTextCircled, 1);
+    // A pie paints no circle back: its slices fill the circle.
+    SetControlsVisible(false, {FCircledForm->BBack, FCircledForm->CBTransp, FCircledForm->BGradient});
 }
 
 void TPieSeriesEditor::FormDestroy(TObject*) {
@@ -179,6 +187,14 @@ void TPieSeriesEditor::EOtherValueChange(TObject*) {
 void TPieSeriesEditor::EOtherLabelChange(TObject*) {
     if (!FLoading && FPie)
         FPie->OtherSlice()->SetText(EOtherLabel->Text());
+}
+
+void TPieSeriesEditor::Button2Click(TObject*) {
+    if (!FPie)
+        return;
+    TFormPlotLegend* editor = TFormPlotLegend::Create(this, FPie->OtherSlice()->Legend());
+    ScopeGuard freeEditor([editor] { editor->Free(); });
+    editor->ShowModal();
 }
 
 void TPieSeriesEditor::CBColorEachClick(TObject*) {

@@ -57,6 +57,7 @@ public:
     plat::TEdit* EOtherValue = nullptr;
     plat::TLabel* Label7 = nullptr;
     plat::TEdit* EOtherLabel = nullptr;
+    plat::TButton* Button2 = nullptr;
     plat::TTabSheet* TabSheet1 = nullptr;
     plat::TCheckBox* CBColorEach = nullptr;
     TButtonColor* BColor = nullptr;
@@ -75,6 +76,7 @@ public:
     void CBOtherChange(plat::TObject* Sender);
     void EOtherValueChange(plat::TObject* Sender);
     void EOtherLabelChange(plat::TObject* Sender);
+    void Button2Click(plat::TObject* Sender);
     void CBColorEachClick(plat::TObject* Sender);
 
     TPieSeries* Pie() const { return FPie; }

@@ -5,12 +5,13 @@
 #include <memory>
 #include <string>
 
-#include "PageHost.h"
+#include "TypeEditorHost.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/SeriesPie.h"
 #include "chart_dialogs/PlotCircledEdit.h"
 #include "chart_dialogs/PlotEdiGrad.h"
+#include "chart_dialogs/PlotEdiLege.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPieEdit.h"
 #include "platform/rtl/Exception.h"
@@ -30,38 +31,15 @@ namespace {
 
 constexpr TColor clRed = 0x0000FF;
 
-class PieEditors : public ::testing::Test {
+class PieEditors : public TTypeEditorTest {
 protected:
     void SetUp() override {
-        RegisterStandardClasses();
-        Chart = std::make_unique<TChart>(nullptr);
-        Chart->SetBounds(0, 0, 400, 300);
-        Pie = new TPieSeries(nullptr);
-        Chart->AddSeries(Pie);
+        TTypeEditorTest::SetUp();
+        Pie = AddSeries<TPieSeries>();
         Pie->FillSampleValues(6);
-        Host = std::make_unique<TPageHost>("Format", 380, 250);
-    }
-    void TearDown() override {
-        Host.reset();
-        Chart.reset();
     }
 
-    template <class T> T* Embed(TObject* Series) {
-        auto* editor = NewForm<T>(Host->Form);
-        EmbedForm(editor, Host->Sheet, Series);
-        Driver.Pump();
-        return editor;
-    }
-    void SavePicture(const std::string& Name) {
-        Driver.Pump();
-        TTestDriver::SavePng(*Driver.Render(Host->Form->Handle()),
-                             TestOutputDir("chart-editor/pages") + "/editors2-" + Name + ".png");
-    }
-
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
     TPieSeries* Pie = nullptr;
-    std::unique_ptr<TPageHost> Host;
 };
 
 // ---- Pie ---------------------------------------------------------------------------------------------
@@ -149,6 +127,7 @@ TEST_F(PieEditors, GroupStyleEnablesValueAndLabel) {
     Driver.Pump();
     EXPECT_FALSE(editor->EOtherValue->Enabled()) << "no grouping at first";
     EXPECT_EQ(editor->EOtherLabel->Text(), "Other");
+    EXPECT_EQ(Pie->OtherSlice()->StoredText(), "") << "showing the default label does not store it";
     const struct {
         TPieOtherStyle Style;
         bool Enabled;
@@ -199,6 +178,33 @@ TEST_F(PieEditors, OtherValueThatIsNoNumberIsReportedNotCrashing) {
     EXPECT_EQ(reported.size(), 1u);
 }
 
+// The Other slice lists the grouped points in a legend of its own, edited in the legend page as a
+// dialog; the chart's legend stays as it is.
+TEST_F(PieEditors, LegendButtonEditsTheOtherSlicesLegend) {
+    Pie->OtherSlice()->SetStyle(poBelowPercent);
+    auto* editor = Embed<TPieSeriesEditor>(Pie);
+    editor->PageControl1->SetActivePage(editor->TabGroup);
+    Driver.Pump();
+    bool answered = false;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Driver.Pump();
+        auto& page = dynamic_cast<TFormPlotLegend&>(form);
+        answered = true;
+        EXPECT_EQ(page.Owner(), editor);
+        ASSERT_TRUE(Pie->OtherSlice()->HasLegend());
+        EXPECT_EQ(page.TheLegend(), Pie->OtherSlice()->Legend());
+        EXPECT_NE(page.TheLegend(), Chart->Legend());
+        Driver.Click(page.CBInverted);
+        TTestDriver::SavePng(*Driver.Render(form.Handle()),
+                             TestOutputDir("chart-editor/pages") + "/editors2-pie-other-legend.png");
+        form.SetModalResult(mrCancel);
+    });
+    Driver.Click(editor->Button2);
+    EXPECT_TRUE(answered);
+    EXPECT_TRUE(Pie->OtherSlice()->Legend()->Inverted());
+    EXPECT_FALSE(Chart->Legend()->Inverted());
+}
+
 TEST_F(PieEditors, PiePicture) {
     Chart->SetView3D(true);
     auto* editor = Embed<TPieSeriesEditor>(Pie);
@@ -245,8 +251,7 @@ TEST_F(PieEditors, CircledRadiusAndItsAutoBox) {
 // Circled passes itself on to the other pies of the chart and resets their radii; showing the editor
 // must not write it back.
 TEST_F(PieEditors, ShowingTheCircledEditorLeavesOtherPiesAlone) {
-    auto* other = new TPieSeries(nullptr);
-    Chart->AddSeries(other);
+    auto* other = AddSeries<TPieSeries>();
     Pie->SetCircled(true);
     Pie->SetCustomXRadius(90);
     other->SetCustomXRadius(90);

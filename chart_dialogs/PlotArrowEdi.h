@@ -1,0 +1,63 @@
+// The arrow series' editor on the series page's "Format" tab: border and pattern of the arrows, the
+// head's width and height, colours, and the body's width in percent of the head. Every change goes to
+// the series at once.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+namespace plat {
+class TButton;
+class TCheckBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TScrollBar;
+class TUpDown;
+} // namespace plat
+
+namespace chart {
+
+class TArrowSeries;
+class TButtonColor;
+class TButtonPen;
+
+class TArrowSeriesEditor : public plat::TForm {
+    PLAT_CLASS(TArrowSeriesEditor)
+public:
+    using TForm::TForm;
+
+    TButtonPen* BPen = nullptr;
+    plat::TButton* BBrush = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    plat::TEdit* SEArrowWidth = nullptr;
+    plat::TUpDown* UDArrowWidth = nullptr;
+    plat::TLabel* Label2 = nullptr;
+    plat::TEdit* SEArrowHeight = nullptr;
+    plat::TUpDown* UDArrowHeight = nullptr;
+    plat::TGroupBox* GroupBox1 = nullptr;
+    plat::TCheckBox* CBColorEach = nullptr;
+    TButtonColor* BArrowColor = nullptr;
+    plat::TLabel* Label3 = nullptr;
+    plat::TScrollBar* SBPercent = nullptr;
+    plat::TLabel* LPercent = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void CBColorEachClick(plat::TObject* Sender);
+    void BBrushClick(plat::TObject* Sender);
+    void SEArrowWidthChange(plat::TObject* Sender);
+    void SEArrowHeightChange(plat::TObject* Sender);
+    void SBPercentChange(plat::TObject* Sender);
+
+    TArrowSeries* Arrows() const { return FSeries; }
+
+private:
+    // The size handlers write only the user's changes: not while the form is hidden or filling.
+    bool Writing() const;
+    void ShowPercent();
+
+    TArrowSeries* FSeries = nullptr;
+    bool FLoading = false;
+};
+
+} // namespace chart

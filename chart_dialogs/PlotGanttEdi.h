@@ -1,0 +1,61 @@
+// The Gantt series' editor on the series page's "Format" tab: bar height, connecting lines, colours and
+// transparency; the bars' symbol goes to a "Gantt" tab of its own. Every change goes to the series at once.
+#pragma once
+
+#include "platform/rtl/Persistent.h"
+#include "platform/ui/Form.h"
+
+class TSeriesPointerEditor;
+
+namespace plat {
+class TCheckBox;
+class TEdit;
+class TGroupBox;
+class TLabel;
+class TUpDown;
+} // namespace plat
+
+namespace chart {
+
+class TButtonColor;
+class TButtonPen;
+class TGanttSeries;
+
+class TGanttSeriesEditor : public plat::TForm {
+    PLAT_CLASS(TGanttSeriesEditor)
+public:
+    using TForm::TForm;
+
+    plat::TLabel* Label1 = nullptr;
+    plat::TEdit* SEPointVertSize = nullptr;
+    plat::TUpDown* UDPointVertSize = nullptr;
+    TButtonPen* BConnLines = nullptr;
+    plat::TGroupBox* GPLine = nullptr;
+    TButtonColor* BColor = nullptr;
+    plat::TCheckBox* CBColorEach = nullptr;
+    plat::TLabel* Label2 = nullptr;
+    plat::TEdit* Edit1 = nullptr;
+    plat::TUpDown* UpDown1 = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void FormDestroy(plat::TObject* Sender);
+    void SEPointVertSizeChange(plat::TObject* Sender);
+    void CBColorEachClick(plat::TObject* Sender);
+    void Edit1Change(plat::TObject* Sender);
+
+    TGanttSeries* Gantt() const { return FSeries; }
+    // The pointer editor of the "Gantt" tab, once the form was first shown.
+    TSeriesPointerEditor* PointerEditor() const { return FPointerForm.Get(); }
+
+private:
+    // The up-down handlers write only the user's changes: not while the form is hidden or filling.
+    bool Writing() const;
+
+    // The tab's form may go with the series page's tabs before this form: the reference forgets it then.
+    plat::TPersistentRef<TSeriesPointerEditor> FPointerForm;
+    TGanttSeries* FSeries = nullptr;
+    bool FLoading = false;
+};
+
+} // namespace chart

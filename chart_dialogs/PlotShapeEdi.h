@@ -1,0 +1,90 @@
+// The shape series' editor on the series page's "Format" tab: the figure, its colour, border, pattern,
+// gradient, transparency and text with its alignment, the corners and what their values mean, and the
+// text's font. Every change goes to the series at once.
+#pragma once
+
+#include "platform/ui/Form.h"
+
+namespace plat {
+class TButton;
+class TCheckBox;
+class TEdit;
+class TLabel;
+class TMemo;
+class TPageControl;
+class TRadioGroup;
+class TTabSheet;
+} // namespace plat
+
+namespace chart {
+
+class TButtonColor;
+class TButtonGradient;
+class TButtonPen;
+class TChartShape;
+class TComboFlat;
+class TPlotFontEditor;
+
+class TChartShapeEditor : public plat::TForm {
+    PLAT_CLASS(TChartShapeEditor)
+public:
+    using TForm::TForm;
+
+    plat::TPageControl* PageControl1 = nullptr;
+    plat::TTabSheet* TabSheet1 = nullptr;
+    plat::TLabel* Label3 = nullptr;
+    TComboFlat* CBStyle = nullptr;
+    TButtonColor* BShapeColor = nullptr;
+    TButtonPen* BShapePen = nullptr;
+    plat::TCheckBox* CBTrans = nullptr;
+    plat::TButton* BShapeBrush = nullptr;
+    plat::TLabel* Label5 = nullptr;
+    plat::TMemo* MemoText = nullptr;
+    plat::TRadioGroup* RGAlign = nullptr;
+    plat::TCheckBox* CBRound = nullptr;
+    plat::TRadioGroup* RGVertAlign = nullptr;
+    TButtonGradient* BGradient = nullptr;
+    plat::TTabSheet* TabSheet2 = nullptr;
+    plat::TLabel* Label1 = nullptr;
+    plat::TEdit* SEX0 = nullptr;
+    plat::TLabel* LX1 = nullptr;
+    plat::TEdit* SEX1 = nullptr;
+    plat::TLabel* Label2 = nullptr;
+    plat::TEdit* SEY0 = nullptr;
+    plat::TLabel* LY1 = nullptr;
+    plat::TEdit* SEY1 = nullptr;
+    plat::TLabel* Label4 = nullptr;
+    TComboFlat* CBUnits = nullptr;
+    plat::TTabSheet* TabFont = nullptr;
+
+    void FormCreate(plat::TObject* Sender);
+    void FormShow(plat::TObject* Sender);
+    void CBStyleChange(plat::TObject* Sender);
+    void CBTransClick(plat::TObject* Sender);
+    void BShapeBrushClick(plat::TObject* Sender);
+    void MemoTextChange(plat::TObject* Sender);
+    void RGAlignClick(plat::TObject* Sender);
+    void CBRoundClick(plat::TObject* Sender);
+    void RGVertAlignClick(plat::TObject* Sender);
+    void SEX0Change(plat::TObject* Sender);
+    void SEX1Change(plat::TObject* Sender);
+    void SEY0Change(plat::TObject* Sender);
+    void SEY1Change(plat::TObject* Sender);
+    void CBUnitsChange(plat::TObject* Sender);
+
+    TChartShape* Shape() const { return FShape; }
+    TPlotFontEditor* FontEditor() const { return FFontEditor; }
+
+private:
+    // The corner edits write only the user's numbers: not while the form is hidden or filling.
+    bool Writing() const;
+    // A corner takes the edit's number; a text that is no number is passed over without a word.
+    template <class Setter> void SetCorner(plat::TEdit* Edit, Setter Set);
+
+    // True from creation to the end of the first show, and while the controls are filled.
+    bool FBusy = true;
+    TPlotFontEditor* FFontEditor = nullptr;
+    TChartShape* FShape = nullptr;
+};
+
+} // namespace chart
