@@ -86,8 +86,10 @@ void TImageSurface::SetSize(int width, int height) {
     Release();
     FPixels = fresh;
     FMappedBytes = mapped;
-    FWidth = FPixels ? width : 0;
-    FHeight = FPixels ? height : 0;
+    // A surface of no area keeps the side it was given, so a bitmap sized one side at a time ends
+    // with both.
+    FWidth = width;
+    FHeight = height;
     ++FGeneration;
     if (FTracking)
         SetTrackChanges(true);
@@ -172,8 +174,10 @@ void TImageSurface::PaintLeft(const TRect* Over) {
                 continue;
             paint(hit);
             const TRect a = k->Area;
-            const TRect after = rows ? TRect(hit.Right, a.Top, a.Right, a.Bottom) : TRect(a.Left, hit.Bottom, a.Right, a.Bottom);
-            k->Area = rows ? TRect(a.Left, a.Top, hit.Left, a.Bottom) : TRect(a.Left, a.Top, a.Right, hit.Top);
+            const TRect after = rows ? TRect(hit.Right, a.Top, a.Right, a.Bottom)
+                                     : TRect(a.Left, hit.Bottom, a.Right, a.Bottom);
+            k->Area =
+                rows ? TRect(a.Left, a.Top, hit.Left, a.Bottom) : TRect(a.Left, a.Top, a.Right, hit.Top);
             if (!after.IsEmpty())
                 k = pieces.insert(k + 1, {k->Index, after});
         }
@@ -233,7 +237,8 @@ bool TImageSurface::TouchFill(const TRect& Area, const TFillKey& Key, std::vecto
         const TRect& a = f.Area;
         TRect part;
         const bool line = (f.Key.Colours >> 63) != 0;
-        if (line && a.Left >= Area.Left && a.Top >= Area.Top && a.Right <= Area.Right && a.Bottom <= Area.Bottom)
+        if (line && a.Left >= Area.Left && a.Top >= Area.Top && a.Right <= Area.Right &&
+            a.Bottom <= Area.Bottom)
             LeaveLine(j, a);
         else if (IntersectRect(part, a, Area)) {
             Parts->push_back(part);
@@ -267,7 +272,8 @@ void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect
     skip.clear();
     for (; k != pieces.end() && (horizontal ? k->Area.Top : k->Area.Left) == at; ++k)
         if (k->Index == Index)
-            skip.push_back(horizontal ? TSpan(k->Area.Left, k->Area.Right) : TSpan(k->Area.Top, k->Area.Bottom));
+            skip.push_back(horizontal ? TSpan(k->Area.Left, k->Area.Right)
+                                      : TSpan(k->Area.Top, k->Area.Bottom));
     if (skip.empty())
         return;
     for (const TRect& painted : FPaintedFills) {
@@ -291,7 +297,8 @@ void TImageSurface::LineParts(size_t Index, const TRect& Line, std::vector<TRect
     const int end = horizontal ? Line.Right : Line.Bottom;
     auto paint = [&](int a, int b) {
         if (a < b)
-            Parts.push_back(horizontal ? TRect(a, Line.Top, b, Line.Bottom) : TRect(Line.Left, a, Line.Right, b));
+            Parts.push_back(horizontal ? TRect(a, Line.Top, b, Line.Bottom)
+                                       : TRect(Line.Left, a, Line.Right, b));
     };
     for (const TSpan& s : skip) {
         paint(from, s.first);

@@ -236,3 +236,32 @@ TEST(Bitmap, TransparencyAssignAndFiles) {
     EXPECT_THROW(src.SaveToFile(dir + "/no-such-folder/x.bmp"), EStreamError);
     EXPECT_NE(TPicture::FileFilter().find("*.bmp"), std::string::npos);
 }
+
+// A new bitmap sized one side at a time, in either order, ends with both sides and usable pixels.
+TEST(Bitmap, SizedOneSideAtATimeKeepsBothSides) {
+    for (bool widthFirst : {true, false}) {
+        SCOPED_TRACE(widthFirst ? "width first" : "height first");
+        TBitmap bitmap;
+        if (widthFirst) {
+            bitmap.SetWidth(30);
+            EXPECT_TRUE(bitmap.Empty());
+            bitmap.SetHeight(20);
+        } else {
+            bitmap.SetHeight(20);
+            EXPECT_TRUE(bitmap.Empty());
+            bitmap.SetWidth(30);
+        }
+        ASSERT_EQ(bitmap.Width(), 30);
+        ASSERT_EQ(bitmap.Height(), 20);
+        bitmap.Canvas()->Brush()->SetColor(clRed);
+        bitmap.Canvas()->FillRect(TRect(0, 0, 30, 20));
+        EXPECT_EQ(bitmap.Canvas()->Pixels(29, 19), clRed);
+        // Back to no area and up again: the kept side comes back with the other.
+        bitmap.SetHeight(0);
+        EXPECT_TRUE(bitmap.Empty());
+        EXPECT_EQ(bitmap.Width(), 30);
+        bitmap.SetHeight(5);
+        EXPECT_EQ(bitmap.Width(), 30);
+        EXPECT_EQ(bitmap.Height(), 5);
+    }
+}
