@@ -79,7 +79,8 @@ void TImageSurface::SetSize(int width, int height) {
             fresh = static_cast<uint32_t*>(std::calloc(static_cast<size_t>(width) * height, 4));
         if (!fresh)
             throw EOutOfResources("Out of system resources");
-        int w = std::min(width, FWidth), h = std::min(height, FHeight);
+        // A surface of no area has a side but no rows to copy.
+        const int w = std::min(width, FWidth), h = FPixels ? std::min(height, FHeight) : 0;
         for (int y = 0; y < h; ++y)
             std::memcpy(fresh + static_cast<size_t>(y) * width, Row(y), static_cast<size_t>(w) * 4);
     }
