@@ -4,9 +4,11 @@
 #include "ui/office/OfficeClasses.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
+#include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarContainer.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarCustomizer.h"
+#include "ui/toolbars/KvxToolBarForm.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace ui {
@@ -24,6 +26,8 @@ void RegisterToolbarsClasses() {
         &TKvxToolBarContainer::StaticClass(),
         &TKvxToolBarCustomizer::StaticClass(),
         &TFloatingWindow::StaticClass(),
+        &TKvxQuickAccessToolBar::StaticClass(),
+        &TKvxToolBarForm::StaticClass(),
     });
 }
 
