@@ -6,10 +6,61 @@
 
 namespace ui {
 
-PLAT_CLASS_INFO(TKvxPageScrollButton, plat::TCustomControl)
-
 using plat::TColor;
 using plat::TRect;
+
+namespace toolbar {
+
+TGlowLook SmallButtonLook(const TGlowButtonAppearance& A, bool Enabled, bool Down, bool Hot,
+                          uint8_t CornerShape) {
+    TGlowLook look = A.Look(!Enabled ? glDisabled : Down ? glDown : Hot ? glHot : glNormal);
+    if (CornerShape != 0 && Down)
+        look.BorderColor = A.BorderColor();
+    return look;
+}
+
+void DrawSmallButtonFace(plat::TCanvas& C, const TRect& R, const TGlowLook& Look, plat::TFont* Font,
+                         bool Enabled, uint8_t CornerShape) {
+    TButtonFaceParams face;
+    face.R = R;
+    face.Color = Look.Color;
+    face.ColorTo = Look.ColorTo;
+    face.ColorMirror = Look.ColorMirror;
+    face.ColorMirrorTo = Look.ColorMirrorTo;
+    face.BorderColor = Look.BorderColor;
+    face.Gradient = Look.Gradient;
+    face.GradientMirror = Look.GradientMirror;
+    face.Font = Font;
+    face.Enabled = Enabled;
+    face.Shape = static_cast<TFaceShape>(CornerShape & 3);
+    face.Rounded = true;
+    face.ShowCaption = false;
+    face.ShowGlyph = false;
+    DrawButtonFace(C, face);
+}
+
+void DrawSmallButtonArrow(plat::TCanvas& C, int Width, int Height, uint8_t Arrow, TColor BorderColor) {
+    const int w = Width / 2, h = Height / 2;
+    const TColor colour = BlendColor(plat::clBlack, BorderColor, 50);
+    C.Pen()->SetColor(colour);
+    auto column = [&](int X, int From, int To) {
+        C.MoveTo(X, From);
+        C.LineTo(X, To);
+    };
+    if (Arrow == 0) {
+        C.SetPixels(w - 1, h, colour);
+        column(w, h - 1, h + 2);
+        column(w + 1, h - 2, h + 3);
+    } else if (Arrow == 2) {
+        column(w - 1, h - 2, h + 3);
+        column(w, h - 1, h + 2);
+        C.SetPixels(w + 1, h, colour);
+    }
+}
+
+} // namespace toolbar
+
+PLAT_CLASS_INFO(TKvxPageScrollButton, plat::TCustomControl)
 
 TKvxPageScrollButton::TKvxPageScrollButton(plat::TComponent* AOwner)
     : plat::TCustomControl(AOwner), FAppearance(std::make_unique<TGlowButtonAppearance>()) {
@@ -89,60 +140,12 @@ void TKvxPageScrollButton::MouseUp(plat::TMouseButton Button, plat::TShiftState 
 }
 
 void TKvxPageScrollButton::Paint() {
-    const TGlowButtonAppearance& a = *FAppearance;
-    TGlowLook look;
-    if (!Enabled())
-        look = a.Look(glDisabled);
-    else if (FDown)
-        look = a.Look(glDown);
-    else if (FHot)
-        look = a.Look(glHot);
-    else
-        look = a.Look(glNormal);
-    // A pressed end button keeps its resting outline so it still joins the strip beside it.
-    if (FCornerShape != csAllCorners && FDown)
-        look.BorderColor = a.BorderColor();
-
+    const TGlowLook look = toolbar::SmallButtonLook(*FAppearance, Enabled(), FDown, FHot, FCornerShape);
     plat::TCanvas& canvas = *Canvas();
-    toolbar::TButtonFaceParams face;
-    face.R = ClientRect();
-    face.Color = look.Color;
-    face.ColorTo = look.ColorTo;
-    face.ColorMirror = look.ColorMirror;
-    face.ColorMirrorTo = look.ColorMirrorTo;
-    face.BorderColor = look.BorderColor;
-    face.Gradient = look.Gradient;
-    face.GradientMirror = look.GradientMirror;
-    face.Font = Font();
-    face.Enabled = Enabled();
-    face.SplitActive = FHot;
-    face.Shape = static_cast<toolbar::TFaceShape>(FCornerShape);
-    face.Rounded = true;
-    face.ShowCaption = false;
-    face.ShowGlyph = false;
-    toolbar::DrawButtonFace(canvas, face);
-    PaintArrow(canvas, look.BorderColor);
+    toolbar::DrawSmallButtonFace(canvas, ClientRect(), look, Font(), Enabled(), FCornerShape);
+    toolbar::DrawSmallButtonArrow(canvas, Width(), Height(), FArrow, look.BorderColor);
     if (Parent() && FCornerShape != csNoCorners)
         PaintParentCorners();
-}
-
-void TKvxPageScrollButton::PaintArrow(plat::TCanvas& Canvas, TColor BorderColor) {
-    const int w = Width() / 2, h = Height() / 2;
-    const TColor colour = toolbar::BlendColor(plat::clBlack, BorderColor, 50);
-    Canvas.Pen()->SetColor(colour);
-    auto column = [&](int X, int From, int To) {
-        Canvas.MoveTo(X, From);
-        Canvas.LineTo(X, To);
-    };
-    if (FArrow == arLeft) {
-        Canvas.SetPixels(w - 1, h, colour);
-        column(w, h - 1, h + 2);
-        column(w + 1, h - 2, h + 3);
-    } else if (FArrow == arRight) {
-        column(w - 1, h - 2, h + 3);
-        column(w, h - 1, h + 2);
-        Canvas.SetPixels(w + 1, h, colour);
-    }
 }
 
 void TKvxPageScrollButton::PaintParentCorners() {

@@ -11,6 +11,21 @@
 
 namespace ui {
 
+namespace toolbar {
+
+// The small glow-style buttons of the pager family (scroll buttons, quick access toolbar buttons) share
+// their look. The colour set of one state; an end button (CornerShape not 0) pressed keeps its resting
+// border so it still joins the strip beside it.
+TGlowLook SmallButtonLook(const TGlowButtonAppearance& A, bool Enabled, bool Down, bool Hot,
+                          uint8_t CornerShape);
+// The face over R with its corners rounded per CornerShape (0 all, 1 left, 2 none, 3 right).
+void DrawSmallButtonFace(plat::TCanvas& C, const plat::TRect& R, const TGlowLook& Look, plat::TFont* Font,
+                         bool Enabled, uint8_t CornerShape);
+// The arrow of a Width x Height button: 0 points left, 2 right; any other value draws nothing.
+void DrawSmallButtonArrow(plat::TCanvas& C, int Width, int Height, uint8_t Arrow, plat::TColor BorderColor);
+
+} // namespace toolbar
+
 class TKvxPageScrollButton : public plat::TCustomControl {
     PLAT_CLASS(TKvxPageScrollButton)
 public:
@@ -43,7 +58,6 @@ private:
     bool Designing() const;
     void MouseEntered();
     void MouseLeft();
-    void PaintArrow(plat::TCanvas& Canvas, plat::TColor BorderColor);
     // Shows the parent's background through the corners the face rounds off.
     void PaintParentCorners();
 
