@@ -5,9 +5,11 @@
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
+#include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarContainer.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarCustomizer.h"
+#include "ui/toolbars/KvxToolBarForm.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace ui {
@@ -26,6 +28,8 @@ void RegisterToolbarsClasses() {
         &TKvxToolBarCustomizer::StaticClass(),
         &TFloatingWindow::StaticClass(),
         &TKvxGlowMenuButton::StaticClass(),
+        &TKvxQuickAccessToolBar::StaticClass(),
+        &TKvxToolBarForm::StaticClass(),
     });
 }
 
