@@ -2,6 +2,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "ui/office/OfficeClasses.h"
+#include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
@@ -26,6 +27,7 @@ void RegisterToolbarsClasses() {
         &TKvxToolBarContainer::StaticClass(),
         &TKvxToolBarCustomizer::StaticClass(),
         &TFloatingWindow::StaticClass(),
+        &TKvxGlowMenuButton::StaticClass(),
         &TKvxQuickAccessToolBar::StaticClass(),
         &TKvxToolBarForm::StaticClass(),
     });
