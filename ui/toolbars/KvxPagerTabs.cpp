@@ -585,6 +585,8 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
     if (CaptionMouseDown(Button, X, Y))
         return;
     FPressedTab = -1;
+    if (FKeyTipMode)
+        ExitKeyTips(true);
     const plat::TPoint p(X, Y);
     if (!TabRowRect().Contains(p))
         return;
@@ -602,6 +604,12 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
     } else {
         FPressedTab = tab;
         InvalidateTab(-1);
+    }
+    if (!FExpanded) {
+        if (!MinimizedPopupShowing())
+            ShowMinimizedPopup();
+        else if (FClickCount < 2)
+            HideMinimizedPopup();
     }
 }
 
@@ -629,6 +637,12 @@ void TKvxToolBarPager::MouseUp(plat::TMouseButton Button, plat::TShiftState Shif
             }
         if (OnTabGroupClick)
             OnTabGroupClick(this, group);
+    }
+    // Two quick releases on the active tab fold the pages away or bring them back.
+    if (FClickCount > 1 && FHidePagesOnDblClick) {
+        SetExpanded(!FExpanded);
+        FClickTimer->SetEnabled(false);
+        FClickCount = 0;
     }
 }
 
@@ -794,7 +808,7 @@ void TKvxToolBarPager::DrawTab(int Index) {
     const bool active = Index == FActiveIndex;
     const bool hot = Index == FHotTab;
     if (page->TabEnabled() || !FShowNonSelectedTabs) {
-        if (active && FExpanded) {
+        if (active && (FExpanded || MinimizedPopupShowing())) {
             set(a->ColorSelected(), a->ColorSelectedTo(), a->ColorMirrorSelected(),
                 a->ColorMirrorSelectedTo());
             face.BorderColor = a->BorderColorSelected();
