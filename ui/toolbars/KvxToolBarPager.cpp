@@ -72,10 +72,7 @@ TKvxToolBarPager::~TKvxToolBarPager() {
     if (FPersistence->Enabled())
         SavePersistence();
     UnhookMDIForm();
-    if (FToolBarStyler) {
-        FToolBarStyler->UnregisterStylerClient(this);
-        FToolBarStyler->RemoveFreeNotification(this);
-    }
+    ReassignStyler(this, FToolBarStyler, nullptr, FInternalStyler);
     FInternalStyler->UnregisterStylerClient(this);
     // The pages outlive the list only as children about to be freed with the control: they must not
     // call back into a pager that is going.
@@ -100,7 +97,7 @@ plat::TCustomForm* TKvxToolBarPager::ParentForm() const {
 }
 
 std::string TKvxToolBarPager::Version() const {
-    return "3.1.1.0";
+    return VersionText(PackVersion(3, 1, 1, 0));
 }
 
 // ---- Properties -------------------------------------------------------------------------------------------
@@ -287,6 +284,8 @@ void TKvxToolBarPager::RemovePage(TKvxPage* Page) {
     } else {
         // The active page goes: the next selectable page takes its place without asking anyone, since the
         // old page can no longer stay. The index is set only once the list is final.
+        if (!FExpanded)
+            CloseMinimizedPopup();
         TKvxPage* next = nullptr;
         const int count = FPages.Count();
         for (int step = 1; step < count && !next; ++step) {
