@@ -15,6 +15,7 @@
 #include "ui/office/KvxTabPaint.h"
 #include "ui/toolbars/KvxPage.h"
 #include "ui/toolbars/KvxPageScrollButton.h"
+#include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarDraw.h"
 
 namespace ui {
@@ -99,6 +100,17 @@ void TKvxToolBarPager::PlacePage(TKvxPage* Page) {
 void TKvxToolBarPager::PlaceAllPages() {
     for (int i = 0; i < FPages.Count(); ++i)
         PlacePage(FPages[i]);
+}
+
+void TKvxToolBarPager::TabSettingsChanged(plat::TObject*) {
+    PlaceAllPages();
+    RemeasureTabs();
+    if (FQuickAccessToolBar) {
+        FQuickAccessToolBar->UpdateQATBounds();
+        FQuickAccessToolBar->Invalidate();
+    }
+    Invalidate();
+    RepaintActivePage();
 }
 
 void TKvxToolBarPager::InvalidateTab(int Index) {
@@ -194,8 +206,7 @@ void TKvxToolBarPager::ChainTabPositions() {
 
 // ---- Fitting ----------------------------------------------------------------------------------------------
 
-// Moves the tab left of every visible tab after From by Delta.
-void TKvxToolBarPager::SetPageTabWidthShift(int From, int Delta) {
+void TKvxToolBarPager::ShiftTabsAfter(int From, int Delta) {
     for (int i = From + 1; i < FPages.Count(); ++i)
         if (FPages[i]->TabVisible())
             FPages[i]->SetPageTabLeft(FPages[i]->PageTabLeft() + Delta);
@@ -257,7 +268,7 @@ void TKvxToolBarPager::FitTooWide(int Available) {
         TKvxPage* page = FPages[widest];
         const int r = std::min({page->PageTabWidth() - kMinTabWidth, kFitStep, d});
         page->SetCaptionWidth(page->CaptionWidth() - r);
-        SetPageTabWidthShift(widest, -r);
+        ShiftTabsAfter(widest, -r);
         d -= r;
         return true;
     };
@@ -305,7 +316,7 @@ void TKvxToolBarPager::FitTooNarrow(int Available, int Shrunk) {
             TKvxPage* page = FPages[pick];
             const int r = std::min({page->FullCaptionWidth() - page->CaptionWidth(), kFitStep, room});
             page->SetCaptionWidth(page->CaptionWidth() + r);
-            SetPageTabWidthShift(pick, r);
+            ShiftTabsAfter(pick, r);
             room -= r;
         }
         for (int i = 0; i < FPages.Count(); ++i)
@@ -585,6 +596,8 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
     if (CaptionMouseDown(Button, X, Y))
         return;
     FPressedTab = -1;
+    if (FKeyTipMode)
+        ExitKeyTips(true);
     const plat::TPoint p(X, Y);
     if (!TabRowRect().Contains(p))
         return;
@@ -602,6 +615,12 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
     } else {
         FPressedTab = tab;
         InvalidateTab(-1);
+    }
+    if (!FExpanded) {
+        if (!MinimizedPopupShowing())
+            ShowMinimizedPopup();
+        else if (FClickCount < 2)
+            HideMinimizedPopup();
     }
 }
 
@@ -629,6 +648,12 @@ void TKvxToolBarPager::MouseUp(plat::TMouseButton Button, plat::TShiftState Shif
             }
         if (OnTabGroupClick)
             OnTabGroupClick(this, group);
+    }
+    // Two quick releases on the active tab fold the pages away or bring them back.
+    if (FClickCount > 1 && FHidePagesOnDblClick) {
+        SetExpanded(!FExpanded);
+        FClickTimer->SetEnabled(false);
+        FClickCount = 0;
     }
 }
 
@@ -794,7 +819,7 @@ void TKvxToolBarPager::DrawTab(int Index) {
     const bool active = Index == FActiveIndex;
     const bool hot = Index == FHotTab;
     if (page->TabEnabled() || !FShowNonSelectedTabs) {
-        if (active && FExpanded) {
+        if (active && (FExpanded || MinimizedPopupShowing())) {
             set(a->ColorSelected(), a->ColorSelectedTo(), a->ColorMirrorSelected(),
                 a->ColorMirrorSelectedTo());
             face.BorderColor = a->BorderColorSelected();

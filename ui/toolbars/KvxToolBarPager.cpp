@@ -53,21 +53,26 @@ TKvxToolBarPager::TKvxToolBarPager(plat::TComponent* AOwner) : TCustomControl(AO
     FAltTimer = new plat::TTimer(this);
     FAltTimer->SetEnabled(false);
     FAltTimer->SetInterval(50);
+    FAltTimer->OnTimer = [this](plat::TObject* Sender) { AltTimerTick(Sender); };
     FInternalOfficeStyler = new TKvxToolBarOfficeStyler(this);
     FInternalOfficeStyler->SetStyle(bsOffice2007Luna);
     FCurrentStyler = FInternalOfficeStyler;
     FClickTimer = new plat::TTimer(this);
     FClickTimer->SetEnabled(false);
     FClickTimer->SetInterval(600);
+    FClickTimer->OnTimer = [this](plat::TObject* Sender) { ClickTimerTick(Sender); };
 }
 
 TKvxToolBarPager::~TKvxToolBarPager() {
     FDestroying = true;
+    // The form's links and the Ctrl+F1 hook go with a pager that is being destroyed.
+    if (!(ComponentState() & plat::csDestroying))
+        Destroying();
+    UnhookParentForm();
+    if (FPersistence->Enabled())
+        SavePersistence();
     UnhookMDIForm();
-    if (FToolBarStyler) {
-        FToolBarStyler->UnregisterStylerClient(this);
-        FToolBarStyler->RemoveFreeNotification(this);
-    }
+    ReassignStyler(this, FToolBarStyler, nullptr, FInternalStyler);
     FInternalStyler->UnregisterStylerClient(this);
     // The pages outlive the list only as children about to be freed with the control: they must not
     // call back into a pager that is going.
@@ -92,7 +97,7 @@ plat::TCustomForm* TKvxToolBarPager::ParentForm() const {
 }
 
 std::string TKvxToolBarPager::Version() const {
-    return "3.1.1.0";
+    return VersionText(PackVersion(3, 1, 1, 0));
 }
 
 // ---- Properties -------------------------------------------------------------------------------------------
@@ -279,6 +284,8 @@ void TKvxToolBarPager::RemovePage(TKvxPage* Page) {
     } else {
         // The active page goes: the next selectable page takes its place without asking anyone, since the
         // old page can no longer stay. The index is set only once the list is final.
+        if (!FExpanded)
+            CloseMinimizedPopup();
         TKvxPage* next = nullptr;
         const int count = FPages.Count();
         for (int step = 1; step < count && !next; ++step) {
@@ -353,8 +360,11 @@ void TKvxToolBarPager::SetActiveIndex(int Index) {
         OnChanging(this, FActiveIndex, Index, allow);
     if (!allow)
         return;
-    if (TKvxPage* old = ActivePage())
+    if (TKvxPage* old = ActivePage()) {
         old->Hide();
+        if (!FExpanded)
+            CloseMinimizedPopup();
+    }
     FActiveIndex = Index;
     TKvxPage* page = FPages[Index];
     page->Show();
@@ -412,6 +422,10 @@ void TKvxToolBarPager::Loaded() {
     RemeasureTabs();
     FitTabs();
     ResetTabScroll();
+    if (FPersistence->Enabled() && !Designing())
+        LoadPersistence();
+    if (!Designing())
+        InstallKeyHook();
 }
 
 void TKvxToolBarPager::SetParent(plat::TWinControl* AParent) {
@@ -423,6 +437,8 @@ void TKvxToolBarPager::SetParent(plat::TWinControl* AParent) {
 
 void TKvxToolBarPager::CreateWnd() {
     TCustomControl::CreateWnd();
+    if (!Designing())
+        HookParentForm();
 }
 
 void TKvxToolBarPager::WndProc(plat::TMessage& Message) {
@@ -471,6 +487,22 @@ void TKvxToolBarPager::WndProc(plat::TMessage& Message) {
     case plat::WM_LBUTTONDBLCLK:
         TCustomControl::WndProc(Message);
         DblClickAt(plat::PointFromLParam(Message.LParam).X, plat::PointFromLParam(Message.LParam).Y);
+        return;
+    // The keyboard handlers run the platform's handling themselves where it belongs.
+    case plat::CM_DIALOGKEY:
+        CMDialogKey(Message);
+        return;
+    case plat::CM_DIALOGCHAR:
+        CMDialogChar(Message);
+        return;
+    case plat::WM_KEYDOWN:
+        WMKeyDown(Message);
+        return;
+    case plat::CM_FOCUSCHANGED:
+        CMFocusChanged(Message);
+        return;
+    case plat::WM_GETDLGCODE:
+        WMGetDlgCode(Message);
         return;
     default:
         TCustomControl::WndProc(Message);

@@ -278,7 +278,8 @@ private:
     // Tab appearance of the tab: its group's when it is in a group.
     toolbar::TCustomTabAppearance* TabAppearanceOf(int Index) const;
     bool PageInGroup(int Index) const { return GroupOfTab(Index) >= 0; }
-    void SetPageTabWidthShift(int From, int Delta);
+    // Moves the tab left of every visible tab after From by Delta.
+    void ShiftTabsAfter(int From, int Delta);
     void FitTooWide(int Available);
     void FitTooNarrow(int Available, int Shrunk);
     void StartGlow(TKvxPage* Page, int Step, int Mode);
