@@ -269,7 +269,9 @@ PLAT_PROPERTIES(TKvxGlowMenuButton) {
     using B = TKvxGlowMenuButton;
     props.Object("Appearance", &B::Appearance, &B::SetAppearance);
     props.Enum("Layout", &B::Layout, &B::SetLayout, kButtonLayoutNames, blGlyphLeft);
-    props.Boolean("DropDownButton", &B::DropDownButton, &B::SetDropDownButton, false);
+    // Stored against True, the value every new button has: against False a button switched to False would
+    // be left out of the layout and come back True.
+    props.Boolean("DropDownButton", &B::DropDownButton, &B::SetDropDownButton, true);
     props.Enum("DropDownPosition", &B::DropDownPosition, &B::SetDropDownPosition, kDropDownPositionNames,
                dpRight);
     props.Boolean("DropDownSplit", &B::DropDownSplit, &B::SetDropDownSplit, true);

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Region.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/FormText.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -30,6 +31,13 @@ TEST(GlowMenuButtonTest, ANewOneIs32WideAndShowsItsDropDownPart) {
     EXPECT_TRUE(button.HasDropDown()) << "the drop-down part stays whatever the property says";
     RegisterToolbarsClasses();
     EXPECT_NE(GetClass("TKvxGlowMenuButton"), nullptr);
+
+    // A layout keeps a switched-off drop-down part.
+    button.SetName("Menu");
+    const std::string text = WriteComponentToText(&button);
+    TKvxGlowMenuButton back(nullptr);
+    ReadComponentFromText(text, &back);
+    EXPECT_FALSE(back.DropDownButton()) << text;
     EXPECT_NE(GetClass("TKvxPage"), nullptr) << "layouts make pages by name";
 }
 
