@@ -71,6 +71,13 @@ protected:
         Clone->SetAutoSize(false);
         Clone->SetParent(Window);
         Clone->SetBounds(0, 0, 100, 80);
+        static_cast<TControl*>(Clone)->SetCaption("Capture");
+        Clone->SetShowCaption(true);
+        Clone->SetCaptionPosition(toolbar::cpBottom);
+        auto* start = new TKvxToolBarButton(Window);
+        start->SetCaption("Start");
+        start->SetShowCaption(true);
+        start->SetKvxToolBar(Clone);
         Window->SetKvxToolBar(Clone);
         Window->SetDropDownButton(Button);
         Form->Show();
@@ -135,6 +142,12 @@ TEST_F(CompactWindowTest, OnlyTheBottomRightCornerSizesTheWindow) {
 TEST_F(CompactWindowTest, HidesOneTickAfterLosingTheActivationAndTellsItsToolbar) {
     Open();
     ASSERT_TRUE(Window->Visible());
+    if (Driver.IsHeadless()) {
+        TRect r;
+        GetWindowRect(Window->Handle(), r);
+        InflateRect(r, 20, 20);
+        TTestDriver::SavePng(*Driver.RenderScreen(r), TestOutputDir("ribbon") + "/page-compact-window.png");
+    }
     Driver.Click(Form, TPoint(400, 250));
     EXPECT_TRUE(Window->Visible()) << "not before the timer's tick";
     Driver.Advance(2);
