@@ -40,7 +40,7 @@ struct MarksTip : ::testing::Test {
         Chart->Legend()->SetVisible(false);
         Chart->BottomAxis()->SetAxisRange(0, 10);
         Chart->LeftAxis()->SetAxisRange(0, 10);
-        Dots->AddXY(2, 2, "first & one");
+        Dots->AddXY(2, 2, "first & one|two");
         Dots->AddXY(4, 4, "same");
         Dots->AddXY(6, 6, "same");
         Dots->AddXY(8, 8, "last");
@@ -68,8 +68,8 @@ TEST_F(MarksTip, ThePointsLabelShowsAtOnceAndHidesAfterTheHidePause) {
     Driver.MoveTo(At(0));
     Driver.Pump();
     EXPECT_TRUE(HintShowing());
-    EXPECT_EQ(HintText(), "first & one") << "the label as it stands";
-    EXPECT_EQ(Chart->Hint(), "first & one");
+    EXPECT_EQ(HintText(), "first & one|two") << "the label as it stands, not cut at the bar";
+    EXPECT_EQ(Chart->Hint(), "first & one|two");
     EXPECT_TRUE(Chart->ShowHint());
     EXPECT_EQ(Dots->Marks()->Style(), smsValue) << "the series' marks keep their own style";
     EXPECT_EQ(Chart->Draws, draws) << "asking for the text repaints nothing";
@@ -137,7 +137,7 @@ TEST_F(MarksTip, OnClickOnlyAPressShowsTheTip) {
     EXPECT_EQ(Chart->Hint(), "");
     Driver.Click(At(0));
     Driver.Pump();
-    EXPECT_EQ(HintText(), "first & one");
+    EXPECT_EQ(HintText(), "first & one|two");
 
     // Switching the tool off takes the tip away.
     Tool->SetActive(false);
