@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -9,11 +10,14 @@
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ParentBackground.h"
 #include "platform/ui/Screen.h"
 #include "ui/toolbars/KvxOptionWindow.h"
+#include "ui/toolbars/KvxPage.h"
+#include "ui/toolbars/KvxPageScrollButton.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarDraw.h"
-#include "ui/toolbars/KvxToolBarFace.h"
+#include "ui/toolbars/KvxToolBarPager.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace ui {
@@ -22,62 +26,6 @@ using plat::TColor;
 using plat::TControl;
 using plat::TPoint;
 using plat::TRect;
-
-// ---- Small glow-style buttons ----
-
-namespace toolbar {
-
-TGlowLook SmallButtonLook(const TGlowButtonAppearance& Appearance, bool Enabled, bool Down, bool Hot,
-                          uint8_t CornerShape) {
-    TGlowLookKind kind = !Enabled ? glDisabled : Down ? glDown : Hot ? glHot : glNormal;
-    TGlowLook look = Appearance.Look(kind);
-    // A button that is part of a row keeps the row's outline while pressed.
-    if (CornerShape != 0 && Down)
-        look.BorderColor = Appearance.Look(glNormal).BorderColor;
-    return look;
-}
-
-void DrawSmallButtonFace(plat::TCanvas& Canvas, const TRect& R, const TGlowLook& Look, plat::TFont* Font,
-                         bool Enabled, uint8_t CornerShape) {
-    TButtonFaceParams p;
-    p.R = R;
-    p.Color = Look.Color;
-    p.ColorTo = Look.ColorTo;
-    p.ColorMirror = Look.ColorMirror;
-    p.ColorMirrorTo = Look.ColorMirrorTo;
-    p.BorderColor = Look.BorderColor;
-    p.Gradient = Look.Gradient;
-    p.GradientMirror = Look.GradientMirror;
-    p.ShowCaption = false;
-    p.Font = Font;
-    p.Enabled = Enabled;
-    p.Rounded = true;
-    p.Shape = static_cast<TFaceShape>(std::min<uint8_t>(CornerShape, fsGroupLast));
-    DrawButtonFace(Canvas, p);
-}
-
-void DrawSmallButtonArrow(plat::TCanvas& Canvas, int Width, int Height, uint8_t Arrow, TColor BorderColor) {
-    const TColor pen = BlendColor(plat::clBlack, BorderColor, 50);
-    Canvas.Pen()->SetColor(pen);
-    Canvas.Pen()->SetWidth(1);
-    Canvas.Pen()->SetStyle(plat::psSolid);
-    const int w = Width / 2, h = Height / 2;
-    auto column = [&](int x, int from, int to) {
-        Canvas.MoveTo(x, from);
-        Canvas.LineTo(x, to);
-    };
-    if (Arrow == 0) {
-        Canvas.SetPixels(w - 1, h, pen);
-        column(w, h - 1, h + 2);
-        column(w + 1, h - 2, h + 3);
-    } else if (Arrow == 2) {
-        column(w - 1, h - 2, h + 3);
-        column(w, h - 1, h + 2);
-        Canvas.SetPixels(w + 1, h, pen);
-    }
-}
-
-} // namespace toolbar
 
 // ---- TKvxVistaButton ----
 
@@ -250,7 +198,8 @@ TKvxToolBarPager* TKvxCustomQuickAccessToolBar::Pager() const {
 }
 
 TCustomKvxToolBarStyler* TKvxCustomQuickAccessToolBar::QATStyler() const {
-    return nullptr;
+    TKvxToolBarPager* pager = Pager();
+    return pager ? pager->CurrentToolBarStyler() : nullptr;
 }
 
 void TKvxCustomQuickAccessToolBar::SetParent(plat::TWinControl* AParent) {
@@ -862,8 +811,62 @@ void TKvxCustomQuickAccessToolBar::PaintFullSize(plat::TCanvas& C) {
 }
 
 void TKvxCustomQuickAccessToolBar::PaintCaptionBar(plat::TCanvas& C) {
-    // Filled in with the pager's caption painting.
-    (void)C;
+    TCustomKvxToolBarStyler* styler = QATStyler();
+    const toolbar::TQATAppearance& q = *styler->QATAppearance();
+    const int W = Width(), H = Height();
+    if (W <= 0 || H <= 0)
+        return;
+    // The band is drawn over exactly what the pager shows behind the strip.
+    plat::TBitmap work;
+    work.SetSize(W, H);
+    plat::DrawParentBackground(this, work.Canvas()->Handle());
+
+    TRect r = QATBackgroundRect();
+    r.Bottom -= 1;
+    const int t = H / 3;
+    const float rightX = static_cast<float>(r.Right - H - 6), top = static_cast<float>(r.Top);
+    const float leftX = static_cast<float>(r.Left + t - H + 2);
+    plat::TBitmap saved;
+    {
+        TGPGraphics g(*work.Canvas());
+        g.SetSmoothingMode(4);
+        // The clip: a rectangle with a rounded right end, less the curve where the pager's caption
+        // begins at the left.
+        TGPRegion clip(TGdipRectF{static_cast<float>(r.Left), top - 1,
+                                  static_cast<float>(r.Right - H / 2 - r.Left),
+                                  static_cast<float>(r.Height() + 2)});
+        TGPGraphicsPath rightEnd;
+        rightEnd.AddEllipse(rightX, top - 2, static_cast<float>(H + 4), static_cast<float>(H - 1));
+        TGPRegion rightRegion(&rightEnd);
+        clip.UnionRegion(&rightRegion);
+        TGPGraphicsPath leftCurve;
+        leftCurve.AddEllipse(leftX, top, static_cast<float>(H + 1), static_cast<float>(H + t + 3));
+        clip.ExcludePath(&leftCurve);
+        g.SetClipRegion(&clip, 0);
+
+        const TGdipRectF fill{static_cast<float>(r.Left + 1), top, static_cast<float>(r.Width() - 1),
+                              static_cast<float>(r.Height() - 1)};
+        TGPLinearGradientBrush brush(fill, MakeGdipColor(q.Color()), MakeGdipColor(q.ColorTo()), 1);
+        g.FillRectF(&brush, fill);
+        saved.Assign(&work);
+
+        TGPPen border(MakeGdipColor(q.BorderColor()), 1);
+        toolbar::DrawArcPath(g, border, static_cast<int>(rightX), r.Top - 2, H + 3, H - 1, 0, 360, true);
+        toolbar::DrawArcPath(g, border, static_cast<int>(leftX), r.Top, H + 2, H + t + 4, 0, 360, true);
+    }
+    // Only the ends of the two outlines stay: the run between them comes back from before.
+    const TRect middle(QATLeftMargin() - 1, r.Top, r.Right - H / 2, r.Bottom);
+    work.Canvas()->CopyRect(middle, saved.Canvas(), middle);
+    {
+        TGPGraphics g(*work.Canvas());
+        g.SetSmoothingMode(4);
+        const toolbar::TVistaTextBackground& caption = *styler->PagerCaption();
+        TGPPen upper(MakeGdipColor(toolbar::BlendColor(caption.Color(), q.BorderColor(), 60)), 1);
+        toolbar::DrawLinePath(g, upper, r.Left, r.Top - 1, r.Width() - 10, 0);
+        TGPPen lower(MakeGdipColor(toolbar::BlendColor(caption.ColorMirror(), q.BorderColor(), 40)), 1);
+        toolbar::DrawLinePath(g, lower, r.Left + t + 4, r.Bottom, r.Width() - 20, 0);
+    }
+    C.Draw(0, 0, &work);
 }
 
 PLAT_PROPERTIES(TKvxCustomQuickAccessToolBar) {}

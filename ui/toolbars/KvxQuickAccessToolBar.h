@@ -11,6 +11,7 @@
 
 #include "platform/ui/Control.h"
 #include "ui/drawing/KvxGlowButton.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace plat {
 class TCustomImageList;
@@ -19,30 +20,9 @@ class TPopupMenu;
 
 namespace ui {
 
-namespace toolbar {
-class TCustomKvxToolBarStyler;
-}
-using toolbar::TCustomKvxToolBarStyler;
 class TKvxToolBarPager;
 class TOptionSelectorWindow;
 class TControlSelectorPanel;
-
-namespace toolbar {
-
-// The small glow-style buttons of the pager (the quick access toolbar's buttons, the page scroll buttons)
-// share their look. Corner shapes: 0 all corners rounded, 1 left corners, 2 none, 3 right corners.
-
-// The colour set of the state shown; a button with a corner shape keeps its normal border when down.
-TGlowLook SmallButtonLook(const TGlowButtonAppearance& Appearance, bool Enabled, bool Down, bool Hot,
-                          uint8_t CornerShape);
-// The face over R, without caption or image.
-void DrawSmallButtonFace(plat::TCanvas& Canvas, const plat::TRect& R, const TGlowLook& Look,
-                         plat::TFont* Font, bool Enabled, uint8_t CornerShape);
-// The small arrow in the middle of a Width x Height button: 0 points left, 2 right.
-void DrawSmallButtonArrow(plat::TCanvas& Canvas, int Width, int Height, uint8_t Arrow,
-                          plat::TColor BorderColor);
-
-} // namespace toolbar
 
 // The customize and overflow button of the quick access toolbar.
 class TKvxVistaButton : public plat::TGraphicControl {
