@@ -1,6 +1,7 @@
 #include "ui/toolbars/KvxToolBarPager.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
@@ -541,6 +542,46 @@ void TKvxToolBarPager::HintShow(plat::TMessage& Message) {
     const plat::TRect tab = TabRect(FHintTab);
     if (tab.Width() - FPlainLeftMargin - FPlainRightMargin < measured.Width())
         info->HintStr = page->Caption();
+}
+
+} // namespace ui
+
+namespace ui {
+
+PLAT_PROPERTIES(TKvxToolBarPager) {
+    using P = TKvxToolBarPager;
+    props.Component("ActivePage", &P::ActivePage, &P::SetActivePage);
+    props.Enum("AntiAlias", &P::AntiAlias, &P::SetAntiAlias, kAntiAliasNames, aaClearType);
+    props.Boolean("AutoMDIButtons", &P::AutoMDIButtons, &P::SetAutoMDIButtons, false);
+    props.Boolean("CanMove", &P::CanMove, &P::SetCanMove, false);
+    props.Object("Caption", &P::Caption, &P::SetCaption);
+    props.Set("CaptionButtons", &P::CaptionButtons, &P::SetCaptionButtons, toolbar::kCaptionButtonNames);
+    props.Component("Images", &P::Images, &P::SetImages);
+    props.Component("DisabledImages", &P::DisabledImages, &P::SetDisabledImages);
+    props.Boolean("HidePagesOnDblClick", &P::HidePagesOnDblClick, &P::SetHidePagesOnDblClick, true);
+    props.Boolean("EnableWheel", &P::EnableWheel, &P::SetEnableWheel, true);
+    props.Collection("TabGroups", &P::TabGroups);
+    props.Object("TabSettings", &P::TabSettings, &P::SetTabSettings);
+    props.Object("Persistence", &P::Persistence, &P::SetPersistence);
+    props.Component("ToolBarStyler", &P::ToolBarStyler, &P::SetToolBarStyler);
+    props.Boolean("ShowNonSelectedTabs", &P::ShowNonSelectedTabs, &P::SetShowNonSelectedTabs, false);
+    props.Boolean("ShowTabHint", &P::ShowTabHint, &P::SetShowTabHint, false);
+    props.Object("OfficeHint", &P::OfficeHint, &P::SetOfficeHint);
+    props.String("Version", &P::Version, &P::SetVersion).Stored(false);
+    props.Integer("PageLeftMargin", &P::PageLeftMargin, &P::SetPageLeftMargin);
+    props.Integer("PageRightMargin", &P::PageRightMargin, &P::SetPageRightMargin);
+    props.Object("OptionPicture", &P::OptionPicture, &P::SetOptionPicture);
+    props.Object("OptionDisabledPicture", &P::OptionDisabledPicture, &P::SetOptionDisabledPicture);
+    props.Event("OnCloseButtonClick", &P::OnCloseButtonClick);
+    props.Event("OnMinButtonClick", &P::OnMinButtonClick);
+    props.Event("OnMaxButtonClick", &P::OnMaxButtonClick);
+    props.Event("OnChange", &P::OnChange);
+    props.Event("OnChanging", &P::OnChanging);
+    props.Event("OnTabClick", &P::OnTabClick);
+    props.Event("OnTabDblClick", &P::OnTabDblClick);
+    props.Event("OnTabGroupClick", &P::OnTabGroupClick);
+    props.Event("OnExpand", &P::OnExpand);
+    props.Event("OnCollaps", &P::OnCollaps);
 }
 
 } // namespace ui
