@@ -175,7 +175,9 @@ void TKvxToolBarPager::MakeGlyphList(std::unique_ptr<plat::TImageList>& List, bo
             else
                 DrawMaximizeGlyph(C, r, color, true);
         });
-    add([&](plat::TCanvas& C) { DrawMinimizeGlyph(C, r, color, true); });
+    // The shared minimize glyph starts 6 pixels left of where the other glyphs start; in a rectangle
+    // moved that far right its bar lands on the 14-pixel image instead of mostly off it.
+    add([&](plat::TCanvas& C) { DrawMinimizeGlyph(C, plat::TRect(6, 0, 22, 16), color, true); });
     int index = 0;
     for (TKvxGlowButton* button : {Close, Max, Min}) {
         button->SetImages(List.get());

@@ -517,9 +517,9 @@ void TKvxToolBarPager::StartGlow(TKvxPage* Page, int Step, int Mode) {
     if (!Page->GlowTimer()) {
         auto* timer = new plat::TTimer(nullptr);
         timer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
-        timer->OnTimer = [Page](plat::TObject* Sender) { Page->PageTabGlowTick(Sender); };
         Page->SetGlowTimer(timer);
-        timer->SetEnabled(true);
+        // Setting the handler starts the (enabled) timer.
+        timer->SetOnTimer([Page](plat::TObject* Sender) { Page->PageTabGlowTick(Sender); });
     }
     Page->SetGlowStep(Step);
     Page->SetGlowMode(static_cast<uint8_t>(Mode));

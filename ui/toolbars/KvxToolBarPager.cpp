@@ -65,6 +65,17 @@ TKvxToolBarPager::TKvxToolBarPager(plat::TComponent* AOwner) : TCustomControl(AO
 }
 
 TKvxToolBarPager::~TKvxToolBarPager() {
+    TearDown();
+}
+
+void TKvxToolBarPager::BeforeDestruction() {
+    TearDown();
+    TCustomControl::BeforeDestruction();
+}
+
+void TKvxToolBarPager::TearDown() {
+    if (FDestroying)
+        return;
     FDestroying = true;
     // The form's links and the Ctrl+F1 hook go with a pager that is being destroyed.
     if (!(ComponentState() & plat::csDestroying))
@@ -74,9 +85,10 @@ TKvxToolBarPager::~TKvxToolBarPager() {
         SavePersistence();
     UnhookMDIForm();
     ReassignStyler(this, FToolBarStyler, nullptr, FInternalStyler);
+    FToolBarStyler = nullptr;
     FInternalStyler->UnregisterStylerClient(this);
-    // The pages outlive the list only as children about to be freed with the control: they must not
-    // call back into a pager that is going.
+    // The pages are children freed with the control after this: they must not call back into a pager
+    // that is going.
     for (int i = 0; i < FPages.Count(); ++i)
         FPages[i]->SetPagerReference(nullptr);
     FPages.Clear();
