@@ -252,7 +252,7 @@ void TKvxToolBarPager::KeyTipKey(uint16_t Key) {
                         target = active->CompanionPage();
                     }
                     if (target) {
-                        if (TKvxToolBar* bar = target->FirstPageToolBar(true))
+                        if (TKvxToolBar* bar = target->FirstPageToolBar(true); bar && bar->CanFocus())
                             bar->SetFocus();
                         target->EnterPageKeyTips();
                     }
@@ -328,7 +328,7 @@ void TKvxToolBarPager::AltTimerTick(plat::TObject*) {
     // Only the window the user works in shows key tips.
     plat::TCustomForm* form = ParentForm();
     if (form && form->HandleAllocated() && plat::GetActiveWindow() == form->WindowHandle()) {
-        if (!Focused())
+        if (!Focused() && CanFocus())
             SetFocus();
         EnterKeyTips();
     }
@@ -361,7 +361,7 @@ void TKvxToolBarPager::WMKeyDown(TMessage& Message) {
     case plat::VK_DOWN: {
         TKvxPage* page = ActivePage();
         if (page && Focused() && page->ToolBarCount() > 0 && page->GetPageToolBar(0)->CanFocus())
-            if (TKvxToolBar* bar = page->FirstPageToolBar(true)) {
+            if (TKvxToolBar* bar = page->FirstPageToolBar(true); bar && bar->CanFocus()) {
                 bar->SetFocus();
                 ExitKeyTips(false);
             }

@@ -752,7 +752,8 @@ bool TKvxCustomQuickAccessToolBar::MatchQATKeyTip(const std::string& Text, int& 
         const std::string& tip = b->ShortCutHint();
         if (plat::SameText(tip, Text)) {
             if (b->Enabled() && b->Visible()) {
-                b->SetFocus();
+                if (b->CanFocus())
+                    b->SetFocus();
                 b->Invalidate();
                 b->ClickFromKeyboard();
             }

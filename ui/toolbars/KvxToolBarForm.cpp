@@ -16,9 +16,7 @@ using plat::TRect;
 
 PLAT_CLASS_INFO_CREATABLE(TKvxToolBarForm, plat::TForm)
 
-TKvxToolBarForm::TKvxToolBarForm(plat::TComponent* AOwner) : TForm(AOwner) {
-    SetBorderStyle(plat::bsSingle);
-}
+TKvxToolBarForm::TKvxToolBarForm(plat::TComponent* AOwner) : TForm(AOwner) {}
 
 bool TKvxToolBarFormDesigning(const TKvxToolBarForm* F) {
     return F->ComponentState() & plat::csDesigning;
@@ -36,6 +34,9 @@ void TKvxToolBarForm::AdjustClientRect(TRect& Rect) const {
 }
 
 void TKvxToolBarForm::CreateParams(plat::TCreateParams& Params) {
+    // The window is made with a single border whatever the layout asked for (no window exists yet, so
+    // nothing is made again).
+    SetBorderStyle(plat::bsSingle);
     TForm::CreateParams(Params);
     Params.Style = (Params.Style & ~plat::WS_CAPTION) | plat::WS_POPUP | plat::WS_SYSMENU;
     const plat::TSystemVersion v = plat::GetSystemVersion();

@@ -5,6 +5,7 @@
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
+#include "ui/toolbars/KvxPage.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarContainer.h"
 #include "ui/toolbars/KvxToolBarControl.h"
@@ -28,6 +29,7 @@ void RegisterToolbarsClasses() {
         &TKvxToolBarCustomizer::StaticClass(),
         &TFloatingWindow::StaticClass(),
         &TKvxGlowMenuButton::StaticClass(),
+        &TKvxPage::StaticClass(),
         &TKvxQuickAccessToolBar::StaticClass(),
         &TKvxToolBarForm::StaticClass(),
     });
