@@ -362,17 +362,9 @@ void TKvxToolBarPager::DrawCaptionBar() {
     const TVistaTextBackground* look = FCurrentStyler->PagerCaption();
     plat::TBitmap bitmap;
     bitmap.SetSize(caption.Width(), caption.Height());
-    tabpaint::TFaceColors colors;
-    colors.Color = look->Color();
-    colors.ColorTo = look->ColorTo();
-    colors.ColorMirror = look->ColorMirror();
-    colors.ColorMirrorTo = look->ColorMirrorTo();
-    colors.BorderColor = look->BorderColor();
-    colors.Gradient = look->Gradient();
-    colors.GradientMirror = look->GradientMirror();
     plat::TRect face(0, 0, caption.Width(), caption.Height() + 1);
-    tabpaint::PaintTabFace(*bitmap.Canvas(), face, colors, "", nullptr, tabpaint::ipLeft, Enabled(), false,
-                           FAntiAlias, false, plat::tpTop);
+    tabpaint::PaintTabFace(*bitmap.Canvas(), face, look->FaceColors(), "", nullptr, tabpaint::ipLeft,
+                           Enabled(), false, FAntiAlias, false, plat::tpTop);
     plat::TRect text(0, 0, caption.Width(), caption.Height());
     text.Left += FFolded ? 5 : FCaption->Indent();
     if (FQuickAccessToolBar && !ShowQATBelow() && !FFolded)

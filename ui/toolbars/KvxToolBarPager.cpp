@@ -562,6 +562,7 @@ namespace ui {
 
 PLAT_PROPERTIES(TKvxToolBarPager) {
     using P = TKvxToolBarPager;
+    props.Default("Align", static_cast<int>(plat::alTop));
     props.Component("ActivePage", &P::ActivePage, &P::SetActivePage);
     props.Enum("AntiAlias", &P::AntiAlias, &P::SetAntiAlias, kAntiAliasNames, aaClearType);
     props.Boolean("AutoMDIButtons", &P::AutoMDIButtons, &P::SetAutoMDIButtons, false);
