@@ -128,6 +128,10 @@ protected:
             b->SetImageIndex(i++ % 6);
             b->SetLeft(1000 + i);
             b->SetParent(bar);
+            // A large button shows its picture above its caption; smaller ones beside it or alone.
+            b->SetLayout(State == bsLarge ? blGlyphTop : blGlyphLeft);
+            b->SetShowCaption(State != bsGlyph);
+            b->SetAutoSize(true);
             b->SetMaxButtonSizeState(State);
             b->SetButtonSizeState(State);
         }
