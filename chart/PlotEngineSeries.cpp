@@ -2,7 +2,6 @@
 // clearing points with their colours and labels, update suspension and the notifications around them.
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 
 #include "chart/PlotConst.h"
@@ -312,16 +311,15 @@ int TChartSeries::AddPoint(double X, double Y, const std::string& Label, TColor 
 
 namespace {
 
-// Whether no key of the run is beyond the next one in the list's order (Before(a, b): b comes before a).
-// Checked two keys at a time without a branch per key, in chunks that can stop early, since a frame of
-// thousands of points is checked on every add.
+// Whether no key of the run is beyond the next one in the list's order. Checked two keys at a time
+// without a branch per key, in chunks that can stop early: a frame of thousands of points is checked
+// on every frame add.
 template <bool Ascending> bool RunInOrder(std::span<const double> Keys) {
     using V2 = double __attribute__((vector_size(16)));
-    using M2 = int64_t __attribute__((vector_size(16)));
     constexpr size_t chunk = 256;
     for (size_t start = 1; start < Keys.size(); start += chunk) {
         const size_t end = std::min(Keys.size(), start + chunk);
-        M2 wrong = {};
+        decltype(V2{} > V2{}) wrong = {};
         size_t i = start;
         for (; i + 2 <= end; i += 2) {
             V2 before, key;
