@@ -886,6 +886,7 @@ PLAT_PROPERTIES(TKvxQuickAccessToolBar) {
     props.Component("Images", &Q::Images, &Q::SetImages);
     props.Boolean("ShowCustomizeOption", &Q::ShowCustomizeOption, &Q::SetShowCustomizeOption);
     props.Component("DropDownPopupMenu", &Q::DropDownPopupMenu, &Q::SetDropDownPopupMenu);
+    props.Event("OnCustomizeClick", &Q::OnCustomizeClick);
 }
 
 } // namespace ui
