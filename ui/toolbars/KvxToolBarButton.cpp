@@ -11,6 +11,7 @@
 #include "platform/ui/Messages.h"
 #include "ui/drawing/KvxMenus.h"
 #include "ui/drawing/KvxVersion.h"
+#include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarDraw.h"
 
@@ -407,9 +408,16 @@ void TKvxCustomToolBarButton::Notification(plat::TComponent* AComponent, plat::T
 void TKvxCustomToolBarButton::Click() {
     if (FToolBar)
         FToolBar->HideOptionWindow();
+    else if (FQuickAccessToolBar)
+        FQuickAccessToolBar->HideQATOverflowWindow();
     TKvxCustomToolBarControl::Click();
     if (FToolBar)
         FToolBar->PromoteOverflowButton(this);
+}
+
+void TKvxCustomToolBarButton::SetQuickAccessToolBar(TKvxCustomQuickAccessToolBar* Value) {
+    FQuickAccessToolBar = Value;
+    FMargin = Value ? 1 : 4;
 }
 
 void TKvxCustomToolBarButton::DoDropDown() {

@@ -30,7 +30,7 @@ PLAT_CLASS_INFO_CREATABLE(TKvxToolBar, TKvxCustomToolBar)
 TKvxCustomToolBar::TKvxCustomToolBar(plat::TComponent* AOwner)
     : TCustomControl(AOwner), FPersistence(std::make_unique<TPersistence>(this)),
       FCompactPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()) {
-    FCompactPicture->OnChange = [this](plat::TObject*) { Invalidate(); };
+    FCompactPicture->OnChange = [this](plat::TObject*) { CompactPictureChanged(); };
     SetControlStyle((ControlStyle() | plat::csAcceptsControls) & ~plat::csOpaque);
     FInternalStyler = new TCustomKvxToolBarStyler(this);
     FInternalStyler->SetName("InternalStyler");
@@ -222,6 +222,9 @@ void TKvxCustomToolBar::SetToolBarStyler(TCustomKvxToolBarStyler* Value) {
     if (FParentStyler && FLastDockPanel && FLastDockPanel->CurrentStyler() &&
         !(FLastDockPanel->CurrentStyler()->ComponentState() & plat::csDestroying))
         FToolBarStyler = FLastDockPanel->CurrentStyler();
+    if (FParentStyler && !Value)
+        if (TCustomKvxToolBarStyler* page = PageParentStyler())
+            FToolBarStyler = page;
     BackgroundChanged();
     if (FToolBarStyler) {
         FCurrentStyler = FToolBarStyler;
@@ -273,6 +276,8 @@ void TKvxCustomToolBar::ApplyStylerToControls() {
 
 void TKvxCustomToolBar::StylerChanged(int Code) {
     BackgroundChanged();
+    if (Code == scGlowButtons)
+        RefreshCompactButton();
     SetColor(FCurrentStyler->Color()->Color());
     switch (Code) {
     case scColors:
@@ -494,6 +499,8 @@ void TKvxCustomToolBar::Loaded() {
     RebuildControlLists();
     ArrangeControls(true);
     FLoadedFlag = true;
+    if (OnPagerPage())
+        DetectRowTops();
     HookFormKeys();
     // The hook on the form could not be set while loading.
     if (std::exchange(FAutoMDIButtons, false))
@@ -508,6 +515,8 @@ void TKvxCustomToolBar::Notification(plat::TComponent* AComponent, plat::TOperat
         FFloatingWindow = nullptr;
     if (Operation == plat::opRemove && AComponent == FHostForm)
         FHostForm = nullptr;
+    if (Operation == plat::opRemove)
+        CompactPartRemoved(AComponent);
     // A styler that goes while the toolbar is going too (a dock panel's styler freed in the same
     // teardown) must not stay behind for the destructor to unregister from.
     if (Operation == plat::opRemove && AComponent == FToolBarStyler &&
@@ -546,7 +555,7 @@ void TKvxCustomToolBar::Notification(plat::TComponent* AComponent, plat::TOperat
 }
 
 void TKvxCustomToolBar::Dispatch(plat::TMessage& Message) {
-    if (MenuBarDispatch(Message))
+    if (MenuBarDispatch(Message) || PageDispatch(Message))
         return;
     switch (Message.Msg) {
     case plat::WM_SETFOCUS:
@@ -565,8 +574,13 @@ void TKvxCustomToolBar::Dispatch(plat::TMessage& Message) {
                 ControlRemoved(c);
         }
         return;
+    case plat::CM_MOUSEENTER:
+        TCustomControl::Dispatch(Message);
+        MouseEnteredPage();
+        return;
     case plat::CM_MOUSELEAVE:
         TCustomControl::Dispatch(Message);
+        MouseLeftPage();
         if (FRightHandleHot || FRightHandleDown) {
             FRightHandleHot = FRightHandleDown = false;
             InvalidatePart(RightHandleRect());
@@ -616,6 +630,7 @@ void TKvxCustomToolBar::Dispatch(plat::TMessage& Message) {
             FHiddenWithForm = Visible();
             FFloatingWindow->SetVisible(Visible());
         }
+        PageVisibilityChanged();
         return;
     case plat::WM_ERASEBKGND:
         Message.Result = 1;
@@ -640,6 +655,9 @@ void TKvxCustomToolBar::AlignControls(TControl* AControl, TRect& Rect) {
 
 void TKvxCustomToolBar::Resize() {
     TCustomControl::Resize();
+    // The page sets the group's height: the columns and large buttons follow it.
+    if (OnPageOrCompactWindow() && !FArranging && FAutoPositionControls)
+        ArrangePageGroup();
     // The row gave the toolbar another length: controls move into or out of the overflow.
     if (Docked() && !FArranging)
         UpdateOverflow();
@@ -703,6 +721,7 @@ void TKvxCustomToolBar::ControlInserted(TControl* Control) {
     }
     if (std::find(FArrangeOrder.begin(), FArrangeOrder.end(), Control) == FArrangeOrder.end())
         FArrangeOrder.push_back(Control);
+    PageControlAdded(Control);
     ArrangeControls(true);
 }
 
@@ -759,7 +778,7 @@ void TKvxCustomToolBar::HotButtonChanged(TKvxCustomToolBarButton* Button) {
 // ---- Layout ----
 
 bool TKvxCustomToolBar::GripDrawn() const {
-    return FCurrentStyler->DragGripStyle() != dsNone && !Floating() && !OnPagerPage();
+    return FCurrentStyler->DragGripStyle() != dsNone && !Floating() && !OnPageOrCompactWindow();
 }
 
 void TKvxCustomToolBar::ParkControl(TControl* Control) {
@@ -774,6 +793,10 @@ void TKvxCustomToolBar::ArrangeControls(bool UpdateSize) {
         return;
     if (!FAutoPositionControls && !Docked() && !Floating())
         return;
+    if (OnPageOrCompactWindow()) {
+        ArrangePageGroup();
+        return;
+    }
     {
         plat::TemporaryChange<bool> arranging(FArranging, true);
         const int captionTop = FShowCaption && FCaptionPosition == cpTop ? FCaptionHeight + 2 : 2;
@@ -814,6 +837,12 @@ void TKvxCustomToolBar::ArrangeControls(bool UpdateSize) {
 void TKvxCustomToolBar::UpdateToolBarSize() {
     if (Loading())
         return;
+    // A group on a page is as wide as its columns; its height is the page's.
+    if (OnPageOrCompactWindow()) {
+        if (FAutoPositionControls)
+            ArrangePageGroup();
+        return;
+    }
     const bool horizontal = Horizontal();
     int endOfContent = 15;
     int needed = GripOffset() + FRightHandleSize;

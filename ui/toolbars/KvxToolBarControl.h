@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextAlignment.h"
 #include "platform/ui/WindowFilter.h"
 #include "ui/drawing/GDIPicture.h"
+#include "ui/drawing/KvxGlowButton.h"
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxDockRows.h"
@@ -36,6 +38,9 @@ class TOptionSelectorWindow;
 class TControlSelectorPanel;
 class TFloatingWindow;
 class TKvxToolBarCustomizer;
+class TKvxCustomQuickAccessToolBar;
+class TKvxPage;
+class TCompactWindow;
 
 namespace toolbar {
 
@@ -95,8 +100,8 @@ public:
     // Re-measures the control for its toolbar.
     virtual void CalcSize() {}
 
-    // Pager pages hold controls instead of toolbars; until they exist no control is on one.
-    bool OnQuickAccessToolBar() const { return false; }
+    // A button the quick access toolbar holds instead of a toolbar.
+    bool OnQuickAccessToolBar() const { return FQuickAccessToolBar != nullptr; }
 
 protected:
     friend class TKvxCustomToolBar;
@@ -104,6 +109,7 @@ protected:
     bool Horizontal() const { return toolbar::IsHorizontal(FPosition); }
 
     TKvxCustomToolBar* FToolBar = nullptr;
+    TKvxCustomQuickAccessToolBar* FQuickAccessToolBar = nullptr;
     toolbar::TDockAlign FPosition = toolbar::daTop;
 };
 
@@ -230,6 +236,9 @@ public:
     int IndexInToolBar() const;
     plat::TMenuItem* MenuItem() const { return FMenuItem; }
     void SetMenuItem(plat::TMenuItem* Value);
+    // Set by the quick access toolbar while it holds the button: its buttons sit closer to their edges.
+    TKvxCustomQuickAccessToolBar* QuickAccessToolBar() const { return FQuickAccessToolBar; }
+    void SetQuickAccessToolBar(TKvxCustomQuickAccessToolBar* Value);
     void CalcSize() override { CalcButtonSize(); }
     void CalcButtonSize();
     // The grey silhouette drawn behind the image of a hot, shaded button.
@@ -418,8 +427,70 @@ public:
     // The popup that holds the dropped item's sub-items while it shows, or null.
     plat::TPopupMenu* TemporaryMenu() const { return FTempMenu; }
     virtual void HideOptionWindow();
-    // Ribbon pager pages are not built yet: no toolbar sits on a page.
-    bool OnPagerPage() const { return false; }
+    // ---- On a ribbon pager page: a group of the page ----
+    // The parent is a TKvxPage.
+    bool OnPagerPage() const;
+    // The parent is a TKvxPage or the TCompactWindow that shows a compacted toolbar's clone.
+    bool OnPageOrCompactWindow() const;
+    // Set once loading is over (or by the page that takes the toolbar at run time); compacting needs it.
+    bool PageLoaded() const { return FLoadedFlag; }
+    void SetPageLoaded(bool Value) { FLoadedFlag = Value; }
+
+    // Compact mode: the toolbar stands as one drop-down button that opens its controls in a popup.
+    void SetCompact(bool On);
+    bool IsCompacted() const { return FCompacted; }
+    bool CanCompact() const { return !FCompactLocked; }
+    bool CompactLocked() const { return FCompactLocked; }
+    void SetCompactLocked(bool Value) { FCompactLocked = Value; }
+    // The width the toolbar's controls take when expanded (the clone's, shrunk as far as it goes).
+    int UncompactedWidth();
+    // The width of the compacted toolbar on a page; elsewhere the toolbar's width.
+    int CompactWidth() const;
+    // Hands the clone this toolbar's settings and, with MoveControls, its controls.
+    void CopyToClone(bool MoveControls);
+    void ShowCompactWindow(plat::TObject* Sender);
+    void HideCompactWindow();
+    void RefreshCompactButton();
+    void PostCompactWinHide();
+    TCompactWindow* CompactWindow() const { return FCompactWindow; }
+    TKvxCustomToolBar* CloneToolBar() const { return FCloneToolBar; }
+    // The toolbar a compact clone stands for, or null.
+    TKvxCustomToolBar* CloneOf() const { return FCloneOf; }
+    TKvxGlowButton* CompactButton() const { return FCompactButton; }
+    bool CloneShrunk() const { return FCloneShrunk; }
+    void SetCloneShrunk(bool Value) { FCloneShrunk = Value; }
+    // The compact window's close query; the pager hands it its handler.
+    std::function<void(plat::TObject* Sender, bool& CanClose)> OnCompactCloseQuery;
+
+    // Button sizes: one step makes up to three glow buttons smaller (or larger) by one size state.
+    // Answers the width gained (needed) and the state the buttons go to; 0 when no step is possible.
+    int ShrinkStep(bool Apply, TButtonSizeState& NewState);
+    int GrowStep(bool Apply, TButtonSizeState& NewState);
+    void ShrinkAll();
+    void GrowAll();
+    bool CanShrinkButton(plat::TControl* Control, TButtonSizeState State) const;
+    bool CanGrowButton(plat::TControl* Control, TButtonSizeState State) const;
+
+    // Key tips of the toolbar's glow buttons.
+    void ShowKeyTips();
+    void HideKeyTips();
+    // Presses the button whose key tip is Typed; counts the buttons whose key tip begins with it.
+    bool MatchKeyTip(const std::string& Typed, int& Partial);
+    bool KeyTipsShown() const { return FKeyTipsShown; }
+    void PageControlKeyDown(plat::TObject* Control, uint16_t& Key, plat::TShiftState Shift);
+
+    // Rows of the controls and the answers to the glow buttons' owner queries.
+    void DetectRowTops();
+    int RowTop(int Row) const { return FRowTops[Row]; }
+    void ButtonCornerStyle(plat::TObject* Control, int& Style);
+    void LargeButtonHeight(plat::TObject* Control, int& Height);
+    bool HasOpenDropDown() const;
+
+    // The background's fade under the pointer (page and compact-window toolbars).
+    bool Hover() const { return FHover; }
+    int HoverLevel() const { return FHoverLevel; }
+    bool HoverFading() const { return FHoverTimer != nullptr; }
+    void HotFadeStep();
 
     plat::TNotifyEvent OnClose;
     std::function<void(plat::TObject* Sender, TKvxDockPanel* Panel)> OnDocked;
@@ -543,6 +614,7 @@ public:
     TCustomKvxToolBarStyler* InternalStyler() const { return FInternalStyler; }
     void StylerChanged(int Code) override;
     void StylerDestroyed(TCustomKvxToolBarStyler* Styler) override;
+    IToolBarStylerClient* CompactStylerClient() override { return FCloneToolBar; }
     // The floating state's storage; a dock panel hands down its Enabled, Key and Location.
     toolbar::TPersistence* FloatingPersistence() const { return FPersistence.get(); }
     void CopyDockPersistence(const toolbar::TPersistence* From);
@@ -569,6 +641,9 @@ public:
     void SetCompactCaption(const std::string& Value) { FCompactCaption = Value; }
     TGDIPPicture* CompactPicture() const { return FCompactPicture.get(); }
     void SetCompactPicture(TGDIPPicture* Value) { FCompactPicture->Assign(Value); }
+    // The Unicode caption the pager may give the toolbar; the compact button shows it.
+    const std::string& WideCaption() const { return FWideCaption; }
+    void SetWideCaption(const std::string& Value) { FWideCaption = Value; }
     int CompactImageIndex() const { return FCompactImageIndex; }
     void SetCompactImageIndex(int Value);
     const std::string& CompactShortCutHint() const { return FCompactShortCutHint; }
@@ -647,6 +722,8 @@ protected:
     void InvalidatePart(const plat::TRect& R);
     // Menu-bar parts of the message and mouse handling; true when the message was handled.
     bool MenuBarDispatch(plat::TMessage& Message);
+    // The messages of a toolbar on a page or in a compact window; true when the message was handled.
+    bool PageDispatch(plat::TMessage& Message);
     bool DropOneMenu(TKvxCustomToolBarButton* Button);
     void ClearTemporaryMenu();
     plat::TMenuItem* FormWindowMenu() const;
@@ -826,6 +903,50 @@ protected:
     int FHotFade = 0, FDownFade = 0;
     int FHotStep = 0, FDownStep = 0;
     std::unique_ptr<plat::TTimer> FFadeTimer;
+
+    // On a pager page.
+    void PageControlAdded(plat::TControl* Control);
+    void PageVisibilityChanged();
+    void MouseEnteredPage();
+    void MouseLeftPage();
+    void StartHoverFade(int Step);
+    void CompactWinHidden();
+    void CompactPartRemoved(plat::TComponent* AComponent);
+    // While a toolbar on the minimized pager's popup page acts, the popup stays open; restored on exit.
+    plat::ScopeGuard<std::function<void()>> KeepMinimizedWindowOpen();
+    void CloneKeyDown(uint16_t& Key);
+    // The glow buttons of the toolbar and of its windowed children, at any depth.
+    std::vector<TKvxGlowButton*> GlowButtons() const;
+    std::vector<TKvxGlowButton*> SizeableButtons();
+    bool CanResizeButtons() const;
+    std::vector<plat::TControl*> VisibleControlsInOrder() const;
+    int SizeStep(bool Grow, bool Apply, TButtonSizeState& NewState);
+    // Sets the group's buttons (or only measures them) to State; answers the width gained or needed.
+    int ResizeButtons(const std::vector<plat::TControl*>& Group, TButtonSizeState State, bool Apply,
+                      bool Stacked);
+    void ApplyCompactPicture();
+    void CompactPictureChanged();
+    // With ParentStyler: the styler of the pager whose page holds the toolbar, or of the toolbar a
+    // compact clone stands for; null elsewhere.
+    TCustomKvxToolBarStyler* PageParentStyler() const;
+    // Lays out the controls of a page group: large buttons side by side, smaller ones in columns of three.
+    void ArrangePageGroup();
+    void ReleaseWidthConstraints();
+    std::string FWideCaption;
+    bool FCompacted = false;
+    bool FCompactLocked = false;
+    TKvxCustomToolBar* FCloneToolBar = nullptr; // owned by the compact window
+    TKvxCustomToolBar* FCloneOf = nullptr;
+    TCompactWindow* FCompactWindow = nullptr; // owned as a component
+    TKvxGlowButton* FCompactButton = nullptr; // owned as a component
+    int FCompactWidth = 45;
+    bool FSavedAutoPositionControls = false, FSavedAutoSize = false, FSavedAutoArrangeButtons = false;
+    bool FCloneShrunk = false;
+    bool FKeyTipsShown = false;
+    bool FHover = false;
+    int FHoverLevel = 0, FHoverStep = 0;
+    std::unique_ptr<plat::TTimer> FHoverTimer;
+    int FRowTops[3] = {-100, -100, -100};
 };
 
 class TKvxToolBar : public TKvxCustomToolBar {

@@ -144,7 +144,7 @@ void TKvxCustomToolBar::MakeFloating() {
 }
 
 void TKvxCustomToolBar::MakeFloating(TPoint Screen) {
-    if (OnPagerPage() || Floating())
+    if (OnPageOrCompactWindow() || Floating())
         return;
     // A window left hidden by an earlier docking holds nothing any more; a fresh one takes the styler's
     // current look.

@@ -329,7 +329,16 @@ void TKvxCustomToolBar::PaintBackground(TCanvas* C) {
         bool horizontal = g->Direction() == toolbar::gdHorizontal;
         if (!Horizontal() && !FParentStyler)
             horizontal = !horizontal;
-        FillGradient(C, r, g->Color(), g->ColorTo(), g->Steps(), horizontal);
+        TColor from = g->Color(), to = g->ColorTo();
+        // A group on a page fades towards its hot colours under the pointer.
+        if (const TVistaGradientBackground* hot = FCurrentStyler->ColorHot();
+            FHoverLevel > 0 && hot->Color() != plat::clNone && OnPageOrCompactWindow()) {
+            const int level = std::min(FHoverLevel, 100);
+            from = BlendColor(hot->Color(), from, level);
+            if (hot->ColorTo() != plat::clNone && to != plat::clNone)
+                to = BlendColor(hot->ColorTo(), to, level);
+        }
+        FillGradient(C, r, from, to, g->Steps(), horizontal);
     }
     plat::TBitmap* picture = FCurrentStyler->BackGround();
     if (picture->Empty())
@@ -628,7 +637,7 @@ void TKvxCustomToolBar::StartFade(int& Step, int Value) {
     if (!FFadeTimer) {
         FFadeTimer = std::make_unique<plat::TTimer>(nullptr);
         FFadeTimer->SetEnabled(false);
-        FFadeTimer->SetInterval(30);
+        FFadeTimer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
         FFadeTimer->SetOnTimer([this](plat::TObject*) { FadeTick(); });
     }
     FFadeTimer->SetEnabled(true);

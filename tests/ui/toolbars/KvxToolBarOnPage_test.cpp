@@ -1,0 +1,296 @@
+// A toolbar on a pager page is a group of the page: its glow buttons step between sizes, it folds into a
+// compact button whose popup shows its controls, key tips reach its buttons, its buttons learn their
+// height and corners from its rows, and its background fades under the pointer on the fake clock.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/TestOutput.h"
+#include "tests/ui/toolbars/PageGroupFixture.h"
+#include "ui/toolbars/KvxCompactWindow.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
+
+using namespace plat;
+using namespace ui;
+
+namespace {
+
+// An image list that is not the platform's own: a compact button gets a picture drawn from it.
+class TPaletteImages : public TCustomImageList {
+public:
+    using TCustomImageList::TCustomImageList;
+};
+
+class ToolBarOnPageTest : public PageGroupFixture {
+protected:
+    TKvxToolBar* Group(const std::vector<std::string>& Captions, TWinControl* Parent = nullptr) {
+        return PageGroupFixture::Group(Captions, bsGlyph, Parent);
+    }
+    static bool TipShown(TKvxGlowButton* b) {
+        return b->ShortCutHintWindow() && b->ShortCutHintWindow()->HandleAllocated() &&
+               b->ShortCutHintWindow()->Visible();
+    }
+};
+
+TEST_F(ToolBarOnPageTest, CompactingNeedsALoadedToolbarOnAPage) {
+    TKvxToolBar* offPage = Group({"Cut", "Copy"}, Host);
+    offPage->SetPageLoaded(true);
+    offPage->SetCompact(true);
+    EXPECT_FALSE(offPage->IsCompacted());
+
+    TKvxToolBar* onPage = Group({"Cut", "Copy"});
+    onPage->SetPageLoaded(false);
+    onPage->SetCompact(true);
+    EXPECT_FALSE(onPage->IsCompacted()) << "not before it finished loading";
+    onPage->SetPageLoaded(true);
+    onPage->SetCompact(true);
+    EXPECT_TRUE(onPage->IsCompacted());
+}
+
+TEST_F(ToolBarOnPageTest, AFoldedToolbarIsOneButtonAndUnfoldsAsItWas) {
+    TKvxToolBar* bar = Group({"Cut", "Copy", "Paste"});
+    bar->SetCompactCaption("Clipboard");
+    bar->SetCompactShortCutHint("FC");
+    const std::vector<TControl*> order = bar->OrderedControls();
+    bar->SetPageLoaded(true);
+    bar->SetCompact(true);
+    Driver.Pump();
+    ASSERT_TRUE(bar->IsCompacted());
+    EXPECT_EQ(bar->Width(), 45);
+    ASSERT_TRUE(bar->CompactButton());
+    EXPECT_EQ(bar->CompactButton()->Width(), 45);
+    EXPECT_EQ(bar->CompactButton()->Caption(), "Clipboard");
+    EXPECT_EQ(bar->CompactButton()->ShortCutHint(), "FC");
+    ASSERT_TRUE(bar->CloneToolBar());
+    EXPECT_EQ(bar->CloneToolBar()->Name(), bar->Name() + "_SelfClone");
+    EXPECT_EQ(bar->CloneToolBar()->ControlCount(), 3) << "the controls live in the clone";
+    EXPECT_TRUE(bar->CompactButton()->Picture()->Empty());
+    bar->SetCompactPicture(&Picture);
+    EXPECT_EQ(bar->CompactButton()->Picture()->Data(), Picture.Data()) << "a new picture reaches the button";
+
+    bar->SetCompact(false);
+    Driver.Pump();
+    EXPECT_FALSE(bar->IsCompacted());
+    EXPECT_EQ(bar->CompactButton(), nullptr);
+    EXPECT_EQ(bar->CloneToolBar(), nullptr);
+    EXPECT_EQ(bar->OrderedControls(), order);
+    EXPECT_TRUE(bar->AutoPositionControls());
+    EXPECT_TRUE(bar->AutoSize());
+    EXPECT_TRUE(bar->AutoArrangeButtons());
+    EXPECT_GT(bar->Width(), 45);
+}
+
+TEST_F(ToolBarOnPageTest, TheCompactButtonDrawsItsImageFromAnyKindOfImageList) {
+    auto* palette = new TPaletteImages(Host);
+    palette->SetWidth(16);
+    palette->SetHeight(16);
+    // A see-through frame around the colour, as images have.
+    TBitmap glyph(16, 16);
+    glyph.Canvas()->Brush()->SetColor(clFuchsia);
+    glyph.Canvas()->FillRect(TRect(0, 0, 16, 16));
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(2, 2, 14, 14));
+    palette->AddMasked(&glyph, clFuchsia);
+    auto* disabled = new TPaletteImages(Host);
+    disabled->SetWidth(16);
+    disabled->SetHeight(16);
+    glyph.Canvas()->Brush()->SetColor(clGray);
+    glyph.Canvas()->FillRect(TRect(2, 2, 14, 14));
+    disabled->AddMasked(&glyph, clFuchsia);
+
+    struct Case {
+        bool Enabled;
+        TColor Expected;
+    };
+    for (const Case& c : {Case{true, clRed}, Case{false, clGray}}) {
+        TKvxToolBar* bar = Group({"Cut"});
+        bar->SetImages(palette);
+        bar->SetDisabledImages(disabled);
+        bar->SetCompactImageIndex(0);
+        bar->SetEnabled(c.Enabled);
+        bar->SetPageLoaded(true);
+        bar->SetCompact(true);
+        ASSERT_TRUE(bar->CompactButton());
+        TGDIPPicture* picture = bar->CompactButton()->Picture();
+        ASSERT_FALSE(picture->Empty());
+        EXPECT_EQ(bar->CompactButton()->ImageIndex(), -1);
+        TBitmap drawn(16, 16);
+        picture->Draw(*drawn.Canvas(), TRect(0, 0, 16, 16));
+        EXPECT_EQ(drawn.Canvas()->Pixels(8, 8), c.Expected) << c.Enabled;
+    }
+}
+
+TEST_F(ToolBarOnPageTest, ThreeLargeButtonsStackIntoOneLabelledColumnInOneStep) {
+    TKvxToolBar* bar = Group({"New", "Open", "Save", "Print"});
+    std::vector<TKvxGlowButton*> b = Buttons(bar);
+    int oldSum = 0;
+    for (int i = 1; i < 4; ++i)
+        oldSum += b[i]->Width();
+    TButtonSizeState state;
+    const int measured = bar->ShrinkStep(false, state);
+    EXPECT_EQ(state, bsLabel);
+    EXPECT_EQ(b[3]->ButtonSizeState(), bsLarge) << "measuring changes nothing";
+    const int width = bar->Width();
+    EXPECT_EQ(bar->ShrinkStep(true, state), measured);
+    Driver.Pump();
+    EXPECT_EQ(b[0]->ButtonSizeState(), bsLarge) << "a fourth button is not in the same step";
+    int newMax = 0;
+    for (int i = 1; i < 4; ++i) {
+        EXPECT_EQ(b[i]->ButtonSizeState(), bsLabel);
+        EXPECT_EQ(b[i]->Left(), b[1]->Left()) << "one column";
+        newMax = std::max(newMax, b[i]->Width());
+    }
+    EXPECT_EQ(measured, oldSum - newMax);
+    EXPECT_EQ(bar->Width(), width - measured);
+    EXPECT_LT(b[1]->Top(), b[2]->Top());
+    EXPECT_LT(b[2]->Top(), b[3]->Top());
+
+    // Growing back takes the same column up again.
+    EXPECT_EQ(bar->GrowStep(true, state), measured);
+    EXPECT_EQ(state, bsLarge);
+    for (TKvxGlowButton* g : b)
+        EXPECT_EQ(g->ButtonSizeState(), bsLarge);
+}
+
+TEST_F(ToolBarOnPageTest, GroupsShowLargeLabelledAndGlyphButtons) {
+    const std::vector<std::string> captions{"New", "Open", "Save", "Print"};
+    TKvxToolBar* large = Group(captions);
+    TKvxToolBar* labelled = Group(captions);
+    TKvxToolBar* glyphs = Group(captions);
+    TButtonSizeState state;
+    labelled->ShrinkStep(true, state);
+    glyphs->ShrinkStep(true, state);
+    glyphs->ShrinkStep(true, state);
+    Page->ArrangePageToolBars();
+    Driver.Pump();
+    auto count = [](TKvxToolBar* Bar, TButtonSizeState State) {
+        int n = 0;
+        for (TKvxGlowButton* b : Buttons(Bar))
+            n += b->ButtonSizeState() == State;
+        return n;
+    };
+    EXPECT_EQ(count(large, bsLarge), 4);
+    EXPECT_EQ(count(labelled, bsLabel), 3);
+    EXPECT_EQ(count(glyphs, bsGlyph), 3);
+    EXPECT_LT(glyphs->Width(), labelled->Width());
+    EXPECT_LT(labelled->Width(), large->Width());
+    const auto picture = Driver.Render(Page);
+    ASSERT_TRUE(picture);
+    TTestDriver::SavePng(*picture, TestOutputDir("ribbon") + "/fit-button-sizes.png");
+}
+
+TEST_F(ToolBarOnPageTest, ButtonsLearnTheirHeightAndCornersFromTheRows) {
+    TKvxToolBar* bar = Group({"Big", "A", "B", "C", "D", "E"});
+    std::vector<TKvxGlowButton*> b = Buttons(bar);
+    b[0]->SetMinButtonSizeState(bsLarge);
+    TButtonSizeState state;
+    bar->ShrinkStep(true, state); // C, D, E into a column of three
+    bar->ShrinkStep(true, state); // A, B into a column of two
+    Driver.Pump();
+    EXPECT_EQ(b[0]->Height(), bar->Height() - bar->CaptionHeight() - 5) << "a large button fills the group";
+    struct Case {
+        int Button;
+        int Style;
+    };
+    // Three rows: the large button 3, first row 6, second 0, third 11.
+    for (const Case& c : {Case{0, 3}, Case{3, 6}, Case{4, 0}, Case{5, 11}, Case{1, 6}, Case{2, 0}})
+        EXPECT_EQ(b[c.Button]->CornerStyle(), c.Style) << b[c.Button]->Caption();
+
+    // Only two rows: the first row 9, the second 14.
+    TKvxToolBar* two = Group({"X", "Y", "Z"});
+    two->ShrinkStep(true, state);
+    Driver.Pump();
+    std::vector<TKvxGlowButton*> t = Buttons(two);
+    delete t[2];
+    two->ArrangeControls(true);
+    Driver.Pump();
+    EXPECT_EQ(t[0]->CornerStyle(), 9);
+    EXPECT_EQ(t[1]->CornerStyle(), 14);
+}
+
+TEST_F(ToolBarOnPageTest, KeyTipsNarrowAsLettersAreTyped) {
+    TKvxToolBar* bar = Group({"Cut", "Copy", "Paste"});
+    std::vector<TKvxGlowButton*> b = Buttons(bar);
+    b[0]->SetShortCutHint("X");
+    b[1]->SetShortCutHint("CA");
+    b[2]->SetShortCutHint("CB");
+    int clicks = 0;
+    b[2]->OnClick = [&](TObject*) { ++clicks; };
+    bar->ShowKeyTips();
+    for (TKvxGlowButton* g : b)
+        EXPECT_TRUE(TipShown(g)) << g->Caption();
+
+    int partial = 0;
+    EXPECT_FALSE(bar->MatchKeyTip("c", partial));
+    EXPECT_EQ(partial, 2);
+    EXPECT_FALSE(TipShown(b[0]));
+    EXPECT_TRUE(TipShown(b[1]));
+    EXPECT_TRUE(TipShown(b[2]));
+
+    partial = 0;
+    EXPECT_TRUE(bar->MatchKeyTip("cb", partial));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(TipShown(b[2]));
+    bar->HideKeyTips();
+    for (TKvxGlowButton* g : b)
+        EXPECT_FALSE(TipShown(g)) << g->Caption();
+}
+
+TEST_F(ToolBarOnPageTest, TheBackgroundFadesOnTheFakeClockAndTheTimerStops) {
+    TKvxToolBar* bar = Group({"Cut"});
+    bar->InternalStyler()->ColorHot()->SetColor(0x0000FFFF);
+    bar->InternalStyler()->ColorHot()->SetColorTo(0x0000FFFF);
+    const auto idle = TTestDriver::RunningTimers();
+    const TPoint empty(bar->Width() - 3, 4);
+    const TColor rest = Driver.Pixel(bar, empty.X, empty.Y);
+
+    Driver.MoveTo(TTestDriver::ScreenPoint(bar, empty));
+    EXPECT_TRUE(bar->Hover());
+    EXPECT_TRUE(bar->HoverFading());
+    Driver.Advance(FadeTimerInterval * 3);
+    EXPECT_TRUE(bar->HoverFading()) << "a fade takes six ticks";
+    Driver.Advance(FadeTimerInterval * 4);
+    EXPECT_FALSE(bar->HoverFading());
+    EXPECT_EQ(bar->HoverLevel(), 100);
+    EXPECT_EQ(Driver.Pixel(bar, empty.X, empty.Y), 0x0000FFFF);
+
+    Driver.MoveTo(TPoint(1000, 600));
+    EXPECT_FALSE(bar->Hover());
+    Driver.Advance(FadeTimerInterval * 7);
+    EXPECT_FALSE(bar->HoverFading());
+    EXPECT_EQ(bar->HoverLevel(), 0);
+    EXPECT_EQ(Driver.Pixel(bar, empty.X, empty.Y), rest);
+    EXPECT_EQ(TTestDriver::RunningTimers(), idle);
+}
+
+TEST_F(ToolBarOnPageTest, AFoldedToolbarOpensItsControlsBelowItsButton) {
+    Group({"Cut", "Copy", "Paste"});
+    TKvxToolBar* bar = Group({"Bold", "Italic", "Underline", "Strike"});
+    TButtonSizeState state;
+    bar->ShrinkStep(true, state);
+    bar->SetCompactCaption("Font");
+    bar->SetPageLoaded(true);
+    bar->SetCompact(true);
+    Driver.Pump();
+    ASSERT_TRUE(bar->IsCompacted());
+    Driver.Click(bar->CompactButton());
+    Driver.Pump();
+    TCompactWindow* window = bar->CompactWindow();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(window->Visible());
+    TKvxCustomToolBar* clone = bar->CloneToolBar();
+    EXPECT_EQ(window->Width(), clone->Width() + 2);
+    EXPECT_EQ(window->Height(), clone->Height() + 2);
+    EXPECT_EQ(clone->Left(), 1);
+    EXPECT_EQ(clone->Top(), 1);
+    const TPoint below = TTestDriver::ScreenPoint(bar, TPoint(0, bar->Height()));
+    EXPECT_EQ(window->Left(), below.X);
+    EXPECT_EQ(window->Top(), below.Y);
+    const TRect shot(Host->Left(), Host->Top(), Host->Left() + 600, below.Y + window->Height() + 10);
+    const auto picture = Driver.RenderScreen(shot);
+    ASSERT_TRUE(picture);
+    TTestDriver::SavePng(*picture, TestOutputDir("ribbon") + "/fit-compact-open.png");
+}
+
+} // namespace
