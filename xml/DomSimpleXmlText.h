@@ -67,12 +67,6 @@ public:
     ~TDomOutput() { std::free(FData); }
     TDomOutput(const TDomOutput&) = delete;
     TDomOutput& operator=(const TDomOutput&) = delete;
-    TDomOutput(TDomOutput&& Other) noexcept
-        : FData(Other.FData), FSize(Other.FSize), FCapacity(Other.FCapacity) {
-        Other.FData = nullptr;
-        Other.FSize = Other.FCapacity = 0;
-    }
-    TDomOutput& operator=(TDomOutput&&) = delete;
 
     const char* data() const { return FData; }
     size_t size() const { return FSize; }

@@ -165,7 +165,9 @@ public:
         : FStream(stream), FDocument(document), FUtf8(document && document->FileIsUtf8()) {
         FIndentUnit = document ? document->IndentString() : std::string("  ");
         FAutoIndent = document ? (document->Options() & sxoAutoIndent) != 0 : true;
-        FMemory = dynamic_cast<plat::TMemoryStream*>(&stream);
+        // A memory stream takes the whole text at once: one copy instead of one per block, each of
+        // which could make the stream move its contents.
+        FBlock = dynamic_cast<plat::TMemoryStream*>(&stream) ? SIZE_MAX : kBlock;
         FBuffer.reserve(kBlock + 4096);
     }
 
@@ -190,19 +192,6 @@ public:
     }
     void WriteNode(TDomSimpleXMLElem* node, const std::string& indent);
     void Flush() {
-        if (!FParked.empty()) {
-            // The memory stream is sized once for the whole text: written block by block it would move
-            // its contents each time it grows.
-            int64_t total = static_cast<int64_t>(FBuffer.size());
-            for (const TDomOutput& block : FParked)
-                total += static_cast<int64_t>(block.size());
-            const int64_t end = FMemory->Position() + total;
-            if (end > FMemory->Size())
-                FMemory->SetSize(end);
-            for (const TDomOutput& block : FParked)
-                FStream.WriteBuffer(block.data(), static_cast<int64_t>(block.size()));
-            FParked.clear();
-        }
         if (!FBuffer.empty()) {
             FStream.WriteBuffer(FBuffer.data(), static_cast<int64_t>(FBuffer.size()));
             FBuffer.clear();
@@ -341,17 +330,9 @@ private:
                 ++FDocument->FSaveCount;
         }
     }
-    // A full block goes to the stream, or, for a memory stream, is set aside until the text is
-    // complete: a buffer grown to the size of the whole text would be copied each time it grows.
     void MaybeFlush() {
-        if (FBuffer.size() < kBlock)
-            return;
-        if (!FMemory) {
+        if (FBuffer.size() >= FBlock)
             Flush();
-            return;
-        }
-        FParked.push_back(std::move(FBuffer));
-        FBuffer.reserve(kBlock + 4096);
     }
 
     // The tag of an element: its full name, shown to the document's OnEncodeValue when one is set. It
@@ -375,8 +356,7 @@ private:
 
     TStream& FStream;
     TDomSimpleXML* FDocument;
-    plat::TMemoryStream* FMemory;
-    std::vector<TDomOutput> FParked;
+    size_t FBlock;
     TDomSimpleXML* FEncoder = nullptr;
     bool FPlainEncode = false;
     // Values are escaped with all five entities by the writer itself (see DirectAttribute).
