@@ -1,6 +1,7 @@
 #include "analysis/ChartDocument.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -54,27 +55,62 @@ private:
     std::string& FText;
 };
 
-// One frame as its element: title, colour, maximum, its points and its peak lists.
+// X and Y of one frame always come as a pair; a shorter Y would otherwise be read past its end.
+size_t PointCount(const TChartDocumentFrame& Source) {
+    return std::min(Source.X.size(), Source.Y.size());
+}
+
+// One frame as its element: title, colour, maximum, its point list with an empty point element in the
+// place of its points (none when there are none), and its peak lists.
 void BuildFrame(TDomSimpleXMLElem& Frame, const TChartDocumentFrame& Source) {
     Frame.Properties().Add("Title", Source.Title);
     Frame.Properties().AddInteger("Color", Source.Color);
     AddFloat(Frame, "MaxYValue", Source.MaxYValue);
 
-    // X and Y of one frame always come as a pair; a shorter Y would otherwise be read past its end.
-    const size_t count = std::min(Source.X.size(), Source.Y.size());
+    const size_t count = PointCount(Source);
     TDomSimpleXMLElem* points = Frame.Items().Add("points");
     points->Properties().AddInteger("Count", static_cast<int64_t>(count));
-    for (size_t i = 0; i < count; ++i) {
-        TDomSimpleXMLElem* point = points->Items().Add("point");
-        point->Properties().AddInteger("index", static_cast<int64_t>(i));
-        AddFloat(*point, "X", Source.X[i]);
-        AddFloat(*point, "Y", Source.Y[i]);
-    }
+    if (count > 0)
+        points->Items().Add("point");
     AddIndexList(Frame, "Maxima", "Max", Source.Maxima);
     AddIndexList(Frame, "Minima", "Min", Source.Minima);
 }
 
+// The frame's points, each as the tree writer writes a point element of Dom at Level.
+void WritePoints(plat::TStream& Stream, TDomSimpleXML& Dom, const std::string& Level,
+                 const TChartDocumentFrame& Source) {
+    xml::TDomLeafWriter writer(Stream, Dom, Level);
+    const plat::TFormatSettings& settings = plat::FormatSettings();
+    const size_t count = PointCount(Source);
+    char text[plat::kFloatTextSize];
+    auto view = [&](const char* end) { return std::string_view(text, static_cast<size_t>(end - text)); };
+    for (size_t i = 0; i < count; ++i) {
+        writer.BeginElement("point");
+        writer.Attribute("index", view(std::to_chars(text, text + sizeof text, static_cast<int64_t>(i)).ptr));
+        writer.Attribute("X", view(plat::FloatToText(Source.X[i], text, settings)));
+        writer.Attribute("Y", view(plat::FloatToText(Source.Y[i], text, settings)));
+        writer.EndElement();
+    }
+    writer.Flush();
+}
+
+// The line of a written text that holds an empty element left in the place of others: where the line
+// starts, its indentation and where the line after it starts. Texts and values are escaped, so the
+// empty element's tag is found only where it stands.
+struct TPlace {
+    size_t LineStart;
+    std::string Level;
+    size_t LineEnd;
+};
+
+TPlace FindPlace(const std::string& Text, std::string_view Tag) {
+    const size_t place = Text.find(Tag);
+    const size_t lineStart = Text.rfind('\n', place) + 1;
+    return {lineStart, Text.substr(lineStart, place - lineStart), Text.find('\n', place) + 1};
+}
+
 constexpr std::string_view kFramePlace = "<Frame/>";
+constexpr std::string_view kPointPlace = "<point/>";
 
 // The document around its frames: axes, the frame list with an empty frame element in the place of the
 // frames (none when there are none), and the text boxes.
@@ -109,10 +145,19 @@ void BuildSurroundings(TDomSimpleXML& Dom, const TChartDocument& Document) {
     }
 }
 
-// The frames are built and written one at a time, each in a document of its own, into the place the
-// document around them leaves: fifty frames of 4096 points would otherwise stand in memory as a quarter
-// of a million elements (some fifty megabytes) only to be written out. Every byte still comes from the
-// tree writer, so the text is the one the whole tree would give.
+// The text a tree writes, for a document written in pieces.
+std::string WrittenText(TDomSimpleXMLElem& Elem, const std::string& Level, TDomSimpleXML& Dom) {
+    std::string text;
+    TTextSink sink(text);
+    Elem.SaveToStream(sink, Level, &Dom);
+    return text;
+}
+
+// The frames are written one at a time into the place the document around them leaves, each built in
+// a document of its own without its points, which are written straight from their values into the
+// place the frame leaves: fifty frames of 4096 points would otherwise stand in memory as a quarter of a
+// million elements (some fifty megabytes), and be built node by node, only to be written out. Every
+// byte still comes from the XML model's writer, so the text is the one the whole tree would give.
 void WriteChartDocumentTo(const TChartDocument& Document, plat::TStream& Stream) {
     TDomSimpleXML dom;
     BuildSurroundings(dom, Document);
@@ -125,22 +170,24 @@ void WriteChartDocumentTo(const TChartDocument& Document, plat::TStream& Stream)
         TTextSink sink(around);
         dom.SaveToStream(sink);
     }
-    // Titles and texts are escaped, so the empty frame's tag is found only where it stands.
-    const size_t place = around.find(kFramePlace);
-    const size_t lineStart = around.rfind('\n', place) + 1;
-    const size_t lineEnd = around.find('\n', place) + 1;
-    const std::string level = around.substr(lineStart, place - lineStart);
-    Stream.WriteBuffer(around.data(), static_cast<int64_t>(lineStart));
+    const TPlace frames = FindPlace(around, kFramePlace);
+    Stream.WriteBuffer(around.data(), static_cast<int64_t>(frames.LineStart));
     for (const TChartDocumentFrame& source : Document.Frames) {
         TDomSimpleXML frameDom;
-        // Built once, written and freed: some four thousand nodes, none of them edited afterwards.
-        frameDom.UseBuildPool();
         TDomSimpleXMLElem* frame = frameDom.Root();
         frame->SetName("Frame");
         BuildFrame(*frame, source);
-        frame->SaveToStream(Stream, level, &frameDom);
+        const std::string text = WrittenText(*frame, frames.Level, frameDom);
+        if (PointCount(source) == 0) {
+            Stream.WriteBuffer(text.data(), static_cast<int64_t>(text.size()));
+            continue;
+        }
+        const TPlace points = FindPlace(text, kPointPlace);
+        Stream.WriteBuffer(text.data(), static_cast<int64_t>(points.LineStart));
+        WritePoints(Stream, frameDom, points.Level, source);
+        Stream.WriteBuffer(text.data() + points.LineEnd, static_cast<int64_t>(text.size() - points.LineEnd));
     }
-    Stream.WriteBuffer(around.data() + lineEnd, static_cast<int64_t>(around.size() - lineEnd));
+    Stream.WriteBuffer(around.data() + frames.LineEnd, static_cast<int64_t>(around.size() - frames.LineEnd));
 }
 
 } // namespace

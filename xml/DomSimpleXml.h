@@ -124,6 +124,7 @@ public:
 
 private:
     friend class TDomParser;
+    friend class TDomWriter;
     // The buffer of a long text; the bytes follow it.
     struct TLong {
         uint32_t Size;
@@ -213,6 +214,7 @@ public:
 
 private:
     friend class TDomParser;
+    friend class TDomWriter;
     friend class TDomSimpleXMLProps;
     // A chunk holds up to this many attributes.
     static constexpr uint32_t kMaxIndex = (uint32_t(1) << 20) - 1;
@@ -684,6 +686,27 @@ private:
     int64_t FSaveCount = 0;
     std::string FIndentString = "  ";
     TDomPool* FBuildPool = nullptr;
+};
+
+// Writes elements that hold attributes alone straight from their texts, with no node made for them:
+// each one as the tree writer writes such a child of Document whose start tag stands at Level (the
+// document's options, events and encoding apply). For the long runs of alike elements a large document
+// is made of. What is written reaches the stream in blocks and with Flush; what is not flushed is lost.
+class TDomLeafWriter {
+public:
+    TDomLeafWriter(TStream& Stream, TDomSimpleXML& Document, const std::string& Level);
+    ~TDomLeafWriter();
+    TDomLeafWriter(const TDomLeafWriter&) = delete;
+    TDomLeafWriter& operator=(const TDomLeafWriter&) = delete;
+
+    // One element: its name (a plain name, without a namespace), its attributes in order, its end.
+    void BeginElement(std::string_view Name);
+    void Attribute(std::string_view Name, std::string_view Value);
+    void EndElement();
+    void Flush();
+
+private:
+    std::unique_ptr<TDomWriter> FWriter;
 };
 
 // The document class the component creates; it adds nothing.

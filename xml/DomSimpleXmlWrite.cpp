@@ -130,6 +130,28 @@ inline bool CopyAscii(char*& d, std::string_view s) {
     return high < 0x80;
 }
 
+constexpr uint64_t kOnes = 0x0101010101010101ull;
+constexpr uint64_t kHighs = 0x8080808080808080ull;
+
+// The high bit of each zero byte of X set; a byte above a zero one may be marked too, which errs on the
+// safe side where only "none" counts.
+inline uint64_t ZeroBytes(uint64_t x) {
+    return (x - kOnes) & ~x & kHighs;
+}
+
+// The bytes of Word that Mask keeps hold neither a byte from 0x80 nor one that is escaped. The bytes
+// it drops are zero then, and zero is none of them.
+inline bool PlainWord(uint64_t word, uint64_t mask) {
+    const uint64_t x = word & mask;
+    return ((x & kHighs) | ZeroBytes(x ^ (kOnes * '"')) | ZeroBytes(x ^ (kOnes * '&')) |
+            ZeroBytes(x ^ (kOnes * '\'')) | ZeroBytes(x ^ (kOnes * '<')) | ZeroBytes(x ^ (kOnes * '>'))) == 0;
+}
+
+// The mask of the low Size bytes of a word (Size at most 7).
+inline uint64_t LowBytes(size_t size) {
+    return (uint64_t(1) << (8 * size)) - 1;
+}
+
 // Values longer than this take the general path, so the room reserved for them stays small.
 constexpr size_t kDirectValueLimit = 4096;
 constexpr size_t kDirectNameLimit = 256;
@@ -149,6 +171,25 @@ public:
         FBuffer.reserve(kBlock + 4096);
     }
 
+    void UseDocument(TDomSimpleXML* document, const std::string& indent);
+    // An element of attributes alone, made of its texts (see TDomLeafWriter): BeginLeaf, then
+    // LeafAttribute for each attribute, then EndLeaf.
+    void BeginLeaf(std::string_view name) {
+        const std::string_view tag = !FEncoder || !FEncoder->OnEncodeValue ? name : EncodedTag(name);
+        FLeafNamed = !tag.empty();
+        if (FLeafNamed)
+            BeginTag(tag, 0);
+    }
+    void LeafAttribute(std::string_view name, std::string_view value) {
+        if (FLeafNamed)
+            Attribute({}, name, value);
+    }
+    void EndLeaf() {
+        if (FLeafNamed)
+            Raw("/>\r\n");
+        Progress();
+        MaybeFlush();
+    }
     void WriteNode(TDomSimpleXMLElem* node, const std::string& indent);
     void Flush() {
         if (!FBuffer.empty()) {
@@ -188,10 +229,8 @@ private:
     // One attribute written straight into the buffer: ASCII name, no namespace, value of ordinary size
     // escaped by the document's own rules. False when the attribute needs the general path (nothing is
     // written then).
-    bool DirectAttribute(const TDomSimpleXMLProp& prop) {
-        const std::string_view name = prop.Name();
-        const std::string_view value = prop.Value();
-        if (!FDirectValues || !prop.NameSpace().empty() || name.empty() || name.size() > kDirectNameLimit ||
+    bool DirectAttribute(std::string_view nameSpace, std::string_view name, std::string_view value) {
+        if (!FDirectValues || !nameSpace.empty() || name.empty() || name.size() > kDirectNameLimit ||
             value.size() > kDirectValueLimit)
             return false;
         FBuffer.reserve(name.size() + 4 + value.size() * 6 + 8);
@@ -214,32 +253,66 @@ private:
         FBuffer.SetTail(d);
         return true;
     }
+    // The attribute of most documents: name and value both held inline (see TDomString), no
+    // namespace, plain ASCII; it is written from the two words of its texts without a look at its
+    // bytes one by one. False for any other attribute (nothing is written then).
+    bool ShortAttribute(const TDomSimpleXMLProp& prop) {
+        uint64_t name, value;
+        std::memcpy(&name, prop.FName.FBytes, sizeof name);
+        std::memcpy(&value, prop.FValue.FBytes, sizeof value);
+        // Both inline, and no namespace: its size is kept in the value's spare bytes from bit 4.
+        if (!(name & value & TDomString::kInlineTag) || (value >> 52) != 0)
+            return false;
+        const size_t nameSize = (name & 0xFF) >> 1;
+        const size_t valueSize = (value & 0xFF) >> 1;
+        name >>= 8;
+        value >>= 8;
+        if (nameSize == 0 || (name & LowBytes(nameSize) & kHighs) || !PlainWord(value, LowBytes(valueSize)))
+            return false;
+        // Whole words are stored; what lies beyond a text's size is overwritten or beyond the end.
+        FBuffer.reserve(24);
+        char* d = FBuffer.Tail();
+        *d = ' ';
+        std::memcpy(d + 1, &name, sizeof name);
+        d += 1 + nameSize;
+        d[0] = '=';
+        d[1] = '"';
+        std::memcpy(d + 2, &value, sizeof value);
+        d += 2 + valueSize;
+        *d++ = '"';
+        FBuffer.SetTail(d);
+        return true;
+    }
+    void Attribute(std::string_view nameSpace, std::string_view name, std::string_view value) {
+        if (DirectAttribute(nameSpace, name, value))
+            return;
+        // An attribute with neither name nor namespace cannot be written.
+        if (name.empty() && nameSpace.empty())
+            return;
+        FBuffer += ' ';
+        if (!nameSpace.empty()) {
+            Text(nameSpace);
+            FBuffer += ':';
+        }
+        Text(name);
+        if (FEncoder && FPlainEncode && FEscape != 0) {
+            FBuffer.append("=\"", 2);
+            AppendEscaped(FBuffer, value, FEscape, FUtf8);
+            FBuffer += '"';
+        } else if (FEncoder && !FPlainEncode) {
+            FBuffer += '=';
+            FScratch.assign(value);
+            FEncoder->EncodeValue(FScratch);
+            Quoted(FScratch);
+        } else {
+            FBuffer += '=';
+            Quoted(value);
+        }
+    }
     void Attributes(const TDomSimpleXMLProps& props) {
         props.ForEach([this](const TDomSimpleXMLProp& prop) {
-            if (DirectAttribute(prop))
-                return;
-            // An attribute with neither name nor namespace cannot be written.
-            if (prop.Name().empty() && prop.NameSpace().empty())
-                return;
-            FBuffer += ' ';
-            if (!prop.NameSpace().empty()) {
-                Text(prop.NameSpace());
-                FBuffer += ':';
-            }
-            Text(prop.Name());
-            if (FEncoder && FPlainEncode && FEscape != 0) {
-                FBuffer.append("=\"", 2);
-                AppendEscaped(FBuffer, prop.Value(), FEscape, FUtf8);
-                FBuffer += '"';
-            } else if (FEncoder && !FPlainEncode) {
-                FBuffer += '=';
-                FScratch.assign(prop.Value());
-                FEncoder->EncodeValue(FScratch);
-                Quoted(FScratch);
-            } else {
-                FBuffer += '=';
-                Quoted(prop.Value());
-            }
+            if (!FDirectValues || !ShortAttribute(prop))
+                Attribute(prop.NameSpace(), prop.Name(), prop.Value());
         });
     }
     const std::string& IndentAt(size_t depth) {
@@ -267,10 +340,15 @@ private:
     std::string_view TagOf(TDomSimpleXMLElem* e) {
         if (!FEncoder || !FEncoder->OnEncodeValue)
             return e->NameSpaceSize() == 0 ? e->Name() : std::string_view(FTag = e->FullName());
-        FTag = e->FullName();
+        return EncodedTag(e->FullName());
+    }
+    std::string_view EncodedTag(std::string_view name) {
+        FTag = name;
         FEncoder->OnEncodeValue(FEncoder, FTag);
         return FTag;
     }
+    // The start of a tag at that depth: indentation, "<" and the tag.
+    void BeginTag(std::string_view tag, size_t depth);
     // Tag: the element's tag (TagOf), kept by the caller for the end tag when children follow.
     bool OpenElement(TDomSimpleXMLElem* e, std::string_view tag, size_t depth);
     void CloseElement(std::string_view tag, size_t depth);
@@ -291,23 +369,28 @@ private:
     TDomOutput FBuffer;
     std::string FScratch;
     std::string FTag;
+    bool FLeafNamed = false;
 };
 
 // The start tag, or the whole element when it has no children. True when children follow.
+void TDomWriter::BeginTag(std::string_view tag, size_t depth) {
+    const std::string& indent = IndentAt(depth);
+    FBuffer.reserve(indent.size() + 1 + tag.size());
+    char* d = FBuffer.Tail();
+    d = CopyShort(d, indent.data(), indent.size());
+    *d++ = '<';
+    if (CopyAscii(d, tag)) {
+        FBuffer.SetTail(d);
+    } else {
+        FBuffer.SetTail(d - tag.size());
+        Text(tag);
+    }
+}
+
 bool TDomWriter::OpenElement(TDomSimpleXMLElem* e, std::string_view tag, size_t depth) {
     const bool named = !tag.empty();
     if (named) {
-        const std::string& indent = IndentAt(depth);
-        FBuffer.reserve(indent.size() + 1 + tag.size());
-        char* d = FBuffer.Tail();
-        d = CopyShort(d, indent.data(), indent.size());
-        *d++ = '<';
-        if (CopyAscii(d, tag)) {
-            FBuffer.SetTail(d);
-        } else {
-            FBuffer.SetTail(d - tag.size());
-            Text(tag);
-        }
+        BeginTag(tag, depth);
         Attributes(e->FProps);
     }
     if (e->HasItems()) {
@@ -393,9 +476,10 @@ void TDomWriter::WriteLeaf(TDomSimpleXMLElem* e, const std::string& indent) {
     Progress();
 }
 
-// Elements are written without recursion, so any depth is safe.
-void TDomWriter::WriteNode(TDomSimpleXMLElem* node, const std::string& indent) {
-    FEncoder = node->GetSimpleXML();
+// The document whose options and events apply to what is written next (none: the defaults), at
+// Indent.
+void TDomWriter::UseDocument(TDomSimpleXML* document, const std::string& indent) {
+    FEncoder = document;
     if (FEncoder) {
         FPlainEncode = !FEncoder->OnEncodeValue && (typeid(*FEncoder) == typeid(TDomSimpleXML) ||
                                                     typeid(*FEncoder) == typeid(TDomHackSimpleXML));
@@ -404,6 +488,11 @@ void TDomWriter::WriteNode(TDomSimpleXMLElem* node, const std::string& indent) {
     }
     FDirectValues = FEncoder && FPlainEncode && FEscape != 0;
     FIndents.assign(1, indent);
+}
+
+// Elements are written without recursion, so any depth is safe.
+void TDomWriter::WriteNode(TDomSimpleXMLElem* node, const std::string& indent) {
+    UseDocument(node->GetSimpleXML(), indent);
     if (node->Kind() != TDomSimpleXMLElem::TKind::Classic) {
         WriteLeaf(node, indent);
         MaybeFlush();
@@ -446,6 +535,29 @@ void TDomWriter::WriteNode(TDomSimpleXMLElem* node, const std::string& indent) {
 }
 
 // --- Entry points -----------------------------------------------------------------------------------------
+
+TDomLeafWriter::TDomLeafWriter(TStream& stream, TDomSimpleXML& document, const std::string& level)
+    : FWriter(std::make_unique<TDomWriter>(stream, &document)) {
+    FWriter->UseDocument(&document, level);
+}
+
+TDomLeafWriter::~TDomLeafWriter() = default;
+
+void TDomLeafWriter::BeginElement(std::string_view name) {
+    FWriter->BeginLeaf(name);
+}
+
+void TDomLeafWriter::Attribute(std::string_view name, std::string_view value) {
+    FWriter->LeafAttribute(name, value);
+}
+
+void TDomLeafWriter::EndElement() {
+    FWriter->EndLeaf();
+}
+
+void TDomLeafWriter::Flush() {
+    FWriter->Flush();
+}
 
 namespace {
 

@@ -12,10 +12,13 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include <time.h>
+
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
 #include "chart/Chart.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/ChartDialogsClasses.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
@@ -84,6 +87,7 @@ struct TWindowSetup {
         ui::RegisterDrawingClasses();
         ui::RegisterToolbarsClasses();
         chart::RegisterChartToolClasses();
+        chart::RegisterChartDialogClasses();
         About = NewForm<TForm>(Application);
         About->SetName("fmAbout");
         (new ui::TKvxAppStyler(About))->SetName("KvxAppStyler1");
@@ -142,23 +146,39 @@ void BM_LoadIntoWindow(benchmark::State& state) {
     Report(state, ours, theirs);
 }
 
+// The processor time of this thread so far, in milliseconds.
+double ThreadMilliseconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// Besides the times, the processor time each side takes ("ours_cpu_ms", "pugixml_cpu_ms"): the time of
+// a save to a disk includes waiting for the disk, which other work on the machine slows down.
 void BM_SaveToFile(benchmark::State& state) {
     TWindowSetup& s = Setup();
     s.Form->LoadChartDocument(s.File);
     pugi::xml_document doc;
     doc.load_buffer(s.Bytes.data(), s.Bytes.size());
     const std::string ourFile = s.Folder + "/ours.xml", theirFile = s.Folder + "/pugixml.xml";
-    double ours = 0, theirs = 0;
+    double ours = 0, theirs = 0, oursCpu = 0, theirsCpu = 0;
     for (auto _ : state) {
+        double cpu = ThreadMilliseconds();
         auto start = clock_type::now();
         s.Form->SaveChartDocument(ourFile);
         ours += Milliseconds(clock_type::now() - start);
+        oursCpu += ThreadMilliseconds() - cpu;
 
+        cpu = ThreadMilliseconds();
         start = clock_type::now();
         doc.save_file(theirFile.c_str(), "  ");
         theirs += Milliseconds(clock_type::now() - start);
+        theirsCpu += ThreadMilliseconds() - cpu;
     }
     Report(state, ours, theirs);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["ours_cpu_ms"] = oursCpu / n;
+    state.counters["pugixml_cpu_ms"] = theirsCpu / n;
 }
 
 void BM_SaveToMemory(benchmark::State& state) {

@@ -247,15 +247,109 @@ std::string FloatToStrF(double value, TFloatFormat format, int precision, int di
     return FloatToStrF(value, format, precision, digits, FormatSettings());
 }
 
-std::string FloatToStr(double value, const TFormatSettings& fs) {
+namespace {
+
+// The 15 significant digits of a normal value from 1E-5 up to below 1E15, written in fixed notation
+// without the decimal expansion of ToDecimal: the value times a power of ten is a whole number of at
+// most 117 bits, rounded to 15 digits half to even as the runtime rounds them. Null when the value
+// rounds to 1E15 (which is written with an exponent).
+char* FixedFloatText(double value, char* out, char separator) {
+    int binaryExponent;
+    const double fraction = std::frexp(std::fabs(value), &binaryExponent); // [0.5, 1) * 2^exponent
+    const auto mantissa = static_cast<uint64_t>(std::ldexp(fraction, 53));
+    const int shift = 53 - binaryExponent; // value = mantissa / 2^shift, shift from 4 to 70 here
+    static constexpr uint64_t kPowers[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000,
+                                           10000000000000000000u};
+    constexpr uint64_t kLow = 100000000000000, kHigh = 1000000000000000; // 1E14, 1E15
+    // The position of the first digit: a guess from the binary exponent (log10(2) = 0.30103), corrected
+    // by the digits it gives.
+    int decimalExponent = (binaryExponent - 1) * 30103 / 100000;
+    unsigned __int128 scaled;
+    uint64_t digits;
+    for (;;) {
+        const int power = 14 - decimalExponent; // 0 to 19 in this range
+        if (power < 0 || power > 19)
+            return nullptr;
+        scaled = static_cast<unsigned __int128>(mantissa) * kPowers[power];
+        const unsigned __int128 whole = scaled >> shift;
+        if (whole >= kHigh) {
+            ++decimalExponent;
+        } else if (whole < kLow) {
+            --decimalExponent;
+        } else {
+            digits = static_cast<uint64_t>(whole);
+            break;
+        }
+    }
+    const unsigned __int128 rest = scaled & ((static_cast<unsigned __int128>(1) << shift) - 1);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (digits & 1)))
+        ++digits;
+    if (digits == kHigh) {
+        digits = kLow;
+        ++decimalExponent;
+    }
+    if (decimalExponent > 14)
+        return nullptr;
+    while (digits % 10 == 0)
+        digits /= 10;
+    char text[16];
+    const int count = static_cast<int>(std::to_chars(text, text + sizeof text, digits).ptr - text);
+    const int exponent = decimalExponent + 1; // digits before the separator
+    if (value < 0)
+        *out++ = '-';
+    if (exponent <= 0) {
+        *out++ = '0';
+        *out++ = separator;
+        out = std::fill_n(out, -exponent, '0');
+        return std::copy_n(text, count, out);
+    }
+    if (exponent >= count) {
+        out = std::copy_n(text, count, out);
+        return std::fill_n(out, exponent - count, '0');
+    }
+    out = std::copy_n(text, exponent, out);
+    *out++ = separator;
+    return std::copy_n(text + exponent, count - exponent, out);
+}
+
+} // namespace
+
+char* FloatToText(double value, char* buffer, const TFormatSettings& fs) {
+    const double magnitude = std::fabs(value);
     // Whole numbers below 1E15 come out as their digits alone: no rounding, separator or exponent. They
     // are most of what files of counts and pixel positions hold, so they skip the decimal expansion.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        char buf[24];
-        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<int64_t>(value));
-        return std::string(buf, res.ptr);
+    if (magnitude < 1e15 && value == std::trunc(value))
+        return std::to_chars(buffer, buffer + kFloatTextSize, static_cast<int64_t>(value)).ptr;
+    if (magnitude >= 1e-5 && magnitude < 1e15) {
+        if (char* end = FixedFloatText(value, buffer, fs.DecimalSeparator))
+            return end;
     }
-    return FloatToStrF(value, ffGeneral, kMaxPrecision, 0, fs);
+    const std::string text = FloatToStrF(value, ffGeneral, kMaxPrecision, 0, fs);
+    return std::copy(text.begin(), text.end(), buffer);
+}
+
+std::string FloatToStr(double value, const TFormatSettings& fs) {
+    char buffer[kFloatTextSize];
+    return std::string(buffer, FloatToText(value, buffer, fs));
 }
 
 std::string FloatToStr(double value) {

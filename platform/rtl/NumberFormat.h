@@ -85,6 +85,10 @@ enum TFloatFormat { ffGeneral, ffExponent, ffFixed, ffNumber, ffCurrency };
 // NaN and infinities give "NAN", "INF" and "-INF"; -0 gives "0".
 std::string FloatToStr(double value);
 std::string FloatToStr(double value, const TFormatSettings& fs);
+// The same text written to buffer, which has room for kFloatTextSize bytes; answers the end of the text.
+// For writers of many numbers, which need no string for each.
+constexpr size_t kFloatTextSize = 32;
+char* FloatToText(double value, char* buffer, const TFormatSettings& fs);
 
 // precision: significant digits (at most 15); digits: minimum exponent digits (0..4) for ffGeneral and
 // ffExponent, decimals (0..18) for ffFixed, ffNumber and ffCurrency. A fixed format whose integer part

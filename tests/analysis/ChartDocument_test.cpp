@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -51,6 +52,15 @@ std::string Scratch(const std::string& name) {
     return dir + "/" + name;
 }
 
+// Text read into Tree, and the text the tree writes for it.
+std::string TreesText(const std::string& Text, xml::TDomSimpleXML& Tree) {
+    plat::TStringStream in(Text);
+    Tree.LoadFromStream(in);
+    plat::TStringStream out;
+    Tree.SaveToStream(out);
+    return out.DataString();
+}
+
 } // namespace
 
 TEST(ChartDocumentWriter, MatchesTheFormatsLayoutByteForByte) {
@@ -71,6 +81,35 @@ TEST(ChartDocumentWriter, FloatsFollowTheLocale) {
     EXPECT_NE(text.find("MaxValue=\"2000,25\""), std::string::npos) << text;
     EXPECT_NE(text.find("MaxYValue=\"30,5\""), std::string::npos) << text;
     EXPECT_NE(text.find("<point index=\"0\" X=\"1,5E-7\" Y=\"1E20\"/>"), std::string::npos) << text;
+}
+
+// Points are written straight from their values, the rest of a frame by the tree: the text must be the
+// tree's also where the locale's decimal separator is a character the file escapes, and for values of
+// every form.
+TEST(ChartDocumentWriter, PointsWrittenStraightAreTheTreesText) {
+    TChartDocumentFrame frame;
+    frame.Title = "FRAME 1";
+    frame.X = {0, 1.5, -2.25, 1e20, 1.5e-7, 1234.56789012345, std::numeric_limits<double>::infinity()};
+    frame.Y = {std::nan(""), -0.0, 0.1, 1e-5, 999999999999999.9, -4096, 1.0 / 3};
+    TChartDocument doc;
+    doc.Frames = {frame, frame};
+    for (char separator : {'.', ',', '&', '<', '"', '\xB7'}) {
+        plat::TScopedFormatSettings scope;
+        plat::FormatSettings().DecimalSeparator = separator;
+        const std::string text = ChartDocumentText(doc);
+        xml::TDomSimpleXML tree;
+        EXPECT_EQ(text, TreesText(text, tree)) << separator;
+        xml::TDomSimpleXMLElem* points =
+            tree.Root()->Items().ItemByName("Frames")->Items().Item(1)->Items().ItemByName("points");
+        ASSERT_EQ(points->Items().Count(), 7) << separator;
+        // A byte from 0x80 alone is no UTF-8: it is read back as the Latin-1 character it stands for.
+        for (int i = 0; i < 7 && static_cast<unsigned char>(separator) < 0x80; ++i) {
+            xml::TDomSimpleXMLProps& p = points->Items().Item(i)->Properties();
+            EXPECT_EQ(p.ValueOf("index"), std::to_string(i));
+            EXPECT_EQ(p.ValueOf("X"), plat::FloatToStr(frame.X[i])) << separator;
+            EXPECT_EQ(p.ValueOf("Y"), plat::FloatToStr(frame.Y[i])) << separator;
+        }
+    }
 }
 
 TEST(ChartDocumentWriter, PointsStopAtTheShorterOfXAndY) {
@@ -117,11 +156,7 @@ TEST(ChartDocumentWriter, FramesWrittenOneAtATimeGiveTheWholeTreesText) {
         doc.TextBoxes = c.Boxes;
         const std::string text = ChartDocumentText(doc);
         xml::TDomSimpleXML tree;
-        plat::TStringStream in(text);
-        tree.LoadFromStream(in);
-        plat::TStringStream out;
-        tree.SaveToStream(out);
-        EXPECT_EQ(text, out.DataString()) << c.Name;
+        EXPECT_EQ(text, TreesText(text, tree)) << c.Name;
         xml::TDomSimpleXMLElem* frames = tree.Root()->Items().ItemByName("Frames");
         ASSERT_NE(frames, nullptr) << c.Name;
         EXPECT_EQ(frames->Items().Count(), static_cast<int>(c.Frames.size())) << c.Name;

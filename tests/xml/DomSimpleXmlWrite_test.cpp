@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "ExternalTool.h"
 #include "platform/rtl/Stream.h"
@@ -277,6 +278,68 @@ TEST(DomSimpleXmlWrite, DeclarationValuesReadBack) {
     TDomSimpleXML back;
     Load(back, text);
     EXPECT_EQ(dynamic_cast<TDomSimpleXMLElemHeader*>(back.Prolog().Item(0))->Version(), "1\"0");
+}
+
+// Elements written straight from their texts are the bytes the tree writer writes for the same elements
+// as nodes, whatever the document's options, encoding and events, and for attributes of every kind:
+// plain, escaped, beyond ASCII, inline or long, and values too long for the writer's direct path.
+TEST(DomSimpleXmlWrite, LeafWriterWritesWhatTheTreeWrites) {
+    const std::vector<std::pair<std::string, std::string>> attributes = {
+        {"index", "12"},
+        {"X", "1234.56789012345"},
+        {"a", ""},
+        {"quote", "say \"hi\" & 'bye' <now>"},
+        {"high", "Gr\xC3\xB6\xC3\x9F"
+                 "e \xE2\x88\x91 \xB7"},
+        {"n\xC3\xA4me", "v"},
+        {"long", std::string(5000, 'x') + "&"},
+        {"", "nameless"},
+    };
+    struct TCase {
+        const char* Name;
+        TDomSimpleXMLOptions Options;
+        bool Utf8;
+        bool Event;
+    };
+    const TCase cases[] = {
+        {"defaults", DefaultSimpleXMLOptions, false, false},
+        {"UTF-8 file", DefaultSimpleXMLOptions, true, false},
+        {"entities only", sxoAutoIndent | sxoAutoEncodeEntity, false, false},
+        {"no escaping", sxoAutoIndent, false, false},
+        {"encode event", DefaultSimpleXMLOptions, false, true},
+    };
+    for (const TCase& c : cases) {
+        TDomSimpleXML doc;
+        doc.SetOptions(c.Options);
+        if (c.Utf8)
+            doc.Prolog().FindHeader()->SetEncoding("UTF-8");
+        if (c.Event)
+            doc.OnEncodeValue = [](plat::TObject*, std::string& value) { value = "[" + value + "]"; };
+        doc.Root()->SetName("r");
+        plat::TStringStream tree, straight;
+        TDomLeafWriter leaves(straight, doc, "    ");
+        // Each attribute alone, all of them together, none, and an element without a name.
+        std::vector<std::vector<std::pair<std::string, std::string>>> elements;
+        for (const auto& attribute : attributes)
+            elements.push_back({attribute});
+        elements.push_back(attributes);
+        elements.push_back({});
+        for (size_t i = 0; i < elements.size(); ++i) {
+            const std::string name = i + 1 == elements.size() ? "" : "e";
+            TDomSimpleXMLElem* e =
+                name.empty() ? doc.Root()->Items().AddElement(new TDomSimpleXMLElemClassic(doc.Root()))
+                             : doc.Root()->Items().Add(name);
+            leaves.BeginElement(name);
+            for (const auto& [attribute, value] : elements[i]) {
+                e->Properties().Add(attribute, value);
+                leaves.Attribute(attribute, value);
+            }
+            leaves.EndElement();
+            e->SaveToStream(tree, "    ", &doc);
+        }
+        leaves.Flush();
+        EXPECT_EQ(straight.DataString(), tree.DataString()) << c.Name;
+    }
 }
 
 TEST(DomSimpleXmlWrite, EventsSeeEveryNodeAndValue) {

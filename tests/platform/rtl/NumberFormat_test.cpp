@@ -5,8 +5,11 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace plat;
 
@@ -67,6 +70,64 @@ TEST(FloatToStr, GeneralFormWithFifteenDigits) {
         EXPECT_EQ(FloatToStr(c.in, PointLocale()), c.out) << c.in;
     EXPECT_EQ(FloatToStr(1.5, CommaLocale()), "1,5");
     EXPECT_EQ(FloatToStr(-1.25e-7, CommaLocale()), "-1,25E-7");
+}
+
+// The text of FloatToStr (and FloatToText, which writers of many numbers use) is made without the
+// general decimal expansion where it can be: it must be that expansion's text to the byte, in both
+// notations, at the edges of the fixed range, on ties in the 16th digit and in any locale.
+TEST(FloatToStr, FastTextIsTheGeneralFormsText) {
+    std::vector<double> values = {
+        1.000030517578125,        // a tie in the 16th digit: rounded to even
+        1.000091552734375,        // a tie rounded up to even
+        0.5000152587890625,       // the same below 1
+        999999999999999.5,        // rounds up to 1E15, the exponent form
+        999999999999999.4,        // stays below it
+        0.0000099999999999999995, // rounds up into the fixed range
+        0.00001,
+        0.000010000000000000001,
+        9.99999999999999e-6,
+        0.1,
+        0.3,
+        1.0 / 3,
+        2.0 / 3,
+        1e-4,
+        99.99999999999999,
+        123456789.123456789,
+        4503599627370495.5,
+        1234.5678901234567,
+        std::nextafter(1.0, 2.0),
+        std::nextafter(1.0, 0.0),
+        std::nextafter(10.0, 0.0),
+        std::nextafter(1e14, 0.0),
+        std::nextafter(1e14, 1e15),
+    };
+    // Every power of ten of the fixed range and its neighbours, and random values of all sizes.
+    for (int e = -6; e <= 16; ++e) {
+        const double p = std::pow(10.0, e);
+        values.insert(values.end(), {p, std::nextafter(p, 0.0), std::nextafter(p, 2 * p), p * 1.5, p / 3});
+    }
+    std::mt19937_64 rng(11);
+    std::uniform_real_distribution<double> mantissa(1, 10);
+    std::uniform_int_distribution<int> exponent(-8, 17);
+    for (int i = 0; i < 200000; ++i)
+        values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    std::uniform_int_distribution<uint64_t> bits;
+    for (int i = 0; i < 20000; ++i) {
+        double v;
+        const uint64_t b = bits(rng);
+        std::memcpy(&v, &b, sizeof v);
+        values.push_back(v);
+    }
+    for (const TFormatSettings& fs : {PointLocale(), CommaLocale()}) {
+        for (double magnitude : values) {
+            for (double v : {magnitude, -magnitude}) {
+                char buffer[kFloatTextSize];
+                const std::string text(buffer, FloatToText(v, buffer, fs));
+                ASSERT_EQ(text, FloatToStrF(v, ffGeneral, 15, 0, fs)) << std::hexfloat << v;
+                ASSERT_EQ(FloatToStr(v, fs), text) << std::hexfloat << v;
+            }
+        }
+    }
 }
 
 TEST(FloatToStr, UsesCurrentLocaleAndReadsBack) {
