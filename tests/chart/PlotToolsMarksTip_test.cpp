@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlotToolsTestUtil.h"
+#include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotToolsMarksTip.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -14,16 +15,6 @@ using namespace charttest;
 
 namespace {
 
-class TDrawCountingChart : public TChart {
-public:
-    using TChart::TChart;
-    int Draws = 0;
-    void DrawChart(const TRect& Rect) override {
-        ++Draws;
-        TChart::DrawChart(Rect);
-    }
-};
-
 struct MarksTip : ::testing::Test {
     TTestDriver Driver;
     TForm* Form = NewForm<TForm>(Application);
@@ -33,11 +24,7 @@ struct MarksTip : ::testing::Test {
     int Shown = 0;
 
     MarksTip() {
-        Form->SetBounds(0, 0, 500, 400);
-        Chart->SetParent(Form);
-        Chart->SetBounds(10, 10, 460, 340);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
+        PlaceChart(Form, Chart, 460, 340);
         Chart->BottomAxis()->SetAxisRange(0, 10);
         Chart->LeftAxis()->SetAxisRange(0, 10);
         Dots->AddXY(2, 2, "first & one|two");

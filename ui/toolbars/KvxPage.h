@@ -25,7 +25,9 @@ class TKvxToolBar;
 class TKvxPageScrollButton;
 class TMinimizedRibbonWindow;
 class TShortCutHintWindow;
+namespace toolbar {
 class TCustomKvxToolBarStyler;
+}
 
 // The caption bar settings of the pager. Every published setter fires OnChange after a change.
 class TKvxPageCaption : public plat::TPersistent {
@@ -110,7 +112,7 @@ public:
     const std::string& WideCaption() const { return FWideCaption; }
     void SetPageWideCaption(const std::string& Value);
     // The styler the page paints with: the pager's styler in force, none without a pager.
-    TCustomKvxToolBarStyler* PageStyler() const;
+    toolbar::TCustomKvxToolBarStyler* PageStyler() const;
 
     // ---- Toolbars ----
     // Registers a toolbar child; answers its index, or -1 when nothing was registered.

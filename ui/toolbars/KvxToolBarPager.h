@@ -87,11 +87,11 @@ public:
     bool EnableWheel() const { return FEnableWheel; }
     void SetEnableWheel(bool Value) { FEnableWheel = Value; }
     toolbar::TTabGroups* TabGroups() const { return FTabGroups.get(); }
-    void SetTabGroups(toolbar::TTabGroups* Value);
+    void SetTabGroups(toolbar::TTabGroups* Value) { FTabGroups->Assign(Value); }
     toolbar::TKTBTabSettings* TabSettings() const { return FTabSettings.get(); }
-    void SetTabSettings(toolbar::TKTBTabSettings* Value);
+    void SetTabSettings(toolbar::TKTBTabSettings* Value) { FTabSettings->Assign(Value); }
     toolbar::TPersistence* Persistence() const { return FPersistence.get(); }
-    void SetPersistence(toolbar::TPersistence* Value);
+    void SetPersistence(toolbar::TPersistence* Value) { FPersistence->Assign(Value); }
     // Hides the control's setter: a TKvxPopupMenu also takes the menu styler of the styler in force.
     void SetPopupMenu(plat::TComponent* Value);
     TCustomKvxToolBarStyler* ToolBarStyler() const { return FToolBarStyler; }
@@ -189,6 +189,9 @@ public:
     TKvxPageScrollButton* LeftScrollButton() const { return FLeftScrollButton; }
     TKvxPageScrollButton* RightScrollButton() const { return FRightScrollButton; }
     void InvalidateTab(int Index);
+    // A pixel of Source, which paints the pager (its canvas or the off-screen picture of its paint), read
+    // only inside the pager's bounds; false leaves Color alone.
+    bool ReadCanvasPixel(plat::TCanvas& Source, int X, int Y, plat::TColor& Color) const;
 
     // ---- Caption bar, tab groups, quick access toolbar ----
     plat::TRect CaptionButtonsRect() const;
@@ -275,7 +278,8 @@ private:
     // Tab appearance of the tab: its group's when it is in a group.
     toolbar::TCustomTabAppearance* TabAppearanceOf(int Index) const;
     bool PageInGroup(int Index) const { return GroupOfTab(Index) >= 0; }
-    void SetPageTabWidthShift(int From, int Delta);
+    // Moves the tab left of every visible tab after From by Delta.
+    void ShiftTabsAfter(int From, int Delta);
     void FitTooWide(int Available);
     void FitTooNarrow(int Available, int Shrunk);
     void StartGlow(TKvxPage* Page, int Step, int Mode);
@@ -290,12 +294,14 @@ private:
     void DrawTab(int Index);
     void DrawPageShadow();
     void DrawCornerMarks();
-    void DrawDesignGuidance();
+    void CopyCanvasPixel(plat::TCanvas& Canvas, int ToX, int ToY, int FromX, int FromY) const;
     // ---- Caption bar input ----
     bool CaptionMouseDown(plat::TMouseButton Button, int X, int Y);
     void DblClickAt(int X, int Y);
     void ToggleFormMaximized();
-    void MakeGlyphList(std::unique_ptr<plat::TImageList>& List, bool Restore);
+    void MakeSmallGlowButton(TKvxGlowButton*& Button, void (TKvxToolBarPager::*Click)(plat::TObject*));
+    void MakeGlyphList(std::unique_ptr<plat::TImageList>& List, bool Restore, TKvxGlowButton* Close,
+                       TKvxGlowButton* Max, TKvxGlowButton* Min);
     // ---- MDI child buttons ----
     void HookMDIForm();
     void UnhookMDIForm();
@@ -381,7 +387,6 @@ private:
     bool FAltWatch = false;
     int FAltHoldTime = 0;
     TKvxQuickAccessToolBar* FQuickAccessToolBar = nullptr;
-    bool FDefaultPages = false;
     bool FEnableWheel = true;
     std::unique_ptr<toolbar::TPersistence> FPersistence;
     bool FFolded = false;

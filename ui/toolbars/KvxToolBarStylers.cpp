@@ -159,6 +159,19 @@ TCustomKvxToolBarStyler::~TCustomKvxToolBarStyler() {
     BeforeDestruction();
 }
 
+TCustomKvxToolBarStyler* ReassignStyler(TControl* Client, TCustomKvxToolBarStyler* Old,
+                                        TCustomKvxToolBarStyler* Value, TCustomKvxToolBarStyler* Internal) {
+    if (Old && Old != Internal) {
+        Old->UnregisterStylerClient(Client);
+        Old->RemoveFreeNotification(Client);
+    }
+    if (!Value)
+        return Internal;
+    Value->RegisterStylerClient(Client);
+    Value->FreeNotification(Client);
+    return Value;
+}
+
 int TCustomKvxToolBarStyler::RegisterStylerClient(TControl* Control) {
     FClients.Add(Control);
     return FClients.Count() - 1;
