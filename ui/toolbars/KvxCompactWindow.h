@@ -48,6 +48,7 @@ protected:
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
+    void ActivationChanged(bool Active);
     plat::TComponent* FOwnerControl = nullptr;
     TKvxGlowButton* FDropDownButton = nullptr;
 };
@@ -80,6 +81,8 @@ protected:
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
+    void ActivationChanged(bool Active);
+    bool PagerFocused() const;
     plat::TComponent* FOwnerControl = nullptr;
     TKvxToolBarPager* FPager = nullptr;
     TKvxPage* FPage = nullptr;

@@ -214,7 +214,9 @@ void TKvxToolBarPager::ExitKeyTips(bool Pages) {
 }
 
 TShortCutHintWindow* TKvxToolBarPager::CreateKeyTipWindow(TKvxPage*) {
-    auto* window = new TShortCutHintWindow(this);
+    // Owned by the key-tip window list alone: the pager frees what is left of it when it goes, after
+    // its owned components would already be gone.
+    auto* window = new TShortCutHintWindow(nullptr);
     window->SetColor(plat::clWhite);
     window->SetColorTo(FCurrentStyler->ButtonAppearance()->Color());
     FKeyTipWindows.Add(window);
@@ -252,7 +254,7 @@ void TKvxToolBarPager::KeyTipKey(uint16_t Key) {
                         target = active->CompanionPage();
                     }
                     if (target) {
-                        if (TKvxToolBar* bar = target->FirstPageToolBar(true))
+                        if (TKvxToolBar* bar = target->FirstPageToolBar(true); bar && bar->CanFocus())
                             bar->SetFocus();
                         target->EnterPageKeyTips();
                     }
@@ -328,7 +330,7 @@ void TKvxToolBarPager::AltTimerTick(plat::TObject*) {
     // Only the window the user works in shows key tips.
     plat::TCustomForm* form = ParentForm();
     if (form && form->HandleAllocated() && plat::GetActiveWindow() == form->WindowHandle()) {
-        if (!Focused())
+        if (!Focused() && CanFocus())
             SetFocus();
         EnterKeyTips();
     }
@@ -361,7 +363,7 @@ void TKvxToolBarPager::WMKeyDown(TMessage& Message) {
     case plat::VK_DOWN: {
         TKvxPage* page = ActivePage();
         if (page && Focused() && page->ToolBarCount() > 0 && page->GetPageToolBar(0)->CanFocus())
-            if (TKvxToolBar* bar = page->FirstPageToolBar(true)) {
+            if (TKvxToolBar* bar = page->FirstPageToolBar(true); bar && bar->CanFocus()) {
                 bar->SetFocus();
                 ExitKeyTips(false);
             }

@@ -316,6 +316,18 @@ void TContainerAppearance::Assign(TPersistent* Source) {
 
 // --- Two-half backgrounds --------------------------------------------------------------------------------
 
+tabpaint::TFaceColors TVistaBackground::FaceColors() const {
+    tabpaint::TFaceColors f;
+    f.Color = Color();
+    f.ColorTo = ColorTo();
+    f.ColorMirror = ColorMirror();
+    f.ColorMirrorTo = ColorMirrorTo();
+    f.BorderColor = BorderColor();
+    f.Gradient = Gradient();
+    f.GradientMirror = GradientMirror();
+    return f;
+}
+
 void TVistaBackground::Assign(TPersistent* Source) {
     auto* src = dynamic_cast<TVistaBackground*>(Source);
     if (!src) {

@@ -219,6 +219,8 @@ public:
     TVistaBackground() = default;
     // Copies everything; only a differing gradient kind notifies.
     void Assign(plat::TPersistent* Source) override;
+    // The two halves and the frame as the face painters take them.
+    tabpaint::TFaceColors FaceColors() const;
 
     KVX_TB_NOTIFYING(int, Steps, 64)
     KVX_TB_NOTIFYING(plat::TColor, Color, plat::clWhite)

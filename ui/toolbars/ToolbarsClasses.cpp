@@ -5,11 +5,13 @@
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
+#include "ui/toolbars/KvxPage.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarContainer.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarCustomizer.h"
 #include "ui/toolbars/KvxToolBarForm.h"
+#include "ui/toolbars/KvxToolBarPager.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace ui {
@@ -28,8 +30,10 @@ void RegisterToolbarsClasses() {
         &TKvxToolBarCustomizer::StaticClass(),
         &TFloatingWindow::StaticClass(),
         &TKvxGlowMenuButton::StaticClass(),
+        &TKvxPage::StaticClass(),
         &TKvxQuickAccessToolBar::StaticClass(),
         &TKvxToolBarForm::StaticClass(),
+        &TKvxToolBarPager::StaticClass(),
     });
 }
 
