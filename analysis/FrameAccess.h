@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <span>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "chart/PlotEngine.h"
 #include "chart/PlotEngineSeries.h"
@@ -29,6 +31,28 @@ inline std::span<const double> YOf(chart::TChartSeries* Frame) {
 // Appends one point per value, in order, with an empty label and the automatic colour.
 inline void AppendPoints(chart::TChartSeries* Target, std::span<const double> X, std::span<const double> Y) {
     Target->AppendXY(X, Y);
+}
+
+// The same with arrays of the routine's own, which a cleared target takes over without a copy when they
+// come from FrameArray.
+inline void AppendPoints(chart::TChartSeries* Target, std::vector<double>&& X, std::vector<double>&& Y) {
+    Target->AppendXY(std::move(X), std::move(Y));
+}
+
+// An array of Count zeros, or a copy of Values, with room for the capacity a series gives that many
+// values, so that a cleared series takes it over whole.
+inline std::vector<double> FrameArray(size_t Count) {
+    std::vector<double> a;
+    a.reserve(chart::TChartValueList::GrownCapacity(0, Count));
+    a.resize(Count);
+    return a;
+}
+
+inline std::vector<double> FrameArray(std::span<const double> Values) {
+    std::vector<double> a;
+    a.reserve(chart::TChartValueList::GrownCapacity(0, Values.size()));
+    a.assign(Values.begin(), Values.end());
+    return a;
 }
 
 } // namespace analysis::frame

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <limits>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "analysis/FrameAccess.h"
 #include "analysis/LiveFrameSource.h"
@@ -333,10 +335,11 @@ void TfmChart::btn_loadClick(TObject*) {
 
     ++FNextFrameNumber;
     TLineSeries* frame = NewFrame(title);
-    const bool relative = RelativeMode();
-    const std::string noLabel;
-    for (int i = 0; i < count; ++i)
-        frame->AddXY(x[i], relative ? y[i] * 100 / FReferenceMax : y[i], noLabel, AutoColor);
+    std::vector<double> values = analysis::frame::FrameArray(y);
+    if (RelativeMode())
+        for (double& v : values)
+            v = v * 100 / FReferenceMax;
+    analysis::frame::AppendPoints(frame, analysis::frame::FrameArray(x), std::move(values));
 }
 
 void TfmChart::btn_deleteClick(TObject*) {

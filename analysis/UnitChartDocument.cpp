@@ -2,7 +2,8 @@
 // copying frames into a new window, and the export dispatcher of Save Chart.
 #include <algorithm>
 #include <cmath>
-#include <span>
+#include <utility>
+#include <vector>
 
 #include "analysis/ChartDocument.h"
 #include "analysis/ChartExport.h"
@@ -15,7 +16,6 @@
 #include "chart/PlotSelectorTool.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/MessageLoop.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
@@ -24,13 +24,6 @@ using namespace chart;
 using analysis::TPeaksObject;
 
 namespace {
-
-// A whole frame's points at once: the chart hears of them once, not once per point.
-void AppendFramePoints(TChartSeries* Frame, std::span<const double> X, std::span<const double> Y) {
-    Frame->SuspendUpdates();
-    ScopeGuard resume([Frame] { Frame->ResumeUpdates(); });
-    analysis::frame::AppendPoints(Frame, X, Y);
-}
 
 void AddPeaks(TPeaksObject* Peaks, const std::vector<int>& Maxima, const std::vector<int>& Minima) {
     for (int index : Maxima)
@@ -133,7 +126,7 @@ bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
         count = source.X.size();
         TLineSeries* frame = NewFrame(source.Title);
         frame->SetSeriesColor(static_cast<TColor>(source.Color));
-        AppendFramePoints(frame, source.X, source.Y);
+        analysis::frame::AppendPoints(frame, source.X, source.Y);
         AddPeaks(PeaksOf(frame), source.Maxima, source.Minima);
     }
     for (const TChartDocumentTextBox& box : Document.TextBoxes)
@@ -172,7 +165,7 @@ int TfmChart::ImportFrame(const std::string& FileName, int Position) {
         return 0;
     TLineSeries* frame = NewFrame(source.Title);
     frame->SetSeriesColor(static_cast<TColor>(source.Color));
-    std::vector<double> y = source.Y;
+    std::vector<double> y = std::move(source.Y);
     if (RelativeMode()) {
         // The frame's own largest value decides, not the one its file claims.
         const double m = *std::max_element(y.begin(), y.end());
@@ -182,7 +175,7 @@ int TfmChart::ImportFrame(const std::string& FileName, int Position) {
             for (double& v : y)
                 v = v * 100 / FReferenceMax;
     }
-    AppendFramePoints(frame, source.X, y);
+    analysis::frame::AppendPoints(frame, std::move(source.X), std::move(y));
     AddPeaks(PeaksOf(frame), source.Maxima, source.Minima);
     return 1;
 }
@@ -244,11 +237,11 @@ void TfmChart::CopyFramesFrom(TfmChart* Source) {
         TLineSeries* frame = NewFrame(from->Title());
         frame->SetSeriesColor(from->SeriesColor());
         ++FNextFrameNumber;
-        std::vector<double> absolute(y.begin(), y.end());
+        std::vector<double> absolute = analysis::frame::FrameArray(y);
         if (relative)
             for (double& v : absolute)
                 v = v * reference / 100;
-        AppendFramePoints(frame, x, absolute);
+        analysis::frame::AppendPoints(frame, analysis::frame::FrameArray(x), std::move(absolute));
         if (const TPeaksObject* peaks = PeaksOf(from)) {
             TPeaksObject* copy = PeaksOf(frame);
             for (int k = 0; k < peaks->PeakCount(); ++k)

@@ -245,13 +245,12 @@ int DerivativeValues(TValues X, TValues Y, double H, TDoubleArray& Out) {
 int DerivativeFrame(chart::TChartSeries* Source, chart::TChartSeries* Target, double H) {
     if (!Source || !Target)
         return DerivativeNoFrame;
-    const TValues x = frame::XOf(Source);
-    const std::vector<double> xs(x.begin(), x.end());
-    TDoubleArray out;
+    std::vector<double> xs = frame::FrameArray(frame::XOf(Source));
+    TDoubleArray out = frame::FrameArray(xs.size());
     const int status = DerivativeValues(xs, frame::YOf(Source), H, out);
     Target->ClearPoints();
     if (status == DerivativeDone)
-        frame::AppendPoints(Target, xs, out);
+        frame::AppendPoints(Target, std::move(xs), std::move(out));
     return status;
 }
 

@@ -53,8 +53,7 @@ struct TFrameCopy {
 };
 
 TFrameCopy CopyOf(chart::TChartSeries* Frame) {
-    const TValues x = frame::XOf(Frame), y = frame::YOf(Frame);
-    return {std::vector<double>(x.begin(), x.end()), std::vector<double>(y.begin(), y.end())};
+    return {frame::FrameArray(frame::XOf(Frame)), frame::FrameArray(frame::YOf(Frame))};
 }
 
 // Runs Op on every point of the source and writes the results into the cleared target.
@@ -65,7 +64,7 @@ template <typename TOp> void MapFrame(chart::TChartSeries* Source, chart::TChart
     for (double& y : f.Y)
         y = Op(y);
     Target->ClearPoints();
-    frame::AppendPoints(Target, f.X, f.Y);
+    frame::AppendPoints(Target, std::move(f.X), std::move(f.Y));
 }
 
 enum class TFrameSum { Add, Subtract, Average };
@@ -83,7 +82,7 @@ void CombineFrames(TFrameList Frames, chart::TChartSeries* Target, TFrameSum Kin
             x = frame::XOf(f);
         }
     }
-    std::vector<double> outX(x.begin(), x.end()), outY(static_cast<size_t>(longest));
+    std::vector<double> outX = frame::FrameArray(x), outY = frame::FrameArray(static_cast<size_t>(longest));
     for (size_t j = 0; j < outY.size(); ++j) {
         double s = 0;
         for (size_t k = 0; k < ys.size(); ++k) {
@@ -101,7 +100,7 @@ void CombineFrames(TFrameList Frames, chart::TChartSeries* Target, TFrameSum Kin
         outY[j] = s;
     }
     Target->ClearPoints();
-    frame::AppendPoints(Target, outX, outY);
+    frame::AppendPoints(Target, std::move(outX), std::move(outY));
 }
 
 } // namespace
@@ -176,9 +175,7 @@ void MovingAverage(TValues Y, int Width, std::span<double> Out) {
         first = h;
         last = n - 1 - h;
         const int w = 2 * h + 1;
-        WindowSums(Y.data(), n, w, Out.data() + first);
-        for (int i = first; i <= last; ++i)
-            Out[i] /= w;
+        WindowMeans(Y.data(), n, w, Out.data() + first);
     }
     for (int i = 0; i < n; ++i) {
         if (i == first) {
@@ -196,11 +193,13 @@ void MovingAverage(TValues Y, int Width, std::span<double> Out) {
 void MovingAverage(chart::TChartSeries* Source, chart::TChartSeries* Target, int Width) {
     if (!Source || !Target)
         return;
-    TFrameCopy f = CopyOf(Source);
-    std::vector<double> out(f.Y.size());
-    MovingAverage(f.Y, Width, out);
+    const TValues y = frame::YOf(Source);
+    std::vector<double> out = frame::FrameArray(y.size());
+    MovingAverage(y, Width, out);
+    // The target may be the source: its X values are kept before it is cleared.
+    std::vector<double> xs = frame::FrameArray(frame::XOf(Source));
     Target->ClearPoints();
-    frame::AppendPoints(Target, f.X, out);
+    frame::AppendPoints(Target, std::move(xs), std::move(out));
 }
 
 void AddFrames(TFrameList Frames, chart::TChartSeries* Target) {

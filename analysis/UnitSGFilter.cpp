@@ -188,14 +188,15 @@ int SavGolFilter(std::span<const double> Y, TDoubleArray& Out, int Nl, int Nr, i
 int SavGolFilter(chart::TChartSeries* Source, chart::TChartSeries* Target, int Nl, int Nr, int M, int Ld) {
     if (!Source || !Target)
         return 1;
-    const std::span<const double> x = frame::XOf(Source), y = frame::YOf(Source);
-    const std::vector<double> xs(x.begin(), x.end());
-    TDoubleArray out;
+    const std::span<const double> y = frame::YOf(Source);
+    // The target may be the source: its X values are kept before it is cleared.
+    std::vector<double> xs = frame::FrameArray(frame::XOf(Source));
+    TDoubleArray out = frame::FrameArray(y.size());
     const int status = SavGolFilter(y, out, Nl, Nr, M, Ld);
     Target->ClearPoints();
     if (xs.empty())
         return 1;
-    frame::AppendPoints(Target, xs, out);
+    frame::AppendPoints(Target, std::move(xs), std::move(out));
     return status;
 }
 

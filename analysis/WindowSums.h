@@ -5,9 +5,9 @@
 
 namespace analysis {
 
-// Out[i] := Y[i] + Y[i + 1] + ... + Y[i + Width - 1] for i = 0 .. Count - Width (summed from 0 in that
-// order). Nothing when Width < 1 or Width > Count.
-void WindowSums(const double* Y, int Count, int Width, double* Out);
+// Out[i] := (Y[i] + Y[i + 1] + ... + Y[i + Width - 1]) / Width for i = 0 .. Count - Width (summed from 0
+// in that order). Nothing when Width < 1 or Width > Count.
+void WindowMeans(const double* Y, int Count, int Width, double* Out);
 
 // Out[i] := Weights[0]*Y[i] + Weights[1]*Y[i + 1] + ... + Weights[Width - 1]*Y[i + Width - 1], summed
 // from 0 in that order, for i = 0 .. Count - Width. Nothing when Width < 1 or Width > Count.

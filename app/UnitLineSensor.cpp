@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <iterator>
+#include <numeric>
+#include <span>
+#include <utility>
 #include <vector>
 
 #include "app/CameraDefs.h"
@@ -940,16 +943,25 @@ void TfmLineSensor::cb_sfttrigtime_rangeChange(TObject*) {
 
 // ---- Live chart -------------------------------------------------------------------------------------
 
+namespace {
+
+// The series emptied and filled with Count points at zero, X the pixel index, in one step.
+void ZeroFrame(chart::TChartSeries* Series, int Count) {
+    Series->Clear();
+    std::vector<double> x(static_cast<size_t>(Count)), y(static_cast<size_t>(Count));
+    std::iota(x.begin(), x.end(), 0.0);
+    Series->AppendXY(std::move(x), std::move(y));
+}
+
+} // namespace
+
 void TfmLineSensor::SetFixedYRange(bool Mode16) {
     Chart1->LeftAxis()->SetAxisRange(0.0, Mode16 ? 66000.0 : 270.0);
 }
 
 void TfmLineSensor::ResetFrame(uint16_t Count, bool Rebuild, bool Mode16) {
-    if (Rebuild) {
-        Series1->Clear();
-        for (int i = 0; i < Count; ++i)
-            Series1->AddXY(i, 0);
-    }
+    if (Rebuild)
+        ZeroFrame(Series1, Count);
     if (!Chart1->LeftAxis()->AutomaticMaximum())
         SetFixedYRange(Mode16);
 }
@@ -1017,11 +1029,8 @@ bool TfmLineSensor::ApplyAxisScale(uint16_t Count, int P1, int P2, double A, dou
     SetQuietly(ed_multiplier, IntToStr(m));
     if (!Chart1->LeftAxis()->AutomaticMaximum())
         SetFixedYRange(Mode16);
-    if (Rebuild) {
-        Series1->Clear();
-        for (int i = 0; i < Count; ++i)
-            Series1->AddXY(i, 0);
-    }
+    if (Rebuild)
+        ZeroFrame(Series1, Count);
     std::vector<double>& xs = Series1->XValues()->Value();
     const int n = std::min<int>(Count, Series1->Count());
     for (int i = 0; i < n; ++i)
@@ -1219,8 +1228,9 @@ void TfmLineSensor::ClearDarkFrame() {
 void TfmLineSensor::CaptureDarkFrame() {
     ClearDarkFrame();
     const int n = Series1->Count();
-    for (int i = 0; i < n; ++i)
-        Series2->AddXY(Series1->XValues()->Items(i), Series1->YValues()->Items(i));
+    const std::span<const double> x(Series1->XValues()->Value().data(), n),
+        y(Series1->YValues()->Value().data(), n);
+    Series2->AppendXY(x, y);
     FDarkFrameCount = static_cast<uint16_t>(n);
     FDarkFrameTime = Now();
     FDarkFrameValid = true;

@@ -71,6 +71,11 @@ class TChartValueList : public plat::TPersistent {
 public:
     // Capacity grows by this many entries at a time.
     static constexpr int GrowthStep = 1000;
+    // What a capacity grows to, in those steps, to hold Count entries.
+    static size_t GrownCapacity(size_t Capacity, size_t Count) {
+        return Capacity >= Count ? Capacity
+                                 : Capacity + (Count - Capacity + GrowthStep - 1) / GrowthStep * GrowthStep;
+    }
 
     // Adds itself to the owner's value lists (a null owner is allowed for a list of its own).
     TChartValueList(IChartValueListOwner* Owner, const std::string& Name);
@@ -93,6 +98,9 @@ public:
     // Appends the values as they stand, whatever the order: for a caller that has checked it. The
     // capacity grows as the same values added one at a time would grow it.
     void AppendValues(std::span<const double> Values);
+    // The same, but an empty list with no room takes the array itself where the array has room for the
+    // capacity a copy would get (sparing the copy of a whole frame).
+    void AppendValues(std::vector<double>&& Values);
 
     int Count() const { return FCount; }
     // Entries allocated; Value().size().

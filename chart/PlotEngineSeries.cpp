@@ -2,6 +2,7 @@
 // clearing points with their colours and labels, update suspension and the notifications around them.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineAxisPanel.h"
@@ -310,23 +311,68 @@ int TChartSeries::AddPoint(double X, double Y, const std::string& Label, TColor 
 
 namespace {
 
-// Whether AddPoint would put each key on the end of a list of that order whose last key is Last (none
-// when HasLast is false): it scans back only from a key that its predecessor is beyond, so a
-// not-a-number key, or one after it, stays on the end too.
-bool KeysStayAtEnd(TChartListOrder Order, std::span<const double> Keys, bool HasLast, double Last) {
-    if (Order == loNone)
-        return true;
-    for (size_t i = 0; i < Keys.size(); ++i) {
-        if (i == 0 && !HasLast)
-            continue;
-        const double before = i > 0 ? Keys[i - 1] : Last;
-        if (Order == loAscending ? before > Keys[i] : before < Keys[i])
+// Whether no key of the run is beyond the next one in the list's order. Checked two keys at a time
+// without a branch per key, in chunks that can stop early: a frame of thousands of points is checked
+// on every frame add.
+template <bool Ascending> bool RunInOrder(std::span<const double> Keys) {
+    using V2 = double __attribute__((vector_size(16)));
+    constexpr size_t chunk = 256;
+    for (size_t start = 1; start < Keys.size(); start += chunk) {
+        const size_t end = std::min(Keys.size(), start + chunk);
+        decltype(V2{} > V2{}) wrong = {};
+        size_t i = start;
+        for (; i + 2 <= end; i += 2) {
+            V2 before, key;
+            std::memcpy(&before, &Keys[i - 1], sizeof before);
+            std::memcpy(&key, &Keys[i], sizeof key);
+            wrong |= Ascending ? before > key : before < key;
+        }
+        bool any = wrong[0] != 0 || wrong[1] != 0;
+        for (; i < end; ++i)
+            any |= Ascending ? Keys[i - 1] > Keys[i] : Keys[i - 1] < Keys[i];
+        if (any)
             return false;
     }
     return true;
 }
 
+// Whether AddPoint would put each key on the end of a list of that order whose last key is Last (none
+// when HasLast is false): it scans back only from a key that its predecessor is beyond, so a
+// not-a-number key, or one after it, stays on the end too.
+bool KeysStayAtEnd(TChartListOrder Order, std::span<const double> Keys, bool HasLast, double Last) {
+    if (Order == loNone || Keys.empty())
+        return true;
+    const bool ascending = Order == loAscending;
+    if (HasLast && (ascending ? Last > Keys[0] : Last < Keys[0]))
+        return false;
+    return ascending ? RunInOrder<true>(Keys) : RunInOrder<false>(Keys);
+}
+
 } // namespace
+
+bool TChartSeries::TakesWholeFrame(std::span<const double> X, std::span<const double> Y) const {
+    // In one step only where one AddPoint after another would do nothing else: no veto to ask, no
+    // colours, labels or further lists to keep in step, nobody to tell of each point as it comes (the
+    // chart's invalidation is the same once as many times), and every key going on the end.
+    const TChartValueList* ordering = FNotMandatory;
+    const bool told = !UpdatesSuspended() && (OnAfterAdd || FLinkedSeries->Count() > 0);
+    return !told && !OnBeforeAdd && FColors.empty() && FLabels.Count() == 0 && FValuesList.Count() == 2 &&
+           KeysStayAtEnd(ordering->Order(), ordering == FX ? X : Y, ordering->Count() > 0,
+                         ordering->Count() > 0 ? ordering->Last() : 0);
+}
+
+void TChartSeries::AddEachPoint(std::span<const double> X, std::span<const double> Y) {
+    const std::string noLabel;
+    for (size_t i = 0; i < X.size(); ++i)
+        AddPoint(X[i], Y[i], noLabel, AutoColor);
+}
+
+void TChartSeries::WholeFrameAdded(int First, int Count, double LastX, double LastY) {
+    FX->SetTempValue(LastX);
+    FY->SetTempValue(LastY);
+    if (!UpdatesSuspended())
+        AfterAppendPoints(First, Count);
+}
 
 void TChartSeries::AppendXY(std::span<const double> X, std::span<const double> Y) {
     const size_t n = std::min(X.size(), Y.size());
@@ -334,28 +380,31 @@ void TChartSeries::AppendXY(std::span<const double> X, std::span<const double> Y
         return;
     X = X.first(n);
     Y = Y.first(n);
-    // In one step only where one AddPoint after another would do nothing else: no veto to ask, no
-    // colours, labels or further lists to keep in step, nobody to tell of each point as it comes (the
-    // chart's invalidation is the same once as many times), and every key going on the end.
-    const TChartValueList* ordering = FNotMandatory;
-    const bool told = !UpdatesSuspended() && (OnAfterAdd || FLinkedSeries->Count() > 0);
-    const bool plain = !told && !OnBeforeAdd && FColors.empty() && FLabels.Count() == 0 &&
-                       FValuesList.Count() == 2 &&
-                       KeysStayAtEnd(ordering->Order(), ordering == FX ? X : Y, ordering->Count() > 0,
-                                     ordering->Count() > 0 ? ordering->Last() : 0);
-    if (!plain) {
-        const std::string noLabel;
-        for (size_t i = 0; i < n; ++i)
-            AddPoint(X[i], Y[i], noLabel, AutoColor);
+    if (!TakesWholeFrame(X, Y)) {
+        AddEachPoint(X, Y);
         return;
     }
     const int first = GetCount();
-    FX->SetTempValue(X[n - 1]);
-    FY->SetTempValue(Y[n - 1]);
     FX->AppendValues(X);
     FY->AppendValues(Y);
-    if (!UpdatesSuspended())
-        AfterAppendPoints(first, static_cast<int>(n));
+    WholeFrameAdded(first, static_cast<int>(n), X.back(), Y.back());
+}
+
+void TChartSeries::AppendXY(std::vector<double>&& X, std::vector<double>&& Y) {
+    const size_t n = std::min(X.size(), Y.size());
+    if (n == 0)
+        return;
+    X.resize(n);
+    Y.resize(n);
+    if (!TakesWholeFrame(X, Y)) {
+        AddEachPoint(X, Y);
+        return;
+    }
+    const int first = GetCount();
+    const double lastX = X.back(), lastY = Y.back();
+    FX->AppendValues(std::move(X));
+    FY->AppendValues(std::move(Y));
+    WholeFrameAdded(first, static_cast<int>(n), lastX, lastY);
 }
 
 // Horizontal kinds keep their points in the order of Y, as they are drawn up the chart; the others in the

@@ -471,6 +471,9 @@ public:
     // on the end and invalidate the chart, the values are copied in one step and the chart told once, so
     // a frame of thousands of points costs no call per point.
     void AppendXY(std::span<const double> X, std::span<const double> Y);
+    // The same with the frame's own arrays, which a series without points takes over where it can
+    // (see TChartValueList::AppendValues): a frame worked out for the series is not copied again.
+    void AppendXY(std::vector<double>&& X, std::vector<double>&& Y);
     // X := the point count (Y := the point count for horizontal kinds).
     virtual int AddValue(double Value, const std::string& Label = std::string(), TColor Color = AutoColor);
     int Add(double Value, const std::string& Label = std::string(), TColor Color = AutoColor) {
@@ -764,6 +767,11 @@ protected:
     // Puts X and Y where the order of the non-mandatory list puts them and returns that index; the
     // further value lists and the colours and labels are the caller's.
     int InsertXY(double X, double Y);
+    // Whether AppendXY may put the frame (X, Y) on the end in one step; see there.
+    bool TakesWholeFrame(std::span<const double> X, std::span<const double> Y) const;
+    void AddEachPoint(std::span<const double> X, std::span<const double> Y);
+    // After a whole frame of Count points from First on went in: what the last AddPoint would leave.
+    void WholeFrameAdded(int First, int Count, double LastX, double LastY);
     bool IsLoading() const { return (ComponentState() & plat::csLoading) != 0; }
     bool ChartIsDestroying() const;
     bool IsDestroying() const { return (ComponentState() & plat::csDestroying) != 0; }

@@ -125,8 +125,7 @@ void TChartValueList::AppendValues(std::span<const double> Values) {
     if (FValue.size() < count) {
         // A new array filled from the old values and the new ones: growing the old one would first
         // zero what is then overwritten.
-        const size_t steps = (count - FValue.size() + GrowthStep - 1) / GrowthStep;
-        const size_t capacity = FValue.size() + steps * GrowthStep;
+        const size_t capacity = GrownCapacity(FValue.size(), count);
         std::vector<double> grown;
         grown.reserve(capacity);
         grown.assign(FValue.begin(), FValue.begin() + FCount);
@@ -137,6 +136,18 @@ void TChartValueList::AppendValues(std::span<const double> Values) {
         std::copy(Values.begin(), Values.end(), FValue.begin() + FCount);
     }
     FCount = static_cast<int>(count);
+    FModified = true;
+}
+
+void TChartValueList::AppendValues(std::vector<double>&& Values) {
+    const size_t capacity = GrownCapacity(FValue.size(), Values.size());
+    if (FCount > 0 || capacity == FValue.size() || Values.capacity() < capacity || Values.empty()) {
+        AppendValues(std::span<const double>(Values));
+        return;
+    }
+    FCount = static_cast<int>(Values.size());
+    Values.resize(capacity);
+    FValue.swap(Values);
     FModified = true;
 }
 

@@ -621,6 +621,38 @@ void TCustomBarSeries::DrawBarPolygon(std::initializer_list<TPoint> Points, bool
         canvas.Polygon(p.data(), static_cast<int>(p.size()) - 1);
 }
 
+void TCustomBarSeries::AddCategoryMargins(int& Low, int& High) {
+    CalcBarSize();
+    int m = FBarSize * (FMultiBar == mbSideAll ? 1 : FNumBars);
+    if (!FSideMargins)
+        m /= 2;
+    Low += m;
+    High += m;
+}
+
+void TCustomBarSeries::AddValueMargins(int& Low, int& High) {
+    const int e = MarksRoom();
+    if (e <= 0)
+        return;
+    const bool inverted = ValueAxis() && ValueAxis()->Inverted();
+    if (FUseYOrigin && MandatoryList()->MinValue() < FYOrigin)
+        (inverted ? High : Low) += e + 1;
+    if (!(FUseYOrigin && MandatoryList()->MaxValue() <= FYOrigin))
+        (inverted ? Low : High) += e + 1;
+}
+
+double TCustomBarSeries::CategoryMax(double Plain) {
+    if (FMultiBar == mbSideAll)
+        return Count() + FPreviousCount - 1;
+    if (FMultiBar == mbSelfStack)
+        return SeriesIndex();
+    return Plain;
+}
+
+double TCustomBarSeries::CategoryMin(double Plain) {
+    return FMultiBar == mbSelfStack ? SeriesIndex() : Plain;
+}
+
 void TCustomBarSeries::DrawBarShape(TBarStyle Style, const TRect& R, bool Upright) {
     TCustomAxisPanel* chart = ParentChart();
     TPlotCanvas3D& canvas = *chart->Canvas();
@@ -1000,24 +1032,13 @@ int TBarSeries::MarksRoom() {
 
 void TBarSeries::GetHorizMargins(int& LeftMargin, int& RightMargin) {
     TChartSeries::GetHorizMargins(LeftMargin, RightMargin);
-    CalcBarSize();
-    int m = FBarSize * (FMultiBar == mbSideAll ? 1 : FNumBars);
-    if (!FSideMargins)
-        m /= 2;
-    LeftMargin += m;
-    RightMargin += m;
+    AddCategoryMargins(LeftMargin, RightMargin);
 }
 
 void TBarSeries::GetVertMargins(int& TopMargin, int& BottomMargin) {
     TChartSeries::GetVertMargins(TopMargin, BottomMargin);
-    const int e = MarksRoom();
-    if (e <= 0)
-        return;
-    const bool inverted = GetVertAxis() && GetVertAxis()->Inverted();
-    if (FUseYOrigin && MandatoryList()->MinValue() < FYOrigin)
-        (inverted ? TopMargin : BottomMargin) += e + 1;
-    if (!(FUseYOrigin && MandatoryList()->MaxValue() <= FYOrigin))
-        (inverted ? BottomMargin : TopMargin) += e + 1;
+    // The value axis runs upwards: its low end is the bottom margin.
+    AddValueMargins(BottomMargin, TopMargin);
 }
 
 int TBarSeries::ScreenX(int ValueIndex) {
@@ -1029,15 +1050,11 @@ int TBarSeries::ScreenY(int ValueIndex) {
 }
 
 double TBarSeries::MaxX() {
-    if (FMultiBar == mbSideAll)
-        return Count() + FPreviousCount - 1;
-    if (FMultiBar == mbSelfStack)
-        return SeriesIndex();
-    return TChartSeries::MaxX();
+    return CategoryMax(TChartSeries::MaxX());
 }
 
 double TBarSeries::MinX() {
-    return FMultiBar == mbSelfStack ? SeriesIndex() : TChartSeries::MinX();
+    return CategoryMin(TChartSeries::MinX());
 }
 
 double TBarSeries::MaxY() {
@@ -1166,24 +1183,12 @@ int THorizBarSeries::MarksRoom() {
 
 void THorizBarSeries::GetVertMargins(int& TopMargin, int& BottomMargin) {
     TChartSeries::GetVertMargins(TopMargin, BottomMargin);
-    CalcBarSize();
-    int m = FBarSize * (FMultiBar == mbSideAll ? 1 : FNumBars);
-    if (!FSideMargins)
-        m /= 2;
-    TopMargin += m;
-    BottomMargin += m;
+    AddCategoryMargins(TopMargin, BottomMargin);
 }
 
 void THorizBarSeries::GetHorizMargins(int& LeftMargin, int& RightMargin) {
     TChartSeries::GetHorizMargins(LeftMargin, RightMargin);
-    const int e = MarksRoom();
-    if (e <= 0)
-        return;
-    const bool inverted = GetHorizAxis() && GetHorizAxis()->Inverted();
-    if (FUseYOrigin && MandatoryList()->MinValue() < FYOrigin)
-        (inverted ? RightMargin : LeftMargin) += e + 1;
-    if (!(FUseYOrigin && MandatoryList()->MaxValue() <= FYOrigin))
-        (inverted ? LeftMargin : RightMargin) += e + 1;
+    AddValueMargins(LeftMargin, RightMargin);
 }
 
 int THorizBarSeries::ScreenX(int ValueIndex) {
@@ -1203,15 +1208,11 @@ double THorizBarSeries::MinX() {
 }
 
 double THorizBarSeries::MaxY() {
-    if (FMultiBar == mbSideAll)
-        return Count() + FPreviousCount - 1;
-    if (FMultiBar == mbSelfStack)
-        return SeriesIndex();
-    return TChartSeries::MaxY();
+    return CategoryMax(TChartSeries::MaxY());
 }
 
 double THorizBarSeries::MinY() {
-    return FMultiBar == mbSelfStack ? SeriesIndex() : TChartSeries::MinY();
+    return CategoryMin(TChartSeries::MinY());
 }
 
 bool THorizBarSeries::DrawSeriesForwardAt(int ValueIndex) {

@@ -195,6 +195,14 @@ protected:
     void DrawFlatRectangle(const TRect& R);
     // A flat figure of the bar, or one at the middle depth in 3D with AtMiddle.
     void DrawBarPolygon(std::initializer_list<TPoint> Points, bool AtMiddle);
+    // The room beside the outer bars along the category axis, added to both ends.
+    void AddCategoryMargins(int& Low, int& High);
+    // The room the marks need beyond the bar ends: Low is the margin at the value axis' low end.
+    void AddValueMargins(int& Low, int& High);
+    // The category axis' extent: the slots of side-all bars, the series' own slot when it stacks on
+    // itself, else Plain.
+    double CategoryMax(double Plain);
+    double CategoryMin(double Plain);
     // The shape of Style in R, standing on R's bottom or lying from R's left.
     void DrawBarShape(TBarStyle Style, const TRect& R, bool Upright);
     // What follows the shape: the gradient or bevel of their styles, then the tick lines.

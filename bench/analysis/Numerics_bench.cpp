@@ -1,7 +1,8 @@
 // The frame filters against the same work in numpy/scipy on this machine. The Google benchmarks report
 // the routines on arrays and through series; after them both sides are timed the same way (best of
-// several repeats, time per call) and the ratio printed. Without a python3 that has numpy and scipy the
-// comparison is skipped with a note.
+// several repeats, time per call) and the ratios printed: the routine on arrays, and the chart window's
+// road (a frame series in, a new series out), each against scipy's or numpy's best way. Without a
+// python3 that has numpy and scipy the comparison is skipped with a note.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -67,7 +68,7 @@ void BM_SavGolFilter(benchmark::State& state) {
 }
 BENCHMARK(BM_SavGolFilter);
 
-// The chart window's road: a frame series in, a new series filled point by point.
+// The chart window's road: a frame series in, a new series filled with the whole frame.
 void BM_SavGolFilterSeries(benchmark::State& state) {
     auto source = FrameSeries();
     chart::TChartSeries target(nullptr);
@@ -183,25 +184,28 @@ void CompareWithScipy() {
         return;
     }
     const double savGol = BestPerCall(SavGolArray), average = BestPerCall(MovingAverageArray);
-    // For the record: the same filters through series, where adding the points one by one costs more
-    // than the arithmetic.
     auto source = FrameSeries();
     chart::TChartSeries target(nullptr);
     const double savGolSeries = BestPerCall(
-        [&] { analysis::SavGolFilter(source.get(), &target, SavGolSide, SavGolSide, SavGolDegree, 0); }, 50);
+        [&] { analysis::SavGolFilter(source.get(), &target, SavGolSide, SavGolSide, SavGolDegree, 0); });
     const double averageSeries =
-        BestPerCall([&] { analysis::MovingAverage(source.get(), &target, AverageWidth); }, 50);
-    std::printf("\nAgainst numpy/scipy (best of 7 repeats, time per call; goal: ratio at most 0.5)\n%s",
-                scipy.Detail.c_str());
+        BestPerCall([&] { analysis::MovingAverage(source.get(), &target, AverageWidth); });
+    std::printf(
+        "\nAgainst numpy/scipy (best of 7 repeats, time per call; goals: Savitzky-Golay ratio at most "
+        "0.1, moving average ratio at most 0.3, each road ratio at most 0.3)\n%s",
+        scipy.Detail.c_str());
     std::printf("Savitzky-Golay, window 25, order 4, %d points: Lumetra %.1f us, scipy %.1f us\n", Points,
                 savGol * 1e6, scipy.SavGol * 1e6);
     std::printf("ratio (Lumetra / scipy): %.3f\n", savGol / scipy.SavGol);
+    std::printf("Savitzky-Golay through the chart window's road (frame series in, new series out): %.1f us\n",
+                savGolSeries * 1e6);
+    std::printf("road ratio (series / scipy): %.3f\n", savGolSeries / scipy.SavGol);
     std::printf("Moving average, window 21, %d points: Lumetra %.1f us, numpy %.1f us\n", Points,
                 average * 1e6, scipy.MovingAverage * 1e6);
     std::printf("ratio (Lumetra / scipy): %.3f\n", average / scipy.MovingAverage);
-    std::printf("Through series (target cleared and filled point by point): Savitzky-Golay %.1f us, "
-                "moving average %.1f us\n",
-                savGolSeries * 1e6, averageSeries * 1e6);
+    std::printf("Moving average through the chart window's road (frame series in, new series out): %.1f us\n",
+                averageSeries * 1e6);
+    std::printf("road ratio (series / scipy): %.3f\n", averageSeries / scipy.MovingAverage);
 }
 
 } // namespace

@@ -160,7 +160,7 @@ TEST(MovingAverage, SmallWidthsCopy) {
 TEST(MovingAverage, MatchesPlainSumsExactly) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> dist(-1000, 1000);
-    for (int n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 100, 4096}) {
+    for (int n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 63, 64, 65, 100, 129, 4096}) {
         std::vector<double> y(static_cast<size_t>(n));
         for (double& v : y)
             v = dist(gen);

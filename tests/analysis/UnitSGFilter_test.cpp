@@ -212,7 +212,7 @@ TEST(SavGolFilter, MatchesPlainSumsExactly) {
         TDoubleArray c;
         const int np = w.Nl + w.Nr + 1;
         ASSERT_EQ(SavGolCoefficients(c, np, w.Nl, w.Nr, w.Ld, w.M), 0);
-        for (int n : {0, 1, 5, 16, 17, 24, 25, 26, 40, 41, 100, 4096}) {
+        for (int n : {0, 1, 5, 16, 17, 24, 25, 26, 40, 41, 88, 89, 100, 152, 4096}) {
             std::vector<double> y(static_cast<size_t>(n));
             for (double& v : y)
                 v = dist(gen);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,9 +61,9 @@ struct TOutcome {
 
 // One way a series may stand when a frame reaches it.
 struct TSetup {
-    const char* Name;
+    const char* Name = "";
     TChartListOrder Order = loAscending;
-    std::vector<std::pair<double, double>> Before;
+    std::vector<std::pair<double, double>> Before = {};
     bool Horizontal = false;
     bool Suspended = false;
     bool Inactive = false;
@@ -76,12 +77,23 @@ struct TFrame {
     std::vector<double> X, Y;
 };
 
+// How a frame reaches the series: point by point, as a run of values, or as arrays the series may take
+// over (with room for the capacity it would grow to, so that it does).
+enum class TWay { PointByPoint, Run, Arrays };
+
+std::vector<double> ArrayWithRoom(const std::vector<double>& Values) {
+    std::vector<double> a;
+    a.reserve(TChartValueList::GrownCapacity(0, Values.size()));
+    a.assign(Values.begin(), Values.end());
+    return a;
+}
+
 class THorizontalSeries : public TChartSeries {
 public:
     explicit THorizontalSeries(TComponent* AOwner) : TChartSeries(AOwner) { SetHorizontal(); }
 };
 
-TOutcome Fill(const TSetup& Setup, const TFrame& Frame, bool AtOnce) {
+TOutcome Fill(const TSetup& Setup, const TFrame& Frame, TWay Way) {
     TSeriesChart t;
     TChartSeries* s;
     if (Setup.FastLineDrawing)
@@ -117,8 +129,10 @@ TOutcome Fill(const TSetup& Setup, const TFrame& Frame, bool AtOnce) {
 
     if (Setup.Suspended)
         s->SuspendUpdates();
-    if (AtOnce) {
-        s->AppendXY(Frame.X, Frame.Y);
+    if (Way == TWay::Run) {
+        s->AppendXY(std::span<const double>(Frame.X), std::span<const double>(Frame.Y));
+    } else if (Way == TWay::Arrays) {
+        s->AppendXY(ArrayWithRoom(Frame.X), ArrayWithRoom(Frame.Y));
     } else {
         for (size_t i = 0; i < std::min(Frame.X.size(), Frame.Y.size()); ++i)
             s->AddXY(Frame.X[i], Frame.Y[i]);
@@ -169,42 +183,56 @@ TEST(SeriesAppendFrame, AtOnceEqualsPointByPoint) {
         {"frame of 2500 points", std::vector<double>(2500, 1.5), std::vector<double>(2500, -4)},
     };
     const TSetup setups[] = {
-        {"empty series"},
-        {"after points", loAscending, {{-1, 0}, {5, 9}}},
-        {"after equal points", loAscending, {{2, 0}, {2, 9}}},
-        {"after a not-a-number x", loAscending, {{1, 0}, {kNaN, 9}}},
-        {"descending order", loDescending, {{6, 1}}},
-        {"no order", loNone, {{6, 1}}},
-        {"horizontal kind", loAscending, {{1, 3}}, true},
-        {"updates suspended", loAscending, {{1, 3}}, false, true},
-        {"inactive", loAscending, {}, false, false, true},
-        {"OnAfterAdd", loAscending, {{1, 3}}, false, false, false, true},
-        {"dependent series", loAscending, {{1, 3}}, false, false, false, false, true},
-        {"fast line drawing each segment", loAscending, {{-5, -5}}, false, false, false, false, false, true},
+        {.Name = "empty series"},
+        {.Name = "after points", .Before = {{-1, 0}, {5, 9}}},
+        {.Name = "after equal points", .Before = {{2, 0}, {2, 9}}},
+        {.Name = "after a not-a-number x", .Before = {{1, 0}, {kNaN, 9}}},
+        {.Name = "descending order", .Order = loDescending, .Before = {{6, 1}}},
+        {.Name = "no order", .Order = loNone, .Before = {{6, 1}}},
+        {.Name = "horizontal kind", .Before = {{1, 3}}, .Horizontal = true},
+        {.Name = "updates suspended", .Before = {{1, 3}}, .Suspended = true},
+        {.Name = "inactive", .Inactive = true},
+        {.Name = "OnAfterAdd", .Before = {{1, 3}}, .AfterAdd = true},
+        {.Name = "dependent series", .Before = {{1, 3}}, .Dependent = true},
+        {.Name = "fast line drawing each segment", .Before = {{-5, -5}}, .FastLineDrawing = true},
     };
-    for (const TSetup& setup : setups)
-        for (const TFrame& frame : frames)
-            EXPECT_TRUE(Fill(setup, frame, true) == Fill(setup, frame, false))
-                << setup.Name << ", " << frame.Name;
+    for (const TSetup& setup : setups) {
+        for (const TFrame& frame : frames) {
+            const TOutcome expected = Fill(setup, frame, TWay::PointByPoint);
+            EXPECT_TRUE(Fill(setup, frame, TWay::Run) == expected) << setup.Name << ", " << frame.Name;
+            EXPECT_TRUE(Fill(setup, frame, TWay::Arrays) == expected)
+                << setup.Name << ", " << frame.Name << ", as arrays";
+        }
+    }
 }
 
-// Appending may copy the values in one step; the capacity still grows in the steps single adds take,
-// also from storage that a direct writer left at another size.
+// Appending may copy the values in one step or take the arrays over; the capacity still grows in the
+// steps single adds take, also from storage that a direct writer left at another size.
 TEST(SeriesAppendFrame, CapacityGrowsAsBySingleAdds) {
+    std::vector<double> x(2600), y(2600, 1);
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] = static_cast<double>(i);
     for (int storage : {0, 1, 999, 1000, 1500}) {
-        TChartSeries appended(nullptr), added(nullptr);
-        for (TChartSeries* s : {&appended, &added}) {
+        TChartSeries added(nullptr), run(nullptr), roomy(nullptr), tight(nullptr);
+        for (TChartSeries* s : {&added, &run, &roomy, &tight}) {
             s->YValues()->Value().resize(static_cast<size_t>(storage) + 7);
             s->XValues()->Value().resize(static_cast<size_t>(storage) + 7);
         }
-        std::vector<double> x(2600), y(2600, 1);
-        for (size_t i = 0; i < x.size(); ++i)
-            x[i] = static_cast<double>(i);
-        appended.AppendXY(x, y);
         for (size_t i = 0; i < x.size(); ++i)
             added.AddXY(x[i], y[i]);
-        EXPECT_EQ(appended.XValues()->Capacity(), added.XValues()->Capacity()) << storage;
-        EXPECT_EQ(appended.YValues()->Capacity(), added.YValues()->Capacity()) << storage;
-        EXPECT_EQ(Bits(appended.XValues()), Bits(added.XValues())) << storage;
+        run.AppendXY(std::span<const double>(x), std::span<const double>(y));
+        std::vector<double> roomyX, roomyY;
+        roomyX.reserve(8000);
+        roomyY.reserve(8000);
+        roomyX.assign(x.begin(), x.end());
+        roomyY.assign(y.begin(), y.end());
+        roomy.AppendXY(std::move(roomyX), std::move(roomyY));
+        tight.AppendXY(std::vector<double>(x), std::vector<double>(y));
+        for (TChartSeries* s : {&run, &roomy, &tight}) {
+            EXPECT_EQ(s->XValues()->Capacity(), added.XValues()->Capacity()) << storage;
+            EXPECT_EQ(s->YValues()->Capacity(), added.YValues()->Capacity()) << storage;
+            EXPECT_EQ(Bits(s->XValues()), Bits(added.XValues())) << storage;
+            EXPECT_EQ(Bits(s->YValues()), Bits(added.YValues())) << storage;
+        }
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "SeriesPageFixture.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
@@ -120,43 +121,13 @@ PLAT_PROPERTIES(TTabbedTypeEditor) {}
 
 namespace {
 
-class SeriesPage : public ::testing::Test {
+class SeriesPage : public SeriesPageFixture {
 protected:
     void SetUp() override {
-        RegisterStandardClasses();
+        SeriesPageFixture::SetUp();
         RegisterClasses({&TSeriesPointerEditor::StaticClass(), &TTabbedTypeEditor::StaticClass(),
                          &TExtraPage::StaticClass()});
-        Chart = std::make_unique<TChart>(nullptr);
         Chart->SetView3D(false);
-        Host = NewForm<TForm>(Application);
-        Host->SetBounds(60, 60, 420, 300);
-        Host->Show();
-        Page = NewForm<TFormPlotSeries>(Host);
-    }
-    void TearDown() override {
-        Host->Free();
-        Chart.reset();
-    }
-
-    template <class T> T* AddSeries(const std::string& Title) {
-        auto* series = new T(Chart.get());
-        series->SetTitle(Title);
-        Chart->AddSeries(series);
-        series->FillSampleValues(6);
-        return series;
-    }
-
-    // The chart editor fills the combo from its series list and embeds the page before it edits one.
-    void Open(TChartSeries* Series) {
-        if (!Page->Parent()) {
-            for (int i = 0; i < Chart->SeriesCount(); ++i)
-                Page->CBSeries->Items()->AddObject(Chart->SeriesAt(i)->Title(), Chart->SeriesAt(i));
-            Page->SetAlign(alClient);
-            EmbedForm(Page, Host, nullptr);
-        }
-        Page->EditedSeries = Series;
-        Page->SelectEditedSeries();
-        Driver.Pump();
     }
 
     void Choose(TChartSeries* Series) {
@@ -195,16 +166,7 @@ protected:
         return nullptr;
     }
 
-    void Save(const std::string& Name) {
-        Driver.Pump();
-        TTestDriver::SavePng(*Driver.Render(Host->Handle()),
-                             TestOutputDir("chart-editor/pages") + "/series-" + Name + ".png");
-    }
-
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
-    TForm* Host = nullptr;
-    TFormPlotSeries* Page = nullptr;
+    void Save(const std::string& Name) { SaveHost("series-", Name); }
 };
 
 TEST(SeriesPageEditorNames, EachSeriesKindNamesItsTypeEditor) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "SeriesPageFixture.h"
 #include "chart/Chart.h"
 #include "chart/PlotConst.h"
 #include "chart/Series.h"
@@ -35,44 +36,18 @@ using namespace chart;
 
 namespace {
 
-class SeriesPageTypeEditors : public ::testing::Test {
+class SeriesPageTypeEditors : public SeriesPageFixture {
 protected:
+    SeriesPageTypeEditors() : SeriesPageFixture(440, 340) {}
     void SetUp() override {
-        RegisterStandardClasses();
+        SeriesPageFixture::SetUp();
         RegisterChartDialogClasses();
-        Chart = std::make_unique<TChart>(nullptr);
         Chart->SetView3D(false);
         Line = AddSeries<TLineSeries>("Line");
         Fast = AddSeries<TFastLineSeries>("Fast");
         Area = AddSeries<TAreaSeries>("Area");
         Bar = AddSeries<TBarSeries>("Bar");
-        Host = NewForm<TForm>(Application);
-        Host->SetBounds(60, 60, 440, 340);
-        Host->Show();
-        Page = NewForm<TFormPlotSeries>(Host);
-        for (int i = 0; i < Chart->SeriesCount(); ++i)
-            Page->CBSeries->Items()->AddObject(Chart->SeriesAt(i)->Title(), Chart->SeriesAt(i));
-        Page->SetAlign(alClient);
-        EmbedForm(Page, Host, nullptr);
-    }
-    void TearDown() override {
-        Host->Free();
-        Chart.reset();
-    }
-
-    template <class T> T* AddSeries(const std::string& Title) {
-        auto* series = new T(Chart.get());
-        series->SetTitle(Title);
-        Chart->AddSeries(series);
-        series->FillSampleValues(6);
-        return series;
-    }
-
-    // As the chart editor opens the page on a series, or the user picks it in the page's combo.
-    void Show(TChartSeries* Series) {
-        Page->EditedSeries = Series;
-        Page->SelectEditedSeries();
-        Driver.Pump();
+        Embed();
     }
 
     std::vector<std::string> Captions() const {
@@ -109,14 +84,10 @@ protected:
                              TestOutputDir("chart-editor/pages") + "/editors1-" + Name + ".png");
     }
 
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
     TLineSeries* Line = nullptr;
     TFastLineSeries* Fast = nullptr;
     TAreaSeries* Area = nullptr;
     TBarSeries* Bar = nullptr;
-    TForm* Host = nullptr;
-    TFormPlotSeries* Page = nullptr;
 };
 
 TEST_F(SeriesPageTypeEditors, EachSeriesGetsItsEditorAndItsOwnTabs) {
@@ -139,7 +110,7 @@ TEST_F(SeriesPageTypeEditors, EachSeriesGetsItsEditorAndItsOwnTabs) {
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Series->Title());
-        Show(c.Series);
+        Open(c.Series);
         ASSERT_EQ(Page->TheTabSheet->ControlCount(), 1);
         TControl* editor = Page->TheTabSheet->Controls(0);
         EXPECT_EQ(&editor->ClassType(), &c.Editor);
@@ -149,7 +120,7 @@ TEST_F(SeriesPageTypeEditors, EachSeriesGetsItsEditorAndItsOwnTabs) {
 }
 
 TEST_F(SeriesPageTypeEditors, PointTabEditsTheSeriesSymbols) {
-    Show(Line);
+    Open(Line);
     TTabSheet* tab = Tab(ChartTextPoint);
     ASSERT_NE(tab, nullptr);
     auto* point = FormOn<TSeriesPointerEditor>(tab);
@@ -166,7 +137,7 @@ TEST_F(SeriesPageTypeEditors, PointTabEditsTheSeriesSymbols) {
 }
 
 TEST_F(SeriesPageTypeEditors, GradientTabOfAnAreaEditsItsGradientWithoutOkAndCancel) {
-    Show(Area);
+    Open(Area);
     TTabSheet* tab = Tab(ChartTextSubGalleryGradient);
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->PageIndex(), 2) << "right after the Point tab";
@@ -186,7 +157,7 @@ TEST_F(SeriesPageTypeEditors, GradientTabOfAnAreaEditsItsGradientWithoutOkAndCan
 TEST_F(SeriesPageTypeEditors, StackTabOfABarEditsTheSeriesAndGoesWithIt) {
     auto* other = AddSeries<TBarSeries>("Other bar");
     Page->CBSeries->Items()->AddObject(other->Title(), other);
-    Show(Bar);
+    Open(Bar);
     TTabSheet* tab = Tab(ChartTextSubGalleryStack);
     ASSERT_NE(tab, nullptr);
     EXPECT_EQ(tab->PageIndex(), 1);
@@ -202,14 +173,14 @@ TEST_F(SeriesPageTypeEditors, StackTabOfABarEditsTheSeriesAndGoesWithIt) {
     Save("bar-stack");
 
     // Another bar series: a Stack tab of its own, the active tab kept.
-    Show(other);
+    Open(other);
     EXPECT_EQ(TypeTabs(), (std::vector<std::string>{"Format", ChartTextSubGalleryStack}));
     EXPECT_EQ(Page->PageSeries->ActivePage()->Caption(), ChartTextSubGalleryStack);
     EXPECT_EQ(FormOn<TStackBarSeriesEditor>(Page->PageSeries->ActivePage())->Series(), other);
 }
 
 TEST_F(SeriesPageTypeEditors, RemovingTheShownAreaFreesItsEditorAndTabs) {
-    Show(Area);
+    Open(Area);
     ASSERT_NE(Tab(ChartTextSubGalleryGradient), nullptr);
     const int index = Page->CBSeries->Items()->IndexOfObject(Area);
     Page->CBSeries->Items()->Delete(index);

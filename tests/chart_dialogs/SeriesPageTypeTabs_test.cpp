@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "PageHost.h"
+#include "SeriesPageFixture.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/SeriesGantt.h"
@@ -32,40 +33,10 @@ using namespace chart;
 
 namespace {
 
-class TypeTabs : public ::testing::Test {
+class TypeTabs : public SeriesPageFixture {
 protected:
-    void SetUp() override {
-        RegisterStandardClasses();
-        Chart = std::make_unique<TChart>(nullptr);
-        Host = NewForm<TForm>(Application);
-        Host->SetBounds(60, 60, 420, 300);
-        Host->Show();
-        Page = NewForm<TFormPlotSeries>(Host);
-    }
-    void TearDown() override {
-        Host->Free();
-        Chart.reset();
-    }
-
     template <class T> T* AddSeries(const std::string& Title) {
-        auto* series = new T(Chart.get());
-        series->SetTitle(Title);
-        Chart->AddSeries(series);
-        series->FillSampleValues(5);
-        return series;
-    }
-    // As the chart editor opens the page on a series: the combo filled, the page embedded, the series
-    // chosen.
-    void Open(TChartSeries* Series) {
-        if (!Page->Parent()) {
-            for (int i = 0; i < Chart->SeriesCount(); ++i)
-                Page->CBSeries->Items()->AddObject(Chart->SeriesAt(i)->Title(), Chart->SeriesAt(i));
-            Page->SetAlign(alClient);
-            EmbedForm(Page, Host, nullptr);
-        }
-        Page->EditedSeries = Series;
-        Page->SelectEditedSeries();
-        Driver.Pump();
+        return SeriesPageFixture::AddSeries<T>(Title, 5);
     }
     // The tabs the type editors added, with their positions; the page's own tabs are left out.
     std::vector<std::pair<int, std::string>> AddedTabs() const {
@@ -91,16 +62,7 @@ protected:
         Page->PageSeriesChange(Page->PageSeries);
         Driver.Pump();
     }
-    void Save(const std::string& Name) {
-        Driver.Pump();
-        TTestDriver::SavePng(*Driver.Render(Host->Handle()),
-                             TestOutputDir("chart-editor/pages") + "/editors2-" + Name + ".png");
-    }
-
-    TTestDriver Driver;
-    std::unique_ptr<TChart> Chart;
-    TForm* Host = nullptr;
-    TFormPlotSeries* Page = nullptr;
+    void Save(const std::string& Name) { SaveHost("editors2-", Name); }
 };
 
 using TTabs = std::vector<std::pair<int, std::string>>;

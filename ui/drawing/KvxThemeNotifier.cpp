@@ -1,5 +1,7 @@
 #include "ui/drawing/KvxThemeNotifier.h"
 
+#include <utility>
+
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/SystemServices.h"
@@ -23,6 +25,18 @@ int DetectXPColorScheme() {
     // The scheme's name comes from an active desktop theme, and this platform draws without one, so no
     // scheme is ever recognised.
     return 0;
+}
+
+TThemeNotifierWindow* TThemeNotifierWindow::CreateFor(TComponent* Styler, TNotifyEvent OnThemeChange) {
+    auto* window = new TThemeNotifierWindow(Styler);
+    for (TComponent* o = Styler->Owner(); o; o = o->Owner()) {
+        if (auto* w = dynamic_cast<TWinControl*>(o)) {
+            window->SetParent(w);
+            break;
+        }
+    }
+    window->OnThemeChange = std::move(OnThemeChange);
+    return window;
 }
 
 void TThemeNotifierWindow::WndProc(TMessage& Message) {

@@ -18,6 +18,9 @@ class TThemeNotifierWindow : public plat::TWinControl {
     PLAT_CLASS(TThemeNotifierWindow)
 public:
     explicit TThemeNotifierWindow(plat::TComponent* AOwner) : plat::TWinControl(AOwner) {}
+    // A window owned by Styler and placed on the first windowed control among Styler's owners (none: it
+    // stays unparented and hears nothing), calling OnThemeChange.
+    static TThemeNotifierWindow* CreateFor(plat::TComponent* Styler, plat::TNotifyEvent OnThemeChange);
 
     plat::TNotifyEvent OnThemeChange;
 

@@ -33,19 +33,8 @@ PLAT_CLASS_INFO_CREATABLE(TKvxOfficePage, TCustomControl)
 PLAT_CLASS_INFO_CREATABLE(TKvxOfficePager, TCustomControl)
 
 PLAT_PROPERTIES(TPagerTabSettings) {
-    using S = TPagerTabSettings;
-    props.Integer("LeftMargin", &S::LeftMargin, &S::SetLeftMargin, 4);
-    props.Integer("RightMargin", &S::RightMargin, &S::SetRightMargin, 4);
     // The streamed default is the value a new object holds, so no stored margin is lost on reading.
-    props.Integer("StartMargin", &S::StartMargin, &S::SetStartMargin, 4);
-    props.Integer("Height", &S::Height, &S::SetHeight, 26);
-    props.Integer("Spacing", &S::Spacing, &S::SetSpacing, 4);
-    props.Integer("Width", &S::Width, &S::SetWidth, 0);
-    props.Boolean("WordWrap", &S::WordWrap, &S::SetWordWrap, false);
-    props.Enum("ImagePosition", &S::ImagePosition, &S::SetImagePosition, tabpaint::kImagePositionNames,
-               ipLeft);
-    props.Enum("Shape", &S::Shape, &S::SetShape, tabpaint::kKvxTabShapeNames, tsRectangle);
-    props.Integer("Rounding", &S::Rounding, &S::SetRounding, 1);
+    tabpaint::DeclareTabStripSettingsProperties(props, 4);
 }
 
 PLAT_PROPERTIES(TGradientBackground) {
@@ -174,74 +163,15 @@ bool IsDesigning(const TComponent* C) {
 
 } // namespace
 
-// ---- TDbgList ------------------------------------------------------------------------------------------
-
-void* TDbgList::Items(int Index) const {
-    if (Index >= Count())
-        throw EListError("Index out of bounds in list read access");
-    if (Index < 0)
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FItems[Index];
-}
-
-void TDbgList::SetItems(int Index, void* Item) {
-    if (Index >= Count())
-        throw EListError("Index out of bounds in list write access");
-    if (Index < 0)
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    FItems[Index] = Item;
-}
-
-void TDbgList::Insert(int Index, void* Item) {
-    if (Index < 0 || Index > Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    FItems.insert(FItems.begin() + Index, Item);
-}
-
-void TDbgList::Delete(int Index) {
-    if (Index < 0 || Index >= Count())
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    FItems.erase(FItems.begin() + Index);
-}
-
-void TDbgList::Remove(void* Item) {
-    auto it = std::find(FItems.begin(), FItems.end(), Item);
-    if (it != FItems.end())
-        FItems.erase(it);
-}
-
-void TDbgList::Move(int FromIndex, int ToIndex) {
-    if (FromIndex == ToIndex)
-        return;
-    void* item = Items(FromIndex);
-    FItems.erase(FItems.begin() + FromIndex);
-    Insert(ToIndex, item);
-}
-
-int TDbgList::IndexOf(void* Item) const {
-    auto it = std::find(FItems.begin(), FItems.end(), Item);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
-}
-
 // ---- Settings and appearances ------------------------------------------------------------------------
 
+TPagerTabSettings::TPagerTabSettings() : TTabStripSettings(false) {}
+
 void TPagerTabSettings::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TPagerTabSettings*>(Source);
-    if (!src) {
+    if (auto* src = dynamic_cast<TPagerTabSettings*>(Source))
+        AssignSettings(*src);
+    else
         TPersistent::Assign(Source);
-        return;
-    }
-    SetLeftMargin(src->FLeftMargin);
-    SetRightMargin(src->FRightMargin);
-    SetStartMargin(src->FStartMargin);
-    SetEndMargin(src->FEndMargin);
-    SetHeight(src->FHeight);
-    SetSpacing(src->FSpacing);
-    SetWidth(src->FWidth);
-    SetWordWrap(src->FWordWrap);
-    SetImagePosition(src->FImagePosition);
-    SetShape(src->FShape);
-    SetRounding(src->FRounding);
 }
 
 TCustomTabAppearance::TCustomTabAppearance() : TTabAppearanceColors(tabpaint::MakeTahomaFont()) {}
@@ -348,14 +278,9 @@ void TCustomKvxOfficePagerStyler::Notification(TComponent* AComponent, TOperatio
 // ---- Button settings -------------------------------------------------------------------------------------
 
 TPageButtonSettings::TPageButtonSettings()
-    : FNextPicture(std::make_unique<TGDIPPicture>()), FPrevPicture(std::make_unique<TGDIPPicture>()),
-      FListPicture(std::make_unique<TGDIPPicture>()), FClosePicture(std::make_unique<TGDIPPicture>()),
+    : TTabButtonSettings("KVXAOCLOSE", "KVXAOLIST", "KVXAOPREV", "KVXAONEXT"),
       FVerticalNextPicture(std::make_unique<TGDIPPicture>()),
       FVerticalPrevPicture(std::make_unique<TGDIPPicture>()) {
-    FNextPicture->LoadFromRCData("KVXAONEXT");
-    FPrevPicture->LoadFromRCData("KVXAOPREV");
-    FListPicture->LoadFromRCData("KVXAOLIST");
-    FClosePicture->LoadFromRCData("KVXAOCLOSE");
     FVerticalNextPicture->LoadFromRCData("KVXAODOWN");
     FVerticalPrevPicture->LoadFromRCData("KVXAOUP");
     FNextPicture->OnChange = [this](TObject*) {
@@ -366,34 +291,13 @@ TPageButtonSettings::TPageButtonSettings()
         PrevPictureChanged = true;
         Changed();
     };
-    FListPicture->OnChange = [this](TObject*) { Changed(); };
-    FClosePicture->OnChange = [this](TObject*) { Changed(); };
-}
-
-TPageButtonSettings::~TPageButtonSettings() {
-    for (TGDIPPicture* p : {FNextPicture.get(), FPrevPicture.get(), FListPicture.get(), FClosePicture.get()})
-        p->OnChange = nullptr;
-}
-
-bool TPageButtonSettings::IsBuiltIn(const TGDIPPicture& Picture, const char* ResName) {
-    TGDIPPicture builtIn;
-    builtIn.LoadFromRCData(ResName);
-    return Picture.Data() == builtIn.Data();
 }
 
 void TPageButtonSettings::Assign(TPersistent* Source) {
-    auto* s = dynamic_cast<TPageButtonSettings*>(Source);
-    if (!s) {
+    if (auto* s = dynamic_cast<TPageButtonSettings*>(Source))
+        AssignButtons(*s);
+    else
         TPersistent::Assign(Source);
-        return;
-    }
-    SetPageListButton(s->FPageListButton);
-    SetCloseButton(s->FCloseButton);
-    FNextPicture->Assign(s->FNextPicture.get());
-    FPrevPicture->Assign(s->FPrevPicture.get());
-    FListPicture->Assign(s->FListPicture.get());
-    FClosePicture->Assign(s->FClosePicture.get());
-    SetScrollButtonsAlways(s->FScrollButtonsAlways);
 }
 
 // ---- The pager: life -------------------------------------------------------------------------------------

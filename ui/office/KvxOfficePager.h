@@ -23,6 +23,7 @@
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/office/KvxTabAppearance.h"
 #include "ui/office/KvxTabPaint.h"
+#include "ui/office/KvxTabStrip.h"
 
 namespace plat {
 class TCustomImageList;
@@ -47,104 +48,26 @@ using tabpaint::TTabRounding;
 class TKvxOfficePager;
 class TKvxOfficePage;
 
-// A list of references that names a read or a write past its end.
-class TDbgList {
-public:
-    int Count() const { return static_cast<int>(FItems.size()); }
-    void* Items(int Index) const;
-    void SetItems(int Index, void* Item);
-    void Add(void* Item) { FItems.push_back(Item); }
-    void Insert(int Index, void* Item);
-    void Delete(int Index);
-    void Remove(void* Item);
-    void Move(int FromIndex, int ToIndex);
-    int IndexOf(void* Item) const;
-
-private:
-    std::vector<void*> FItems;
-};
-
+using tabpaint::cpLeft;
+using tabpaint::cpRight;
 using tabpaint::gdHorizontal;
 using tabpaint::gdVertical;
+using tabpaint::kCloseOnTabPosNames;
 using tabpaint::kGradientDirectionNames;
+using tabpaint::TCloseOnTabPos;
+using tabpaint::TDbgList;
 using tabpaint::TGradientDirection;
-
-enum TCloseOnTabPos : uint8_t { cpRight, cpLeft };
-inline constexpr const char* kCloseOnTabPosNames[] = {"cpRight", "cpLeft"};
-static_assert(std::size(kCloseOnTabPosNames) == cpLeft + 1);
 
 // ---- Settings ------------------------------------------------------------------------------------------
 
-class TPagerTabSettings : public plat::TPersistent {
+class TPagerTabSettings : public tabpaint::TTabStripSettings {
     PLAT_CLASS(TPagerTabSettings)
 public:
-    int LeftMargin() const { return FLeftMargin; }
-    void SetLeftMargin(int Value) { Store(FLeftMargin, Value); }
-    int RightMargin() const { return FRightMargin; }
-    void SetRightMargin(int Value) { Store(FRightMargin, Value); }
-    int StartMargin() const { return FStartMargin; }
-    void SetStartMargin(int Value) { Store(FStartMargin, Value); }
-    int EndMargin() const { return FEndMargin; }
-    void SetEndMargin(int Value) { Store(FEndMargin, Value); }
-    int Height() const { return FHeight; }
-    void SetHeight(int Value) { Store(FHeight, Value); }
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int Value) { Store(FSpacing, Value); }
-    int Width() const { return FWidth; }
-    void SetWidth(int Value) { Store(FWidth, Value); }
-    bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool Value) { Store(FWordWrap, Value); }
-    TImagePosition ImagePosition() const { return FImagePosition; }
-    void SetImagePosition(TImagePosition Value) { Store(FImagePosition, Value); }
-    TKvxTabShape Shape() const { return FShape; }
-    void SetShape(TKvxTabShape Value) { Store(FShape, Value); }
-    TTabRounding Rounding() const { return FRounding; }
-    // Unlike the tab set's, any value set from code is kept.
-    void SetRounding(TTabRounding Value) { Store(FRounding, Value); }
-
+    TPagerTabSettings();
     void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
-
-private:
-    template <class T> void Store(T& Field, T Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        if (OnChange)
-            OnChange(this);
-    }
-    int FLeftMargin = 4, FRightMargin = 4, FStartMargin = 4, FEndMargin = 0, FHeight = 26, FSpacing = 4,
-        FWidth = 0;
-    bool FWordWrap = false;
-    TImagePosition FImagePosition = ipLeft;
-    TKvxTabShape FShape = tsRectangle;
-    TTabRounding FRounding = 1;
 };
 
-// Position counts the visible tabs scrolled out at the start of the band.
-class TPagerTabScroller {
-public:
-    int Min() const { return FMin; }
-    void SetMin(int Value) {
-        if (FMax >= Value)
-            FMin = Value;
-    }
-    int Max() const { return FMax; }
-    void SetMax(int Value) {
-        if (Value >= FMin)
-            FMax = Value;
-    }
-    int Position() const { return FPosition; }
-    void SetPosition(int Value) { FPosition = Value; }
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value) { FVisible = Value; }
-    bool CanGoBack() const { return FMin < FPosition; }
-    bool CanGoForward() const { return FPosition < FMax; }
-
-private:
-    int FMin = 0, FMax = 0, FPosition = 0;
-    bool FVisible = false;
-};
+using TPagerTabScroller = tabpaint::TTabScroller;
 
 // The band's background. Every write notifies, equal or not.
 class TGradientBackground : public tabpaint::TBandGradient {
@@ -236,31 +159,17 @@ private:
 
 // ---- Buttons ---------------------------------------------------------------------------------------------
 
-class TPageButtonSettings : public plat::TPersistent {
+class TPageButtonSettings : public tabpaint::TTabButtonSettings {
     PLAT_CLASS(TPageButtonSettings)
 public:
     TPageButtonSettings();
-    ~TPageButtonSettings() override;
 
-    bool PageListButton() const { return FPageListButton; }
-    void SetPageListButton(bool Value) { Store(FPageListButton, Value); }
-    bool CloseButton() const { return FCloseButton; }
-    void SetCloseButton(bool Value) { Store(FCloseButton, Value); }
-    bool ScrollButtonsAlways() const { return FScrollButtonsAlways; }
-    void SetScrollButtonsAlways(bool Value) { Store(FScrollButtonsAlways, Value); }
-    TGDIPPicture* ScrollButtonNextPicture() const { return FNextPicture.get(); }
-    void SetScrollButtonNextPicture(TGDIPPicture* Value) { FNextPicture->Assign(Value); }
-    TGDIPPicture* ScrollButtonPrevPicture() const { return FPrevPicture.get(); }
-    void SetScrollButtonPrevPicture(TGDIPPicture* Value) { FPrevPicture->Assign(Value); }
-    TGDIPPicture* PageListButtonPicture() const { return FListPicture.get(); }
-    void SetPageListButtonPicture(TGDIPPicture* Value) { FListPicture->Assign(Value); }
-    TGDIPPicture* CloseButtonPicture() const { return FClosePicture.get(); }
-    void SetCloseButtonPicture(TGDIPPicture* Value) { FClosePicture->Assign(Value); }
+    bool PageListButton() const { return ListButton(); }
+    void SetPageListButton(bool Value) { SetListButton(Value); }
+    TGDIPPicture* PageListButtonPicture() const { return ListPicture(); }
+    void SetPageListButtonPicture(TGDIPPicture* Value) { ListPicture()->Assign(Value); }
     TGDIPPicture* VerticalNextPicture() const { return FVerticalNextPicture.get(); }
     TGDIPPicture* VerticalPrevPicture() const { return FVerticalPrevPicture.get(); }
-    std::string ScrollButtonPrevHint = "Previous";
-    std::string ScrollButtonNextHint = "Next";
-    std::string CloseButtonHint = "Close";
     std::string PageListButtonHint = "Page List";
     // Set once the horizontal scroll pictures were replaced; side tabs then use them too.
     bool PrevPictureChanged = false;
@@ -272,28 +181,13 @@ public:
 
     // Copies the switches and the four published pictures; hints and vertical pictures stay.
     void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
 
-    // A picture is stored only when it is not the built-in one.
-    bool IsNextPictureStored() const { return !IsBuiltIn(*FNextPicture, "KVXAONEXT"); }
-    bool IsPrevPictureStored() const { return !IsBuiltIn(*FPrevPicture, "KVXAOPREV"); }
-    bool IsListPictureStored() const { return !IsBuiltIn(*FListPicture, "KVXAOLIST"); }
-    bool IsClosePictureStored() const { return !IsBuiltIn(*FClosePicture, "KVXAOCLOSE"); }
+    bool IsNextPictureStored() const { return IsScrollButtonNextPictureStored(); }
+    bool IsPrevPictureStored() const { return IsScrollButtonPrevPictureStored(); }
+    bool IsListPictureStored() const { return IsListButtonPictureStored(); }
+    bool IsClosePictureStored() const { return IsCloseButtonPictureStored(); }
 
 private:
-    static bool IsBuiltIn(const TGDIPPicture& Picture, const char* ResName);
-    void Changed() {
-        if (OnChange)
-            OnChange(this);
-    }
-    void Store(bool& Field, bool Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
-    }
-    bool FPageListButton = false, FCloseButton = false, FScrollButtonsAlways = false;
-    std::unique_ptr<TGDIPPicture> FNextPicture, FPrevPicture, FListPicture, FClosePicture;
     std::unique_ptr<TGDIPPicture> FVerticalNextPicture, FVerticalPrevPicture;
 };
 
@@ -397,14 +291,13 @@ private:
 
 // ---- The pager -------------------------------------------------------------------------------------------
 
-using TTabChangingEvent =
-    std::function<void(plat::TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
-using TOnClosePage = std::function<void(plat::TObject* Sender, int PageIndex, bool& Allow)>;
+using tabpaint::TTabChangingEvent;
+using tabpaint::TTabClickEvent;
+using tabpaint::TTabMovedEvent;
+using TOnClosePage = tabpaint::TTabCloseEvent;
 using TOnClosedPage = std::function<void(plat::TObject* Sender, int PageIndex)>;
-using TOnPageListClick = std::function<void(plat::TObject* Sender, int X, int Y)>;
-using TTabMovedEvent = std::function<void(plat::TObject* Sender, int FromPos, int ToPos)>;
+using TOnPageListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent = std::function<void(plat::TObject* Sender, int TabIndex, plat::TRect TabRect)>;
-using TTabClickEvent = std::function<void(plat::TObject* Sender, int PageIndex)>;
 
 class TKvxOfficePager : public plat::TCustomControl {
     PLAT_CLASS(TKvxOfficePager)

@@ -75,14 +75,7 @@ bool Designing(const TComponent* C) {
 TKvxOfficePagerOfficeStyler::TKvxOfficePagerOfficeStyler(TComponent* AOwner)
     : TCustomKvxOfficePagerStyler(AOwner) {
     if (!Designing(this)) {
-        FNotifierWindow = new TThemeNotifierWindow(this);
-        for (TComponent* o = AOwner; o; o = o->Owner()) {
-            if (auto* w = dynamic_cast<TWinControl*>(o)) {
-                FNotifierWindow->SetParent(w);
-                break;
-            }
-        }
-        FNotifierWindow->OnThemeChange = [this](TObject*) { ApplyAutoThemeStyle(); };
+        FNotifierWindow = TThemeNotifierWindow::CreateFor(this, [this](TObject*) { ApplyAutoThemeStyle(); });
     }
     // The detour makes the setter write the first preset.
     SetStyle(psWindowsXP);
@@ -114,11 +107,7 @@ void TKvxOfficePagerOfficeStyler::SetStyle(TOfficePagerStyle Value) {
 void TKvxOfficePagerOfficeStyler::ApplyAutoThemeStyle() {
     if (!FAutoThemeAdapt)
         return;
-    // The desktop's colour scheme: none recognised, blue, olive green, silver.
-    constexpr TOfficePagerStyle kSchemeStyles[] = {psWindowsXP, psOffice2003Blue, psOffice2003Olive,
-                                                   psOffice2003Silver};
-    const int scheme = DetectXPColorScheme();
-    SetStyle(kSchemeStyles[scheme >= 0 && scheme < 4 ? scheme : 0]);
+    SetStyle(static_cast<TOfficePagerStyle>(tabpaint::DesktopSchemeStyle()));
 }
 
 void TKvxOfficePagerOfficeStyler::Loaded() {

@@ -39,20 +39,9 @@ PLAT_CLASS_INFO_CREATABLE(TDummyHintControl, TControl)
 PLAT_CLASS_INFO_CREATABLE(TKvxCustomOfficeTabSet, TCustomControl)
 
 PLAT_PROPERTIES(TTabSetTabSettings) {
-    using S = TTabSetTabSettings;
-    props.Integer("LeftMargin", &S::LeftMargin, &S::SetLeftMargin, 4);
-    props.Integer("RightMargin", &S::RightMargin, &S::SetRightMargin, 4);
     // The streamed default differs from the value a new object holds: 4 is written, and 60 is left out
     // and reads back as 4. Layouts that mean 4 say so.
-    props.Integer("StartMargin", &S::StartMargin, &S::SetStartMargin, 60);
-    props.Integer("Height", &S::Height, &S::SetHeight, 26);
-    props.Integer("Spacing", &S::Spacing, &S::SetSpacing, 4);
-    props.Integer("Width", &S::Width, &S::SetWidth, 0);
-    props.Boolean("WordWrap", &S::WordWrap, &S::SetWordWrap, false);
-    props.Enum("ImagePosition", &S::ImagePosition, &S::SetImagePosition, tabpaint::kImagePositionNames,
-               ipLeft);
-    props.Enum("Shape", &S::Shape, &S::SetShape, tabpaint::kKvxTabShapeNames, tsRectangle);
-    props.Integer("Rounding", &S::Rounding, &S::SetRounding, 1);
+    tabpaint::DeclareTabStripSettingsProperties(props, 60);
 }
 
 PLAT_PROPERTIES(TGradientBackground) {
@@ -158,52 +147,15 @@ const TRect kNoRect(-1, -1, -1, -1);
 
 } // namespace
 
-// ---- TDbgList ------------------------------------------------------------------------------------------
-
-void* TDbgList::Items(int Index) const {
-    if (Index >= Count())
-        throw EListError("Index out of bounds in list read access");
-    if (Index < 0)
-        throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
-    return FItems[Index];
-}
-
-void TDbgList::Remove(void* Item) {
-    auto it = std::find(FItems.begin(), FItems.end(), Item);
-    if (it != FItems.end())
-        FItems.erase(it);
-}
-
-int TDbgList::IndexOf(void* Item) const {
-    auto it = std::find(FItems.begin(), FItems.end(), Item);
-    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
-}
-
 // ---- Settings ------------------------------------------------------------------------------------------
 
-void TTabSetTabSettings::SetRounding(TTabRounding Value) {
-    if (Value < 0 || Value > tabpaint::kMaxTabRounding)
-        return;
-    Store(FRounding, Value);
-}
+TTabSetTabSettings::TTabSetTabSettings() : TTabStripSettings(true) {}
 
 void TTabSetTabSettings::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TTabSetTabSettings*>(Source);
-    if (!src) {
+    if (auto* src = dynamic_cast<TTabSetTabSettings*>(Source))
+        AssignSettings(*src);
+    else
         TPersistent::Assign(Source);
-        return;
-    }
-    SetLeftMargin(src->FLeftMargin);
-    SetRightMargin(src->FRightMargin);
-    SetStartMargin(src->FStartMargin);
-    SetEndMargin(src->FEndMargin);
-    SetHeight(src->FHeight);
-    SetSpacing(src->FSpacing);
-    SetWidth(src->FWidth);
-    SetWordWrap(src->FWordWrap);
-    SetImagePosition(src->FImagePosition);
-    SetShape(src->FShape);
-    SetRounding(src->FRounding);
 }
 
 TCustomTabAppearance::TCustomTabAppearance() : TTabAppearanceColors(tabpaint::MakeTahomaFont()) {
@@ -486,40 +438,13 @@ void TOfficeTabCollection::Move(int FromIndex, int ToIndex) {
 // ---- Button settings and the hint carrier ----------------------------------------------------------------
 
 TTabSetButtonSettings::TTabSetButtonSettings()
-    : FClosePicture(std::make_unique<TGDIPPicture>()), FListPicture(std::make_unique<TGDIPPicture>()),
-      FPrevPicture(std::make_unique<TGDIPPicture>()), FNextPicture(std::make_unique<TGDIPPicture>()) {
-    FClosePicture->LoadFromRCData("KVXTSCLOSE");
-    FListPicture->LoadFromRCData("KVXTSLIST");
-    FPrevPicture->LoadFromRCData("KVXTSPREV");
-    FNextPicture->LoadFromRCData("KVXTSNEXT");
-    for (TGDIPPicture* p : {FClosePicture.get(), FListPicture.get(), FPrevPicture.get(), FNextPicture.get()})
-        p->OnChange = [this](TObject*) { Changed(); };
-}
-
-TTabSetButtonSettings::~TTabSetButtonSettings() {
-    for (TGDIPPicture* p : {FClosePicture.get(), FListPicture.get(), FPrevPicture.get(), FNextPicture.get()})
-        p->OnChange = nullptr;
-}
-
-bool TTabSetButtonSettings::IsBuiltIn(const TGDIPPicture& Picture, const char* ResName) {
-    TGDIPPicture builtIn;
-    builtIn.LoadFromRCData(ResName);
-    return Picture.Data() == builtIn.Data();
-}
+    : TTabButtonSettings("KVXTSCLOSE", "KVXTSLIST", "KVXTSPREV", "KVXTSNEXT") {}
 
 void TTabSetButtonSettings::Assign(TPersistent* Source) {
-    auto* s = dynamic_cast<TTabSetButtonSettings*>(Source);
-    if (!s) {
+    if (auto* s = dynamic_cast<TTabSetButtonSettings*>(Source))
+        AssignButtons(*s);
+    else
         TPersistent::Assign(Source);
-        return;
-    }
-    SetTabListButton(s->FTabListButton);
-    SetCloseButton(s->FCloseButton);
-    FClosePicture->Assign(s->FClosePicture.get());
-    FListPicture->Assign(s->FListPicture.get());
-    FPrevPicture->Assign(s->FPrevPicture.get());
-    FNextPicture->Assign(s->FNextPicture.get());
-    SetScrollButtonsAlways(s->FScrollButtonsAlways);
 }
 
 TDummyHintControl::TDummyHintControl(TComponent* AOwner)

@@ -24,6 +24,7 @@
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/office/KvxTabAppearance.h"
 #include "ui/office/KvxTabPaint.h"
+#include "ui/office/KvxTabStrip.h"
 
 namespace plat {
 class TCustomImageList;
@@ -48,100 +49,26 @@ using tabpaint::TTabRounding;
 
 class TKvxCustomOfficeTabSet;
 
-// A list of references whose read past the end names itself ("Index out of bounds in list read access").
-class TDbgList {
-public:
-    int Count() const { return static_cast<int>(FItems.size()); }
-    void* Items(int Index) const;
-    void Add(void* Item) { FItems.push_back(Item); }
-    void Remove(void* Item);
-    int IndexOf(void* Item) const;
-
-private:
-    std::vector<void*> FItems;
-};
-
+using tabpaint::cpLeft;
+using tabpaint::cpRight;
 using tabpaint::gdHorizontal;
 using tabpaint::gdVertical;
+using tabpaint::kCloseOnTabPosNames;
 using tabpaint::kGradientDirectionNames;
+using tabpaint::TCloseOnTabPos;
+using tabpaint::TDbgList;
 using tabpaint::TGradientDirection;
-
-enum TCloseOnTabPos : uint8_t { cpRight, cpLeft };
-inline constexpr const char* kCloseOnTabPosNames[] = {"cpRight", "cpLeft"};
-static_assert(std::size(kCloseOnTabPosNames) == cpLeft + 1);
 
 // ---- Settings ------------------------------------------------------------------------------------------
 
-class TTabSetTabSettings : public plat::TPersistent {
+class TTabSetTabSettings : public tabpaint::TTabStripSettings {
     PLAT_CLASS(TTabSetTabSettings)
 public:
-    int LeftMargin() const { return FLeftMargin; }
-    void SetLeftMargin(int Value) { Store(FLeftMargin, Value); }
-    int RightMargin() const { return FRightMargin; }
-    void SetRightMargin(int Value) { Store(FRightMargin, Value); }
-    int StartMargin() const { return FStartMargin; }
-    void SetStartMargin(int Value) { Store(FStartMargin, Value); }
-    int EndMargin() const { return FEndMargin; }
-    void SetEndMargin(int Value) { Store(FEndMargin, Value); }
-    int Height() const { return FHeight; }
-    void SetHeight(int Value) { Store(FHeight, Value); }
-    int Spacing() const { return FSpacing; }
-    void SetSpacing(int Value) { Store(FSpacing, Value); }
-    int Width() const { return FWidth; }
-    void SetWidth(int Value) { Store(FWidth, Value); }
-    bool WordWrap() const { return FWordWrap; }
-    void SetWordWrap(bool Value) { Store(FWordWrap, Value); }
-    TImagePosition ImagePosition() const { return FImagePosition; }
-    void SetImagePosition(TImagePosition Value) { Store(FImagePosition, Value); }
-    TKvxTabShape Shape() const { return FShape; }
-    void SetShape(TKvxTabShape Value) { Store(FShape, Value); }
-    TTabRounding Rounding() const { return FRounding; }
-    // Values above 8 are refused.
-    void SetRounding(TTabRounding Value);
-
+    TTabSetTabSettings();
     void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
-
-private:
-    template <class T> void Store(T& Field, T Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        if (OnChange)
-            OnChange(this);
-    }
-    int FLeftMargin = 4, FRightMargin = 4, FStartMargin = 4, FEndMargin = 0, FHeight = 26, FSpacing = 4,
-        FWidth = 0;
-    bool FWordWrap = false;
-    TImagePosition FImagePosition = ipLeft;
-    TKvxTabShape FShape = tsRectangle;
-    TTabRounding FRounding = 1;
 };
 
-// Position counts the visible tabs scrolled out at the start of the strip.
-class TTabSetTabScroller {
-public:
-    int Min() const { return FMin; }
-    void SetMin(int Value) {
-        if (FMax >= Value)
-            FMin = Value;
-    }
-    int Max() const { return FMax; }
-    void SetMax(int Value) {
-        if (Value >= FMin)
-            FMax = Value;
-    }
-    int Position() const { return FPosition; }
-    void SetPosition(int Value) { FPosition = Value; }
-    bool Visible() const { return FVisible; }
-    void SetVisible(bool Value) { FVisible = Value; }
-    bool CanGoBack() const { return FMin < FPosition; }
-    bool CanGoForward() const { return FPosition < FMax; }
-
-private:
-    int FMin = 0, FMax = 0, FPosition = 0;
-    bool FVisible = false;
-};
+using TTabSetTabScroller = tabpaint::TTabScroller;
 
 // The strip's background. Every write notifies, equal or not.
 class TGradientBackground : public tabpaint::TBandGradient {
@@ -300,55 +227,20 @@ private:
 
 // ---- Buttons ---------------------------------------------------------------------------------------------
 
-class TTabSetButtonSettings : public plat::TPersistent {
+class TTabSetButtonSettings : public tabpaint::TTabButtonSettings {
     PLAT_CLASS(TTabSetButtonSettings)
 public:
     TTabSetButtonSettings();
-    ~TTabSetButtonSettings() override;
 
-    bool CloseButton() const { return FCloseButton; }
-    void SetCloseButton(bool Value) { Store(FCloseButton, Value); }
-    bool TabListButton() const { return FTabListButton; }
-    void SetTabListButton(bool Value) { Store(FTabListButton, Value); }
-    bool ScrollButtonsAlways() const { return FScrollButtonsAlways; }
-    void SetScrollButtonsAlways(bool Value) { Store(FScrollButtonsAlways, Value); }
-    TGDIPPicture* CloseButtonPicture() const { return FClosePicture.get(); }
-    void SetCloseButtonPicture(TGDIPPicture* Value) { FClosePicture->Assign(Value); }
-    TGDIPPicture* TabListButtonPicture() const { return FListPicture.get(); }
-    void SetTabListButtonPicture(TGDIPPicture* Value) { FListPicture->Assign(Value); }
-    TGDIPPicture* ScrollButtonPrevPicture() const { return FPrevPicture.get(); }
-    void SetScrollButtonPrevPicture(TGDIPPicture* Value) { FPrevPicture->Assign(Value); }
-    TGDIPPicture* ScrollButtonNextPicture() const { return FNextPicture.get(); }
-    void SetScrollButtonNextPicture(TGDIPPicture* Value) { FNextPicture->Assign(Value); }
-    std::string CloseButtonHint = "Close";
+    bool TabListButton() const { return ListButton(); }
+    void SetTabListButton(bool Value) { SetListButton(Value); }
+    TGDIPPicture* TabListButtonPicture() const { return ListPicture(); }
+    void SetTabListButtonPicture(TGDIPPicture* Value) { ListPicture()->Assign(Value); }
     std::string TabListButtonHint = "TabList";
-    std::string ScrollButtonPrevHint = "Previous";
-    std::string ScrollButtonNextHint = "Next";
 
     // Copies the switches and pictures; the hint texts stay.
     void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
-
-    // A picture is stored only when it is not the built-in one.
-    bool IsCloseButtonPictureStored() const { return !IsBuiltIn(*FClosePicture, "KVXTSCLOSE"); }
-    bool IsTabListButtonPictureStored() const { return !IsBuiltIn(*FListPicture, "KVXTSLIST"); }
-    bool IsScrollButtonPrevPictureStored() const { return !IsBuiltIn(*FPrevPicture, "KVXTSPREV"); }
-    bool IsScrollButtonNextPictureStored() const { return !IsBuiltIn(*FNextPicture, "KVXTSNEXT"); }
-
-private:
-    static bool IsBuiltIn(const TGDIPPicture& Picture, const char* ResName);
-    void Changed(plat::TObject* = nullptr) {
-        if (OnChange)
-            OnChange(this);
-    }
-    void Store(bool& Field, bool Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
-    }
-    bool FCloseButton = false, FTabListButton = false, FScrollButtonsAlways = false;
-    std::unique_ptr<TGDIPPicture> FClosePicture, FListPicture, FPrevPicture, FNextPicture;
+    bool IsTabListButtonPictureStored() const { return IsListButtonPictureStored(); }
 };
 
 // Never shown: handed to the hint machinery so the office hint shows the hint of the tab under the mouse.
@@ -366,12 +258,11 @@ private:
 
 // ---- The control -----------------------------------------------------------------------------------------
 
-using TTabChangingEvent =
-    std::function<void(plat::TObject* Sender, int FromTab, int ToTab, bool& AllowChange)>;
-using TTabClickEvent = std::function<void(plat::TObject* Sender, int PageIndex)>;
-using TOnTabClose = std::function<void(plat::TObject* Sender, int TabIndex, bool& Allow)>;
-using TOnTabListClick = std::function<void(plat::TObject* Sender, int X, int Y)>;
-using TTabMovedEvent = std::function<void(plat::TObject* Sender, int FromIndex, int ToIndex)>;
+using tabpaint::TTabChangingEvent;
+using tabpaint::TTabClickEvent;
+using tabpaint::TTabMovedEvent;
+using TOnTabClose = tabpaint::TTabCloseEvent;
+using TOnTabListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent =
     std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
 

@@ -42,14 +42,7 @@ bool Designing(const TComponent* C) {
 TKvxOfficeTabSetOfficeStyler::TKvxOfficeTabSetOfficeStyler(TComponent* AOwner)
     : TCustomKvxOfficeTabSetStyler(AOwner) {
     if (!Designing(this)) {
-        FNotifierWindow = new TThemeNotifierWindow(this);
-        for (TComponent* o = AOwner; o; o = o->Owner()) {
-            if (auto* w = dynamic_cast<TWinControl*>(o)) {
-                FNotifierWindow->SetParent(w);
-                break;
-            }
-        }
-        FNotifierWindow->OnThemeChange = [this](TObject*) { ApplyAutoThemeStyle(); };
+        FNotifierWindow = TThemeNotifierWindow::CreateFor(this, [this](TObject*) { ApplyAutoThemeStyle(); });
     }
     // The detour makes the setter write the first preset.
     FStyle = tsOffice2003Blue;
@@ -74,11 +67,7 @@ void TKvxOfficeTabSetOfficeStyler::SetStyle(TOfficeTabSetStyle Value) {
 void TKvxOfficeTabSetOfficeStyler::ApplyAutoThemeStyle() {
     if (!FAutoThemeAdapt)
         return;
-    // The desktop's colour scheme: none recognised, blue, olive green, silver.
-    constexpr TOfficeTabSetStyle kSchemeStyles[] = {tsWindowsXP, tsOffice2003Blue, tsOffice2003Olive,
-                                                    tsOffice2003Silver};
-    const int scheme = DetectXPColorScheme();
-    SetStyle(kSchemeStyles[scheme >= 0 && scheme < 4 ? scheme : 0]);
+    SetStyle(static_cast<TOfficeTabSetStyle>(tabpaint::DesktopSchemeStyle()));
 }
 
 void TKvxOfficeTabSetOfficeStyler::Loaded() {

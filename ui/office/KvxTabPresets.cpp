@@ -1,5 +1,7 @@
 #include "ui/office/KvxTabPresets.h"
 
+#include "ui/drawing/KvxThemeNotifier.h"
+
 namespace ui::tabpaint {
 
 using namespace plat;
@@ -41,6 +43,14 @@ const TGlowFaces kOfficeGlowPresets[] = {
 };
 static_assert(std::size(kOfficeGlowPresets) == std::size(kKVXStyleNames));
 // clang-format on
+
+TKVXStyle DesktopSchemeStyle() {
+    // By scheme: none recognised, blue, olive green, silver.
+    constexpr TKVXStyle kSchemeStyles[] = {tsWindowsXP, tsOffice2003Blue, tsOffice2003Olive,
+                                           tsOffice2003Silver};
+    const int scheme = DetectXPColorScheme();
+    return kSchemeStyles[scheme >= 0 && scheme < 4 ? scheme : 0];
+}
 
 void WriteTabColorPreset(TTabAppearanceColors& A, TBandGradient& BackGround, const TTabColorPreset& P) {
     using T = TTabAppearanceColors;

@@ -48,6 +48,10 @@ void WriteGlowStates(TGlowButtonAppearance& A, const std::array<TGlowFace, 3>& S
 // All four looks, all with vertical gradients.
 void WriteGlowFaces(TGlowButtonAppearance& A, const TGlowFaces& Faces);
 
+// The style an office tab family takes from the desktop's colour scheme: 2003 Blue, Olive or Silver, and
+// Windows XP where no scheme is recognised.
+TKVXStyle DesktopSchemeStyle();
+
 // The office tab families' rows by TKVXStyle; tsCustom writes nothing and its row is never read.
 extern const TTabColorPreset kOfficeTabPresets[tsOffice2007Silver + 1];
 extern const TGlowFaces kOfficeGlowPresets[tsOffice2007Silver + 1];

@@ -175,7 +175,9 @@ void TKvxToolBarPager::MakeGlyphList(std::unique_ptr<plat::TImageList>& List, bo
             else
                 DrawMaximizeGlyph(C, r, color, true);
         });
-    add([&](plat::TCanvas& C) { DrawMinimizeGlyph(C, r, color, true); });
+    // The shared minimize glyph starts 6 pixels left of where the other glyphs start; in a rectangle
+    // moved that far right its bar lands on the 14-pixel image instead of mostly off it.
+    add([&](plat::TCanvas& C) { DrawMinimizeGlyph(C, plat::TRect(6, 0, 22, 16), color, true); });
     int index = 0;
     for (TKvxGlowButton* button : {Close, Max, Min}) {
         button->SetImages(List.get());
@@ -360,17 +362,9 @@ void TKvxToolBarPager::DrawCaptionBar() {
     const TVistaTextBackground* look = FCurrentStyler->PagerCaption();
     plat::TBitmap bitmap;
     bitmap.SetSize(caption.Width(), caption.Height());
-    tabpaint::TFaceColors colors;
-    colors.Color = look->Color();
-    colors.ColorTo = look->ColorTo();
-    colors.ColorMirror = look->ColorMirror();
-    colors.ColorMirrorTo = look->ColorMirrorTo();
-    colors.BorderColor = look->BorderColor();
-    colors.Gradient = look->Gradient();
-    colors.GradientMirror = look->GradientMirror();
     plat::TRect face(0, 0, caption.Width(), caption.Height() + 1);
-    tabpaint::PaintTabFace(*bitmap.Canvas(), face, colors, "", nullptr, tabpaint::ipLeft, Enabled(), false,
-                           FAntiAlias, false, plat::tpTop);
+    tabpaint::PaintTabFace(*bitmap.Canvas(), face, look->FaceColors(), "", nullptr, tabpaint::ipLeft,
+                           Enabled(), false, FAntiAlias, false, plat::tpTop);
     plat::TRect text(0, 0, caption.Width(), caption.Height());
     text.Left += FFolded ? 5 : FCaption->Indent();
     if (FQuickAccessToolBar && !ShowQATBelow() && !FFolded)

@@ -214,7 +214,9 @@ void TKvxToolBarPager::ExitKeyTips(bool Pages) {
 }
 
 TShortCutHintWindow* TKvxToolBarPager::CreateKeyTipWindow(TKvxPage*) {
-    auto* window = new TShortCutHintWindow(this);
+    // Owned by the key-tip window list alone: the pager frees what is left of it when it goes, after
+    // its owned components would already be gone.
+    auto* window = new TShortCutHintWindow(nullptr);
     window->SetColor(plat::clWhite);
     window->SetColorTo(FCurrentStyler->ButtonAppearance()->Color());
     FKeyTipWindows.Add(window);

@@ -517,9 +517,9 @@ void TKvxToolBarPager::StartGlow(TKvxPage* Page, int Step, int Mode) {
     if (!Page->GlowTimer()) {
         auto* timer = new plat::TTimer(nullptr);
         timer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
-        timer->OnTimer = [Page](plat::TObject* Sender) { Page->PageTabGlowTick(Sender); };
         Page->SetGlowTimer(timer);
-        timer->SetEnabled(true);
+        // Setting the handler starts the (enabled) timer.
+        timer->SetOnTimer([Page](plat::TObject* Sender) { Page->PageTabGlowTick(Sender); });
     }
     Page->SetGlowStep(Step);
     Page->SetGlowMode(static_cast<uint8_t>(Mode));
@@ -792,110 +792,64 @@ void TKvxToolBarPager::DrawTab(int Index) {
                          a->BorderColorSelected(), 40,
                          plat::TRect(r.Left - 2, r.Top + 1, r.Left - 1, r.Bottom), false);
 
+    using tabpaint::tfsDisabled, tabpaint::tfsHot, tabpaint::tfsNormal, tabpaint::tfsSelected;
     tabpaint::TFaceColors face;
-    face.Color = face.ColorTo = face.ColorMirror = face.ColorMirrorTo = face.BorderColor = plat::clNone;
     plat::TColor text = plat::clNone;
     bool fill = true;
     const int h = page->HoverGlow();
-    const int s = page->SelectionGlow();
     const bool glowing = page->GlowTimer() != nullptr;
-    const bool hoverGlow = glowing && page->GlowMode() == 0;
-    const bool selectionGlow = glowing && page->GlowMode() == 1;
-    const plat::TColor bg = background->Color();
-    const plat::TColor bgTo =
-        background->ColorTo() == plat::clNone ? background->Color() : background->ColorTo();
-    auto set = [&](plat::TColor C, plat::TColor CT, plat::TColor M, plat::TColor MT) {
-        face.Color = C;
-        face.ColorTo = CT;
-        face.ColorMirror = M;
-        face.ColorMirrorTo = MT;
-    };
-    // The hot colours faded towards the row's background (a hover glow coming or going without a face).
-    auto hotOverBackground = [&] {
-        set(BlendColor(a->ColorHot(), bg, h), BlendColor(a->ColorHotTo(), bgTo, h),
-            BlendColor(a->ColorMirrorHot(), bg, h), BlendColor(a->ColorMirrorHotTo(), bgTo, h));
-        face.BorderColor = BlendColor(a->BorderColorHot(), bg, h);
+    const bool hoverGlow = glowing && page->GlowMode() == TKvxPage::kGlowHover;
+    const bool selectionGlow = glowing && page->GlowMode() == TKvxPage::kGlowSelection;
+    // A hover fading in or out without a face of its own blends into the band behind the tabs.
+    const tabpaint::TFaceColors band =
+        tabpaint::BandFace(background->Color(), background->FarColor(), background->FarColor());
+    auto state = [&](tabpaint::TTabFaceState State) {
+        face = a->FaceColors(State);
+        text = a->TextColorOf(State);
     };
     const bool active = Index == FActiveIndex;
     const bool hot = Index == FHotTab;
-    if (page->TabEnabled() || !FShowNonSelectedTabs) {
-        if (active && (FExpanded || MinimizedPopupShowing())) {
-            set(a->ColorSelected(), a->ColorSelectedTo(), a->ColorMirrorSelected(),
-                a->ColorMirrorSelectedTo());
-            face.BorderColor = a->BorderColorSelected();
-            face.Gradient = a->GradientSelected();
-            face.GradientMirror = a->GradientMirrorSelected();
-            text = a->TextColorSelected();
-            if (hot) {
-                face.BorderColor = a->BorderColorSelectedHot();
-                highlight = a->HighLightColorSelectedHot();
-            }
-            if (selectionGlow) {
-                set(BlendColor(face.Color, a->ColorHot(), s), BlendColor(face.ColorTo, a->ColorHotTo(), s),
-                    BlendColor(face.ColorMirror, a->ColorMirrorHot(), s),
-                    BlendColor(face.ColorMirrorTo, a->ColorMirrorHotTo(), s));
-                face.BorderColor = BlendColor(face.BorderColor, a->BorderColorHot(), s);
-            } else if (hoverGlow) {
-                face.BorderColor = BlendColor(a->BorderColorSelectedHot(), a->BorderColorSelected(), h);
-            }
-            if (Index == FPressedTab && !Designing()) {
-                face.BorderColor = a->BorderColorDown();
-                highlight = a->HighLightColorDown();
-            }
-        } else if (hot) {
-            set(a->ColorHot(), a->ColorHotTo(), a->ColorMirrorHot(), a->ColorMirrorHotTo());
-            face.BorderColor = a->BorderColorHot();
-            face.Gradient = a->GradientHot();
-            face.GradientMirror = a->GradientMirrorHot();
-            text = a->TextColorHot();
-            highlight = a->HighLightColorHot();
-            if (hoverGlow) {
-                if (FShowNonSelectedTabs) {
-                    set(BlendColor(a->ColorHot(), a->Color(), h),
-                        BlendColor(a->ColorHotTo(), a->ColorTo(), h),
-                        BlendColor(a->ColorMirrorHot(), a->ColorMirror(), h),
-                        BlendColor(a->ColorMirrorHotTo(), a->ColorMirrorTo(), h));
-                    face.BorderColor = BlendColor(a->BorderColorHot(), a->BorderColor(), h);
-                } else {
-                    hotOverBackground();
-                }
-            }
-        } else if (FShowNonSelectedTabs) {
-            set(a->Color(), a->ColorTo(), a->ColorMirror(), a->ColorMirrorTo());
-            face.BorderColor = a->BorderColor();
-            face.Gradient = a->Gradient();
-            face.GradientMirror = a->GradientMirror();
-            text = a->TextColor();
-            if (hoverGlow) {
-                set(BlendColor(a->ColorHot(), a->Color(), h), BlendColor(a->ColorHotTo(), a->ColorTo(), h),
-                    BlendColor(a->ColorMirrorHot(), a->ColorMirror(), h),
-                    BlendColor(a->ColorMirrorHotTo(), a->ColorMirrorTo(), h));
-                face.BorderColor = BlendColor(a->BorderColorHot(), a->BorderColor(), h);
-            }
-        } else {
-            fill = false;
-            text = page->TabEnabled() ? a->TextColor() : a->TextColorDisabled();
-            face.Gradient = a->GradientHot();
-            face.GradientMirror = a->GradientMirrorHot();
-            if (hoverGlow) {
-                fill = true;
-                hotOverBackground();
-            }
+    if (!page->TabEnabled() && FShowNonSelectedTabs) {
+        state(tfsDisabled);
+    } else if (active && (FExpanded || MinimizedPopupShowing())) {
+        state(tfsSelected);
+        if (hot) {
+            face.BorderColor = a->BorderColorSelectedHot();
+            highlight = a->HighLightColorSelectedHot();
         }
+        if (selectionGlow) {
+            tabpaint::TFaceColors from = a->FaceColors(tfsSelected);
+            from.BorderColor = face.BorderColor;
+            tabpaint::BlendFaceColors(face, from, a->FaceColors(tfsHot), page->SelectionGlow());
+        } else if (hoverGlow) {
+            face.BorderColor = BlendColor(a->BorderColorSelectedHot(), a->BorderColorSelected(), h);
+        }
+        if (Index == FPressedTab && !Designing()) {
+            face.BorderColor = a->BorderColorDown();
+            highlight = a->HighLightColorDown();
+        }
+    } else if (hot) {
+        state(tfsHot);
+        highlight = a->HighLightColorHot();
+        if (hoverGlow)
+            tabpaint::BlendFaceColors(face, a->FaceColors(tfsHot),
+                                      FShowNonSelectedTabs ? a->FaceColors(tfsNormal) : band, h);
+    } else if (FShowNonSelectedTabs) {
+        state(tfsNormal);
+        if (hoverGlow)
+            tabpaint::BlendFaceColors(face, a->FaceColors(tfsHot), a->FaceColors(tfsNormal), h);
     } else {
-        set(a->ColorDisabled(), a->ColorDisabledTo(), a->ColorMirrorDisabled(), a->ColorMirrorDisabledTo());
-        face.BorderColor = a->BorderColorDisabled();
-        face.Gradient = a->GradientDisabled();
-        face.GradientMirror = a->GradientMirrorDisabled();
-        text = a->TextColorDisabled();
+        fill = hoverGlow;
+        face.Gradient = a->GradientHot();
+        face.GradientMirror = a->GradientMirrorHot();
+        text = page->TabEnabled() ? a->TextColor() : a->TextColorDisabled();
+        if (hoverGlow)
+            tabpaint::BlendFaceColors(face, a->FaceColors(tfsHot), band, h);
     }
     bool focused = false;
     if (Focused() && active) {
-        set(a->ColorHot(), a->ColorHotTo(), a->ColorMirrorHot(), a->ColorMirrorHotTo());
+        state(tfsHot);
         face.BorderColor = a->BorderColorSelectedHot();
-        face.Gradient = a->GradientHot();
-        face.GradientMirror = a->GradientMirrorHot();
-        text = a->TextColorHot();
         highlight = a->HighLightColorSelected();
         focused = true;
     }

@@ -194,7 +194,7 @@ bool TKvxCustomQuickAccessToolBar::Designing() const {
 }
 
 TKvxToolBarPager* TKvxCustomQuickAccessToolBar::Pager() const {
-    return nullptr;
+    return dynamic_cast<TKvxToolBarPager*>(Parent());
 }
 
 TCustomKvxToolBarStyler* TKvxCustomQuickAccessToolBar::QATStyler() const {
@@ -203,7 +203,7 @@ TCustomKvxToolBarStyler* TKvxCustomQuickAccessToolBar::QATStyler() const {
 }
 
 void TKvxCustomQuickAccessToolBar::SetParent(plat::TWinControl* AParent) {
-    if (AParent && !toolbar::IsOfClassNamed(AParent, "TKvxToolBarPager"))
+    if (AParent && !dynamic_cast<TKvxToolBarPager*>(AParent))
         throw plat::Exception("Invalid Parent");
     TCustomControl::SetParent(AParent);
 }
@@ -368,14 +368,17 @@ void TKvxCustomQuickAccessToolBar::SetQATFullSize(bool Value) {
 }
 
 void TKvxCustomQuickAccessToolBar::UpdateQATBounds() {
-    if (!Pager() || FSizeLock)
+    TKvxToolBarPager* pager = Pager();
+    if (!pager || FSizeLock)
         return;
-    const TRect area;
+    const TRect area = pager->QATArea();
     int width;
     if (FFullSize) {
         width = std::max(area.Width(), QATMinWidth);
     } else {
         // Without a caption bar the strip keeps its size and place.
+        if (!pager->Caption()->Visible())
+            return;
 
         width = std::max(std::min(area.Width(), QATNeededWidth()), QATMinWidth);
     }
@@ -420,7 +423,10 @@ void TKvxCustomQuickAccessToolBar::UpdateQATOverflow() {
                               [&r](TControl* c) { return c->Left() + c->Width() > r.Right; });
     bool changed = false;
     if (first == FItems.end()) {
-        if (FOverflow.empty())
+        // Members that went away while they waited leave the list as well: a chevron with nothing
+        // behind it must go then too.
+        const bool chevronShown = FOverflowButton && FOverflowButton->Visible();
+        if (FOverflow.empty() && !chevronShown)
             return;
         // Bring back as many waiting items as the free room at the end of the row takes.
         int x = FItems.empty() ? r.Left : FItems.back()->Left() + FItems.back()->Width();
@@ -443,6 +449,7 @@ void TKvxCustomQuickAccessToolBar::UpdateQATOverflow() {
             }
         }
         if (FOverflow.empty()) {
+            changed = changed || chevronShown;
             SetQATOverflowButtonVisible(false);
             // The customize button may have gone into the overflow window: make it again on the strip.
             if (FShowCustomizeOption &&

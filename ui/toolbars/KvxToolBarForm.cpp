@@ -6,6 +6,7 @@
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/Window.h"
 #include "ui/drawing/KvxStyleIF.h"
+#include "ui/toolbars/KvxToolBarPager.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace ui {
@@ -46,7 +47,8 @@ void TKvxToolBarForm::CreateParams(plat::TCreateParams& Params) {
 
 TKvxToolBarPager* TKvxToolBarForm::FirstPager() const {
     for (int i = 0; i < ControlCount(); ++i)
-        (void)i;
+        if (auto* pager = dynamic_cast<TKvxToolBarPager*>(Controls(i)))
+            return pager;
     return nullptr;
 }
 
@@ -133,9 +135,16 @@ void TKvxToolBarForm::WMGetMinMaxInfo(plat::TMessage& Message) {
 
 void TKvxToolBarForm::WMSize(plat::TMessage& Message) {
     if (!TKvxToolBarFormDesigning(this)) {
-        [[maybe_unused]] TKvxToolBarPager* pager = FirstPager();
-
+        TKvxToolBarPager* pager = FirstPager();
+        if (pager) {
+            if (Width() < kCollapseWidth && !pager->Folded())
+                pager->SetFolded(true);
+            else if (Width() > kCollapseWidth && pager->Folded())
+                pager->SetFolded(false);
+        }
         if (!IsVistaOrLater()) {
+            if (pager)
+                pager->SetCanMove(Message.WParam == plat::SIZE_RESTORED);
             const plat::TRegion region =
                 plat::CreateRoundRectRgn(kRegionInset, kRegionInset, Width() - kRegionInset,
                                          Height() - kRegionInset, kCornerEllipse, kCornerEllipse);

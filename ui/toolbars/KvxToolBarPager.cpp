@@ -1,6 +1,7 @@
 #include "ui/toolbars/KvxToolBarPager.h"
 
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
@@ -64,6 +65,17 @@ TKvxToolBarPager::TKvxToolBarPager(plat::TComponent* AOwner) : TCustomControl(AO
 }
 
 TKvxToolBarPager::~TKvxToolBarPager() {
+    TearDown();
+}
+
+void TKvxToolBarPager::BeforeDestruction() {
+    TearDown();
+    TCustomControl::BeforeDestruction();
+}
+
+void TKvxToolBarPager::TearDown() {
+    if (FDestroying)
+        return;
     FDestroying = true;
     // The form's links and the Ctrl+F1 hook go with a pager that is being destroyed.
     if (!(ComponentState() & plat::csDestroying))
@@ -73,9 +85,10 @@ TKvxToolBarPager::~TKvxToolBarPager() {
         SavePersistence();
     UnhookMDIForm();
     ReassignStyler(this, FToolBarStyler, nullptr, FInternalStyler);
+    FToolBarStyler = nullptr;
     FInternalStyler->UnregisterStylerClient(this);
-    // The pages outlive the list only as children about to be freed with the control: they must not
-    // call back into a pager that is going.
+    // The pages are children freed with the control after this: they must not call back into a pager
+    // that is going.
     for (int i = 0; i < FPages.Count(); ++i)
         FPages[i]->SetPagerReference(nullptr);
     FPages.Clear();
@@ -541,6 +554,47 @@ void TKvxToolBarPager::HintShow(plat::TMessage& Message) {
     const plat::TRect tab = TabRect(FHintTab);
     if (tab.Width() - FPlainLeftMargin - FPlainRightMargin < measured.Width())
         info->HintStr = page->Caption();
+}
+
+} // namespace ui
+
+namespace ui {
+
+PLAT_PROPERTIES(TKvxToolBarPager) {
+    using P = TKvxToolBarPager;
+    props.Default("Align", static_cast<int>(plat::alTop));
+    props.Component("ActivePage", &P::ActivePage, &P::SetActivePage);
+    props.Enum("AntiAlias", &P::AntiAlias, &P::SetAntiAlias, kAntiAliasNames, aaClearType);
+    props.Boolean("AutoMDIButtons", &P::AutoMDIButtons, &P::SetAutoMDIButtons, false);
+    props.Boolean("CanMove", &P::CanMove, &P::SetCanMove, false);
+    props.Object("Caption", &P::Caption, &P::SetCaption);
+    props.Set("CaptionButtons", &P::CaptionButtons, &P::SetCaptionButtons, toolbar::kCaptionButtonNames);
+    props.Component("Images", &P::Images, &P::SetImages);
+    props.Component("DisabledImages", &P::DisabledImages, &P::SetDisabledImages);
+    props.Boolean("HidePagesOnDblClick", &P::HidePagesOnDblClick, &P::SetHidePagesOnDblClick, true);
+    props.Boolean("EnableWheel", &P::EnableWheel, &P::SetEnableWheel, true);
+    props.Collection("TabGroups", &P::TabGroups);
+    props.Object("TabSettings", &P::TabSettings, &P::SetTabSettings);
+    props.Object("Persistence", &P::Persistence, &P::SetPersistence);
+    props.Component("ToolBarStyler", &P::ToolBarStyler, &P::SetToolBarStyler);
+    props.Boolean("ShowNonSelectedTabs", &P::ShowNonSelectedTabs, &P::SetShowNonSelectedTabs, false);
+    props.Boolean("ShowTabHint", &P::ShowTabHint, &P::SetShowTabHint, false);
+    props.Object("OfficeHint", &P::OfficeHint, &P::SetOfficeHint);
+    props.String("Version", &P::Version, &P::SetVersion).Stored(false);
+    props.Integer("PageLeftMargin", &P::PageLeftMargin, &P::SetPageLeftMargin);
+    props.Integer("PageRightMargin", &P::PageRightMargin, &P::SetPageRightMargin);
+    props.Object("OptionPicture", &P::OptionPicture, &P::SetOptionPicture);
+    props.Object("OptionDisabledPicture", &P::OptionDisabledPicture, &P::SetOptionDisabledPicture);
+    props.Event("OnCloseButtonClick", &P::OnCloseButtonClick);
+    props.Event("OnMinButtonClick", &P::OnMinButtonClick);
+    props.Event("OnMaxButtonClick", &P::OnMaxButtonClick);
+    props.Event("OnChange", &P::OnChange);
+    props.Event("OnChanging", &P::OnChanging);
+    props.Event("OnTabClick", &P::OnTabClick);
+    props.Event("OnTabDblClick", &P::OnTabDblClick);
+    props.Event("OnTabGroupClick", &P::OnTabGroupClick);
+    props.Event("OnExpand", &P::OnExpand);
+    props.Event("OnCollaps", &P::OnCollaps);
 }
 
 } // namespace ui

@@ -254,6 +254,8 @@ public:
 
     // ---- Platform ----
     void Loaded() override;
+    // Lets go of the form, the stylers and the pages while the components it owns still exist.
+    void BeforeDestruction() override;
     void SetParent(plat::TWinControl* AParent) override;
     void GetChildren(const plat::TGetChildProc& Proc, plat::TComponent* Root) override;
 
@@ -269,6 +271,7 @@ protected:
     void KeyUp(uint16_t& Key, plat::TShiftState Shift) override;
 
 private:
+    void TearDown();
     bool Designing() const;
     bool Loading() const;
     plat::TCustomForm* ParentForm() const;

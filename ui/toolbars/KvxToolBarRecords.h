@@ -21,6 +21,7 @@
 #include "platform/ui/TextAlignment.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/office/KvxTabAppearance.h"
+#include "ui/office/KvxTabStrip.h"
 
 namespace ui::toolbar {
 
@@ -407,28 +408,7 @@ private:
 };
 
 // A scroll range; the bounds refuse to cross, the position is the caller's to limit.
-class TKTBTabScroller {
-public:
-    int Min() const { return FMin; }
-    void SetMin(int Value) {
-        if (FMax >= Value)
-            FMin = Value;
-    }
-    int Max() const { return FMax; }
-    void SetMax(int Value) {
-        if (Value >= FMin)
-            FMax = Value;
-    }
-    int Position() const { return FPosition; }
-    void SetPosition(int Value) { FPosition = Value; }
-    bool CanGoBack() const { return FMin < FPosition; }
-    bool CanGoForward() const { return FPosition < FMax; }
-
-private:
-    int FMin = 0;
-    int FMax = 0;
-    int FPosition = 0;
-};
+using TKTBTabScroller = tabpaint::TTabScroller;
 
 // A coloured group of adjacent pager tabs.
 class TTabGroupItem : public plat::TCollectionItem {

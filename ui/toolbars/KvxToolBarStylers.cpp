@@ -791,14 +791,7 @@ void WritePreset(TCustomKvxToolBarStyler& S, const TStylerPreset& P) {
 // --- Office styler ---------------------------------------------------------------------------------------
 
 TKvxToolBarOfficeStyler::TKvxToolBarOfficeStyler(TComponent* AOwner) : TCustomKvxToolBarStyler(AOwner) {
-    FNotifierWindow = new TThemeNotifierWindow(this);
-    for (TComponent* o = AOwner; o; o = o->Owner()) {
-        if (auto* w = dynamic_cast<TWinControl*>(o)) {
-            FNotifierWindow->SetParent(w);
-            break;
-        }
-    }
-    FNotifierWindow->OnThemeChange = [this](TObject*) { ApplyAutoThemeStyle(); };
+    FNotifierWindow = TThemeNotifierWindow::CreateFor(this, [this](TObject*) { ApplyAutoThemeStyle(); });
     // The field starts at the first style, which a plain write would take as unchanged.
     SetStyle(bsWindowsXP);
     SetStyle(bsOffice2003Blue);

@@ -11,6 +11,7 @@
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarCustomizer.h"
 #include "ui/toolbars/KvxToolBarForm.h"
+#include "ui/toolbars/KvxToolBarPager.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace ui {
@@ -32,6 +33,7 @@ void RegisterToolbarsClasses() {
         &TKvxPage::StaticClass(),
         &TKvxQuickAccessToolBar::StaticClass(),
         &TKvxToolBarForm::StaticClass(),
+        &TKvxToolBarPager::StaticClass(),
     });
 }
 

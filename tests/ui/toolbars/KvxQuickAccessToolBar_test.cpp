@@ -4,9 +4,16 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/Screen.h"
+#include "ui/toolbars/KvxOptionWindow.h"
+#include "ui/toolbars/KvxPage.h"
+#include "ui/toolbars/KvxToolBarPager.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
 
 using namespace plat;
 using namespace ui;
@@ -59,6 +66,24 @@ TEST_F(VistaButtonTest, AReleaseClicksOnlyAnEnabledButton) {
     EXPECT_EQ(Clicks, 1);
 }
 
+// Off a pager the strip sizes itself: a larger image list makes it taller by the difference.
+TEST(QuickAccessToolBarTest, ImagesChangeTheHeightByTheDifference) {
+    TTestDriver driver;
+    TKvxQuickAccessToolBar strip(nullptr);
+    strip.SetBounds(0, 0, 100, 25);
+    TImageList small(nullptr), large(nullptr);
+    small.SetWidth(16);
+    small.SetHeight(16);
+    large.SetWidth(24);
+    large.SetHeight(24);
+    strip.SetImages(&small);
+    EXPECT_EQ(strip.Height(), 25) << "from none to a list: unchanged";
+    strip.SetImages(&large);
+    EXPECT_EQ(strip.Height(), 33);
+    strip.SetImages(nullptr);
+    EXPECT_EQ(strip.Height(), 9) << "to none: less the old list's height";
+}
+
 TEST(QuickAccessToolBarTest, OnlyAPagerMayHoldTheStrip) {
     TTestDriver driver;
     TForm* form = NewForm<TForm>(Application);
@@ -73,6 +98,171 @@ TEST(QuickAccessToolBarTest, OnlyAPagerMayHoldTheStrip) {
     }
     EXPECT_EQ(strip->Parent(), nullptr);
     form->Free();
+}
+
+// ---- The strip on a pager ----
+
+class QuickAccessOnPagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(50, 50, 600, 300);
+        Pager = new TKvxToolBarPager(Form);
+        Pager->SetParent(Form);
+        auto* page = new TKvxPage(Form);
+        page->SetCaption("Home");
+        page->AssignPager(Pager);
+        Strip = new TKvxQuickAccessToolBar(Form);
+        Strip->SetParent(Pager);
+        Pager->Loaded();
+        Form->Show();
+        Driver.Pump();
+    }
+    void TearDown() override { Form->Free(); }
+
+    TKvxGlowButton* AddButton(const std::string& Tip = {}) {
+        auto* b = new TKvxGlowButton(Form);
+        b->SetBounds(1000, 0, 22, 22);
+        b->SetShortCutHint(Tip);
+        b->SetParent(Strip);
+        b->OnClick = [this](TObject*) { ++Clicks; };
+        return b;
+    }
+
+    TTestDriver Driver;
+    TForm* Form = nullptr;
+    TKvxToolBarPager* Pager = nullptr;
+    TKvxQuickAccessToolBar* Strip = nullptr;
+    int Clicks = 0;
+};
+
+TEST_F(QuickAccessOnPagerTest, TheStripSitsInTheCaptionAreaAndIsNeverNarrowerThan60) {
+    ASSERT_EQ(Pager->QuickAccessToolBar(), Strip);
+    const TRect area = Pager->QATArea();
+    EXPECT_EQ(Strip->BoundsRect().TopLeft(), area.TopLeft());
+    EXPECT_EQ(Strip->Height(), area.Height());
+    EXPECT_EQ(Strip->Width(), 60) << "no items: the minimum";
+    AddButton();
+    AddButton();
+    EXPECT_EQ(Strip->Width(), std::max(60, Strip->QATNeededWidth()));
+    EXPECT_EQ(Strip->QATNeededWidth(), 2 * 22 + Strip->QATLeftMargin() + 12 + 14 + 2);
+}
+
+TEST_F(QuickAccessOnPagerTest, WithTheCaptionBarHiddenTheStripKeepsItsPlace) {
+    AddButton();
+    const TRect before = Strip->BoundsRect();
+    Pager->Caption()->SetVisible(false);
+    Driver.Pump();
+    EXPECT_EQ(Strip->BoundsRect(), before);
+}
+
+// Items past the end of the row wait in the overflow list behind the chevron; when room comes back
+// they return, the chevron goes and the customize button, which had moved into the overflow window,
+// is back on the strip.
+TEST_F(QuickAccessOnPagerTest, ItemsThatDoNotFitOverflowAndComeBack) {
+    Strip->SetShowCustomizeOption(true);
+    std::vector<TKvxGlowButton*> buttons;
+    for (int i = 0; i < 30; ++i)
+        buttons.push_back(AddButton());
+    ASSERT_FALSE(Strip->QATOverflow().empty());
+    ASSERT_NE(Strip->OverflowButton(), nullptr);
+    EXPECT_TRUE(Strip->OverflowButton()->Visible());
+    EXPECT_FALSE(Strip->CustomizeButton()->Visible());
+    const TRect content = Strip->QATContentRect();
+    for (TControl* c : Strip->QATItems())
+        EXPECT_LE(c->Left() + c->Width(), content.Right);
+    EXPECT_EQ(Strip->QATItems().size() + Strip->QATOverflow().size(), 30u);
+
+    // A press on the chevron opens the window and holds the chevron down until the window goes.
+    Driver.Press(TTestDriver::CenterOf(Strip->OverflowButton()));
+    ASSERT_NE(Strip->OverflowWindow(), nullptr);
+    EXPECT_TRUE(Strip->OverflowWindow()->Visible());
+    EXPECT_TRUE(Strip->OverflowButton()->VistaHeldDown());
+    Driver.Release(TTestDriver::CenterOf(Strip->OverflowButton()));
+    Strip->HideQATOverflowWindow();
+    EXPECT_FALSE(Strip->OverflowButton()->VistaHeldDown());
+
+    for (int i = 29; i >= 3; --i)
+        buttons[i]->Free();
+    Form->SetBounds(50, 50, 1200, 300);
+    Driver.Pump();
+    EXPECT_TRUE(Strip->QATOverflow().empty());
+    EXPECT_FALSE(Strip->OverflowButton()->Visible());
+    ASSERT_NE(Strip->CustomizeButton(), nullptr);
+    EXPECT_EQ(Strip->CustomizeButton()->Parent(), Strip);
+    EXPECT_TRUE(Strip->CustomizeButton()->Visible());
+    EXPECT_EQ(Strip->QATItems().size(), 3u);
+}
+
+TEST_F(QuickAccessOnPagerTest, WithoutCustomizeOptionTheButtonIsHiddenAndEmpty) {
+    Strip->SetShowCustomizeOption(true);
+    Strip->SetShowCustomizeOption(false);
+    ASSERT_NE(Strip->CustomizeButton(), nullptr);
+    EXPECT_FALSE(Strip->CustomizeButton()->Visible());
+    EXPECT_EQ(Strip->CustomizeButton()->Width(), 0);
+    EXPECT_EQ(Strip->CustomizeButton()->Height(), 0);
+    Strip->ShowQATOverflowWindow();
+    EXPECT_TRUE(!Strip->OverflowWindow() || !Strip->OverflowWindow()->Visible())
+        << "nothing to show: no window";
+}
+
+TEST_F(QuickAccessOnPagerTest, TheOverflowWindowStaysInsideTheWorkArea) {
+    for (int i = 0; i < 30; ++i)
+        AddButton();
+    const TRect work = Screen->WorkAreaRect();
+    Form->SetBounds(work.Right - 400, work.Bottom - 60, 600, 300);
+    Driver.Pump();
+    Strip->ShowQATOverflowWindow();
+    ASSERT_TRUE(Strip->OverflowWindow()->Visible());
+    const TRect r = Strip->OverflowWindow()->BoundsRect();
+    EXPECT_LE(r.Bottom, work.Bottom - 2);
+    EXPECT_LE(r.Right, Screen->Width());
+}
+
+// Key tips of the glow buttons: a full match presses its button, tips that do not start with the typed
+// text go, those that do are counted.
+TEST_F(QuickAccessOnPagerTest, KeyTipsMatchPressAndNarrow) {
+    TKvxGlowButton* one = AddButton("1");
+    TKvxGlowButton* twelve = AddButton("12");
+    TKvxGlowButton* two = AddButton("2");
+    Strip->ShowQATKeyTips();
+    for (auto* b : {one, twelve, two})
+        ASSERT_TRUE(b->ShortCutHintWindow() && b->ShortCutHintWindow()->Visible());
+    int counter = 0;
+    EXPECT_FALSE(Strip->MatchQATKeyTip("9", counter));
+    EXPECT_EQ(counter, 0);
+    EXPECT_FALSE(one->ShortCutHintWindow()->Visible());
+    Strip->ShowQATKeyTips();
+    counter = 0;
+    EXPECT_TRUE(Strip->MatchQATKeyTip("1", counter));
+    EXPECT_EQ(Clicks, 1);
+    Strip->HideQATKeyTips();
+    EXPECT_FALSE(twelve->ShortCutHintWindow()->Visible());
+}
+
+TEST_F(QuickAccessOnPagerTest, BelowThePagesTheStripFillsTheRow) {
+    AddButton();
+    const int h = Pager->Height();
+    Pager->SetShowQATBelow(true);
+    Driver.Pump();
+    EXPECT_TRUE(Strip->QATFullSize());
+    EXPECT_EQ(Pager->Height(), h + Pager->Caption()->Height() - 2);
+    EXPECT_EQ(Strip->BoundsRect(), Pager->QATArea());
+    auto shot = Driver.Render(Strip);
+    TTestDriver::SavePng(*shot, TestOutputDir("ribbon") + "/keys-qat-below.png");
+    EXPECT_EQ(TTestDriver::PixelOf(*shot, 1, 0),
+              Pager->CurrentToolBarStyler()->QATAppearance()->FullSizeBorderColor());
+}
+
+TEST_F(QuickAccessOnPagerTest, InTheCaptionBarTheBandEndsInACurve) {
+    AddButton();
+    AddButton();
+    auto shot = Driver.Render(Pager);
+    TTestDriver::SavePng(*shot, TestOutputDir("ribbon") + "/keys-qat-caption.png");
+    const TCustomKvxToolBarStyler& s = *Pager->CurrentToolBarStyler();
+    // The middle of the band lies on the strip's gradient, not on the caption's.
+    const TPoint mid(Strip->Left() + Strip->Width() / 2 - 10, Strip->Top() + 5);
+    EXPECT_NE(TTestDriver::PixelOf(*shot, mid.X, mid.Y), s.PagerCaption()->Color());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Region.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
@@ -11,6 +12,9 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/Window.h"
+#include "ui/toolbars/KvxPage.h"
+#include "ui/toolbars/KvxToolBarPager.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
 #include "ui/toolbars/ToolbarsClasses.h"
 
 using namespace plat;
@@ -120,6 +124,58 @@ TEST_F(ToolBarFormTest, WithoutAPagerTheOutlineIsGrey) {
     EXPECT_EQ(TTestDriver::PixelOf(*shot, 200, 0), clGray);
     EXPECT_EQ(TTestDriver::PixelOf(*shot, 0, 150), clGray);
     EXPECT_EQ(TTestDriver::PixelOf(*shot, 200, Form->Height() - 8), clGray);
+}
+
+// ---- With a pager on the form ----
+
+class ToolBarFormPagerTest : public ToolBarFormTest {
+protected:
+    void SetUp() override {
+        ToolBarFormTest::SetUp();
+        Pager = new TKvxToolBarPager(Form);
+        Pager->SetParent(Form);
+        auto* page = new TKvxPage(Form);
+        page->SetCaption("Home");
+        page->AssignPager(Pager);
+        Pager->Loaded();
+        Driver.Pump();
+    }
+    TKvxToolBarPager* Pager = nullptr;
+};
+
+// The pager folds to its caption bar below 300 pixels and unfolds above; exactly 300 changes nothing.
+TEST_F(ToolBarFormPagerTest, ANarrowFormFoldsThePager) {
+    struct Step {
+        int Width;
+        bool Folded;
+    } steps[] = {{400, false}, {299, true}, {300, true}, {301, false}, {300, false}, {120, true}};
+    for (const Step& s : steps) {
+        Form->SetBounds(Form->Left(), Form->Top(), s.Width, 300);
+        Driver.Pump();
+        EXPECT_EQ(Pager->Folded(), s.Folded) << s.Width;
+        EXPECT_EQ(Pager->Height(), s.Folded ? Pager->Caption()->Height() : 149) << s.Width;
+    }
+}
+
+TEST_F(ToolBarFormPagerTest, AWhiteCaptionTextGivesABlackOutline) {
+    Pager->CurrentToolBarStyler()->CaptionAppearance()->SetCaptionTextColor(clWhite);
+    EXPECT_EQ(Form->OutlineColor(), clBlack);
+    Pager->CurrentToolBarStyler()->CaptionAppearance()->SetCaptionTextColor(clNavy);
+    EXPECT_EQ(Form->OutlineColor(), clNavy);
+}
+
+// Before Vista the pager may drag the form only while it is restored, and the window takes a rounded
+// shape 3 pixels inside its edges.
+TEST_F(ToolBarFormPagerTest, BeforeVistaTheFormIsRoundedAndMovesOnlyWhenRestored) {
+    SystemVersionScope xp(5, 1);
+    Form->SetBounds(Form->Left(), Form->Top(), 500, 300);
+    Driver.Pump();
+    EXPECT_TRUE(Pager->CanMove());
+    TRegion shape;
+    EXPECT_NE(GetWindowRgn(Form->WindowHandle(), shape), 0) << "the window is shaped";
+    Form->SetWindowState(wsMaximized);
+    Driver.Pump();
+    EXPECT_FALSE(Pager->CanMove());
 }
 
 } // namespace

@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "PagerFixture.h"
+#include "platform/ui/Timer.h"
+#include "ui/toolbars/KvxPageScrollButton.h"
+#include "ui/toolbars/KvxToolBarDraw.h"
+
+using namespace plat;
+using namespace ui;
+using pagertest::PagerTest;
+
+namespace {
+
+class PagerTabsTest : public PagerTest {
+protected:
+    // N pages whose tabs are all Width wide (margins included) in a strip StripWidth wide, laid out from
+    // the strip's left; fitting has run on the short captions the pages were made with.
+    void BuildTabs(int N, int Width, int StripWidth) {
+        std::vector<std::string> captions;
+        for (int i = 0; i < N; ++i)
+            captions.push_back("T" + std::to_string(i));
+        Build(captions);
+        // Strip = width - start margin (60) - 4 - end margin (0) - 4.
+        Form->SetClientWidth(StripWidth + Pager->TabSettings()->StartMargin() + 8);
+        ASSERT_EQ(Pager->TabStripRect().Width(), StripWidth);
+        SetTabWidths(Width);
+        Pager->ResetTabScroll();
+    }
+    void SetTabWidths(int Width) {
+        const int margins = Pager->PlainLeftMargin() + Pager->PlainRightMargin();
+        for (int i = 0; i < Pager->PageCount(); ++i) {
+            Page(i)->SetCaptionWidth(Width - margins);
+            Page(i)->SetFullCaptionWidth(Width - margins);
+        }
+    }
+};
+
+TEST_F(PagerTabsTest, TheGeometryFollowsCaptionTabSettingsAndMargins) {
+    Build({"One"});
+    EXPECT_EQ(Pager->CaptionRect(), TRect(0, 0, 600, 27));
+    EXPECT_EQ(Pager->TabRowRect(), TRect(0, 27, 600, 53));
+    EXPECT_EQ(Pager->TabStripRect(), TRect(64, 31, 596, 57));
+    EXPECT_EQ(Pager->PageRect(), TRect(4, 53, 596, 144));
+    EXPECT_EQ(Page(0)->BoundsRect(), Pager->PageRect());
+    Pager->Caption()->SetVisible(false);
+    EXPECT_EQ(Pager->CaptionRect(), TRect(-1, -1, -1, -1));
+    EXPECT_EQ(Pager->TabRowRect().Top, 0);
+    EXPECT_EQ(Page(0)->Top(), 26) << "the pages follow the caption bar";
+    Pager->SetPageLeftMargin(10);
+    EXPECT_EQ(Pager->TabStripRect().Left, 74);
+    EXPECT_EQ(Page(0)->Left(), 14);
+}
+
+TEST_F(PagerTabsTest, FourTabsOfSixtyLoseOnePixelOfSpacingInTwoHundredFifty) {
+    BuildTabs(4, 60, 250);
+    EXPECT_EQ(Pager->TotalTabsWidth(), 252);
+    Pager->FitTabs();
+    EXPECT_EQ(Pager->CurrentSpacing(), 3);
+    EXPECT_EQ(Pager->TotalTabsWidth(), 249);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(Page(i)->PageTabWidth(), 60) << "nothing else changes";
+        EXPECT_EQ(Pager->TabRect(i).Left, 64 + i * 63);
+    }
+    EXPECT_EQ(Pager->PlainLeftMargin(), 4);
+
+    // Room comes back: the spacing grows again.
+    Form->SetClientWidth(Form->ClientWidth() + 20);
+    EXPECT_EQ(Pager->CurrentSpacing(), 4);
+}
+
+TEST_F(PagerTabsTest, SqueezingTakesSpacingThenMarginsThenWidthButNeverBelowTwentyFour) {
+    BuildTabs(6, 80, 200);
+    Pager->FitTabs();
+    EXPECT_EQ(Pager->CurrentSpacing(), 3);
+    EXPECT_EQ(Pager->PlainLeftMargin(), 3);
+    EXPECT_EQ(Pager->PlainRightMargin(), 3);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_GE(Page(i)->PageTabWidth(), 24) << i;
+        EXPECT_LT(Page(i)->CaptionWidth(), Page(i)->FullCaptionWidth()) << i;
+        if (i > 0) {
+            EXPECT_EQ(Pager->TabRect(i).Left, Pager->TabRect(i - 1).Right + 3) << "tabs stay chained";
+        }
+    }
+    // Six tabs of at least 24 with spacing 3 still need 159: more than fits in 100 would be wrong.
+    SetTabWidths(80);
+    Form->SetClientWidth(100 + 68);
+    Pager->ResetTabScroll();
+    Pager->FitTabs();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Page(i)->PageTabWidth(), 24) << i;
+
+    // Widening gives caption widths back before spacing.
+    Form->SetClientWidth(2000);
+    Pager->FitTabs();
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(Page(i)->CaptionWidth(), Page(i)->FullCaptionWidth()) << i;
+    EXPECT_EQ(Pager->CurrentSpacing(), 4);
+    EXPECT_EQ(Pager->PlainLeftMargin(), 4);
+}
+
+TEST_F(PagerTabsTest, HiddenTabsTakeNoRoom) {
+    BuildTabs(3, 50, 400);
+    Page(1)->SetTabVisible(false);
+    Pager->ResetTabScroll();
+    EXPECT_EQ(Pager->TabRect(1), TRect(-1, -1, -1, -1));
+    EXPECT_EQ(Pager->TabRect(2).Left, Pager->TabRect(0).Right + 4);
+    EXPECT_EQ(Pager->TabAt(TPoint(Pager->TabRect(0).Right + 10, 40)), 2);
+}
+
+TEST_F(PagerTabsTest, MDIButtonsShortenTheStripBy59) {
+    Build({"One"});
+    const int right = Pager->TabStripRect().Right;
+    Form->SetFormStyle(fsMDIForm);
+    Pager->SetAutoMDIButtons(true);
+    ASSERT_TRUE(Pager->AutoMDIButtons());
+    EXPECT_EQ(Pager->TabStripRect().Right, right - 59);
+}
+
+TEST_F(PagerTabsTest, AnAntiAliasOfNoneAddsTwoPixels) {
+    Build({"Caption"});
+    Pager->SetAntiAlias(aaNone);
+    int content = 0;
+    Pager->MeasureTab(0, content);
+    Pager->Canvas()->SetFont(Pager->CurrentToolBarStyler()->TabAppearance()->Font());
+    EXPECT_EQ(content, Pager->Canvas()->TextWidth("Caption") + 2);
+}
+
+// ---- Scrolling ----
+
+TEST_F(PagerTabsTest, OneStepBackLandsOneTabEarlier) {
+    // 10 tabs of 60 in a strip of 200: three fit per screen (3 * 60 + 2 * 4 = 188 < 200).
+    BuildTabs(10, 60, 200);
+    int last = -1;
+    EXPECT_EQ(Pager->FittingTabCount(0, true, last), 3);
+    EXPECT_EQ(last, 2);
+    EXPECT_EQ(Pager->TabScroller().Max(), 3);
+    ASSERT_NE(Pager->RightScrollButton(), nullptr);
+    EXPECT_TRUE(Pager->RightScrollButton()->Visible());
+    EXPECT_TRUE(Pager->LeftScrollButton() == nullptr || !Pager->LeftScrollButton()->Visible());
+
+    EXPECT_EQ(Pager->ScrollTabsBy(-1), 0) << "at the start nothing moves";
+    EXPECT_EQ(Pager->TabRect(0).Left, 64);
+
+    EXPECT_EQ(Pager->ScrollTabsBy(2), 2);
+    EXPECT_EQ(Pager->ScrollIndex(), 6);
+    EXPECT_EQ(Pager->TabRect(6).Left, 64);
+    ASSERT_NE(Pager->LeftScrollButton(), nullptr);
+    EXPECT_TRUE(Pager->LeftScrollButton()->Visible());
+
+    EXPECT_EQ(Pager->ScrollTabsBy(-1), -1);
+    EXPECT_EQ(Pager->ScrollIndex(), 2) << "the tab before the lowest one that fits backward from 5";
+    EXPECT_EQ(Pager->TabRect(2).Left, 64);
+}
+
+TEST_F(PagerTabsTest, TabsWiderThanTheStripStillScrollOneByOne) {
+    BuildTabs(3, 300, 200);
+    int last = -1;
+    EXPECT_EQ(Pager->FittingTabCount(0, true, last), 0);
+    EXPECT_EQ(Pager->TabScroller().Max(), 2);
+    EXPECT_EQ(Pager->ScrollTabsBy(1), 1);
+    EXPECT_EQ(Pager->ScrollIndex(), 1);
+    EXPECT_EQ(Pager->TabRect(1).Left, 64);
+    EXPECT_EQ(Pager->ScrollTabsBy(1), 1);
+    EXPECT_EQ(Pager->ScrollIndex(), 2);
+    EXPECT_EQ(Pager->ScrollTabsBy(1), 0);
+    // One step back lands one tab earlier than the screen before, as ever: here at the start.
+    EXPECT_EQ(Pager->ScrollTabsBy(-1), -1);
+    EXPECT_EQ(Pager->ScrollIndex(), 0);
+    EXPECT_EQ(Pager->TabRect(0).Left, 64);
+}
+
+TEST_F(PagerTabsTest, TheRightScrollButtonScrolls) {
+    BuildTabs(10, 60, 200);
+    Driver.Pump();
+    Driver.Click(Pager->RightScrollButton());
+    Driver.Pump();
+    EXPECT_EQ(Pager->ScrollIndex(), 3);
+}
+
+// ---- Mouse ----
+
+TEST_F(PagerTabsTest, HoverMakesAnEnabledTabHotAndStartsItsGlow) {
+    Build({"One", "Two", "Three"});
+    Page(2)->SetTabEnabled(false);
+    Driver.MoveTo(TabCenter(1));
+    EXPECT_EQ(Pager->HotTab(), 1);
+    EXPECT_EQ(Pager->HintTab(), 1);
+    ASSERT_NE(Page(1)->GlowTimer(), nullptr);
+    EXPECT_EQ(Page(1)->GlowStep(), 20);
+    EXPECT_EQ(Page(1)->GlowMode(), 0);
+
+    Driver.MoveTo(TabCenter(2));
+    EXPECT_EQ(Pager->HotTab(), -1) << "a disabled tab does not get hot";
+    EXPECT_EQ(Pager->HintTab(), 2) << "but it still names the hint";
+    EXPECT_EQ(Page(1)->GlowStep(), -20) << "the tab left behind fades out";
+
+    Driver.MoveTo(At(300, 100));
+    Driver.Advance(1000);
+    Driver.Pump();
+    EXPECT_EQ(Page(1)->GlowTimer(), nullptr) << "the fade ends and its timer goes";
+}
+
+TEST_F(PagerTabsTest, PressingTabs) {
+    Build({"One", "Two", "Three"});
+    Page(2)->SetTabEnabled(false);
+    std::vector<std::string> log;
+    Pager->OnTabClick = [&](TObject*, int Tab) { log.push_back("click " + std::to_string(Tab)); };
+    Pager->OnChanging = [&](TObject*, int, int To, bool&) {
+        log.push_back("changing " + std::to_string(To));
+    };
+
+    Driver.Press(TabCenter(2));
+    EXPECT_EQ(log, (std::vector<std::string>{"click 2"}));
+    EXPECT_EQ(Pager->ActiveIndex(), 0) << "a disabled tab is not selected";
+    EXPECT_EQ(Pager->PressedTab(), 2) << "but shows pressed";
+    Driver.Release(TabCenter(2));
+    EXPECT_EQ(Pager->PressedTab(), -1);
+
+    log.clear();
+    Driver.Click(TabCenter(0));
+    EXPECT_EQ(log, (std::vector<std::string>{"click 0"})) << "the active tab asks for no change";
+
+    log.clear();
+    Driver.Click(TabCenter(1));
+    EXPECT_EQ(log, (std::vector<std::string>{"click 1", "changing 1"}));
+    EXPECT_EQ(Pager->ActiveIndex(), 1);
+    ASSERT_NE(Page(1)->GlowTimer(), nullptr);
+    EXPECT_EQ(Page(1)->GlowMode(), 1) << "the new tab fades in its selection";
+}
+
+TEST_F(PagerTabsTest, AGroupLabelSelectsItsFirstVisibleEnabledTab) {
+    Build({"A", "B", "C", "D"});
+    toolbar::TTabGroupItem* group = Pager->TabGroups()->Add();
+    group->SetCaption("Group");
+    group->SetTabIndexStart(1);
+    group->SetTabIndexEnd(3);
+    Page(1)->SetTabVisible(false);
+    Page(2)->SetEnabled(false);
+    Pager->ResetTabScroll();
+    bool left = false, right = false;
+    const TRect label = Pager->GroupRect(0, left, right);
+    ASSERT_GT(label.Right, label.Left);
+    EXPECT_EQ(Pager->GroupOfTab(2), 0);
+    EXPECT_EQ(Pager->GroupOfTab(0), -1);
+    int clicked = -1;
+    Pager->OnTabGroupClick = [&](TObject*, int Group) { clicked = Group; };
+    Driver.Click(At((label.Left + label.Right) / 2, label.Top + 12));
+    EXPECT_EQ(Pager->ActiveIndex(), 3);
+    EXPECT_EQ(clicked, 0);
+}
+
+// ---- Painting ----
+
+TEST_F(PagerTabsTest, ScaledShadowColoursStayWithinTheirChannel) {
+    // The page shadow lightens its colours by a negative percent; no channel may spill into the next.
+    struct TCase {
+        TColor In;
+        int Percent;
+        TColor Out;
+    };
+    const TCase cases[] = {
+        {0x00F0F0F0, -15, 0x00FFFFFF},
+        {0x0010F0FA, -20, 0x0013FFFF},
+        {0x00808080, 10, 0x00737373},
+    };
+    for (const TCase& c : cases)
+        EXPECT_EQ(toolbar::DarkenColor(c.In, c.Percent), c.Out)
+            << std::hex << c.In << " " << std::dec << c.Percent;
+}
+
+TEST_F(PagerTabsTest, PixelsOutsideThePagerAreNotRead) {
+    Build({"One"});
+    TColor color = clRed;
+    for (TPoint p : {TPoint(-1, 5), TPoint(5, -1), TPoint(Pager->Width(), 5), TPoint(5, Pager->Height())})
+        EXPECT_FALSE(Pager->ReadCanvasPixel(*Pager->Canvas(), p.X, p.Y, color)) << p.X << "," << p.Y;
+    EXPECT_EQ(color, clRed);
+}
+
+TEST_F(PagerTabsTest, HotFadingAndSelectedTabsPaint) {
+    Build({"Home", "Insert", "View", "Disabled"});
+    Page(3)->SetTabEnabled(false);
+    Pager->SetShowNonSelectedTabs(true);
+    Driver.MoveTo(TabCenter(1));
+    Driver.Advance(200);
+    Driver.Pump();
+    Driver.MoveTo(TabCenter(2));
+    Driver.Advance(60);
+    auto shot = Driver.Render(Pager);
+    TTestDriver::SavePng(*shot, OutputPath("tabs"));
+    const auto* look = Pager->CurrentToolBarStyler()->TabAppearance();
+    const TRect row = Pager->TabRowRect();
+    const TRect active = Pager->TabRect(0);
+    EXPECT_NE(TTestDriver::PixelOf(*shot, (active.Left + active.Right) / 2, active.Top + 6),
+              TTestDriver::PixelOf(*shot, 30, row.Top + 10))
+        << "the active tab has a face on the row's background";
+    EXPECT_EQ(Pager->HotTab(), 2);
+    EXPECT_NE(look->ColorHot(), clNone);
+}
+
+} // namespace
