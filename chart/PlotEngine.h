@@ -90,7 +90,8 @@ public:
     void DeleteRange(int Start, int Quantity);
     // Inserts TempValue where the list's order puts it; the series sets TempValue of every list first.
     int AddTempValue();
-    // Appends the values as they stand, whatever the order: for a caller that has checked it.
+    // Appends the values as they stand, whatever the order: for a caller that has checked it. The
+    // capacity grows as the same values added one at a time would grow it.
     void AppendValues(std::span<const double> Values);
 
     int Count() const { return FCount; }

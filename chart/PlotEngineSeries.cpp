@@ -308,31 +308,54 @@ int TChartSeries::AddPoint(double X, double Y, const std::string& Label, TColor 
     return index;
 }
 
+namespace {
+
+// Whether AddPoint would put each key on the end of a list of that order whose last key is Last (none
+// when HasLast is false): it scans back only from a key that its predecessor is beyond, so a
+// not-a-number key, or one after it, stays on the end too.
+bool KeysStayAtEnd(TChartListOrder Order, std::span<const double> Keys, bool HasLast, double Last) {
+    if (Order == loNone)
+        return true;
+    for (size_t i = 0; i < Keys.size(); ++i) {
+        if (i == 0 && !HasLast)
+            continue;
+        const double before = i > 0 ? Keys[i - 1] : Last;
+        if (Order == loAscending ? before > Keys[i] : before < Keys[i])
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 void TChartSeries::AppendXY(std::span<const double> X, std::span<const double> Y) {
     const size_t n = std::min(X.size(), Y.size());
     if (n == 0)
         return;
+    X = X.first(n);
+    Y = Y.first(n);
     // In one step only where one AddPoint after another would do nothing else: no veto to ask, no
-    // colours, labels or further lists to keep in step, nobody to tell of each point, and every X
-    // going on the end in the list's order.
+    // colours, labels or further lists to keep in step, nobody to tell of each point as it comes (the
+    // chart's invalidation is the same once as many times), and every key going on the end.
     const TChartValueList* ordering = FNotMandatory;
-    const std::span<const double> keys = ordering == FX ? X : Y;
-    bool plain = UpdatesSuspended() && !OnBeforeAdd && FColors.empty() && FLabels.Count() == 0 &&
-                 FValuesList.Count() == 2 && ordering->Order() != loDescending;
-    if (plain && ordering->Order() == loAscending)
-        for (size_t i = 0; i < n && plain; ++i)
-            plain = !std::isnan(keys[i]) &&
-                    (i > 0 ? keys[i] >= keys[i - 1] : ordering->Count() == 0 || keys[0] >= ordering->Last());
+    const bool told = !UpdatesSuspended() && (OnAfterAdd || FLinkedSeries->Count() > 0);
+    const bool plain = !told && !OnBeforeAdd && FColors.empty() && FLabels.Count() == 0 &&
+                       FValuesList.Count() == 2 &&
+                       KeysStayAtEnd(ordering->Order(), ordering == FX ? X : Y, ordering->Count() > 0,
+                                     ordering->Count() > 0 ? ordering->Last() : 0);
     if (!plain) {
         const std::string noLabel;
         for (size_t i = 0; i < n; ++i)
             AddPoint(X[i], Y[i], noLabel, AutoColor);
         return;
     }
+    const int first = GetCount();
     FX->SetTempValue(X[n - 1]);
     FY->SetTempValue(Y[n - 1]);
-    FX->AppendValues(X.first(n));
-    FY->AppendValues(Y.first(n));
+    FX->AppendValues(X);
+    FY->AppendValues(Y);
+    if (!UpdatesSuspended())
+        AfterAppendPoints(first, static_cast<int>(n));
 }
 
 // Horizontal kinds keep their points in the order of Y, as they are drawn up the chart; the others in the
@@ -350,6 +373,11 @@ void TChartSeries::AfterAddPoint(int ValueIndex) {
     if (OnAfterAdd)
         OnAfterAdd(this, ValueIndex);
     NotifyDependents(veAdd, ValueIndex);
+    if (FActive)
+        InvalidateParentChart();
+}
+
+void TChartSeries::AfterAppendPoints(int First, int Count) {
     if (FActive)
         InvalidateParentChart();
 }

@@ -465,9 +465,11 @@ public:
     int AddXY(double X, double Y, const std::string& Label = std::string(), TColor Color = AutoColor) {
         return AddPoint(X, Y, Label, Color);
     }
-    // Points appended as AddPoint appends them one by one, with no label and the automatic colour, up
-    // to the shorter span's end. While updates are suspended, points that simply go on the end are
-    // copied in one step: a frame of thousands of points is filled without a call per point.
+    // A whole frame at once: points appended as AddPoint appends them one by one, with no label and the
+    // automatic colour, up to the shorter span's end, and with the same outcome in every respect (order,
+    // statistics, what the chart and its listeners hear). Where each AddPoint would only put its point
+    // on the end and invalidate the chart, the values are copied in one step and the chart told once, so
+    // a frame of thousands of points costs no call per point.
     void AppendXY(std::span<const double> X, std::span<const double> Y);
     // X := the point count (Y := the point count for horizontal kinds).
     virtual int AddValue(double Value, const std::string& Label = std::string(), TColor Color = AutoColor);
@@ -486,6 +488,9 @@ public:
     // Empties every value list, the colours, the labels and the marks, without events.
     virtual void ClearLists();
     virtual void AfterAddPoint(int ValueIndex);
+    // In place of AfterAddPoint for each of the Count points from First on, which AppendXY put on the
+    // end in one step while nothing but the chart had to hear of each: the chart is invalidated once.
+    virtual void AfterAppendPoints(int First, int Count);
 
     // The colour list's entry, AutoColor without one.
     TColor PointColor(int Index) const;

@@ -122,9 +122,20 @@ void TChartValueList::AppendValues(std::span<const double> Values) {
     if (Values.empty())
         return;
     const size_t count = static_cast<size_t>(FCount) + Values.size();
-    if (FValue.size() < count)
-        FValue.resize((count + GrowthStep - 1) / GrowthStep * GrowthStep);
-    std::copy(Values.begin(), Values.end(), FValue.begin() + FCount);
+    if (FValue.size() < count) {
+        // A new array filled from the old values and the new ones: growing the old one would first
+        // zero what is then overwritten.
+        const size_t steps = (count - FValue.size() + GrowthStep - 1) / GrowthStep;
+        const size_t capacity = FValue.size() + steps * GrowthStep;
+        std::vector<double> grown;
+        grown.reserve(capacity);
+        grown.assign(FValue.begin(), FValue.begin() + FCount);
+        grown.insert(grown.end(), Values.begin(), Values.end());
+        grown.resize(capacity);
+        FValue.swap(grown);
+    } else {
+        std::copy(Values.begin(), Values.end(), FValue.begin() + FCount);
+    }
     FCount = static_cast<int>(count);
     FModified = true;
 }

@@ -679,8 +679,19 @@ void TCustomPlotPanel::MouseLeave() {
     FPanning->SetActive(false);
 }
 
+void TCustomPlotPanel::SetDataHint(const std::string& Text) {
+    FDataHint = Text;
+    SetHint(Text);
+}
+
 void TCustomPlotPanel::Dispatch(TMessage& Message) {
     switch (Message.Msg) {
+    case CM_HINTSHOW:
+        TCustomPanelNoCaption::Dispatch(Message);
+        // The hint may have been set anew since, by someone else.
+        if (!FDataHint.empty() && Hint() == FDataHint)
+            reinterpret_cast<THintInfo*>(Message.LParam)->HintStr = FDataHint;
+        return;
     case CM_MOUSELEAVE:
         MouseLeave();
         TCustomPanelNoCaption::Dispatch(Message);

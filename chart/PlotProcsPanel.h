@@ -139,6 +139,9 @@ public:
     void SetBorderRound(int Value);
     bool CancelMouse() const { return FCancelMouse; }
     void SetCancelMouse(bool Value) { FCancelMouse = Value; }
+    // A hint made of the chart's own data (a point's label): it shows as it stands, where a hint the
+    // user typed splits at "|" into its short and long forms.
+    void SetDataHint(const std::string& Text);
     int MarginLeft() const { return FMargins[0]; }
     int MarginTop() const { return FMargins[1]; }
     int MarginRight() const { return FMargins[2]; }
@@ -309,6 +312,7 @@ private:
     std::unique_ptr<TChartHiddenPen> FBorder;
     int FBorderRound = 0;
     bool FCancelMouse = false;
+    std::string FDataHint;
     TRect FPanelRect;
     int FChartWidth = 0;
     int FChartHeight = 0;

@@ -74,7 +74,7 @@ void TMarksTipTool::CancelHint() {
     if (chart == nullptr)
         return;
     const bool wasShown = !chart->Hint().empty();
-    chart->SetHint(std::string());
+    chart->SetDataHint(std::string());
     if (wasShown && Application != nullptr)
         Application->CancelHint();
 }
@@ -121,7 +121,7 @@ void TMarksTipTool::ShowTip(TChartSeries* Series, int Index, int X, int Y) {
     if (Application != nullptr)
         Application->CancelHint();
     chart->SetShowHint(true);
-    chart->SetHint(text);
+    chart->SetDataHint(text);
     if (Application != nullptr)
         Application->ActivateHint(chart->ClientToScreen(TPoint(X, Y)));
 }

@@ -300,6 +300,8 @@ public:
     void DrawValue(int ValueIndex) override;
     // With AutoRepaint off the new segment is drawn at once instead of events and a repaint.
     void AfterAddPoint(int ValueIndex) override;
+    // With AutoRepaint off each new segment is drawn, as it is for points added one by one.
+    void AfterAppendPoints(int First, int Count) override;
     int PointAtPixel(int X, int Y) override;
     void AddGallerySubTypes(const TChartSubGalleryProc& AddSubChart) override;
     void ApplyGallerySubType(int Index) override;

@@ -621,6 +621,92 @@ void TCustomBarSeries::DrawBarPolygon(std::initializer_list<TPoint> Points, bool
         canvas.Polygon(p.data(), static_cast<int>(p.size()) - 1);
 }
 
+void TCustomBarSeries::DrawBarShape(TBarStyle Style, const TRect& R, bool Upright) {
+    TCustomAxisPanel* chart = ParentChart();
+    TPlotCanvas3D& canvas = *chart->Canvas();
+    const bool is3D = chart->View3D();
+    const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
+    // Across the category axis from a0 to a1; along the value axis from the base to the tip, where
+    // the apex of a pyramid and the head of an arrow sit.
+    const int a0 = Upright ? R.Left : R.Top, a1 = Upright ? R.Right : R.Bottom, am = (a0 + a1) / 2;
+    const int base = Upright ? R.Bottom : R.Left, tip = Upright ? R.Top : R.Right;
+    auto at = [Upright](int Across, int Along) {
+        return Upright ? TPoint(Across, Along) : TPoint(Along, Across);
+    };
+    // The canvas's cones and pyramids point towards the second corner on the value axis.
+    const TRect toBase =
+        Upright ? TRect(R.Left, R.Bottom, R.Right, R.Top) : TRect(R.Right, R.Top, R.Left, R.Bottom);
+    switch (Style) {
+    case bsRectangle:
+    case bsRectGradient:
+    case bsBevel:
+        if (is3D)
+            canvas.Cube(R.Left, R.Right, R.Top, R.Bottom, z0, z1, FDark3D);
+        else
+            DrawFlatRectangle(R);
+        break;
+    case bsPyramid:
+    case bsInvPyramid:
+    case bsCone:
+    case bsInvCone: {
+        const bool pointsToTip = Style == bsPyramid || Style == bsCone;
+        if (is3D) {
+            const bool pyramid = Style == bsPyramid || Style == bsInvPyramid;
+            // A cone's corners run the other way round from a pyramid's.
+            const TRect& c = (pointsToTip == pyramid) ? R : toBase;
+            if (pyramid)
+                canvas.Pyramid(Upright, c.Left, c.Top, c.Right, c.Bottom, z0, z1, FDark3D);
+            else
+                canvas.Cone(Upright, c.Left, c.Top, c.Right, c.Bottom, z0, z1, FDark3D, FConePercent);
+        } else {
+            const int from = pointsToTip ? base : tip, to = pointsToTip ? tip : base;
+            DrawBarPolygon({at(a0, from), at(am, to), at(a1, from)}, false);
+        }
+        break;
+    }
+    case bsCilinder:
+        if (is3D)
+            canvas.Cylinder(Upright, R.Left, R.Top, R.Right, R.Bottom, z0, z1, FDark3D);
+        else
+            DrawFlatRectangle(R);
+        break;
+    case bsEllipse:
+        if (is3D)
+            canvas.EllipseWithZ(R.Left, R.Top, R.Right, R.Bottom, zm);
+        else
+            canvas.Ellipse(R.Left, R.Top, R.Right, R.Bottom);
+        break;
+    case bsArrow:
+    case bsInvArrow: {
+        const TPoint low = at(am, base), high = at(am, tip);
+        const int width = a1 - a0, length = Upright ? base - tip : tip - base;
+        const bool out = Style == bsArrow;
+        canvas.Arrow3D(true, out ? low : high, out ? high : low, width, std::min(width, length),
+                       is3D ? zm : 0, 50);
+        break;
+    }
+    case bsSlantCube:
+        if (is3D) {
+            // A cylinder of four sides.
+            const int sides = SolidSideCount;
+            SolidSideCount = 4;
+            plat::ScopeGuard restore([sides] { SolidSideCount = sides; });
+            canvas.Cylinder(Upright, R.Left, R.Top, R.Right, R.Bottom, z0, z1, FDark3D);
+        } else {
+            DrawFlatRectangle(R);
+            const TPoint p0 = at(am, Upright ? R.Top : R.Left), p1 = at(am, Upright ? R.Bottom : R.Right);
+            canvas.Line(p0.X, p0.Y, p1.X, p1.Y);
+        }
+        break;
+    case bsDiamond: {
+        const int cx = (R.Left + R.Right) / 2, cy = (R.Top + R.Bottom) / 2;
+        DrawBarPolygon({TPoint(R.Left, cy), TPoint(cx, R.Top), TPoint(R.Right, cy), TPoint(cx, R.Bottom)},
+                       true);
+        break;
+    }
+    }
+}
+
 void TCustomBarSeries::FinishBar(int ValueIndex, const TRect& Rect, TBarStyle Style, int Start, int End) {
     if (Style == bsRectGradient)
         FillBarGradient(ValueIndex, Rect);
@@ -999,87 +1085,10 @@ TRect TBarSeries::CalcBarBounds(int ValueIndex) {
 }
 
 void TBarSeries::DrawBar(int ValueIndex, int Top, int Bottom) {
-    TCustomAxisPanel* chart = ParentChart();
-    TPlotCanvas3D& canvas = *chart->Canvas();
     PrepareBarCanvas();
     const TBarStyle style = GetBarStyle(ValueIndex);
-    const int left = FBarBounds.Left, right = FBarBounds.Right, mid = (left + right) / 2;
-    const bool is3D = chart->View3D();
-    const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
-    const TRect r(left, Top, right, Bottom);
-    switch (style) {
-    case bsRectangle:
-    case bsRectGradient:
-    case bsBevel:
-        if (is3D)
-            canvas.Cube(left, right, Top, Bottom, z0, z1, FDark3D);
-        else
-            DrawFlatRectangle(r);
-        break;
-    case bsPyramid:
-        if (is3D)
-            canvas.Pyramid(true, left, Top, right, Bottom, z0, z1, FDark3D);
-        else
-            DrawBarPolygon({TPoint(left, Bottom), TPoint(mid, Top), TPoint(right, Bottom)}, false);
-        break;
-    case bsCone:
-        if (is3D)
-            canvas.Cone(true, left, Bottom, right, Top, z0, z1, FDark3D, FConePercent);
-        else
-            DrawBarPolygon({TPoint(left, Bottom), TPoint(mid, Top), TPoint(right, Bottom)}, false);
-        break;
-    case bsInvPyramid:
-        if (is3D)
-            canvas.Pyramid(true, left, Bottom, right, Top, z0, z1, FDark3D);
-        else
-            DrawBarPolygon({TPoint(left, Top), TPoint(mid, Bottom), TPoint(right, Top)}, false);
-        break;
-    case bsInvCone:
-        if (is3D)
-            canvas.Cone(true, left, Top, right, Bottom, z0, z1, FDark3D, FConePercent);
-        else
-            DrawBarPolygon({TPoint(left, Top), TPoint(mid, Bottom), TPoint(right, Top)}, false);
-        break;
-    case bsCilinder:
-        if (is3D)
-            canvas.Cylinder(true, left, Top, right, Bottom, z0, z1, FDark3D);
-        else
-            DrawFlatRectangle(r);
-        break;
-    case bsEllipse:
-        if (is3D)
-            canvas.EllipseWithZ(left, Top, right, Bottom, zm);
-        else
-            canvas.Ellipse(left, Top, right, Bottom);
-        break;
-    case bsArrow:
-    case bsInvArrow: {
-        const TPoint low(mid, Bottom), high(mid, Top);
-        const int width = right - left;
-        const bool up = style == bsArrow;
-        canvas.Arrow3D(true, up ? low : high, up ? high : low, width, std::min(width, Bottom - Top),
-                       is3D ? zm : 0, 50);
-        break;
-    }
-    case bsSlantCube:
-        if (is3D) {
-            // A cylinder of four sides.
-            const int sides = SolidSideCount;
-            SolidSideCount = 4;
-            plat::ScopeGuard restore([sides] { SolidSideCount = sides; });
-            canvas.Cylinder(true, left, Top, right, Bottom, z0, z1, FDark3D);
-        } else {
-            DrawFlatRectangle(r);
-            canvas.Line(mid, Top, mid, Bottom);
-        }
-        break;
-    case bsDiamond: {
-        const int midY = (Top + Bottom) / 2;
-        DrawBarPolygon({TPoint(left, midY), TPoint(mid, Top), TPoint(right, midY), TPoint(mid, Bottom)},
-                       true);
-        break;
-    }
-    }
+    const TRect r(FBarBounds.Left, Top, FBarBounds.Right, Bottom);
+    DrawBarShape(style, r, true);
     FinishBar(ValueIndex, r, style, Top, Bottom);
 }
 
@@ -1247,86 +1256,10 @@ TRect THorizBarSeries::CalcBarBounds(int ValueIndex) {
 }
 
 void THorizBarSeries::DrawBar(int ValueIndex, int Left, int Right) {
-    TCustomAxisPanel* chart = ParentChart();
-    TPlotCanvas3D& canvas = *chart->Canvas();
     PrepareBarCanvas();
     const TBarStyle style = GetBarStyle(ValueIndex);
-    const int top = FBarBounds.Top, bottom = FBarBounds.Bottom, mid = (top + bottom) / 2;
-    const bool is3D = chart->View3D();
-    const int z0 = StartZ(), z1 = EndZ(), zm = MiddleZ();
-    const TRect r(Left, top, Right, bottom);
-    switch (style) {
-    case bsRectangle:
-    case bsRectGradient:
-    case bsBevel:
-        if (is3D)
-            canvas.Cube(Left, Right, top, bottom, z0, z1, FDark3D);
-        else
-            DrawFlatRectangle(r);
-        break;
-    case bsPyramid:
-        if (is3D)
-            canvas.Pyramid(false, Left, top, Right, bottom, z0, z1, FDark3D);
-        else
-            DrawBarPolygon({TPoint(Left, top), TPoint(Right, mid), TPoint(Left, bottom)}, false);
-        break;
-    case bsCone:
-        if (is3D)
-            canvas.Cone(false, Right, top, Left, bottom, z0, z1, FDark3D, FConePercent);
-        else
-            DrawBarPolygon({TPoint(Left, top), TPoint(Right, mid), TPoint(Left, bottom)}, false);
-        break;
-    case bsInvPyramid:
-        if (is3D)
-            canvas.Pyramid(false, Right, top, Left, bottom, z0, z1, FDark3D);
-        else
-            DrawBarPolygon({TPoint(Right, top), TPoint(Left, mid), TPoint(Right, bottom)}, false);
-        break;
-    case bsInvCone:
-        if (is3D)
-            canvas.Cone(false, Left, top, Right, bottom, z0, z1, FDark3D, FConePercent);
-        else
-            DrawBarPolygon({TPoint(Right, top), TPoint(Left, mid), TPoint(Right, bottom)}, false);
-        break;
-    case bsCilinder:
-        if (is3D)
-            canvas.Cylinder(false, Left, top, Right, bottom, z0, z1, FDark3D);
-        else
-            DrawFlatRectangle(r);
-        break;
-    case bsEllipse:
-        if (is3D)
-            canvas.EllipseWithZ(Left, top, Right, bottom, zm);
-        else
-            canvas.Ellipse(Left, top, Right, bottom);
-        break;
-    case bsArrow:
-    case bsInvArrow: {
-        const TPoint low(Left, mid), high(Right, mid);
-        const int width = bottom - top;
-        const bool out = style == bsArrow;
-        canvas.Arrow3D(true, out ? low : high, out ? high : low, width, std::min(width, Right - Left),
-                       is3D ? zm : 0, 50);
-        break;
-    }
-    case bsSlantCube:
-        if (is3D) {
-            const int sides = SolidSideCount;
-            SolidSideCount = 4;
-            plat::ScopeGuard restore([sides] { SolidSideCount = sides; });
-            canvas.Cylinder(false, Left, top, Right, bottom, z0, z1, FDark3D);
-        } else {
-            DrawFlatRectangle(r);
-            canvas.Line(Left, mid, Right, mid);
-        }
-        break;
-    case bsDiamond: {
-        const int midX = (Left + Right) / 2;
-        DrawBarPolygon({TPoint(Left, mid), TPoint(midX, top), TPoint(Right, mid), TPoint(midX, bottom)},
-                       true);
-        break;
-    }
-    }
+    const TRect r(Left, FBarBounds.Top, Right, FBarBounds.Bottom);
+    DrawBarShape(style, r, false);
     FinishBar(ValueIndex, r, style, Left, Right);
 }
 

@@ -195,6 +195,8 @@ protected:
     void DrawFlatRectangle(const TRect& R);
     // A flat figure of the bar, or one at the middle depth in 3D with AtMiddle.
     void DrawBarPolygon(std::initializer_list<TPoint> Points, bool AtMiddle);
+    // The shape of Style in R, standing on R's bottom or lying from R's left.
+    void DrawBarShape(TBarStyle Style, const TRect& R, bool Upright);
     // What follows the shape: the gradient or bevel of their styles, then the tick lines.
     void FinishBar(int ValueIndex, const TRect& Rect, TBarStyle Style, int Start, int End);
     // The gradient of the current bar into Rect (2D) or onto the projected front face (3D).

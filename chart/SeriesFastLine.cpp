@@ -232,6 +232,15 @@ void TFastLineSeries::AfterAddPoint(int ValueIndex) {
     DrawValue(ValueIndex);
 }
 
+void TFastLineSeries::AfterAppendPoints(int First, int Count) {
+    if (FAutoRepaint) {
+        TChartSeries::AfterAppendPoints(First, Count);
+        return;
+    }
+    for (int i = First; i < First + Count; ++i)
+        AfterAddPoint(i);
+}
+
 int TFastLineSeries::PointAtPixel(int X, int Y) {
     const int first = FirstVisibleIndex();
     if (first < 0)

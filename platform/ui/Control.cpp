@@ -2161,7 +2161,16 @@ void TWinControl::CNChar(TMessage& Message) {
 }
 
 void TWinControl::CNSysKeyDown(TMessage& Message) {
-    Message.Result = IsMenuKey(Message) ? 1 : 0;
+    Message.Result = 1;
+    if (IsMenuKey(Message))
+        return;
+    // Alt and F10 pressed alone are offered to the form as dialog keys: a control that shows key tips
+    // starts watching the key there.
+    if (Message.WParam == VK_MENU || Message.WParam == VK_F10)
+        if (TCustomForm* form = GetParentForm(this);
+            form && form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam))
+            return;
+    Message.Result = 0;
 }
 
 void TWinControl::CNSysChar(TMessage& Message) {

@@ -278,6 +278,10 @@ bool GetMenuItemRect(const TMenuItem* Item, TRect& Rect);
 // The size of the drop-down that shows Parent's sub-items, frame included, measured as it would open
 // (a caller placing a menu beside or above something needs it before it opens).
 TSize DropDownSize(TMenuItem* Parent);
+// Shows the window's system menu (restore, move, size, minimize, maximize, close, each enabled as the
+// window's style and state allow) at a screen point and answers the command chosen (SC_RESTORE, ...),
+// or 0 when the menu closed without a choice. The command is not sent: the caller decides.
+UINT TrackSystemMenu(HWND Window, TPoint ScreenPos);
 // Closes every open menu (as Escape to the end would).
 void CloseMenus();
 // Tests run code inside each menu loop, first thing (as modal forms are answered).

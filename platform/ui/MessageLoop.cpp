@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
+#include <string>
+#include <unordered_map>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/MainThread.h"
@@ -444,6 +447,24 @@ bool CallMsgFilter(TMsg& msg, int code) {
     if (!HasHook(WH_MSGFILTER))
         return false;
     return CallHookChain(WH_MSGFILTER, code, 0, reinterpret_cast<LPARAM>(&msg)) != 0;
+}
+
+UINT RegisterWindowMessage(std::string_view name) {
+    constexpr UINT kFirst = 0xC000, kLast = 0xFFFF;
+    static std::mutex lock;
+    static std::unordered_map<std::string, UINT> numbers;
+    if (name.empty())
+        return 0;
+    const std::lock_guard<std::mutex> guard(lock);
+    const auto [it, added] = numbers.try_emplace(AnsiCaseKey(name), 0);
+    if (added) {
+        if (numbers.size() > kLast - kFirst + 1) {
+            numbers.erase(it);
+            return 0;
+        }
+        it->second = kFirst + static_cast<UINT>(numbers.size() - 1);
+    }
+    return it->second;
 }
 
 uint32_t GetMessageTime() {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 
 #include "platform/ui/Messages.h"
 
@@ -14,6 +15,10 @@ namespace plat {
 LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
 // Queues the message for the window (null: for the GUI thread itself). Callable from any thread.
 bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);
+// A message number private to the program, for a name agreed between its parts: the same name (case
+// ignored) always answers the same number, from 0xC000 up; 0 for an empty name or when the range is used
+// up. Callable from any thread.
+UINT RegisterWindowMessage(std::string_view name);
 // Makes the next GetMessage answer WM_QUIT once the queue has no other posted message.
 void PostQuitMessage(int exitCode);
 

@@ -35,4 +35,20 @@ void DrawParentBackground(TControl* Control, HDC DC, const TRect* Rect) {
     DC->RestoreDC(saved);
 }
 
+void DrawParentCorners(TControl* Control, HDC DC, bool Left, bool Right) {
+    if (!Control || !DC || !(Left || Right))
+        return;
+    const TRect all = Control->ClientRect();
+    const int w = all.Width(), h = all.Height();
+    const int saved = DC->SaveDC();
+    DC->ExcludeClipRect(0, 1, w, h - 1);
+    DC->ExcludeClipRect(1, 0, w - 1, h);
+    if (!Right)
+        DC->ExcludeClipRect(w - 1, 0, w, h);
+    if (!Left)
+        DC->ExcludeClipRect(0, 0, 1, h);
+    DrawParentBackground(Control, DC, &all);
+    DC->RestoreDC(saved);
+}
+
 } // namespace plat

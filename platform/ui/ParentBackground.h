@@ -14,5 +14,8 @@ class TControl;
 // and paints itself (with its graphic children, for a windowed control). Nothing outside Rect and the
 // control's client area is touched, and DC comes back in the state it was in.
 void DrawParentBackground(TControl* Control, HDC DC, const TRect* Rect = nullptr);
+// The same for only the corner pixels of the control's client area: those of its left side, of its right
+// side, or of both. A face with rounded corners shows its parent there. The parent paints once.
+void DrawParentCorners(TControl* Control, HDC DC, bool Left, bool Right);
 
 } // namespace plat

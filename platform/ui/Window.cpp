@@ -1192,6 +1192,20 @@ bool ShowWindow(HWND wnd, int cmd) {
             TRect r = (w->IsTopLevel() && Backend().DrawsFrames() && (w->Style & WS_CAPTION) == WS_CAPTION)
                           ? area
                           : FrameAround(w, area);
+            if (w->IsTopLevel()) {
+                // The window may keep its maximized bounds elsewhere (a frame it draws itself, a part of
+                // the work area); the position it answers counts from the monitor's corner.
+                const TPoint origin = Backend().ScreenRect().TopLeft();
+                TMinMaxInfo info;
+                info.ptMaxPosition = TPoint(r.Left - origin.X, r.Top - origin.Y);
+                info.ptMaxSize = TPoint(r.Width(), r.Height());
+                SendMessage(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+                if (!(w = Find(wnd)))
+                    return wasVisible;
+                r = TRect(origin.X + info.ptMaxPosition.X, origin.Y + info.ptMaxPosition.Y,
+                          origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
+                          origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
+            }
             if (w->IsTopLevel() && w->Native)
                 Backend().SetState(w->Native, SIZE_MAXIMIZED);
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),

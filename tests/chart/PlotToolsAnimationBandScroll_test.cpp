@@ -15,31 +15,6 @@ using namespace charttest;
 
 namespace {
 
-TEST(AnimationBandScrollTools, RegisterAfterTheAnnotationUnderTheirNames) {
-    struct TCase {
-        const TClassInfo* Class;
-        const char* Description;
-        const char* Editor;
-    };
-    const TCase cases[] = {
-        {&TSeriesAnimationTool::StaticClass(), "Series Animation", "TSeriesAnimToolEditor"},
-        {&TGridBandTool::StaticClass(), "Grid Band", "TGridBandToolEdit"},
-        {&TAxisScrollTool::StaticClass(), "Axis Scroll", "TAxisToolEditor"},
-    };
-    int previous = PlotToolTypes().IndexOf(&TAnnotationTool::StaticClass());
-    ASSERT_GE(previous, 0);
-    for (const TCase& c : cases) {
-        const int index = PlotToolTypes().IndexOf(c.Class);
-        EXPECT_GT(index, previous) << c.Class->Name;
-        previous = index;
-        EXPECT_EQ(GetClass(c.Class->Name), c.Class);
-        std::unique_ptr<TObject> tool(c.Class->Create(nullptr));
-        auto* t = static_cast<TPlotCustomTool*>(tool.get());
-        EXPECT_EQ(t->Description(), c.Description);
-        EXPECT_EQ(t->EditorClassName(), c.Editor);
-    }
-}
-
 TEST(AnimationBandScrollTools, SettingsSurviveALayoutRoundTrip) {
     TToolChart picture;
     TChart* chart = picture.Chart.get();

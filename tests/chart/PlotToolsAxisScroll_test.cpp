@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlotToolsTestUtil.h"
+#include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotToolsAxisScroll.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -158,12 +159,8 @@ TEST_F(AxisScrollFixture, GrabsOnlyVisibleAxesAndLeavesOtherPlacesToTheChart) {
 TEST(AxisScrollOnWindow, DraggingTheBottomAxisScrollsItWithoutZooming) {
     TTestDriver driver;
     auto* form = NewForm<TForm>(Application);
-    form->SetBounds(0, 0, 520, 400);
     auto* chart = new TChart(form);
-    chart->SetParent(form);
-    chart->SetBounds(10, 10, 480, 340);
-    chart->SetView3D(false);
-    chart->Legend()->SetVisible(false);
+    PlaceChart(form, chart, 480, 340);
     chart->BottomAxis()->SetAxisRange(0, 100);
     chart->LeftAxis()->SetAxisRange(0, 10);
     auto* dots = new TDotSeries(form);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "PlotToolsTestUtil.h"
+#include "PlotToolsWindowTestUtil.h"
 #include "chart/Series.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -179,15 +180,6 @@ TEST_F(ColorLineFixture, OnlyTheBackPassDrawsWhenTheLineLiesBehindTheSeries) {
 // --- On a window -----------------------------------------------------------------------------------
 
 // Counts whole chart draws.
-class TDrawCountingChart : public TChart {
-public:
-    using TChart::TChart;
-    int Draws = 0;
-    void DrawChart(const TRect& Rect) override {
-        ++Draws;
-        TChart::DrawChart(Rect);
-    }
-};
 
 TEST(ColorLineOnWindow, ADragRedrawsOnlyItsXorImageUntilTheReleaseAndReportsInOrder) {
     TTestDriver driver;
@@ -260,11 +252,8 @@ TEST(ColorLineOnWindow, ADragRedrawsOnlyItsXorImageUntilTheReleaseAndReportsInOr
 TEST(ColorLineOnWindow, InThreeDimensionsBothPassesMoveAndLeaveNoTrace) {
     TTestDriver driver;
     auto* form = NewForm<TForm>(Application);
-    form->SetBounds(0, 0, 520, 400);
     auto* chart = new TChart(form);
-    chart->SetParent(form);
-    chart->SetBounds(10, 10, 480, 340);
-    chart->Legend()->SetVisible(false);
+    PlaceChart(form, chart, 480, 340, true);
     chart->BottomAxis()->SetAxisRange(0, 10);
     chart->LeftAxis()->SetAxisRange(0, 10);
     auto* dots = new TDotSeries(form);

@@ -347,24 +347,6 @@ TEST(CursorOnWindow, ADraggedCursorSnapsToThePointsOfItsSeries) {
 
 namespace {
 
-TEST(CursorAndDrawLineTools, TakeTheirPlacesInTheToolRegistry) {
-    TPlotToolTypes& tools = PlotToolTypes();
-    const int cursor = tools.IndexOf(&TCursorTool::StaticClass());
-    const int drawLine = tools.IndexOf(&TDrawLineTool::StaticClass());
-    ASSERT_GE(cursor, 0);
-    EXPECT_LT(cursor, tools.IndexOf(&TDragMarksTool::StaticClass())) << "the cursor comes first";
-    EXPECT_GT(drawLine, tools.IndexOf(&TAxisArrowTool::StaticClass()));
-    EXPECT_LT(drawLine, tools.IndexOf(&TNearestTool::StaticClass()));
-    EXPECT_EQ(GetClass("TCursorTool"), &TCursorTool::StaticClass());
-    EXPECT_EQ(GetClass("TDrawLineTool"), &TDrawLineTool::StaticClass());
-    TCursorTool c(nullptr);
-    EXPECT_EQ(c.Description(), "Cursor");
-    EXPECT_EQ(c.EditorClassName(), "TCursorToolEditor");
-    TDrawLineTool d(nullptr);
-    EXPECT_EQ(d.Description(), "Draw Line");
-    EXPECT_EQ(d.EditorClassName(), "TDrawLineEdit");
-}
-
 TEST(CursorAndDrawLineTools, InThreeDimensionsTheirXorFeedbackLeavesNoTrace) {
     TToolChart picture;
     picture.Chart->SetView3D(true);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PlotToolsTestUtil.h"
+#include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotToolsMarksTip.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -14,16 +15,6 @@ using namespace charttest;
 
 namespace {
 
-class TDrawCountingChart : public TChart {
-public:
-    using TChart::TChart;
-    int Draws = 0;
-    void DrawChart(const TRect& Rect) override {
-        ++Draws;
-        TChart::DrawChart(Rect);
-    }
-};
-
 struct MarksTip : ::testing::Test {
     TTestDriver Driver;
     TForm* Form = NewForm<TForm>(Application);
@@ -33,14 +24,10 @@ struct MarksTip : ::testing::Test {
     int Shown = 0;
 
     MarksTip() {
-        Form->SetBounds(0, 0, 500, 400);
-        Chart->SetParent(Form);
-        Chart->SetBounds(10, 10, 460, 340);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
+        PlaceChart(Form, Chart, 460, 340);
         Chart->BottomAxis()->SetAxisRange(0, 10);
         Chart->LeftAxis()->SetAxisRange(0, 10);
-        Dots->AddXY(2, 2, "first & one");
+        Dots->AddXY(2, 2, "first & one|two");
         Dots->AddXY(4, 4, "same");
         Dots->AddXY(6, 6, "same");
         Dots->AddXY(8, 8, "last");
@@ -68,8 +55,8 @@ TEST_F(MarksTip, ThePointsLabelShowsAtOnceAndHidesAfterTheHidePause) {
     Driver.MoveTo(At(0));
     Driver.Pump();
     EXPECT_TRUE(HintShowing());
-    EXPECT_EQ(HintText(), "first & one") << "the label as it stands";
-    EXPECT_EQ(Chart->Hint(), "first & one");
+    EXPECT_EQ(HintText(), "first & one|two") << "the label as it stands, not cut at the bar";
+    EXPECT_EQ(Chart->Hint(), "first & one|two");
     EXPECT_TRUE(Chart->ShowHint());
     EXPECT_EQ(Dots->Marks()->Style(), smsValue) << "the series' marks keep their own style";
     EXPECT_EQ(Chart->Draws, draws) << "asking for the text repaints nothing";
@@ -137,7 +124,7 @@ TEST_F(MarksTip, OnClickOnlyAPressShowsTheTip) {
     EXPECT_EQ(Chart->Hint(), "");
     Driver.Click(At(0));
     Driver.Pump();
-    EXPECT_EQ(HintText(), "first & one");
+    EXPECT_EQ(HintText(), "first & one|two");
 
     // Switching the tool off takes the tip away.
     Tool->SetActive(false);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "ChartPeripheryOutput.h"
+#include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotToolsRotate.h"
 #include "chart/Series.h"
 #include "platform/ui/Application.h"
@@ -133,16 +134,6 @@ TEST_F(RotateFixture, APressAndReleaseWithoutAMoveLeavesTheChartRepainting) {
 
 // --- On a window -----------------------------------------------------------------------------------
 
-class TDrawCountingChart : public TChart {
-public:
-    using TChart::TChart;
-    int Draws = 0;
-    void DrawChart(const TRect& Rect) override {
-        ++Draws;
-        TChart::DrawChart(Rect);
-    }
-};
-
 struct RotateOnWindow : ::testing::Test {
     TTestDriver Driver;
     TForm* Form = NewForm<TForm>(Application);
@@ -150,10 +141,7 @@ struct RotateOnWindow : ::testing::Test {
     TRotateTool* Tool = new TRotateTool(Form);
 
     RotateOnWindow() {
-        Form->SetBounds(0, 0, 560, 420);
-        Chart->SetParent(Form);
-        Chart->SetBounds(10, 10, 520, 360);
-        Chart->Legend()->SetVisible(false);
+        PlaceChart(Form, Chart, 520, 360, true);
         Chart->Title()->SetCaption("Rotated by dragging");
         const double values[3][8] = {
             {3, 5, 4, 7, 6, 8, 7, 9}, {2, 3, 5, 4, 5, 6, 5, 7}, {1, 2, 2, 3, 2, 4, 3, 4}};

@@ -16,34 +16,6 @@ using namespace charttest;
 
 namespace {
 
-TEST(ViewAndBoxTools, RegisterBetweenTheirNeighboursInTheGalleryOrder) {
-    struct TCase {
-        const TClassInfo* Class;
-        const char* Description;
-        const char* Editor;
-    };
-    const TCase cases[] = {
-        {&TColorLineTool::StaticClass(), "Color Line", "TColorLineToolEditor"},
-        {&TRotateTool::StaticClass(), "Rotate", "TRotateToolEditor"},
-        {&TChartImageTool::StaticClass(), "Image", "TChartImageToolEditor"},
-        {&TMarksTipTool::StaticClass(), "Mark Tips", "TMarksTipToolEdit"},
-        {&TAnnotationTool::StaticClass(), "Annotation", "TAnnotationToolEdit"},
-        {&TRectangleTool::StaticClass(), "Rectangle", "TAnnotationToolEdit"},
-        {&TClipSeriesTool::StaticClass(), "Clip Series", "TSeriesToolEditor"},
-    };
-    int previous = -1;
-    for (const TCase& c : cases) {
-        const int index = PlotToolTypes().IndexOf(c.Class);
-        EXPECT_GT(index, previous) << c.Class->Name;
-        previous = index;
-        EXPECT_EQ(GetClass(c.Class->Name), c.Class) << "layouts name tools by class";
-        std::unique_ptr<TObject> tool(c.Class->Create(nullptr));
-        auto* t = static_cast<TPlotCustomTool*>(tool.get());
-        EXPECT_EQ(t->Description(), c.Description);
-        EXPECT_EQ(t->EditorClassName(), c.Editor);
-    }
-}
-
 // Writes the tool, reads the text into a fresh one of its class and expects the same text back.
 void ExpectRoundTrip(TPlotCustomTool* Tool, TCustomAxisPanel* Chart, const std::vector<std::string>& Written,
                      const std::vector<std::string>& NotWritten = {}) {

@@ -13,6 +13,26 @@
 
 namespace charttest {
 
+// A chart that counts its draws: dragging XOR feedback must not redraw the whole chart.
+class TDrawCountingChart : public TChart {
+public:
+    using TChart::TChart;
+    int Draws = 0;
+    void DrawChart(const TRect& Rect) override {
+        ++Draws;
+        TChart::DrawChart(Rect);
+    }
+};
+
+// Chart at (10, 10) in Width x Height on Form, sized to hold it; no legend, flat unless View3D.
+inline void PlaceChart(TForm* Form, TChart* Chart, int Width, int Height, bool View3D = false) {
+    Form->SetBounds(0, 0, Width + 40, Height + 60);
+    Chart->SetParent(Form);
+    Chart->SetBounds(10, 10, Width, Height);
+    Chart->SetView3D(View3D);
+    Chart->Legend()->SetVisible(false);
+}
+
 struct TToolWindow {
     TForm* Form = nullptr;
     TChart* Chart = nullptr;
@@ -21,12 +41,8 @@ struct TToolWindow {
     // Points x = 0 .. Last with y = Curve(x); the form belongs to the application.
     TToolWindow(const std::string& Title, int Last, const std::function<double(int)>& Curve) {
         Form = NewForm<TForm>(Application);
-        Form->SetBounds(0, 0, 640, 480);
         Chart = new TChart(Form);
-        Chart->SetParent(Form);
-        Chart->SetBounds(10, 10, 600, 420);
-        Chart->SetView3D(false);
-        Chart->Legend()->SetVisible(false);
+        PlaceChart(Form, Chart, 600, 420);
         Chart->Title()->Text()->Add(Title);
         Line = new TLineSeries(Form);
         for (int i = 0; i <= Last; ++i)

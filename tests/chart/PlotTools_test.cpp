@@ -4,6 +4,15 @@
 
 #include "PlotToolsTestUtil.h"
 #include "chart/PlotSelectorTool.h"
+#include "chart/PlotToolsAxisScroll.h"
+#include "chart/PlotToolsCursor.h"
+#include "chart/PlotToolsDrawLine.h"
+#include "chart/PlotToolsGridBand.h"
+#include "chart/PlotToolsImage.h"
+#include "chart/PlotToolsMarksTip.h"
+#include "chart/PlotToolsRectangle.h"
+#include "chart/PlotToolsRotate.h"
+#include "chart/PlotToolsSeriesAnimation.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ComponentStream.h"
 #include "platform/rtl/FormText.h"
@@ -15,6 +24,7 @@ using namespace charttest;
 
 namespace {
 
+// The tool gallery lists the tools in the registry's order; layouts name them by class.
 TEST(PlotTools, RegisterInTheGalleryOrderUnderTheirNames) {
     struct TCase {
         const TClassInfo* Class;
@@ -22,14 +32,25 @@ TEST(PlotTools, RegisterInTheGalleryOrderUnderTheirNames) {
         const char* Editor;
     };
     const TCase cases[] = {
+        {&TCursorTool::StaticClass(), "Cursor", "TCursorToolEditor"},
         {&TDragMarksTool::StaticClass(), "Drag Marks", "TDragMarksToolEditor"},
         {&TAxisArrowTool::StaticClass(), "Axis Arrows", "TAxisArrowToolEditor"},
+        {&TDrawLineTool::StaticClass(), "Draw Line", "TDrawLineEdit"},
         {&TNearestTool::StaticClass(), "Nearest Point", "TNearestToolEdit"},
         {&TColorBandTool::StaticClass(), "Color Band", "TColorBandToolEditor"},
         {&TColorLineTool::StaticClass(), "Color Line", "TColorLineToolEditor"},
+        {&TRotateTool::StaticClass(), "Rotate", "TRotateToolEditor"},
+        {&TChartImageTool::StaticClass(), "Image", "TChartImageToolEditor"},
+        {&TMarksTipTool::StaticClass(), "Mark Tips", "TMarksTipToolEdit"},
         {&TAnnotationTool::StaticClass(), "Annotation", "TAnnotationToolEdit"},
+        {&TSeriesAnimationTool::StaticClass(), "Series Animation", "TSeriesAnimToolEditor"},
+        {&TGridBandTool::StaticClass(), "Grid Band", "TGridBandToolEdit"},
+        {&TAxisScrollTool::StaticClass(), "Axis Scroll", "TAxisToolEditor"},
+        {&TRectangleTool::StaticClass(), "Rectangle", "TAnnotationToolEdit"},
+        {&TClipSeriesTool::StaticClass(), "Clip Series", "TSeriesToolEditor"},
         {&TSelectorTool::StaticClass(), "Selector", "TSelectorToolEditor"},
     };
+    EXPECT_EQ(PlotToolTypes().IndexOf(cases[0].Class), 0) << "the cursor comes first";
     int previous = -1;
     for (const TCase& c : cases) {
         const int index = PlotToolTypes().IndexOf(c.Class);

@@ -42,14 +42,14 @@ template <class T> T* AddBars(TChart* Chart, const std::string& Title, std::init
 const TColor kStyleColors[] = {clRed,    clGreen, clOlive,  clBlue,   clTeal,   clPurple, clMaroon,
                                0x0080FF, clNavy,  0x808000, 0x00A000, 0xA000A0, 0x4080C0};
 
-// The thirteen shapes side by side in one 3D chart, each bar named by its style.
-void BuildStylesChart(TChartPicture& Picture) {
+// The thirteen shapes side by side in one chart, each bar named by its style.
+template <class TSeries> void BuildStylesChart(TChartPicture& Picture, bool View3D) {
     TChart* chart = Picture.Chart.get();
-    chart->SetView3D(true);
+    chart->SetView3D(View3D);
     chart->SetChart3DPercent(25);
     chart->Title()->SetCaption("Bar styles");
     chart->Legend()->SetVisible(false);
-    auto* s = new TBarSeries(nullptr);
+    auto* s = new TSeries(nullptr);
     s->SetColorEachPoint(true);
     s->SetBarWidthPercent(60);
     s->SetBevelSize(3);
@@ -61,6 +61,9 @@ void BuildStylesChart(TChartPicture& Picture) {
     s->Marks()->SetVisible(false);
     chart->AddSeries(s);
     chart->BottomAxis()->SetLabelsAngle(90);
+}
+void BuildStylesChart(TChartPicture& Picture) {
+    BuildStylesChart<TBarSeries>(Picture, true);
 }
 
 TEST(BarPictures, SideBySideStackedAndHorizontal) {
@@ -105,23 +108,41 @@ TEST(BarPictures, SideBySideStackedAndHorizontal) {
     }
 }
 
-TEST(BarPictures, ThirteenStylesIn3D) {
-    TChartPicture picture(900, 480);
-    BuildStylesChart(picture);
-    picture.Render();
-    SavePicture(picture, "bar-styles-3d.png");
-    // Every shape shows a face in its own colour, within its own column.
-    auto* s = static_cast<TBarSeries*>(picture.Chart->SeriesAt(0));
-    for (int k = 0; k <= bsInvCone; ++k) {
-        SCOPED_TRACE(kBarStyleNames[k]);
-        const TRect b = s->CalcBarBounds(k);
+// Every shape shows a face in its own colour within its own slot, standing or lying, flat or in 3D.
+TEST(BarPictures, ThirteenStyles) {
+    const struct {
+        bool Lying, View3D;
+        const char* File;
+    } cases[] = {{false, true, "bar-styles-3d.png"},
+                 {false, false, "bar-styles-2d.png"},
+                 {true, true, "bar-styles-lying-3d.png"},
+                 {true, false, "bar-styles-lying-2d.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File);
+        TChartPicture picture(c.Lying ? 640 : 900, c.Lying ? 640 : 480);
+        if (c.Lying)
+            BuildStylesChart<THorizBarSeries>(picture, c.View3D);
+        else
+            BuildStylesChart<TBarSeries>(picture, c.View3D);
+        picture.Render();
+        SavePicture(picture, c.File);
+        auto* s = static_cast<TCustomBarSeries*>(picture.Chart->SeriesAt(0));
         const int slot = s->BarSize();
-        int found = 0;
-        for (int y = 0; y < picture.Target.Height(); ++y)
-            for (int x = std::max(0, b.Left - slot / 2); x < std::min(picture.Target.Width(), b.Right + slot);
-                 ++x)
-                found += picture.At(x, y) == kStyleColors[k];
-        EXPECT_GT(found, 100);
+        for (int k = 0; k <= bsInvCone; ++k) {
+            SCOPED_TRACE(kBarStyleNames[k]);
+            const TRect b = s->CalcBarBounds(k);
+            // The bar's slot across the category axis, with room for the 3D depth.
+            const int from = (c.Lying ? b.Top - slot : b.Left - slot / 2);
+            const int to = (c.Lying ? b.Bottom + slot / 2 : b.Right + slot);
+            int found = 0;
+            for (int y = 0; y < picture.Target.Height(); ++y)
+                for (int x = 0; x < picture.Target.Width(); ++x) {
+                    const int across = c.Lying ? y : x;
+                    found += across >= from && across < to && picture.At(x, y) == kStyleColors[k];
+                }
+            // A gradient bar has its own colour only at its start.
+            EXPECT_GT(found, k == bsRectGradient ? 20 : 100);
+        }
     }
 }
 

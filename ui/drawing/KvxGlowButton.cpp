@@ -8,7 +8,6 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/ActionList.h"
 #include "platform/ui/ImageList.h"
@@ -744,23 +743,8 @@ void TKvxCustomGlowButton::PaintParentBackground(bool CornersOnly) {
         c->Refresh();
         return;
     }
-    const int w = Width(), h = Height();
-    // The parent paints once under a clip of just the corner pixels: asked once per corner it painted
-    // itself whole (clipped to a pixel) four times over.
-    plat::HDC dc = c->Handle();
-    const int saved = dc->SaveDC();
-    const plat::ScopeGuard restore([&] {
-        dc->RestoreDC(saved);
-        c->Refresh();
-    });
-    dc->ExcludeClipRect(0, 1, w, h - 1);
-    dc->ExcludeClipRect(1, 0, w - 1, h);
-    if (FPosition == bpLeft)
-        dc->ExcludeClipRect(w - 1, 0, w, h);
-    else if (FPosition == bpRight)
-        dc->ExcludeClipRect(0, 0, 1, h);
-    const TRect all = ClientRect();
-    plat::DrawParentBackground(this, dc, &all);
+    plat::DrawParentCorners(this, c->Handle(), FPosition != bpRight, FPosition != bpLeft);
+    c->Refresh();
 }
 
 void TKvxCustomGlowButton::PrepareFace(TGlowFaceParams& P, bool ForQuery) {

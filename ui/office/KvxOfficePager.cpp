@@ -49,63 +49,11 @@ PLAT_PROPERTIES(TPagerTabSettings) {
 }
 
 PLAT_PROPERTIES(TGradientBackground) {
-    using B = TGradientBackground;
-    props.Color("Color", &B::Color, &B::SetColor, 0xFFFFFF);
-    props.Color("ColorTo", &B::ColorTo, &B::SetColorTo, clBtnFace);
-    props.Enum("Direction", &B::Direction, &B::SetDirection, kGradientDirectionNames, gdHorizontal);
-    props.Integer("Steps", &B::Steps, &B::SetSteps, 64);
+    tabpaint::DeclareBandGradientProperties(props, false);
 }
 
 PLAT_PROPERTIES(TCustomTabAppearance) {
-    using A = TCustomTabAppearance;
-    props.Color("BorderColor", &A::BorderColor, &A::SetBorderColor, clBtnFace);
-    props.Color("BorderColorHot", &A::BorderColorHot, &A::SetBorderColorHot, 0xFF0000);
-    props.Color("BorderColorSelected", &A::BorderColorSelected, &A::SetBorderColorSelected, clBtnFace);
-    props.Color("BorderColorSelectedHot", &A::BorderColorSelectedHot, &A::SetBorderColorSelectedHot, clNone);
-    props.Color("BorderColorDisabled", &A::BorderColorDisabled, &A::SetBorderColorDisabled, clNone);
-    props.Color("BorderColorDown", &A::BorderColorDown, &A::SetBorderColorDown, clNone);
-    props.Color("Color", &A::Color, &A::SetColor, clBtnFace);
-    props.Color("ColorTo", &A::ColorTo, &A::SetColorTo, 0xFFFFFF);
-    props.Color("ColorSelected", &A::ColorSelected, &A::SetColorSelected, 0xFFFFFF);
-    props.Color("ColorSelectedTo", &A::ColorSelectedTo, &A::SetColorSelectedTo, clBtnFace);
-    props.Color("ColorDisabled", &A::ColorDisabled, &A::SetColorDisabled, clNone);
-    props.Color("ColorDisabledTo", &A::ColorDisabledTo, &A::SetColorDisabledTo, clNone);
-    props.Color("ColorHot", &A::ColorHot, &A::SetColorHot, 0x00FFFF);
-    props.Color("ColorHotTo", &A::ColorHotTo, &A::SetColorHotTo, clNone);
-    props.Color("ColorMirror", &A::ColorMirror, &A::SetColorMirror, 0xFFFFFF);
-    props.Color("ColorMirrorTo", &A::ColorMirrorTo, &A::SetColorMirrorTo, 0xFFFFFF);
-    props.Color("ColorMirrorHot", &A::ColorMirrorHot, &A::SetColorMirrorHot, clNone);
-    props.Color("ColorMirrorHotTo", &A::ColorMirrorHotTo, &A::SetColorMirrorHotTo, clNone);
-    props.Color("ColorMirrorSelected", &A::ColorMirrorSelected, &A::SetColorMirrorSelected, 0xFFFFFF);
-    props.Color("ColorMirrorSelectedTo", &A::ColorMirrorSelectedTo, &A::SetColorMirrorSelectedTo, 0xFFFFFF);
-    props.Color("ColorMirrorDisabled", &A::ColorMirrorDisabled, &A::SetColorMirrorDisabled, clNone);
-    props.Color("ColorMirrorDisabledTo", &A::ColorMirrorDisabledTo, &A::SetColorMirrorDisabledTo, clNone);
-    props.Object("Font", &A::Font, &A::SetFont);
-    props.Enum("Gradient", &A::Gradient, &A::SetGradient, kGDIPGradientNames, ggVertical);
-    props.Enum("GradientMirror", &A::GradientMirror, &A::SetGradientMirror, kGDIPGradientNames, ggVertical);
-    props.Enum("GradientHot", &A::GradientHot, &A::SetGradientHot, kGDIPGradientNames, ggVertical);
-    props.Enum("GradientMirrorHot", &A::GradientMirrorHot, &A::SetGradientMirrorHot, kGDIPGradientNames,
-               ggVertical);
-    props.Enum("GradientSelected", &A::GradientSelected, &A::SetGradientSelected, kGDIPGradientNames,
-               ggVertical);
-    props.Enum("GradientMirrorSelected", &A::GradientMirrorSelected, &A::SetGradientMirrorSelected,
-               kGDIPGradientNames, ggVertical);
-    props.Enum("GradientDisabled", &A::GradientDisabled, &A::SetGradientDisabled, kGDIPGradientNames,
-               ggVertical);
-    props.Enum("GradientMirrorDisabled", &A::GradientMirrorDisabled, &A::SetGradientMirrorDisabled,
-               kGDIPGradientNames, ggVertical);
-    props.Color("TextColor", &A::TextColor, &A::SetTextColor, 0xFF0000);
-    props.Color("TextColorHot", &A::TextColorHot, &A::SetTextColorHot, 0xFF0000);
-    props.Color("TextColorSelected", &A::TextColorSelected, &A::SetTextColorSelected, 0xFF0000);
-    props.Color("TextColorDisabled", &A::TextColorDisabled, &A::SetTextColorDisabled, 0xFFFFFF);
-    props.Color("ShadowColor", &A::ShadowColor, &A::SetShadowColor, 0xE8C7AE);
-    props.Color("HighLightColor", &A::HighLightColor, &A::SetHighLightColor, 0xFFFABF);
-    props.Color("HighLightColorHot", &A::HighLightColorHot, &A::SetHighLightColorHot, 0xFDF4ED);
-    props.Color("HighLightColorSelected", &A::HighLightColorSelected, &A::SetHighLightColorSelected,
-                0x63CCF8);
-    props.Color("HighLightColorSelectedHot", &A::HighLightColorSelectedHot, &A::SetHighLightColorSelectedHot,
-                0xBDFFFF);
-    props.Color("HighLightColorDown", &A::HighLightColorDown, &A::SetHighLightColorDown, 0xFFFBD0);
+    tabpaint::DeclareTabAppearanceProperties(props, {});
 }
 
 PLAT_PROPERTIES(TTabAppearance) {
@@ -296,71 +244,13 @@ void TPagerTabSettings::Assign(TPersistent* Source) {
     SetRounding(src->FRounding);
 }
 
-void TGradientBackground::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TGradientBackground*>(Source);
-    if (!src)
-        return;
-    FColor = src->FColor;
-    FColorTo = src->FColorTo;
-    FDirection = src->FDirection;
-    FSteps = src->FSteps;
-}
-
-TCustomTabAppearance::TCustomTabAppearance() : FFont(std::make_unique<TFont>()) {
-    FFont->SetName("Tahoma");
-    FFont->SetSize(8);
-    FFont->SetStyle(0);
-}
-
-TCustomTabAppearance::~TCustomTabAppearance() = default;
+TCustomTabAppearance::TCustomTabAppearance() : TTabAppearanceColors(tabpaint::MakeTahomaFont()) {}
 
 void TCustomTabAppearance::Assign(TPersistent* Source) {
-    auto* s = dynamic_cast<TCustomTabAppearance*>(Source);
-    if (!s) {
+    if (auto* s = dynamic_cast<TCustomTabAppearance*>(Source))
+        AssignColors(*s);
+    else
         TPersistent::Assign(Source);
-        return;
-    }
-    FBorderColor = s->FBorderColor;
-    FBorderColorHot = s->FBorderColorHot;
-    FBorderColorSelected = s->FBorderColorSelected;
-    FBorderColorSelectedHot = s->FBorderColorSelectedHot;
-    FBorderColorDisabled = s->FBorderColorDisabled;
-    FBorderColorDown = s->FBorderColorDown;
-    FColor = s->FColor;
-    FColorTo = s->FColorTo;
-    FColorSelected = s->FColorSelected;
-    FColorSelectedTo = s->FColorSelectedTo;
-    FColorDisabled = s->FColorDisabled;
-    FColorDisabledTo = s->FColorDisabledTo;
-    FColorHot = s->FColorHot;
-    FColorHotTo = s->FColorHotTo;
-    FColorMirror = s->FColorMirror;
-    FColorMirrorTo = s->FColorMirrorTo;
-    FColorMirrorHot = s->FColorMirrorHot;
-    FColorMirrorHotTo = s->FColorMirrorHotTo;
-    FColorMirrorSelected = s->FColorMirrorSelected;
-    FColorMirrorSelectedTo = s->FColorMirrorSelectedTo;
-    FColorMirrorDisabled = s->FColorMirrorDisabled;
-    FColorMirrorDisabledTo = s->FColorMirrorDisabledTo;
-    FGradient = s->FGradient;
-    FGradientMirror = s->FGradientMirror;
-    FGradientHot = s->FGradientHot;
-    FGradientMirrorHot = s->FGradientMirrorHot;
-    FGradientSelected = s->FGradientSelected;
-    FGradientMirrorSelected = s->FGradientMirrorSelected;
-    FGradientDisabled = s->FGradientDisabled;
-    FGradientMirrorDisabled = s->FGradientMirrorDisabled;
-    FTextColorSelected = s->FTextColorSelected;
-    FTextColorDisabled = s->FTextColorDisabled;
-    FShadowColor = s->FShadowColor;
-    FHighLightColor = s->FHighLightColor;
-    FHighLightColorSelected = s->FHighLightColorSelected;
-    FHighLightColorHot = s->FHighLightColorHot;
-    FHighLightColorSelectedHot = s->FHighLightColorSelectedHot;
-    FHighLightColorDown = s->FHighLightColorDown;
-    FFont->Assign(s->FFont.get());
-    SetTextColor(s->FTextColor);
-    SetTextColorHot(s->FTextColorHot);
 }
 
 TTabAppearance::TTabAppearance() : FBackGround(std::make_unique<TGradientBackground>()) {

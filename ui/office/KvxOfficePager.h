@@ -21,6 +21,7 @@
 #include "ui/drawing/KvxGDIP.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/drawing/KvxHintInfo.h"
+#include "ui/office/KvxTabAppearance.h"
 #include "ui/office/KvxTabPaint.h"
 
 namespace plat {
@@ -63,9 +64,10 @@ private:
     std::vector<void*> FItems;
 };
 
-enum TGradientDirection : uint8_t { gdHorizontal, gdVertical };
-inline constexpr const char* kGradientDirectionNames[] = {"gdHorizontal", "gdVertical"};
-static_assert(std::size(kGradientDirectionNames) == gdVertical + 1);
+using tabpaint::gdHorizontal;
+using tabpaint::gdVertical;
+using tabpaint::kGradientDirectionNames;
+using tabpaint::TGradientDirection;
 
 enum TCloseOnTabPos : uint8_t { cpRight, cpLeft };
 inline constexpr const char* kCloseOnTabPosNames[] = {"cpRight", "cpLeft"};
@@ -145,126 +147,17 @@ private:
 };
 
 // The band's background. Every write notifies, equal or not.
-class TGradientBackground : public plat::TPersistent {
+class TGradientBackground : public tabpaint::TBandGradient {
     PLAT_CLASS(TGradientBackground)
-public:
-    plat::TColor Color() const { return FColor; }
-    void SetColor(plat::TColor Value) { Put(FColor, Value); }
-    plat::TColor ColorTo() const { return FColorTo; }
-    void SetColorTo(plat::TColor Value) { Put(FColorTo, Value); }
-    TGradientDirection Direction() const { return FDirection; }
-    void SetDirection(TGradientDirection Value) { Put(FDirection, Value); }
-    int Steps() const { return FSteps; }
-    void SetSteps(int Value) { Put(FSteps, Value); }
-    // Copies the four values silently; other sources are ignored.
-    void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
-
-private:
-    template <class T> void Put(T& Field, T Value) {
-        Field = Value;
-        if (OnChange)
-            OnChange(this);
-    }
-    plat::TColor FColor = 0xFFFFFF;
-    plat::TColor FColorTo = plat::clBtnFace;
-    TGradientDirection FDirection = gdHorizontal;
-    int FSteps = 64;
 };
 
-#define KVX_PAGER_NOTIFYING(Type, Name, Init)                                                                \
-public:                                                                                                      \
-    Type Name() const {                                                                                      \
-        return F##Name;                                                                                      \
-    }                                                                                                        \
-    void Set##Name(Type Value) {                                                                             \
-        Store(F##Name, Value);                                                                               \
-    }                                                                                                        \
-                                                                                                             \
-private:                                                                                                     \
-    Type F##Name = Init;
-#define KVX_PAGER_PLAIN(Type, Name, Init)                                                                    \
-public:                                                                                                      \
-    Type Name() const {                                                                                      \
-        return F##Name;                                                                                      \
-    }                                                                                                        \
-    void Set##Name(Type Value) {                                                                             \
-        F##Name = Value;                                                                                     \
-    }                                                                                                        \
-                                                                                                             \
-private:                                                                                                     \
-    Type F##Name = Init;
-
 // The colours of a tab in each state.
-class TCustomTabAppearance : public plat::TPersistent {
+class TCustomTabAppearance : public tabpaint::TTabAppearanceColors {
     PLAT_CLASS(TCustomTabAppearance)
 public:
     TCustomTabAppearance();
-    ~TCustomTabAppearance() override;
-
-    KVX_PAGER_NOTIFYING(plat::TColor, BorderColor, plat::clBtnFace)
-    KVX_PAGER_PLAIN(plat::TColor, BorderColorHot, 0xFF0000)
-    KVX_PAGER_NOTIFYING(plat::TColor, BorderColorSelected, plat::clBtnFace)
-    KVX_PAGER_NOTIFYING(plat::TColor, BorderColorSelectedHot, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, BorderColorDisabled, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, BorderColorDown, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, Color, plat::clBtnFace)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorTo, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorSelected, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorSelectedTo, plat::clBtnFace)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorDisabled, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorDisabledTo, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorHot, 0x00FFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorHotTo, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirror, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorTo, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorHot, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorHotTo, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorSelected, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorSelectedTo, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorDisabled, plat::clNone)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorDisabledTo, plat::clNone)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, Gradient, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientMirror, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientHot, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientMirrorHot, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientSelected, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientMirrorSelected, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientDisabled, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientMirrorDisabled, ggVertical)
-    KVX_PAGER_NOTIFYING(plat::TColor, TextColor, 0xFF0000)
-    KVX_PAGER_NOTIFYING(plat::TColor, TextColorHot, 0xFF0000)
-    KVX_PAGER_NOTIFYING(plat::TColor, TextColorSelected, 0xFF0000)
-    KVX_PAGER_NOTIFYING(plat::TColor, TextColorDisabled, 0xFFFFFF)
-    KVX_PAGER_PLAIN(plat::TColor, ShadowColor, 0xE8C7AE)
-    KVX_PAGER_PLAIN(plat::TColor, HighLightColor, 0xFFFABF)
-    KVX_PAGER_PLAIN(plat::TColor, HighLightColorHot, 0xFDF4ED)
-    KVX_PAGER_PLAIN(plat::TColor, HighLightColorSelected, 0x63CCF8)
-    KVX_PAGER_PLAIN(plat::TColor, HighLightColorSelectedHot, 0xBDFFFF)
-    KVX_PAGER_PLAIN(plat::TColor, HighLightColorDown, 0xFFFBD0)
-
-public:
-    plat::TFont* Font() const { return FFont.get(); }
-    void SetFont(plat::TFont* Value) { FFont->Assign(Value); }
-
     // Copies every value; only the two text colours notify.
     void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
-
-protected:
-    void Changed() {
-        if (OnChange)
-            OnChange(this);
-    }
-
-private:
-    template <class T> void Store(T& Field, T Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
-    }
-    std::unique_ptr<plat::TFont> FFont;
 };
 
 class TTabAppearance : public TCustomTabAppearance {
@@ -280,35 +173,22 @@ private:
 };
 
 // The colours of a page.
-class TVistaBackground : public plat::TPersistent {
+class TVistaBackground : public tabpaint::TTabRecord {
     PLAT_CLASS(TVistaBackground)
 public:
-    KVX_PAGER_NOTIFYING(plat::TColor, BorderColor, 0x808080)
-    KVX_PAGER_NOTIFYING(plat::TColor, Color, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorTo, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirror, 0xC0C0C0)
-    KVX_PAGER_NOTIFYING(plat::TColor, ColorMirrorTo, 0xFFFFFF)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, Gradient, ggVertical)
-    KVX_PAGER_NOTIFYING(TGDIPGradient, GradientMirror, ggVertical)
-    KVX_PAGER_NOTIFYING(int, Steps, 64)
+    KVX_RECORD_NOTIFYING(plat::TColor, BorderColor, 0x808080)
+    KVX_RECORD_NOTIFYING(plat::TColor, Color, 0xFFFFFF)
+    KVX_RECORD_NOTIFYING(plat::TColor, ColorTo, 0xFFFFFF)
+    KVX_RECORD_NOTIFYING(plat::TColor, ColorMirror, 0xC0C0C0)
+    KVX_RECORD_NOTIFYING(plat::TColor, ColorMirrorTo, 0xFFFFFF)
+    KVX_RECORD_NOTIFYING(TGDIPGradient, Gradient, ggVertical)
+    KVX_RECORD_NOTIFYING(TGDIPGradient, GradientMirror, ggVertical)
+    KVX_RECORD_NOTIFYING(int, Steps, 64)
 
 public:
     // Copies the colours silently, then the two gradients through their setters.
     void Assign(plat::TPersistent* Source) override;
-    plat::TNotifyEvent OnChange;
-
-private:
-    template <class T> void Store(T& Field, T Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        if (OnChange)
-            OnChange(this);
-    }
 };
-
-#undef KVX_PAGER_NOTIFYING
-#undef KVX_PAGER_PLAIN
 
 // ---- Styler ----------------------------------------------------------------------------------------------
 

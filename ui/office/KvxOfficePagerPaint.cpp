@@ -115,56 +115,32 @@ void TKvxOfficePager::DrawTab(int Index) {
     TColor Tc = clNone, HL = A.HighLightColor();
     bool drawFace = true, focusedActive = false;
     if (!page->TabEnabled() && FShowNonSelectedTabs) {
-        f = {A.ColorDisabled(),         A.ColorDisabledTo(),     A.ColorMirrorDisabled(),
-             A.ColorMirrorDisabledTo(), A.BorderColorDisabled(), A.GradientDisabled(),
-             A.GradientMirrorDisabled()};
+        f = A.FaceColors(tabpaint::tfsDisabled);
         Tc = A.TextColorDisabled();
     } else if (active) {
-        f = {A.ColorSelected(),         A.ColorSelectedTo(),     A.ColorMirrorSelected(),
-             A.ColorMirrorSelectedTo(), A.BorderColorSelected(), A.GradientSelected(),
-             A.GradientMirrorSelected()};
+        f = A.FaceColors(tabpaint::tfsSelected);
         Tc = A.TextColorSelected();
     } else if (hot) {
-        f = {A.ColorHot(),       A.ColorHotTo(),  A.ColorMirrorHot(),   A.ColorMirrorHotTo(),
-             A.BorderColorHot(), A.GradientHot(), A.GradientMirrorHot()};
+        f = A.FaceColors(tabpaint::tfsHot);
         Tc = A.TextColorHot();
         HL = A.HighLightColorHot();
     } else if (FShowNonSelectedTabs) {
-        f = {A.Color(),       A.ColorTo(),  A.ColorMirror(),   A.ColorMirrorTo(),
-             A.BorderColor(), A.Gradient(), A.GradientMirror()};
+        f = A.FaceColors(tabpaint::tfsNormal);
         Tc = A.TextColor();
     } else {
         f = {clNone, clNone, clNone, clNone, clNone, A.GradientHot(), A.GradientMirrorHot()};
         drawFace = false;
         Tc = page->TabEnabled() ? A.TextColor() : A.TextColorDisabled();
     }
-    // The hot colours blended into the band's colours (or the normal ones) by the hover level.
-    auto mixHot = [&](int P) {
-        if (FShowNonSelectedTabs) {
-            f.Color = MixColors(A.ColorHot(), A.Color(), P);
-            f.ColorTo = MixColors(A.ColorHotTo(), A.ColorTo(), P);
-            f.ColorMirror = MixColors(A.ColorMirrorHot(), A.ColorMirror(), P);
-            f.ColorMirrorTo = MixColors(A.ColorMirrorHotTo(), A.ColorMirrorTo(), P);
-            f.BorderColor = MixColors(A.BorderColorHot(), A.BorderColor(), P);
-        } else {
-            f.Color = MixColors(A.ColorHot(), BG.Color(), P);
-            f.ColorTo = MixColors(A.ColorHotTo(), BG.ColorTo() != clNone ? BG.ColorTo() : BG.Color(), P);
-            f.ColorMirror = MixColors(A.ColorMirrorHot(), BG.Color(), P);
-            f.ColorMirrorTo = MixColors(A.ColorMirrorHotTo(), BG.Color(), P);
-            f.BorderColor = MixColors(A.BorderColorHot(), BG.Color(), P);
-        }
-    };
     if (active) {
         if (hot) {
             f.BorderColor = A.BorderColorSelectedHot();
             HL = A.HighLightColorSelectedHot();
         }
         if (glowing && page->GlowState == 1) {
-            f.Color = MixColors(A.ColorSelected(), A.ColorHot(), CL);
-            f.ColorTo = MixColors(A.ColorSelectedTo(), A.ColorHotTo(), CL);
-            f.ColorMirror = MixColors(A.ColorMirrorSelected(), A.ColorMirrorHot(), CL);
-            f.ColorMirrorTo = MixColors(A.ColorMirrorSelectedTo(), A.ColorMirrorHotTo(), CL);
-            f.BorderColor = MixColors(f.BorderColor, A.BorderColorHot(), CL);
+            tabpaint::TFaceColors from = A.FaceColors(tabpaint::tfsSelected);
+            from.BorderColor = f.BorderColor;
+            tabpaint::BlendFaceColors(f, from, A.FaceColors(tabpaint::tfsHot), CL);
         } else if (glowing && page->GlowState == 0) {
             f.BorderColor = MixColors(A.BorderColorSelectedHot(), A.BorderColorSelected(), GL);
         }
@@ -173,19 +149,19 @@ void TKvxOfficePager::DrawTab(int Index) {
             HL = A.HighLightColorDown();
         }
     } else if (glowing && page->GlowState == 0) {
-        mixHot(GL);
+        // The hot colours blended into the normal ones, or into the band's, by the hover level.
+        tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot),
+                                  FShowNonSelectedTabs
+                                      ? A.FaceColors(tabpaint::tfsNormal)
+                                      : tabpaint::BandFace(BG.Color(), BG.FarColor(), BG.Color()),
+                                  GL);
         f.Gradient = A.GradientHot();
         f.GradientMirror = A.GradientMirrorHot();
         drawFace = true;
     }
     if (Focused() && active) {
-        f = {A.ColorHot(),
-             A.ColorHotTo(),
-             A.ColorMirrorHot(),
-             A.ColorMirrorHotTo(),
-             A.BorderColorSelectedHot(),
-             A.GradientHot(),
-             A.GradientMirrorHot()};
+        f = A.FaceColors(tabpaint::tfsHot);
+        f.BorderColor = A.BorderColorSelectedHot();
         Tc = A.TextColorHot();
         HL = A.HighLightColorSelected();
         focusedActive = true;

@@ -56,63 +56,12 @@ PLAT_PROPERTIES(TTabSetTabSettings) {
 }
 
 PLAT_PROPERTIES(TGradientBackground) {
-    using B = TGradientBackground;
-    props.Color("Color", &B::Color, &B::SetColor, 0xFFFFFF);
-    props.Color("ColorTo", &B::ColorTo, &B::SetColorTo, clBtnFace);
-    props.Enum("Direction", &B::Direction, &B::SetDirection, kGradientDirectionNames, gdHorizontal);
-    props.Integer("Steps", &B::Steps, &B::SetSteps, 64);
-    props.Event("OnChange", &B::OnChange);
+    tabpaint::DeclareBandGradientProperties(props, true);
 }
 
 PLAT_PROPERTIES(TCustomTabAppearance) {
-    using A = TCustomTabAppearance;
-    props.Color("BorderColor", &A::BorderColor, &A::SetBorderColor, clBtnFace);
-    props.Color("BorderColorHot", &A::BorderColorHot, &A::SetBorderColorHot, 0xFF0000);
-    props.Color("BorderColorSelected", &A::BorderColorSelected, &A::SetBorderColorSelected, clBtnFace);
-    props.Color("BorderColorSelectedHot", &A::BorderColorSelectedHot, &A::SetBorderColorSelectedHot, clNone);
-    props.Color("BorderColorDisabled", &A::BorderColorDisabled, &A::SetBorderColorDisabled, clNone);
-    props.Color("BorderColorDown", &A::BorderColorDown, &A::SetBorderColorDown, clNone);
-    props.Color("Color", &A::Color, &A::SetColor, clBtnFace);
-    props.Color("ColorTo", &A::ColorTo, &A::SetColorTo, 0xFFFFFF);
-    props.Color("ColorSelected", &A::ColorSelected, &A::SetColorSelected, 0xFFFFFF);
-    props.Color("ColorSelectedTo", &A::ColorSelectedTo, &A::SetColorSelectedTo, clBtnFace);
-    props.Color("ColorDisabled", &A::ColorDisabled, &A::SetColorDisabled, clNone);
-    props.Color("ColorDisabledTo", &A::ColorDisabledTo, &A::SetColorDisabledTo, clNone);
-    props.Color("ColorHot", &A::ColorHot, &A::SetColorHot, 0x00FFFF);
-    props.Color("ColorHotTo", &A::ColorHotTo, &A::SetColorHotTo, clNone);
-    props.Color("ColorMirror", &A::ColorMirror, &A::SetColorMirror, 0xFFFFFF);
-    props.Color("ColorMirrorTo", &A::ColorMirrorTo, &A::SetColorMirrorTo, 0xFFFFFF);
-    props.Color("ColorMirrorHot", &A::ColorMirrorHot, &A::SetColorMirrorHot, clNone);
-    props.Color("ColorMirrorHotTo", &A::ColorMirrorHotTo, &A::SetColorMirrorHotTo, clNone);
-    props.Color("ColorMirrorSelected", &A::ColorMirrorSelected, &A::SetColorMirrorSelected, 0xFFFFFF);
-    props.Color("ColorMirrorSelectedTo", &A::ColorMirrorSelectedTo, &A::SetColorMirrorSelectedTo, 0xFFFFFF);
-    props.Color("ColorMirrorDisabled", &A::ColorMirrorDisabled, &A::SetColorMirrorDisabled, clNone);
-    props.Color("ColorMirrorDisabledTo", &A::ColorMirrorDisabledTo, &A::SetColorMirrorDisabledTo, clNone);
-    props.Object("Font", &A::Font, &A::SetFont);
-    props.Enum("Gradient", &A::Gradient, &A::SetGradient, kGDIPGradientNames, ggVertical);
-    props.Enum("GradientMirror", &A::GradientMirror, &A::SetGradientMirror, kGDIPGradientNames, ggVertical);
-    props.Enum("GradientHot", &A::GradientHot, &A::SetGradientHot, kGDIPGradientNames, ggVertical);
-    props.Enum("GradientMirrorHot", &A::GradientMirrorHot, &A::SetGradientMirrorHot, kGDIPGradientNames,
-               ggVertical);
-    props.Enum("GradientSelected", &A::GradientSelected, &A::SetGradientSelected, kGDIPGradientNames,
-               ggVertical);
-    props.Enum("GradientMirrorSelected", &A::GradientMirrorSelected, &A::SetGradientMirrorSelected,
-               kGDIPGradientNames, ggVertical);
-    props.Enum("GradientDisabled", &A::GradientDisabled, &A::SetGradientDisabled, kGDIPGradientNames,
-               ggVertical);
-    props.Enum("GradientMirrorDisabled", &A::GradientMirrorDisabled, &A::SetGradientMirrorDisabled,
-               kGDIPGradientNames, ggVertical);
-    props.Color("TextColor", &A::TextColor, &A::SetTextColor, 0xFF0000);
-    props.Color("TextColorHot", &A::TextColorHot, &A::SetTextColorHot, 0xFF0000);
-    props.Color("TextColorSelected", &A::TextColorSelected, &A::SetTextColorSelected, 0xFF0000);
-    props.Color("TextColorDisabled", &A::TextColorDisabled, &A::SetTextColorDisabled, 0xFFFFFF);
-    props.Color("ShadowColor", &A::ShadowColor, &A::SetShadowColor, 0xE8C7AE);
-    props.Color("HighLightColorSelected", &A::HighLightColorSelected, &A::SetHighLightColorSelected,
-                0xFFFABF);
-    props.Color("HighLightColorHot", &A::HighLightColorHot, &A::SetHighLightColorHot, 0xFDF4ED);
-    props.Color("HighLightColorSelectedHot", &A::HighLightColorSelectedHot, &A::SetHighLightColorSelectedHot,
-                0xBDFFFF);
-    props.Color("HighLightColorDown", &A::HighLightColorDown, &A::SetHighLightColorDown, 0xFFFBD0);
+    tabpaint::DeclareTabAppearanceProperties(props,
+                                             {.HighLightColor = false, .HighLightColorSelected = 0xFFFABF});
 }
 
 PLAT_PROPERTIES(TTabAppearance) {
@@ -257,70 +206,15 @@ void TTabSetTabSettings::Assign(TPersistent* Source) {
     SetRounding(src->FRounding);
 }
 
-void TGradientBackground::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TGradientBackground*>(Source);
-    if (!src)
-        return;
-    FColor = src->FColor;
-    FColorTo = src->FColorTo;
-    FDirection = src->FDirection;
-    FSteps = src->FSteps;
+TCustomTabAppearance::TCustomTabAppearance() : TTabAppearanceColors(tabpaint::MakeTahomaFont()) {
+    SetHighLightColorSelected(0xFFFABF);
 }
-
-TCustomTabAppearance::TCustomTabAppearance() : FFont(std::make_unique<TFont>()) {
-    FFont->SetName("Tahoma");
-    FFont->SetSize(8);
-    FFont->SetStyle(0);
-}
-
-TCustomTabAppearance::~TCustomTabAppearance() = default;
 
 void TCustomTabAppearance::Assign(TPersistent* Source) {
-    auto* s = dynamic_cast<TCustomTabAppearance*>(Source);
-    if (!s) {
+    if (auto* s = dynamic_cast<TCustomTabAppearance*>(Source))
+        AssignColors(*s);
+    else
         TPersistent::Assign(Source);
-        return;
-    }
-    FBorderColor = s->FBorderColor;
-    FBorderColorHot = s->FBorderColorHot;
-    FBorderColorSelected = s->FBorderColorSelected;
-    FBorderColorSelectedHot = s->FBorderColorSelectedHot;
-    FBorderColorDisabled = s->FBorderColorDisabled;
-    FBorderColorDown = s->FBorderColorDown;
-    FColor = s->FColor;
-    FColorTo = s->FColorTo;
-    FColorSelected = s->FColorSelected;
-    FColorSelectedTo = s->FColorSelectedTo;
-    FColorDisabled = s->FColorDisabled;
-    FColorDisabledTo = s->FColorDisabledTo;
-    FColorHot = s->FColorHot;
-    FColorHotTo = s->FColorHotTo;
-    FColorMirror = s->FColorMirror;
-    FColorMirrorTo = s->FColorMirrorTo;
-    FColorMirrorHot = s->FColorMirrorHot;
-    FColorMirrorHotTo = s->FColorMirrorHotTo;
-    FColorMirrorSelected = s->FColorMirrorSelected;
-    FColorMirrorSelectedTo = s->FColorMirrorSelectedTo;
-    FColorMirrorDisabled = s->FColorMirrorDisabled;
-    FColorMirrorDisabledTo = s->FColorMirrorDisabledTo;
-    FGradient = s->FGradient;
-    FGradientMirror = s->FGradientMirror;
-    FGradientHot = s->FGradientHot;
-    FGradientMirrorHot = s->FGradientMirrorHot;
-    FGradientSelected = s->FGradientSelected;
-    FGradientMirrorSelected = s->FGradientMirrorSelected;
-    FGradientDisabled = s->FGradientDisabled;
-    FGradientMirrorDisabled = s->FGradientMirrorDisabled;
-    FTextColorSelected = s->FTextColorSelected;
-    FTextColorDisabled = s->FTextColorDisabled;
-    FShadowColor = s->FShadowColor;
-    FHighLightColorSelected = s->FHighLightColorSelected;
-    FHighLightColorHot = s->FHighLightColorHot;
-    FHighLightColorSelectedHot = s->FHighLightColorSelectedHot;
-    FHighLightColorDown = s->FHighLightColorDown;
-    FFont->Assign(s->FFont.get());
-    SetTextColor(s->FTextColor);
-    SetTextColorHot(s->FTextColorHot);
 }
 
 TTabAppearance::TTabAppearance() : FBackGround(std::make_unique<TGradientBackground>()) {
@@ -1622,27 +1516,21 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     const bool selected = Index == FActiveTabIndex;
     const bool hot = Index == FHotTabIndex;
     if (!tab->Enabled() && FShowNonSelectedTabs) {
-        f = {A.ColorDisabled(),         A.ColorDisabledTo(),     A.ColorMirrorDisabled(),
-             A.ColorMirrorDisabledTo(), A.BorderColorDisabled(), A.GradientDisabled(),
-             A.GradientMirrorDisabled()};
+        f = A.FaceColors(tabpaint::tfsDisabled);
         text = A.TextColorDisabled();
     } else if (selected) {
-        f = {A.ColorSelected(),         A.ColorSelectedTo(),     A.ColorMirrorSelected(),
-             A.ColorMirrorSelectedTo(), A.BorderColorSelected(), A.GradientSelected(),
-             A.GradientMirrorSelected()};
+        f = A.FaceColors(tabpaint::tfsSelected);
         text = A.TextColorSelected();
         if (hot) {
             f.BorderColor = A.BorderColorSelectedHot();
             highlight = A.HighLightColorSelectedHot();
         }
     } else if (hot) {
-        f = {A.ColorHot(),       A.ColorHotTo(),  A.ColorMirrorHot(),   A.ColorMirrorHotTo(),
-             A.BorderColorHot(), A.GradientHot(), A.GradientMirrorHot()};
+        f = A.FaceColors(tabpaint::tfsHot);
         text = A.TextColorHot();
         highlight = A.HighLightColorHot();
     } else if (FShowNonSelectedTabs) {
-        f = {A.Color(),       A.ColorTo(),  A.ColorMirror(),   A.ColorMirrorTo(),
-             A.BorderColor(), A.Gradient(), A.GradientMirror()};
+        f = A.FaceColors(tabpaint::tfsNormal);
     } else {
         f = {clNone, clNone, clNone, clNone, clNone, A.GradientHot(), A.GradientMirrorHot()};
         paintBack = false;
@@ -1651,16 +1539,11 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     }
 
     if (selected && tab->GlowTimer) {
-        if (tab->GlowState == 1) {
-            const int p = tab->SelectGlowPosition;
-            f.Color = MixColors(A.ColorSelected(), A.ColorHot(), p);
-            f.ColorTo = MixColors(A.ColorSelectedTo(), A.ColorHotTo(), p);
-            f.ColorMirror = MixColors(A.ColorMirrorSelected(), A.ColorMirrorHot(), p);
-            f.ColorMirrorTo = MixColors(A.ColorMirrorSelectedTo(), A.ColorMirrorHotTo(), p);
-            f.BorderColor = MixColors(A.BorderColorSelected(), A.BorderColorHot(), p);
-        } else if (tab->GlowState == 0) {
+        if (tab->GlowState == 1)
+            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsSelected), A.FaceColors(tabpaint::tfsHot),
+                                      tab->SelectGlowPosition);
+        else if (tab->GlowState == 0)
             f.BorderColor = MixColors(A.BorderColorSelectedHot(), A.BorderColorSelected(), tab->GlowPosition);
-        }
     }
     if (selected && Index == FDownTabIndex && !Designing()) {
         f.BorderColor = A.BorderColorDown();
@@ -1669,19 +1552,12 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     if (!selected && tab->GlowTimer && tab->GlowState == 0) {
         const int p = tab->GlowPosition;
         if (FShowNonSelectedTabs) {
-            f.Color = MixColors(A.ColorHot(), A.Color(), p);
-            f.ColorTo = MixColors(A.ColorHotTo(), A.ColorTo(), p);
-            f.ColorMirror = MixColors(A.ColorMirrorHot(), A.ColorMirror(), p);
-            f.ColorMirrorTo = MixColors(A.ColorMirrorHotTo(), A.ColorMirrorTo(), p);
-            f.BorderColor = MixColors(A.BorderColorHot(), A.BorderColor(), p);
+            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot), A.FaceColors(tabpaint::tfsNormal),
+                                      p);
         } else {
-            const TColor bc = back->Color();
-            const TColor bcTo = back->ColorTo() != clNone ? back->ColorTo() : bc;
-            f.Color = MixColors(A.ColorHot(), bc, p);
-            f.ColorTo = MixColors(A.ColorHotTo(), bcTo, p);
-            f.ColorMirror = MixColors(A.ColorMirrorHot(), bc, p);
-            f.ColorMirrorTo = MixColors(A.ColorMirrorHotTo(), bcTo, p);
-            f.BorderColor = MixColors(A.BorderColorHot(), bc, p);
+            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot),
+                                      tabpaint::BandFace(back->Color(), back->FarColor(), back->FarColor()),
+                                      p);
             f.Gradient = A.GradientHot();
             f.GradientMirror = A.GradientMirrorHot();
             paintBack = true;

@@ -271,19 +271,9 @@ void TKvxDockPanel::Paint() {
 void TKvxDockPanel::SetToolBarStyler(TCustomKvxToolBarStyler* Value) {
     if (Value == FToolBarStyler && Value)
         return;
-    if (FToolBarStyler && FToolBarStyler != FInternalStyler) {
-        FToolBarStyler->UnregisterStylerClient(this);
-        FToolBarStyler->RemoveFreeNotification(this);
-    }
+    FCurrentStyler = toolbar::ReassignStyler(this, FToolBarStyler, Value, FInternalStyler);
     FToolBarStyler = Value;
     FBackgroundValid = false;
-    if (Value) {
-        FCurrentStyler = Value;
-        Value->RegisterStylerClient(this);
-        Value->FreeNotification(this);
-    } else {
-        FCurrentStyler = FInternalStyler;
-    }
     if (!(ComponentState() & (plat::csLoading | plat::csDestroying)))
         for (TKvxCustomToolBar* bar : FToolBars)
             bar->SetParentStyler(bar->ParentStyler());

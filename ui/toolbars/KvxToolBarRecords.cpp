@@ -121,49 +121,7 @@ PLAT_PROPERTIES(TVistaTextBackground) {
 
 PLAT_PROPERTIES(TCustomTabAppearance) {
     using A = TCustomTabAppearance;
-    props.Color("BorderColor", &A::BorderColor, &A::SetBorderColor);
-    props.Color("BorderColorHot", &A::BorderColorHot, &A::SetBorderColorHot);
-    props.Color("BorderColorSelected", &A::BorderColorSelected, &A::SetBorderColorSelected);
-    props.Color("BorderColorSelectedHot", &A::BorderColorSelectedHot, &A::SetBorderColorSelectedHot);
-    props.Color("BorderColorDisabled", &A::BorderColorDisabled, &A::SetBorderColorDisabled);
-    props.Color("BorderColorDown", &A::BorderColorDown, &A::SetBorderColorDown);
-    props.Color("Color", &A::Color, &A::SetColor);
-    props.Color("ColorTo", &A::ColorTo, &A::SetColorTo);
-    props.Color("ColorHot", &A::ColorHot, &A::SetColorHot);
-    props.Color("ColorHotTo", &A::ColorHotTo, &A::SetColorHotTo);
-    props.Color("ColorSelected", &A::ColorSelected, &A::SetColorSelected);
-    props.Color("ColorSelectedTo", &A::ColorSelectedTo, &A::SetColorSelectedTo);
-    props.Color("ColorDisabled", &A::ColorDisabled, &A::SetColorDisabled);
-    props.Color("ColorDisabledTo", &A::ColorDisabledTo, &A::SetColorDisabledTo);
-    props.Color("ColorMirror", &A::ColorMirror, &A::SetColorMirror);
-    props.Color("ColorMirrorTo", &A::ColorMirrorTo, &A::SetColorMirrorTo);
-    props.Color("ColorMirrorHot", &A::ColorMirrorHot, &A::SetColorMirrorHot);
-    props.Color("ColorMirrorHotTo", &A::ColorMirrorHotTo, &A::SetColorMirrorHotTo);
-    props.Color("ColorMirrorSelected", &A::ColorMirrorSelected, &A::SetColorMirrorSelected);
-    props.Color("ColorMirrorSelectedTo", &A::ColorMirrorSelectedTo, &A::SetColorMirrorSelectedTo);
-    props.Color("ColorMirrorDisabled", &A::ColorMirrorDisabled, &A::SetColorMirrorDisabled);
-    props.Color("ColorMirrorDisabledTo", &A::ColorMirrorDisabledTo, &A::SetColorMirrorDisabledTo);
-    props.Enum("Gradient", &A::Gradient, &A::SetGradient, kGDIPGradientNames);
-    props.Enum("GradientMirror", &A::GradientMirror, &A::SetGradientMirror, kGDIPGradientNames);
-    props.Enum("GradientHot", &A::GradientHot, &A::SetGradientHot, kGDIPGradientNames);
-    props.Enum("GradientMirrorHot", &A::GradientMirrorHot, &A::SetGradientMirrorHot, kGDIPGradientNames);
-    props.Enum("GradientSelected", &A::GradientSelected, &A::SetGradientSelected, kGDIPGradientNames);
-    props.Enum("GradientMirrorSelected", &A::GradientMirrorSelected, &A::SetGradientMirrorSelected,
-               kGDIPGradientNames);
-    props.Enum("GradientDisabled", &A::GradientDisabled, &A::SetGradientDisabled, kGDIPGradientNames);
-    props.Enum("GradientMirrorDisabled", &A::GradientMirrorDisabled, &A::SetGradientMirrorDisabled,
-               kGDIPGradientNames);
-    props.Color("TextColor", &A::TextColor, &A::SetTextColor);
-    props.Color("TextColorHot", &A::TextColorHot, &A::SetTextColorHot);
-    props.Color("TextColorSelected", &A::TextColorSelected, &A::SetTextColorSelected);
-    props.Color("TextColorDisabled", &A::TextColorDisabled, &A::SetTextColorDisabled);
-    props.Color("ShadowColor", &A::ShadowColor, &A::SetShadowColor);
-    props.Color("HighLightColor", &A::HighLightColor, &A::SetHighLightColor);
-    props.Color("HighLightColorHot", &A::HighLightColorHot, &A::SetHighLightColorHot);
-    props.Color("HighLightColorSelected", &A::HighLightColorSelected, &A::SetHighLightColorSelected);
-    props.Color("HighLightColorSelectedHot", &A::HighLightColorSelectedHot, &A::SetHighLightColorSelectedHot);
-    props.Color("HighLightColorDown", &A::HighLightColorDown, &A::SetHighLightColorDown);
-    props.Object("Font", &A::Font, &A::SetFont);
+    tabpaint::DeclareTabAppearanceProperties(props, {.Defaults = false, .HotFirst = true});
     props.Boolean("SystemFont", &A::SystemFont, &A::SetSystemFont, true);
 }
 
@@ -280,16 +238,6 @@ void StoreSystemFont(bool& Field, bool Value, TFont& Font) {
 
 // --- Gradients -------------------------------------------------------------------------------------------
 
-void TGradientBackground::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TGradientBackground*>(Source);
-    if (!src)
-        return;
-    FColor = src->FColor;
-    FColorTo = src->FColorTo;
-    FDirection = src->FDirection;
-    FSteps = src->FSteps;
-}
-
 void TMirrorGradient::Assign(TPersistent* Source) {
     auto* src = dynamic_cast<TMirrorGradient*>(Source);
     if (!src) {
@@ -368,6 +316,18 @@ void TContainerAppearance::Assign(TPersistent* Source) {
 
 // --- Two-half backgrounds --------------------------------------------------------------------------------
 
+tabpaint::TFaceColors TVistaBackground::FaceColors() const {
+    tabpaint::TFaceColors f;
+    f.Color = Color();
+    f.ColorTo = ColorTo();
+    f.ColorMirror = ColorMirror();
+    f.ColorMirrorTo = ColorMirrorTo();
+    f.BorderColor = BorderColor();
+    f.Gradient = Gradient();
+    f.GradientMirror = GradientMirror();
+    return f;
+}
+
 void TVistaBackground::Assign(TPersistent* Source) {
     auto* src = dynamic_cast<TVistaBackground*>(Source);
     if (!src) {
@@ -403,12 +363,12 @@ void TVistaTextBackground::SetSystemFont(bool Value) {
 // --- Tabs, captions, groups ------------------------------------------------------------------------------
 
 TCustomTabAppearance::TCustomTabAppearance()
-    : FFont(MakeSystemFont()), FBackGround(std::make_unique<TGradientBackground>()) {
+    : TTabAppearanceColors(MakeSystemFont()), FBackGround(std::make_unique<TGradientBackground>()) {
     FBackGround->OnChange = [this](TObject*) { Changed(); };
 }
 
 void TCustomTabAppearance::SetSystemFont(bool Value) {
-    StoreSystemFont(FSystemFont, Value, *FFont);
+    StoreSystemFont(FSystemFont, Value, *Font());
 }
 
 void TCustomTabAppearance::Assign(TPersistent* Source) {
@@ -417,47 +377,7 @@ void TCustomTabAppearance::Assign(TPersistent* Source) {
         TPersistent::Assign(Source);
         return;
     }
-    FBorderColor = src->FBorderColor;
-    FBorderColorHot = src->FBorderColorHot;
-    FBorderColorSelected = src->FBorderColorSelected;
-    FBorderColorSelectedHot = src->FBorderColorSelectedHot;
-    FBorderColorDisabled = src->FBorderColorDisabled;
-    FBorderColorDown = src->FBorderColorDown;
-    FColor = src->FColor;
-    FColorTo = src->FColorTo;
-    FColorHot = src->FColorHot;
-    FColorHotTo = src->FColorHotTo;
-    FColorSelected = src->FColorSelected;
-    FColorSelectedTo = src->FColorSelectedTo;
-    FColorDisabled = src->FColorDisabled;
-    FColorDisabledTo = src->FColorDisabledTo;
-    FColorMirror = src->FColorMirror;
-    FColorMirrorTo = src->FColorMirrorTo;
-    FColorMirrorHot = src->FColorMirrorHot;
-    FColorMirrorHotTo = src->FColorMirrorHotTo;
-    FColorMirrorSelected = src->FColorMirrorSelected;
-    FColorMirrorSelectedTo = src->FColorMirrorSelectedTo;
-    FColorMirrorDisabled = src->FColorMirrorDisabled;
-    FColorMirrorDisabledTo = src->FColorMirrorDisabledTo;
-    FGradient = src->FGradient;
-    FGradientMirror = src->FGradientMirror;
-    FGradientHot = src->FGradientHot;
-    FGradientMirrorHot = src->FGradientMirrorHot;
-    FGradientSelected = src->FGradientSelected;
-    FGradientMirrorSelected = src->FGradientMirrorSelected;
-    FGradientDisabled = src->FGradientDisabled;
-    FGradientMirrorDisabled = src->FGradientMirrorDisabled;
-    FTextColorSelected = src->FTextColorSelected;
-    FTextColorDisabled = src->FTextColorDisabled;
-    FShadowColor = src->FShadowColor;
-    FHighLightColor = src->FHighLightColor;
-    FHighLightColorHot = src->FHighLightColorHot;
-    FHighLightColorSelected = src->FHighLightColorSelected;
-    FHighLightColorSelectedHot = src->FHighLightColorSelectedHot;
-    FHighLightColorDown = src->FHighLightColorDown;
-    FFont->Assign(src->FFont.get());
-    SetTextColor(src->FTextColor);
-    SetTextColorHot(src->FTextColorHot);
+    AssignColors(*src);
     // The background announces every write, so an assignment always reaches the owner once more.
     FBackGround->Assign(src->FBackGround.get());
     Changed();

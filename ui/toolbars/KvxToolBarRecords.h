@@ -20,6 +20,7 @@
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/TextAlignment.h"
 #include "ui/drawing/KvxGlowButton.h"
+#include "ui/office/KvxTabAppearance.h"
 
 namespace ui::toolbar {
 
@@ -79,9 +80,10 @@ private:
     std::vector<T*> FItems;
 };
 
-enum TGradientDirection : uint8_t { gdHorizontal, gdVertical };
-inline constexpr const char* kGradientDirectionNames[] = {"gdHorizontal", "gdVertical"};
-static_assert(std::size(kGradientDirectionNames) == gdVertical + 1);
+using tabpaint::gdHorizontal;
+using tabpaint::gdVertical;
+using tabpaint::kGradientDirectionNames;
+using tabpaint::TGradientDirection;
 
 enum TPersistenceLocation : uint8_t { plRegistry, plIniFile };
 inline constexpr const char* kPersistenceLocationNames[] = {"plRegistry", "plIniFile"};
@@ -94,75 +96,18 @@ std::string SystemFontName();
 // are built above the unit asking (the toolbar form, pager and container).
 bool IsOfClassNamed(const plat::TObject* Object, std::string_view ClassName);
 
-// A value with a getter and a setter that stores a differing value and tells the record's owner.
-#define KVX_TB_NOTIFYING(Type, Name, Init)                                                                   \
-public:                                                                                                      \
-    Type Name() const {                                                                                      \
-        return F##Name;                                                                                      \
-    }                                                                                                        \
-    void Set##Name(Type Value) {                                                                             \
-        Store(F##Name, Value);                                                                               \
-    }                                                                                                        \
-                                                                                                             \
-private:                                                                                                     \
-    Type F##Name = Init;
-// A value written straight into its field: the owner sees it at its next repaint.
-#define KVX_TB_PLAIN(Type, Name, Init)                                                                       \
-public:                                                                                                      \
-    Type Name() const {                                                                                      \
-        return F##Name;                                                                                      \
-    }                                                                                                        \
-    void Set##Name(Type Value) {                                                                             \
-        F##Name = Value;                                                                                     \
-    }                                                                                                        \
-                                                                                                             \
-private:                                                                                                     \
-    Type F##Name = Init;
+// The family's names for the shared record macros.
+#define KVX_TB_NOTIFYING(Type, Name, Init) KVX_RECORD_NOTIFYING(Type, Name, Init)
+#define KVX_TB_PLAIN(Type, Name, Init) KVX_RECORD_PLAIN(Type, Name, Init)
 
 // Base of the records: one change event that the owner sets right after creating the record.
-class TToolBarRecord : public plat::TPersistent {
+class TToolBarRecord : public tabpaint::TTabRecord {
     PLAT_CLASS(TToolBarRecord)
-public:
-    plat::TNotifyEvent OnChange;
-
-protected:
-    void Changed() {
-        if (OnChange)
-            OnChange(this);
-    }
-    template <class T> void Store(T& Field, T Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
-    }
 };
 
 // A two-colour gradient. Every write notifies, equal or not: owners use a write as "repaint now".
-class TGradientBackground : public TToolBarRecord {
+class TGradientBackground : public tabpaint::TBandGradient {
     PLAT_CLASS(TGradientBackground)
-public:
-    TGradientBackground() = default;
-    void Assign(plat::TPersistent* Source) override;
-
-    int Steps() const { return FSteps; }
-    void SetSteps(int Value) { Write(FSteps, Value); }
-    plat::TColor Color() const { return FColor; }
-    void SetColor(plat::TColor Value) { Write(FColor, Value); }
-    plat::TColor ColorTo() const { return FColorTo; }
-    void SetColorTo(plat::TColor Value) { Write(FColorTo, Value); }
-    TGradientDirection Direction() const { return FDirection; }
-    void SetDirection(TGradientDirection Value) { Write(FDirection, Value); }
-
-private:
-    template <class T> void Write(T& Field, T Value) {
-        Field = Value;
-        Changed();
-    }
-    int FSteps = 64;
-    plat::TColor FColor = plat::clWhite;
-    plat::TColor FColorTo = plat::clBtnFace;
-    TGradientDirection FDirection = gdHorizontal;
 };
 
 // The lower half of a two-part face.
@@ -273,6 +218,8 @@ public:
     TVistaBackground() = default;
     // Copies everything; only a differing gradient kind notifies.
     void Assign(plat::TPersistent* Source) override;
+    // The two halves and the frame as the face painters take them.
+    tabpaint::TFaceColors FaceColors() const;
 
     KVX_TB_NOTIFYING(int, Steps, 64)
     KVX_TB_NOTIFYING(plat::TColor, Color, plat::clWhite)
@@ -315,56 +262,12 @@ private:
 
 // The tabs of the ribbon pager per state, with mirror halves; the shadow and highlight colours and the
 // hot border are plain fields.
-class TCustomTabAppearance : public TToolBarRecord {
+class TCustomTabAppearance : public tabpaint::TTabAppearanceColors {
     PLAT_CLASS(TCustomTabAppearance)
 public:
     TCustomTabAppearance();
     void Assign(plat::TPersistent* Source) override;
 
-    KVX_TB_NOTIFYING(plat::TColor, BorderColor, plat::clBtnFace)
-    KVX_TB_PLAIN(plat::TColor, BorderColorHot, plat::clBlue)
-    KVX_TB_NOTIFYING(plat::TColor, BorderColorSelected, plat::clBtnFace)
-    KVX_TB_NOTIFYING(plat::TColor, BorderColorSelectedHot, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, BorderColorDisabled, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, BorderColorDown, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, Color, plat::clBtnFace)
-    KVX_TB_NOTIFYING(plat::TColor, ColorTo, plat::clWhite)
-    KVX_TB_NOTIFYING(plat::TColor, ColorHot, plat::clYellow)
-    KVX_TB_NOTIFYING(plat::TColor, ColorHotTo, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, ColorSelected, plat::clWhite)
-    KVX_TB_NOTIFYING(plat::TColor, ColorSelectedTo, plat::clBtnFace)
-    KVX_TB_NOTIFYING(plat::TColor, ColorDisabled, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, ColorDisabledTo, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirror, plat::clWhite)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorTo, plat::clWhite)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorHot, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorHotTo, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorSelected, plat::clWhite)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorSelectedTo, plat::clWhite)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorDisabled, plat::clNone)
-    KVX_TB_NOTIFYING(plat::TColor, ColorMirrorDisabledTo, plat::clNone)
-    KVX_TB_NOTIFYING(TGDIPGradient, Gradient, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientMirror, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientHot, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientMirrorHot, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientSelected, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientMirrorSelected, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientDisabled, ggVertical)
-    KVX_TB_NOTIFYING(TGDIPGradient, GradientMirrorDisabled, ggVertical)
-    KVX_TB_NOTIFYING(plat::TColor, TextColor, plat::clBlue)
-    KVX_TB_NOTIFYING(plat::TColor, TextColorHot, plat::clBlue)
-    KVX_TB_NOTIFYING(plat::TColor, TextColorSelected, plat::clBlue)
-    KVX_TB_NOTIFYING(plat::TColor, TextColorDisabled, plat::clWhite)
-    KVX_TB_PLAIN(plat::TColor, ShadowColor, 0xE8C7AE)
-    KVX_TB_PLAIN(plat::TColor, HighLightColor, 0xFFFABF)
-    KVX_TB_PLAIN(plat::TColor, HighLightColorHot, 0xFDF4ED)
-    KVX_TB_PLAIN(plat::TColor, HighLightColorSelected, 0x63CCF8)
-    KVX_TB_PLAIN(plat::TColor, HighLightColorSelectedHot, 0xBDFFFF)
-    KVX_TB_PLAIN(plat::TColor, HighLightColorDown, 0xFFFBD0)
-
-public:
-    plat::TFont* Font() const { return FFont.get(); }
-    void SetFont(plat::TFont* Value) { FFont->Assign(Value); }
     bool SystemFont() const { return FSystemFont; }
     void SetSystemFont(bool Value);
     // Published by TTabAppearance; its changes are this record's changes.
@@ -372,7 +275,6 @@ public:
     void SetBackGround(TGradientBackground* Value) { FBackGround->Assign(Value); }
 
 private:
-    std::unique_ptr<plat::TFont> FFont;
     bool FSystemFont = true;
     std::unique_ptr<TGradientBackground> FBackGround;
 };

@@ -5,10 +5,13 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "ui/office/KvxOfficeStatusBar.h"
+#include "ui/office/KvxTabPresets.h"
 
 namespace ui::toolbar {
 
 using namespace plat;
+using tabpaint::PutPresetColor;
+using tabpaint::WriteGlowStates;
 
 PLAT_CLASS_INFO_CREATABLE(TCustomKvxToolBarStyler, TComponent)
 PLAT_CLASS_INFO_CREATABLE(TKvxToolBarOfficeStyler, TCustomKvxToolBarStyler)
@@ -156,6 +159,19 @@ TCustomKvxToolBarStyler::~TCustomKvxToolBarStyler() {
     BeforeDestruction();
 }
 
+TCustomKvxToolBarStyler* ReassignStyler(TControl* Client, TCustomKvxToolBarStyler* Old,
+                                        TCustomKvxToolBarStyler* Value, TCustomKvxToolBarStyler* Internal) {
+    if (Old && Old != Internal) {
+        Old->UnregisterStylerClient(Client);
+        Old->RemoveFreeNotification(Client);
+    }
+    if (!Value)
+        return Internal;
+    Value->RegisterStylerClient(Client);
+    Value->FreeNotification(Client);
+    return Value;
+}
+
 int TCustomKvxToolBarStyler::RegisterStylerClient(TControl* Control) {
     FClients.Add(Control);
     return FClients.Count() - 1;
@@ -269,29 +285,21 @@ void TCustomKvxToolBarStyler::Assign(TPersistent* Source) {
 namespace {
 
 // A colour a preset leaves as it was.
-constexpr TColor kKeep = 0x7EEEEEEE;
+constexpr TColor kKeep = tabpaint::kKeepColor;
 constexpr TColor N = clNone;
 constexpr TColor F = clBtnFace;
 constexpr TColor H = clHighlight;
 constexpr TGDIPGradient V = ggVertical;
 constexpr TGDIPGradient R = ggRadial;
 
-template <size_t C> using TColors = std::array<TColor, C>;
-template <size_t C> using TGradients = std::array<TGDIPGradient, C>;
-
-// Colour, ColorTo, ColorMirror, ColorMirrorTo, border of one glow look.
-using TGlowFace = TColors<5>;
+using tabpaint::TGlowFace;
+template <size_t C> using TColors = tabpaint::TPresetColors<C>;
+template <size_t C> using TGradients = tabpaint::TPresetGradients<C>;
 
 // The ribbon pager's part of a colour set.
 struct TPagerPreset {
-    TColors<2> TabBackGround;
-    bool TabBackGroundVertical;                  // only then is the direction written
-    TColors<5> TabBorders;                       // normal, hot, selected, selected hot, disabled
-    TColors<4> TabText;                          // normal, hot, selected, disabled
-    TColors<4> TabHot, TabSelected, TabDisabled; // Color, ColorTo, ColorMirror, ColorMirrorTo
-    TGradients<7> TabGradients;                  // normal, hot, mirror hot, selected, mirror selected, ...
-    TColors<6> TabShadow;                        // shadow, highlight, hot, selected, selected hot, down
-    TColors<5> Page;                             // Color, ColorTo, ColorMirror, ColorMirrorTo, border
+    tabpaint::TTabColorPreset Tab;
+    TColors<5> Page; // Color, ColorTo, ColorMirror, ColorMirrorTo, border
     TGradients<2> PageGradients;
     TColors<2> PageShadow; // shadow, highlight
     TColors<5> Caption;
@@ -342,15 +350,15 @@ struct TStylerPreset {
 };
 
 constexpr TPagerPreset kLunaPager{
-    {0xFFDBBF, N},
-    false,
-    {N, 0xEABC99, 0xE3B28D, 0x60CCF9, N},
-    {0x8B4215, 0x8B4215, 0x8B4215, 0x808080},
-    {0xDDE5E4, 0xFFDEC5, 0xD5DFDD, 0xA3D3E1},
-    {0xFEF6F0, 0xFAF1E9, 0xFAF1E9, 0xF6EAE0},
-    {0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0},
-    {V, R, V, V, V, V, V},
-    {0xE8C7AE, 0xFFFABF, 0xFDF4ED, 0x63CCF8, 0xBDFFFF, 0xFFFBD0},
+    {{0xFFDBBF, N},
+     false,
+     {N, 0xEABC99, 0xE3B28D, 0x60CCF9, N},
+     {0x8B4215, 0x8B4215, 0x8B4215, 0x808080},
+     {0xDDE5E4, 0xFFDEC5, 0xD5DFDD, 0xA3D3E1},
+     {0xFEF6F0, 0xFAF1E9, 0xFAF1E9, 0xF6EAE0},
+     {0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0},
+     {V, R, V, V, V, V, V},
+     {0xE8C7AE, 0xFFFABF, 0xFDF4ED, 0x63CCF8, 0xBDFFFF, 0xFFFBD0}},
     {0xF3E5DA, 0xF0DED0, 0xEDD9C8, 0xFFF4E3, 0xE3B28D},
     {V, V},
     {0xC4AA96, 0xFDF9CE},
@@ -373,15 +381,15 @@ constexpr TPagerPreset kLunaPager{
 };
 
 constexpr TPagerPreset kWhidbeyPager{
-    {0x859D9D, 0xADC4C4},
-    false,
-    {N, 0xE3B28D, 0x000000, 0x60CCF9, N},
-    {0xFFFFFF, 0x000000, 0x000000, 0x808080},
-    {0xCCF4FF, 0xCCF4FF, 0xCCF4FF, 0x91D0FF},
-    {0xADC4C4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
-    {0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0},
-    {V, V, V, V, V, V, V},
-    {0x648C82, 0xFFFABF, 0xFDF4ED, 0x63CCF8, 0xBDFFFF, 0xFFFBD0},
+    {{0x859D9D, 0xADC4C4},
+     false,
+     {N, 0xE3B28D, 0x000000, 0x60CCF9, N},
+     {0xFFFFFF, 0x000000, 0x000000, 0x808080},
+     {0xCCF4FF, 0xCCF4FF, 0xCCF4FF, 0x91D0FF},
+     {0xADC4C4, 0xFFFFFF, 0xFFFFFF, 0xFFFFFF},
+     {0xFFFFFF, 0xC0C0C0, 0xFFFFFF, 0xC0C0C0},
+     {V, V, V, V, V, V, V},
+     {0x648C82, 0xFFFABF, 0xFDF4ED, 0x63CCF8, 0xBDFFFF, 0xFFFBD0}},
     {0xD2E6E8, 0xD2E6E8, 0xC5DDE0, 0xFBFDFD, 0x000000},
     {V, V},
     {0x6B9191, 0x768A92},
@@ -568,9 +576,9 @@ constexpr TStylerPreset Obsidian() {
     p.RightHandle = {0xC5BBB4, 0xECECE5, 0xD3F8FF, 0x76C1FF, 0x087FE8, 0x7CDAF7};
     p.BorderColor = 0x9A9A9A;
     p.CompactGlowWrites = false;
-    p.Pager.TabBackGroundVertical = true;
-    p.Pager.TabBackGround = {0x535353, 0x404040};
-    p.Pager.TabText = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x808080};
+    p.Pager.Tab.BackGroundVertical = true;
+    p.Pager.Tab.BackGround = {0x535353, 0x404040};
+    p.Pager.Tab.Text = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x808080};
     return p;
 }
 
@@ -580,8 +588,8 @@ constexpr TStylerPreset Silver2007() {
     p.RightHandle = {0xE7DCD5, 0xF4F4EE, 0xD3F8FF, 0x76C1FF, 0x087FE8, 0x7CDAF7};
     p.BorderColor = 0xC6B0B1;
     p.Caption[6] = 0xC6B0B1;
-    p.Pager.TabBackGround = {0xF3E8E3, N};
-    p.Pager.TabText = {0x5C534C, 0x5C534C, 0x5C534C, 0x808080};
+    p.Pager.Tab.BackGround = {0xF3E8E3, N};
+    p.Pager.Tab.Text = {0x5C534C, 0x5C534C, 0x5C534C, 0x808080};
     p.Pager.GroupTabShadow = {kKeep, kKeep, kKeep, kKeep, kKeep, kKeep};
     p.Pager.GroupPageShadow = {kKeep, kKeep};
     return p;
@@ -610,106 +618,49 @@ constexpr TStylerPreset kPresets[] = {
 static_assert(std::size(kPresets) == bsOfficeXP + 1);
 static_assert(!kPresets[bsCustom].Writes && kPresets[bsOfficeXP].ChildStyle == tsWindowsXP);
 
-// Writes Value through Setter unless the preset keeps the property.
-template <class O, class S> void Put(O& Object, S Setter, TColor Value) {
-    if (Value != kKeep)
-        (Object.*Setter)(Value);
-}
-
-void WriteGlowState(TGlowButtonAppearance& A, int State, const TGlowFace& Face) {
-    using G = TGlowButtonAppearance;
-    using TSetter = void (G::*)(TColor);
-    static constexpr TSetter kSetters[3][5] = {
-        {&G::SetColorHot, &G::SetColorHotTo, &G::SetColorMirrorHot, &G::SetColorMirrorHotTo,
-         &G::SetBorderColorHot},
-        {&G::SetColorDown, &G::SetColorDownTo, &G::SetColorMirrorDown, &G::SetColorMirrorDownTo,
-         &G::SetBorderColorDown},
-        {&G::SetColorChecked, &G::SetColorCheckedTo, &G::SetColorMirrorChecked, &G::SetColorMirrorCheckedTo,
-         &G::SetBorderColorChecked},
-    };
-    for (size_t i = 0; i < Face.size(); ++i)
-        Put(A, kSetters[State][i], Face[i]);
-}
-
-void WriteGlowStates(TGlowButtonAppearance& A, const std::array<TGlowFace, 3>& States) {
-    for (int s = 0; s < 3; ++s)
-        WriteGlowState(A, s, States[static_cast<size_t>(s)]);
-    A.SetGradientHot(ggVertical);
-    A.SetGradientMirrorHot(ggVertical);
-    A.SetGradientDown(ggVertical);
-    A.SetGradientMirrorDown(ggVertical);
-    A.SetGradientChecked(ggVertical);
-    A.SetGradientMirrorChecked(ggVertical);
-}
-
 void WritePager(TCustomKvxToolBarStyler& S, const TPagerPreset& P) {
     using T = TCustomTabAppearance;
     TTabAppearance& tab = *S.TabAppearance();
-    tab.BackGround()->SetColor(P.TabBackGround[0]);
-    tab.BackGround()->SetColorTo(P.TabBackGround[1]);
-    if (P.TabBackGroundVertical)
-        tab.BackGround()->SetDirection(gdVertical);
-    Put(tab, &T::SetBorderColor, P.TabBorders[0]);
-    Put(tab, &T::SetBorderColorHot, P.TabBorders[1]);
-    Put(tab, &T::SetBorderColorSelected, P.TabBorders[2]);
-    Put(tab, &T::SetBorderColorSelectedHot, P.TabBorders[3]);
-    Put(tab, &T::SetBorderColorDisabled, P.TabBorders[4]);
-    Put(tab, &T::SetTextColor, P.TabText[0]);
-    Put(tab, &T::SetTextColorHot, P.TabText[1]);
-    Put(tab, &T::SetTextColorSelected, P.TabText[2]);
-    Put(tab, &T::SetTextColorDisabled, P.TabText[3]);
+    tabpaint::WriteTabColorPreset(tab, *tab.BackGround(), P.Tab);
     const auto four = [](T& A, const TColors<4>& C, void (T::*S0)(TColor), void (T::*S1)(TColor),
                          void (T::*S2)(TColor), void (T::*S3)(TColor)) {
-        Put(A, S0, C[0]);
-        Put(A, S1, C[1]);
-        Put(A, S2, C[2]);
-        Put(A, S3, C[3]);
+        PutPresetColor(A, S0, C[0]);
+        PutPresetColor(A, S1, C[1]);
+        PutPresetColor(A, S2, C[2]);
+        PutPresetColor(A, S3, C[3]);
     };
-    four(tab, P.TabHot, &T::SetColorHot, &T::SetColorHotTo, &T::SetColorMirrorHot, &T::SetColorMirrorHotTo);
-    four(tab, P.TabSelected, &T::SetColorSelected, &T::SetColorSelectedTo, &T::SetColorMirrorSelected,
-         &T::SetColorMirrorSelectedTo);
-    four(tab, P.TabDisabled, &T::SetColorDisabled, &T::SetColorDisabledTo, &T::SetColorMirrorDisabled,
-         &T::SetColorMirrorDisabledTo);
-    tab.SetGradient(P.TabGradients[0]);
-    tab.SetGradientHot(P.TabGradients[1]);
-    tab.SetGradientMirrorHot(P.TabGradients[2]);
-    tab.SetGradientSelected(P.TabGradients[3]);
-    tab.SetGradientMirrorSelected(P.TabGradients[4]);
-    tab.SetGradientDisabled(P.TabGradients[5]);
-    tab.SetGradientMirrorDisabled(P.TabGradients[6]);
     const auto shadows = [](T& A, const TColors<6>& C) {
-        Put(A, &T::SetShadowColor, C[0]);
-        Put(A, &T::SetHighLightColor, C[1]);
-        Put(A, &T::SetHighLightColorHot, C[2]);
-        Put(A, &T::SetHighLightColorSelected, C[3]);
-        Put(A, &T::SetHighLightColorSelectedHot, C[4]);
-        Put(A, &T::SetHighLightColorDown, C[5]);
+        PutPresetColor(A, &T::SetShadowColor, C[0]);
+        PutPresetColor(A, &T::SetHighLightColor, C[1]);
+        PutPresetColor(A, &T::SetHighLightColorHot, C[2]);
+        PutPresetColor(A, &T::SetHighLightColorSelected, C[3]);
+        PutPresetColor(A, &T::SetHighLightColorSelectedHot, C[4]);
+        PutPresetColor(A, &T::SetHighLightColorDown, C[5]);
     };
-    shadows(tab, P.TabShadow);
 
     using B = TVistaBackground;
     const auto background = [](B& A, const TColors<5>& C, const TGradients<2>& G) {
-        Put(A, &B::SetColor, C[0]);
-        Put(A, &B::SetColorTo, C[1]);
-        Put(A, &B::SetColorMirror, C[2]);
-        Put(A, &B::SetColorMirrorTo, C[3]);
-        Put(A, &B::SetBorderColor, C[4]);
+        PutPresetColor(A, &B::SetColor, C[0]);
+        PutPresetColor(A, &B::SetColorTo, C[1]);
+        PutPresetColor(A, &B::SetColorMirror, C[2]);
+        PutPresetColor(A, &B::SetColorMirrorTo, C[3]);
+        PutPresetColor(A, &B::SetBorderColor, C[4]);
         A.SetGradient(G[0]);
         A.SetGradientMirror(G[1]);
     };
     background(*S.PageAppearance(), P.Page, P.PageGradients);
-    Put(*S.PageAppearance(), &B::SetShadowColor, P.PageShadow[0]);
-    Put(*S.PageAppearance(), &B::SetHighLightColor, P.PageShadow[1]);
+    PutPresetColor(*S.PageAppearance(), &B::SetShadowColor, P.PageShadow[0]);
+    PutPresetColor(*S.PageAppearance(), &B::SetHighLightColor, P.PageShadow[1]);
     background(*S.PagerCaption(), P.Caption, P.CaptionGradients);
 
     using GA = TGroupAppearance;
     GA& group = *S.GroupAppearance();
-    Put(group, &GA::SetColor, P.Group[0]);
-    Put(group, &GA::SetColorTo, P.Group[1]);
-    Put(group, &GA::SetColorMirror, P.Group[2]);
-    Put(group, &GA::SetColorMirrorTo, P.Group[3]);
-    Put(group, &GA::SetBorderColor, P.Group[4]);
-    Put(group, &GA::SetTextColor, P.Group[5]);
+    PutPresetColor(group, &GA::SetColor, P.Group[0]);
+    PutPresetColor(group, &GA::SetColorTo, P.Group[1]);
+    PutPresetColor(group, &GA::SetColorMirror, P.Group[2]);
+    PutPresetColor(group, &GA::SetColorMirrorTo, P.Group[3]);
+    PutPresetColor(group, &GA::SetBorderColor, P.Group[4]);
+    PutPresetColor(group, &GA::SetTextColor, P.Group[5]);
     group.SetGradient(P.GroupGradients[0]);
     group.SetGradientMirror(P.GroupGradients[1]);
     T& groupTab = *group.TabAppearance();
@@ -721,13 +672,13 @@ void WritePager(TCustomKvxToolBarStyler& S, const TPagerPreset& P) {
          &T::SetColorMirrorSelected, &T::SetColorMirrorSelectedTo);
     four(groupTab, P.GroupTabBorders, &T::SetBorderColor, &T::SetBorderColorHot, &T::SetBorderColorSelected,
          &T::SetBorderColorSelectedHot);
-    Put(groupTab, &T::SetTextColor, P.GroupTabText[0]);
-    Put(groupTab, &T::SetTextColorHot, P.GroupTabText[1]);
-    Put(groupTab, &T::SetTextColorSelected, P.GroupTabText[2]);
+    PutPresetColor(groupTab, &T::SetTextColor, P.GroupTabText[0]);
+    PutPresetColor(groupTab, &T::SetTextColorHot, P.GroupTabText[1]);
+    PutPresetColor(groupTab, &T::SetTextColorSelected, P.GroupTabText[2]);
     shadows(groupTab, P.GroupTabShadow);
     background(*group.PageAppearance(), P.GroupPage, P.GroupPageGradients);
-    Put(*group.PageAppearance(), &B::SetShadowColor, P.GroupPageShadow[0]);
-    Put(*group.PageAppearance(), &B::SetHighLightColor, P.GroupPageShadow[1]);
+    PutPresetColor(*group.PageAppearance(), &B::SetShadowColor, P.GroupPageShadow[0]);
+    PutPresetColor(*group.PageAppearance(), &B::SetHighLightColor, P.GroupPageShadow[1]);
     TToolBarAppearance& toolbar = *group.ToolBarAppearance();
     toolbar.Color()->SetColor(P.GroupToolBar[0]);
     toolbar.Color()->SetColorTo(P.GroupToolBar[1]);
@@ -737,33 +688,33 @@ void WritePager(TCustomKvxToolBarStyler& S, const TPagerPreset& P) {
     toolbar.SetBorderColorHot(P.GroupToolBar[5]);
     using C = TCaptionAppearance;
     C& caption = *group.CaptionAppearance();
-    Put(caption, &C::SetCaptionColor, P.GroupCaption[0]);
-    Put(caption, &C::SetCaptionColorTo, P.GroupCaption[1]);
-    Put(caption, &C::SetCaptionColorHot, P.GroupCaption[2]);
-    Put(caption, &C::SetCaptionColorHotTo, P.GroupCaption[3]);
-    Put(caption, &C::SetCaptionTextColor, P.GroupCaption[4]);
-    Put(caption, &C::SetCaptionTextColorHot, P.GroupCaption[5]);
+    PutPresetColor(caption, &C::SetCaptionColor, P.GroupCaption[0]);
+    PutPresetColor(caption, &C::SetCaptionColorTo, P.GroupCaption[1]);
+    PutPresetColor(caption, &C::SetCaptionColorHot, P.GroupCaption[2]);
+    PutPresetColor(caption, &C::SetCaptionColorHotTo, P.GroupCaption[3]);
+    PutPresetColor(caption, &C::SetCaptionTextColor, P.GroupCaption[4]);
+    PutPresetColor(caption, &C::SetCaptionTextColorHot, P.GroupCaption[5]);
 
     using Q = TQATAppearance;
     Q& qat = *S.QATAppearance();
-    Put(qat, &Q::SetColor, P.QAT[0]);
-    Put(qat, &Q::SetColorTo, P.QAT[1]);
-    Put(qat, &Q::SetBorderColor, P.QAT[2]);
-    Put(qat, &Q::SetFullSizeColor, P.QAT[3]);
-    Put(qat, &Q::SetFullSizeColorTo, P.QAT[4]);
-    Put(qat, &Q::SetFullSizeBorderColor, P.QAT[5]);
+    PutPresetColor(qat, &Q::SetColor, P.QAT[0]);
+    PutPresetColor(qat, &Q::SetColorTo, P.QAT[1]);
+    PutPresetColor(qat, &Q::SetBorderColor, P.QAT[2]);
+    PutPresetColor(qat, &Q::SetFullSizeColor, P.QAT[3]);
+    PutPresetColor(qat, &Q::SetFullSizeColorTo, P.QAT[4]);
+    PutPresetColor(qat, &Q::SetFullSizeBorderColor, P.QAT[5]);
 }
 
 void WritePreset(TCustomKvxToolBarStyler& S, const TStylerPreset& P) {
     using St = TCustomKvxToolBarStyler;
-    Put(S, &St::SetRightHandleColor, P.RightHandle[0]);
-    Put(S, &St::SetRightHandleColorTo, P.RightHandle[1]);
-    Put(S, &St::SetRightHandleColorHot, P.RightHandle[2]);
-    Put(S, &St::SetRightHandleColorHotTo, P.RightHandle[3]);
-    Put(S, &St::SetRightHandleColorDown, P.RightHandle[4]);
-    Put(S, &St::SetRightHandleColorDownTo, P.RightHandle[5]);
-    Put(S, &St::SetBorderColor, P.BorderColor);
-    Put(S, &St::SetBorderColorHot, P.BorderColorHot);
+    PutPresetColor(S, &St::SetRightHandleColor, P.RightHandle[0]);
+    PutPresetColor(S, &St::SetRightHandleColorTo, P.RightHandle[1]);
+    PutPresetColor(S, &St::SetRightHandleColorHot, P.RightHandle[2]);
+    PutPresetColor(S, &St::SetRightHandleColorHotTo, P.RightHandle[3]);
+    PutPresetColor(S, &St::SetRightHandleColorDown, P.RightHandle[4]);
+    PutPresetColor(S, &St::SetRightHandleColorDownTo, P.RightHandle[5]);
+    PutPresetColor(S, &St::SetBorderColor, P.BorderColor);
+    PutPresetColor(S, &St::SetBorderColorHot, P.BorderColorHot);
     S.SetFloatingWindowBorderColor(P.FloatingBorderColor);
     S.SetFloatingWindowBorderWidth(P.FloatingBorderWidth);
     S.SetDragGripStyle(P.DragGrip);
@@ -810,30 +761,23 @@ void WritePreset(TCustomKvxToolBarStyler& S, const TStylerPreset& P) {
     button.SetCaptionTextColorHot(P.ButtonText[1]);
     button.SetCaptionTextColorDown(P.ButtonText[2]);
     button.SetCaptionTextColorChecked(P.ButtonText[3]);
-    Put(button, &BA::SetBorderHotColor, P.ButtonBorders[0]);
-    Put(button, &BA::SetBorderDownColor, P.ButtonBorders[1]);
-    Put(button, &BA::SetBorderCheckedColor, P.ButtonBorders[2]);
+    PutPresetColor(button, &BA::SetBorderHotColor, P.ButtonBorders[0]);
+    PutPresetColor(button, &BA::SetBorderDownColor, P.ButtonBorders[1]);
+    PutPresetColor(button, &BA::SetBorderCheckedColor, P.ButtonBorders[2]);
 
     using C = TCaptionAppearance;
     C& caption = *S.CaptionAppearance();
-    Put(caption, &C::SetCaptionColor, P.Caption[0]);
-    Put(caption, &C::SetCaptionColorTo, P.Caption[1]);
-    Put(caption, &C::SetCaptionColorHot, P.Caption[2]);
-    Put(caption, &C::SetCaptionColorHotTo, P.Caption[3]);
-    Put(caption, &C::SetCaptionTextColor, P.Caption[4]);
-    Put(caption, &C::SetCaptionTextColorHot, P.Caption[5]);
-    Put(caption, &C::SetCaptionBorderColor, P.Caption[6]);
+    PutPresetColor(caption, &C::SetCaptionColor, P.Caption[0]);
+    PutPresetColor(caption, &C::SetCaptionColorTo, P.Caption[1]);
+    PutPresetColor(caption, &C::SetCaptionColorHot, P.Caption[2]);
+    PutPresetColor(caption, &C::SetCaptionColorHotTo, P.Caption[3]);
+    PutPresetColor(caption, &C::SetCaptionTextColor, P.Caption[4]);
+    PutPresetColor(caption, &C::SetCaptionTextColorHot, P.Caption[5]);
+    PutPresetColor(caption, &C::SetCaptionBorderColor, P.Caption[6]);
 
     using G = TGlowButtonAppearance;
     G& glow = *S.GlowButtonAppearance();
-    Put(glow, &G::SetColor, P.Glow[0][0]);
-    Put(glow, &G::SetColorTo, P.Glow[0][1]);
-    Put(glow, &G::SetColorMirror, P.Glow[0][2]);
-    Put(glow, &G::SetColorMirrorTo, P.Glow[0][3]);
-    Put(glow, &G::SetBorderColor, P.Glow[0][4]);
-    glow.SetGradient(ggVertical);
-    glow.SetGradientMirror(ggVertical);
-    WriteGlowStates(glow, {P.Glow[1], P.Glow[2], P.Glow[3]});
+    tabpaint::WriteGlowFaces(glow, P.Glow);
     G& compact = *S.CompactGlowButtonAppearance();
     compact.Assign(&glow);
     if (P.CompactGlowWrites)

@@ -98,6 +98,14 @@ protected:
 bool IsToolBarForm(const plat::TWinControl* Control);
 bool PagerCaptionTextColor(const plat::TWinControl* Form, plat::TColor& Colour);
 
+class TCustomKvxToolBarStyler;
+
+// A client taking another assigned styler: it leaves the one it had (unless that is its internal styler)
+// and joins Value, with free notification both ways. Answers the styler now in force: Value, else the
+// client's Internal styler.
+TCustomKvxToolBarStyler* ReassignStyler(plat::TControl* Client, TCustomKvxToolBarStyler* Old,
+                                        TCustomKvxToolBarStyler* Value, TCustomKvxToolBarStyler* Internal);
+
 class TCustomKvxToolBarStyler : public plat::TComponent {
     PLAT_CLASS(TCustomKvxToolBarStyler)
 public:

@@ -235,6 +235,29 @@ TEST_F(ControlTest, DialogKeysReachDefaultAndCancelButtonsAndAccelerators) {
     EXPECT_EQ(Driver.FocusedControl(), cancel);
 }
 
+// Alt and F10 reach the controls of the form as dialog keys (a ribbon starts its key tips there); other
+// keys with Alt held do not, and the focused control still gets its key.
+TEST_F(ControlTest, AltAndF10AreOfferedAsDialogKeys) {
+    struct TKeyWatcher : TCustomControl {
+        using TCustomControl::TCustomControl;
+        std::vector<WPARAM> Keys;
+        void Dispatch(TMessage& m) override {
+            if (m.Msg == CM_DIALOGKEY)
+                Keys.push_back(m.WParam);
+            TCustomControl::Dispatch(m);
+        }
+    };
+    auto* edit = Make<TTestEdit>(Form, Bounds(10, 10, 100, 21));
+    auto* watcher = Make<TKeyWatcher>(Form, Bounds(10, 50, 100, 21));
+    Form->Show();
+    Driver.Pump();
+    ASSERT_EQ(Driver.FocusedControl(), edit);
+    Driver.PressKey(VK_MENU);
+    Driver.PressKey(VK_F10);
+    Driver.PressKey('Q', modAlt);
+    EXPECT_EQ(watcher->Keys, (std::vector<WPARAM>{VK_MENU, VK_F10}));
+}
+
 TEST_F(ControlTest, KeyPreviewLetsTheFormSeeKeysFirst) {
     auto* edit = Make<TTestEdit>(Form, Bounds(10, 10, 100, 21));
     std::vector<uint16_t> formKeys, formUps;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Form.h"
 
@@ -55,7 +57,58 @@ protected:
     }
 };
 
+// A red box that shows its parent in the corner pixels of the sides it is told to.
+class TCorneredBox : public TCustomControl {
+public:
+    TCorneredBox(TComponent* owner, bool left, bool right)
+        : TCustomControl(owner), FLeft(left), FRight(right) {}
+
+protected:
+    void Paint() override {
+        Canvas()->Brush()->SetColor(clRed);
+        Canvas()->FillRect(ClientRect());
+        DrawParentCorners(this, Canvas()->Handle(), FLeft, FRight);
+    }
+
+private:
+    bool FLeft, FRight;
+};
+
 } // namespace
+
+TEST(ParentBackgroundTest, CornersShowTheParentOnlyAtTheSidesAsked) {
+    TTestDriver driver;
+    auto* form = new TForm(nullptr);
+    form->SetBounds(100, 100, 400, 300);
+    auto* panel = new TGradientPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(10, 10, 250, 200);
+    struct Case {
+        bool Left, Right;
+    };
+    const Case cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+    std::vector<TCorneredBox*> boxes;
+    for (const Case& c : cases) {
+        boxes.push_back(new TCorneredBox(form, c.Left, c.Right));
+        boxes.back()->SetParent(panel);
+        boxes.back()->SetBounds(20 + 40 * static_cast<int>(boxes.size()), 30, 12, 22);
+    }
+    form->Show();
+    driver.Pump();
+    for (size_t i = 0; i < boxes.size(); ++i) {
+        TCorneredBox* b = boxes[i];
+        auto shows = [&](int x, int y) {
+            return driver.Pixel(b, x, y) == GradientAt(b->Left() + x, b->Top() + y);
+        };
+        EXPECT_EQ(shows(0, 0), cases[i].Left) << i;
+        EXPECT_EQ(shows(0, 21), cases[i].Left) << i;
+        EXPECT_EQ(shows(11, 0), cases[i].Right) << i;
+        EXPECT_EQ(shows(11, 21), cases[i].Right) << i;
+        for (TPoint inner : {TPoint(1, 0), TPoint(0, 1), TPoint(10, 21), TPoint(11, 20), TPoint(5, 10)})
+            EXPECT_EQ(driver.Pixel(b, inner.X, inner.Y), clRed) << i << " at " << inner.X << "," << inner.Y;
+    }
+    delete form;
+}
 
 TEST(ParentBackgroundTest, TransparentControlsShowTheGradientBehindThem) {
     TTestDriver driver;

@@ -269,6 +269,27 @@ TEST_F(WindowTest, ChildrenMaximiseIntoTheParentAndRestore) {
     EXPECT_EQ(GetWindowBounds(child).Bottom, 300) << "icons line up at the bottom";
 }
 
+// A window that draws its own frame keeps its maximized bounds to what it answers (here the work area
+// and 3 pixels more on every side); one that answers nothing fills the work area as before.
+TEST_F(WindowTest, MaximizedTopWindowsTakeTheBoundsTheyAnswer) {
+    UI_HEADLESS_ONLY(Driver);
+    HWND plain = Top(Bounds(10, 10, 200, 100), WS_POPUP | WS_VISIBLE);
+    HWND own = Top(Bounds(10, 10, 200, 100), WS_POPUP | WS_VISIBLE);
+    const TRect work = Driver.Backend().WorkArea();
+    Rec().Answers[{own, WM_GETMINMAXINFO}] = [](WPARAM, LPARAM lp) -> LRESULT {
+        auto* info = reinterpret_cast<TMinMaxInfo*>(lp);
+        info->ptMaxPosition = TPoint(info->ptMaxPosition.X - 3, info->ptMaxPosition.Y - 3);
+        info->ptMaxSize = TPoint(info->ptMaxSize.X + 6, info->ptMaxSize.Y + 6);
+        return 0;
+    };
+    ShowWindow(plain, SW_MAXIMIZE);
+    ShowWindow(own, SW_MAXIMIZE);
+    EXPECT_EQ(GetWindowBounds(plain), work);
+    EXPECT_EQ(GetWindowBounds(own), TRect(work.Left - 3, work.Top - 3, work.Right + 3, work.Bottom + 3));
+    ShowWindow(own, SW_RESTORE);
+    EXPECT_EQ(GetWindowBounds(own), Bounds(10, 10, 200, 100));
+}
+
 // Without a display the first window raises, leaves nothing behind, and the program carries on: it may
 // choose another backend, or print the message and end. Each case runs in a fresh process (the window
 // system is process-wide); the process ends with 0 only if all of that held.

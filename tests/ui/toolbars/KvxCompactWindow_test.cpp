@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include "platform/gfx/Region.h"
+#include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/FormText.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Window.h"
+#include "ui/drawing/KvxGlowButton.h"
+#include "ui/toolbars/KvxCompactWindow.h"
+#include "ui/toolbars/KvxPage.h"
+#include "ui/toolbars/KvxToolBarControl.h"
+#include "ui/toolbars/KvxToolBarPager.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
+#include "ui/toolbars/ToolbarsClasses.h"
+
+using namespace plat;
+using namespace ui;
+
+namespace {
+
+TEST(GlowMenuButtonTest, ANewOneIs32WideAndShowsItsDropDownPart) {
+    TKvxGlowMenuButton button(nullptr);
+    EXPECT_EQ(button.Width(), 32);
+    EXPECT_TRUE(button.DropDownButton());
+    EXPECT_TRUE(button.HasDropDown());
+    button.SetDropDownButton(false);
+    EXPECT_TRUE(button.HasDropDown()) << "the drop-down part stays whatever the property says";
+    RegisterToolbarsClasses();
+    EXPECT_NE(GetClass("TKvxGlowMenuButton"), nullptr);
+
+    // A layout keeps a switched-off drop-down part.
+    button.SetName("Menu");
+    const std::string text = WriteComponentToText(&button);
+    TKvxGlowMenuButton back(nullptr);
+    ReadComponentFromText(text, &back);
+    EXPECT_FALSE(back.DropDownButton()) << text;
+    EXPECT_NE(GetClass("TKvxPage"), nullptr) << "layouts make pages by name";
+}
+
+// The clone inside the window: counts the hide messages the window posts it.
+class TCloneProbe : public TKvxCustomToolBar {
+public:
+    using TKvxCustomToolBar::TKvxCustomToolBar;
+    int Hides = 0;
+
+protected:
+    void Dispatch(TMessage& Message) override {
+        if (Message.Msg == CompactWinHideMessage)
+            ++Hides;
+        TKvxCustomToolBar::Dispatch(Message);
+    }
+};
+
+class CompactWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(100, 100, 500, 300);
+        Compacted = new TKvxToolBar(Form);
+        Compacted->SetParent(Form);
+        Compacted->SetBounds(10, 10, 45, 80);
+        Button = new TKvxGlowButton(Compacted);
+        Button->SetParent(Compacted);
+        Window = new TCompactWindow(Compacted);
+        Window->SetParent(Compacted);
+        Clone = new TCloneProbe(Window);
+        Clone->SetAutoSize(false);
+        Clone->SetParent(Window);
+        Clone->SetBounds(0, 0, 100, 80);
+        Window->SetKvxToolBar(Clone);
+        Window->SetDropDownButton(Button);
+        Form->Show();
+        Driver.Pump();
+    }
+    void TearDown() override { Form->Free(); }
+
+    // Shows the window as the compact button does and gives it the activation.
+    void Open() {
+        Button->SetDown(true);
+        Window->UpdateCompactWindowSize();
+        Window->SetBounds(200, 200, Window->Width(), Window->Height());
+        Window->Show();
+        Window->UpdateCompactWindowRegion();
+        Driver.Click(Clone, TPoint(50, 40));
+        Driver.Pump();
+    }
+
+    TTestDriver Driver;
+    TForm* Form = nullptr;
+    TKvxToolBar* Compacted = nullptr;
+    TKvxGlowButton* Button = nullptr;
+    TCompactWindow* Window = nullptr;
+    TCloneProbe* Clone = nullptr;
+};
+
+TEST_F(CompactWindowTest, WrapsItsToolbarInAOnePixelFrameOfTheStylersColour) {
+    Window->UpdateCompactWindowSize();
+    EXPECT_EQ(Window->Width(), 102);
+    EXPECT_EQ(Window->Height(), 82);
+    EXPECT_EQ(Clone->Left(), 1);
+    EXPECT_EQ(Clone->Top(), 1);
+    EXPECT_EQ(Window->Color(), Clone->CurrentStyler()->Color()->Color());
+
+    const LONG_PTR style = GetWindowLongPtr(Window->Handle(), GWL_STYLE);
+    EXPECT_TRUE(style & WS_POPUP) << "a drop-down, though the toolbar is its parent";
+    EXPECT_FALSE(style & WS_CHILD);
+
+    Window->UpdateCompactWindowRegion();
+    TRegion region;
+    ASSERT_NE(GetWindowRgn(Window->Handle(), region), 0);
+    EXPECT_FALSE(region.Contains(0, 0)) << "rounded corners";
+    EXPECT_TRUE(region.Contains(2, 0));
+    EXPECT_TRUE(region.Contains(101, 40));
+}
+
+TEST_F(CompactWindowTest, OnlyTheBottomRightCornerSizesTheWindow) {
+    Window->UpdateCompactWindowSize();
+    struct {
+        TPoint At;
+        LRESULT Code;
+    } const cases[] = {
+        {{93, 73}, HTBOTTOMRIGHT}, {{101, 81}, HTBOTTOMRIGHT}, {{92, 73}, HTNOWHERE},
+        {{93, 72}, HTNOWHERE},     {{0, 0}, HTNOWHERE},        {{50, 40}, HTNOWHERE},
+    };
+    for (const auto& c : cases) {
+        const TPoint s = Window->ClientToScreen(c.At);
+        EXPECT_EQ(Window->Perform(WM_NCHITTEST, 0, MAKELPARAM(s.X, s.Y)), c.Code) << c.At.X << "," << c.At.Y;
+    }
+}
+
+TEST_F(CompactWindowTest, HidesOneTickAfterLosingTheActivationAndTellsItsToolbar) {
+    Open();
+    ASSERT_TRUE(Window->Visible());
+    Driver.Click(Form, TPoint(400, 250));
+    EXPECT_TRUE(Window->Visible()) << "not before the timer's tick";
+    Driver.Advance(2);
+    Driver.Pump();
+    EXPECT_FALSE(Window->Visible());
+    EXPECT_FALSE(Button->Down()) << "the compact button is released";
+    EXPECT_EQ(Clone->Hides, 1);
+}
+
+TEST_F(CompactWindowTest, StaysOpenWhileItsAutoHideFlagIsCleared) {
+    Open();
+    Window->SetHideOnDeactivate(false);
+    Driver.Click(Form, TPoint(400, 250));
+    Driver.Advance(5);
+    Driver.Pump();
+    EXPECT_TRUE(Window->Visible());
+    EXPECT_EQ(Clone->Hides, 0);
+}
+
+} // namespace
+
+namespace {
+
+class MinimizedWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(100, 100, 600, 400);
+        Pager = new TKvxToolBarPager(Form);
+        Pager->SetParent(Form);
+        for (int i = 0; i < 2; ++i) {
+            auto* page = new TKvxPage(Form);
+            page->AssignPager(Pager);
+            page->SetCaption(i ? "View" : "Home");
+        }
+        Pager->SetActivePage(Pager->Pages(0));
+        Bar = new TKvxToolBar(Form);
+        Bar->SetAutoSize(false);
+        Bar->SetBounds(0, 0, 120, 60);
+        Bar->SetParent(Pager->Pages(0));
+        Pager->Loaded();
+        Form->Show();
+        Driver.Pump();
+        Pager->Collapse();
+        Pager->ShowMinimizedPopup();
+        Driver.Pump();
+    }
+    void TearDown() override { Form->Free(); }
+
+    TTestDriver Driver;
+    TForm* Form = nullptr;
+    TKvxToolBarPager* Pager = nullptr;
+    TKvxToolBar* Bar = nullptr;
+};
+
+TEST_F(MinimizedWindowTest, ShowsTheCompanionPageAndClosesOneTickAfterLosingTheActivation) {
+    TMinimizedRibbonWindow* window = Pager->MinimizedWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->Visible());
+    TKvxPage* companion = window->Page();
+    ASSERT_NE(companion, nullptr);
+    EXPECT_EQ(companion, Pager->Pages(0)->CompanionPage());
+    EXPECT_EQ(Bar->Parent(), companion);
+    EXPECT_EQ(window->Width(), companion->Width() + 3);
+    EXPECT_EQ(window->Height(), companion->Height() + 3);
+    EXPECT_EQ(companion->BoundsRect().TopLeft(), TPoint(2, 0));
+    EXPECT_EQ(TTestDriver::FocusedControl(), Bar) << "the activated window gives its first toolbar the focus";
+    if (Driver.IsHeadless())
+        TTestDriver::SavePng(*Driver.RenderScreen(TRect(90, 90, 710, 400)),
+                             TestOutputDir("ribbon") + "/page-minimized-window.png");
+
+    Driver.Click(Form, TPoint(300, 350));
+    EXPECT_NE(Pager->MinimizedWindow(), nullptr) << "not before the timer's tick";
+    Driver.Advance(2);
+    Driver.Pump();
+    EXPECT_EQ(Pager->MinimizedWindow(), nullptr) << "the pager closed it";
+    EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
+}
+
+TEST_F(MinimizedWindowTest, StaysOpenWithoutAutoHideAndWhenThePagerTakesTheFocus) {
+    TMinimizedRibbonWindow* window = Pager->MinimizedWindow();
+    ASSERT_NE(window, nullptr);
+    window->SetHideOnDeactivate(false);
+    Driver.Click(Form, TPoint(300, 350));
+    Driver.Advance(5);
+    Driver.Pump();
+    EXPECT_EQ(Pager->MinimizedWindow(), window);
+    EXPECT_TRUE(window->Visible());
+
+    window->SetHideOnDeactivate(true);
+    Driver.Click(Bar, TPoint(10, 10));
+    Pager->SetTabStop(true);
+    Pager->SetFocus();
+    Driver.Advance(5);
+    Driver.Pump();
+    EXPECT_EQ(Pager->MinimizedWindow(), window) << "focus on the pager is the pager's to handle";
+}
+
+} // namespace
