@@ -194,11 +194,33 @@ int TChartAxis::LinearVertPos(double Value) const {
     return ClampPixel(FInverted ? FStartPixel + t : FEndPixel - t);
 }
 
+namespace {
+
+// What LinearHorizPos and LinearVertPos give for a whole array: Origin plus or minus (Value - Min) * Scale,
+// clamped and rounded as ClampPixel does it. The axis' fields are read once instead of once a value, and
+// the loop has no branch, so it runs a few values at a time.
+template <bool Down>
+void LinearPixels(const double* Values, int Count, int* Pixels, double Min, double Scale, double Origin) {
+    constexpr double L = TChartAxis::PixelClampLimit;
+    for (int i = 0; i < Count; ++i) {
+        const double t = (Values[i] - Min) * Scale;
+        double p = Down ? Origin - t : Origin + t;
+        p = p > L ? L : p < -L ? -L : p;
+        // NaN, which ClampPixel lets through to the rounding that makes it 0.
+        p = p == p ? p : 0.0;
+        Pixels[i] = RoundToIntInRange(p);
+    }
+}
+
+} // namespace
+
 void TChartAxis::HorizValuesToPixels(const double* Values, int Count, int* Pixels) const {
-    // The linear mapping is by far the most common; calling it directly lets it be inlined.
-    if (FHorizPosFunction == &TChartAxis::LinearHorizPos) {
-        for (int i = 0; i < Count; ++i)
-            Pixels[i] = LinearHorizPos(Values[i]);
+    // The linear mapping is by far the most common.
+    if (FHorizPosFunction == &TChartAxis::LinearHorizPos && !FRangeIsZero) {
+        if (FInverted)
+            LinearPixels<true>(Values, Count, Pixels, FRangeMin, FPixelsPerUnit, FEndPixel);
+        else
+            LinearPixels<false>(Values, Count, Pixels, FRangeMin, FPixelsPerUnit, FStartPixel);
     } else {
         for (int i = 0; i < Count; ++i)
             Pixels[i] = (this->*FHorizPosFunction)(Values[i]);
@@ -206,9 +228,11 @@ void TChartAxis::HorizValuesToPixels(const double* Values, int Count, int* Pixel
 }
 
 void TChartAxis::VertValuesToPixels(const double* Values, int Count, int* Pixels) const {
-    if (FVertPosFunction == &TChartAxis::LinearVertPos) {
-        for (int i = 0; i < Count; ++i)
-            Pixels[i] = LinearVertPos(Values[i]);
+    if (FVertPosFunction == &TChartAxis::LinearVertPos && !FRangeIsZero) {
+        if (FInverted)
+            LinearPixels<false>(Values, Count, Pixels, FRangeMin, FPixelsPerUnit, FStartPixel);
+        else
+            LinearPixels<true>(Values, Count, Pixels, FRangeMin, FPixelsPerUnit, FEndPixel);
     } else {
         for (int i = 0; i < Count; ++i)
             Pixels[i] = (this->*FVertPosFunction)(Values[i]);

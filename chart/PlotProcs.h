@@ -32,13 +32,17 @@ constexpr TColor AutoColor = 0x20000000;
 // A double taken to the nearest pixel: halves go to the even neighbour; NaN gives 0 and values beyond
 // the 32-bit range stop at its ends. Inline because every drawn point goes through it.
 int RoundToIntOutOfRange(double Value);
+// The same for a value known to lie within the 32-bit range; without a branch, so loops over arrays of
+// values can run it a vector at a time.
+inline int RoundToIntInRange(double Value) {
+    // Adding 1.5 * 2^52 leaves the value rounded in the current mode (to nearest-even, like nearbyint) in
+    // the low 32 bits of the sum.
+    const double shifted = Value + 6755399441055744.0;
+    return static_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(shifted)));
+}
 inline int RoundToInt(double Value) {
-    if (Value > -2147483648.0 && Value < 2147483647.0) {
-        // Adding 1.5 * 2^52 leaves the value rounded in the current mode (to nearest-even, like
-        // nearbyint) in the low 32 bits of the sum.
-        const double shifted = Value + 6755399441055744.0;
-        return static_cast<int32_t>(static_cast<uint32_t>(std::bit_cast<uint64_t>(shifted)));
-    }
+    if (Value > -2147483648.0 && Value < 2147483647.0)
+        return RoundToIntInRange(Value);
     return RoundToIntOutOfRange(Value);
 }
 

@@ -194,6 +194,8 @@ private:
     // lines; nothing else draws on the canvas until the chain is flushed.
     bool CanChainLines();
     void ChainSegment(int FromX, int FromY, int X, int Y, TColor Color);
+    // The segment's points after its start, on a chain that ends at its start.
+    void ChainTo(int FromX, int FromY, int X, int Y);
     void FlushChain();
     void DrawPass();
     // Points whose pixels come straight from the two axes in one colour: the engine's own line kinds,
@@ -307,6 +309,8 @@ public:
 private:
     // The pixel of a point straight through the axes' position functions.
     TPoint PointPixel(int ValueIndex) const;
+    // DrawValue with the point's pixel already found.
+    void DrawValueAt(int ValueIndex, TPoint Pixel);
     void PrepareCanvas();
     void PenMoveTo(int X, int Y);
     void PenLineTo(int X, int Y);
@@ -324,6 +328,8 @@ private:
     // See TCustomSeries: the points of one pen stroke, drawn as one polyline.
     bool FChaining = false;
     std::vector<TPoint> FChain;
+    // The pixels of a whole pass, found in one call per axis.
+    std::vector<int> FPixelsX, FPixelsY;
 };
 
 // Enters the standard series kinds into the gallery registry, in the gallery's order. Entering them again

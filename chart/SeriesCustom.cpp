@@ -441,6 +441,12 @@ bool TCustomSeries::HasPlainPoints() {
            FStacked != cssStack100;
 }
 
+inline void TCustomSeries::ChainTo(int FromX, int FromY, int X, int Y) {
+    if (FStairs)
+        FChain.push_back(FInvertedStairs ? TPoint(FromX, Y) : TPoint(X, FromY));
+    FChain.emplace_back(X, Y);
+}
+
 // What DrawValue does for each point of a plain chain, with the pixels of all points found in two calls.
 // The first point still goes through DrawValue, which also joins it to the point left of the view.
 void TCustomSeries::ChainPlainPoints() {
@@ -457,11 +463,20 @@ void TCustomSeries::ChainPlainPoints() {
     const TColor color = SeriesColor();
     const bool forward = FPassForward;
     DrawValue(forward ? first : last);
+    FChain.reserve(FChain.size() + (FStairs ? 2 : 1) * static_cast<size_t>(count) + 1);
+    // Once a segment has begun the chain in this colour, every next one continues it.
+    bool continues = false;
     for (int k = 1; k < count; ++k) {
         const int at = forward ? k : count - 1 - k;
         const int x = FPixelsX[at], y = FPixelsY[at];
-        if (x != FPrevX || y != FPrevY)
-            ChainSegment(FPrevX, FPrevY, x, y, color);
+        if (x != FPrevX || y != FPrevY) {
+            if (continues) {
+                ChainTo(FPrevX, FPrevY, x, y);
+            } else {
+                ChainSegment(FPrevX, FPrevY, x, y, color);
+                continues = true;
+            }
+        }
         FPrevX = x;
         FPrevY = y;
     }
@@ -662,9 +677,7 @@ void TCustomSeries::ChainSegment(int FromX, int FromY, int X, int Y, TColor Colo
         FChainColor = Color;
         FChain.emplace_back(FromX, FromY);
     }
-    if (FStairs)
-        FChain.push_back(FInvertedStairs ? TPoint(FromX, Y) : TPoint(X, FromY));
-    FChain.emplace_back(X, Y);
+    ChainTo(FromX, FromY, X, Y);
 }
 
 void TCustomSeries::FlushChain() {

@@ -1,6 +1,7 @@
 // The fast line: thousands of points as one pen stroke, positions straight through the axes' position
 // functions, points on an already drawn pixel column skipped on request, and new points drawn at once.
 #include <algorithm>
+#include <typeinfo>
 
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineAxis.h"
@@ -161,14 +162,29 @@ void TFastLineSeries::DrawAllValues() {
         FChaining = false;
         FChain.clear();
     });
-    const TPoint start = PointPixel(first > 0 ? first - 1 : first);
-    FPrevX = start.X;
-    FPrevY = start.Y;
-    PenMoveTo(FPrevX, FPrevY);
-    if (first > 0)
-        DrawValue(first);
-    for (int i = first + 1; i <= last; ++i)
-        DrawValue(i);
+    const int from = first > 0 ? first - 1 : first;
+    // Kinds of their own may draw a point differently; only this one takes the pixels of all points at once.
+    if (typeid(*this) == typeid(TFastLineSeries)) {
+        const int count = last - from + 1;
+        FPixelsX.resize(static_cast<size_t>(count));
+        FPixelsY.resize(static_cast<size_t>(count));
+        FHorizAxisBound->HorizValuesToPixels(FX->Value().data() + from, count, FPixelsX.data());
+        FVertAxisBound->VertValuesToPixels(FY->Value().data() + from, count, FPixelsY.data());
+        FPrevX = FPixelsX[0];
+        FPrevY = FPixelsY[0];
+        PenMoveTo(FPrevX, FPrevY);
+        for (int i = first > 0 ? first : first + 1; i <= last; ++i)
+            DrawValueAt(i, TPoint(FPixelsX[i - from], FPixelsY[i - from]));
+    } else {
+        const TPoint start = PointPixel(from);
+        FPrevX = start.X;
+        FPrevY = start.Y;
+        PenMoveTo(FPrevX, FPrevY);
+        if (first > 0)
+            DrawValue(first);
+        for (int i = first + 1; i <= last; ++i)
+            DrawValue(i);
+    }
     FlushChain();
     dropChain.Dismiss();
     FChaining = false;
@@ -177,7 +193,10 @@ void TFastLineSeries::DrawAllValues() {
 void TFastLineSeries::DrawValue(int ValueIndex) {
     if (!FHorizAxisBound || !FVertAxisBound || !ParentChart())
         return;
-    const TPoint p = PointPixel(ValueIndex);
+    DrawValueAt(ValueIndex, PointPixel(ValueIndex));
+}
+
+void TFastLineSeries::DrawValueAt(int ValueIndex, TPoint p) {
     if (p.X == FPrevX && (!FDrawAllPoints || p.Y == FPrevY))
         return;
     if (!FIgnoreNulls && PointIsNull(ValueIndex)) {

@@ -11,6 +11,10 @@
 //   window picture and one line of text with the program's libraries (text_floor_probe), and
 //   "ratio_to_floor", the program's start over that.
 // The goal for the ratio is 3.
+// - as processes against a program on a common toolkit: the program's start against a GTK 3 window with a
+//   menu bar, a label and a drawing area that ends after its first draw (gtk_yardstick_probe, built only
+//   where the GTK 3 development files are installed; skipped otherwise). Counters: "ratio" (goal: at
+//   most 0.45), "program_ms", "gtk_ms".
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
@@ -149,5 +153,32 @@ void BM_StartUpAsProcesses(benchmark::State& state) {
     state.counters["ratio_to_floor"] = floor > 0 ? program / floor : 0;
 }
 BENCHMARK(BM_StartUpAsProcesses)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+void BM_StartUpAgainstGtk3(benchmark::State& state) {
+#ifdef GTK_YARDSTICK_PROBE
+    if (!std::getenv("DISPLAY") || !KeepDisplayOpen()) {
+        state.SkipWithError("needs an X display (run it under xvfb-run)");
+        return;
+    }
+    double program = 0, gtk = 0;
+    for (auto _ : state) {
+        const double p = SecondsToReport(STARTUP_PROBE);
+        const double g = SecondsToReport(GTK_YARDSTICK_PROBE);
+        if (p < 0 || g < 0) {
+            state.SkipWithError("a probe did not start or report");
+            return;
+        }
+        program += p;
+        gtk += g;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["program_ms"] = program * 1e3 / n;
+    state.counters["gtk_ms"] = gtk * 1e3 / n;
+    state.counters["ratio"] = gtk > 0 ? program / gtk : 0;
+#else
+    state.SkipWithError("skipped: the GTK 3 yardstick was not built (no GTK 3 development files)");
+#endif
+}
+BENCHMARK(BM_StartUpAgainstGtk3)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 } // namespace

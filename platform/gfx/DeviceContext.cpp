@@ -541,21 +541,31 @@ std::vector<int> TDeviceContext::PixelDashes() const {
 void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed, TCoverage* coverage) {
     if (pts.empty())
         return;
+    // A repeated point adds a segment that draws nothing; only the change tracking looks at the path's
+    // shape. A live curve of thousands of points goes to the pixels as it is.
+    const bool tracked = !coverage && FSurface->TracksChanges();
+    const bool closing = closed && pts.size() > 1 && !(pts.back() == pts.front());
     // Kept from line to line: a chart draws hundreds of short ones a frame.
     std::vector<TPoint>& path = FPathScratch;
     path.clear();
-    path.reserve(pts.size() + 1);
-    for (const TPoint& p : pts)
-        if (path.empty() || !(path.back() == p))
-            path.push_back(p);
-    if (closed && path.size() > 1 && !(path.back() == path.front()))
-        path.push_back(path.front());
+    if (tracked) {
+        path.reserve(pts.size() + 1);
+        for (const TPoint& p : pts)
+            if (path.empty() || !(path.back() == p))
+                path.push_back(p);
+        if (closed && path.size() > 1 && !(path.back() == path.front()))
+            path.push_back(path.front());
+    } else if (closing) {
+        path.assign(pts.begin(), pts.end());
+        path.push_back(pts.front());
+    }
+    const std::vector<TPoint>& walked = tracked || closing ? path : pts;
     std::vector<int> dashes = PixelDashes();
     if (coverage) {
         TDashState dash(&dashes);
         bool opaque = FState.BkMode == OPAQUE;
-        for (size_t i = 0; i + 1 < path.size(); ++i)
-            WalkLine(path[i].X, path[i].Y, path[i + 1].X, path[i + 1].Y, [&](int x, int y) {
+        for (size_t i = 0; i + 1 < walked.size(); ++i)
+            WalkLine(walked[i].X, walked[i].Y, walked[i + 1].X, walked[i + 1].Y, [&](int x, int y) {
                 bool on = dash.Next();
                 if (uint8_t* c = coverage->At(x, y)) {
                     if (on)
@@ -566,7 +576,7 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
             });
         return;
     }
-    if (TouchPolyline(path, dashes)) {
+    if (tracked && TouchPolyline(path, dashes)) {
         for (const TRect& part : FFillParts)
             PaintFill(FSurface->PixelMemory(), FSurface->StridePixels(), FLineArea, FLineKey, part);
         return;
@@ -579,7 +589,7 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
     TColor pen = PixelToColor(MapPixel(ColorToPixel(FState.Pen->Color)));
     TColor gap = PixelToColor(MapPixel(ColorToPixel(FState.BkColor)));
     TPixelLine line(target, pen, FState.Rop2, &dashes, gap, FState.BkMode == OPAQUE);
-    line.Polyline(path.data(), static_cast<int>(path.size()));
+    line.Polyline(walked.data(), static_cast<int>(walked.size()));
 }
 
 // A straight segment copied wholly inside a rectangular clip paints the same pixels whatever lay beneath:

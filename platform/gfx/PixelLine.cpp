@@ -272,7 +272,54 @@ void TPixelLine::Line(int x0, int y0, int x1, int y1) {
         copy ? Draw<true, true>(x0, y0, x1, y1) : Draw<false, true>(x0, y0, x1, y1);
 }
 
+void TPixelLine::SolidPolyline(const TPoint* points, int count) {
+    const TRect c = FTarget.Clip;
+    uint32_t* const pixels = FTarget.Pixels;
+    const ptrdiff_t stride = FTarget.StridePixels;
+    const uint32_t pen = FPen;
+    for (int i = 0; i + 1 < count; ++i) {
+        const int x0 = points[i].X, y0 = points[i].Y, x1 = points[i + 1].X, y1 = points[i + 1].Y;
+        const int minX = std::min(x0, x1), maxX = std::max(x0, x1), minY = std::min(y0, y1),
+                  maxY = std::max(y0, y1);
+        if (maxX < c.Left || minX >= c.Right || maxY < c.Top || minY >= c.Bottom)
+            continue;
+        if (minX < c.Left || maxX >= c.Right || minY < c.Top || maxY >= c.Bottom) {
+            Draw<true, true>(x0, y0, x1, y1);
+            continue;
+        }
+        // Wholly inside: no test a pixel. One colour everywhere, so a row may be filled either way.
+        if (y0 == y1) {
+            // The far end is left out: x0 .. x1 - 1 forward, x1 + 1 .. x0 back.
+            const int from = x0 < x1 ? x0 : x1 + 1;
+            FillKeepAlpha(pixels + static_cast<ptrdiff_t>(y0) * stride + from,
+                          static_cast<size_t>(maxX - minX), pen);
+            continue;
+        }
+        // WalkLine's pixels, stepped through by pointer along the longer axis.
+        const int dx = maxX - minX, dy = maxY - minY;
+        const bool shallow = dx >= dy;
+        const int major = shallow ? dx : dy, minor = shallow ? dy : dx;
+        const ptrdiff_t stepX = x0 < x1 ? 1 : -1, stepY = y0 < y1 ? stride : -stride;
+        const ptrdiff_t majorStep = shallow ? stepX : stepY, minorStep = shallow ? stepY : stepX;
+        uint32_t* p = pixels + static_cast<ptrdiff_t>(y0) * stride + x0;
+        int err = major / 2;
+        for (int k = 0; k < major; ++k) {
+            StoreKeepAlpha(p, pen);
+            p += majorStep;
+            err -= minor;
+            if (err < 0) {
+                p += minorStep;
+                err += major;
+            }
+        }
+    }
+}
+
 void TPixelLine::Polyline(const TPoint* points, int count) {
+    if (FDash.Solid() && FRop == R2_COPYPEN && !FTarget.Region && FTarget.Pixels) {
+        SolidPolyline(points, count);
+        return;
+    }
     for (int i = 0; i + 1 < count; ++i)
         Line(points[i].X, points[i].Y, points[i + 1].X, points[i + 1].Y);
 }

@@ -210,6 +210,9 @@ public:
     void Polyline(const TPoint* points, int count);
 
 private:
+    // A solid pen copied onto the pixels, without a region: the common chart line of thousands of
+    // segments of a pixel or two.
+    void SolidPolyline(const TPoint* points, int count);
     template <bool Copy, bool Checked> void Draw(int x0, int y0, int x1, int y1);
     template <bool Copy, bool Checked> void DrawStraight(int x0, int y0, int x1, int y1);
     template <bool Copy, bool Checked>

@@ -38,6 +38,8 @@ public:
         (void)Parts;
         return false;
     }
+    // Whether Touch and TouchFill are followed: a writer may spare itself finding out what it changes.
+    virtual bool TracksChanges() const { return false; }
     // Brings every pixel to what the drawing so far made of it, for reading.
     virtual void Settle() {}
     virtual int StridePixels() const { return 0; }
@@ -104,6 +106,7 @@ public:
     // Keeping track of what changed since the picture was last shown (window pictures). Writers that
     // report what they write are followed exactly; any other write access counts as a change of all.
     void SetTrackChanges(bool On);
+    bool TracksChanges() const override { return FTracking; }
     void Touch(const TRect& Area) override {
         if (!FTracking)
             return;

@@ -1,7 +1,9 @@
 // Axis range and value-to-pixel mapping on free-standing axes: the pixels and the working range are set
 // directly, as the chart would leave them after placing the axis.
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -73,6 +75,28 @@ TEST(AxisMapping, ValueToPixelTable) {
         // The orientation's own style is the one ValueToPixel uses.
         int styled = c.Horizontal ? a.Axis.HorizValueToPixel(c.Value) : a.Axis.VertValueToPixel(c.Value);
         EXPECT_EQ(styled, c.Pixel) << c.Name;
+    }
+}
+
+// The array mappings the series draw with give every value the pixel the one-value mapping gives it.
+TEST(AxisMapping, ArrayMappingMatchesOneValueMapping) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double negativeNan = -std::numeric_limits<double>::quiet_NaN();
+    const double values[] = {0,    0.5, 1.5,  2.5, -2.5,        3.25,   7,   10,        1e12,  -1e12, 5e299,
+                             -0.0, inf, -inf, nan, negativeNan, 1e-300, 123, 1e9 + 0.5, -7.75, 1000};
+    const int count = static_cast<int>(std::size(values));
+    for (const TMapCase& c : kMapCases) {
+        for (bool inverted : {false, true}) {
+            TFreeAxis a(c.Horizontal, c.Start, c.End, c.Min, c.Max, inverted, c.Logarithmic);
+            std::vector<int> horiz(count), vert(count);
+            a.Axis.HorizValuesToPixels(values, count, horiz.data());
+            a.Axis.VertValuesToPixels(values, count, vert.data());
+            for (int i = 0; i < count; ++i) {
+                EXPECT_EQ(horiz[i], a.Axis.HorizValueToPixel(values[i])) << c.Name << " value " << values[i];
+                EXPECT_EQ(vert[i], a.Axis.VertValueToPixel(values[i])) << c.Name << " value " << values[i];
+            }
+        }
     }
 }
 

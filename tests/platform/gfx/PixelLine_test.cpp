@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -53,6 +54,7 @@ void Reference(std::vector<uint32_t>& px, const TCase& c, const TRegion& region,
 TEST(PixelLineTest, MatchesPixelWalkForStraightDiagonalAndClippedLines) {
     const TCase cases[] = {
         {"solid copy", R2_COPYPEN, PS_SOLID, false, TRect(0, 0, kW, kH), false},
+        {"solid copy clipped", R2_COPYPEN, PS_SOLID, false, TRect(7, 3, 20, 25), false},
         {"dot copy", R2_COPYPEN, PS_DOT, false, TRect(0, 0, kW, kH), false},
         // Patterns shorter, longer and not a multiple of the lanes a dotted row is painted with.
         {"alternate copy", R2_COPYPEN, PS_ALTERNATE, false, TRect(0, 0, kW, kH), false},
@@ -87,6 +89,33 @@ TEST(PixelLineTest, MatchesPixelWalkForStraightDiagonalAndClippedLines) {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 ASSERT_EQ(actual[y * kW + x], expected[y * kW + x]) << "at " << x << "," << y;
+    }
+}
+
+// A live curve: thousands of steps of a few pixels in every direction, some crossing the clip's edges.
+TEST(PixelLineTest, CurveOfShortStepsMatchesPixelWalk) {
+    std::vector<TPoint> path;
+    uint32_t h = 12345;
+    int x = 20, y = 15;
+    for (int i = 0; i < 2000; ++i) {
+        h = h * 1103515245u + 12345u;
+        x = std::clamp(x + static_cast<int>((h >> 8) % 9) - 4, -3, kW + 2);
+        y = std::clamp(y + static_cast<int>((h >> 16) % 13) - 6, -3, kH + 2);
+        path.emplace_back(x, y);
+    }
+    const TRegion none;
+    for (const TRect& clip : {TRect(0, 0, kW, kH), TRect(6, 4, 33, 21)}) {
+        const TCase c{"solid copy", R2_COPYPEN, PS_SOLID, false, clip, false};
+        const std::vector<int> solid;
+        std::vector<uint32_t> expected = Canvas(), actual = Canvas();
+        Reference(expected, c, none, path, solid);
+        TPixelLine::TTarget target;
+        target.Pixels = actual.data();
+        target.StridePixels = kW;
+        target.Clip = clip;
+        TPixelLine line(target, 0x123456, R2_COPYPEN, &solid, 0xA0B0C0, false);
+        line.Polyline(path.data(), static_cast<int>(path.size()));
+        ASSERT_EQ(actual, expected) << "clip " << clip.Left << "," << clip.Top;
     }
 }
 
