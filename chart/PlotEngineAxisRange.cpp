@@ -259,8 +259,9 @@ int TChartAxis::LogHorizPos(double Value) const {
     if (!(Value > 0))
         return FInverted ? FEndPixel : FStartPixel;
     double l = std::log(Value);
-    return FInverted ? FStartPixel + RoundToInt(FPixelsPerLogUnit * (FLogMax - l))
-                     : FStartPixel + RoundToInt(FPixelsPerLogUnit * (l - FLogMin));
+    // Clamped like the linear mapping: a value far off the axis (or infinite) maps to a pixel far off it.
+    return FInverted ? AddPixels(FStartPixel, RoundToInt(FPixelsPerLogUnit * (FLogMax - l)))
+                     : AddPixels(FStartPixel, RoundToInt(FPixelsPerLogUnit * (l - FLogMin)));
 }
 
 int TChartAxis::LogVertPos(double Value) const {
@@ -269,8 +270,8 @@ int TChartAxis::LogVertPos(double Value) const {
     if (!(Value > 0))
         return FInverted ? FStartPixel : FEndPixel;
     double l = std::log(Value);
-    return FInverted ? FEndPixel - RoundToInt(FPixelsPerLogUnit * (FLogMax - l))
-                     : FEndPixel - RoundToInt((l - FLogMin) * FPixelsPerLogUnit);
+    return FInverted ? AddPixels(FEndPixel, -int64_t(RoundToInt(FPixelsPerLogUnit * (FLogMax - l))))
+                     : AddPixels(FEndPixel, -int64_t(RoundToInt((l - FLogMin) * FPixelsPerLogUnit)));
 }
 
 // ---- Pixel to value ----
