@@ -1,6 +1,6 @@
 // The persistent records all tab families share: the notifying record base, the two-colour band
 // gradient and the colours of a tab in each of its states. The tab set, the office pager and the ribbon
-// pager each keep their own classes of the spec's names (their registry names and streamed properties
+// pager each keep their own classes under their own names (their registry names and streamed properties
 // differ); those classes derive from these and declare their properties through
 // DeclareTabAppearanceProperties, so a colour is held, copied, streamed and turned into a face once.
 #pragma once
