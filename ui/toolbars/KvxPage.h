@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -222,6 +223,9 @@ private:
     void PagerTabsChanged(bool Remeasure, bool Fit);
     void PaintTabConnection(plat::TCanvas* C, plat::TColor Color);
     void CutCorners(plat::TCanvas* C);
+    // Runs Action on the visible toolbar children in child order until it answers true; answers whether
+    // one did.
+    bool ForEachVisibleToolBar(const std::function<bool(TKvxToolBar*)>& Action) const;
     // Moves the toolbars back from the companion and forgets it; answers the companion, not yet freed.
     TKvxPage* TakeBackToolBars();
 

@@ -135,6 +135,7 @@ TEST_F(PageTest, AToolbarDroppedOnThePageAtRunTimeIsPreparedForIt) {
     EXPECT_EQ(bar->CaptionPosition(), cpBottom);
     EXPECT_EQ(bar->CaptionAlignment(), taCenter);
     EXPECT_TRUE(bar->ParentStyler()) << "no styler of its own: it follows the pager's";
+    EXPECT_TRUE(bar->PageLoaded()) << "it may shrink and compact from now on";
     EXPECT_FALSE(styled->ParentStyler()) << "its own styler stays";
 
     bar->SetParent(Form);
@@ -306,6 +307,52 @@ TEST_F(PageTest, TheTabKeyTipSitsOnTheTabsEdgeNamedByItsPosition) {
     page->SetTabEnabled(false);
     page->ShowPageShortCutHint();
     EXPECT_EQ(page->PageShortCutHintWindow(), nullptr) << "a disabled tab shows no tip";
+}
+
+TEST_F(PageTest, KeyTipsNarrowAndBeepWhenNothingStartsWithTheTypedText) {
+    TKvxToolBarPager* pager = AddPager(1);
+    pager->SetBounds(0, 0, 700, 149);
+    pager->Loaded();
+    TKvxPage* page = pager->Pages(0);
+    TKvxToolBar* first = AddToolBar(page, 150);
+    TKvxToolBar* second = AddToolBar(page, 150);
+    TKvxToolBar* disabled = AddToolBar(page, 100);
+    TKvxGlowButton* fa = AddKeyTipButton(first, "FA");
+    TKvxGlowButton* h = AddKeyTipButton(first, "H");
+    TKvxGlowButton* fb = AddKeyTipButton(second, "FB");
+    TKvxGlowButton* off = AddKeyTipButton(disabled, "D");
+    disabled->SetEnabled(false);
+    int clicks = 0;
+    fb->OnClick = [&](TObject*) { ++clicks; };
+    Form->Show();
+    Driver.Pump();
+    const auto shown = [](TKvxGlowButton* b) {
+        return b->ShortCutHintWindow() && b->ShortCutHintWindow()->IsHintShowing();
+    };
+    const int bells = Bells();
+
+    page->EnterPageKeyTips();
+    EXPECT_TRUE(page->PageKeyTipMode());
+    EXPECT_TRUE(shown(fa) && shown(h) && shown(fb));
+    EXPECT_FALSE(shown(off)) << "a disabled toolbar shows no tips";
+
+    EXPECT_FALSE(page->MatchPageKeyTip("F"));
+    EXPECT_TRUE(shown(fa) && shown(fb)) << "the tips that start with the text stay";
+    EXPECT_FALSE(shown(h));
+    EXPECT_TRUE(page->PageKeyTipMode());
+    EXPECT_EQ(Bells(), bells);
+
+    EXPECT_TRUE(page->MatchPageKeyTip("FB")) << "a tip on the second toolbar";
+    EXPECT_EQ(clicks, 1);
+    page->ExitPageKeyTips();
+    EXPECT_FALSE(shown(fa) || shown(fb));
+
+    page->EnterPageKeyTips();
+    EXPECT_FALSE(page->MatchPageKeyTip("Q"));
+    EXPECT_FALSE(page->PageKeyTipMode());
+    if (Driver.IsHeadless())
+        EXPECT_EQ(Bells(), bells + 1);
+    EXPECT_EQ(clicks, 1);
 }
 
 TEST_F(PageTest, ThePagePaintsInItsPagersStylerColours) {
