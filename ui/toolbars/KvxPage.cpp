@@ -245,6 +245,7 @@ int TKvxPage::AddPageToolBar(TKvxToolBar* ToolBar) {
         ToolBar->SetCaptionAlignment(plat::taCenter);
     }
     FToolBars.push_back(ToolBar);
+    ToolBar->FreeNotification(this);
     const int index = static_cast<int>(FToolBars.size()) - 1;
     if (ToolBar->Parent() != this)
         ToolBar->SetParent(this);
@@ -264,6 +265,7 @@ void TKvxPage::RemovePageToolBar(TKvxToolBar* ToolBar) {
     if (it == FToolBars.end())
         return;
     FToolBars.erase(it);
+    ToolBar->RemoveFreeNotification(this);
     if (ToolBar->Parent() == this && !(ToolBar->ComponentState() & plat::csDestroying))
         ToolBar->SetParent(nullptr);
 }
@@ -321,9 +323,18 @@ void TKvxPage::Loaded() {
         const auto after = std::find_if(FToolBars.begin(), FToolBars.end(),
                                         [t](const TKvxToolBar* o) { return o->Left() > t->Left(); });
         FToolBars.insert(after, t);
+        t->FreeNotification(this);
     }
     ArrangePageToolBars();
     FitPageToolBars();
+}
+
+void TKvxPage::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
+    plat::TCustomControl::Notification(AComponent, Operation);
+    // A toolbar being freed is no longer a TKvxToolBar when its parent hears of its removal; and while a
+    // companion holds it, the page is not its parent at all. The free notification reaches both lists.
+    if (Operation == plat::opRemove)
+        std::erase_if(FToolBars, [AComponent](const TKvxToolBar* t) { return t == AComponent; });
 }
 
 void TKvxPage::Dispatch(plat::TMessage& Message) {
@@ -654,6 +665,7 @@ TKvxPage* TKvxPage::CreateCompanionPage(TMinimizedRibbonWindow* Window) {
         const plat::ScopeGuard unlock([companion] { companion->FTransferLock = false; });
         companion->FToolBars = FToolBars;
         for (TKvxToolBar* t : FToolBars) {
+            t->FreeNotification(companion);
             FTransferLock = true;
             const plat::ScopeGuard unlockPage([this] { FTransferLock = false; });
             t->SetParent(companion);

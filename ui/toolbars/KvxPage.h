@@ -216,6 +216,7 @@ protected:
     void Resize() override;
     void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     void Dispatch(plat::TMessage& Message) override;
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     bool Loading() const;

@@ -89,6 +89,14 @@ protected:
         pager->SetActivePage(pager->Pages(0));
         return pager;
     }
+    // A pager of the usual expanded height on the shown form.
+    TKvxToolBarPager* ShowPager(int Pages) {
+        TKvxToolBarPager* pager = AddPager(Pages);
+        pager->SetBounds(0, 0, 700, 149);
+        Form->Show();
+        Driver.Pump();
+        return pager;
+    }
     TKvxPage* AddPage(TKvxToolBarPager* Pager, const std::string& Caption) {
         auto* page = new TKvxPage(Form);
         page->AssignPager(Pager);
@@ -141,6 +149,43 @@ TEST_F(PageTest, AToolbarDroppedOnThePageAtRunTimeIsPreparedForIt) {
     bar->SetParent(Form);
     EXPECT_EQ(page->ToolBarCount(), 1) << "a toolbar leaving the page leaves its list";
     EXPECT_EQ(page->FirstPageToolBar(false), styled);
+}
+
+TEST_F(PageTest, AFreedToolbarLeavesThePagesList) {
+    TKvxToolBarPager* pager = ShowPager(1);
+    TKvxPage* page = pager->Pages(0);
+    struct Case {
+        const char* Name;
+        bool Companion; // freed while the minimized pager's popup holds the toolbars
+        bool ByFree;
+    };
+    for (const Case& c : {Case{"deleted", false, false}, Case{"freed", false, true},
+                          Case{"freed from the companion", true, true}}) {
+        TKvxToolBar* stays = AddToolBar(page, 80);
+        TKvxToolBar* goes = AddToolBar(page, 90);
+        TMinimizedRibbonWindow* window = nullptr;
+        if (c.Companion) {
+            window = new TMinimizedRibbonWindow(pager);
+            window->SetPager(pager);
+            ASSERT_TRUE(page->CreateCompanionPage(window));
+        }
+        if (c.ByFree)
+            goes->Free();
+        else
+            delete goes;
+        ASSERT_EQ(page->ToolBarCount(), 1) << c.Name;
+        EXPECT_EQ(page->GetPageToolBar(0), stays) << c.Name;
+        if (window) {
+            EXPECT_EQ(page->CompanionPage()->ToolBarCount(), 1) << c.Name;
+            page->DestroyCompanionPage();
+            window->Free();
+        }
+        EXPECT_EQ(stays->Parent(), page) << c.Name;
+        page->ArrangePageToolBars();
+        page->SetBounds(page->Left(), page->Top(), page->Width() - 50, page->Height());
+        stays->Free();
+        EXPECT_EQ(page->ToolBarCount(), 0) << c.Name;
+    }
 }
 
 TEST_F(PageTest, VisibleToolbarsLineUpFromTheLeftOnlyWithAutoPosition) {
@@ -350,8 +395,7 @@ TEST_F(PageTest, KeyTipsNarrowAndBeepWhenNothingStartsWithTheTypedText) {
     page->EnterPageKeyTips();
     EXPECT_FALSE(page->MatchPageKeyTip("Q"));
     EXPECT_FALSE(page->PageKeyTipMode());
-    if (Driver.IsHeadless())
-        EXPECT_EQ(Bells(), bells + 1);
+    EXPECT_EQ(Bells(), Driver.IsHeadless() ? bells + 1 : bells);
     EXPECT_EQ(clicks, 1);
 }
 
@@ -408,10 +452,7 @@ TEST_F(PageTest, RoundedCornersTakeThePagersPixelsOnlyWhereThePagerHasThem) {
 }
 
 TEST_F(PageTest, ACompanionPageBorrowsTheToolbarsAndGivesThemBack) {
-    TKvxToolBarPager* pager = AddPager(2);
-    pager->SetBounds(0, 0, 700, 149);
-    Form->Show();
-    Driver.Pump();
+    TKvxToolBarPager* pager = ShowPager(2);
     TKvxPage* page = pager->Pages(0);
     TKvxToolBar* a = AddToolBar(page, 80);
     TKvxToolBar* b = AddToolBar(page, 90);
