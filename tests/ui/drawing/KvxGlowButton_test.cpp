@@ -282,6 +282,25 @@ TEST_F(GlowButtonTest, HoverFadesInFiveStepsAndBack) {
     EXPECT_EQ(Driver.Pixel(b, probe.X, probe.Y), normal);
 }
 
+// Measuring a size state (as a toolbar on a page does while it lays its buttons out) leaves the face on
+// the screen as it was painted.
+TEST_F(GlowButtonTest, MeasuringASizeStateDrawsNothing) {
+    auto* form = MakeForm();
+    auto* b = AddButton(form, TRect(10, 10, 110, 51), "");
+    FlatLooks(*b->Appearance());
+    form->Show();
+    Driver.Pump();
+    const TPoint probe(50, 20);
+    Driver.MoveTo(plat::TTestDriver::ScreenPoint(b, probe));
+    Driver.Advance(ui::FadeTimerInterval * 6, ui::FadeTimerInterval);
+    const TColor hot = 0xE0C0A0;
+    ASSERT_EQ(Driver.Pixel(b, probe.X, probe.Y), hot);
+    for (ui::TButtonSizeState state : {ui::bsLarge, ui::bsLabel, ui::bsGlyph}) {
+        b->CalcSizeForState(state);
+        EXPECT_EQ(Driver.Pixel(b, probe.X, probe.Y), hot) << "measured as " << static_cast<int>(state);
+    }
+}
+
 TEST_F(GlowButtonTest, HoverFadeInvalidatesOnlyTheButton) {
     UI_HEADLESS_ONLY(Driver);
     auto* form = MakeForm();
