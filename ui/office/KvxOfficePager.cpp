@@ -18,36 +18,21 @@
 #include "ui/drawing/KvxVersion.h"
 #include "ui/office/KvxOfficePagerStylers.h"
 
+KVX_TAB_FAMILY_DEFINE(ui::pager::TPagerFamily, TPagerTabSettings, TGradientBackground, TCustomTabAppearance,
+                      TTabAppearance)
+
 namespace ui::pager {
 
 using namespace plat;
 
-PLAT_CLASS_INFO(TPagerTabSettings, TPersistent)
-PLAT_CLASS_INFO(TGradientBackground, TPersistent)
-PLAT_CLASS_INFO(TCustomTabAppearance, TPersistent)
-PLAT_CLASS_INFO(TTabAppearance, TCustomTabAppearance)
 PLAT_CLASS_INFO(TVistaBackground, TPersistent)
 PLAT_CLASS_INFO_CREATABLE(TCustomKvxOfficePagerStyler, TComponent)
 PLAT_CLASS_INFO(TPageButtonSettings, TPersistent)
 PLAT_CLASS_INFO_CREATABLE(TKvxOfficePage, TCustomControl)
-PLAT_CLASS_INFO_CREATABLE(TKvxOfficePager, TCustomControl)
+PLAT_CLASS_INFO_CREATABLE(TKvxOfficePager, TKvxTabBand)
 
-PLAT_PROPERTIES(TPagerTabSettings) {
-    // The streamed default is the value a new object holds, so no stored margin is lost on reading.
-    tabpaint::DeclareTabStripSettingsProperties(props, 4);
-}
-
-PLAT_PROPERTIES(TGradientBackground) {
-    tabpaint::DeclareBandGradientProperties(props, false);
-}
-
-PLAT_PROPERTIES(TCustomTabAppearance) {
-    tabpaint::DeclareTabAppearanceProperties(props, {});
-}
-
-PLAT_PROPERTIES(TTabAppearance) {
-    props.Object("BackGround", &TTabAppearance::BackGround, &TTabAppearance::SetBackGround);
-}
+KVX_TAB_FAMILY_PROPERTIES(TPagerFamily, TPagerTabSettings, TGradientBackground, TCustomTabAppearance,
+                          TTabAppearance)
 
 PLAT_PROPERTIES(TVistaBackground) {
     using V = TVistaBackground;
@@ -65,18 +50,10 @@ PLAT_PROPERTIES(TPageButtonSettings) {
     using B = TPageButtonSettings;
     props.Boolean("PageListButton", &B::PageListButton, &B::SetPageListButton, false);
     props.Boolean("CloseButton", &B::CloseButton, &B::SetCloseButton, false);
-    props.Object("ScrollButtonNextPicture", &B::ScrollButtonNextPicture, &B::SetScrollButtonNextPicture)
-        .Stored(&B::IsNextPictureStored);
-    props.Object("ScrollButtonPrevPicture", &B::ScrollButtonPrevPicture, &B::SetScrollButtonPrevPicture)
-        .Stored(&B::IsPrevPictureStored);
-    props.Object("PageListButtonPicture", &B::PageListButtonPicture, &B::SetPageListButtonPicture)
-        .Stored(&B::IsListPictureStored);
-    props.Object("CloseButtonPicture", &B::CloseButtonPicture, &B::SetCloseButtonPicture)
-        .Stored(&B::IsClosePictureStored);
-    props.String("ScrollButtonPrevHint", &B::ScrollButtonPrevHint, &B::ScrollButtonPrevHint, "Previous");
-    props.String("ScrollButtonNextHint", &B::ScrollButtonNextHint, &B::ScrollButtonNextHint, "Next");
-    props.String("CloseButtonHint", &B::CloseButtonHint, &B::CloseButtonHint, "Close");
-    props.String("PageListButtonHint", &B::PageListButtonHint, &B::PageListButtonHint, "Page List");
+    tabpaint::DeclareButtonPictureProperties(props, "NPLC", "PageListButtonPicture",
+                                             &B::PageListButtonPicture, &B::SetPageListButtonPicture);
+    tabpaint::DeclareButtonHintProperties(props, "PNCL", "PageListButtonHint", &B::PageListButtonHint,
+                                          "Page List");
     props.Boolean("ScrollButtonsAlways", &B::ScrollButtonsAlways, &B::SetScrollButtonsAlways, false);
 }
 
@@ -108,36 +85,24 @@ PLAT_PROPERTIES(TKvxOfficePager) {
     using T = TKvxOfficePager;
     props.Component("KvxOfficePagerStyler", &T::KvxOfficePagerStyler, &T::SetKvxOfficePagerStyler);
     props.Component("ActivePage", &T::ActivePage, &T::SetActivePage);
-    props.Enum("AntiAlias", &T::AntiAlias, &T::SetAntiAlias, kAntiAliasNames, aaClearType);
-    props.Object("ButtonSettings", &T::ButtonSettings, &T::SetButtonSettings);
-    props.Boolean("CloseOnTab", &T::CloseOnTab, &T::SetCloseOnTab, false);
-    props.Enum("CloseOnTabPosition", &T::CloseOnTabPosition, &T::SetCloseOnTabPosition, kCloseOnTabPosNames,
-               cpRight);
-    props.Component("DisabledImages", &T::DisabledImages, &T::SetDisabledImages);
+    tabpaint::DeclareTabBandLook(props);
     props.Boolean("FreeOnClose", &T::GetFreeOnClose, &T::SetFreeOnClose, false);
     props.Boolean("Glow", &T::GetGlow, &T::SetGlow, true);
-    props.Component("Images", &T::Images, &T::SetImages);
-    props.Object("OfficeHint", &T::OfficeHint, &T::SetOfficeHint);
+    tabpaint::DeclareTabBandHints(props);
     props.Integer("PageMargin", &T::PageMargin, &T::SetPageMargin, 1);
     props.Component("PageListMenu", &T::PageListMenu, &T::SetPageListMenu);
-    props.Boolean("RotateTabLeftRight", &T::RotateTabLeftRight, &T::SetRotateTabLeftRight, true);
-    props.Boolean("ShowNonSelectedTabs", &T::ShowNonSelectedTabs, &T::SetShowNonSelectedTabs, false);
+    tabpaint::DeclareTabBandSides(props);
     props.Boolean("ShowTabHint", &T::GetShowTabHint, &T::SetShowTabHint, false);
     props.Boolean("ShowShortCutHints", &T::GetShowShortCutHints, &T::SetShowShortCutHints).NoDefault();
     props.Enum("TabPosition", &T::TabPosition, &T::SetTabPosition, tabpaint::kTabPositionNames, tpTop);
     props.Boolean("TabReorder", &T::GetTabReorder, &T::SetTabReorder).NoDefault();
     props.Object("TabSettings", &T::TabSettings, &T::SetTabSettings);
     props.String("Version", &T::Version, &T::SetVersion, "1.5.3.0");
-    props.Event("OnChanging", &T::OnChanging);
-    props.Event("OnChange", &T::OnChange);
-    props.Event("OnClosePage", &T::OnClosePage);
-    props.Event("OnClosedPage", &T::OnClosedPage);
-    props.Event("OnPageListClick", &T::OnPageListClick);
-    props.Event("OnTabMoved", &T::OnTabMoved);
-    props.Event("OnDrawTab", &T::OnDrawTab);
-    props.Event("OnTabClick", &T::OnTabClick);
-    props.Event("OnTabDblClick", &T::OnTabDblClick);
-    props.Event("OnTabRightClick", &T::OnTabRightClick);
+    tabpaint::DeclareEvents(props, "OnChanging", &T::OnChanging, "OnChange", &T::OnChange, "OnClosePage",
+                            &T::OnClosePage, "OnClosedPage", &T::OnClosedPage, "OnPageListClick",
+                            &T::OnPageListClick, "OnTabMoved", &T::OnTabMoved, "OnDrawTab", &T::OnDrawTab,
+                            "OnTabClick", &T::OnTabClick, "OnTabDblClick", &T::OnTabDblClick,
+                            "OnTabRightClick", &T::OnTabRightClick);
     // After the pictures, whose loading sets the flags: the stored flags win.
     props.Boolean("NextPictureChanged", &T::NextPictureChanged, &T::SetNextPictureChanged).NoDefault();
     props.Boolean("PrevPictureChanged", &T::PrevPictureChanged, &T::SetPrevPictureChanged).NoDefault();
@@ -160,34 +125,6 @@ const TRect kNoRect(-1, -1, -1, -1);
 
 // ---- Settings and appearances ------------------------------------------------------------------------
 
-TPagerTabSettings::TPagerTabSettings() : TTabStripSettings(false) {}
-
-void TPagerTabSettings::Assign(TPersistent* Source) {
-    if (auto* src = dynamic_cast<TPagerTabSettings*>(Source))
-        AssignSettings(*src);
-    else
-        TPersistent::Assign(Source);
-}
-
-TCustomTabAppearance::TCustomTabAppearance() : TTabAppearanceColors(tabpaint::MakeTahomaFont()) {}
-
-void TCustomTabAppearance::Assign(TPersistent* Source) {
-    if (auto* s = dynamic_cast<TCustomTabAppearance*>(Source))
-        AssignColors(*s);
-    else
-        TPersistent::Assign(Source);
-}
-
-TTabAppearance::TTabAppearance() : FBackGround(std::make_unique<TGradientBackground>()) {
-    FBackGround->OnChange = [this](TObject*) { Changed(); };
-}
-
-void TTabAppearance::Assign(TPersistent* Source) {
-    TCustomTabAppearance::Assign(Source);
-    if (auto* s = dynamic_cast<TTabAppearance*>(Source))
-        FBackGround->Assign(s->FBackGround.get());
-}
-
 void TVistaBackground::Assign(TPersistent* Source) {
     auto* s = dynamic_cast<TVistaBackground*>(Source);
     if (!s) {
@@ -207,50 +144,17 @@ void TVistaBackground::Assign(TPersistent* Source) {
 // ---- Styler ----------------------------------------------------------------------------------------------
 
 TCustomKvxOfficePagerStyler::TCustomKvxOfficePagerStyler(TComponent* AOwner)
-    : TComponent(AOwner), FTabAppearance(std::make_unique<TTabAppearance>()),
-      FPageAppearance(std::make_unique<TVistaBackground>()),
-      FGlowButtonAppearance(std::make_unique<TGlowButtonAppearance>()) {
-    FTabAppearance->OnChange = [this](TObject*) { NotifyStylerClients(scTabAppearance); };
+    : TFamilyStyler(AOwner), FPageAppearance(std::make_unique<TVistaBackground>()) {
     FPageAppearance->OnChange = [this](TObject*) { NotifyStylerClients(scPageAppearance); };
-    FGlowButtonAppearance->OnChange = [this](TObject*) { NotifyStylerClients(scGlowButtons); };
 }
 
 TCustomKvxOfficePagerStyler::~TCustomKvxOfficePagerStyler() {
-    FDestroying = true;
-    // Pagers that still use this styler go back to their internal one, in the designer and at run time
-    // alike: a pager must never be left pointing at a freed styler. Each reset unregisters its pager.
-    while (FClients.Count() > 0) {
-        auto* client = static_cast<TKvxOfficePager*>(FClients.Items(0));
-        FClients.Remove(client);
-        if (client->KvxOfficePagerStyler() == this && !(client->ComponentState() & csDestroying))
-            client->SetKvxOfficePagerStyler(nullptr);
-    }
-    FTabAppearance->OnChange = nullptr;
     FPageAppearance->OnChange = nullptr;
-    FGlowButtonAppearance->OnChange = nullptr;
 }
 
 void TCustomKvxOfficePagerStyler::SetRoundedPageCorners(bool Value) {
     FRoundedPageCorners = Value;
     NotifyStylerClients(scPageCorners);
-}
-
-void TCustomKvxOfficePagerStyler::RegisterStylerClient(TKvxOfficePager* Client) {
-    FClients.Add(Client);
-}
-
-void TCustomKvxOfficePagerStyler::UnregisterStylerClient(TKvxOfficePager* Client) {
-    FClients.Remove(Client);
-}
-
-void TCustomKvxOfficePagerStyler::NotifyStylerClients(int Code) {
-    if (FDestroying || (ComponentState() & csDestroying))
-        return;
-    const int n = FClients.Count();
-    // A client may leave the list while it is told; the bounds-tested read then stops the walk early.
-    for (int i = 0; i < n && i < FClients.Count(); ++i)
-        if (auto* client = static_cast<TKvxOfficePager*>(FClients.Items(i)))
-            client->StylerChanged(Code);
 }
 
 void TCustomKvxOfficePagerStyler::Assign(TPersistent* Source) {
@@ -259,15 +163,9 @@ void TCustomKvxOfficePagerStyler::Assign(TPersistent* Source) {
         TComponent::Assign(Source);
         return;
     }
-    FTabAppearance->Assign(src->TabAppearance());
+    TabAppearance()->Assign(src->TabAppearance());
     FPageAppearance->Assign(src->PageAppearance());
     SetRoundedPageCorners(src->RoundedPageCorners());
-}
-
-void TCustomKvxOfficePagerStyler::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && !FDestroying && !(ComponentState() & csDestroying))
-        FClients.Remove(static_cast<void*>(dynamic_cast<TKvxOfficePager*>(AComponent)));
 }
 
 // ---- Button settings -------------------------------------------------------------------------------------
@@ -445,6 +343,11 @@ void TKvxOfficePager::SetPageMargin(int Value) {
     Invalidate();
 }
 
+void TKvxOfficePager::StylerGone(TComponent* Styler) {
+    if (FPagerStyler == Styler)
+        SetKvxOfficePagerStyler(nullptr);
+}
+
 void TKvxOfficePager::StylerChanged(int Code) {
     if (!FCurrentStyler)
         return;
@@ -597,21 +500,6 @@ TGlowButtonAppearance* TKvxOfficePager::ButtonAppearance() const {
     return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
 }
 
-int TKvxOfficePager::TabNeighbourSide(int Index) const {
-    if (Index < 0 || Index >= PageCount() || Index == FActiveIndex || FActiveIndex < 0)
-        return 0;
-    for (int i = FActiveIndex - 1; i >= 0; --i)
-        if (IsTabVisible(i)) {
-            if (i == Index)
-                return -1;
-            break;
-        }
-    for (int j = FActiveIndex + 1; j < PageCount(); ++j)
-        if (IsTabVisible(j))
-            return j == Index ? 1 : 0;
-    return 0;
-}
-
 // ---- Geometry --------------------------------------------------------------------------------------------
 
 TRect TKvxOfficePager::GetPageRect() const {
@@ -655,33 +543,12 @@ TRect TKvxOfficePager::GetButtonsRect() const {
 
 int TKvxOfficePager::TabExtent(int Index) const {
     TKvxOfficePage* page = Pages(Index);
-    int tw = 0, th = 0;
-    if (!page->Caption().empty() || !page->WideCaption().empty()) {
-        if (!FMeasureBitmap) {
-            FMeasureBitmap = std::make_unique<TBitmap>();
-            FMeasureBitmap->SetSize(1, 1);
-        }
-        TCanvas* canvas = FMeasureBitmap->Canvas();
-        canvas->Font()->Assign(FCurrentStyler->TabAppearance()->Font());
-        TRect r(0, 0, 1000, 100);
-        const std::string text = !page->Caption().empty() ? page->Caption() : page->WideCaption();
-        canvas->TextRect(r, text, DT_CALCRECT | DT_SINGLELINE);
-        tw = r.Width();
-        th = r.Height();
-    }
-    int iw = 0, ih = 0;
-    TGDIPPicture* pic =
-        page->Enabled() || page->DisabledPicture()->Empty() ? page->Picture() : page->DisabledPicture();
-    if (!pic->Empty() && pic->MeasureImage()) {
-        iw = pic->Width();
-        ih = pic->Height();
-    } else if ((FImages || FDisabledImages) && page->ImageIndex() >= 0) {
-        TCustomImageList* list = page->Enabled() ? FImages : (FDisabledImages ? FDisabledImages : FImages);
-        if (list) {
-            iw = list->Width();
-            ih = list->Height();
-        }
-    }
+    const plat::TSize text = MeasureCaption(!page->Caption().empty() ? page->Caption() : page->WideCaption(),
+                                            FCurrentStyler->TabAppearance()->Font());
+    const int tw = text.cx, th = text.cy;
+    const TTabImage image = TabImage(page->Picture(), page->DisabledPicture(), page->Enabled(),
+                                     page->ImageIndex(), page->TabEnabled());
+    const int iw = image.Width, ih = image.Height;
     const TImagePosition ip = FTabSettings->ImagePosition();
     const bool closeOnTab = FButtonSettings->CloseButton() && FCloseOnTab && page->ShowClose();
     if (Horizontal()) {

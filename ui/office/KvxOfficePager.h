@@ -23,6 +23,7 @@
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/office/KvxTabAppearance.h"
 #include "ui/office/KvxTabBand.h"
+#include "ui/office/KvxTabFamily.h"
 #include "ui/office/KvxTabPaint.h"
 #include "ui/office/KvxTabStrip.h"
 
@@ -34,67 +35,29 @@ class TTimer;
 
 namespace ui::pager {
 
-using tabpaint::ipBottom;
-using tabpaint::ipLeft;
-using tabpaint::ipRight;
-using tabpaint::ipTop;
-using tabpaint::TImagePosition;
-using tabpaint::TKvxTabShape;
-using tabpaint::tsLeftRamp;
-using tabpaint::tsLeftRightRamp;
-using tabpaint::tsRectangle;
-using tabpaint::tsRightRamp;
-using tabpaint::TTabRounding;
+using namespace tabpaint::family;
 
 class TKvxOfficePager;
 class TKvxOfficePage;
 
-using tabpaint::cpLeft;
-using tabpaint::cpRight;
-using tabpaint::gdHorizontal;
-using tabpaint::gdVertical;
-using tabpaint::kCloseOnTabPosNames;
-using tabpaint::kGradientDirectionNames;
-using tabpaint::TCloseOnTabPos;
-using tabpaint::TDbgList;
-using tabpaint::TGradientDirection;
-
 // ---- Settings ------------------------------------------------------------------------------------------
 
-class TPagerTabSettings : public tabpaint::TTabStripSettings {
-    PLAT_CLASS(TPagerTabSettings)
-public:
-    TPagerTabSettings();
-    void Assign(plat::TPersistent* Source) override;
+struct TPagerFamily {
+    static constexpr bool RefuseLargeRounding = false;
+    static constexpr plat::TColor HighLightColorSelected = plat::clNone;
+    // The streamed default is the value a new object holds, so no stored margin is lost on reading.
+    static constexpr int StartMarginDefault = 4;
+    static constexpr bool GradientEvent = false;
+    static constexpr tabpaint::TTabAppearanceStreaming Colors = {};
 };
 
+using TPagerTabSettings = tabpaint::TFamilyTabSettings<TPagerFamily>;
 using TPagerTabScroller = tabpaint::TTabScroller;
-
-// The band's background. Every write notifies, equal or not.
-class TGradientBackground : public tabpaint::TBandGradient {
-    PLAT_CLASS(TGradientBackground)
-};
-
+// The band's background.
+using TGradientBackground = tabpaint::TFamilyBandGradient<TPagerFamily>;
 // The colours of a tab in each state.
-class TCustomTabAppearance : public tabpaint::TTabAppearanceColors {
-    PLAT_CLASS(TCustomTabAppearance)
-public:
-    TCustomTabAppearance();
-    // Copies every value; only the two text colours notify.
-    void Assign(plat::TPersistent* Source) override;
-};
-
-class TTabAppearance : public TCustomTabAppearance {
-    PLAT_CLASS(TTabAppearance)
-public:
-    TTabAppearance();
-    TGradientBackground* BackGround() const { return FBackGround.get(); }
-    void SetBackGround(TGradientBackground* Value) { FBackGround->Assign(Value); }
-    void Assign(plat::TPersistent* Source) override;
-
-private:
-    std::unique_ptr<TGradientBackground> FBackGround;
-};
+using TCustomTabAppearance = tabpaint::TFamilyTabColors<TPagerFamily>;
+using TTabAppearance = tabpaint::TFamilyTabAppearance<TPagerFamily>;
 
 // The colours of a page.
 class TVistaBackground : public tabpaint::TTabRecord {
@@ -117,45 +80,34 @@ public:
 // ---- Styler ----------------------------------------------------------------------------------------------
 
 // What changed, as the styler tells its pagers.
-enum TStylerChange : int { scTabAppearance = 1, scPageAppearance = 2, scPageCorners = 3, scGlowButtons = 4 };
+enum TStylerChange : int {
+    scTabAppearance = tabpaint::kStylerTabAppearance,
+    scPageAppearance = 2,
+    scPageCorners = 3,
+    scGlowButtons = tabpaint::kStylerGlowButtons
+};
 
-class TCustomKvxOfficePagerStyler : public plat::TComponent {
+class TCustomKvxOfficePagerStyler : public tabpaint::TFamilyStyler<TPagerFamily, TKvxOfficePager> {
     PLAT_CLASS(TCustomKvxOfficePagerStyler)
 public:
     explicit TCustomKvxOfficePagerStyler(plat::TComponent* AOwner);
     ~TCustomKvxOfficePagerStyler() override;
 
-    TTabAppearance* TabAppearance() const { return FTabAppearance.get(); }
-    void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
     TVistaBackground* PageAppearance() const { return FPageAppearance.get(); }
     void SetPageAppearance(TVistaBackground* Value) { FPageAppearance->Assign(Value); }
-    TGlowButtonAppearance* GlowButtonAppearance() const { return FGlowButtonAppearance.get(); }
-    void SetGlowButtonAppearance(TGlowButtonAppearance* Value) { FGlowButtonAppearance->Assign(Value); }
     bool RoundedPageCorners() const { return FRoundedPageCorners; }
     // Notifies even when unchanged.
     void SetRoundedPageCorners(bool Value);
     int PageEdgeBlendPercent() const { return FPageEdgeBlendPercent; }
     void SetPageEdgeBlendPercent(int Value) { FPageEdgeBlendPercent = Value; }
 
-    void RegisterStylerClient(TKvxOfficePager* Client);
-    void UnregisterStylerClient(TKvxOfficePager* Client);
-    void NotifyStylerClients(int Code);
-    int ClientCount() const { return FClients.Count(); }
-
     // Copies the tab and page colours and the corner choice; the glow button colours stay.
     void Assign(plat::TPersistent* Source) override;
 
-protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-
 private:
-    TDbgList FClients;
-    std::unique_ptr<TTabAppearance> FTabAppearance;
     std::unique_ptr<TVistaBackground> FPageAppearance;
-    std::unique_ptr<TGlowButtonAppearance> FGlowButtonAppearance;
     bool FRoundedPageCorners = true;
     int FPageEdgeBlendPercent = 50;
-    bool FDestroying = false;
 };
 
 // ---- Buttons ---------------------------------------------------------------------------------------------
@@ -361,9 +313,10 @@ public:
     void SetActivePageIndex(int Index) { ShowAndSelectTab(Index); }
     void SelectPageIndex(int Index);
     void SelectNextPage(bool GoForward);
-    int TabNeighbourSide(int Index) const;
 
     virtual void StylerChanged(int Code);
+    // The styler in use is going.
+    void StylerGone(plat::TComponent* Styler);
 
     // ---- Geometry ----
     plat::TRect GetPageRect() const;
@@ -446,8 +399,6 @@ private:
     int FPageMargin = 1;
     std::unique_ptr<TPagerTabSettings> FTabSettings;
     std::unique_ptr<plat::TBitmap> FButtonsBackground;
-    // Measures captions: every tab rectangle is computed from them, many times per mouse move.
-    mutable std::unique_ptr<plat::TBitmap> FMeasureBitmap;
     bool FClosingPage = false;
     std::vector<TShortCutHintWindow*> FShortCutHintWindows;
     bool FShortCutHintsShowing = false;
@@ -457,3 +408,5 @@ private:
 };
 
 } // namespace ui::pager
+
+KVX_TAB_FAMILY_DECLARE(ui::pager::TPagerFamily)

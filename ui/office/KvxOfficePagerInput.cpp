@@ -15,8 +15,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int kGlowStep = 20;
-
 // The key tips hold letters and digits only; any other key (F1 included, whose code is a letter's) adds
 // nothing to the typed prefix.
 char KeyTipChar(uint16_t Key) {
@@ -34,43 +32,8 @@ void TKvxOfficePager::StartTabGlow(int Index, int Step, int State) {
 }
 
 void TKvxOfficePage::GlowFadeStep(TObject*) {
-    TKvxOfficePager* P = FPager;
-    if (GlowState == 0) {
-        GlowLevel += GlowStep;
-        if (GlowLevel > 100 && GlowStep > 0 && P) {
-            GlowLevel = 120;
-            const TPoint c = P->ScreenToClient(Mouse->CursorPos());
-            if (!P->GetPageTabRect(this).Contains(c)) {
-                GlowStep = -kGlowStep;
-                GlowState = 0;
-                P->SetHotTabIndex(-1);
-                return;
-            }
-        } else if (GlowLevel < 0 && GlowStep < 0) {
-            FreeGlowTimer();
-            GlowState = 2;
-            if (P)
-                P->InvalidateTab(-1);
-        } else {
-            if (P)
-                P->InvalidateTab(-1);
-            return;
-        }
-        ClickGlowLevel = 0;
-        if (GlowLevel > 100)
-            GlowLevel = 120;
-        else if (GlowLevel < 0)
-            GlowLevel = -20;
-    } else if (GlowState == 1) {
-        ClickGlowLevel += GlowStep;
-        if ((ClickGlowLevel > 100 && GlowStep > 0) || (ClickGlowLevel < 0 && GlowStep < 0)) {
-            FreeGlowTimer();
-            GlowState = 2;
-            ClickGlowLevel = 0;
-        } else if (P) {
-            P->InvalidateTab(-1);
-        }
-    }
+    tabpaint::TKvxTabBand::StepGlow(*this, &TKvxOfficePage::GlowLevel, &TKvxOfficePage::ClickGlowLevel,
+                                    FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------------------

@@ -13,14 +13,6 @@ using tabpaint::MixColors;
 
 namespace {
 
-// The close button on a tab with its gap.
-constexpr int kCloseSpace = 18 + 4;
-
-void Line(TCanvas& Canvas, int X1, int Y1, int X2, int Y2) {
-    Canvas.MoveTo(X1, Y1);
-    Canvas.LineTo(X2, Y2);
-}
-
 // A pixel of the canvas, or none where the canvas holds nothing (outside its surface).
 bool ReadPixel(TCanvas& Canvas, int Width, int Height, int X, int Y, TColor& Color) {
     if (X < 0 || Y < 0 || X >= Width || Y >= Height)
@@ -57,16 +49,7 @@ void TKvxOfficePager::DrawTabs() {
         r.Left = 0;
         break;
     }
-    TGradientBackground* back = FCurrentStyler->TabAppearance()->BackGround();
-    if (back->Color() != clNone && back->ColorTo() != clNone) {
-        tabpaint::DrawSteppedGradient(canvas, back->Color(), back->ColorTo(), back->Steps(), r,
-                                      back->Direction() == gdHorizontal);
-    } else if (back->Color() != clNone) {
-        canvas.Brush()->SetStyle(bsSolid);
-        canvas.Brush()->SetColor(back->Color());
-        canvas.Pen()->SetColor(back->Color());
-        canvas.FillRect(r);
-    }
+    tabpaint::PaintBandBackground(canvas, *FCurrentStyler->TabAppearance()->BackGround(), r);
     if (ButtonsShown()) {
         const TRect b = GetButtonsRect();
         if (!FButtonsBackground)
@@ -195,30 +178,10 @@ void TKvxOfficePager::DrawTab(int Index) {
                                        ipLeft, Enabled(), false, FAntiAlias, true, effectivePosition,
                                        options);
             } else {
-                const TColor k = MixColors(f.BorderColor == clNone ? TColor(0) : f.BorderColor, 0xFFFFFF, 50);
                 TRect d = shortened;
                 OffsetRect(d, -R.Left, -R.Top);
-                bc.Brush()->SetStyle(bsSolid);
-                bc.Brush()->SetColor(k);
-                bc.FillRect(TRect(0, 0, bmp.Width(), bmp.Height()));
-                switch (FTabPosition) {
-                case tpTop:
-                    d.Right -= 1;
-                    break;
-                case tpBottom:
-                    d.Right -= 1, d.Bottom -= 1;
-                    break;
-                case tpLeft:
-                    d.Bottom -= 1;
-                    break;
-                case tpRight:
-                    d.Right -= 1, d.Bottom -= 2;
-                    break;
-                }
-                tabpaint::PaintTabShape(bc, d, f, effectiveShape, false, FTabSettings->Rounding(),
-                                        FRotateTabLeftRight, FTabPosition);
-                bmp.SetTransparentColor(k);
-                bmp.SetTransparent(true);
+                tabpaint::PaintShapeInBitmap(bmp, d, f, effectiveShape, FTabSettings->Rounding(),
+                                             FRotateTabLeftRight, FTabPosition);
             }
             canvas.Draw(R.Left, R.Top, &bmp);
         } else if (plain) {
@@ -263,91 +226,16 @@ void TKvxOfficePager::DrawTab(int Index) {
                 copyPixel(Rt + 1, B, {{Rt, B - 1}, {Rt - 1, B - 1}, {Rt, B - 2}});
                 break;
             }
-            canvas.Pen()->SetStyle(psSolid);
-            canvas.Pen()->SetWidth(1);
-            canvas.Pen()->SetColor(
-                MixColors(0xFFFFFF, f.Color, focusedActive || (glowing && page->GlowState == 0) ? 20 : 50));
-            switch (FTabPosition) {
-            case tpTop:
-                Line(canvas, L + 3, T + 3, Rt - 3, T + 3);
-                break;
-            case tpBottom:
-                Line(canvas, L + 3, B - 3, Rt - 3, B - 3);
-                break;
-            case tpLeft:
-                if (FRotateTabLeftRight)
-                    Line(canvas, L + 3, T + 3, L + 3, B - 3);
-                else
-                    Line(canvas, L + 3, T + 3, Rt - 5, T + 3);
-                break;
-            case tpRight:
-                if (FRotateTabLeftRight)
-                    Line(canvas, Rt - 3, T + 3, Rt - 3, B - 3);
-                else
-                    Line(canvas, L + 5, T + 3, Rt - 3, T + 3);
-                break;
-            }
-            if (A.ShadowColor() != clNone) {
-                auto shadow = [&](int a1, int b1, int a2, int b2, int c1, int d1, int c2, int d2) {
-                    canvas.Pen()->SetColor(A.ShadowColor());
-                    Line(canvas, a1, b1, a2, b2);
-                    canvas.Pen()->SetColor(MixColors(A.ShadowColor(), BG.Color(), 40));
-                    Line(canvas, c1, d1, c2, d2);
-                };
-                switch (FTabPosition) {
-                case tpTop:
-                    shadow(Rt, T + 3, Rt, B - 4, Rt + 1, T + 4, Rt + 1, B - 4);
-                    break;
-                case tpBottom:
-                    shadow(Rt, T + 4, Rt, B - 2, Rt + 1, T + 4, Rt + 1, B - 3);
-                    break;
-                case tpLeft:
-                    if (FRotateTabLeftRight)
-                        shadow(L + 3, T - 1, Rt, T - 1, L + 4, T - 2, Rt, T - 2);
-                    else
-                        shadow(L + 3, B, Rt, B, L + 4, B + 1, Rt, B + 1);
-                    break;
-                case tpRight:
-                    shadow(L + 3, B, Rt - 3, B, L + 4, B + 1, Rt - 4, B + 1);
-                    break;
-                }
-            }
-            if (HL != clNone) {
-                canvas.Pen()->SetColor(MixColors(f.Color, f.BorderColor, 80));
-                switch (FTabPosition) {
-                case tpTop:
-                    Line(canvas, L + 3, T + 1, Rt - 3, T + 1);
-                    break;
-                case tpBottom:
-                    Line(canvas, L + 3, B - 2, Rt - 3, B - 2);
-                    break;
-                case tpLeft:
-                    Line(canvas, L + 1, T + 3, L + 1, B - 3);
-                    break;
-                case tpRight:
-                    Line(canvas, Rt - 2, T + 3, Rt - 2, B - 3);
-                    break;
-                }
-                canvas.Pen()->SetColor(HL);
-                switch (FTabPosition) {
-                case tpTop:
-                    Line(canvas, L + 1, T + 3, L + 1, B - 5);
-                    Line(canvas, Rt - 2, T + 3, Rt - 2, B - 5);
-                    break;
-                case tpBottom:
-                    Line(canvas, L + 1, B - 3, L + 1, T + 5);
-                    Line(canvas, Rt - 2, B - 3, Rt - 2, T + 5);
-                    break;
-                case tpLeft:
-                    Line(canvas, L + 3, T + 1, Rt - 5, T + 1);
-                    Line(canvas, L + 3, B - 2, Rt - 5, B - 2);
-                    break;
-                case tpRight:
-                    Line(canvas, L + 5, T + 1, Rt - 3, T + 1);
-                    Line(canvas, L + 5, B - 2, Rt - 3, B - 2);
-                    break;
-                }
-            }
+            tabpaint::DrawTabLight(
+                canvas, R, FTabPosition,
+                MixColors(0xFFFFFF, f.Color, focusedActive || (glowing && page->GlowState == 0) ? 20 : 50),
+                FRotateTabLeftRight, true);
+            if (A.ShadowColor() != clNone)
+                tabpaint::DrawTabShadow(canvas, R, FTabPosition, A.ShadowColor(),
+                                        MixColors(A.ShadowColor(), BG.Color(), 40), FRotateTabLeftRight,
+                                        true);
+            if (HL != clNone)
+                tabpaint::DrawTabHighlight(canvas, R, FTabPosition, f, HL);
         }
     }
 
@@ -357,117 +245,24 @@ void TKvxOfficePager::DrawTab(int Index) {
     }
 
     // ---- Content rectangle ----
-    if (!plain) {
-        const int s = GetLeftRoundingSpace();
-        if (Horizontal())
-            R.Left += s;
-        else if (RotatedSide() && FTabPosition == tpLeft)
-            R.Bottom -= s;
-        else if (RotatedSide())
-            R.Top += s;
-    }
-    const int lm = FTabSettings->LeftMargin(), rm = FTabSettings->RightMargin();
+    if (!plain)
+        SkipRoundedStart(R);
     TRect cr = R;
-    if (Horizontal() || (FTabPosition == tpLeft && !FRotateTabLeftRight))
-        cr.Left += lm;
-    else if (FTabPosition == tpLeft)
-        cr.Bottom -= lm;
-    else if (FRotateTabLeftRight)
-        cr.Top += lm;
-    else
-        cr.Left += lm + 3;
-    if (FButtonSettings->CloseButton() && FCloseOnTab && page->ShowClose()) {
-        if (!active) {
-            if (Horizontal())
-                cr.Left += 11;
-            else if (RotatedSide())
-                (FTabPosition == tpLeft ? cr.Bottom -= 11 : cr.Top += 11);
-        } else if (FCloseOnTabPosition == cpLeft) {
-            if (Horizontal() || (FTabPosition == tpLeft && !FRotateTabLeftRight))
-                cr.Left += kCloseSpace;
-            else if (RotatedSide())
-                (FTabPosition == tpLeft ? cr.Bottom -= kCloseSpace : cr.Top += kCloseSpace);
-            else
-                cr.Left += kCloseSpace + 1;
-        }
-    }
+    SkipLeftMargin(cr, 0);
+    ReserveCloseRoom(cr, active, page->ShowClose());
+    const int lm = FTabSettings->LeftMargin();
 
     // ---- Image ----
-    TGDIPPicture* pic =
-        page->Enabled() || page->DisabledPicture()->Empty() ? page->Picture() : page->DisabledPicture();
-    int w = 0, h = 0, X = 0, Y = 0;
-    const bool hasPic = !pic->Empty() && pic->MeasureImage();
-    TCustomImageList* list = nullptr;
-    bool listEnabled = true;
-    if (hasPic) {
-        w = pic->Width();
-        h = pic->Height();
-    } else if ((FImages || FDisabledImages) && page->ImageIndex() >= 0) {
-        if (page->Enabled()) {
-            list = FImages;
-            listEnabled = page->TabEnabled();
-        } else if (FDisabledImages) {
-            list = FDisabledImages;
-        } else {
-            list = FImages;
-            listEnabled = false;
-        }
-        if (list) {
-            w = list->Width();
-            h = list->Height();
-        }
-    }
+    const TTabImage image = TabImage(page->Picture(), page->DisabledPicture(), page->Enabled(),
+                                     page->ImageIndex(), page->TabEnabled());
+    const int w = image.Width, h = image.Height;
     const TImagePosition ip = FTabSettings->ImagePosition();
-    if (hasPic || list) {
-        const int cx = R.Left + (R.Width() - w) / 2, cy = R.Top + (R.Height() - h) / 2;
-        if (!RotatedSide()) {
-            switch (ip) {
-            case ipLeft:
-                X = cr.Left, cr.Left += w + 2, Y = cy;
-                break;
-            case ipTop:
-                X = cx, Y = cr.Top, cr.Top += h;
-                break;
-            case ipRight:
-                X = cr.Right - w - (FTabPosition == tpRight ? 0 : rm), cr.Right = X - 2, Y = cy;
-                break;
-            case ipBottom:
-                X = cx, Y = cr.Bottom - h, cr.Bottom -= h;
-                break;
-            }
-        } else if (FTabPosition == tpLeft) {
-            switch (ip) {
-            case ipLeft:
-                X = cx, Y = cr.Bottom - h, cr.Bottom = Y - 2;
-                break;
-            case ipTop:
-                X = cr.Left, cr.Left += w, Y = cy;
-                break;
-            case ipRight:
-                X = cx, Y = cr.Top + rm, cr.Top = Y + 2;
-                break;
-            case ipBottom:
-                X = cr.Right - w, cr.Right -= w, Y = cy;
-                break;
-            }
-        } else {
-            switch (ip) {
-            case ipLeft:
-                X = cx, Y = cr.Top, cr.Top += h + 2;
-                break;
-            case ipTop:
-                X = cr.Right - w, cr.Right -= w, Y = cy;
-                break;
-            case ipRight:
-                X = cx, Y = cr.Bottom - h - rm, cr.Bottom = Y - 2;
-                break;
-            case ipBottom:
-                X = cr.Left, cr.Left += w, Y = cy;
-                break;
-            }
-        }
-        if (list)
-            list->Draw(&canvas, X, Y, page->ImageIndex(), listEnabled);
+    TPoint at;
+    if (image.Picture || image.List) {
+        at = tabpaint::PlaceTabImage(cr, R, w, h, ip, FTabPosition, RotatedSide(),
+                                     FTabSettings->RightMargin(), true);
+        if (image.List)
+            image.List->Draw(&canvas, at.X, at.Y, page->ImageIndex(), image.ListEnabled);
     }
 
     // ---- Caption ----
@@ -514,31 +309,9 @@ void TKvxOfficePager::DrawTab(int Index) {
                                   FAntiAlias, FTabPosition, ellipsis, tr);
     }
 
-    if (hasPic) {
-        if (Horizontal()) {
-            if (ip == ipTop)
-                Y = std::max(tr.Top - h - 2, 4);
-            else if (ip == ipBottom)
-                Y = std::min(tr.Bottom + 2, cr.Bottom);
-        } else if (UnrotatedSide()) {
-            if (ip == ipTop)
-                Y = std::max(tr.Top - h - 2, 4);
-            else if (ip == ipRight)
-                X = tr.Right + 4;
-            else if (ip == ipBottom)
-                Y = std::max(tr.Bottom + 2, 4);
-        } else if (FTabPosition == tpLeft) {
-            if (ip == ipTop)
-                X = std::max(tr.Left - w - 2, 4);
-            else if (ip == ipBottom)
-                X = std::max(tr.Right + 2, 4);
-        } else {
-            if (ip == ipTop)
-                X = std::max(tr.Right + 2, 4);
-            else if (ip == ipBottom)
-                X = std::max(tr.Left - w - 2, 4);
-        }
-        canvas.Draw(X, Y, pic);
+    if (image.Picture) {
+        tabpaint::AlignImageToCaption(at, tr, cr, w, h, ip, FTabPosition, UnrotatedSide(), true);
+        canvas.Draw(at.X, at.Y, image.Picture);
     }
 
     // ---- The glow buttons' background stays clear of tabs ----

@@ -22,40 +22,23 @@
 #include "platform/ui/Timer.h"
 #include "ui/office/KvxOfficeTabSetStylers.h"
 
+KVX_TAB_FAMILY_DEFINE(ui::tabset::TTabSetFamily, TTabSetTabSettings, TGradientBackground,
+                      TCustomTabAppearance, TTabAppearance)
+
 namespace ui::tabset {
 
 using namespace plat;
 using tabpaint::MixColors;
 
-PLAT_CLASS_INFO(TTabSetTabSettings, TPersistent)
-PLAT_CLASS_INFO(TGradientBackground, TPersistent)
-PLAT_CLASS_INFO(TCustomTabAppearance, TPersistent)
-PLAT_CLASS_INFO(TTabAppearance, TCustomTabAppearance)
 PLAT_CLASS_INFO_CREATABLE(TCustomKvxOfficeTabSetStyler, TComponent)
 PLAT_CLASS_INFO(TOfficeTabCollectionItem, TCollectionItem)
 PLAT_CLASS_INFO(TOfficeTabCollection, TCollection)
 PLAT_CLASS_INFO(TTabSetButtonSettings, TPersistent)
 PLAT_CLASS_INFO_CREATABLE(TDummyHintControl, TControl)
-PLAT_CLASS_INFO_CREATABLE(TKvxCustomOfficeTabSet, TCustomControl)
+PLAT_CLASS_INFO_CREATABLE(TKvxCustomOfficeTabSet, TKvxTabBand)
 
-PLAT_PROPERTIES(TTabSetTabSettings) {
-    // The streamed default differs from the value a new object holds: 4 is written, and 60 is left out
-    // and reads back as 4. Layouts that mean 4 say so.
-    tabpaint::DeclareTabStripSettingsProperties(props, 60);
-}
-
-PLAT_PROPERTIES(TGradientBackground) {
-    tabpaint::DeclareBandGradientProperties(props, true);
-}
-
-PLAT_PROPERTIES(TCustomTabAppearance) {
-    tabpaint::DeclareTabAppearanceProperties(props,
-                                             {.HighLightColor = false, .HighLightColorSelected = 0xFFFABF});
-}
-
-PLAT_PROPERTIES(TTabAppearance) {
-    props.Object("BackGround", &TTabAppearance::BackGround, &TTabAppearance::SetBackGround);
-}
+KVX_TAB_FAMILY_PROPERTIES(TTabSetFamily, TTabSetTabSettings, TGradientBackground, TCustomTabAppearance,
+                          TTabAppearance)
 
 PLAT_PROPERTIES(TOfficeTabCollectionItem) {
     using I = TOfficeTabCollectionItem;
@@ -77,18 +60,10 @@ PLAT_PROPERTIES(TTabSetButtonSettings) {
     props.Boolean("CloseButton", &B::CloseButton, &B::SetCloseButton, false);
     props.Boolean("TabListButton", &B::TabListButton, &B::SetTabListButton, false);
     props.Boolean("ScrollButtonsAlways", &B::ScrollButtonsAlways, &B::SetScrollButtonsAlways, false);
-    props.Object("CloseButtonPicture", &B::CloseButtonPicture, &B::SetCloseButtonPicture)
-        .Stored(&B::IsCloseButtonPictureStored);
-    props.Object("TabListButtonPicture", &B::TabListButtonPicture, &B::SetTabListButtonPicture)
-        .Stored(&B::IsTabListButtonPictureStored);
-    props.Object("ScrollButtonPrevPicture", &B::ScrollButtonPrevPicture, &B::SetScrollButtonPrevPicture)
-        .Stored(&B::IsScrollButtonPrevPictureStored);
-    props.Object("ScrollButtonNextPicture", &B::ScrollButtonNextPicture, &B::SetScrollButtonNextPicture)
-        .Stored(&B::IsScrollButtonNextPictureStored);
-    props.String("CloseButtonHint", &B::CloseButtonHint, &B::CloseButtonHint, "Close");
-    props.String("TabListButtonHint", &B::TabListButtonHint, &B::TabListButtonHint, "TabList");
-    props.String("ScrollButtonPrevHint", &B::ScrollButtonPrevHint, &B::ScrollButtonPrevHint, "Previous");
-    props.String("ScrollButtonNextHint", &B::ScrollButtonNextHint, &B::ScrollButtonNextHint, "Next");
+    tabpaint::DeclareButtonPictureProperties(props, "CLPN", "TabListButtonPicture", &B::TabListButtonPicture,
+                                             &B::SetTabListButtonPicture);
+    tabpaint::DeclareButtonHintProperties(props, "CLPN", "TabListButtonHint", &B::TabListButtonHint,
+                                          "TabList");
 }
 
 PLAT_PROPERTIES(TDummyHintControl) {
@@ -98,32 +73,20 @@ PLAT_PROPERTIES(TDummyHintControl) {
 PLAT_PROPERTIES(TKvxCustomOfficeTabSet) {
     using T = TKvxCustomOfficeTabSet;
     props.Component("KvxOfficeTabSetStyler", &T::KvxOfficeTabSetStyler, &T::SetKvxOfficeTabSetStyler);
-    props.Enum("AntiAlias", &T::AntiAlias, &T::SetAntiAlias, kAntiAliasNames, aaClearType);
-    props.Object("ButtonSettings", &T::ButtonSettings, &T::SetButtonSettings);
-    props.Boolean("CloseOnTab", &T::CloseOnTab, &T::SetCloseOnTab, false);
-    props.Enum("CloseOnTabPosition", &T::CloseOnTabPosition, &T::SetCloseOnTabPosition, kCloseOnTabPosNames,
-               cpRight);
-    props.Component("DisabledImages", &T::DisabledImages, &T::SetDisabledImages);
+    tabpaint::DeclareTabBandLook(props);
     props.Boolean("Glow", &T::Glow, &T::SetGlow, true);
-    props.Component("Images", &T::Images, &T::SetImages);
-    props.Object("OfficeHint", &T::OfficeHint, &T::SetOfficeHint);
+    tabpaint::DeclareTabBandHints(props);
     props.Component("TabListMenu", &T::TabListMenu, &T::SetTabListMenu);
-    props.Boolean("RotateTabLeftRight", &T::RotateTabLeftRight, &T::SetRotateTabLeftRight, true);
-    props.Boolean("ShowNonSelectedTabs", &T::ShowNonSelectedTabs, &T::SetShowNonSelectedTabs, false);
+    tabpaint::DeclareTabBandSides(props);
     props.Boolean("ShowTabHint", &T::ShowTabHint, &T::SetShowTabHint, false);
     props.Enum("TabPosition", &T::TabPosition, &T::SetTabPosition, tabpaint::kTabPositionNames, tpTop);
     props.Boolean("TabRearrange", &T::TabRearrange, &T::SetTabRearrange, false);
     props.Object("TabSettings", &T::TabSettings, &T::SetTabSettings);
     props.String("Version", &T::Version, &T::SetVersion, "1.3.2.2");
-    props.Event("OnChange", &T::OnChange);
-    props.Event("OnChanging", &T::OnChanging);
-    props.Event("OnTabClick", &T::OnTabClick);
-    props.Event("OnTabRightClick", &T::OnTabRightClick);
-    props.Event("OnTabDblClick", &T::OnTabDblClick);
-    props.Event("OnTabClose", &T::OnTabClose);
-    props.Event("OnTabListClick", &T::OnTabListClick);
-    props.Event("OnTabMoved", &T::OnTabMoved);
-    props.Event("OnDrawTab", &T::OnDrawTab);
+    tabpaint::DeclareEvents(props, "OnChange", &T::OnChange, "OnChanging", &T::OnChanging, "OnTabClick",
+                            &T::OnTabClick, "OnTabRightClick", &T::OnTabRightClick, "OnTabDblClick",
+                            &T::OnTabDblClick, "OnTabClose", &T::OnTabClose, "OnTabListClick",
+                            &T::OnTabListClick, "OnTabMoved", &T::OnTabMoved, "OnDrawTab", &T::OnDrawTab);
 }
 
 namespace {
@@ -146,58 +109,12 @@ const TRect kNoRect(-1, -1, -1, -1);
 
 } // namespace
 
-// ---- Settings ------------------------------------------------------------------------------------------
-
-TTabSetTabSettings::TTabSetTabSettings() : TTabStripSettings(true) {}
-
-void TTabSetTabSettings::Assign(TPersistent* Source) {
-    if (auto* src = dynamic_cast<TTabSetTabSettings*>(Source))
-        AssignSettings(*src);
-    else
-        TPersistent::Assign(Source);
-}
-
-TCustomTabAppearance::TCustomTabAppearance() : TTabAppearanceColors(tabpaint::MakeTahomaFont()) {
-    SetHighLightColorSelected(0xFFFABF);
-}
-
-void TCustomTabAppearance::Assign(TPersistent* Source) {
-    if (auto* s = dynamic_cast<TCustomTabAppearance*>(Source))
-        AssignColors(*s);
-    else
-        TPersistent::Assign(Source);
-}
-
-TTabAppearance::TTabAppearance() : FBackGround(std::make_unique<TGradientBackground>()) {
-    FBackGround->OnChange = [this](TObject*) { Changed(); };
-}
-
-void TTabAppearance::Assign(TPersistent* Source) {
-    TCustomTabAppearance::Assign(Source);
-    if (auto* s = dynamic_cast<TTabAppearance*>(Source))
-        FBackGround->Assign(s->FBackGround.get());
-}
-
 // ---- Styler ----------------------------------------------------------------------------------------------
 
-TCustomKvxOfficeTabSetStyler::TCustomKvxOfficeTabSetStyler(TComponent* AOwner)
-    : TComponent(AOwner), FTabAppearance(std::make_unique<TTabAppearance>()),
-      FGlowButtonAppearance(std::make_unique<TGlowButtonAppearance>()) {
-    FTabAppearance->OnChange = [this](TObject*) { NotifyStylerClients(scAppearance); };
-    FGlowButtonAppearance->OnChange = [this](TObject*) { NotifyStylerClients(scGlowButtons); };
-}
+TCustomKvxOfficeTabSetStyler::TCustomKvxOfficeTabSetStyler(TComponent* AOwner) : TFamilyStyler(AOwner) {}
 
 TCustomKvxOfficeTabSetStyler::~TCustomKvxOfficeTabSetStyler() {
     BeforeDestruction();
-    // The tab sets that still use this styler go back to their own: nothing may reach it afterwards.
-    while (FClients.Count() > 0) {
-        auto* client = static_cast<TKvxCustomOfficeTabSet*>(FClients.Items(0));
-        FClients.Remove(client);
-        if (client->KvxOfficeTabSetStyler() == this)
-            client->SetKvxOfficeTabSetStyler(nullptr);
-    }
-    FTabAppearance->OnChange = nullptr;
-    FGlowButtonAppearance->OnChange = nullptr;
 }
 
 void TCustomKvxOfficeTabSetStyler::SetButtonBorderColor(TColor Value) {
@@ -207,35 +124,14 @@ void TCustomKvxOfficeTabSetStyler::SetButtonBorderColor(TColor Value) {
     NotifyStylerClients(scAppearance);
 }
 
-void TCustomKvxOfficeTabSetStyler::RegisterStylerClient(TKvxCustomOfficeTabSet* Client) {
-    FClients.Add(Client);
-}
-
-void TCustomKvxOfficeTabSetStyler::UnregisterStylerClient(TKvxCustomOfficeTabSet* Client) {
-    FClients.Remove(Client);
-}
-
-void TCustomKvxOfficeTabSetStyler::NotifyStylerClients(int Code) {
-    const int n = FClients.Count();
-    for (int i = 0; i < n && i < FClients.Count(); ++i)
-        if (auto* client = static_cast<TKvxCustomOfficeTabSet*>(FClients.Items(i)))
-            client->StylerChanged(Code);
-}
-
 void TCustomKvxOfficeTabSetStyler::Assign(TPersistent* Source) {
     auto* src = dynamic_cast<TCustomKvxOfficeTabSetStyler*>(Source);
     if (!src) {
         TComponent::Assign(Source);
         return;
     }
-    FTabAppearance->Assign(src->TabAppearance());
+    TabAppearance()->Assign(src->TabAppearance());
     SetButtonBorderColor(src->ButtonBorderColor());
-}
-
-void TCustomKvxOfficeTabSetStyler::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && !(ComponentState() & csDestroying))
-        FClients.Remove(static_cast<void*>(dynamic_cast<TKvxCustomOfficeTabSet*>(AComponent)));
 }
 
 // ---- Tabs ------------------------------------------------------------------------------------------------
@@ -349,50 +245,9 @@ void TOfficeTabCollectionItem::FreeGlowTimer() {
 }
 
 void TOfficeTabCollectionItem::GlowFadeStep(TObject*) {
-    TKvxCustomOfficeTabSet* set = TabSet();
-    if (GlowState == 0) {
-        GlowPosition += GlowStep;
-        bool park = false;
-        if (GlowPosition > 100 && GlowStep > 0) {
-            if (set) {
-                GlowPosition = 120;
-                const TPoint p = set->ScreenToClient(Mouse->CursorPos());
-                if (!set->GetTabRect(Index()).Contains(p)) {
-                    GlowStep = -20;
-                    GlowState = 0;
-                    set->SetHotTabIndex(-1);
-                    return;
-                }
-            }
-            park = true;
-        } else if (GlowPosition < 0 && GlowStep < 0) {
-            FreeGlowTimer();
-            GlowState = 2;
-            if (set)
-                set->InvalidateTab(Index());
-            park = true;
-        } else {
-            if (set)
-                set->InvalidateTab(Index());
-            return;
-        }
-        if (park) {
-            SelectGlowPosition = 0;
-            if (GlowPosition > 100)
-                GlowPosition = 120;
-            else if (GlowPosition < 0)
-                GlowPosition = -20;
-        }
-    } else if (GlowState == 1) {
-        SelectGlowPosition += GlowStep;
-        if ((SelectGlowPosition > 100 && GlowStep > 0) || (SelectGlowPosition < 0 && GlowStep < 0)) {
-            FreeGlowTimer();
-            GlowState = 2;
-            SelectGlowPosition = 0;
-        } else if (set) {
-            set->InvalidateTab(Index());
-        }
-    }
+    tabpaint::TKvxTabBand::StepGlow(*this, &TOfficeTabCollectionItem::GlowPosition,
+                                    &TOfficeTabCollectionItem::SelectGlowPosition, TabSet(), Index(),
+                                    Index());
 }
 
 TOfficeTabCollection::TOfficeTabCollection(TKvxCustomOfficeTabSet* Owner)
@@ -568,6 +423,11 @@ void TKvxCustomOfficeTabSet::SetButtonSettings(TTabSetButtonSettings* Value) {
     Invalidate();
 }
 
+void TKvxCustomOfficeTabSet::StylerGone(TComponent* Styler) {
+    if (FTabSetStyler == Styler)
+        SetKvxOfficeTabSetStyler(nullptr);
+}
+
 void TKvxCustomOfficeTabSet::StylerChanged(int Code) {
     if (Designing()) {
         for (int i = 0; i < FTabs->Count(); ++i)
@@ -722,37 +582,14 @@ int TKvxCustomOfficeTabSet::TabLength(int Index) const {
     if (FTabSettings->Width() > 0)
         return FTabSettings->Width();
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
-    int w = 0, hc = 0;
-    if (!tab->Caption().empty()) {
-        TBitmap scratch;
-        scratch.SetSize(1, 1);
-        TCanvas* canvas = scratch.Canvas();
-        canvas->Font()->Assign(FCurrentStyler->TabAppearance()->Font());
-        TRect r(0, 0, 1000, 100);
-        canvas->TextRect(r, tab->Caption(), DT_CALCRECT | DT_SINGLELINE);
-        w = r.Right - r.Left;
-        hc = r.Bottom - r.Top;
-    }
-    int wi = 0, hi = 0;
-    TGDIPPicture* pic = tab->Picture();
-    if (!tab->Enabled() && !tab->DisabledPicture()->Empty())
-        pic = tab->DisabledPicture();
-    if (!pic->Empty()) {
-        pic->MeasureImage();
-        wi = pic->Width();
-        hi = pic->Height();
-    } else if ((FImages || FDisabledImages) && tab->ImageIndex() >= 0) {
-        TCustomImageList* list = tab->Enabled() ? FImages : (FDisabledImages ? FDisabledImages : FImages);
-        if (list) {
-            wi = list->Width();
-            hi = list->Height();
-        }
-    }
+    const plat::TSize text = MeasureCaption(tab->Caption(), FCurrentStyler->TabAppearance()->Font());
+    const int w = text.cx, hc = text.cy;
+    const TTabImage image =
+        TabImage(tab->Picture(), tab->DisabledPicture(), tab->Enabled(), tab->ImageIndex(), true);
+    const int wi = image.Width, hi = image.Height;
     const TImagePosition ip = FTabSettings->ImagePosition();
-    if (UnrotatedSide()) {
-        hc = ip == ipTop || ip == ipBottom ? hc + hi + 2 : std::max(hc, hi);
-        return hc + 12;
-    }
+    if (UnrotatedSide())
+        return (ip == ipTop || ip == ipBottom ? hc + hi + 2 : std::max(hc, hi)) + 12;
     int l = GetLeftRoundingSpace() + FTabSettings->LeftMargin() + w + 5 + FTabSettings->RightMargin() +
             GetRightRoundingSpace();
     if (ip == ipLeft || ip == ipRight)
@@ -828,16 +665,7 @@ void TKvxCustomOfficeTabSet::Paint() {
 void TKvxCustomOfficeTabSet::DrawTabs() {
     TCanvas& canvas = *Canvas();
     const TRect r = ClientRect();
-    TGradientBackground* back = FCurrentStyler->TabAppearance()->BackGround();
-    if (back->Color() != clNone && back->ColorTo() != clNone) {
-        tabpaint::DrawSteppedGradient(canvas, back->Color(), back->ColorTo(), back->Steps(), r,
-                                      back->Direction() == gdHorizontal);
-    } else if (back->Color() != clNone) {
-        canvas.Brush()->SetStyle(bsSolid);
-        canvas.Brush()->SetColor(back->Color());
-        canvas.Pen()->SetColor(back->Color());
-        canvas.FillRect(r);
-    }
+    tabpaint::PaintBandBackground(canvas, *FCurrentStyler->TabAppearance()->BackGround(), r);
     for (int i = 0; i < FTabs->Count(); ++i)
         DrawTab(i);
 }
@@ -867,11 +695,6 @@ TSample SamplePixel(TCanvas& Canvas, int X, int Y) {
 void RestorePixel(TCanvas& Canvas, const TSample& S, int X, int Y) {
     if (S.Valid)
         Canvas.SetPixels(X, Y, S.Color);
-}
-
-void Line(TCanvas& Canvas, int X1, int Y1, int X2, int Y2) {
-    Canvas.MoveTo(X1, Y1);
-    Canvas.LineTo(X2, Y2);
 }
 
 } // namespace
@@ -994,28 +817,8 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
             tabpaint::PaintTabFace(bc, dr, f, std::string(), A.Font(), FTabSettings->ImagePosition(),
                                    Enabled(), false, FAntiAlias, true, FTabPosition);
         } else {
-            const TColor k = MixColors(f.BorderColor == clNone ? TColor(0) : f.BorderColor, 0xFFFFFF, 50);
-            bc.Brush()->SetStyle(bsSolid);
-            bc.Brush()->SetColor(k);
-            bc.FillRect(TRect(0, 0, bmp.Width(), bmp.Height()));
-            switch (FTabPosition) {
-            case tpTop:
-                dr.Right -= 1;
-                break;
-            case tpBottom:
-                dr.Right -= 1, dr.Bottom -= 1;
-                break;
-            case tpLeft:
-                dr.Bottom -= 1;
-                break;
-            case tpRight:
-                dr.Right -= 1, dr.Bottom -= 2;
-                break;
-            }
-            tabpaint::PaintTabShape(bc, dr, f, shape, false, FTabSettings->Rounding(), FRotateTabLeftRight,
-                                    FTabPosition);
-            bmp.SetTransparentColor(k);
-            bmp.SetTransparent(true);
+            tabpaint::PaintShapeInBitmap(bmp, dr, f, shape, FTabSettings->Rounding(), FRotateTabLeftRight,
+                                         FTabPosition);
         }
         canvas.Draw(L, T, &bmp);
 
@@ -1051,85 +854,13 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
                 break;
             }
             const int light = tab->GlowTimer && tab->GlowState == 0 ? std::min(20, tab->GlowPosition) : 50;
-            canvas.Pen()->SetStyle(psSolid);
-            canvas.Pen()->SetWidth(1);
-            canvas.Pen()->SetColor(MixColors(0xFFFFFF, f.Color, light));
-            switch (FTabPosition) {
-            case tpTop:
-                Line(canvas, L + 3, T + 3, Rt - 3, T + 3);
-                break;
-            case tpBottom:
-                Line(canvas, L + 3, B - 4, Rt - 3, B - 4);
-                break;
-            case tpLeft:
-                Line(canvas, L + 3, T + 3, L + 3, B - 3);
-                break;
-            case tpRight:
-                Line(canvas, Rt - 3, T + 3, Rt - 3, B - 3);
-                break;
-            }
-            if (A.ShadowColor() != clNone) {
-                const TColor outer = MixColors(A.ShadowColor(), back->Color(), 40);
-                auto shadow = [&](int a1, int b1, int a2, int b2, int c1, int d1, int c2, int d2) {
-                    canvas.Pen()->SetColor(A.ShadowColor());
-                    Line(canvas, a1, b1, a2, b2);
-                    canvas.Pen()->SetColor(outer);
-                    Line(canvas, c1, d1, c2, d2);
-                };
-                switch (FTabPosition) {
-                case tpTop:
-                    shadow(Rt, T + 3, Rt, B - 4, Rt + 1, T + 4, Rt + 1, B - 4);
-                    break;
-                case tpBottom:
-                    shadow(Rt, T + 3, Rt, B - 2, Rt + 1, T + 3, Rt + 1, B - 3);
-                    break;
-                case tpLeft:
-                    if (FRotateTabLeftRight)
-                        shadow(L + 3, T - 1, Rt - 4, T - 1, L + 4, T - 2, Rt - 4, T - 2);
-                    else
-                        shadow(L + 3, B, Rt - 4, B, L + 4, B + 1, Rt - 4, B + 1);
-                    break;
-                case tpRight:
-                    shadow(L, B, Rt - 3, B, L, B + 1, Rt - 4, B + 1);
-                    break;
-                }
-            }
-            if (highlight != clNone) {
-                canvas.Pen()->SetColor(MixColors(f.Color, f.BorderColor, 80));
-                switch (FTabPosition) {
-                case tpTop:
-                    Line(canvas, L + 3, T + 1, Rt - 3, T + 1);
-                    break;
-                case tpBottom:
-                    Line(canvas, L + 3, B - 2, Rt - 3, B - 2);
-                    break;
-                case tpLeft:
-                    Line(canvas, L + 1, T + 3, L + 1, B - 3);
-                    break;
-                case tpRight:
-                    Line(canvas, Rt - 2, T + 3, Rt - 2, B - 3);
-                    break;
-                }
-                canvas.Pen()->SetColor(highlight);
-                switch (FTabPosition) {
-                case tpTop:
-                    Line(canvas, L + 1, T + 3, L + 1, B - 5);
-                    Line(canvas, Rt - 2, T + 3, Rt - 2, B - 5);
-                    break;
-                case tpBottom:
-                    Line(canvas, L + 1, B - 3, L + 1, T + 5);
-                    Line(canvas, Rt - 2, B - 3, Rt - 2, T + 5);
-                    break;
-                case tpLeft:
-                    Line(canvas, L + 3, T + 1, Rt - 5, T + 1);
-                    Line(canvas, L + 3, B - 2, Rt - 5, B - 2);
-                    break;
-                case tpRight:
-                    Line(canvas, L + 5, T + 1, Rt - 3, T + 1);
-                    Line(canvas, L + 5, B - 2, Rt - 3, B - 2);
-                    break;
-                }
-            }
+            tabpaint::DrawTabLight(canvas, R, FTabPosition, MixColors(0xFFFFFF, f.Color, light), true, false);
+            if (A.ShadowColor() != clNone)
+                tabpaint::DrawTabShadow(canvas, R, FTabPosition, A.ShadowColor(),
+                                        MixColors(A.ShadowColor(), back->Color(), 40), FRotateTabLeftRight,
+                                        false);
+            if (highlight != clNone)
+                tabpaint::DrawTabHighlight(canvas, R, FTabPosition, f, highlight);
         }
     }
 
@@ -1140,118 +871,21 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
 
     // Content rectangle.
     TRect cr = R;
-    if (!plain) {
-        const int s = GetLeftRoundingSpace();
-        if (Horizontal())
-            cr.Left += s;
-        else if (RotatedSide() && FTabPosition == tpLeft)
-            cr.Bottom -= s;
-        else if (RotatedSide())
-            cr.Top += s;
-    }
-    const int lm = FTabSettings->LeftMargin();
-    if (Horizontal())
-        cr.Left += lm + 2;
-    else if (FTabPosition == tpLeft)
-        (FRotateTabLeftRight ? cr.Bottom -= lm : cr.Left += lm);
-    else
-        (FRotateTabLeftRight ? cr.Top += lm : cr.Left += lm + 3);
-    if (FButtonSettings->CloseButton() && FCloseOnTab && tab->ShowClose()) {
-        if (!selected) {
-            if (Horizontal())
-                cr.Left += 11;
-            else if (RotatedSide())
-                (FTabPosition == tpLeft ? cr.Bottom -= 11 : cr.Top += 11);
-        } else if (FCloseOnTabPosition == cpLeft) {
-            if (Horizontal())
-                cr.Left += 22;
-            else if (RotatedSide())
-                (FTabPosition == tpLeft ? cr.Bottom -= 22 : cr.Top += 22);
-            else
-                cr.Left += FTabPosition == tpRight ? 23 : 22;
-        }
-    }
+    if (!plain)
+        SkipRoundedStart(cr);
+    SkipLeftMargin(cr, 2);
+    ReserveCloseRoom(cr, selected, tab->ShowClose());
 
     // Image.
-    TGDIPPicture* pic =
-        tab->Enabled() || tab->DisabledPicture()->Empty() ? tab->Picture() : tab->DisabledPicture();
-    TCustomImageList* list = nullptr;
-    bool listEnabled = true;
-    int iw = 0, ih = 0;
-    if (!pic->Empty() && pic->MeasureImage()) {
-        iw = pic->Width();
-        ih = pic->Height();
-    } else if ((FImages || FDisabledImages) && tab->ImageIndex() >= 0) {
-        if (tab->Enabled()) {
-            list = FImages;
-        } else {
-            list = FDisabledImages ? FDisabledImages : FImages;
-            listEnabled = FDisabledImages != nullptr;
-        }
-        if (list) {
-            iw = list->Width();
-            ih = list->Height();
-        }
-    }
+    const TTabImage image =
+        TabImage(tab->Picture(), tab->DisabledPicture(), tab->Enabled(), tab->ImageIndex(), true);
+    const int iw = image.Width, ih = image.Height;
     const bool hasImage = iw > 0 && ih > 0;
     const TImagePosition ip = FTabSettings->ImagePosition();
-    const int rm = FTabSettings->RightMargin();
-    int ix = 0, iy = 0;
-    const int cx = R.Left + (R.Width() - iw) / 2, cy = R.Top + (R.Height() - ih) / 2;
-    if (hasImage) {
-        if (!RotatedSide()) {
-            switch (ip) {
-            case ipLeft:
-                ix = cr.Left, cr.Left += iw + 2, iy = cy;
-                break;
-            case ipTop:
-                ix = cx, iy = cr.Top, cr.Top += ih;
-                break;
-            case ipRight:
-                if (Horizontal()) {
-                    ix = cr.Right - iw - rm, cr.Right = ix;
-                } else {
-                    ix = FTabPosition == tpRight ? cr.Right - iw : cr.Right - iw - rm;
-                    cr.Right = ix - 2;
-                }
-                iy = cy;
-                break;
-            case ipBottom:
-                ix = cx, iy = cr.Bottom - ih, cr.Bottom -= ih;
-                break;
-            }
-        } else if (FTabPosition == tpLeft) {
-            switch (ip) {
-            case ipLeft:
-                ix = cx, iy = cr.Bottom - ih, cr.Bottom = iy - 2;
-                break;
-            case ipTop:
-                ix = cr.Left, cr.Left += iw, iy = cy;
-                break;
-            case ipRight:
-                ix = cx, iy = cr.Top + rm, cr.Top = iy + ih + 2;
-                break;
-            case ipBottom:
-                ix = cr.Right - iw, cr.Right -= iw, iy = cy;
-                break;
-            }
-        } else {
-            switch (ip) {
-            case ipLeft:
-                ix = cx, iy = cr.Top, cr.Top += ih + 2;
-                break;
-            case ipTop:
-                ix = cr.Right - iw, cr.Right -= iw, iy = cy;
-                break;
-            case ipRight:
-                ix = cx, iy = cr.Bottom - ih - rm, cr.Bottom = iy;
-                break;
-            case ipBottom:
-                ix = cr.Left, cr.Left += iw, iy = cy;
-                break;
-            }
-        }
-    }
+    TPoint at;
+    if (hasImage)
+        at = tabpaint::PlaceTabImage(cr, R, iw, ih, ip, FTabPosition, RotatedSide(),
+                                     FTabSettings->RightMargin(), false);
 
     // Caption.
     canvas.Brush()->SetStyle(bsClear);
@@ -1282,47 +916,16 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     }
 
     if (hasImage) {
-        if (Horizontal()) {
-            if (ip == ipTop)
-                iy = std::max(4, tr.Top - ih);
-            else if (ip == ipBottom)
-                iy = std::min(tr.Bottom, cr.Bottom);
-        } else if (UnrotatedSide()) {
-            if (ip == ipTop)
-                iy = std::max(4, tr.Top - ih - 2);
-            else if (ip == ipBottom)
-                iy = std::max(4, tr.Bottom + 2);
-            else if (ip == ipRight)
-                ix = tr.Right + 4;
-        } else if (FTabPosition == tpLeft) {
-            if (ip == ipTop)
-                ix = std::max(4, tr.Left - iw - 2);
-            else if (ip == ipBottom)
-                ix = std::max(4, tr.Right + 2);
-        } else {
-            if (ip == ipTop)
-                ix = std::max(4, tr.Right + 2);
-            else if (ip == ipBottom)
-                ix = std::max(4, tr.Left - iw - 2);
-        }
-        if (!pic->Empty())
-            canvas.Draw(ix, iy, pic);
-        else if (list)
-            list->Draw(&canvas, ix, iy, tab->ImageIndex(), listEnabled);
+        tabpaint::AlignImageToCaption(at, tr, cr, iw, ih, ip, FTabPosition, UnrotatedSide(), false);
+        if (image.Picture)
+            canvas.Draw(at.X, at.Y, image.Picture);
+        else if (image.List)
+            image.List->Draw(&canvas, at.X, at.Y, tab->ImageIndex(), image.ListEnabled);
     }
 
     // The active tab lies over its neighbours: its edges and shadow are drawn again after them.
-    if (!selected && FActiveIndex >= 0) {
-        int left = -1, right = -1;
-        for (int i = FActiveIndex - 1; i >= 0 && left < 0; --i)
-            if (IsTabVisible(i))
-                left = i;
-        for (int i = FActiveIndex + 1; i < FTabs->Count() && right < 0; ++i)
-            if (IsTabVisible(i))
-                right = i;
-        if (Index == left || Index == right)
-            DrawTab(FActiveIndex);
-    }
+    if (!selected && TabNeighbourSide(Index) != 0)
+        DrawTab(FActiveIndex);
 }
 
 // ---- Interaction -----------------------------------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/office/KvxTabAppearance.h"
 #include "ui/office/KvxTabBand.h"
+#include "ui/office/KvxTabFamily.h"
 #include "ui/office/KvxTabPaint.h"
 #include "ui/office/KvxTabStrip.h"
 
@@ -36,100 +37,53 @@ class TTimer;
 
 namespace ui::tabset {
 
-using tabpaint::ipBottom;
-using tabpaint::ipLeft;
-using tabpaint::ipRight;
-using tabpaint::ipTop;
-using tabpaint::TImagePosition;
-using tabpaint::TKvxTabShape;
-using tabpaint::tsLeftRamp;
-using tabpaint::tsLeftRightRamp;
-using tabpaint::tsRectangle;
-using tabpaint::tsRightRamp;
-using tabpaint::TTabRounding;
+using namespace tabpaint::family;
 
 class TKvxCustomOfficeTabSet;
 
-using tabpaint::cpLeft;
-using tabpaint::cpRight;
-using tabpaint::gdHorizontal;
-using tabpaint::gdVertical;
-using tabpaint::kCloseOnTabPosNames;
-using tabpaint::kGradientDirectionNames;
-using tabpaint::TCloseOnTabPos;
-using tabpaint::TDbgList;
-using tabpaint::TGradientDirection;
-
 // ---- Settings ------------------------------------------------------------------------------------------
 
-class TTabSetTabSettings : public tabpaint::TTabStripSettings {
-    PLAT_CLASS(TTabSetTabSettings)
-public:
-    TTabSetTabSettings();
-    void Assign(plat::TPersistent* Source) override;
+struct TTabSetFamily {
+    static constexpr bool RefuseLargeRounding = true;
+    static constexpr plat::TColor HighLightColorSelected = 0xFFFABF;
+    // The streamed default differs from the value a new object holds: 4 is written, and 60
+    // is left out and reads back as 4. Layouts that mean 4 say so.
+    static constexpr int StartMarginDefault = 60;
+    static constexpr bool GradientEvent = true;
+    static constexpr tabpaint::TTabAppearanceStreaming Colors = {.HighLightColor = false,
+                                                                 .HighLightColorSelected = 0xFFFABF};
 };
 
+using TTabSetTabSettings = tabpaint::TFamilyTabSettings<TTabSetFamily>;
 using TTabSetTabScroller = tabpaint::TTabScroller;
-
-// The strip's background. Every write notifies, equal or not.
-class TGradientBackground : public tabpaint::TBandGradient {
-    PLAT_CLASS(TGradientBackground)
-};
-
+// The strip's background.
+using TGradientBackground = tabpaint::TFamilyBandGradient<TTabSetFamily>;
 // The colours of a tab in each state. Unlike the pagers', it publishes no HighLightColor.
-class TCustomTabAppearance : public tabpaint::TTabAppearanceColors {
-    PLAT_CLASS(TCustomTabAppearance)
-public:
-    TCustomTabAppearance();
-    // Copies every value; only the two text colours notify.
-    void Assign(plat::TPersistent* Source) override;
-};
-
-class TTabAppearance : public TCustomTabAppearance {
-    PLAT_CLASS(TTabAppearance)
-public:
-    TTabAppearance();
-    TGradientBackground* BackGround() const { return FBackGround.get(); }
-    void SetBackGround(TGradientBackground* Value) { FBackGround->Assign(Value); }
-    void Assign(plat::TPersistent* Source) override;
-
-private:
-    std::unique_ptr<TGradientBackground> FBackGround;
-};
+using TCustomTabAppearance = tabpaint::TFamilyTabColors<TTabSetFamily>;
+using TTabAppearance = tabpaint::TFamilyTabAppearance<TTabSetFamily>;
 
 // ---- Styler ----------------------------------------------------------------------------------------------
 
 // What changed, as the styler tells its tab sets.
-enum TStylerChange : int { scAppearance = 1, scPreset = 2, scGlowButtons = 4 };
+enum TStylerChange : int {
+    scAppearance = tabpaint::kStylerTabAppearance,
+    scPreset = 2,
+    scGlowButtons = tabpaint::kStylerGlowButtons
+};
 
-class TCustomKvxOfficeTabSetStyler : public plat::TComponent {
+class TCustomKvxOfficeTabSetStyler : public tabpaint::TFamilyStyler<TTabSetFamily, TKvxCustomOfficeTabSet> {
     PLAT_CLASS(TCustomKvxOfficeTabSetStyler)
 public:
     explicit TCustomKvxOfficeTabSetStyler(plat::TComponent* AOwner);
     ~TCustomKvxOfficeTabSetStyler() override;
 
-    TTabAppearance* TabAppearance() const { return FTabAppearance.get(); }
-    void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
-    TGlowButtonAppearance* GlowButtonAppearance() const { return FGlowButtonAppearance.get(); }
-    void SetGlowButtonAppearance(TGlowButtonAppearance* Value) { FGlowButtonAppearance->Assign(Value); }
     plat::TColor ButtonBorderColor() const { return FButtonBorderColor; }
     void SetButtonBorderColor(plat::TColor Value);
-
-    void RegisterStylerClient(TKvxCustomOfficeTabSet* Client);
-    void UnregisterStylerClient(TKvxCustomOfficeTabSet* Client);
-    void NotifyStylerClients(int Code);
-    int ClientCount() const { return FClients.Count(); }
 
     // Copies the tab appearance and button border colour; the glow button colours stay.
     void Assign(plat::TPersistent* Source) override;
 
-protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-
 private:
-    TDbgList FClients;
-    std::unique_ptr<TTabAppearance> FTabAppearance;
-    std::unique_ptr<TGlowButtonAppearance> FGlowButtonAppearance;
     plat::TColor FButtonBorderColor = plat::clNone;
 };
 
@@ -307,6 +261,8 @@ public:
     void SelectAdjacentTab();
 
     virtual void StylerChanged(int Code);
+    // The styler in use is going.
+    void StylerGone(plat::TComponent* Styler);
 
     // ---- Geometry ----
     plat::TRect GetButtonsRect() const override;
@@ -422,3 +378,5 @@ private:
 };
 
 } // namespace ui::tabset
+
+KVX_TAB_FAMILY_DECLARE(ui::tabset::TTabSetFamily)

@@ -119,4 +119,16 @@ TFaceColors BandFace(TColor Color, TColor ColorTo, TColor MirrorTo) {
     return f;
 }
 
+void PaintBandBackground(plat::TCanvas& Canvas, const TBandGradient& Back, const plat::TRect& R) {
+    if (Back.Color() != plat::clNone && Back.ColorTo() != plat::clNone) {
+        DrawSteppedGradient(Canvas, Back.Color(), Back.ColorTo(), Back.Steps(), R,
+                            Back.Direction() == gdHorizontal);
+    } else if (Back.Color() != plat::clNone) {
+        Canvas.Brush()->SetStyle(plat::bsSolid);
+        Canvas.Brush()->SetColor(Back.Color());
+        Canvas.Pen()->SetColor(Back.Color());
+        Canvas.FillRect(R);
+    }
+}
+
 } // namespace ui::tabpaint

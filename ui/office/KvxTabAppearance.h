@@ -103,6 +103,9 @@ template <class B> void DeclareBandGradientProperties(plat::TPropertyBuilder<B>&
         props.Event("OnChange", &B::OnChange);
 }
 
+// Fills R with the band's gradient, or with its colour where it has no far colour; none paints nothing.
+void PaintBandBackground(plat::TCanvas& Canvas, const TBandGradient& Back, const plat::TRect& R);
+
 // The states a tab face is painted in.
 enum TTabFaceState : uint8_t { tfsNormal, tfsHot, tfsSelected, tfsDisabled };
 

@@ -184,6 +184,21 @@ bool TKvxTabBand::ActiveTabShowsClose() const {
     return shows;
 }
 
+int TKvxTabBand::TabNeighbourSide(int Index) const {
+    if (Index < 0 || Index >= TabCount() || Index == FActiveIndex || FActiveIndex < 0)
+        return 0;
+    for (int i = FActiveIndex - 1; i >= 0; --i)
+        if (IsTabVisible(i)) {
+            if (i == Index)
+                return -1;
+            break;
+        }
+    for (int j = FActiveIndex + 1; j < TabCount(); ++j)
+        if (IsTabVisible(j))
+            return j == Index ? 1 : 0;
+    return 0;
+}
+
 void TKvxTabBand::ShowAndSelectTab(int Index) {
     if (Index >= 0 && Index < TabCount() && GetTabRect(Index).Left == -1) {
         int before = 0;
@@ -601,6 +616,81 @@ void TKvxTabBand::DrawButtonsFrame(TColor Border) {
     canvas.RoundRect(b.Left, b.Top, b.Right, b.Bottom, 5, 5);
 }
 
+TKvxTabBand::TTabImage TKvxTabBand::TabImage(TGDIPPicture* Picture, TGDIPPicture* DisabledPicture,
+                                             bool Enabled, int ImageIndex, bool EnabledLook) const {
+    TTabImage image;
+    TGDIPPicture* pic = Enabled || DisabledPicture->Empty() ? Picture : DisabledPicture;
+    if (!pic->Empty() && pic->MeasureImage()) {
+        image.Picture = pic;
+        image.Width = pic->Width();
+        image.Height = pic->Height();
+    } else if ((FImages || FDisabledImages) && ImageIndex >= 0) {
+        if (Enabled) {
+            image.List = FImages;
+            image.ListEnabled = EnabledLook;
+        } else if (FDisabledImages) {
+            image.List = FDisabledImages;
+        } else {
+            image.List = FImages;
+            image.ListEnabled = false;
+        }
+        if (image.List) {
+            image.Width = image.List->Width();
+            image.Height = image.List->Height();
+        }
+    }
+    return image;
+}
+
+TSize TKvxTabBand::MeasureCaption(const std::string& Caption, TFont* Font) const {
+    if (Caption.empty())
+        return TSize(0, 0);
+    if (!FMeasureBitmap) {
+        FMeasureBitmap = std::make_unique<TBitmap>();
+        FMeasureBitmap->SetSize(1, 1);
+    }
+    TCanvas* canvas = FMeasureBitmap->Canvas();
+    canvas->Font()->Assign(Font);
+    TRect r(0, 0, 1000, 100);
+    canvas->TextRect(r, Caption, DT_CALCRECT | DT_SINGLELINE);
+    return TSize(r.Width(), r.Height());
+}
+
+void TKvxTabBand::SkipRoundedStart(TRect& R) const {
+    const int s = GetLeftRoundingSpace();
+    if (Horizontal())
+        R.Left += s;
+    else if (RotatedSide() && FTabPosition == tpLeft)
+        R.Bottom -= s;
+    else if (RotatedSide())
+        R.Top += s;
+}
+
+void TKvxTabBand::SkipLeftMargin(TRect& Content, int HorizontalExtra) const {
+    const int lm = FStrip->LeftMargin();
+    if (Horizontal())
+        Content.Left += lm + HorizontalExtra;
+    else if (FTabPosition == tpLeft)
+        (FRotateTabLeftRight ? Content.Bottom -= lm : Content.Left += lm);
+    else
+        (FRotateTabLeftRight ? Content.Top += lm : Content.Left += lm + 3);
+}
+
+void TKvxTabBand::ReserveCloseRoom(TRect& Content, bool Active, bool ShowsClose) const {
+    if (!FButtons->CloseButton() || !FCloseOnTab || !ShowsClose)
+        return;
+    // An inactive tab keeps half the room; the active one all of it, on the button's side.
+    const int room = Active ? (FCloseOnTabPosition == cpLeft ? 22 : 0) : 11;
+    if (room == 0)
+        return;
+    if (Horizontal())
+        Content.Left += room;
+    else if (RotatedSide())
+        (FTabPosition == tpLeft ? Content.Bottom -= room : Content.Top += room);
+    else if (Active)
+        Content.Left += FTabPosition == tpRight ? room + 1 : room;
+}
+
 // ---- Mouse -----------------------------------------------------------------------------------------------
 
 void TKvxTabBand::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
@@ -685,6 +775,10 @@ void TKvxTabBand::MouseMove(TShiftState Shift, int X, int Y) {
         if (Application)
             Application->CancelHint();
     }
+}
+
+bool TKvxTabBand::MouseOnTab(int Index) const {
+    return GetTabRect(Index).Contains(ScreenToClient(Mouse->CursorPos()));
 }
 
 bool TKvxTabBand::MouseStillOnTabs() const {

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Timer.h"
@@ -56,6 +58,8 @@ public:
     bool IsTabVisible(int Index) const;
     int VisibleTabCount() const;
     bool ActiveTabShowsClose() const;
+    // -1 for the visible tab just before the active one, 1 for the one just after it, else 0.
+    int TabNeighbourSide(int Index) const;
 
     // ---- Geometry ----
     plat::TRect GetTabsBandRect() const;
@@ -83,6 +87,49 @@ public:
     TKvxGlowButton* ScrollPrevButton() const { return FScrollPrevButton; }
     TKvxGlowButton* ScrollNextButton() const { return FScrollNextButton; }
     virtual void CloseButtonClick(plat::TObject* Sender = nullptr) = 0;
+
+    // One step of a tab's fade, from its timer. Tab holds GlowTimer, GlowStep, GlowState and
+    // FreeGlowTimer(); Level and ClickLevel name its hover and selection levels. Band is the control the
+    // tab lies on (null once it left), Index its tab there and Repaint the tab to repaint (-1 the band).
+    template <class Tab>
+    static void StepGlow(Tab& T, int Tab::*Level, int Tab::*ClickLevel, TKvxTabBand* Band, int Index,
+                         int Repaint) {
+        int& level = T.*Level;
+        int& click = T.*ClickLevel;
+        if (T.GlowState == 0) {
+            level += T.GlowStep;
+            if (level > 100 && T.GlowStep > 0) {
+                // Fully lit: it stays so while the mouse is on it, else it fades out again.
+                if (Band && !Band->MouseOnTab(Index)) {
+                    level = 120;
+                    T.GlowStep = -kGlowStep;
+                    Band->SetHotTabIndex(-1);
+                    return;
+                }
+            } else if (level < 0 && T.GlowStep < 0) {
+                T.FreeGlowTimer();
+                T.GlowState = 2;
+                if (Band)
+                    Band->InvalidateTab(Repaint);
+            } else {
+                if (Band)
+                    Band->InvalidateTab(Repaint);
+                return;
+            }
+            click = 0;
+            level = level > 100 ? 120 : level < 0 ? -20 : level;
+        } else if (T.GlowState == 1) {
+            click += T.GlowStep;
+            if ((click > 100 && T.GlowStep > 0) || (click < 0 && T.GlowStep < 0)) {
+                T.FreeGlowTimer();
+                T.GlowState = 2;
+                click = 0;
+            } else if (Band) {
+                Band->InvalidateTab(Repaint);
+            }
+        }
+    }
+    bool MouseOnTab(int Index) const;
 
     // ---- Events ----
     plat::TNotifyEvent OnChange;
@@ -115,6 +162,24 @@ protected:
     // OnClick where one is set.
     void PopupTabList(plat::TPopupMenu* Menu, const TTabListClickEvent& OnClick);
     void DrawButtonsFrame(plat::TColor Border);
+
+    // The image a tab shows: its picture (its disabled one while disabled) when that can be measured,
+    // else its entry in the image lists, drawn enabled as EnabledLook says while the tab is enabled.
+    struct TTabImage {
+        TGDIPPicture* Picture = nullptr;
+        plat::TCustomImageList* List = nullptr;
+        bool ListEnabled = true;
+        int Width = 0, Height = 0;
+    };
+    TTabImage TabImage(TGDIPPicture* Picture, TGDIPPicture* DisabledPicture, bool Enabled, int ImageIndex,
+                       bool EnabledLook) const;
+    // The content rectangle of a tab: the rounded start of a shaped tab comes off, then the left margin
+    // (HorizontalExtra more along a horizontal band), then the close button's room on a tab showing one.
+    // The single-line extent of a caption in Font; none for an empty one.
+    plat::TSize MeasureCaption(const std::string& Caption, plat::TFont* Font) const;
+    void SkipRoundedStart(plat::TRect& R) const;
+    void SkipLeftMargin(plat::TRect& Content, int HorizontalExtra) const;
+    void ReserveCloseRoom(plat::TRect& Content, bool Active, bool ShowsClose) const;
 
     // A tab's fade: a 50 ms timer while it runs (owned by the tab, which frees it), its step and which
     // glow runs (0 hover, 1 selection, 2 none).
@@ -204,8 +269,39 @@ private:
     TKvxGlowButton* MakeButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click);
     void ListItemClick(plat::TObject* Sender);
 
+    // Measures captions: every tab rectangle is computed from them, many times per mouse move.
+    mutable std::unique_ptr<plat::TBitmap> FMeasureBitmap;
     TTabStripSettings* FStrip = nullptr;
     TTabButtonSettings* FButtons = nullptr;
 };
+
+// The properties both controls publish in the same order, in the three runs they stream them in; the
+// control's class comes first in each.
+template <class T> void DeclareTabBandLook(plat::TPropertyBuilder<T>& props) {
+    props.Enum("AntiAlias", &T::AntiAlias, &T::SetAntiAlias, kAntiAliasNames, aaClearType);
+    props.Object("ButtonSettings", &T::ButtonSettings, &T::SetButtonSettings);
+    props.Boolean("CloseOnTab", &T::CloseOnTab, &T::SetCloseOnTab, false);
+    props.Enum("CloseOnTabPosition", &T::CloseOnTabPosition, &T::SetCloseOnTabPosition, kCloseOnTabPosNames,
+               cpRight);
+    props.Component("DisabledImages", &T::DisabledImages, &T::SetDisabledImages);
+}
+
+template <class T> void DeclareTabBandHints(plat::TPropertyBuilder<T>& props) {
+    props.Component("Images", &T::Images, &T::SetImages);
+    props.Object("OfficeHint", &T::OfficeHint, &T::SetOfficeHint);
+}
+
+template <class T> void DeclareTabBandSides(plat::TPropertyBuilder<T>& props) {
+    props.Boolean("RotateTabLeftRight", &T::RotateTabLeftRight, &T::SetRotateTabLeftRight, true);
+    props.Boolean("ShowNonSelectedTabs", &T::ShowNonSelectedTabs, &T::SetShowNonSelectedTabs, false);
+}
+
+// Publishes events given as name and member, in that order.
+template <class T> void DeclareEvents(plat::TPropertyBuilder<T>&) {}
+template <class T, class M, class... Rest>
+void DeclareEvents(plat::TPropertyBuilder<T>& props, const char* Name, M Member, Rest... Others) {
+    props.Event(Name, Member);
+    DeclareEvents(props, Others...);
+}
 
 } // namespace ui::tabpaint

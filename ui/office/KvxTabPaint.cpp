@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/ui/ImageList.h"
@@ -741,6 +742,222 @@ void PaintTabShape(TCanvas& Canvas, const TRect& R, const TFaceColors& Colors, T
     }
     if (Focused)
         DrawFocusRings(graphics, R);
+}
+
+// ---- The pieces of a tab the tab set and the pager both draw ---------------------------------------------
+
+namespace {
+
+void Line(plat::TCanvas& Canvas, int X1, int Y1, int X2, int Y2) {
+    Canvas.MoveTo(X1, Y1);
+    Canvas.LineTo(X2, Y2);
+}
+
+} // namespace
+
+void PaintShapeInBitmap(plat::TBitmap& Bmp, plat::TRect D, const TFaceColors& Colors, TKvxTabShape Shape,
+                        TTabRounding Rounding, bool RotateTabLeftRight, plat::TTabPosition TabPosition) {
+    using namespace plat;
+    const TColor key = MixColors(Colors.BorderColor == clNone ? TColor(0) : Colors.BorderColor, 0xFFFFFF, 50);
+    TCanvas& bc = *Bmp.Canvas();
+    bc.Brush()->SetStyle(bsSolid);
+    bc.Brush()->SetColor(key);
+    bc.FillRect(TRect(0, 0, Bmp.Width(), Bmp.Height()));
+    switch (TabPosition) {
+    case tpTop:
+        D.Right -= 1;
+        break;
+    case tpBottom:
+        D.Right -= 1, D.Bottom -= 1;
+        break;
+    case tpLeft:
+        D.Bottom -= 1;
+        break;
+    case tpRight:
+        D.Right -= 1, D.Bottom -= 2;
+        break;
+    }
+    PaintTabShape(bc, D, Colors, Shape, false, Rounding, RotateTabLeftRight, TabPosition);
+    Bmp.SetTransparentColor(key);
+    Bmp.SetTransparent(true);
+}
+
+void DrawTabLight(plat::TCanvas& Canvas, const plat::TRect& R, plat::TTabPosition TabPosition,
+                  plat::TColor Color, bool Rotated, bool PagerEdges) {
+    using namespace plat;
+    const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+    Canvas.Pen()->SetStyle(psSolid);
+    Canvas.Pen()->SetWidth(1);
+    Canvas.Pen()->SetColor(Color);
+    if (TabPosition == tpTop || TabPosition == tpBottom) {
+        const int y = TabPosition == tpTop ? T + 3 : B - (PagerEdges ? 3 : 4);
+        Line(Canvas, L + 3, y, Rt - 3, y);
+    } else if (!Rotated) {
+        Line(Canvas, TabPosition == tpLeft ? L + 3 : L + 5, T + 3, TabPosition == tpLeft ? Rt - 5 : Rt - 3,
+             T + 3);
+    } else {
+        const int x = TabPosition == tpLeft ? L + 3 : Rt - 3;
+        Line(Canvas, x, T + 3, x, B - 3);
+    }
+}
+
+void DrawTabShadow(plat::TCanvas& Canvas, const plat::TRect& R, plat::TTabPosition TabPosition,
+                   plat::TColor Shadow, plat::TColor Outer, bool Rotated, bool PagerEdges) {
+    using namespace plat;
+    const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+    // The pager runs its side shadows to the tab's end and starts its bottom one a row lower.
+    const int sideEnd = PagerEdges ? Rt : Rt - 4, bottomStart = PagerEdges ? T + 4 : T + 3;
+    TPoint a1, a2, b1, b2;
+    switch (TabPosition) {
+    case tpTop:
+        a1 = {Rt, T + 3}, a2 = {Rt, B - 4}, b1 = {Rt + 1, T + 4}, b2 = {Rt + 1, B - 4};
+        break;
+    case tpBottom:
+        a1 = {Rt, bottomStart}, a2 = {Rt, B - 2}, b1 = {Rt + 1, bottomStart}, b2 = {Rt + 1, B - 3};
+        break;
+    case tpLeft: {
+        const int y = Rotated ? T - 1 : B, dy = Rotated ? -1 : 1;
+        a1 = {L + 3, y}, a2 = {sideEnd, y}, b1 = {L + 4, y + dy}, b2 = {sideEnd, y + dy};
+        break;
+    }
+    case tpRight:
+        a1 = {PagerEdges ? L + 3 : L, B}, a2 = {Rt - 3, B}, b1 = {PagerEdges ? L + 4 : L, B + 1},
+        b2 = {Rt - 4, B + 1};
+        break;
+    }
+    Canvas.Pen()->SetColor(Shadow);
+    Line(Canvas, a1.X, a1.Y, a2.X, a2.Y);
+    Canvas.Pen()->SetColor(Outer);
+    Line(Canvas, b1.X, b1.Y, b2.X, b2.Y);
+}
+
+void DrawTabHighlight(plat::TCanvas& Canvas, const plat::TRect& R, plat::TTabPosition TabPosition,
+                      const TFaceColors& Face, plat::TColor HighLight) {
+    using namespace plat;
+    const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
+    Canvas.Pen()->SetColor(MixColors(Face.Color, Face.BorderColor, 80));
+    switch (TabPosition) {
+    case tpTop:
+        Line(Canvas, L + 3, T + 1, Rt - 3, T + 1);
+        break;
+    case tpBottom:
+        Line(Canvas, L + 3, B - 2, Rt - 3, B - 2);
+        break;
+    case tpLeft:
+        Line(Canvas, L + 1, T + 3, L + 1, B - 3);
+        break;
+    case tpRight:
+        Line(Canvas, Rt - 2, T + 3, Rt - 2, B - 3);
+        break;
+    }
+    Canvas.Pen()->SetColor(HighLight);
+    switch (TabPosition) {
+    case tpTop:
+        Line(Canvas, L + 1, T + 3, L + 1, B - 5);
+        Line(Canvas, Rt - 2, T + 3, Rt - 2, B - 5);
+        break;
+    case tpBottom:
+        Line(Canvas, L + 1, B - 3, L + 1, T + 5);
+        Line(Canvas, Rt - 2, B - 3, Rt - 2, T + 5);
+        break;
+    case tpLeft:
+        Line(Canvas, L + 3, T + 1, Rt - 5, T + 1);
+        Line(Canvas, L + 3, B - 2, Rt - 5, B - 2);
+        break;
+    case tpRight:
+        Line(Canvas, L + 5, T + 1, Rt - 3, T + 1);
+        Line(Canvas, L + 5, B - 2, Rt - 3, B - 2);
+        break;
+    }
+}
+
+plat::TPoint PlaceTabImage(plat::TRect& Content, const plat::TRect& R, int IW, int IH,
+                           TImagePosition Position, plat::TTabPosition TabPosition, bool RotatedSide,
+                           int RightMargin, bool PagerEdges) {
+    using namespace plat;
+    TRect& c = Content;
+    const int cx = R.Left + (R.Width() - IW) / 2, cy = R.Top + (R.Height() - IH) / 2;
+    TPoint p;
+    if (!RotatedSide) {
+        switch (Position) {
+        case ipLeft:
+            p = {c.Left, cy}, c.Left += IW + 2;
+            break;
+        case ipTop:
+            p = {cx, c.Top}, c.Top += IH;
+            break;
+        case ipRight: {
+            p = {c.Right - IW - (TabPosition == tpRight ? 0 : RightMargin), cy};
+            const bool horizontal = TabPosition == tpTop || TabPosition == tpBottom;
+            c.Right = horizontal && !PagerEdges ? p.X : p.X - 2;
+            break;
+        }
+        case ipBottom:
+            p = {cx, c.Bottom - IH}, c.Bottom -= IH;
+            break;
+        }
+    } else if (TabPosition == tpLeft) {
+        switch (Position) {
+        case ipLeft:
+            p = {cx, c.Bottom - IH}, c.Bottom = p.Y - 2;
+            break;
+        case ipTop:
+            p = {c.Left, cy}, c.Left += IW;
+            break;
+        case ipRight:
+            p = {cx, c.Top + RightMargin}, c.Top = PagerEdges ? p.Y + 2 : p.Y + IH + 2;
+            break;
+        case ipBottom:
+            p = {c.Right - IW, cy}, c.Right -= IW;
+            break;
+        }
+    } else {
+        switch (Position) {
+        case ipLeft:
+            p = {cx, c.Top}, c.Top += IH + 2;
+            break;
+        case ipTop:
+            p = {c.Right - IW, cy}, c.Right -= IW;
+            break;
+        case ipRight:
+            p = {cx, c.Bottom - IH - RightMargin}, c.Bottom = PagerEdges ? p.Y - 2 : p.Y;
+            break;
+        case ipBottom:
+            p = {c.Left, cy}, c.Left += IW;
+            break;
+        }
+    }
+    return p;
+}
+
+void AlignImageToCaption(plat::TPoint& At, const plat::TRect& Text, const plat::TRect& Content, int IW,
+                         int IH, TImagePosition Position, plat::TTabPosition TabPosition, bool UprightSide,
+                         bool PagerEdges) {
+    using namespace plat;
+    if (TabPosition == tpTop || TabPosition == tpBottom) {
+        const int gap = PagerEdges ? 2 : 0;
+        if (Position == ipTop)
+            At.Y = std::max(4, Text.Top - IH - gap);
+        else if (Position == ipBottom)
+            At.Y = std::min(Text.Bottom + gap, Content.Bottom);
+    } else if (UprightSide) {
+        if (Position == ipTop)
+            At.Y = std::max(4, Text.Top - IH - 2);
+        else if (Position == ipBottom)
+            At.Y = std::max(4, Text.Bottom + 2);
+        else if (Position == ipRight)
+            At.X = Text.Right + 4;
+    } else if (TabPosition == tpLeft) {
+        if (Position == ipTop)
+            At.X = std::max(4, Text.Left - IW - 2);
+        else if (Position == ipBottom)
+            At.X = std::max(4, Text.Right + 2);
+    } else {
+        if (Position == ipTop)
+            At.X = std::max(4, Text.Right + 2);
+        else if (Position == ipBottom)
+            At.X = std::max(4, Text.Left - IW - 2);
+    }
 }
 
 } // namespace ui::tabpaint

@@ -18,6 +18,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 
 namespace plat {
+class TBitmap;
 class TCustomImageList;
 class TDeviceContext;
 } // namespace plat
@@ -139,5 +140,30 @@ std::unique_ptr<TGPGraphicsPath> BuildTabPath(const plat::TRect& R, TKvxTabShape
 void PaintTabShape(plat::TCanvas& Canvas, const plat::TRect& R, const TFaceColors& Colors, TKvxTabShape Shape,
                    bool Focused, TTabRounding Rounding, bool RotateTabLeftRight,
                    plat::TTabPosition TabPosition);
+
+// A tab's shaped face painted into Bmp over a key colour that then turns transparent. D is the face's
+// rectangle in the bitmap; the outline's last row or column along the band stays off it.
+void PaintShapeInBitmap(plat::TBitmap& Bmp, plat::TRect D, const TFaceColors& Colors, TKvxTabShape Shape,
+                        TTabRounding Rounding, bool RotateTabLeftRight, plat::TTabPosition TabPosition);
+
+// The edges a plain tab R draws over its face. Rotated false lays the light line of an upright side tab
+// across it; PagerEdges moves the lines the pager draws a pixel apart from the tab set's.
+void DrawTabLight(plat::TCanvas& Canvas, const plat::TRect& R, plat::TTabPosition TabPosition,
+                  plat::TColor Color, bool Rotated, bool PagerEdges);
+// The shadow beyond the tab's far side, in the shadow colour and, one pixel further, in Outer.
+void DrawTabShadow(plat::TCanvas& Canvas, const plat::TRect& R, plat::TTabPosition TabPosition,
+                   plat::TColor Shadow, plat::TColor Outer, bool Rotated, bool PagerEdges);
+// The line inside the outer edge blended from the face, and the highlight along both sides.
+void DrawTabHighlight(plat::TCanvas& Canvas, const plat::TRect& R, plat::TTabPosition TabPosition,
+                      const TFaceColors& Face, plat::TColor HighLight);
+
+// Where an image of IW by IH goes in the content rectangle Content of tab R; its room comes off Content.
+plat::TPoint PlaceTabImage(plat::TRect& Content, const plat::TRect& R, int IW, int IH,
+                           TImagePosition Position, plat::TTabPosition TabPosition, bool RotatedSide,
+                           int RightMargin, bool PagerEdges);
+// Moves an image above, below or beside the caption drawn in Text against it.
+void AlignImageToCaption(plat::TPoint& At, const plat::TRect& Text, const plat::TRect& Content, int IW,
+                         int IH, TImagePosition Position, plat::TTabPosition TabPosition, bool UprightSide,
+                         bool PagerEdges);
 
 } // namespace ui::tabpaint

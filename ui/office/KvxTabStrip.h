@@ -131,6 +131,57 @@ protected:
     std::unique_ptr<TGDIPPicture> FClosePicture, FListPicture, FPrevPicture, FNextPicture;
 };
 
+// The pictures' and the hints' properties of the glow buttons in the order Order names them ('C'lose,
+// 'L'ist, 'P'rev, 'N'ext); each family publishes the list button's under its own names. A picture is
+// stored only when it is not the built-in one.
+template <class B, class G, class S>
+void DeclareButtonPictureProperties(plat::TPropertyBuilder<B>& props, const char* Order, const char* ListName,
+                                    G ListGet, S ListSet) {
+    for (const char* c = Order; *c; ++c)
+        switch (*c) {
+        case 'C':
+            props.Object("CloseButtonPicture", &B::CloseButtonPicture, &B::SetCloseButtonPicture)
+                .Stored(&B::IsCloseButtonPictureStored);
+            break;
+        case 'L':
+            props.Object(ListName, ListGet, ListSet).Stored(&B::IsListButtonPictureStored);
+            break;
+        case 'P':
+            props
+                .Object("ScrollButtonPrevPicture", &B::ScrollButtonPrevPicture,
+                        &B::SetScrollButtonPrevPicture)
+                .Stored(&B::IsScrollButtonPrevPictureStored);
+            break;
+        case 'N':
+            props
+                .Object("ScrollButtonNextPicture", &B::ScrollButtonNextPicture,
+                        &B::SetScrollButtonNextPicture)
+                .Stored(&B::IsScrollButtonNextPictureStored);
+            break;
+        }
+}
+
+template <class B, class H>
+void DeclareButtonHintProperties(plat::TPropertyBuilder<B>& props, const char* Order, const char* ListName,
+                                 H ListHint, const char* ListDefault) {
+    for (const char* c = Order; *c; ++c)
+        switch (*c) {
+        case 'C':
+            props.String("CloseButtonHint", &B::CloseButtonHint, &B::CloseButtonHint, "Close");
+            break;
+        case 'L':
+            props.String(ListName, ListHint, ListHint, ListDefault);
+            break;
+        case 'P':
+            props.String("ScrollButtonPrevHint", &B::ScrollButtonPrevHint, &B::ScrollButtonPrevHint,
+                         "Previous");
+            break;
+        case 'N':
+            props.String("ScrollButtonNextHint", &B::ScrollButtonNextHint, &B::ScrollButtonNextHint, "Next");
+            break;
+        }
+}
+
 // Position counts the visible tabs scrolled out at the start of the band.
 class TTabScroller {
 public:
