@@ -578,7 +578,9 @@ constexpr TStylerPreset Obsidian() {
     p.CompactGlowWrites = false;
     p.Pager.Tab.BackGroundVertical = true;
     p.Pager.Tab.BackGround = {0x535353, 0x404040};
-    p.Pager.Tab.Text = {0xFFFFFF, 0xFFFFFF, 0x000000, 0x808080};
+    // White only on the dark band: the hot and selected faces stay the light ones of Luna, so their
+    // captions are dark, as Whidbey's are on its light faces over a dark band.
+    p.Pager.Tab.Text = {0xFFFFFF, 0x000000, 0x000000, 0x808080};
     return p;
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gfx/Bitmap.h"
+#include "platform/gfx/GfxResources.h"
 #include "platform/rtl/Exception.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
@@ -112,8 +114,15 @@ protected:
         auto* page = new TKvxPage(Form);
         page->SetCaption("Home");
         page->AssignPager(Pager);
+        Pager->SetActivePage(page);
         Strip = new TKvxQuickAccessToolBar(Form);
         Strip->SetParent(Pager);
+        Glyphs = new TImageList(Form);
+        for (const char* name : {"DBIMGFIRST", "DBIMGPRIOR", "DBIMGNEXT", "DBIMGLAST"}) {
+            TBitmap glyph;
+            LoadBitmapResource(glyph, name);
+            Glyphs->AddMasked(&glyph, clFuchsia);
+        }
         Pager->Loaded();
         Form->Show();
         Driver.Pump();
@@ -124,6 +133,8 @@ protected:
         auto* b = new TKvxGlowButton(Form);
         b->SetBounds(1000, 0, 22, 22);
         b->SetShortCutHint(Tip);
+        b->SetImages(Glyphs);
+        b->SetImageIndex(Strip->ControlCount() % Glyphs->Count());
         b->SetParent(Strip);
         b->OnClick = [this](TObject*) { ++Clicks; };
         return b;
@@ -133,6 +144,7 @@ protected:
     TForm* Form = nullptr;
     TKvxToolBarPager* Pager = nullptr;
     TKvxQuickAccessToolBar* Strip = nullptr;
+    TImageList* Glyphs = nullptr;
     int Clicks = 0;
 };
 
@@ -241,7 +253,8 @@ TEST_F(QuickAccessOnPagerTest, KeyTipsMatchPressAndNarrow) {
 }
 
 TEST_F(QuickAccessOnPagerTest, BelowThePagesTheStripFillsTheRow) {
-    AddButton();
+    for (int i = 0; i < 3; ++i)
+        AddButton();
     const int h = Pager->Height();
     Pager->SetShowQATBelow(true);
     Driver.Pump();

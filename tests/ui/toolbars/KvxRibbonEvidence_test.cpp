@@ -219,6 +219,28 @@ TEST_P(RibbonEvidenceTest, TheMinimizedPagerWithItsPopup) {
     Pager->Persistence()->SetEnabled(false);
 }
 
+TEST_P(RibbonEvidenceTest, ACompactedToolbarWithItsWindowOpen) {
+    TKvxPage* home = Pager->Pages(0);
+    TKvxToolBar* view = home->GetPageToolBar(2);
+    view->SetImages(Large);
+    view->SetCompactCaption("View");
+    view->SetCompactImageIndex(4);
+    view->SetCompact(true);
+    Driver.Pump();
+    ASSERT_TRUE(view->IsCompacted());
+    Driver.Click(view->CompactButton());
+    Driver.Pump();
+    TCompactWindow* window = view->CompactWindow();
+    ASSERT_TRUE(window && window->Visible());
+    EXPECT_TRUE(view->CompactButton()->Down()) << "the button stays pressed while its window shows";
+    const TRect popup = ScreenBounds(window);
+    TRect area = ScreenBounds(Form);
+    area.Bottom = popup.Bottom + 4;
+    area.Right = std::max(area.Right, popup.Right + 4);
+    auto shot = Driver.RenderScreen(area);
+    TTestDriver::SavePng(*shot, Png("compact-open"));
+}
+
 TEST_P(RibbonEvidenceTest, MDIButtonsOfAMaximizedChild) {
     TForm* frame = NewForm<TForm>(Application);
     frame->SetFormStyle(fsMDIForm);
@@ -229,6 +251,7 @@ TEST_P(RibbonEvidenceTest, MDIButtonsOfAMaximizedChild) {
     auto* page = new TKvxPage(frame);
     page->SetCaption("Home");
     page->AssignPager(pager);
+    pager->SetActivePage(page);
     pager->Loaded();
     pager->SetAutoMDIButtons(true);
     frame->Show();

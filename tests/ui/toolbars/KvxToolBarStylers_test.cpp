@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -143,6 +144,31 @@ TEST(ToolBarOfficeStyler, EveryPresetWritesItsMainColours) {
         EXPECT_EQ(s.WideQATInset(), row.Style == bsOffice2007Obsidian);
         // The compact glow look starts as a copy of the glow look.
         EXPECT_EQ(s.CompactGlowButtonAppearance()->Color(), row.Glow);
+    }
+}
+
+// The pager's hot and selected tabs (the focused active tab shows the hot look) carry their caption on
+// their own face: in every style the caption's colour must stand out from each of the face's colours.
+TEST(ToolBarOfficeStyler, TabCaptionsStandOutOnTheirHotAndSelectedFaces) {
+    const auto luminance = [](TColor C) {
+        return (299 * (C & 0xFF) + 587 * ((C >> 8) & 0xFF) + 114 * ((C >> 16) & 0xFF)) / 1000;
+    };
+    TKvxToolBarOfficeStyler s(nullptr);
+    for (int style = bsOffice2003Blue; style <= bsOfficeXP; ++style) {
+        if (style == bsCustom)
+            continue;
+        s.SetStyle(static_cast<TToolBarStyle>(style));
+        for (const tabpaint::TTabFaceState state : {tabpaint::tfsHot, tabpaint::tfsSelected}) {
+            const tabpaint::TFaceColors face = s.TabAppearance()->FaceColors(state);
+            const TColor text = s.TabAppearance()->TextColorOf(state);
+            for (const TColor c : {face.Color, face.ColorTo, face.ColorMirror, face.ColorMirrorTo}) {
+                if (c == clNone || IsSystemColor(c) || IsSystemColor(text))
+                    continue;
+                EXPECT_GE(std::abs(luminance(text) - luminance(c)), 100)
+                    << "style " << style << ", state " << static_cast<int>(state) << std::hex << ": text "
+                    << text << " on " << c;
+            }
+        }
     }
 }
 
