@@ -158,12 +158,9 @@ void TCustomKvxOfficePagerStyler::SetRoundedPageCorners(bool Value) {
 }
 
 void TCustomKvxOfficePagerStyler::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TCustomKvxOfficePagerStyler*>(Source);
-    if (!src) {
-        TComponent::Assign(Source);
+    auto* src = AssignTabColors<TCustomKvxOfficePagerStyler>(Source);
+    if (!src)
         return;
-    }
-    TabAppearance()->Assign(src->TabAppearance());
     FPageAppearance->Assign(src->PageAppearance());
     SetRoundedPageCorners(src->RoundedPageCorners());
 }
@@ -267,10 +264,7 @@ void TKvxOfficePager::Notification(TComponent* AComponent, TOperation Operation)
     TKvxTabBand::Notification(AComponent, Operation);
     if (Operation != opRemove || (ComponentState() & csDestroying))
         return;
-    if (AComponent == FPagerStyler)
-        SetKvxOfficePagerStyler(nullptr);
-    if (AComponent == FInternalStyler)
-        FInternalStyler = nullptr;
+    StylerGone(AComponent);
     if (AComponent == PopupMenu())
         SetPopupMenu(nullptr);
     if (AComponent == FHookedForm) {
@@ -293,18 +287,9 @@ uint32_t TKvxOfficePager::GetVersionNr() const {
 // ---- Properties ----------------------------------------------------------------------------------------
 
 void TKvxOfficePager::SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value) {
-    if (Value == FPagerStyler && Value)
+    if (!TCustomKvxOfficePagerStyler::Switch(this, FPagerStyler, FCurrentStyler, FInternalStyler, Value,
+                                             false))
         return;
-    if (FPagerStyler && FPagerStyler != FInternalStyler) {
-        FPagerStyler->UnregisterStylerClient(this);
-        FPagerStyler->RemoveFreeNotification(this);
-    }
-    FPagerStyler = Value;
-    FCurrentStyler = Value ? Value : FInternalStyler;
-    if (Value) {
-        Value->RegisterStylerClient(this);
-        Value->FreeNotification(this);
-    }
     if (!(ComponentState() & (csDestroying | csLoading)))
         for (int i = 0; i < FPages.Count(); ++i)
             Pages(i)->Invalidate();
@@ -346,6 +331,8 @@ void TKvxOfficePager::SetPageMargin(int Value) {
 void TKvxOfficePager::StylerGone(TComponent* Styler) {
     if (FPagerStyler == Styler)
         SetKvxOfficePagerStyler(nullptr);
+    if (FInternalStyler == Styler)
+        FInternalStyler = nullptr;
 }
 
 void TKvxOfficePager::StylerChanged(int Code) {
@@ -519,13 +506,7 @@ TRect TKvxOfficePager::GetPageRect() const {
 
 TRect TKvxOfficePager::GetButtonsRect() const {
     const int W = Width(), H = Height(), TH = FTabSettings->Height(), O = FTabOffset;
-    int extent = 3;
-    if (FScroller.Visible())
-        extent += 41;
-    if (FButtonSettings->PageListButton())
-        extent += 21;
-    if (FButtonSettings->CloseButton() && !FCloseOnTab)
-        extent += 21;
+    const int extent = ButtonsExtent();
     const int far = (Horizontal() ? W : H) - FTabSettings->EndMargin() - FPageMargin - 3;
     const int nearEnd = far - extent;
     switch (FTabPosition) {

@@ -381,6 +381,7 @@ protected:
     void TabClickSelected(int OldIndex, int Index) override;
     void TabPressed(plat::TMouseButton Button, int Index) override;
     void TabHovered(int) override { Invalidate(); }
+    void MouseLeft() override;
 
 private:
     friend class TKvxOfficePage;

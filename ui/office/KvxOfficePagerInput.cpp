@@ -160,27 +160,21 @@ void TKvxOfficePager::ShortCutKey(uint16_t Key) {
 
 // ---- Messages --------------------------------------------------------------------------------------------
 
+void TKvxOfficePager::MouseLeft() {
+    if (FHotTabIndex >= 0 && FHotTabIndex == FActiveIndex) {
+        FHotTabIndex = -1;
+        Invalidate();
+    } else if (FHotTabIndex >= 0 && FHotTabIndex < PageCount()) {
+        FadeOutHotTab();
+    }
+}
+
 void TKvxOfficePager::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case WM_DESTROY:
         if (!Designing())
             UnhookForm();
         break;
-    case CM_MOUSELEAVE: {
-        TKvxTabBand::WndProc(Message);
-        FHintTabIndex = -1;
-        if (Designing())
-            return;
-        if (MouseStillOnTabs())
-            return;
-        if (FHotTabIndex >= 0 && FHotTabIndex == FActiveIndex) {
-            FHotTabIndex = -1;
-            Invalidate();
-        } else if (FHotTabIndex >= 0 && FHotTabIndex < PageCount()) {
-            FadeOutHotTab();
-        }
-        return;
-    }
     case CM_HINTSHOW: {
         auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
         if (info) {
@@ -236,16 +230,6 @@ void TKvxOfficePager::WndProc(TMessage& Message) {
     case WM_KILLFOCUS:
         if (FShortCutHintsShowing)
             HideShortCutHints();
-        break;
-    case CM_DESIGNHITTEST:
-        if (Designing()) {
-            const int x = static_cast<int16_t>(Message.LParamLo()),
-                      y = static_cast<int16_t>(Message.LParamHi());
-            if (GetTabsRect().Contains(TPoint(x, y)) && TabAtPos(x, y) >= 0) {
-                Message.Result = 1;
-                return;
-            }
-        }
         break;
     default:
         break;

@@ -66,17 +66,9 @@ void WritePagePreset(TVistaBackground& A, const TPagePreset& P) {
     A.SetGradientMirror(ggVertical);
 }
 
-bool Designing(const TComponent* C) {
-    return (C->ComponentState() & csDesigning) != 0;
-}
-
 } // namespace
 
-TKvxOfficePagerOfficeStyler::TKvxOfficePagerOfficeStyler(TComponent* AOwner)
-    : TCustomKvxOfficePagerStyler(AOwner) {
-    if (!Designing(this)) {
-        FNotifierWindow = TThemeNotifierWindow::CreateFor(this, [this](TObject*) { ApplyAutoThemeStyle(); });
-    }
+TKvxOfficePagerOfficeStyler::TKvxOfficePagerOfficeStyler(TComponent* AOwner) : TFamilyOfficeStyler(AOwner) {
     // The detour makes the setter write the first preset.
     SetStyle(psWindowsXP);
     SetStyle(psOffice2003Blue);
@@ -102,24 +94,6 @@ void TKvxOfficePagerOfficeStyler::SetStyle(TOfficePagerStyle Value) {
             SetPageEdgeBlendPercent(80);
     }
     NotifyStylerClients(scPageAppearance);
-}
-
-void TKvxOfficePagerOfficeStyler::ApplyAutoThemeStyle() {
-    if (!FAutoThemeAdapt)
-        return;
-    SetStyle(static_cast<TOfficePagerStyle>(tabpaint::DesktopSchemeStyle()));
-}
-
-void TKvxOfficePagerOfficeStyler::Loaded() {
-    TCustomKvxOfficePagerStyler::Loaded();
-    if (!Designing(this))
-        ApplyAutoThemeStyle();
-}
-
-void TKvxOfficePagerOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomKvxOfficePagerStyler::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FNotifierWindow)
-        FNotifierWindow = nullptr;
 }
 
 } // namespace ui::pager

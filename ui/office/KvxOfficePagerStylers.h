@@ -8,6 +8,7 @@
 #include "ui/drawing/KvxStyleIF.h"
 #include "ui/drawing/KvxThemeNotifier.h"
 #include "ui/office/KvxOfficePager.h"
+#include "ui/office/KvxTabOfficeStyler.h"
 
 namespace ui::pager {
 
@@ -32,29 +33,13 @@ inline constexpr const char* kOfficePagerStyleNames[] = {
 static_assert(std::size(kOfficePagerStyleNames) == psOffice2007Silver + 1);
 static_assert(std::size(kOfficePagerStyleNames) == std::size(kKVXStyleNames));
 
-class TKvxOfficePagerOfficeStyler : public TCustomKvxOfficePagerStyler, public IStyleable {
+class TKvxOfficePagerOfficeStyler
+    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficePagerStyler, TOfficePagerStyle> {
     PLAT_CLASS(TKvxOfficePagerOfficeStyler)
 public:
     explicit TKvxOfficePagerOfficeStyler(plat::TComponent* AOwner);
-
-    TOfficePagerStyle Style() const { return FStyle; }
     // Writes the style's colour set (none for psCustom), then tells the pagers (code 2).
-    void SetStyle(TOfficePagerStyle Value);
-    bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-    void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
-    void ApplyAutoThemeStyle();
-    TThemeNotifierWindow* NotifierWindow() const { return FNotifierWindow; }
-
-    void ApplyStyle(TKVXStyle Value) override { SetStyle(static_cast<TOfficePagerStyle>(Value)); }
-    void Loaded() override;
-
-protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-
-private:
-    TOfficePagerStyle FStyle = psOffice2003Blue;
-    bool FAutoThemeAdapt = false;
-    TThemeNotifierWindow* FNotifierWindow = nullptr;
+    void SetStyle(TOfficePagerStyle Value) override;
 };
 
 } // namespace ui::pager

@@ -125,13 +125,8 @@ void TCustomKvxOfficeTabSetStyler::SetButtonBorderColor(TColor Value) {
 }
 
 void TCustomKvxOfficeTabSetStyler::Assign(TPersistent* Source) {
-    auto* src = dynamic_cast<TCustomKvxOfficeTabSetStyler*>(Source);
-    if (!src) {
-        TComponent::Assign(Source);
-        return;
-    }
-    TabAppearance()->Assign(src->TabAppearance());
-    SetButtonBorderColor(src->ButtonBorderColor());
+    if (auto* src = AssignTabColors<TCustomKvxOfficeTabSetStyler>(Source))
+        SetButtonBorderColor(src->ButtonBorderColor());
 }
 
 // ---- Tabs ------------------------------------------------------------------------------------------------
@@ -379,12 +374,8 @@ void TKvxCustomOfficeTabSet::FinishLoading() {
 
 void TKvxCustomOfficeTabSet::Notification(TComponent* AComponent, TOperation Operation) {
     TKvxTabBand::Notification(AComponent, Operation);
-    if (Operation != opRemove || (ComponentState() & csDestroying))
-        return;
-    if (AComponent == FTabSetStyler)
-        SetKvxOfficeTabSetStyler(nullptr);
-    if (AComponent == FInternalStyler)
-        FInternalStyler = nullptr;
+    if (Operation == opRemove && !(ComponentState() & csDestroying))
+        StylerGone(AComponent);
 }
 
 std::string TKvxCustomOfficeTabSet::Version() const {
@@ -400,20 +391,9 @@ uint32_t TKvxCustomOfficeTabSet::GetVersionNr() const {
 // ---- Properties ----------------------------------------------------------------------------------------
 
 void TKvxCustomOfficeTabSet::SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) {
-    if (Value == FTabSetStyler && Value)
+    if (!TCustomKvxOfficeTabSetStyler::Switch(this, FTabSetStyler, FCurrentStyler, FInternalStyler, Value,
+                                              true))
         return;
-    if (FTabSetStyler && FTabSetStyler != FInternalStyler) {
-        FTabSetStyler->UnregisterStylerClient(this);
-        FTabSetStyler->RemoveFreeNotification(this);
-    }
-    if (FInternalStyler)
-        FInternalStyler->UnregisterStylerClient(this);
-    FTabSetStyler = Value;
-    FCurrentStyler = Value ? Value : FInternalStyler;
-    if (FCurrentStyler)
-        FCurrentStyler->RegisterStylerClient(this);
-    if (Value)
-        Value->FreeNotification(this);
     StylerChanged(0);
     Invalidate();
 }
@@ -426,6 +406,8 @@ void TKvxCustomOfficeTabSet::SetButtonSettings(TTabSetButtonSettings* Value) {
 void TKvxCustomOfficeTabSet::StylerGone(TComponent* Styler) {
     if (FTabSetStyler == Styler)
         SetKvxOfficeTabSetStyler(nullptr);
+    if (FInternalStyler == Styler)
+        FInternalStyler = nullptr;
 }
 
 void TKvxCustomOfficeTabSet::StylerChanged(int Code) {
@@ -550,13 +532,7 @@ void TKvxCustomOfficeTabSet::CloseButtonClick(TObject*) {
 TRect TKvxCustomOfficeTabSet::GetButtonsRect() const {
     const TRect c = ClientRect();
     const int h = FTabSettings->Height();
-    int extent = 3;
-    if (FScroller.Visible())
-        extent += 41;
-    if (FButtonSettings->TabListButton())
-        extent += 21;
-    if (FButtonSettings->CloseButton() && !FCloseOnTab)
-        extent += 21;
+    const int extent = ButtonsExtent();
     TRect r;
     if (Horizontal()) {
         r.Top = FTabPosition == tpTop ? c.Top + FTabOffset : c.Bottom - h - FTabOffset;
@@ -979,28 +955,21 @@ void TKvxCustomOfficeTabSet::TabListButtonClick(TObject*) {
     PopupTabList(FListMenu, OnTabListClick);
 }
 
+void TKvxCustomOfficeTabSet::MouseLeft() {
+    // The active tab has no hover glow to fade; it only stops being hot.
+    const int h = FHotTabIndex;
+    if (h != FActiveIndex) {
+        if (h == -1)
+            return;
+        if (h >= 0 && h < FTabs->Count())
+            StartTabGlow(h, -kGlowStep, 0);
+    }
+    FHotTabIndex = -1;
+    InvalidateTab(h);
+}
+
 void TKvxCustomOfficeTabSet::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case CM_MOUSELEAVE: {
-        TKvxTabBand::WndProc(Message);
-        FHintTabIndex = -1;
-        if (Designing())
-            return;
-        // Onto a glow button inside the tabs: the tab stays lit.
-        if (MouseStillOnTabs())
-            return;
-        // The active tab has no hover glow to fade; it only stops being hot.
-        const int h = FHotTabIndex;
-        if (h != FActiveIndex) {
-            if (h == -1)
-                return;
-            if (h >= 0 && h < FTabs->Count())
-                StartTabGlow(h, -kGlowStep, 0);
-        }
-        FHotTabIndex = -1;
-        InvalidateTab(h);
-        return;
-    }
     case CM_HINTSHOW: {
         auto* info = reinterpret_cast<THintInfo*>(Message.LParam);
         if (info) {
@@ -1015,17 +984,6 @@ void TKvxCustomOfficeTabSet::WndProc(TMessage& Message) {
         }
         return;
     }
-    case CM_DESIGNHITTEST:
-        if (Designing()) {
-            const int x = static_cast<int16_t>(Message.LParamLo()),
-                      y = static_cast<int16_t>(Message.LParamHi());
-            if (GetTabsRect().Contains(TPoint(x, y)) && (GetAsyncKeyState(VK_LBUTTON) & 0x8000) &&
-                TabAtPos(x, y) >= 0) {
-                Message.Result = 1;
-                return;
-            }
-        }
-        break;
     default:
         break;
     }

@@ -33,17 +33,9 @@ struct TRegistrar {
     TRegistrar() { RegisterClasses({&TKvxOfficeTabSetOfficeStyler::StaticClass()}); }
 } registrar;
 
-bool Designing(const TComponent* C) {
-    return (C->ComponentState() & csDesigning) != 0;
-}
-
 } // namespace
 
-TKvxOfficeTabSetOfficeStyler::TKvxOfficeTabSetOfficeStyler(TComponent* AOwner)
-    : TCustomKvxOfficeTabSetStyler(AOwner) {
-    if (!Designing(this)) {
-        FNotifierWindow = TThemeNotifierWindow::CreateFor(this, [this](TObject*) { ApplyAutoThemeStyle(); });
-    }
+TKvxOfficeTabSetOfficeStyler::TKvxOfficeTabSetOfficeStyler(TComponent* AOwner) : TFamilyOfficeStyler(AOwner) {
     // The detour makes the setter write the first preset.
     FStyle = tsOffice2003Blue;
     SetStyle(tsWindowsXP);
@@ -62,24 +54,6 @@ void TKvxOfficeTabSetOfficeStyler::SetStyle(TOfficeTabSetStyle Value) {
         tabpaint::WriteGlowFaces(*GlowButtonAppearance(), tabpaint::kOfficeGlowPresets[Value]);
     }
     NotifyStylerClients(scPreset);
-}
-
-void TKvxOfficeTabSetOfficeStyler::ApplyAutoThemeStyle() {
-    if (!FAutoThemeAdapt)
-        return;
-    SetStyle(static_cast<TOfficeTabSetStyle>(tabpaint::DesktopSchemeStyle()));
-}
-
-void TKvxOfficeTabSetOfficeStyler::Loaded() {
-    TCustomKvxOfficeTabSetStyler::Loaded();
-    if (!Designing(this))
-        ApplyAutoThemeStyle();
-}
-
-void TKvxOfficeTabSetOfficeStyler::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomKvxOfficeTabSetStyler::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FNotifierWindow)
-        FNotifierWindow = nullptr;
 }
 
 } // namespace ui::tabset

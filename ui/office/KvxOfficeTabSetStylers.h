@@ -8,6 +8,7 @@
 #include "ui/drawing/KvxStyleIF.h"
 #include "ui/office/KvxAppStyler.h"
 #include "ui/office/KvxOfficeTabSet.h"
+#include "ui/office/KvxTabOfficeStyler.h"
 
 namespace ui::tabset {
 
@@ -32,29 +33,13 @@ inline constexpr const char* kOfficeTabSetStyleNames[] = {
 static_assert(std::size(kOfficeTabSetStyleNames) == tsOffice2007Silver + 1);
 static_assert(std::size(kOfficeTabSetStyleNames) == std::size(kKVXStyleNames));
 
-class TKvxOfficeTabSetOfficeStyler : public TCustomKvxOfficeTabSetStyler, public IStyleable {
+class TKvxOfficeTabSetOfficeStyler
+    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficeTabSetStyler, TOfficeTabSetStyle> {
     PLAT_CLASS(TKvxOfficeTabSetOfficeStyler)
 public:
     explicit TKvxOfficeTabSetOfficeStyler(plat::TComponent* AOwner);
-
-    TOfficeTabSetStyle Style() const { return FStyle; }
-    // Writes the style's colour set (none for tsCustom), then tells the tab sets (code 2).
-    void SetStyle(TOfficeTabSetStyle Value);
-    bool AutoThemeAdapt() const { return FAutoThemeAdapt; }
-    void SetAutoThemeAdapt(bool Value) { FAutoThemeAdapt = Value; }
-    void ApplyAutoThemeStyle();
-    TThemeNotifierWindow* NotifierWindow() const { return FNotifierWindow; }
-
-    void ApplyStyle(TKVXStyle Value) override { SetStyle(static_cast<TOfficeTabSetStyle>(Value)); }
-    void Loaded() override;
-
-protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-
-private:
-    TOfficeTabSetStyle FStyle = tsOffice2003Blue;
-    bool FAutoThemeAdapt = false;
-    TThemeNotifierWindow* FNotifierWindow = nullptr;
+    // Writes the style's colour set (none for tsCustom), then tells the tabs (code 2).
+    void SetStyle(TOfficeTabSetStyle Value) override;
 };
 
 } // namespace ui::tabset

@@ -7,6 +7,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Paint.h"
@@ -230,6 +231,17 @@ bool TKvxTabBand::UnrotatedSide() const {
 
 bool TKvxTabBand::ButtonsShown() const {
     return FScroller.Visible() || FButtons->ListButton() || (FButtons->CloseButton() && !FCloseOnTab);
+}
+
+int TKvxTabBand::ButtonsExtent() const {
+    int extent = 3;
+    if (FScroller.Visible())
+        extent += 41;
+    if (FButtons->ListButton())
+        extent += 21;
+    if (FButtons->CloseButton() && !FCloseOnTab)
+        extent += 21;
+    return extent;
 }
 
 TRect TKvxTabBand::GetTabsBandRect() const {
@@ -818,6 +830,23 @@ void TKvxTabBand::WndProc(TMessage& Message) {
         }
         return;
     }
+    case CM_MOUSELEAVE:
+        TCustomControl::WndProc(Message);
+        FHintTabIndex = -1;
+        if (!Designing() && !MouseStillOnTabs())
+            MouseLeft();
+        return;
+    case CM_DESIGNHITTEST:
+        if (Designing()) {
+            const int x = static_cast<int16_t>(Message.LParamLo()),
+                      y = static_cast<int16_t>(Message.LParamHi());
+            const bool held = !DesignHitNeedsButton() || (GetAsyncKeyState(VK_LBUTTON) & 0x8000);
+            if (GetTabsRect().Contains(TPoint(x, y)) && held && TabAtPos(x, y) >= 0) {
+                Message.Result = 1;
+                return;
+            }
+        }
+        break;
     case CM_DIALOGCHAR:
         for (int i = 0; i < TabCount(); ++i)
             if (IsAccel(static_cast<char32_t>(Message.WParam), TabCaption(i)) && TabShown(i) && CanFocus()) {

@@ -152,6 +152,8 @@ protected:
     bool RotatedSide() const;
     bool UnrotatedSide() const;
     bool ButtonsShown() const;
+    // The length of the glow buttons' frame along the band.
+    int ButtonsExtent() const;
     // The tab's index after its list entry or its key was picked: scrolls it into view and selects it.
     void ShowAndSelectTab(int Index);
     bool CalcTabRect(int FromIndex, int ToIndex, plat::TRect& R, bool UseScroll) const;
@@ -229,6 +231,10 @@ protected:
     virtual void TabHovered(int Index) = 0;
     // The mouse left the band.
     virtual void BandLeft() {}
+    // The mouse left the control, and not onto a glow button over the tabs.
+    virtual void MouseLeft() = 0;
+    // Whether the designer's click on a tab needs the left button held.
+    virtual bool DesignHitNeedsButton() const { return false; }
 
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;

@@ -133,12 +133,44 @@ public:
     }
     int ClientCount() const { return FClients.Count(); }
 
+    // Switches C from the styler it has (Assigned, or Internal when none) to Value, or back to Internal
+    // for null: C leaves the old styler's clients and free notifications and joins Value's. With
+    // FollowInternal C is a client of Internal too while that is the one in use. False when nothing changed.
+    template <class S>
+    static bool Switch(Client* C, S*& Assigned, S*& Current, S* Internal, S* Value, bool FollowInternal) {
+        if (Value == Assigned && Value)
+            return false;
+        if (Assigned && Assigned != Internal) {
+            Assigned->UnregisterStylerClient(C);
+            Assigned->RemoveFreeNotification(C);
+        }
+        if (FollowInternal && Internal)
+            Internal->UnregisterStylerClient(C);
+        Assigned = Value;
+        Current = Value ? Value : Internal;
+        if (Current && (Value || FollowInternal))
+            Current->RegisterStylerClient(C);
+        if (Value)
+            Value->FreeNotification(C);
+        return true;
+    }
+
 protected:
     explicit TFamilyStyler(plat::TComponent* AOwner)
         : plat::TComponent(AOwner), FTabAppearance(std::make_unique<TAppearance>()),
           FGlowButtonAppearance(std::make_unique<TGlowButtonAppearance>()) {
         FTabAppearance->OnChange = [this](plat::TObject*) { NotifyStylerClients(kStylerTabAppearance); };
         FGlowButtonAppearance->OnChange = [this](plat::TObject*) { NotifyStylerClients(kStylerGlowButtons); };
+    }
+
+    // Source as a styler of type S with its tab colours copied here; else null, Source handed on.
+    template <class S> S* AssignTabColors(plat::TPersistent* Source) {
+        auto* src = dynamic_cast<S*>(Source);
+        if (!src)
+            plat::TComponent::Assign(Source);
+        else
+            FTabAppearance->Assign(src->TabAppearance());
+        return src;
     }
 
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override {
