@@ -105,8 +105,6 @@ bool IsDesigning(const TComponent* C) {
     return C && (C->ComponentState() & csDesigning) != 0;
 }
 
-const TRect kNoRect(-1, -1, -1, -1);
-
 } // namespace
 
 // ---- Styler ----------------------------------------------------------------------------------------------

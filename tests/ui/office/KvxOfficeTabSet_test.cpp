@@ -10,6 +10,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormText.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -322,6 +323,22 @@ TEST_F(TabSetTest, PressingTabsClicksSelectsAndShowsThePressedTab) {
     EXPECT_EQ(log[0], "right2");
     EXPECT_EQ(log[1], "changing2");
     EXPECT_EQ(log.back(), "double0");
+}
+
+TEST_F(TabSetTest, AClickHandlerMayTakeTheClickedTabAway) {
+    auto* form = MakeForm();
+    auto* ts = AddTabSet(form, TRect(0, 0, 500, 27), 3);
+    ts->OnTabClick = [&](plat::TObject*, int i) { ts->Tabs()->Delete(i); };
+    std::string failure;
+    plat::Application->OnException = [&](plat::TObject*, plat::Exception& E) { failure = E.Message(); };
+    const plat::ScopeGuard restore([] { plat::Application->OnException = nullptr; });
+    form->Show();
+    Driver.Pump();
+    Driver.Click(ts, TPoint(4 + 2 * (kTabWidth + 4) + 10, 12));
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(ts->Tabs()->Count(), 2);
+    EXPECT_EQ(ts->ActiveTabIndex(), 0);
+    EXPECT_EQ(ts->DownTabIndex(), -1);
 }
 
 TEST_F(TabSetTest, HoverGlowRisesParksAndFadesOut) {
