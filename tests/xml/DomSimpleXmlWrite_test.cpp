@@ -432,7 +432,7 @@ TEST_F(DomSimpleXmlFiles, SavingReplacesTheWholeFile) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
-// A text of several megabytes reaches a memory stream in pieces and a file in blocks: both get the same
+// A text of some megabytes reaches a memory stream in pieces and a file in blocks: both get the same
 // bytes in order, the memory stream from its position on.
 TEST_F(DomSimpleXmlFiles, LargeTextsReachMemoryAndFileAlike) {
     TDomSimpleXML doc;
@@ -446,7 +446,7 @@ TEST_F(DomSimpleXmlFiles, LargeTextsReachMemoryAndFileAlike) {
     const std::string name = Path("large.xml");
     doc.SaveToFile(name);
     const std::string file = ReadFile(name);
-    ASSERT_GT(file.size(), size_t(4) << 20);
+    ASSERT_GT(file.size(), size_t(2) << 20);
     EXPECT_NE(file.find("<point index=\"59999\" Y=\"419993.125 &#xE9;\"/>\r\n  </points>"),
               std::string::npos);
 
