@@ -589,7 +589,12 @@ TPoint TKvxCustomGlowButton::CalcSizeForState(TButtonSizeState State) {
     P.SplitLook = false;
     P.R = ClientRect();
     P.MeasureOnly = true;
-    TPoint size = DrawGlowButtonFace(Canvas(), P);
+    // The measuring pass paints the face's background: on the button's own canvas it would wipe the
+    // caption and glyph off the screen for a mere size query, so it runs on a scratch bitmap.
+    plat::TBitmap scratch;
+    scratch.SetSize(std::max(1, P.R.Width()), std::max(1, P.R.Height()));
+    scratch.Canvas()->Font()->Assign(Canvas()->Font());
+    TPoint size = DrawGlowButtonFace(scratch.Canvas(), P);
     size.X += 3 * FSpacing + 2 * FMarginHorz + 2;
     size.Y += 2 * FSpacing + 2 * FMarginVert;
     if (FDropDownButton) {

@@ -48,6 +48,15 @@ protected:
         b->SetCaption(caption);
         return b;
     }
+    // A captionless button in flat looks on a shown form.
+    TKvxGlowButton* ShowFlatButton() {
+        auto* form = MakeForm();
+        auto* b = AddButton(form, TRect(10, 10, 110, 51), "");
+        FlatLooks(*b->Appearance());
+        form->Show();
+        Driver.Pump();
+        return b;
+    }
     // One flat colour per look, so that a pixel of the face shows exactly which look (and which mix of
     // two looks) was painted.
     static void FlatLooks(TGlowButtonAppearance& a) {
@@ -252,11 +261,7 @@ TEST(GlowFace, SplitFaceDarkensThePartNotUnderThePointer) {
 // ---- Fades -------------------------------------------------------------------------------------------
 
 TEST_F(GlowButtonTest, HoverFadesInFiveStepsAndBack) {
-    auto* form = MakeForm();
-    auto* b = AddButton(form, TRect(10, 10, 110, 51), "");
-    FlatLooks(*b->Appearance());
-    form->Show();
-    Driver.Pump();
+    TKvxGlowButton* b = ShowFlatButton();
     const TPoint probe(50, 20);
     const TColor normal = 0x204060, hot = 0xE0C0A0;
     EXPECT_EQ(Driver.Pixel(b, probe.X, probe.Y), normal);
@@ -282,6 +287,21 @@ TEST_F(GlowButtonTest, HoverFadesInFiveStepsAndBack) {
     EXPECT_EQ(Driver.Pixel(b, probe.X, probe.Y), normal);
 }
 
+// Measuring a size state (as a toolbar on a page does while it lays its buttons out) leaves the face on
+// the screen as it was painted.
+TEST_F(GlowButtonTest, MeasuringASizeStateDrawsNothing) {
+    TKvxGlowButton* b = ShowFlatButton();
+    const TPoint probe(50, 20);
+    Driver.MoveTo(plat::TTestDriver::ScreenPoint(b, probe));
+    Driver.Advance(ui::FadeTimerInterval * 6, ui::FadeTimerInterval);
+    const TColor hot = 0xE0C0A0;
+    ASSERT_EQ(Driver.Pixel(b, probe.X, probe.Y), hot);
+    for (ui::TButtonSizeState state : {ui::bsLarge, ui::bsLabel, ui::bsGlyph}) {
+        b->CalcSizeForState(state);
+        EXPECT_EQ(Driver.Pixel(b, probe.X, probe.Y), hot) << "measured as " << static_cast<int>(state);
+    }
+}
+
 TEST_F(GlowButtonTest, HoverFadeInvalidatesOnlyTheButton) {
     UI_HEADLESS_ONLY(Driver);
     auto* form = MakeForm();
@@ -304,11 +324,7 @@ TEST_F(GlowButtonTest, HoverFadeInvalidatesOnlyTheButton) {
 }
 
 TEST_F(GlowButtonTest, PressFadeMixesDownIntoHot) {
-    auto* form = MakeForm();
-    auto* b = AddButton(form, TRect(10, 10, 110, 51), "");
-    FlatLooks(*b->Appearance());
-    form->Show();
-    Driver.Pump();
+    TKvxGlowButton* b = ShowFlatButton();
     const TPoint at = plat::TTestDriver::ScreenPoint(b, TPoint(50, 20));
     Driver.MoveTo(at);
     Driver.Advance(ui::FadeTimerInterval * 7, ui::FadeTimerInterval);
