@@ -88,7 +88,7 @@ void TKvxOfficePage::SetTabVisible(bool Value) {
     if (FPager) {
         if (FPager->CloseOnTab())
             FPager->UpdateTabButtons();
-        FPager->RepaintActivePage();
+        FPager->RepaintContent();
         FPager->Invalidate();
         FPager->UpdateTabScroller();
     }

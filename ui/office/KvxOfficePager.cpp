@@ -153,13 +153,8 @@ struct TRegistrar {
 } registrar;
 
 constexpr uint32_t kVersionNr = PackVersion(1, 5, 3, 0);
-constexpr int kButtonSize = 18;
 constexpr int kCloseOnTabSpace = 22;
 const TRect kNoRect(-1, -1, -1, -1);
-
-bool IsDesigning(const TComponent* C) {
-    return C && (C->ComponentState() & csDesigning) != 0;
-}
 
 } // namespace
 
@@ -302,7 +297,7 @@ void TPageButtonSettings::Assign(TPersistent* Source) {
 
 // ---- The pager: life -------------------------------------------------------------------------------------
 
-TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TCustomControl(AOwner) {
+TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TKvxTabBand(AOwner) {
     SetControlStyle((ControlStyle() | csAcceptsControls) & ~csOpaque);
     FInternalStyler = new TCustomKvxOfficePagerStyler(this);
     FInternalStyler->SetName("InternalStyler");
@@ -314,10 +309,8 @@ TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TCustomControl(AOwner) {
     }
     FCurrentStyler = FInternalStyler;
     FTabSettings = std::make_unique<TPagerTabSettings>();
-    FTabSettings->OnChange = [this](TObject* s) { TabSettingsChanged(s); };
     FButtonSettings = std::make_unique<TPageButtonSettings>();
-    FButtonSettings->OnChange = [this](TObject* s) { ButtonSettingsChanged(s); };
-    FOfficeHint = std::make_unique<TKvxHintInfo>();
+    AttachSettings(FTabSettings.get(), FButtonSettings.get());
     SetBounds(Left(), Top(), 400, 200);
     SetDoubleBuffered(true);
     SetShowHint(false);
@@ -338,23 +331,16 @@ void TKvxOfficePager::BeforeDestruction() {
         page->FPager = nullptr;
     }
     FPages = TDbgList();
-    FActivePageIndex = -1;
+    FActiveIndex = -1;
     if (FPagerStyler)
         std::exchange(FPagerStyler, nullptr)->UnregisterStylerClient(this);
     FCurrentStyler = FInternalStyler;
-    if (FTabSettings)
-        FTabSettings->OnChange = nullptr;
-    if (FButtonSettings)
-        FButtonSettings->OnChange = nullptr;
+    DetachSettings();
     TCustomControl::BeforeDestruction();
 }
 
-bool TKvxOfficePager::Designing() const {
-    return IsDesigning(this);
-}
-
 void TKvxOfficePager::Loaded() {
-    TCustomControl::Loaded();
+    TKvxTabBand::Loaded();
     FLoaded = true;
     UpdateTabButtons();
 }
@@ -380,7 +366,7 @@ void TKvxOfficePager::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
 }
 
 void TKvxOfficePager::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomControl::Notification(AComponent, Operation);
+    TKvxTabBand::Notification(AComponent, Operation);
     if (Operation != opRemove || (ComponentState() & csDestroying))
         return;
     if (AComponent == FPagerStyler)
@@ -389,20 +375,6 @@ void TKvxOfficePager::Notification(TComponent* AComponent, TOperation Operation)
         FInternalStyler = nullptr;
     if (AComponent == PopupMenu())
         SetPopupMenu(nullptr);
-    if (AComponent == FImages)
-        FImages = nullptr;
-    if (AComponent == FDisabledImages)
-        FDisabledImages = nullptr;
-    if (AComponent == FPageListMenu)
-        FPageListMenu = nullptr;
-    if (AComponent == FCloseButton)
-        FCloseButton = nullptr;
-    if (AComponent == FPageListButton)
-        FPageListButton = nullptr;
-    if (AComponent == FScrollPrevButton)
-        FScrollPrevButton = nullptr;
-    if (AComponent == FScrollNextButton)
-        FScrollNextButton = nullptr;
     if (AComponent == FHookedForm) {
         FHookedForm = nullptr;
         FSavedFormWindowProc = nullptr;
@@ -443,9 +415,9 @@ void TKvxOfficePager::SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value
 }
 
 TKvxOfficePage* TKvxOfficePager::ActivePage() const {
-    if (FActivePageIndex < 0 || FActivePageIndex >= FPages.Count())
+    if (FActiveIndex < 0 || FActiveIndex >= FPages.Count())
         return nullptr;
-    return Pages(FActivePageIndex);
+    return Pages(FActiveIndex);
 }
 
 void TKvxOfficePager::SetActivePage(TKvxOfficePage* Value) {
@@ -454,54 +426,15 @@ void TKvxOfficePager::SetActivePage(TKvxOfficePage* Value) {
         SetActivePageIndex(i);
 }
 
-void TKvxOfficePager::RepaintActivePage() {
+void TKvxOfficePager::RepaintContent() {
     if (TKvxOfficePage* p = ActivePage())
         p->Invalidate();
-}
-
-void TKvxOfficePager::SetAntiAlias(TAntiAlias Value) {
-    FAntiAlias = Value;
-    Invalidate();
 }
 
 void TKvxOfficePager::SetButtonSettings(TPageButtonSettings* Value) {
     FButtonSettings->Assign(Value);
     Invalidate();
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::SetCloseOnTab(bool Value) {
-    if (FCloseOnTab == Value)
-        return;
-    FCloseOnTab = Value;
-    UpdateTabScroller();
-    Invalidate();
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::SetCloseOnTabPosition(TCloseOnTabPos Value) {
-    if (FCloseOnTabPosition == Value)
-        return;
-    FCloseOnTabPosition = Value;
-    UpdateTabButtons();
-    RepaintActivePage();
-    Invalidate();
-}
-
-void TKvxOfficePager::SetDisabledImages(TCustomImageList* Value) {
-    FDisabledImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
-    Invalidate();
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::SetImages(TCustomImageList* Value) {
-    FImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
-    Invalidate();
-    RepaintActivePage();
+    RepaintContent();
 }
 
 void TKvxOfficePager::SetPageMargin(int Value) {
@@ -510,50 +443,6 @@ void TKvxOfficePager::SetPageMargin(int Value) {
     FPageMargin = Value;
     UpdateTabScroller();
     Invalidate();
-}
-
-void TKvxOfficePager::SetPageListMenu(TPopupMenu* Value) {
-    FPageListMenu = Value;
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TKvxOfficePager::SetRotateTabLeftRight(bool Value) {
-    if (FRotateTabLeftRight == Value)
-        return;
-    FRotateTabLeftRight = Value;
-    UpdateTabScroller();
-    Invalidate();
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::SetShowNonSelectedTabs(bool Value) {
-    FShowNonSelectedTabs = Value;
-    InvalidateTab(-1);
-}
-
-void TKvxOfficePager::SetTabPosition(TTabPosition Value) {
-    if (FTabPosition == Value)
-        return;
-    FTabPosition = Value;
-    UpdatePageBounds();
-    UpdateTabScroller();
-    Invalidate();
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::TabSettingsChanged(TObject*) {
-    UpdatePageBounds();
-    UpdateTabButtons();
-    UpdateTabScroller();
-    Invalidate();
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::ButtonSettingsChanged(TObject*) {
-    UpdateTabScroller();
-    Invalidate();
-    RepaintActivePage();
 }
 
 void TKvxOfficePager::StylerChanged(int Code) {
@@ -568,7 +457,7 @@ void TKvxOfficePager::StylerChanged(int Code) {
                 p->TabAppearance()->Assign(FCurrentStyler->TabAppearance());
         }
     Invalidate();
-    RepaintActivePage();
+    RepaintContent();
     if (Code == scPageAppearance || Code == scGlowButtons)
         UpdateTabButtons();
 }
@@ -608,7 +497,7 @@ void TKvxOfficePager::RemovePage(TKvxOfficePage* Page) {
     const int i = IndexOfPage(Page);
     if (i < 0)
         return;
-    if (i == FActivePageIndex)
+    if (i == FActiveIndex)
         SelectNextPage(true);
     // The page to keep selected is an object, not an index: the list shifts under the index when the
     // entry goes, and the page picked above may lie on either side of the removed one.
@@ -618,9 +507,9 @@ void TKvxOfficePager::RemovePage(TKvxOfficePage* Page) {
     FPages.Delete(i);
     Page->FPager = nullptr;
     const int keepIndex = keep ? IndexOfPage(keep) : -1;
-    if (keepIndex != FActivePageIndex) {
+    if (keepIndex != FActiveIndex) {
         if (keepIndex < 0)
-            FActivePageIndex = -1;
+            FActiveIndex = -1;
         else
             SetActivePageIndex(keepIndex);
     }
@@ -630,7 +519,7 @@ void TKvxOfficePager::RemovePage(TKvxOfficePage* Page) {
     }
     InvalidateTab(-1);
     Invalidate();
-    RepaintActivePage();
+    RepaintContent();
 }
 
 void TKvxOfficePager::MovePage(int FromIndex, int ToIndex) {
@@ -650,23 +539,23 @@ void TKvxOfficePager::MovePage(int FromIndex, int ToIndex) {
 void TKvxOfficePager::SelectPageIndex(int Index) {
     if (Index < 0 || Index >= PageCount())
         return;
-    if (Index == FActivePageIndex && PageCount() > 1)
+    if (Index == FActiveIndex && PageCount() > 1)
         return;
     HideShortCutHints();
     bool allow = true;
     if (OnChanging && FLoaded && !(ComponentState() & csDestroying))
-        OnChanging(this, FActivePageIndex, Index, allow);
+        OnChanging(this, FActiveIndex, Index, allow);
     if (!allow)
         return;
     // After a removal or a move the stored index may name a page that was never shown: only the page
     // that really goes out of sight hears of it.
-    if (FActivePageIndex >= 0 && FActivePageIndex < PageCount() && Pages(FActivePageIndex)->Visible()) {
-        TKvxOfficePage* old = Pages(FActivePageIndex);
+    if (FActiveIndex >= 0 && FActiveIndex < PageCount() && Pages(FActiveIndex)->Visible()) {
+        TKvxOfficePage* old = Pages(FActiveIndex);
         old->SetVisible(false);
         if (old->OnHide)
             old->OnHide(old);
     }
-    FActivePageIndex = Index;
+    FActiveIndex = Index;
     TKvxOfficePage* page = Pages(Index);
     page->SetVisible(true);
     page->BringToFront();
@@ -675,94 +564,55 @@ void TKvxOfficePager::SelectPageIndex(int Index) {
     UpdateTabButtons();
 }
 
-void TKvxOfficePager::SetActivePageIndex(int Index) {
-    if (Index >= 0 && Index < PageCount() && GetTabRect(Index).Left == -1) {
-        int before = 0;
-        for (int i = 0; i < Index; ++i)
-            if (IsTabVisible(i))
-                ++before;
-        FScroller.SetPosition(std::min(before, FScroller.Max()));
-    }
-    SelectPageIndex(Index);
-    if (HandleAllocated()) {
-        const TRect band = GetTabsBandRect();
-        InvalidateRect(Handle(), &band, true);
-    }
-}
-
 void TKvxOfficePager::SelectNextPage(bool GoForward) {
-    if (FActivePageIndex < 0 || PageCount() == 0)
+    if (FActiveIndex < 0 || PageCount() == 0)
         return;
-    int i = std::min(FActivePageIndex, PageCount() - 1);
+    int i = std::min(FActiveIndex, PageCount() - 1);
     for (int n = 0; n < PageCount(); ++n) {
         i = GoForward ? (i + 1) % PageCount() : (i + PageCount() - 1) % PageCount();
-        if (i != FActivePageIndex && Pages(i)->TabVisible() && Pages(i)->TabEnabled()) {
+        if (i != FActiveIndex && Pages(i)->TabVisible() && Pages(i)->TabEnabled()) {
             SetActivePageIndex(i);
             return;
         }
     }
 }
 
-int TKvxOfficePager::VisibleTabCount() const {
-    int n = 0;
-    for (int i = 0; i < PageCount(); ++i)
-        if (Pages(i)->TabVisible())
-            ++n;
-    return n;
+bool TKvxOfficePager::TabShown(int Index) const {
+    return Pages(Index)->TabVisible();
 }
 
-bool TKvxOfficePager::IsTabVisible(int Index) const {
-    return Index >= 0 && Index < PageCount() && Pages(Index)->TabVisible();
+bool TKvxOfficePager::TabEnabledAt(int Index) const {
+    return Pages(Index)->TabEnabled();
 }
 
-bool TKvxOfficePager::ActiveTabShowsClose() const {
-    TKvxOfficePage* a = ActivePage();
-    return FButtonSettings->CloseButton() && (!a || a->ShowClose());
+bool TKvxOfficePager::TabShowsCloseAt(int Index) const {
+    return Pages(Index)->ShowClose();
+}
+
+const std::string& TKvxOfficePager::TabCaption(int Index) const {
+    return Pages(Index)->Caption();
+}
+
+TGlowButtonAppearance* TKvxOfficePager::ButtonAppearance() const {
+    return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
 }
 
 int TKvxOfficePager::TabNeighbourSide(int Index) const {
-    if (Index < 0 || Index >= PageCount() || Index == FActivePageIndex || FActivePageIndex < 0)
+    if (Index < 0 || Index >= PageCount() || Index == FActiveIndex || FActiveIndex < 0)
         return 0;
-    for (int i = FActivePageIndex - 1; i >= 0; --i)
+    for (int i = FActiveIndex - 1; i >= 0; --i)
         if (IsTabVisible(i)) {
             if (i == Index)
                 return -1;
             break;
         }
-    for (int j = FActivePageIndex + 1; j < PageCount(); ++j)
+    for (int j = FActiveIndex + 1; j < PageCount(); ++j)
         if (IsTabVisible(j))
             return j == Index ? 1 : 0;
     return 0;
 }
 
 // ---- Geometry --------------------------------------------------------------------------------------------
-
-bool TKvxOfficePager::Horizontal() const {
-    return FTabPosition == tpTop || FTabPosition == tpBottom;
-}
-
-bool TKvxOfficePager::RotatedSide() const {
-    return !Horizontal() && FRotateTabLeftRight;
-}
-
-bool TKvxOfficePager::UnrotatedSide() const {
-    return !Horizontal() && !FRotateTabLeftRight;
-}
-
-TRect TKvxOfficePager::GetTabsBandRect() const {
-    const int W = Width(), H = Height(), TH = FTabSettings->Height();
-    switch (FTabPosition) {
-    case tpTop:
-        return TRect(0, 0, W, TH);
-    case tpBottom:
-        return TRect(0, H - TH, W, H);
-    case tpLeft:
-        return TRect(0, 0, TH, H);
-    case tpRight:
-        return TRect(W - TH, 0, W, H);
-    }
-    return kNoRect;
-}
 
 TRect TKvxOfficePager::GetPageRect() const {
     const int W = Width(), H = Height(), TH = FTabSettings->Height(), M = FPageMargin;
@@ -801,151 +651,6 @@ TRect TKvxOfficePager::GetButtonsRect() const {
         return TRect(W - TH - O, nearEnd, W - TH - O + 26, far);
     }
     return kNoRect;
-}
-
-TRect TKvxOfficePager::GetTabsRect() const {
-    const int W = Width(), H = Height(), TH = FTabSettings->Height(), O = FTabOffset;
-    const int start = FTabSettings->StartMargin() + FPageMargin;
-    const TRect b = GetButtonsRect();
-    switch (FTabPosition) {
-    case tpTop:
-        return TRect(start, O, b.Left, O + TH);
-    case tpBottom:
-        return TRect(start, H - TH - O, b.Left, H - O);
-    case tpLeft:
-        return TRect(O, start, O + TH, b.Top);
-    case tpRight:
-        return TRect(W - TH - O, start, W - O, b.Top);
-    }
-    return kNoRect;
-}
-
-namespace {
-
-// An 18-pixel button at Start along the band, across it as the buttons area dictates.
-TRect ButtonAt(const TRect& B, TTabPosition P, int Start) {
-    switch (P) {
-    case tpTop:
-        return TRect(Start, B.Bottom - 5 - kButtonSize, Start + kButtonSize, B.Bottom - 5);
-    case tpBottom:
-        return TRect(Start, B.Top + 5, Start + kButtonSize, B.Top + 5 + kButtonSize);
-    case tpLeft:
-        return TRect(B.Right - 5 - kButtonSize, Start, B.Right - 5, Start + kButtonSize);
-    case tpRight:
-        return TRect(B.Left + 5, Start, B.Left + 5 + kButtonSize, Start + kButtonSize);
-    }
-    return kNoRect;
-}
-
-} // namespace
-
-TRect TKvxOfficePager::GetScrollButtonsRect() const {
-    if (!FScroller.Visible())
-        return kNoRect;
-    const TRect b = GetButtonsRect();
-    TRect r = ButtonAt(b, FTabPosition, Horizontal() ? b.Left : b.Top);
-    (Horizontal() ? r.Right : r.Bottom) += 44 - kButtonSize;
-    return r;
-}
-
-TRect TKvxOfficePager::GetScrollPrevButtonRect() const {
-    if (!FScroller.Visible())
-        return kNoRect;
-    const TRect s = GetScrollButtonsRect();
-    return ButtonAt(GetButtonsRect(), FTabPosition, (Horizontal() ? s.Left : s.Top) + 3);
-}
-
-TRect TKvxOfficePager::GetScrollNextButtonRect() const {
-    if (!FScroller.Visible())
-        return kNoRect;
-    const TRect p = GetScrollPrevButtonRect();
-    return ButtonAt(GetButtonsRect(), FTabPosition, (Horizontal() ? p.Right : p.Bottom) + 2);
-}
-
-TRect TKvxOfficePager::GetPageListButtonRect() const {
-    if (!FButtonSettings->PageListButton())
-        return kNoRect;
-    const TRect b = GetButtonsRect();
-    if (FScroller.Visible()) {
-        const TRect n = GetScrollNextButtonRect();
-        return ButtonAt(b, FTabPosition, (Horizontal() ? n.Right : n.Bottom) + 3);
-    }
-    return ButtonAt(b, FTabPosition, (Horizontal() ? b.Left : b.Top) + 3);
-}
-
-TRect TKvxOfficePager::GetCloseButtonRect() const {
-    if (!FButtonSettings->CloseButton())
-        return kNoRect;
-    const TRect b = GetButtonsRect();
-    if (!FCloseOnTab) {
-        if (FButtonSettings->PageListButton()) {
-            const TRect l = GetPageListButtonRect();
-            return ButtonAt(b, FTabPosition, (Horizontal() ? l.Right : l.Bottom) + 2);
-        }
-        if (FScroller.Visible()) {
-            const TRect n = GetScrollNextButtonRect();
-            return ButtonAt(b, FTabPosition, (Horizontal() ? n.Right : n.Bottom) + 3);
-        }
-        return ButtonAt(b, FTabPosition, (Horizontal() ? b.Left : b.Top) + 3);
-    }
-    if (FActivePageIndex < 0)
-        return kNoRect;
-    const TRect t = GetTabRect(FActivePageIndex);
-    if (t.Left == -1)
-        return kNoRect;
-    const bool left = FCloseOnTabPosition == cpLeft;
-    const int L = GetLeftRoundingSpace(), R = GetRightRoundingSpace();
-    TRect r;
-    switch (FTabPosition) {
-    case tpTop:
-    case tpBottom:
-        r.Left = left ? t.Left + 4 + L : t.Right - 22 - R;
-        r.Right = r.Left + kButtonSize;
-        if (FTabPosition == tpTop)
-            r.Bottom = t.Bottom - 5, r.Top = r.Bottom - kButtonSize;
-        else
-            r.Top = t.Top + 5, r.Bottom = r.Top + kButtonSize;
-        return r;
-    case tpLeft:
-        if (FRotateTabLeftRight) {
-            r.Top = left ? t.Bottom - 22 - L : t.Top + 4 + R;
-            r.Right = t.Right - 5;
-        } else {
-            r.Left = left ? t.Left + 4 : t.Right - 23;
-            r.Top = t.Top + (t.Height() - kButtonSize) / 2;
-            return TRect(r.Left, r.Top, r.Left + kButtonSize, r.Top + kButtonSize);
-        }
-        return TRect(r.Right - kButtonSize, r.Top, r.Right, r.Top + kButtonSize);
-    case tpRight:
-        if (FRotateTabLeftRight) {
-            r.Bottom = left ? t.Top + 22 + L : t.Bottom - 4 - R;
-            r.Left = t.Left + 5;
-            return TRect(r.Left, r.Bottom - kButtonSize, r.Left + kButtonSize, r.Bottom);
-        }
-        r.Left = left ? t.Left + 5 : t.Right - 21;
-        r.Top = t.Top + (t.Height() - kButtonSize) / 2;
-        return TRect(r.Left, r.Top, r.Left + kButtonSize, r.Top + kButtonSize);
-    }
-    return kNoRect;
-}
-
-bool TKvxOfficePager::HasPlainTabShape() const {
-    return (FTabSettings->Shape() == tsRectangle && FTabSettings->Rounding() == 1) ||
-           (UnrotatedSide() && FTabSettings->Rounding() == 1);
-}
-
-int TKvxOfficePager::GetLeftRoundingSpace() const {
-    const TKvxTabShape s = FTabSettings->Shape();
-    if ((s == tsLeftRamp || s == tsLeftRightRamp) && !HasPlainTabShape() && !UnrotatedSide())
-        return FTabSettings->Rounding() * 2 + 5;
-    return 0;
-}
-
-int TKvxOfficePager::GetRightRoundingSpace() const {
-    const TKvxTabShape s = FTabSettings->Shape();
-    if ((s == tsRightRamp || s == tsLeftRightRamp) && !HasPlainTabShape() && !UnrotatedSide())
-        return FTabSettings->Rounding() * 2 + 5;
-    return 0;
 }
 
 int TKvxOfficePager::TabExtent(int Index) const {
@@ -1006,56 +711,6 @@ int TKvxOfficePager::TabExtent(int Index) const {
     return FTabSettings->Width() > 0 ? FTabSettings->Width() : breadth;
 }
 
-void TKvxOfficePager::CalcTabRect(int FromIndex, int ToIndex, TRect& R, bool UseScroll) const {
-    R = kNoRect;
-    if (!IsTabVisible(ToIndex) || FromIndex < 0)
-        return;
-    TRect a = GetTabsRect();
-    const bool horz = Horizontal();
-    if (FScrollMode)
-        (horz ? a.Right : a.Bottom) = horz ? Width() : Height();
-    int& nearEnd = horz ? a.Left : a.Top;
-    const int farEnd = horz ? a.Right : a.Bottom;
-    int counter = 0;
-    for (int i = FromIndex; i <= ToIndex; ++i) {
-        if (!IsTabVisible(i))
-            continue;
-        const int extent = TabExtent(i);
-        if (nearEnd + extent > farEnd - FPageMargin) {
-            if (!UseScroll)
-                return;
-            if (FScroller.Visible() && i == ToIndex && FScroller.Position() != ToIndex)
-                return;
-        }
-        if (UseScroll && FScroller.Visible() && counter < FScroller.Position()) {
-            ++counter;
-            continue;
-        }
-        if (i == ToIndex) {
-            R = horz ? TRect(nearEnd, a.Top, nearEnd + extent, a.Bottom)
-                     : TRect(a.Left, nearEnd, a.Right, nearEnd + extent);
-            return;
-        }
-        nearEnd += extent + FTabSettings->Spacing();
-        ++counter;
-    }
-}
-
-TRect TKvxOfficePager::GetTabRect(int Index) const {
-    TRect r;
-    CalcTabRect(0, Index, r, true);
-    return r;
-}
-
-int TKvxOfficePager::TabAtPos(int X, int Y) const {
-    for (int i = 0; i < PageCount(); ++i) {
-        const TRect r = GetTabRect(i);
-        if (r.Left != -1 && r.Contains(TPoint(X, Y)))
-            return i;
-    }
-    return -1;
-}
-
 void TKvxOfficePager::InvalidateTab(int Index) {
     if (!HandleAllocated())
         return;
@@ -1083,148 +738,13 @@ void TKvxOfficePager::AlignControls(TControl* AControl, TRect& Rect) {
 
 // ---- Scrolling -------------------------------------------------------------------------------------------
 
-int TKvxOfficePager::CalcScrollMax(bool& Fits) {
-    int last = -1;
-    for (int i = PageCount() - 1; i >= 0 && last < 0; --i)
-        if (IsTabVisible(i))
-            last = i;
-    if (last <= 0)
-        return 0;
-    // Counts the visible tabs that must scroll out before the last one fits: hidden tabs take no room,
-    // so they are not counted, and Position keeps meaning "visible tabs scrolled out".
-    int count = 0;
-    for (int j = 0; j < PageCount(); ++j) {
-        TRect r;
-        CalcTabRect(j, last, r, false);
-        if (r.Left > -1 && r.Right > -1) {
-            Fits = true;
-            return count;
-        }
-        if (IsTabVisible(j))
-            ++count;
-        FScroller.SetVisible(true);
-    }
-    return 0;
-}
-
-void TKvxOfficePager::UpdateTabScroller() {
-    if (!FButtonSettings || !FTabSettings)
-        return;
-    FScrollMode = false;
-    if (!FButtonSettings->ScrollButtonsAlways())
-        FScroller.SetVisible(false);
-    FScroller.SetMin(0);
-    bool fits = false;
-    FScroller.SetMax(CalcScrollMax(fits));
-    if (FScroller.Max() == 0 && !fits) {
-        FScrollMode = true;
-        FScroller.SetMax(CalcScrollMax(fits));
-        if (FScroller.Max() == 0)
-            FScroller.SetMax(std::max(0, VisibleTabCount() - 1));
-    } else if (fits) {
-        if (FScroller.Position() > FScroller.Max())
-            FScroller.SetPosition(FScroller.Max());
-        // The first tab shown is the Position-th visible one.
-        int first = -1, seen = 0;
-        for (int i = 0; i < PageCount() && first < 0; ++i)
-            if (IsTabVisible(i) && seen++ == FScroller.Position())
-                first = i;
-        if (first >= 0 && GetTabRect(first).Right == -1 && FScroller.Position() > 0) {
-            FScrollMode = true;
-            FScroller.SetMax(CalcScrollMax(fits));
-            if (FScroller.Max() == 0)
-                FScrollMode = false;
-        }
-    }
-    FScroller.SetVisible(FScroller.Min() < FScroller.Max() || FButtonSettings->ScrollButtonsAlways());
-    if (FScroller.Position() > FScroller.Max())
-        FScroller.SetPosition(FScroller.Max());
-    UpdateTabButtons();
-}
-
-void TKvxOfficePager::ScrollTabsBack() {
-    if (!FScroller.Visible() || !FScroller.CanGoBack())
-        return;
-    FScroller.SetPosition(FScroller.Position() - 1);
-    InvalidateTab(-1);
-    RepaintActivePage();
-}
-
-void TKvxOfficePager::ScrollTabsForward() {
-    if (!FScroller.Visible() || !FScroller.CanGoForward())
-        return;
-    FScroller.SetPosition(FScroller.Position() + 1);
-    InvalidateTab(-1);
-    RepaintActivePage();
-}
-
 // ---- Glow buttons ----------------------------------------------------------------------------------------
 
-TKvxGlowButton* TKvxOfficePager::MakeButton(TKvxGlowButton*& Button, TNotifyEvent Click) {
-    if (!Button) {
-        Button = new TKvxGlowButton(this);
-        Button->SetParent(this);
-        Button->OnClick = std::move(Click);
-    }
-    Button->Appearance()->Assign(FCurrentStyler->GlowButtonAppearance());
-    Button->SetShowHint(true);
-    return Button;
-}
-
-void TKvxOfficePager::UpdateTabButtons() {
-    if ((!FLoaded && !Designing()) || !FButtonSettings || !FCurrentStyler)
-        return;
-    auto drop = [](TKvxGlowButton*& b) {
-        if (TKvxGlowButton* old = std::exchange(b, nullptr))
-            old->Free();
-    };
-    const bool anyTab = VisibleTabCount() > 0;
-    if (FButtonSettings->CloseButton() && (ActiveTabShowsClose() || !FCloseOnTab)) {
-        TKvxGlowButton* b = MakeButton(FCloseButton, [this](TObject* s) { CloseButtonClick(s); });
-        b->SetBoundsRect(GetCloseButtonRect());
-        b->SetPicture(FButtonSettings->CloseButtonPicture());
-        b->SetHint(FButtonSettings->CloseButtonHint);
-        b->SetEnabled(anyTab && (FCloseOnTab || ActiveTabShowsClose()));
-    } else {
-        drop(FCloseButton);
-    }
-    if (FButtonSettings->PageListButton()) {
-        TKvxGlowButton* b = MakeButton(FPageListButton, [this](TObject* s) { PageListButtonClick(s); });
-        b->SetBoundsRect(GetPageListButtonRect());
-        b->SetPicture(FButtonSettings->PageListButtonPicture());
-        b->SetHint(FButtonSettings->PageListButtonHint);
-        b->SetEnabled(anyTab);
-    } else {
-        drop(FPageListButton);
-    }
-    if (!FScroller.Visible()) {
-        drop(FScrollPrevButton);
-        drop(FScrollNextButton);
-        return;
-    }
-    const bool side = !Horizontal();
-    TKvxGlowButton* prev = MakeButton(FScrollPrevButton, [this](TObject*) {
-        ScrollTabsBack();
-        UpdateTabButtons();
-    });
-    prev->SetBoundsRect(GetScrollPrevButtonRect());
-    prev->SetPicture(side && !FButtonSettings->PrevPictureChanged
-                         ? FButtonSettings->VerticalPrevPicture()
-                         : FButtonSettings->ScrollButtonPrevPicture());
-    prev->SetHint(FButtonSettings->ScrollButtonPrevHint);
-    prev->SetEnabled(FScroller.CanGoBack());
-    prev->SetRepeatClick(true);
-    TKvxGlowButton* next = MakeButton(FScrollNextButton, [this](TObject*) {
-        ScrollTabsForward();
-        UpdateTabButtons();
-    });
-    next->SetBoundsRect(GetScrollNextButtonRect());
-    next->SetPicture(side && !FButtonSettings->NextPictureChanged
-                         ? FButtonSettings->VerticalNextPicture()
-                         : FButtonSettings->ScrollButtonNextPicture());
-    next->SetHint(FButtonSettings->ScrollButtonNextHint);
-    next->SetEnabled(FScroller.CanGoForward());
-    next->SetRepeatClick(true);
+TGDIPPicture* TKvxOfficePager::ScrollButtonPicture(bool Next) const {
+    // Side tabs scroll up and down unless the horizontal pictures were replaced.
+    if (!Horizontal() && !(Next ? FButtonSettings->NextPictureChanged : FButtonSettings->PrevPictureChanged))
+        return Next ? FButtonSettings->VerticalNextPicture() : FButtonSettings->VerticalPrevPicture();
+    return TKvxTabBand::ScrollButtonPicture(Next);
 }
 
 void TKvxOfficePager::CloseButtonClick(TObject*) {
@@ -1234,12 +754,12 @@ void TKvxOfficePager::CloseButtonClick(TObject*) {
     const ScopeGuard clear([this] { FClosingPage = false; });
     bool allow = true;
     if (OnClosePage)
-        OnClosePage(this, FActivePageIndex, allow);
+        OnClosePage(this, FActiveIndex, allow);
     if (!allow)
         return;
     TKvxOfficePage* closed = ActivePage();
     closed->FreeGlowTimer();
-    const int closedIndex = FActivePageIndex;
+    const int closedIndex = FActiveIndex;
     SelectNextPage(true);
     TKvxOfficePage* next = ActivePage();
     // With no other page to go to, the closed one is still "next"; it must not come back once freed.
@@ -1248,7 +768,7 @@ void TKvxOfficePager::CloseButtonClick(TObject*) {
     InvalidateTab(-1);
     if (FreeOnClose) {
         delete closed;
-        FActivePageIndex = -1;
+        FActiveIndex = -1;
         if (next)
             SetActivePage(next);
     } else {
@@ -1265,44 +785,7 @@ void TKvxOfficePager::CloseButtonClick(TObject*) {
 }
 
 void TKvxOfficePager::PageListButtonClick(TObject*) {
-    if (!FPageListMenu || !FButtonSettings->PageListButton())
-        return;
-    FPageListMenu->Items()->Clear();
-    int count = 0;
-    for (int i = 0; i < PageCount(); ++i) {
-        TKvxOfficePage* page = Pages(i);
-        if (!page->TabVisible())
-            continue;
-        auto* item = new TMenuItem(this);
-        item->SetCaption(page->Caption());
-        item->SetRadioItem(true);
-        item->SetChecked(i == FActivePageIndex);
-        item->SetTag(i);
-        item->OnClick = [this](TObject* s) { PageListItemClick(s); };
-        FPageListMenu->Items()->Add(item);
-        ++count;
-    }
-    if (!FPageListButton)
-        return;
-    TRect r = GetPageListButtonRect();
-    OffsetRect(r, Left(), Top());
-    TPoint p = Horizontal() ? TPoint(r.Left, r.Bottom) : TPoint(r.Right, r.Top);
-    p = Parent() ? Parent()->ClientToScreen(p) : ClientToScreen(TPoint(p.X - Left(), p.Y - Top()));
-    if (FTabPosition == tpBottom) {
-        const int menuH = GetSystemMetrics(SM_CYMENU) * count;
-        if (Screen && menuH + p.Y + 10 > Screen->Height())
-            p.Y -= menuH + FPageListButton->Height() + 4;
-    }
-    if (OnPageListClick)
-        OnPageListClick(this, p.X, p.Y);
-    else
-        FPageListMenu->Popup(p.X, p.Y);
-}
-
-void TKvxOfficePager::PageListItemClick(TObject* Sender) {
-    auto* item = dynamic_cast<TMenuItem*>(Sender);
-    if (item && item->Tag() >= 0 && item->Tag() < PageCount())
-        SetActivePageIndex(static_cast<int>(item->Tag()));
+    PopupTabList(FListMenu, OnPageListClick);
 }
 
 } // namespace ui::pager

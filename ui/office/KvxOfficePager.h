@@ -22,6 +22,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/office/KvxTabAppearance.h"
+#include "ui/office/KvxTabBand.h"
 #include "ui/office/KvxTabPaint.h"
 #include "ui/office/KvxTabStrip.h"
 
@@ -299,7 +300,7 @@ using TOnClosedPage = std::function<void(plat::TObject* Sender, int PageIndex)>;
 using TOnPageListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent = std::function<void(plat::TObject* Sender, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxOfficePager : public plat::TCustomControl {
+class TKvxOfficePager : public tabpaint::TKvxTabBand {
     PLAT_CLASS(TKvxOfficePager)
 public:
     explicit TKvxOfficePager(plat::TComponent* AOwner);
@@ -313,42 +314,24 @@ public:
     TCustomKvxOfficePagerStyler* InternalStyler() const { return FInternalStyler; }
     TKvxOfficePage* ActivePage() const;
     void SetActivePage(TKvxOfficePage* Value);
-    TAntiAlias AntiAlias() const { return FAntiAlias; }
-    void SetAntiAlias(TAntiAlias Value);
     TPageButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
     void SetButtonSettings(TPageButtonSettings* Value);
-    bool CloseOnTab() const { return FCloseOnTab; }
-    void SetCloseOnTab(bool Value);
-    TCloseOnTabPos CloseOnTabPosition() const { return FCloseOnTabPosition; }
-    void SetCloseOnTabPosition(TCloseOnTabPos Value);
-    plat::TCustomImageList* DisabledImages() const { return FDisabledImages; }
-    void SetDisabledImages(plat::TCustomImageList* Value);
     bool FreeOnClose = false;
     bool GetFreeOnClose() const { return FreeOnClose; }
     void SetFreeOnClose(bool Value) { FreeOnClose = Value; }
     bool Glow = true;
     bool GetGlow() const { return Glow; }
     void SetGlow(bool Value) { Glow = Value; }
-    plat::TCustomImageList* Images() const { return FImages; }
-    void SetImages(plat::TCustomImageList* Value);
-    TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
-    void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
     int PageMargin() const { return FPageMargin; }
     void SetPageMargin(int Value);
-    plat::TPopupMenu* PageListMenu() const { return FPageListMenu; }
-    void SetPageListMenu(plat::TPopupMenu* Value);
-    bool RotateTabLeftRight() const { return FRotateTabLeftRight; }
-    void SetRotateTabLeftRight(bool Value);
-    bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
-    void SetShowNonSelectedTabs(bool Value);
+    plat::TPopupMenu* PageListMenu() const { return FListMenu; }
+    void SetPageListMenu(plat::TPopupMenu* Value) { SetListMenu(Value); }
     bool ShowTabHint = false;
     bool GetShowTabHint() const { return ShowTabHint; }
     void SetShowTabHint(bool Value) { ShowTabHint = Value; }
     bool ShowShortCutHints = false;
     bool GetShowShortCutHints() const { return ShowShortCutHints; }
     void SetShowShortCutHints(bool Value) { ShowShortCutHints = Value; }
-    plat::TTabPosition TabPosition() const { return FTabPosition; }
-    void SetTabPosition(plat::TTabPosition Value);
     bool TabReorder = false;
     bool GetTabReorder() const { return TabReorder; }
     void SetTabReorder(bool Value) { TabReorder = Value; }
@@ -373,54 +356,28 @@ public:
     void MovePage(int FromIndex, int ToIndex);
 
     // ---- Selection ----
-    int ActivePageIndex() const { return FActivePageIndex; }
+    int ActivePageIndex() const { return FActiveIndex; }
     // Scrolls the tab into view, selects its page and repaints the band.
-    void SetActivePageIndex(int Index);
+    void SetActivePageIndex(int Index) { ShowAndSelectTab(Index); }
     void SelectPageIndex(int Index);
     void SelectNextPage(bool GoForward);
-    int HotTabIndex() const { return FHotTabIndex; }
-    void SetHotTabIndex(int Value) { FHotTabIndex = Value; }
-    int DownTabIndex() const { return FDownTabIndex; }
-    int HintTabIndex() const { return FHintTabIndex; }
-    int VisibleTabCount() const;
-    bool IsTabVisible(int Index) const;
-    bool ActiveTabShowsClose() const;
     int TabNeighbourSide(int Index) const;
 
     virtual void StylerChanged(int Code);
 
     // ---- Geometry ----
-    plat::TRect GetTabsBandRect() const;
     plat::TRect GetPageRect() const;
-    plat::TRect GetButtonsRect() const;
-    plat::TRect GetTabsRect() const;
-    plat::TRect GetScrollButtonsRect() const;
-    plat::TRect GetScrollPrevButtonRect() const;
-    plat::TRect GetScrollNextButtonRect() const;
-    plat::TRect GetPageListButtonRect() const;
-    plat::TRect GetCloseButtonRect() const;
-    plat::TRect GetTabRect(int Index) const;
+    plat::TRect GetButtonsRect() const override;
+    plat::TRect GetPageListButtonRect() const { return GetListButtonRect(); }
     plat::TRect GetPageTabRect(TKvxOfficePage* Page) const { return GetTabRect(IndexOfPage(Page)); }
-    int TabAtPos(int X, int Y) const;
-    bool HasPlainTabShape() const;
-    int GetLeftRoundingSpace() const;
-    int GetRightRoundingSpace() const;
-    void InvalidateTab(int Index);
+    void InvalidateTab(int Index) override;
     void UpdatePageBounds();
     void SetPageBounds(TKvxOfficePage* Page);
-    void UpdateTabScroller();
-    void UpdateTabButtons();
-    void ScrollTabsBack();
-    void ScrollTabsForward();
     const TPagerTabScroller& TabScroller() const { return FScroller; }
     bool ScrollMode() const { return FScrollMode; }
 
-    // The glow buttons, null while absent.
-    TKvxGlowButton* CloseButton() const { return FCloseButton; }
-    TKvxGlowButton* PageListButton() const { return FPageListButton; }
-    TKvxGlowButton* ScrollPrevButton() const { return FScrollPrevButton; }
-    TKvxGlowButton* ScrollNextButton() const { return FScrollNextButton; }
-    void CloseButtonClick(plat::TObject* Sender = nullptr);
+    TKvxGlowButton* PageListButton() const { return FListButton; }
+    void CloseButtonClick(plat::TObject* Sender = nullptr) override;
     void PageListButtonClick(plat::TObject* Sender = nullptr);
 
     // ---- Key tips ----
@@ -432,16 +389,10 @@ public:
     bool HooksForm() const { return FHookedForm != nullptr; }
 
     // ---- Events ----
-    TTabChangingEvent OnChanging;
-    plat::TNotifyEvent OnChange;
     TOnClosePage OnClosePage;
     TOnClosedPage OnClosedPage;
     TOnPageListClick OnPageListClick;
-    TTabMovedEvent OnTabMoved;
     TDrawTabEvent OnDrawTab;
-    TTabClickEvent OnTabClick;
-    TTabClickEvent OnTabDblClick;
-    TTabClickEvent OnTabRightClick;
 
     void Loaded() override;
     void BeforeDestruction() override;
@@ -452,33 +403,37 @@ protected:
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     void Paint() override;
     void AlignControls(plat::TControl* AControl, plat::TRect& Rect) override;
-    void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
-    void MouseMove(plat::TShiftState Shift, int X, int Y) override;
-    void MouseUp(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     void DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) override;
     void DragDrop(plat::TObject* Source, int X, int Y) override;
     void WndProc(plat::TMessage& Message) override;
 
+    int TabCount() const override { return PageCount(); }
+    bool TabShown(int Index) const override;
+    bool TabEnabledAt(int Index) const override;
+    bool TabShowsCloseAt(int Index) const override;
+    const std::string& TabCaption(int Index) const override;
+    int TabExtent(int Index) const override;
+    void SelectTab(int Index) override { SelectPageIndex(Index); }
+    void StartTabGlow(int Index, int Step, int State) override;
+    bool GlowEnabled() const override { return Glow; }
+    TGlowButtonAppearance* ButtonAppearance() const override;
+    const std::string& ListButtonHint() const override { return FButtonSettings->PageListButtonHint; }
+    void ListButtonClick() override { PageListButtonClick(); }
+    TGDIPPicture* ScrollButtonPicture(bool Next) const override;
+    plat::TRect BandArea() const override { return plat::TRect(0, 0, Width(), Height()); }
+    int BandMargin() const override { return FPageMargin; }
+    int TabEndSlack() const override { return FPageMargin; }
+    void BandMoved() override { UpdatePageBounds(); }
+    void RepaintContent() override;
+    void TabClickSelected(int OldIndex, int Index) override;
+    void TabPressed(plat::TMouseButton Button, int Index) override;
+    void TabHovered(int) override { Invalidate(); }
+
 private:
     friend class TKvxOfficePage;
 
-    bool Designing() const;
-    bool Horizontal() const;
-    bool RotatedSide() const;
-    bool UnrotatedSide() const;
-    void TabSettingsChanged(plat::TObject* Sender);
-    void ButtonSettingsChanged(plat::TObject* Sender);
-    int TabExtent(int Index) const;
-    void CalcTabRect(int FromIndex, int ToIndex, plat::TRect& R, bool UseScroll) const;
-    int CalcScrollMax(bool& Fits);
-    void PageListItemClick(plat::TObject* Sender);
-    void RepaintActivePage();
-    bool ButtonsShown() const;
     void DrawTabs();
     void DrawTab(int Index);
-    void DrawButtonsFrame();
-    TKvxGlowButton* MakeButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click);
-    void StartGlow(TKvxOfficePage* Page, int Step, int State);
     void ShortCutKey(uint16_t Key);
     void FormWindowProc(plat::TMessage& Message);
     void UnhookForm();
@@ -487,31 +442,9 @@ private:
     TCustomKvxOfficePagerStyler* FInternalStyler = nullptr;
     TCustomKvxOfficePagerStyler* FCurrentStyler = nullptr;
     TDbgList FPages;
-    bool FLoaded = false;
-    TPagerTabScroller FScroller;
-    int FActivePageIndex = -1;
-    int FHotTabIndex = -1;
-    int FDownTabIndex = -1;
-    int FHintTabIndex = -1;
-    int FTabOffset = 4;
-    bool FScrollMode = false;
-    TAntiAlias FAntiAlias = aaClearType;
     std::unique_ptr<TPageButtonSettings> FButtonSettings;
-    bool FCloseOnTab = false;
-    TCloseOnTabPos FCloseOnTabPosition = cpRight;
-    plat::TCustomImageList* FDisabledImages = nullptr;
-    plat::TCustomImageList* FImages = nullptr;
-    std::unique_ptr<TKvxHintInfo> FOfficeHint;
     int FPageMargin = 1;
-    plat::TPopupMenu* FPageListMenu = nullptr;
-    bool FRotateTabLeftRight = true;
-    bool FShowNonSelectedTabs = false;
-    plat::TTabPosition FTabPosition = plat::tpTop;
     std::unique_ptr<TPagerTabSettings> FTabSettings;
-    TKvxGlowButton* FCloseButton = nullptr;
-    TKvxGlowButton* FPageListButton = nullptr;
-    TKvxGlowButton* FScrollPrevButton = nullptr;
-    TKvxGlowButton* FScrollNextButton = nullptr;
     std::unique_ptr<plat::TBitmap> FButtonsBackground;
     // Measures captions: every tab rectangle is computed from them, many times per mouse move.
     mutable std::unique_ptr<plat::TBitmap> FMeasureBitmap;

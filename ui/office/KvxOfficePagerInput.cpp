@@ -15,7 +15,6 @@ using namespace plat;
 
 namespace {
 
-constexpr int kGlowInterval = 50;
 constexpr int kGlowStep = 20;
 
 // The key tips hold letters and digits only; any other key (F1 included, whose code is a letter's) adds
@@ -30,16 +29,8 @@ char KeyTipChar(uint16_t Key) {
 
 // ---- Glow ------------------------------------------------------------------------------------------------
 
-void TKvxOfficePager::StartGlow(TKvxOfficePage* Page, int Step, int State) {
-    if (!Page->GlowTimer && Glow) {
-        // Owned by no component: the page frees it, and a pager-owned timer could go first.
-        Page->GlowTimer = new TTimer(nullptr);
-        Page->GlowTimer->SetInterval(kGlowInterval);
-        Page->GlowTimer->SetOnTimer([Page](TObject* s) { Page->GlowFadeStep(s); });
-        Page->GlowTimer->SetEnabled(true);
-    }
-    Page->GlowStep = Step;
-    Page->GlowState = State;
+void TKvxOfficePager::StartTabGlow(int Index, int Step, int State) {
+    StartGlow(Pages(Index), Step, State);
 }
 
 void TKvxOfficePage::GlowFadeStep(TObject*) {
@@ -84,81 +75,13 @@ void TKvxOfficePage::GlowFadeStep(TObject*) {
 
 // ---- Mouse -----------------------------------------------------------------------------------------------
 
-void TKvxOfficePager::MouseMove(TShiftState Shift, int X, int Y) {
-    TCustomControl::MouseMove(Shift, X, Y);
-    if (Designing() || !GetTabsBandRect().Contains(TPoint(X, Y)))
-        return;
-    const int I = TabAtPos(X, Y);
-    auto clearDown = [this] {
-        if (FDownTabIndex >= 0) {
-            FDownTabIndex = -1;
-            InvalidateTab(-1);
-        }
-    };
-    auto fadeOutHot = [this] {
-        if (FHotTabIndex >= 0 && FHotTabIndex < PageCount())
-            StartGlow(Pages(FHotTabIndex), -kGlowStep, 0);
-        FHotTabIndex = -1;
-        InvalidateTab(-1);
-    };
-    if (I >= 0 && I != FHotTabIndex) {
-        clearDown();
-        if (FHotTabIndex >= 0)
-            fadeOutHot();
-        if (Pages(I)->TabEnabled()) {
-            FHotTabIndex = I;
-            StartGlow(Pages(I), kGlowStep, 0);
-            Invalidate();
-        }
-        if (I != FHintTabIndex) {
-            FHintTabIndex = I;
-            if (Application)
-                Application->CancelHint();
-        }
-    } else if (I < 0 && FHotTabIndex >= 0) {
-        clearDown();
-        fadeOutHot();
-    }
-    if (I < 0 && FHintTabIndex != -1) {
-        FHintTabIndex = -1;
-        if (Application)
-            Application->CancelHint();
-    }
+void TKvxOfficePager::TabClickSelected(int, int) {
+    Invalidate();
 }
 
-void TKvxOfficePager::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    FDownTabIndex = -1;
-    if (!GetTabsBandRect().Contains(TPoint(X, Y)))
-        return;
-    const int I = TabAtPos(X, Y);
-    if (I < 0)
-        return;
-    if (Button == mbLeft && OnTabClick)
-        OnTabClick(this, I);
-    else if (Button == mbRight && OnTabRightClick)
-        OnTabRightClick(this, I);
-    if (I >= PageCount())
-        return;
-    if (I != FActivePageIndex && Pages(I)->TabEnabled()) {
-        SelectPageIndex(I);
-        if (!Designing() && I < PageCount())
-            StartGlow(Pages(I), kGlowStep, 1);
-        Invalidate();
-    } else {
-        FDownTabIndex = I;
-        InvalidateTab(-1);
-    }
-    if (Button == mbLeft && TabReorder && I < PageCount() && Pages(I)->TabEnabled())
+void TKvxOfficePager::TabPressed(TMouseButton Button, int Index) {
+    if (Button == mbLeft && TabReorder && Pages(Index)->TabEnabled())
         BeginDrag(false, 4);
-}
-
-void TKvxOfficePager::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (FDownTabIndex >= 0) {
-        FDownTabIndex = -1;
-        InvalidateTab(-1);
-    }
 }
 
 void TKvxOfficePager::DragOver(TObject* Source, int X, int Y, TDragState State, bool& Accept) {
@@ -171,12 +94,12 @@ void TKvxOfficePager::DragDrop(TObject* Source, int X, int Y) {
     TCustomControl::DragDrop(Source, X, Y);
     if (Source != this)
         return;
-    const int from = FActivePageIndex, to = TabAtPos(X, Y);
+    const int from = FActiveIndex, to = TabAtPos(X, Y);
     if (from < 0 || from >= PageCount() || to < 0 || to >= PageCount() || from == to)
         return;
     MovePage(from, to);
     Invalidate();
-    RepaintActivePage();
+    RepaintContent();
 }
 
 // ---- Key tips --------------------------------------------------------------------------------------------
@@ -276,55 +199,22 @@ void TKvxOfficePager::ShortCutKey(uint16_t Key) {
 
 void TKvxOfficePager::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_SIZE:
-        TCustomControl::WndProc(Message);
-        UpdatePageBounds();
-        UpdateTabScroller();
-        return;
     case WM_DESTROY:
         if (!Designing())
             UnhookForm();
         break;
-    case WM_LBUTTONDBLCLK: {
-        TCustomControl::WndProc(Message);
-        const int x = static_cast<int16_t>(Message.LParamLo()), y = static_cast<int16_t>(Message.LParamHi());
-        if (GetTabsBandRect().Contains(TPoint(x, y))) {
-            const int i = TabAtPos(x, y);
-            if (i >= 0 && OnTabDblClick)
-                OnTabDblClick(this, i);
-        }
-        return;
-    }
     case CM_MOUSELEAVE: {
-        TCustomControl::WndProc(Message);
+        TKvxTabBand::WndProc(Message);
         FHintTabIndex = -1;
         if (Designing())
             return;
-        const TPoint p = ScreenToClient(Mouse->CursorPos());
-        TRect inner = GetTabsRect();
-        switch (FTabPosition) {
-        case tpTop:
-            inner.Bottom -= 4;
-            break;
-        case tpBottom:
-            inner.Top += 4;
-            break;
-        case tpLeft:
-            inner.Right -= 4;
-            break;
-        case tpRight:
-            inner.Left += 4;
-            break;
-        }
-        if (inner.Contains(p))
+        if (MouseStillOnTabs())
             return;
-        if (FHotTabIndex >= 0 && FHotTabIndex == FActivePageIndex) {
+        if (FHotTabIndex >= 0 && FHotTabIndex == FActiveIndex) {
             FHotTabIndex = -1;
             Invalidate();
         } else if (FHotTabIndex >= 0 && FHotTabIndex < PageCount()) {
-            StartGlow(Pages(FHotTabIndex), -kGlowStep, 0);
-            FHotTabIndex = -1;
-            InvalidateTab(-1);
+            FadeOutHotTab();
         }
         return;
     }
@@ -370,19 +260,8 @@ void TKvxOfficePager::WndProc(TMessage& Message) {
         }
         break;
     }
-    case CM_DIALOGCHAR:
-        for (int i = 0; i < PageCount(); ++i) {
-            TKvxOfficePage* page = Pages(i);
-            if (IsAccel(static_cast<char32_t>(Message.WParam), page->Caption()) && page->TabVisible() &&
-                CanFocus()) {
-                SetActivePageIndex(i);
-                Message.Result = 1;
-                return;
-            }
-        }
-        break;
     case CM_FOCUSCHANGED: {
-        TCustomControl::WndProc(Message);
+        TKvxTabBand::WndProc(Message);
         auto* to = reinterpret_cast<TWinControl*>(Message.LParam);
         if (to != this && FShortCutHintsShowing)
             HideShortCutHints();
@@ -408,7 +287,7 @@ void TKvxOfficePager::WndProc(TMessage& Message) {
     default:
         break;
     }
-    TCustomControl::WndProc(Message);
+    TKvxTabBand::WndProc(Message);
 }
 
 } // namespace ui::pager

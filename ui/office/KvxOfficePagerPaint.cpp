@@ -34,12 +34,8 @@ bool ReadPixel(TCanvas& Canvas, int Width, int Height, int X, int Y, TColor& Col
 void TKvxOfficePager::Paint() {
     TCustomControl::Paint();
     DrawTabs();
-    DrawButtonsFrame();
-}
-
-bool TKvxOfficePager::ButtonsShown() const {
-    return FScroller.Visible() || FButtonSettings->PageListButton() ||
-           (FButtonSettings->CloseButton() && !FCloseOnTab);
+    if (FCurrentStyler)
+        DrawButtonsFrame(FCurrentStyler->PageAppearance()->BorderColor());
 }
 
 void TKvxOfficePager::DrawTabs() {
@@ -83,16 +79,6 @@ void TKvxOfficePager::DrawTabs() {
         DrawTab(i);
 }
 
-void TKvxOfficePager::DrawButtonsFrame() {
-    if (!ButtonsShown() || !FCurrentStyler)
-        return;
-    TCanvas& canvas = *Canvas();
-    const TRect b = GetButtonsRect();
-    canvas.Pen()->SetColor(FCurrentStyler->PageAppearance()->BorderColor());
-    canvas.Brush()->SetStyle(bsClear);
-    canvas.RoundRect(b.Left, b.Top, b.Right, b.Bottom, 5, 5);
-}
-
 void TKvxOfficePager::DrawTab(int Index) {
     if (Index < 0 || Index >= PageCount() || FTabSettings->Height() <= 0 || !FCurrentStyler)
         return;
@@ -105,7 +91,7 @@ void TKvxOfficePager::DrawTab(int Index) {
         page->UseTabAppearance() ? *page->TabAppearance() : *FCurrentStyler->TabAppearance();
     TGradientBackground& BG = *FCurrentStyler->TabAppearance()->BackGround();
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
-    const bool active = Index == FActivePageIndex;
+    const bool active = Index == FActiveIndex;
     const bool hot = Index == FHotTabIndex;
     const bool glowing = page->GlowTimer != nullptr;
     const int GL = page->GlowLevel, CL = page->ClickGlowLevel;
@@ -567,7 +553,7 @@ void TKvxOfficePager::DrawTab(int Index) {
     }
 
     if (!active && TabNeighbourSide(Index) != 0)
-        DrawTab(FActivePageIndex);
+        DrawTab(FActiveIndex);
 }
 
 } // namespace ui::pager

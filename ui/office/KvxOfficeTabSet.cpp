@@ -137,7 +137,6 @@ struct TRegistrar {
 
 constexpr uint32_t kVersionNr = (1u << 24) | (3u << 16) | (2u << 8) | 2u;
 constexpr int kCloseOnTabSpace = 22;
-constexpr int kButtonSize = 18;
 
 bool IsDesigning(const TComponent* C) {
     return C && (C->ComponentState() & csDesigning) != 0;
@@ -252,8 +251,8 @@ TOfficeTabCollectionItem::TOfficeTabCollectionItem(TCollection* Collection)
     TKvxCustomOfficeTabSet* set = TabSet();
     if (!set)
         return;
-    if (set->FActiveTabIndex < 0 && Index() == 0)
-        set->FActiveTabIndex = 0;
+    if (set->FActiveIndex < 0 && Index() == 0)
+        set->FActiveIndex = 0;
     set->UpdateTabScroller();
     if (IsDesigning(set) && !FUseTabAppearance)
         FTabAppearance->Assign(set->CurrentStyler()->TabAppearance());
@@ -415,10 +414,10 @@ void TOfficeTabCollection::Delete(int Index) {
         remembered = TCollection::Items(active);
     TCollection::Delete(Index);
     if (remembered) {
-        set->FActiveTabIndex = -1;
+        set->FActiveIndex = -1;
         set->SetActiveTabIndex(remembered->Index());
     } else {
-        set->FActiveTabIndex = -1;
+        set->FActiveIndex = -1;
         set->SetActiveTabIndex(-1);
     }
     set->UpdateTabScroller();
@@ -456,7 +455,7 @@ TDummyHintControl::~TDummyHintControl() = default;
 
 // ---- The control: life -----------------------------------------------------------------------------------
 
-TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TCustomControl(AOwner) {
+TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand(AOwner) {
     SetControlStyle(ControlStyle() & ~csOpaque);
     FInternalStyler = new TCustomKvxOfficeTabSetStyler(this);
     FInternalStyler->SetName("InternalStyler");
@@ -464,13 +463,11 @@ TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TCustomCont
     FInternalStyler->RegisterStylerClient(this);
     FTabs = std::make_unique<TOfficeTabCollection>(this);
     FTabSettings = std::make_unique<TTabSetTabSettings>();
-    FTabSettings->OnChange = [this](TObject* s) { TabSettingsChanged(s); };
     FButtonSettings = std::make_unique<TTabSetButtonSettings>();
-    FButtonSettings->OnChange = [this](TObject* s) { ButtonSettingsChanged(s); };
+    AttachSettings(FTabSettings.get(), FButtonSettings.get());
     SetShowHint(false);
     SetDoubleBuffered(true);
     SetBounds(Left(), Top(), 300, 27);
-    FOfficeHint = std::make_unique<TKvxHintInfo>();
     FDummyHintControl = new TDummyHintControl(this);
     FAddDesignTabs = IsDesigning(this) && AOwner && !(AOwner->ComponentState() & (csLoading | csReading));
     {
@@ -500,15 +497,8 @@ void TKvxCustomOfficeTabSet::BeforeDestruction() {
     FCurrentStyler = FInternalStyler;
     if (FTabs)
         FTabs->Clear();
-    if (FTabSettings)
-        FTabSettings->OnChange = nullptr;
-    if (FButtonSettings)
-        FButtonSettings->OnChange = nullptr;
+    DetachSettings();
     TCustomControl::BeforeDestruction();
-}
-
-bool TKvxCustomOfficeTabSet::Designing() const {
-    return IsDesigning(this);
 }
 
 void TKvxCustomOfficeTabSet::CreateWnd() {
@@ -522,7 +512,7 @@ void TKvxCustomOfficeTabSet::CreateWnd() {
 }
 
 void TKvxCustomOfficeTabSet::Loaded() {
-    TCustomControl::Loaded();
+    TKvxTabBand::Loaded();
     FinishLoading();
 }
 
@@ -533,27 +523,13 @@ void TKvxCustomOfficeTabSet::FinishLoading() {
 }
 
 void TKvxCustomOfficeTabSet::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomControl::Notification(AComponent, Operation);
+    TKvxTabBand::Notification(AComponent, Operation);
     if (Operation != opRemove || (ComponentState() & csDestroying))
         return;
     if (AComponent == FTabSetStyler)
         SetKvxOfficeTabSetStyler(nullptr);
     if (AComponent == FInternalStyler)
         FInternalStyler = nullptr;
-    if (AComponent == FImages)
-        FImages = nullptr;
-    if (AComponent == FDisabledImages)
-        FDisabledImages = nullptr;
-    if (AComponent == FTabListMenu)
-        FTabListMenu = nullptr;
-    if (AComponent == FCloseButton)
-        FCloseButton = nullptr;
-    if (AComponent == FTabListButton)
-        FTabListButton = nullptr;
-    if (AComponent == FScrollPrevButton)
-        FScrollPrevButton = nullptr;
-    if (AComponent == FScrollNextButton)
-        FScrollNextButton = nullptr;
 }
 
 std::string TKvxCustomOfficeTabSet::Version() const {
@@ -587,81 +563,8 @@ void TKvxCustomOfficeTabSet::SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyl
     Invalidate();
 }
 
-void TKvxCustomOfficeTabSet::SetAntiAlias(TAntiAlias Value) {
-    FAntiAlias = Value;
-    Invalidate();
-}
-
 void TKvxCustomOfficeTabSet::SetButtonSettings(TTabSetButtonSettings* Value) {
     FButtonSettings->Assign(Value);
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::SetCloseOnTab(bool Value) {
-    if (FCloseOnTab == Value)
-        return;
-    FCloseOnTab = Value;
-    UpdateTabScroller();
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::SetCloseOnTabPosition(TCloseOnTabPos Value) {
-    if (FCloseOnTabPosition == Value)
-        return;
-    FCloseOnTabPosition = Value;
-    UpdateTabButtons();
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::SetDisabledImages(TCustomImageList* Value) {
-    FDisabledImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::SetImages(TCustomImageList* Value) {
-    FImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::SetTabListMenu(TPopupMenu* Value) {
-    FTabListMenu = Value;
-    if (Value)
-        Value->FreeNotification(this);
-}
-
-void TKvxCustomOfficeTabSet::SetRotateTabLeftRight(bool Value) {
-    if (FRotateTabLeftRight == Value)
-        return;
-    FRotateTabLeftRight = Value;
-    UpdateTabScroller();
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::SetShowNonSelectedTabs(bool Value) {
-    FShowNonSelectedTabs = Value;
-    InvalidateTab(-1);
-}
-
-void TKvxCustomOfficeTabSet::SetTabPosition(TTabPosition Value) {
-    if (FTabPosition == Value)
-        return;
-    FTabPosition = Value;
-    UpdateTabScroller();
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::TabSettingsChanged(TObject*) {
-    UpdateTabButtons();
-    UpdateTabScroller();
-    Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::ButtonSettingsChanged(TObject*) {
-    UpdateTabScroller();
     Invalidate();
 }
 
@@ -679,13 +582,13 @@ void TKvxCustomOfficeTabSet::StylerChanged(int Code) {
 // ---- Selection -------------------------------------------------------------------------------------------
 
 void TKvxCustomOfficeTabSet::SelectTabIndex(int Index) {
-    if (Index < 0 || Index >= FTabs->Count() || Index == FActiveTabIndex)
+    if (Index < 0 || Index >= FTabs->Count() || Index == FActiveIndex)
         return;
     bool allow = true;
-    DoChanging(FActiveTabIndex, Index, allow);
+    DoChanging(FActiveIndex, Index, allow);
     if (!allow)
         return;
-    FActiveTabIndex = Index;
+    FActiveIndex = Index;
     DoChange();
     UpdateTabButtons();
 }
@@ -700,62 +603,56 @@ void TKvxCustomOfficeTabSet::DoChange() {
         OnChange(this);
 }
 
-void TKvxCustomOfficeTabSet::SetActiveTabIndex(int Index) {
-    if (Index >= 0 && Index < FTabs->Count() && GetTabRect(Index).Left == -1) {
-        int before = 0;
-        for (int i = 0; i < Index; ++i)
-            if (IsTabVisible(i))
-                ++before;
-        FScroller.SetPosition(std::min(before, FScroller.Max()));
-    }
-    SelectTabIndex(Index);
-    if (HandleAllocated()) {
-        const TRect band = GetTabsBandRect();
-        InvalidateRect(Handle(), &band, true);
-    }
-}
-
 void TKvxCustomOfficeTabSet::SelectAdjacentTab() {
-    if (FActiveTabIndex < 0)
+    if (FActiveIndex < 0)
         return;
     auto candidate = [this](int i) {
-        return i != FActiveTabIndex && IsTabVisible(i) && FTabs->Items(i)->Enabled();
+        return i != FActiveIndex && IsTabVisible(i) && FTabs->Items(i)->Enabled();
     };
-    for (int i = FActiveTabIndex + 1; i < FTabs->Count(); ++i)
+    for (int i = FActiveIndex + 1; i < FTabs->Count(); ++i)
         if (candidate(i)) {
             SetActiveTabIndex(i);
             return;
         }
-    for (int i = std::min(FActiveTabIndex, FTabs->Count()) - 1; i >= 0; --i)
+    for (int i = std::min(FActiveIndex, FTabs->Count()) - 1; i >= 0; --i)
         if (candidate(i)) {
             SetActiveTabIndex(i);
             return;
         }
 }
 
-bool TKvxCustomOfficeTabSet::IsTabVisible(int Index) const {
-    return Index >= 0 && Index < FTabs->Count() && FTabs->Items(Index)->Visible();
+int TKvxCustomOfficeTabSet::TabCount() const {
+    return FTabs ? FTabs->Count() : 0;
 }
 
-int TKvxCustomOfficeTabSet::VisibleTabCount() const {
-    int n = 0;
-    for (int i = 0; i < FTabs->Count(); ++i)
-        if (FTabs->Items(i)->Visible())
-            ++n;
-    return n;
+bool TKvxCustomOfficeTabSet::TabShown(int Index) const {
+    return FTabs->Items(Index)->Visible();
 }
 
-bool TKvxCustomOfficeTabSet::ActiveTabShowsClose() const {
-    bool shows = FButtonSettings->CloseButton();
-    if (FActiveTabIndex >= 0 && FActiveTabIndex < FTabs->Count())
-        shows = shows && FTabs->Items(FActiveTabIndex)->ShowClose();
-    return shows;
+bool TKvxCustomOfficeTabSet::TabEnabledAt(int Index) const {
+    return FTabs->Items(Index)->Enabled();
+}
+
+bool TKvxCustomOfficeTabSet::TabShowsCloseAt(int Index) const {
+    return FTabs->Items(Index)->ShowClose();
+}
+
+const std::string& TKvxCustomOfficeTabSet::TabCaption(int Index) const {
+    return FTabs->Items(Index)->Caption();
+}
+
+int TKvxCustomOfficeTabSet::TabListImageIndex(int Index) const {
+    return FTabs->Items(Index)->ImageIndex();
+}
+
+TGlowButtonAppearance* TKvxCustomOfficeTabSet::ButtonAppearance() const {
+    return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
 }
 
 // ---- Close protocol --------------------------------------------------------------------------------------
 
 bool TKvxCustomOfficeTabSet::AskTabClose(int TabIndex, TCloseAction&) {
-    if (FActiveTabIndex < 0)
+    if (FActiveIndex < 0)
         return false;
     bool allow = true;
     if (OnTabClose)
@@ -766,20 +663,20 @@ bool TKvxCustomOfficeTabSet::AskTabClose(int TabIndex, TCloseAction&) {
 void TKvxCustomOfficeTabSet::ApplyCloseAction(TOfficeTabCollectionItem*, TCloseAction&) {}
 
 void TKvxCustomOfficeTabSet::CloseButtonClick(TObject*) {
-    if (FActiveTabIndex < 0 || FActiveTabIndex >= FTabs->Count())
+    if (FActiveIndex < 0 || FActiveIndex >= FTabs->Count())
         return;
     TCloseAction action = caFree;
-    if (!AskTabClose(FActiveTabIndex, action) || action == caNone)
+    if (!AskTabClose(FActiveIndex, action) || action == caNone)
         return;
-    TOfficeTabCollectionItem* closed = FTabs->Items(FActiveTabIndex);
+    TOfficeTabCollectionItem* closed = FTabs->Items(FActiveIndex);
     SelectAdjacentTab();
     TOfficeTabCollectionItem* nowActive =
-        FActiveTabIndex >= 0 && FActiveTabIndex < FTabs->Count() ? FTabs->Items(FActiveTabIndex) : nullptr;
+        FActiveIndex >= 0 && FActiveIndex < FTabs->Count() ? FTabs->Items(FActiveIndex) : nullptr;
     InvalidateTab(-1);
     ApplyCloseAction(closed, action);
     if (FMDIMode && action == caFree) {
         delete closed;
-        FActiveTabIndex = -1;
+        FActiveIndex = -1;
         if (nowActive && nowActive != closed)
             SetActiveTabIndex(nowActive->Index());
     } else if (action != caMinimize) {
@@ -789,38 +686,6 @@ void TKvxCustomOfficeTabSet::CloseButtonClick(TObject*) {
 }
 
 // ---- Geometry --------------------------------------------------------------------------------------------
-
-bool TKvxCustomOfficeTabSet::Horizontal() const {
-    return FTabPosition == tpTop || FTabPosition == tpBottom;
-}
-
-bool TKvxCustomOfficeTabSet::RotatedSide() const {
-    return !Horizontal() && FRotateTabLeftRight;
-}
-
-bool TKvxCustomOfficeTabSet::UnrotatedSide() const {
-    return !Horizontal() && !FRotateTabLeftRight;
-}
-
-TRect TKvxCustomOfficeTabSet::GetTabsBandRect() const {
-    TRect r = ClientRect();
-    const int h = FTabSettings->Height();
-    switch (FTabPosition) {
-    case tpTop:
-        r.Bottom = r.Top + h;
-        break;
-    case tpBottom:
-        r.Top = r.Bottom - h;
-        break;
-    case tpLeft:
-        r.Right = r.Left + h;
-        break;
-    case tpRight:
-        r.Left = r.Right - h;
-        break;
-    }
-    return r;
-}
 
 TRect TKvxCustomOfficeTabSet::GetButtonsRect() const {
     const TRect c = ClientRect();
@@ -851,205 +716,6 @@ TRect TKvxCustomOfficeTabSet::GetButtonsRect() const {
         }
     }
     return r;
-}
-
-TRect TKvxCustomOfficeTabSet::GetTabsRect() const {
-    const TRect c = ClientRect();
-    const int h = FTabSettings->Height();
-    const TRect buttons = GetButtonsRect();
-    TRect r;
-    if (Horizontal()) {
-        r.Top = FTabPosition == tpTop ? c.Top + FTabOffset : c.Bottom - h - FTabOffset;
-        r.Bottom = r.Top + h;
-        r.Left = c.Left + FTabSettings->StartMargin();
-        r.Right = buttons.Left;
-    } else {
-        r.Left = FTabPosition == tpLeft ? c.Left + FTabOffset : c.Right - h - FTabOffset;
-        r.Right = r.Left + h;
-        r.Top = c.Top + FTabSettings->StartMargin();
-        r.Bottom = buttons.Top;
-    }
-    return r;
-}
-
-TRect TKvxCustomOfficeTabSet::GetScrollButtonsRect() const {
-    if (!FScroller.Visible())
-        return kNoRect;
-    TRect r = GetButtonsRect();
-    if (Horizontal()) {
-        r.Right = r.Left + 44;
-        if (FTabPosition == tpTop) {
-            r.Bottom -= 5;
-            r.Top = r.Bottom - 18;
-        } else {
-            r.Top += 5;
-            r.Bottom = r.Top + 18;
-        }
-    } else {
-        r.Bottom = r.Top + 44;
-        if (FTabPosition == tpLeft) {
-            r.Right -= 5;
-            r.Left = r.Right - 18;
-        } else {
-            r.Left += 5;
-            r.Right = r.Left + 18;
-        }
-    }
-    return r;
-}
-
-TRect TKvxCustomOfficeTabSet::GetScrollPrevButtonRect() const {
-    TRect r = GetScrollButtonsRect();
-    if (r.Left == -1)
-        return r;
-    if (Horizontal()) {
-        r.Left += 3;
-        r.Right = r.Left + kButtonSize;
-    } else {
-        r.Top += 3;
-        r.Bottom = r.Top + kButtonSize;
-    }
-    return r;
-}
-
-TRect TKvxCustomOfficeTabSet::GetScrollNextButtonRect() const {
-    TRect r = GetScrollPrevButtonRect();
-    if (r.Left == -1)
-        return r;
-    if (Horizontal()) {
-        r.Left = r.Right + 2;
-        r.Right = r.Left + kButtonSize;
-    } else {
-        r.Top = r.Bottom + 2;
-        r.Bottom = r.Top + kButtonSize;
-    }
-    return r;
-}
-
-namespace {
-
-// A button at the start of the button area, across the band like the scroll buttons.
-TRect FirstButtonRect(const TRect& Area, TTabPosition P) {
-    TRect r = Area;
-    switch (P) {
-    case tpTop:
-        r.Left += 3;
-        r.Right = r.Left + kButtonSize;
-        r.Top = r.Bottom - 23;
-        r.Bottom -= 5;
-        break;
-    case tpBottom:
-        r.Left += 3;
-        r.Right = r.Left + kButtonSize;
-        r.Bottom = r.Top + 23;
-        r.Top += 5;
-        break;
-    case tpLeft:
-        r.Top += 3;
-        r.Bottom = r.Top + kButtonSize;
-        r.Left = r.Right - 23;
-        r.Right -= 5;
-        break;
-    case tpRight:
-        r.Top += 3;
-        r.Bottom = r.Top + kButtonSize;
-        r.Right = r.Left + 23;
-        r.Left += 5;
-        break;
-    }
-    return r;
-}
-
-// The next button along the strip, Gap pixels after R.
-TRect NextButtonRect(TRect R, bool Horizontal, int Gap) {
-    if (Horizontal) {
-        R.Left = R.Right + Gap;
-        R.Right = R.Left + kButtonSize;
-    } else {
-        R.Top = R.Bottom + Gap;
-        R.Bottom = R.Top + kButtonSize;
-    }
-    return R;
-}
-
-} // namespace
-
-TRect TKvxCustomOfficeTabSet::GetTabListButtonRect() const {
-    if (!FButtonSettings->TabListButton())
-        return kNoRect;
-    if (FScroller.Visible())
-        return NextButtonRect(GetScrollNextButtonRect(), Horizontal(), 3);
-    return FirstButtonRect(GetButtonsRect(), FTabPosition);
-}
-
-TRect TKvxCustomOfficeTabSet::GetCloseButtonRect() const {
-    if (!FButtonSettings->CloseButton())
-        return kNoRect;
-    if (!FCloseOnTab) {
-        if (FButtonSettings->TabListButton())
-            return NextButtonRect(GetTabListButtonRect(), Horizontal(), 2);
-        if (FScroller.Visible())
-            return NextButtonRect(GetScrollNextButtonRect(), Horizontal(), 3);
-        return FirstButtonRect(GetButtonsRect(), FTabPosition);
-    }
-    if (FActiveTabIndex < 0)
-        return kNoRect;
-    const TRect t = GetTabRect(FActiveTabIndex);
-    if (t.Left == -1)
-        return kNoRect;
-    const bool left = FCloseOnTabPosition == cpLeft;
-    TRect r;
-    if (Horizontal()) {
-        r.Left = left ? t.Left + GetLeftRoundingSpace() + 4 : t.Right - GetRightRoundingSpace() - 22;
-        r.Right = r.Left + kButtonSize;
-        if (FTabPosition == tpTop) {
-            r.Bottom = t.Bottom - 5;
-            r.Top = t.Bottom - 23;
-        } else {
-            r.Top = t.Top + 5;
-            r.Bottom = t.Top + 23;
-        }
-    } else if (FRotateTabLeftRight) {
-        if (FTabPosition == tpLeft) {
-            r.Right = t.Right - 5;
-            r.Left = t.Right - 23;
-            r.Top = left ? t.Bottom - GetLeftRoundingSpace() - 22 : t.Top + GetRightRoundingSpace() + 4;
-            r.Bottom = r.Top + kButtonSize;
-        } else {
-            r.Left = t.Left + 5;
-            r.Right = t.Left + 23;
-            r.Bottom = left ? t.Top + GetLeftRoundingSpace() + 22 : t.Bottom - GetRightRoundingSpace() - 4;
-            r.Top = r.Bottom - kButtonSize;
-        }
-    } else {
-        if (left)
-            r.Left = FTabPosition == tpLeft ? t.Left + 4 : t.Left + 5;
-        else
-            r.Left = FTabPosition == tpLeft ? t.Right - 23 : t.Right - 21;
-        r.Right = r.Left + kButtonSize;
-        r.Top = t.Top + (t.Height() - kButtonSize) / 2;
-        r.Bottom = r.Top + kButtonSize;
-    }
-    return r;
-}
-
-bool TKvxCustomOfficeTabSet::HasPlainTabShape() const {
-    return (FTabSettings->Shape() == tsRectangle && FTabSettings->Rounding() == 1) ||
-           (UnrotatedSide() && FTabSettings->Rounding() == 1);
-}
-
-int TKvxCustomOfficeTabSet::GetLeftRoundingSpace() const {
-    const TKvxTabShape s = FTabSettings->Shape();
-    if ((s == tsLeftRamp || s == tsLeftRightRamp) && !HasPlainTabShape() && !UnrotatedSide())
-        return FTabSettings->Rounding() * 2 + 5;
-    return 0;
-}
-
-int TKvxCustomOfficeTabSet::GetRightRoundingSpace() const {
-    const TKvxTabShape s = FTabSettings->Shape();
-    if ((s == tsRightRamp || s == tsLeftRightRamp) && !HasPlainTabShape() && !UnrotatedSide())
-        return FTabSettings->Rounding() * 2 + 5;
-    return 0;
 }
 
 int TKvxCustomOfficeTabSet::TabLength(int Index) const {
@@ -1096,212 +762,6 @@ int TKvxCustomOfficeTabSet::TabLength(int Index) const {
     return l;
 }
 
-bool TKvxCustomOfficeTabSet::CalcTabRect(int FromIndex, int ToIndex, TRect& R, bool UseScroll) const {
-    R = kNoRect;
-    if (!IsTabVisible(ToIndex) || FromIndex > ToIndex || FromIndex < 0)
-        return false;
-    TRect a = GetTabsRect();
-    const bool horz = Horizontal();
-    int p = horz ? a.Left : a.Top;
-    int k = 0;
-    for (int i = FromIndex; i <= ToIndex; ++i) {
-        if (!IsTabVisible(i))
-            continue;
-        if (FScrollMode) {
-            const TRect band = GetTabsBandRect();
-            if (horz)
-                a.Right = band.Right;
-            else
-                a.Bottom = band.Bottom;
-        }
-        const int l = TabLength(i);
-        const int farEnd = horz ? a.Right : a.Bottom;
-        if (p + l > farEnd - 1) {
-            if (!UseScroll)
-                return false;
-            if (FScroller.Visible() && i == ToIndex && FScroller.Position() != ToIndex)
-                return false;
-        }
-        if (UseScroll && FScroller.Visible() && k < FScroller.Position()) {
-            ++k;
-            continue;
-        }
-        if (i == ToIndex) {
-            R = horz ? TRect(p, a.Top, p + l, a.Bottom) : TRect(a.Left, p, a.Right, p + l);
-            return true;
-        }
-        p += l + FTabSettings->Spacing();
-        ++k;
-    }
-    return false;
-}
-
-TRect TKvxCustomOfficeTabSet::GetTabRect(int Index) const {
-    TRect r;
-    CalcTabRect(0, Index, r, true);
-    return r;
-}
-
-int TKvxCustomOfficeTabSet::TabAtPos(int X, int Y) const {
-    for (int i = 0; i < FTabs->Count(); ++i) {
-        const TRect r = GetTabRect(i);
-        if (r.Left != -1 && r.Contains(TPoint(X, Y)))
-            return i;
-    }
-    return -1;
-}
-
-int TKvxCustomOfficeTabSet::CalcScrollMax(bool& Fit) {
-    Fit = false;
-    int last = -1;
-    for (int i = FTabs->Count() - 1; i >= 0 && last < 0; --i)
-        if (IsTabVisible(i))
-            last = i;
-    if (last <= 0)
-        return 0;
-    // n counts the visible tabs that must scroll out before the last one fits; hidden tabs take no
-    // place and do not count, so Position keeps meaning "visible tabs scrolled out".
-    int n = 0;
-    for (int s = 0;;) {
-        TRect r;
-        if (CalcTabRect(s, last, r, false)) {
-            Fit = true;
-            return n;
-        }
-        if (IsTabVisible(s))
-            ++n;
-        ++s;
-        if (s >= FTabs->Count())
-            return 0;
-        FScroller.SetVisible(true);
-    }
-}
-
-void TKvxCustomOfficeTabSet::UpdateTabScroller() {
-    if (!FTabs || !FButtonSettings)
-        return;
-    FScrollMode = false;
-    if (!FButtonSettings->ScrollButtonsAlways())
-        FScroller.SetVisible(false);
-    FScroller.SetMin(0);
-    bool fit = false;
-    FScroller.SetMax(CalcScrollMax(fit));
-    if (FScroller.Max() == 0 && !fit) {
-        FScrollMode = true;
-        FScroller.SetMax(CalcScrollMax(fit));
-        if (FScroller.Max() == 0)
-            FScroller.SetMax(std::max(0, VisibleTabCount() - 1));
-    } else if (fit) {
-        if (FScroller.Position() > FScroller.Max())
-            FScroller.SetPosition(FScroller.Max());
-        // The Position-th visible tab is the first one shown.
-        int first = -1, seen = 0;
-        for (int i = 0; i < FTabs->Count(); ++i) {
-            if (!IsTabVisible(i))
-                continue;
-            if (seen == FScroller.Position()) {
-                first = i;
-                break;
-            }
-            ++seen;
-        }
-        if (first >= 0 && GetTabRect(first).Right == -1 && FScroller.Position() > 0) {
-            FScrollMode = true;
-            FScroller.SetMax(CalcScrollMax(fit));
-            if (FScroller.Max() == 0)
-                FScrollMode = false;
-        }
-    }
-    FScroller.SetVisible(FScroller.Min() < FScroller.Max() || FButtonSettings->ScrollButtonsAlways());
-    if (FScroller.Position() > FScroller.Max())
-        FScroller.SetPosition(FScroller.Max());
-    UpdateTabButtons();
-}
-
-void TKvxCustomOfficeTabSet::ScrollTabsBack() {
-    if (!FScroller.Visible() || FScroller.Position() <= FScroller.Min())
-        return;
-    FScroller.SetPosition(FScroller.Position() - 1);
-    if (FScrollMode)
-        Invalidate();
-    else
-        InvalidateTab(-1);
-}
-
-void TKvxCustomOfficeTabSet::ScrollTabsForward() {
-    if (!FScroller.Visible() || FScroller.Position() >= FScroller.Max())
-        return;
-    FScroller.SetPosition(FScroller.Position() + 1);
-    if (FScrollMode)
-        Invalidate();
-    else
-        InvalidateTab(-1);
-}
-
-TKvxGlowButton* TKvxCustomOfficeTabSet::MakeButton(TKvxGlowButton*& Button, TNotifyEvent Click) {
-    if (!Button) {
-        Button = new TKvxGlowButton(this);
-        Button->SetParent(this);
-        Button->OnClick = std::move(Click);
-    }
-    Button->Appearance()->Assign(FCurrentStyler->GlowButtonAppearance());
-    Button->SetShowHint(true);
-    return Button;
-}
-
-void TKvxCustomOfficeTabSet::UpdateTabButtons() {
-    if (!FLoaded && !Designing())
-        return;
-    if (!FButtonSettings || !FTabs)
-        return;
-    auto drop = [](TKvxGlowButton*& b) {
-        if (TKvxGlowButton* old = std::exchange(b, nullptr))
-            old->Free();
-    };
-    const bool anyTab = VisibleTabCount() > 0;
-    if (FButtonSettings->CloseButton() && (ActiveTabShowsClose() || !FCloseOnTab)) {
-        TKvxGlowButton* b = MakeButton(FCloseButton, [this](TObject* s) { CloseButtonClick(s); });
-        b->SetBoundsRect(GetCloseButtonRect());
-        b->SetPicture(FButtonSettings->CloseButtonPicture());
-        b->SetHint(FButtonSettings->CloseButtonHint);
-        b->SetEnabled(anyTab && (FCloseOnTab || ActiveTabShowsClose()));
-    } else {
-        drop(FCloseButton);
-    }
-    if (FButtonSettings->TabListButton()) {
-        TKvxGlowButton* b = MakeButton(FTabListButton, [this](TObject* s) { TabListButtonClick(s); });
-        b->SetBoundsRect(GetTabListButtonRect());
-        b->SetPicture(FButtonSettings->TabListButtonPicture());
-        b->SetHint(FButtonSettings->TabListButtonHint);
-        b->SetEnabled(anyTab);
-    } else {
-        drop(FTabListButton);
-    }
-    if (!FScroller.Visible()) {
-        drop(FScrollPrevButton);
-        drop(FScrollNextButton);
-        return;
-    }
-    TKvxGlowButton* prev = MakeButton(FScrollPrevButton, [this](TObject*) {
-        ScrollTabsBack();
-        UpdateTabButtons();
-    });
-    prev->SetBoundsRect(GetScrollPrevButtonRect());
-    prev->SetPicture(FButtonSettings->ScrollButtonPrevPicture());
-    prev->SetHint(FButtonSettings->ScrollButtonPrevHint);
-    prev->SetEnabled(FScroller.Position() > FScroller.Min());
-    prev->SetRepeatClick(true);
-    TKvxGlowButton* next = MakeButton(FScrollNextButton, [this](TObject*) {
-        ScrollTabsForward();
-        UpdateTabButtons();
-    });
-    next->SetBoundsRect(GetScrollNextButtonRect());
-    next->SetPicture(FButtonSettings->ScrollButtonNextPicture());
-    next->SetHint(FButtonSettings->ScrollButtonNextHint);
-    next->SetEnabled(FScroller.Position() < FScroller.Max());
-    next->SetRepeatClick(true);
-}
-
 void TKvxCustomOfficeTabSet::InvalidateTabsArea() {
     if (!HandleAllocated())
         return;
@@ -1317,7 +777,7 @@ void TKvxCustomOfficeTabSet::InvalidateTab(int Index) {
         return;
     }
     TRect t = GetTabRect(Index);
-    if (Index == FActiveTabIndex && FCloseOnTab && ActiveTabShowsClose()) {
+    if (Index == FActiveIndex && FCloseOnTab && ActiveTabShowsClose()) {
         const TRect b = GetCloseButtonRect();
         TRegion region = CreateRectRgn(0, 0, 0, 0);
         auto add = [&region](int l, int t2, int r, int btm) {
@@ -1361,7 +821,8 @@ TCustomTabAppearance* TKvxCustomOfficeTabSet::AppearanceFor(int Index) const {
 void TKvxCustomOfficeTabSet::Paint() {
     TCustomControl::Paint();
     DrawTabs();
-    DrawButtonsFrame();
+    if (FCurrentStyler->ButtonBorderColor() != clNone)
+        DrawButtonsFrame(FCurrentStyler->ButtonBorderColor());
 }
 
 void TKvxCustomOfficeTabSet::DrawTabs() {
@@ -1381,17 +842,11 @@ void TKvxCustomOfficeTabSet::DrawTabs() {
         DrawTab(i);
 }
 
-void TKvxCustomOfficeTabSet::DrawButtonsFrame() {
-    const bool buttons = FScroller.Visible() || (FButtonSettings->CloseButton() && !FCloseOnTab) ||
-                         FButtonSettings->TabListButton();
-    const TColor border = FCurrentStyler->ButtonBorderColor();
-    if (!buttons || border == clNone)
-        return;
-    TCanvas& canvas = *Canvas();
-    const TRect b = GetButtonsRect();
-    canvas.Pen()->SetColor(border);
-    canvas.Brush()->SetStyle(bsClear);
-    canvas.RoundRect(b.Left, b.Top, b.Right, b.Bottom, 5, 5);
+void TKvxCustomOfficeTabSet::TabsScrolled() {
+    if (FScrollMode)
+        Invalidate();
+    else
+        InvalidateTab(-1);
 }
 
 namespace {
@@ -1438,7 +893,7 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     TColor text = A.TextColor();
     TColor highlight = A.HighLightColorSelected();
     bool paintBack = true;
-    const bool selected = Index == FActiveTabIndex;
+    const bool selected = Index == FActiveIndex;
     const bool hot = Index == FHotTabIndex;
     if (!tab->Enabled() && FShowNonSelectedTabs) {
         f = A.FaceColors(tabpaint::tfsDisabled);
@@ -1857,127 +1312,40 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     }
 
     // The active tab lies over its neighbours: its edges and shadow are drawn again after them.
-    if (!selected && FActiveTabIndex >= 0) {
+    if (!selected && FActiveIndex >= 0) {
         int left = -1, right = -1;
-        for (int i = FActiveTabIndex - 1; i >= 0 && left < 0; --i)
+        for (int i = FActiveIndex - 1; i >= 0 && left < 0; --i)
             if (IsTabVisible(i))
                 left = i;
-        for (int i = FActiveTabIndex + 1; i < FTabs->Count() && right < 0; ++i)
+        for (int i = FActiveIndex + 1; i < FTabs->Count() && right < 0; ++i)
             if (IsTabVisible(i))
                 right = i;
         if (Index == left || Index == right)
-            DrawTab(FActiveTabIndex);
+            DrawTab(FActiveIndex);
     }
 }
 
 // ---- Interaction -----------------------------------------------------------------------------------------
 
-void TKvxCustomOfficeTabSet::StartFade(TOfficeTabCollectionItem* Tab, bool In) {
-    if (!Tab->GlowTimer && FGlow) {
-        // The tab frees its timer; one owned by the tab set as well could go first when both are freed.
-        Tab->GlowTimer = new TTimer(nullptr);
-        Tab->GlowTimer->SetInterval(50);
-        Tab->GlowTimer->SetOnTimer([Tab](TObject* s) { Tab->GlowFadeStep(s); });
-        Tab->GlowTimer->SetEnabled(true);
-    }
-    Tab->GlowStep = In ? 20 : -20;
+void TKvxCustomOfficeTabSet::StartTabGlow(int Index, int Step, int State) {
+    StartGlow(FTabs->Items(Index), Step, State);
 }
 
-void TKvxCustomOfficeTabSet::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TCustomControl::MouseDown(Button, Shift, X, Y);
-    FDownTabIndex = -1;
-    if (!GetTabsBandRect().Contains(TPoint(X, Y)))
-        return;
-    const int i = TabAtPos(X, Y);
-    if (i < 0)
-        return;
-    if (Button == mbLeft && OnTabClick)
-        OnTabClick(this, i);
-    else if (Button == mbRight && OnTabRightClick)
-        OnTabRightClick(this, i);
-    if (i != FActiveTabIndex && FTabs->Items(i)->Enabled()) {
-        const int old = FActiveTabIndex;
-        SelectTabIndex(i);
-        if (!Designing()) {
-            TOfficeTabCollectionItem* tab = FTabs->Items(i);
-            StartFade(tab, true);
-            tab->GlowState = 1;
-        }
-        InvalidateTab(old);
-        if (!FGlow)
-            InvalidateTab(i);
-    } else {
-        FDownTabIndex = i;
-        InvalidateTab(-1);
-    }
+void TKvxCustomOfficeTabSet::TabClickSelected(int OldIndex, int Index) {
+    InvalidateTab(OldIndex);
+    if (!FGlow)
+        InvalidateTab(Index);
+}
+
+void TKvxCustomOfficeTabSet::TabPressed(TMouseButton Button, int) {
     if (FTabRearrange && Button == mbLeft)
         BeginDrag(false, 6);
 }
 
-void TKvxCustomOfficeTabSet::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (FDownTabIndex >= 0) {
-        FDownTabIndex = -1;
-        InvalidateTab(-1);
-    }
-}
-
-void TKvxCustomOfficeTabSet::MouseMove(TShiftState Shift, int X, int Y) {
-    TCustomControl::MouseMove(Shift, X, Y);
-    if (Designing())
-        return;
-    if (!GetTabsBandRect().Contains(TPoint(X, Y))) {
-        if (!FGlow && FHotTabIndex >= 0 && FHotTabIndex < FTabs->Count()) {
-            const int h = std::exchange(FHotTabIndex, -1);
-            InvalidateTab(h);
-        }
-        return;
-    }
-    const int i = TabAtPos(X, Y);
-    auto clearDown = [this] {
-        if (FDownTabIndex >= 0) {
-            FDownTabIndex = -1;
-            InvalidateTab(-1);
-        }
-    };
-    if (i >= 0 && i != FHotTabIndex) {
-        clearDown();
-        if (FHotTabIndex >= 0) {
-            if (FHotTabIndex < FTabs->Count()) {
-                TOfficeTabCollectionItem* old = FTabs->Items(FHotTabIndex);
-                StartFade(old, false);
-                old->GlowState = 0;
-            }
-            FHotTabIndex = -1;
-            InvalidateTab(-1);
-        }
-        TOfficeTabCollectionItem* tab = FTabs->Items(i);
-        if (tab->Enabled()) {
-            FHotTabIndex = i;
-            StartFade(tab, true);
-            InvalidateTab(i);
-            tab->GlowState = 0;
-        }
-        if (i != FHintTabIndex) {
-            FHintTabIndex = i;
-            if (Application)
-                Application->CancelHint();
-        }
-    }
-    if (i < 0 && FHotTabIndex >= 0) {
-        clearDown();
-        if (FHotTabIndex < FTabs->Count()) {
-            TOfficeTabCollectionItem* old = FTabs->Items(FHotTabIndex);
-            StartFade(old, false);
-            old->GlowState = 0;
-        }
-        FHotTabIndex = -1;
-        InvalidateTab(-1);
-    }
-    if (i < 0 && FHintTabIndex != -1) {
-        FHintTabIndex = -1;
-        if (Application)
-            Application->CancelHint();
+void TKvxCustomOfficeTabSet::BandLeft() {
+    if (!FGlow && FHotTabIndex >= 0 && FHotTabIndex < FTabs->Count()) {
+        const int h = std::exchange(FHotTabIndex, -1);
+        InvalidateTab(h);
     }
 }
 
@@ -1993,120 +1361,38 @@ void TKvxCustomOfficeTabSet::DragDrop(TObject* Source, int X, int Y) {
     if (Source != this || !FTabRearrange)
         return;
     const int t = TabAtPos(X, Y);
-    if (t < 0 || t == FActiveTabIndex || FActiveTabIndex < 0 || FTabs->Count() == 0)
+    if (t < 0 || t == FActiveIndex || FActiveIndex < 0 || FTabs->Count() == 0)
         return;
-    TOfficeTabCollectionItem* moved = FTabs->Items(FActiveTabIndex);
-    const int from = FActiveTabIndex;
+    TOfficeTabCollectionItem* moved = FTabs->Items(FActiveIndex);
+    const int from = FActiveIndex;
     FTabs->Move(from, t);
-    FActiveTabIndex = -1;
+    FActiveIndex = -1;
     SetActiveTabIndex(moved->Index());
     if (OnTabMoved)
         OnTabMoved(this, from, t);
 }
 
 void TKvxCustomOfficeTabSet::TabListButtonClick(TObject*) {
-    if (!FTabListMenu || !FButtonSettings->TabListButton())
-        return;
-    FTabListMenu->Items()->Clear();
-    int count = 0;
-    for (int i = 0; i < FTabs->Count(); ++i) {
-        TOfficeTabCollectionItem* tab = FTabs->Items(i);
-        if (!tab->Visible())
-            continue;
-        auto* item = new TMenuItem(this);
-        item->SetCaption(tab->Caption());
-        item->SetRadioItem(true);
-        item->SetChecked(i == FActiveTabIndex);
-        item->SetTag(i);
-        item->SetImageIndex(tab->ImageIndex());
-        item->OnClick = [this](TObject* s) { TabListItemClick(s); };
-        FTabListMenu->Items()->Add(item);
-        ++count;
-    }
-    if (!FTabListButton)
-        return;
-    TRect r = GetTabListButtonRect();
-    OffsetRect(r, Left(), Top());
-    TPoint p;
-    switch (FTabPosition) {
-    case tpTop:
-        p = TPoint(r.Left, r.Bottom);
-        break;
-    case tpBottom:
-        p = TPoint(r.Left, r.Bottom);
-        break;
-    default:
-        p = TPoint(r.Right, r.Top);
-        break;
-    }
-    p = Parent() ? Parent()->ClientToScreen(p) : ClientToScreen(TPoint(p.X - Left(), p.Y - Top()));
-    if (FTabPosition == tpBottom) {
-        const int menuH = GetSystemMetrics(SM_CYMENU) * count;
-        if (Screen && menuH + p.Y + 10 > Screen->Height())
-            p.Y -= menuH + FTabListButton->Height() + 4;
-    }
-    if (OnTabListClick)
-        OnTabListClick(this, p.X, p.Y);
-    else
-        FTabListMenu->Popup(p.X, p.Y);
-}
-
-void TKvxCustomOfficeTabSet::TabListItemClick(TObject* Sender) {
-    auto* item = dynamic_cast<TMenuItem*>(Sender);
-    if (item && item->Tag() >= 0 && item->Tag() < FTabs->Count())
-        SetActiveTabIndex(static_cast<int>(item->Tag()));
+    PopupTabList(FListMenu, OnTabListClick);
 }
 
 void TKvxCustomOfficeTabSet::WndProc(TMessage& Message) {
     switch (Message.Msg) {
-    case WM_SIZE:
-        TCustomControl::WndProc(Message);
-        UpdateTabScroller();
-        return;
-    case WM_LBUTTONDBLCLK: {
-        TCustomControl::WndProc(Message);
-        const int x = static_cast<int16_t>(Message.LParamLo()), y = static_cast<int16_t>(Message.LParamHi());
-        if (GetTabsBandRect().Contains(TPoint(x, y))) {
-            const int i = TabAtPos(x, y);
-            if (i >= 0 && OnTabDblClick)
-                OnTabDblClick(this, i);
-        }
-        return;
-    }
     case CM_MOUSELEAVE: {
-        TCustomControl::WndProc(Message);
+        TKvxTabBand::WndProc(Message);
         FHintTabIndex = -1;
         if (Designing())
             return;
-        const TPoint p = ScreenToClient(Mouse->CursorPos());
-        TRect inner = GetTabsRect();
-        switch (FTabPosition) {
-        case tpTop:
-            inner.Bottom -= 4;
-            break;
-        case tpBottom:
-            inner.Top += 4;
-            break;
-        case tpLeft:
-            inner.Right -= 4;
-            break;
-        case tpRight:
-            inner.Left += 4;
-            break;
-        }
         // Onto a glow button inside the tabs: the tab stays lit.
-        if (inner.Contains(p))
+        if (MouseStillOnTabs())
             return;
         // The active tab has no hover glow to fade; it only stops being hot.
         const int h = FHotTabIndex;
-        if (h != FActiveTabIndex) {
+        if (h != FActiveIndex) {
             if (h == -1)
                 return;
-            if (h >= 0 && h < FTabs->Count()) {
-                TOfficeTabCollectionItem* tab = FTabs->Items(h);
-                StartFade(tab, false);
-                tab->GlowState = 0;
-            }
+            if (h >= 0 && h < FTabs->Count())
+                StartTabGlow(h, -kGlowStep, 0);
         }
         FHotTabIndex = -1;
         InvalidateTab(h);
@@ -2126,17 +1412,6 @@ void TKvxCustomOfficeTabSet::WndProc(TMessage& Message) {
         }
         return;
     }
-    case CM_DIALOGCHAR:
-        for (int i = 0; i < FTabs->Count(); ++i) {
-            TOfficeTabCollectionItem* tab = FTabs->Items(i);
-            if (IsAccel(static_cast<char32_t>(Message.WParam), tab->Caption()) && tab->Visible() &&
-                CanFocus()) {
-                SetActiveTabIndex(i);
-                Message.Result = 1;
-                return;
-            }
-        }
-        break;
     case CM_DESIGNHITTEST:
         if (Designing()) {
             const int x = static_cast<int16_t>(Message.LParamLo()),
@@ -2151,7 +1426,7 @@ void TKvxCustomOfficeTabSet::WndProc(TMessage& Message) {
     default:
         break;
     }
-    TCustomControl::WndProc(Message);
+    TKvxTabBand::WndProc(Message);
 }
 
 } // namespace ui::tabset

@@ -23,6 +23,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/drawing/KvxHintInfo.h"
 #include "ui/office/KvxTabAppearance.h"
+#include "ui/office/KvxTabBand.h"
 #include "ui/office/KvxTabPaint.h"
 #include "ui/office/KvxTabStrip.h"
 
@@ -266,7 +267,7 @@ using TOnTabListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent =
     std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxCustomOfficeTabSet : public plat::TCustomControl {
+class TKvxCustomOfficeTabSet : public tabpaint::TKvxTabBand {
     PLAT_CLASS(TKvxCustomOfficeTabSet)
 public:
     explicit TKvxCustomOfficeTabSet(plat::TComponent* AOwner);
@@ -278,32 +279,14 @@ public:
     // The assigned styler, else the internal one.
     TCustomKvxOfficeTabSetStyler* CurrentStyler() const { return FCurrentStyler; }
     TCustomKvxOfficeTabSetStyler* InternalStyler() const { return FInternalStyler; }
-    TAntiAlias AntiAlias() const { return FAntiAlias; }
-    void SetAntiAlias(TAntiAlias Value);
     TTabSetButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
     void SetButtonSettings(TTabSetButtonSettings* Value);
-    bool CloseOnTab() const { return FCloseOnTab; }
-    void SetCloseOnTab(bool Value);
-    TCloseOnTabPos CloseOnTabPosition() const { return FCloseOnTabPosition; }
-    void SetCloseOnTabPosition(TCloseOnTabPos Value);
-    plat::TCustomImageList* DisabledImages() const { return FDisabledImages; }
-    void SetDisabledImages(plat::TCustomImageList* Value);
     bool Glow() const { return FGlow; }
     void SetGlow(bool Value) { FGlow = Value; }
-    plat::TCustomImageList* Images() const { return FImages; }
-    void SetImages(plat::TCustomImageList* Value);
-    TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
-    void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
-    plat::TPopupMenu* TabListMenu() const { return FTabListMenu; }
-    void SetTabListMenu(plat::TPopupMenu* Value);
-    bool RotateTabLeftRight() const { return FRotateTabLeftRight; }
-    void SetRotateTabLeftRight(bool Value);
-    bool ShowNonSelectedTabs() const { return FShowNonSelectedTabs; }
-    void SetShowNonSelectedTabs(bool Value);
+    plat::TPopupMenu* TabListMenu() const { return FListMenu; }
+    void SetTabListMenu(plat::TPopupMenu* Value) { SetListMenu(Value); }
     bool ShowTabHint() const { return FShowTabHint; }
     void SetShowTabHint(bool Value) { FShowTabHint = Value; }
-    plat::TTabPosition TabPosition() const { return FTabPosition; }
-    void SetTabPosition(plat::TTabPosition Value);
     bool TabRearrange() const { return FTabRearrange; }
     void SetTabRearrange(bool Value) { FTabRearrange = Value; }
     TTabSetTabSettings* TabSettings() const { return FTabSettings.get(); }
@@ -318,61 +301,29 @@ public:
     bool MDIMode() const { return FMDIMode; }
 
     // ---- Selection ----
-    int ActiveTabIndex() const { return FActiveTabIndex; }
+    int ActiveTabIndex() const { return FActiveIndex; }
     // Scrolls the tab into view, selects it and repaints the band.
-    void SetActiveTabIndex(int Index);
+    void SetActiveTabIndex(int Index) { ShowAndSelectTab(Index); }
     void SelectAdjacentTab();
-    int HotTabIndex() const { return FHotTabIndex; }
-    void SetHotTabIndex(int Value) { FHotTabIndex = Value; }
-    int DownTabIndex() const { return FDownTabIndex; }
-    int HintTabIndex() const { return FHintTabIndex; }
-    bool IsTabVisible(int Index) const;
-    int VisibleTabCount() const;
-    bool ActiveTabShowsClose() const;
 
     virtual void StylerChanged(int Code);
 
     // ---- Geometry ----
-    plat::TRect GetTabsBandRect() const;
-    plat::TRect GetButtonsRect() const;
-    plat::TRect GetTabsRect() const;
-    plat::TRect GetScrollButtonsRect() const;
-    plat::TRect GetScrollPrevButtonRect() const;
-    plat::TRect GetScrollNextButtonRect() const;
-    plat::TRect GetTabListButtonRect() const;
-    plat::TRect GetCloseButtonRect() const;
-    int GetLeftRoundingSpace() const;
-    int GetRightRoundingSpace() const;
-    bool HasPlainTabShape() const;
+    plat::TRect GetButtonsRect() const override;
+    plat::TRect GetTabListButtonRect() const { return GetListButtonRect(); }
     // The tab's length along the strip.
     int TabLength(int Index) const;
-    plat::TRect GetTabRect(int Index) const;
-    int TabAtPos(int X, int Y) const;
-    void InvalidateTab(int Index);
-    void UpdateTabScroller();
-    void UpdateTabButtons();
-    void ScrollTabsBack();
-    void ScrollTabsForward();
+    void InvalidateTab(int Index) override;
 
-    // The glow buttons, null while absent.
-    TKvxGlowButton* CloseButton() const { return FCloseButton; }
-    TKvxGlowButton* TabListButton() const { return FTabListButton; }
-    TKvxGlowButton* ScrollPrevButton() const { return FScrollPrevButton; }
-    TKvxGlowButton* ScrollNextButton() const { return FScrollNextButton; }
+    TKvxGlowButton* TabListButton() const { return FListButton; }
 
     // The close button's click.
-    void CloseButtonClick(plat::TObject* Sender = nullptr);
+    void CloseButtonClick(plat::TObject* Sender = nullptr) override;
     void TabListButtonClick(plat::TObject* Sender = nullptr);
 
     // ---- Events ----
-    plat::TNotifyEvent OnChange;
-    TTabChangingEvent OnChanging;
-    TTabClickEvent OnTabClick;
-    TTabClickEvent OnTabRightClick;
-    TTabClickEvent OnTabDblClick;
     TOnTabClose OnTabClose;
     TOnTabListClick OnTabListClick;
-    TTabMovedEvent OnTabMoved;
     TDrawTabEvent OnDrawTab;
 
     void Loaded() override;
@@ -388,73 +339,55 @@ protected:
     void CreateWnd() override;
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     void Paint() override;
-    void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
-    void MouseMove(plat::TShiftState Shift, int X, int Y) override;
-    void MouseUp(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     void DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) override;
     void DragDrop(plat::TObject* Source, int X, int Y) override;
     void WndProc(plat::TMessage& Message) override;
 
+    int TabCount() const override;
+    bool TabShown(int Index) const override;
+    bool TabEnabledAt(int Index) const override;
+    bool TabShowsCloseAt(int Index) const override;
+    const std::string& TabCaption(int Index) const override;
+    int TabListImageIndex(int Index) const override;
+    int TabExtent(int Index) const override { return TabLength(Index); }
+    void SelectTab(int Index) override { SelectTabIndex(Index); }
+    void StartTabGlow(int Index, int Step, int State) override;
+    bool GlowEnabled() const override { return FGlow; }
+    TGlowButtonAppearance* ButtonAppearance() const override;
+    const std::string& ListButtonHint() const override { return FButtonSettings->TabListButtonHint; }
+    void ListButtonClick() override { TabListButtonClick(); }
+    void TabsScrolled() override;
+    void TabClickSelected(int OldIndex, int Index) override;
+    void TabPressed(plat::TMouseButton Button, int Index) override;
+    void TabHovered(int Index) override { InvalidateTab(Index); }
+    void BandLeft() override;
+
     void SetMDIMode(bool Value) { FMDIMode = Value; }
-    void SetActiveTabIndexField(int Value) { FActiveTabIndex = Value; }
+    void SetActiveTabIndexField(int Value) { FActiveIndex = Value; }
 
 private:
     friend class TOfficeTabCollectionItem;
     friend class TOfficeTabCollection;
 
-    void TabSettingsChanged(plat::TObject* Sender);
-    void ButtonSettingsChanged(plat::TObject* Sender);
     void FinishLoading();
-    bool Designing() const;
-    bool Horizontal() const;
-    bool RotatedSide() const;
-    bool UnrotatedSide() const;
-    bool CalcTabRect(int FromIndex, int ToIndex, plat::TRect& R, bool UseScroll) const;
-    int CalcScrollMax(bool& Fit);
-    void TabListItemClick(plat::TObject* Sender);
-    void StartFade(TOfficeTabCollectionItem* Tab, bool In);
     void InvalidateTabsArea();
     void DrawTabs();
     void DrawTab(int Index);
-    void DrawButtonsFrame();
     TCustomTabAppearance* AppearanceFor(int Index) const;
-    TKvxGlowButton* MakeButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click);
 
     TCustomKvxOfficeTabSetStyler* FTabSetStyler = nullptr;
     TCustomKvxOfficeTabSetStyler* FInternalStyler = nullptr;
     TCustomKvxOfficeTabSetStyler* FCurrentStyler = nullptr;
-    TAntiAlias FAntiAlias = aaClearType;
     std::unique_ptr<TTabSetButtonSettings> FButtonSettings;
-    bool FCloseOnTab = false;
-    TCloseOnTabPos FCloseOnTabPosition = cpRight;
-    plat::TCustomImageList* FDisabledImages = nullptr;
     bool FGlow = true;
-    plat::TCustomImageList* FImages = nullptr;
-    std::unique_ptr<TKvxHintInfo> FOfficeHint;
-    plat::TPopupMenu* FTabListMenu = nullptr;
-    bool FRotateTabLeftRight = true;
-    bool FShowNonSelectedTabs = false;
     bool FShowTabHint = false;
-    plat::TTabPosition FTabPosition = plat::tpTop;
     bool FTabRearrange = false;
     std::unique_ptr<TTabSetTabSettings> FTabSettings;
     std::unique_ptr<TOfficeTabCollection> FTabs;
-    TTabSetTabScroller FScroller;
-    int FActiveTabIndex = -1;
-    int FHotTabIndex = -1;
-    int FDownTabIndex = -1;
-    int FHintTabIndex = -1;
-    int FTabOffset = 4;
-    bool FScrollMode = false;
-    bool FLoaded = false;
     bool FMDIMode = false;
     bool FAddDesignTabs = false;
     bool FLetGo = false;
     TDummyHintControl* FDummyHintControl = nullptr;
-    TKvxGlowButton* FCloseButton = nullptr;
-    TKvxGlowButton* FTabListButton = nullptr;
-    TKvxGlowButton* FScrollPrevButton = nullptr;
-    TKvxGlowButton* FScrollNextButton = nullptr;
 };
 
 // ---- MDI -------------------------------------------------------------------------------------------------

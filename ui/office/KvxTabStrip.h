@@ -18,6 +18,8 @@
 
 namespace ui::tabpaint {
 
+class TKvxTabBand;
+
 // A list of references that names a read or a write past its end.
 class TDbgList {
 public:
@@ -120,6 +122,7 @@ protected:
     void AssignButtons(const TTabButtonSettings& Source);
 
 private:
+    friend class TKvxTabBand;
     static bool IsBuiltIn(const TGDIPPicture& Picture, const char* ResName);
     bool FCloseButton = false, FListButton = false, FScrollButtonsAlways = false;
     const char *FCloseRes, *FListRes, *FPrevRes, *FNextRes;

@@ -99,6 +99,10 @@ void TCompactWindow::ActivationChanged(bool Active) {
     }
     if (!CanAutoHide())
         return;
+    // A drop-down menu of one of the clone's buttons takes the activation; the window stays behind it.
+    auto* compacted = dynamic_cast<plat::TControl*>(FOwnerControl);
+    if (FToolBar && FToolBar->HasOpenDropDown() && compacted && compacted->Visible())
+        return;
     FHideTimer->SetEnabled(true);
 }
 

@@ -151,6 +151,9 @@ void TKvxPage::SetTabVisible(bool Value) {
     if (FTabVisible == Value)
         return;
     FTabVisible = Value;
+    if (!Value)
+        for (TKvxToolBar* t : FToolBars)
+            t->HideCompactWindow();
     if (FPager) {
         PagerTabsChanged(false, true);
         if (TKvxPage* active = FPager->ActivePage())
@@ -242,12 +245,16 @@ int TKvxPage::AddPageToolBar(TKvxToolBar* ToolBar) {
         ToolBar->SetCaptionAlignment(plat::taCenter);
     }
     FToolBars.push_back(ToolBar);
+    ToolBar->FreeNotification(this);
     const int index = static_cast<int>(FToolBars.size()) - 1;
     if (ToolBar->Parent() != this)
         ToolBar->SetParent(this);
     if (!quiet && !ToolBar->ToolBarStyler())
         ToolBar->SetParentStyler(true);
     ArrangePageToolBars();
+    // A toolbar streamed in is marked by its own loading; one taken at run time may compact from now on.
+    if (!quiet && !(ComponentState() & plat::csReading))
+        ToolBar->SetPageLoaded(true);
     return index;
 }
 
@@ -258,6 +265,7 @@ void TKvxPage::RemovePageToolBar(TKvxToolBar* ToolBar) {
     if (it == FToolBars.end())
         return;
     FToolBars.erase(it);
+    ToolBar->RemoveFreeNotification(this);
     if (ToolBar->Parent() == this && !(ToolBar->ComponentState() & plat::csDestroying))
         ToolBar->SetParent(nullptr);
 }
@@ -287,12 +295,21 @@ void TKvxPage::ArrangePageToolBars() {
         return;
     FLayoutLock = true;
     const plat::ScopeGuard unlock([this] { FLayoutLock = false; });
+    // A companion's toolbars are shown in the minimized pager's popup, whose height differs from the
+    // page's: their compact buttons and clones follow the new height.
+    const bool companion = dynamic_cast<TMinimizedRibbonWindow*>(Parent()) != nullptr;
     int x = kToolBarMargin;
     for (TKvxToolBar* t : FToolBars) {
         if (!t->Visible() && !Designing())
             continue;
         t->SetBounds(x, kToolBarMargin, t->Width(), Height() - 2 * kToolBarMargin);
         x += t->Width() + kToolBarMargin;
+        if (!companion)
+            continue;
+        for (plat::TControl* c : {static_cast<plat::TControl*>(t->CompactButton()),
+                                  static_cast<plat::TControl*>(t->CloneToolBar())})
+            if (c)
+                c->SetBounds(c->Left(), c->Top(), c->Width(), t->Height());
     }
 }
 
@@ -306,8 +323,18 @@ void TKvxPage::Loaded() {
         const auto after = std::find_if(FToolBars.begin(), FToolBars.end(),
                                         [t](const TKvxToolBar* o) { return o->Left() > t->Left(); });
         FToolBars.insert(after, t);
+        t->FreeNotification(this);
     }
     ArrangePageToolBars();
+    FitPageToolBars();
+}
+
+void TKvxPage::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
+    plat::TCustomControl::Notification(AComponent, Operation);
+    // A toolbar being freed is no longer a TKvxToolBar when its parent hears of its removal; and while a
+    // companion holds it, the page is not its parent at all. The free notification reaches both lists.
+    if (Operation == plat::opRemove)
+        std::erase_if(FToolBars, [AComponent](const TKvxToolBar* t) { return t == AComponent; });
 }
 
 void TKvxPage::Dispatch(plat::TMessage& Message) {
@@ -354,6 +381,13 @@ void TKvxPage::AlignControls(plat::TControl* AControl, plat::TRect& Rect) {
 
 void TKvxPage::Resize() {
     plat::TCustomControl::Resize();
+    if (Width() == FPreviousWidth)
+        return;
+    if (Width() < FPreviousWidth)
+        ShrinkPageToolBars();
+    else
+        GrowPageToolBars();
+    ResetPageScroll();
 }
 
 // ---- Painting ----
@@ -558,6 +592,11 @@ void TKvxPage::HidePageShortCutHint() {
 void TKvxPage::EnterPageKeyTips() {
     if (!FKeyTipMode)
         SetMouseCapture(true);
+    ForEachVisibleToolBar([](TKvxToolBar* t) {
+        if (t->Enabled())
+            t->ShowKeyTips();
+        return false;
+    });
     FKeyTipMode = true;
     FKeyTipInput.clear();
 }
@@ -565,15 +604,30 @@ void TKvxPage::EnterPageKeyTips() {
 void TKvxPage::ExitPageKeyTips() {
     if (MouseCapture())
         SetMouseCapture(false);
+    ForEachVisibleToolBar([](TKvxToolBar* t) {
+        t->HideKeyTips();
+        return false;
+    });
     FKeyTipMode = false;
     FKeyTipInput.clear();
 }
 
-bool TKvxPage::MatchPageKeyTip(const std::string&) {
+bool TKvxPage::MatchPageKeyTip(const std::string& Typed) {
     int partial = 0;
+    if (ForEachVisibleToolBar([&](TKvxToolBar* t) { return t->MatchKeyTip(Typed, partial); }))
+        return true;
     if (partial == 0) {
         FKeyTipMode = false;
         plat::MessageBeep(0);
+    }
+    return false;
+}
+
+bool TKvxPage::ForEachVisibleToolBar(const std::function<bool(TKvxToolBar*)>& Action) const {
+    for (int i = 0; i < ControlCount(); ++i) {
+        auto* t = dynamic_cast<TKvxToolBar*>(Controls(i));
+        if (t && t->Visible() && Action(t))
+            return true;
     }
     return false;
 }
@@ -611,6 +665,7 @@ TKvxPage* TKvxPage::CreateCompanionPage(TMinimizedRibbonWindow* Window) {
         const plat::ScopeGuard unlock([companion] { companion->FTransferLock = false; });
         companion->FToolBars = FToolBars;
         for (TKvxToolBar* t : FToolBars) {
+            t->FreeNotification(companion);
             FTransferLock = true;
             const plat::ScopeGuard unlockPage([this] { FTransferLock = false; });
             t->SetParent(companion);

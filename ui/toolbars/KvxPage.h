@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,6 +216,7 @@ protected:
     void Resize() override;
     void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     void Dispatch(plat::TMessage& Message) override;
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     bool Loading() const;
@@ -222,6 +224,9 @@ private:
     void PagerTabsChanged(bool Remeasure, bool Fit);
     void PaintTabConnection(plat::TCanvas* C, plat::TColor Color);
     void CutCorners(plat::TCanvas* C);
+    // Runs Action on the visible toolbar children in child order until it answers true; answers whether
+    // one did.
+    bool ForEachVisibleToolBar(const std::function<bool(TKvxToolBar*)>& Action) const;
     // Moves the toolbars back from the companion and forgets it; answers the companion, not yet freed.
     TKvxPage* TakeBackToolBars();
 

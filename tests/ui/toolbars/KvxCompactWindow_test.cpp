@@ -3,10 +3,13 @@
 #include "platform/gfx/Region.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/FormText.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -165,6 +168,45 @@ TEST_F(CompactWindowTest, StaysOpenWhileItsAutoHideFlagIsCleared) {
     Driver.Pump();
     EXPECT_TRUE(Window->Visible());
     EXPECT_EQ(Clone->Hides, 0);
+}
+
+TEST_F(CompactWindowTest, StaysOpenBehindADropDownMenuOfTheCompactedToolbarsClone) {
+    auto* menu = new TPopupMenu(Form);
+    auto* item = new TMenuItem(Form);
+    item->SetCaption("Settings");
+    menu->Items()->Add(item);
+    auto* mode = new TKvxGlowButton(Form);
+    mode->SetBounds(60, 2, 36, 40);
+    mode->SetDropDownButton(true);
+    mode->SetDropDownSplit(false);
+    mode->SetDropDownMenu(menu);
+    mode->SetVisible(false);
+    mode->SetParent(Clone);
+    // Hidden, the compacted toolbar no longer stands behind the window: it goes with the menu open.
+    for (const bool compactedVisible : {true, false}) {
+        Open();
+        ASSERT_TRUE(Window->Visible());
+        mode->SetVisible(true); // after Open's click, which would have dropped its menu
+        Compacted->SetVisible(compactedVisible);
+        ASSERT_TRUE(Window->Visible());
+        bool openWhileDropped = false;
+        SetMenuLoopHook([&](TMenu*) {
+            Window->Perform(WM_ACTIVATE, WA_INACTIVE, 0);
+            Driver.Advance(5);
+            Driver.Pump();
+            openWhileDropped = Window->Visible();
+            Driver.PressKey(VK_ESCAPE);
+        });
+        const ScopeGuard unhook([] { SetMenuLoopHook(nullptr); });
+        Driver.Press(TTestDriver::ScreenPoint(mode, TPoint(18, 20)));
+        Driver.Release(TTestDriver::ScreenPoint(mode, TPoint(18, 20)));
+        Driver.Pump();
+        EXPECT_EQ(openWhileDropped, compactedVisible) << compactedVisible;
+        Window->Hide();
+        mode->SetVisible(false);
+        Compacted->SetVisible(true);
+        Driver.Pump();
+    }
 }
 
 } // namespace

@@ -23,16 +23,9 @@ protected:
         Page->CollectToolBarsByLeft(row);
         return row.back()->Left() + row.back()->Width() + 2 + Extra;
     }
-    void Narrow(int Width) {
+    // The page shrinks (narrower) or grows (wider) its row on its own when its width changes.
+    void SetPageWidth(int Width) {
         Page->SetBounds(Page->Left(), Page->Top(), Width, Page->Height());
-        Driver.Pump();
-        Page->ShrinkPageToolBars();
-        Driver.Pump();
-    }
-    void Widen(int Width) {
-        Page->SetBounds(Page->Left(), Page->Top(), Width, Page->Height());
-        Driver.Pump();
-        Page->GrowPageToolBars();
         Driver.Pump();
     }
 };
@@ -41,7 +34,7 @@ TEST_F(PageFitTest, ToolbarsEndingAtTheReserveStillShrinkOnceAndNoMore) {
     TKvxToolBar* left = Group({"Cut", "Copy", "Paste"});
     TKvxToolBar* right = Group({"Bold", "Italic", "Under"});
     ASSERT_EQ(CountIn(left, bsLarge) + CountIn(right, bsLarge), 6);
-    Narrow(ExactWidth());
+    SetPageWidth(ExactWidth());
     EXPECT_EQ(CountIn(left, bsLabel) + CountIn(right, bsLabel), 3) << "one step of three buttons";
     EXPECT_EQ(CountIn(left, bsLarge) + CountIn(right, bsLarge), 3);
     EXPECT_FALSE(left->IsCompacted() || right->IsCompacted());
@@ -56,7 +49,7 @@ TEST_F(PageFitTest, LargeButtonsGetLabelsBeforeLabelledOnesLoseThem) {
     labelled->ArrangeControls(true);
     Page->ArrangePageToolBars();
     Driver.Pump();
-    Narrow(ExactWidth(-1));
+    SetPageWidth(ExactWidth(-1));
     EXPECT_EQ(CountIn(large, bsLabel), 3) << "the left group's large buttons went first";
     EXPECT_EQ(CountIn(labelled, bsLabel), 3) << "the right-most group kept its labels";
 }
@@ -66,7 +59,7 @@ TEST_F(PageFitTest, AmongEqualStepsTheSmallestGainWins) {
     TKvxToolBar* wide = Group({"Paste Special", "Format Painter", "Clear Formatting"});
     TButtonSizeState s;
     ASSERT_LT(small->ShrinkStep(false, s), wide->ShrinkStep(false, s));
-    Narrow(ExactWidth(-1));
+    SetPageWidth(ExactWidth(-1));
     EXPECT_EQ(CountIn(small, bsLabel), 3);
     EXPECT_EQ(CountIn(wide, bsLarge), 3) << "the right-most toolbar is not taken for being right-most";
 }
@@ -76,7 +69,7 @@ TEST_F(PageFitTest, WhenNothingShrinksTheRightMostToolbarFoldsAndTheNextRunGoesO
     TKvxToolBar* second = Group({"Four", "Five", "Six"}, bsLarge);
     const int full = ExactWidth();
     // Room for the first group and the compact button of the second, not for both groups.
-    Narrow(full - second->Width() + 45 + 3);
+    SetPageWidth(full - second->Width() + 45 + 3);
     EXPECT_FALSE(first->IsCompacted());
     EXPECT_TRUE(second->IsCompacted());
     EXPECT_EQ(second->Width(), 45);
@@ -84,9 +77,9 @@ TEST_F(PageFitTest, WhenNothingShrinksTheRightMostToolbarFoldsAndTheNextRunGoesO
 
     // Growing restores it only with its full width minus the compact width plus 4 to spare.
     const int needed = second->UncompactedWidth() - second->CompactWidth() + 4;
-    Widen(ExactWidth(needed - 1));
+    SetPageWidth(ExactWidth(needed - 1));
     EXPECT_TRUE(second->IsCompacted());
-    Widen(ExactWidth(needed));
+    SetPageWidth(ExactWidth(needed));
     EXPECT_FALSE(second->IsCompacted());
     EXPECT_EQ(CountIn(second, bsLarge), 3);
 }
@@ -95,7 +88,7 @@ TEST_F(PageFitTest, WhenNothingShrinksTheRightMostToolbarFoldsAndTheNextRunGoesO
 TEST_F(PageFitTest, HidingAToolbarLetsTheOthersGrowIntoItsRoom) {
     TKvxToolBar* first = Group({"One", "Two", "Three"}, bsLarge);
     TKvxToolBar* second = Group({"Four", "Five", "Six"}, bsLarge);
-    Narrow(ExactWidth() - second->Width() + 45 + 3);
+    SetPageWidth(ExactWidth() - second->Width() + 45 + 3);
     ASSERT_TRUE(second->IsCompacted());
     first->SetVisible(false);
     Driver.Pump();
@@ -113,7 +106,7 @@ TEST_F(PageFitTest, AnUnfoldableOverflowingRowEndsTheRun) {
     Group({"One", "Two"}, bsLarge);
     TKvxToolBar* locked = Group({"Three", "Four"}, bsLarge);
     locked->SetCompactLocked(true);
-    Narrow(ExactWidth(-20));
+    SetPageWidth(ExactWidth(-20));
     EXPECT_FALSE(locked->IsCompacted());
     Page->FitPageToolBars();
     EXPECT_FALSE(locked->IsCompacted());
@@ -125,7 +118,7 @@ TEST_F(PageFitTest, ScrollButtonsAppearOnlyForACompactRowThatStillOverflows) {
     std::vector<TKvxToolBar*> bars;
     for (int i = 0; i < 6; ++i)
         bars.push_back(Group({"Alpha", "Beta"}, bsLarge));
-    Narrow(3 + 2 * (45 + 3) + 20);
+    SetPageWidth(3 + 2 * (45 + 3) + 20);
     for (TKvxToolBar* b : bars)
         EXPECT_TRUE(b->IsCompacted()) << b->Name();
     Page->ResetPageScroll();
@@ -164,7 +157,7 @@ TEST_F(PageFitTest, ScrollingBackPastTheStartLandsOnTheFirstToolbar) {
     std::vector<TKvxToolBar*> bars;
     for (int i = 0; i < 8; ++i)
         bars.push_back(Group({"Alpha", "Beta"}, bsLarge));
-    Narrow(3 + 3 * (45 + 3) + 3); // three compact toolbars fit
+    SetPageWidth(3 + 3 * (45 + 3) + 3); // three compact toolbars fit
     for (TKvxToolBar* b : bars)
         ASSERT_TRUE(b->IsCompacted()) << b->Name();
     Page->ResetPageScroll();
@@ -187,7 +180,7 @@ TEST_F(PageFitTest, ScrollingBackPastTheStartLandsOnTheFirstToolbar) {
 TEST_F(PageFitTest, ScrollingOnPastTheEndShowsTheLastToolbars) {
     for (int i = 0; i < 5; ++i)
         Group({"Alpha", "Beta"}, bsLarge);
-    Narrow(3 + 3 * (45 + 3) + 3);
+    SetPageWidth(3 + 3 * (45 + 3) + 3);
     Page->ResetPageScroll();
     ASSERT_EQ(Page->ToolBarScroller().Max(), 2);
     EXPECT_EQ(Page->ScrollPageBy(2), 2);

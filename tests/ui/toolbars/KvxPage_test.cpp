@@ -89,6 +89,14 @@ protected:
         pager->SetActivePage(pager->Pages(0));
         return pager;
     }
+    // A pager of the usual expanded height on the shown form.
+    TKvxToolBarPager* ShowPager(int Pages) {
+        TKvxToolBarPager* pager = AddPager(Pages);
+        pager->SetBounds(0, 0, 700, 149);
+        Form->Show();
+        Driver.Pump();
+        return pager;
+    }
     TKvxPage* AddPage(TKvxToolBarPager* Pager, const std::string& Caption) {
         auto* page = new TKvxPage(Form);
         page->AssignPager(Pager);
@@ -135,11 +143,49 @@ TEST_F(PageTest, AToolbarDroppedOnThePageAtRunTimeIsPreparedForIt) {
     EXPECT_EQ(bar->CaptionPosition(), cpBottom);
     EXPECT_EQ(bar->CaptionAlignment(), taCenter);
     EXPECT_TRUE(bar->ParentStyler()) << "no styler of its own: it follows the pager's";
+    EXPECT_TRUE(bar->PageLoaded()) << "it may shrink and compact from now on";
     EXPECT_FALSE(styled->ParentStyler()) << "its own styler stays";
 
     bar->SetParent(Form);
     EXPECT_EQ(page->ToolBarCount(), 1) << "a toolbar leaving the page leaves its list";
     EXPECT_EQ(page->FirstPageToolBar(false), styled);
+}
+
+TEST_F(PageTest, AFreedToolbarLeavesThePagesList) {
+    TKvxToolBarPager* pager = ShowPager(1);
+    TKvxPage* page = pager->Pages(0);
+    struct Case {
+        const char* Name;
+        bool Companion; // freed while the minimized pager's popup holds the toolbars
+        bool ByFree;
+    };
+    for (const Case& c : {Case{"deleted", false, false}, Case{"freed", false, true},
+                          Case{"freed from the companion", true, true}}) {
+        TKvxToolBar* stays = AddToolBar(page, 80);
+        TKvxToolBar* goes = AddToolBar(page, 90);
+        TMinimizedRibbonWindow* window = nullptr;
+        if (c.Companion) {
+            window = new TMinimizedRibbonWindow(pager);
+            window->SetPager(pager);
+            ASSERT_TRUE(page->CreateCompanionPage(window));
+        }
+        if (c.ByFree)
+            goes->Free();
+        else
+            delete goes;
+        ASSERT_EQ(page->ToolBarCount(), 1) << c.Name;
+        EXPECT_EQ(page->GetPageToolBar(0), stays) << c.Name;
+        if (window) {
+            EXPECT_EQ(page->CompanionPage()->ToolBarCount(), 1) << c.Name;
+            page->DestroyCompanionPage();
+            window->Free();
+        }
+        EXPECT_EQ(stays->Parent(), page) << c.Name;
+        page->ArrangePageToolBars();
+        page->SetBounds(page->Left(), page->Top(), page->Width() - 50, page->Height());
+        stays->Free();
+        EXPECT_EQ(page->ToolBarCount(), 0) << c.Name;
+    }
 }
 
 TEST_F(PageTest, VisibleToolbarsLineUpFromTheLeftOnlyWithAutoPosition) {
@@ -308,6 +354,51 @@ TEST_F(PageTest, TheTabKeyTipSitsOnTheTabsEdgeNamedByItsPosition) {
     EXPECT_EQ(page->PageShortCutHintWindow(), nullptr) << "a disabled tab shows no tip";
 }
 
+TEST_F(PageTest, KeyTipsNarrowAndBeepWhenNothingStartsWithTheTypedText) {
+    TKvxToolBarPager* pager = AddPager(1);
+    pager->SetBounds(0, 0, 700, 149);
+    pager->Loaded();
+    TKvxPage* page = pager->Pages(0);
+    TKvxToolBar* first = AddToolBar(page, 150);
+    TKvxToolBar* second = AddToolBar(page, 150);
+    TKvxToolBar* disabled = AddToolBar(page, 100);
+    TKvxGlowButton* fa = AddKeyTipButton(first, "FA");
+    TKvxGlowButton* h = AddKeyTipButton(first, "H");
+    TKvxGlowButton* fb = AddKeyTipButton(second, "FB");
+    TKvxGlowButton* off = AddKeyTipButton(disabled, "D");
+    disabled->SetEnabled(false);
+    int clicks = 0;
+    fb->OnClick = [&](TObject*) { ++clicks; };
+    Form->Show();
+    Driver.Pump();
+    const auto shown = [](TKvxGlowButton* b) {
+        return b->ShortCutHintWindow() && b->ShortCutHintWindow()->IsHintShowing();
+    };
+    const int bells = Bells();
+
+    page->EnterPageKeyTips();
+    EXPECT_TRUE(page->PageKeyTipMode());
+    EXPECT_TRUE(shown(fa) && shown(h) && shown(fb));
+    EXPECT_FALSE(shown(off)) << "a disabled toolbar shows no tips";
+
+    EXPECT_FALSE(page->MatchPageKeyTip("F"));
+    EXPECT_TRUE(shown(fa) && shown(fb)) << "the tips that start with the text stay";
+    EXPECT_FALSE(shown(h));
+    EXPECT_TRUE(page->PageKeyTipMode());
+    EXPECT_EQ(Bells(), bells);
+
+    EXPECT_TRUE(page->MatchPageKeyTip("FB")) << "a tip on the second toolbar";
+    EXPECT_EQ(clicks, 1);
+    page->ExitPageKeyTips();
+    EXPECT_FALSE(shown(fa) || shown(fb));
+
+    page->EnterPageKeyTips();
+    EXPECT_FALSE(page->MatchPageKeyTip("Q"));
+    EXPECT_FALSE(page->PageKeyTipMode());
+    EXPECT_EQ(Bells(), Driver.IsHeadless() ? bells + 1 : bells);
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(PageTest, ThePagePaintsInItsPagersStylerColours) {
     TKvxToolBarPager* pager = AddPager(2);
     pager->SetBounds(0, 0, 700, 149);
@@ -361,10 +452,7 @@ TEST_F(PageTest, RoundedCornersTakeThePagersPixelsOnlyWhereThePagerHasThem) {
 }
 
 TEST_F(PageTest, ACompanionPageBorrowsTheToolbarsAndGivesThemBack) {
-    TKvxToolBarPager* pager = AddPager(2);
-    pager->SetBounds(0, 0, 700, 149);
-    Form->Show();
-    Driver.Pump();
+    TKvxToolBarPager* pager = ShowPager(2);
     TKvxPage* page = pager->Pages(0);
     TKvxToolBar* a = AddToolBar(page, 80);
     TKvxToolBar* b = AddToolBar(page, 90);

@@ -15,6 +15,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxPage.h"
+#include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarPager.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
@@ -271,6 +272,8 @@ TEST(PagerPersistenceTest, MinimizedStateSurvivesThePager) {
         auto* page = new TKvxPage(form);
         page->SetCaption("Home");
         page->AssignPager(pager);
+        auto* strip = new TKvxQuickAccessToolBar(form);
+        strip->SetParent(pager);
         pager->Persistence()->SetLocation(toolbar::plIniFile);
         pager->Persistence()->SetKey(ini);
         pager->Persistence()->SetSection(Section);
@@ -285,15 +288,19 @@ TEST(PagerPersistenceTest, MinimizedStateSurvivesThePager) {
 
     std::tie(form, pager) = make("Ribbon");
     pager->Collapse();
+    pager->SetShowQATBelow(true);
     form->Free();
     std::ifstream in(ini);
     std::stringstream text;
     text << in.rdbuf();
     EXPECT_NE(text.str().find("Minimized=1"), std::string::npos) << text.str();
-    EXPECT_NE(text.str().find("ShowQATBelow=0"), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("ShowQATBelow=1"), std::string::npos)
+        << "written while the quick access toolbar still stands\n"
+        << text.str();
 
     std::tie(form, pager) = make("Ribbon");
     EXPECT_FALSE(pager->Expanded());
+    EXPECT_TRUE(pager->ShowQATBelow());
     form->Free();
 }
 

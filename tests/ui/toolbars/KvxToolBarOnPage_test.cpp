@@ -53,7 +53,6 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarIsOneButtonAndUnfoldsAsItWas) {
     bar->SetCompactCaption("Clipboard");
     bar->SetCompactShortCutHint("FC");
     const std::vector<TControl*> order = bar->OrderedControls();
-    bar->SetPageLoaded(true);
     bar->SetCompact(true);
     Driver.Pump();
     ASSERT_TRUE(bar->IsCompacted());
@@ -109,7 +108,6 @@ TEST_F(ToolBarOnPageTest, TheCompactButtonDrawsItsImageFromAnyKindOfImageList) {
         bar->SetDisabledImages(disabled);
         bar->SetCompactImageIndex(0);
         bar->SetEnabled(c.Enabled);
-        bar->SetPageLoaded(true);
         bar->SetCompact(true);
         ASSERT_TRUE(bar->CompactButton());
         TGDIPPicture* picture = bar->CompactButton()->Picture();
@@ -270,7 +268,6 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarOpensItsControlsBelowItsButton) {
     TButtonSizeState state;
     bar->ShrinkStep(true, state);
     bar->SetCompactCaption("Font");
-    bar->SetPageLoaded(true);
     bar->SetCompact(true);
     Driver.Pump();
     ASSERT_TRUE(bar->IsCompacted());
@@ -291,6 +288,19 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarOpensItsControlsBelowItsButton) {
     const auto picture = Driver.RenderScreen(shot);
     ASSERT_TRUE(picture);
     TTestDriver::SavePng(*picture, TestOutputDir("ribbon") + "/fit-compact-open.png");
+}
+
+TEST_F(ToolBarOnPageTest, HidingThePagesTabClosesAnOpenCompactWindow) {
+    TKvxToolBar* bar = Group({"Bold", "Italic"});
+    bar->SetCompact(true);
+    Driver.Pump();
+    ASSERT_TRUE(bar->IsCompacted()) << "the page marked the toolbar it took as loaded";
+    Driver.Click(bar->CompactButton());
+    Driver.Pump();
+    ASSERT_TRUE(bar->CompactWindow() && bar->CompactWindow()->Visible());
+    Page->SetTabVisible(false);
+    Driver.Pump();
+    EXPECT_FALSE(bar->CompactWindow()->Visible());
 }
 
 } // namespace

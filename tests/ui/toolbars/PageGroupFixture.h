@@ -57,7 +57,6 @@ protected:
         bar->SetImages(Images);
         bar->SetCompactImageIndex(0);
         bar->SetParent(Parent ? Parent : Page);
-        bar->SetPageLoaded(true); // as a page marks a toolbar it takes at run time
         for (const std::string& caption : Captions) {
             auto* b = new ui::TKvxGlowButton(Host);
             b->SetCaption(caption);
