@@ -500,7 +500,7 @@ void TDeviceContext::FillSolidRect(const TRect& r, TColor color) {
     if (!IntersectRect(box, d, VisibleBox()))
         return;
     if (FSurface && FSurface->PixelMemory()) {
-        FillBox(box, MapPixel(ColorToPixel(color)));
+        FillBox(box, MapPixel(ColorToPixel(brush->Color)));
         return;
     }
     VectorShape(RectShape({d}), brush.get(), false, kPatCopy);
