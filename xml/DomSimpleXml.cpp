@@ -16,7 +16,7 @@
 namespace xml {
 
 PLAT_CLASS_INFO(TDomSimpleXMLProp, TObject)
-static_assert(sizeof(TDomSimpleXMLProp) == 24, "a large document holds a great many attributes");
+static_assert(sizeof(TDomSimpleXMLProp) == 16, "a large document holds a great many attributes");
 static_assert(sizeof(TDomSimpleXMLElemClassic) == 88, "a large document holds a great many elements");
 PLAT_CLASS_INFO(TDomSimpleXMLProps, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElem, TObject)

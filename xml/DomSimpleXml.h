@@ -193,9 +193,16 @@ private:
 
 // --- Attributes -----------------------------------------------------------------------------------------
 
-class TDomSimpleXMLProp final : public TObject {
-    PLAT_CLASS(TDomSimpleXMLProp)
+// A document holds a great many attributes, so an attribute carries no table of virtual functions: it
+// is no TObject, but answers for its class as one does.
+class TDomSimpleXMLProp final {
 public:
+    static const plat::TClassInfo& StaticClass();
+    const plat::TClassInfo& ClassType() const { return StaticClass(); }
+    std::string ClassName() const { return StaticClass().Name; }
+    bool InheritsFrom(const plat::TClassInfo& Class) const { return StaticClass().InheritsFrom(Class); }
+    template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
+
     std::string_view Name() const {
         const size_t nameSpace = NameSpaceSize();
         return FName.View().substr(nameSpace ? nameSpace + 1 : 0);
@@ -224,7 +231,7 @@ private:
         FValue.SetSpare(static_cast<uint16_t>(Index >> 16));
     }
     void SetQualifiedName(std::string_view NameSpace, std::string_view Name);
-    // A document holds a great many attributes, each in 24 bytes: the namespace is kept in front of the
+    // A document holds a great many attributes, each in 16 bytes: the namespace is kept in front of the
     // name ("namespace:name"), and the place in the chunk (20 bits) and the size of the namespace
     // (12 bits) in the spare bytes of the two texts. A namespace of kLongNameSpace bytes or more ends
     // at the first ":" from there on.

@@ -2,6 +2,7 @@
 // UTF-8 on disk, UTF-8 in memory) and name comparison.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace xml {
 
@@ -60,18 +62,37 @@ inline void AssignFileText(std::string& Out, const char* Data, size_t Size, bool
 }
 
 // The writer's output: a growing byte buffer with the few std::string operations the writer uses, cheaper
-// for the many short pieces a document is made of.
+// for the many short pieces a document is made of. It grows by adding blocks, so what was written is
+// never moved: a large text held whole until it goes to a memory stream is copied once, not once for
+// each doubling.
 class TDomOutput {
 public:
     TDomOutput() = default;
-    ~TDomOutput() { std::free(FData); }
+    ~TDomOutput() {
+        clear();
+        std::free(FData);
+    }
     TDomOutput(const TDomOutput&) = delete;
     TDomOutput& operator=(const TDomOutput&) = delete;
 
-    const char* data() const { return FData; }
-    size_t size() const { return FSize; }
-    bool empty() const { return FSize == 0; }
-    void clear() { FSize = 0; }
+    size_t size() const { return FFullSize + FSize; }
+    bool empty() const { return size() == 0; }
+    // Keeps the current block for what follows.
+    void clear() {
+        for (const TPiece& piece : FFull)
+            std::free(piece.Data);
+        FFull.clear();
+        FFullSize = 0;
+        FSize = 0;
+    }
+    // Visit(data, size) for each piece of the text in order.
+    template <class F> void ForEachPiece(F Visit) const {
+        for (const TPiece& piece : FFull)
+            Visit(piece.Data, piece.Size);
+        if (FSize > 0)
+            Visit(FData, FSize);
+    }
+    // Room for Extra more bytes in one piece at Tail().
     void reserve(size_t extra) {
         if (FCapacity - FSize < extra)
             Grow(extra);
@@ -112,20 +133,37 @@ public:
     }
 
 private:
+    struct TPiece {
+        char* Data;
+        size_t Size;
+    };
+    static constexpr size_t kLargestBlock = size_t(1) << 20;
+
     void Grow(size_t extra) {
-        size_t capacity = FCapacity ? FCapacity * 2 : 4096;
-        while (capacity - FSize < extra)
-            capacity *= 2;
-        // realloc: a large buffer grows by remapping its pages rather than by copying them.
-        auto* data = static_cast<char*>(std::realloc(FData, capacity));
+        size_t capacity = FCapacity ? std::min(FCapacity * 2, std::max(FCapacity, kLargestBlock)) : 4096;
+        if (capacity < extra)
+            capacity = extra;
+        // The list has room before the block is made, so nothing can be lost in between.
+        if (FSize > 0 && FFull.size() == FFull.capacity())
+            FFull.reserve(FFull.size() * 2 + 8);
+        auto* data = static_cast<char*>(std::malloc(capacity));
         if (!data)
             throw std::bad_alloc();
+        if (FSize > 0) {
+            FFull.push_back({FData, FSize});
+            FFullSize += FSize;
+        } else {
+            std::free(FData);
+        }
         FData = data;
+        FSize = 0;
         FCapacity = capacity;
     }
     char* FData = nullptr;
     size_t FSize = 0;
     size_t FCapacity = 0;
+    std::vector<TPiece> FFull; // the blocks before the current one, full as far as they were used
+    size_t FFullSize = 0;
 };
 
 // UTF-8 text in the file's encoding. A Latin-1 file gets characters above U+00FF as "&#xH...;"; bytes

@@ -167,7 +167,8 @@ public:
         FAutoIndent = document ? (document->Options() & sxoAutoIndent) != 0 : true;
         // A memory stream takes the whole text at once: one copy instead of one per block, each of
         // which could make the stream move its contents.
-        FBlock = dynamic_cast<plat::TMemoryStream*>(&stream) ? SIZE_MAX : kBlock;
+        FMemory = dynamic_cast<plat::TMemoryStream*>(&stream);
+        FBlock = FMemory ? SIZE_MAX : kBlock;
         FBuffer.reserve(kBlock + 4096);
     }
 
@@ -192,10 +193,13 @@ public:
     }
     void WriteNode(TDomSimpleXMLElem* node, const std::string& indent);
     void Flush() {
-        if (!FBuffer.empty()) {
-            FStream.WriteBuffer(FBuffer.data(), static_cast<int64_t>(FBuffer.size()));
-            FBuffer.clear();
-        }
+        if (FBuffer.empty())
+            return;
+        if (FMemory)
+            FMemory->Reserve(FMemory->Position() + static_cast<int64_t>(FBuffer.size()));
+        FBuffer.ForEachPiece(
+            [this](const char* data, size_t size) { FStream.WriteBuffer(data, static_cast<int64_t>(size)); });
+        FBuffer.clear();
     }
 
 private:
@@ -355,6 +359,7 @@ private:
     void WriteLeaf(TDomSimpleXMLElem* e, const std::string& indent);
 
     TStream& FStream;
+    plat::TMemoryStream* FMemory; // the stream, when it is one in memory
     TDomSimpleXML* FDocument;
     size_t FBlock;
     TDomSimpleXML* FEncoder = nullptr;

@@ -15,6 +15,7 @@
 #include <pugixml.hpp>
 #include <string>
 
+#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -399,6 +400,11 @@ public:
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--load-peak") == 0)
         return LoadForPeak(argv[2]);
+    // The allocator keeps what is freed for the next run, as in a program that has loaded documents
+    // before; otherwise whether a run pays for fresh pages depends on which runs came before it (the
+    // largest block freed so far sets where the allocator starts giving memory back).
+    ::mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    ::mallopt(M_TRIM_THRESHOLD, 1 << 30);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

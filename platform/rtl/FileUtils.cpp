@@ -397,6 +397,7 @@ public:
             done += n;
         }
         FPosition += count;
+        StartWriteBack();
         return count;
     }
     // Only where the writing stands can be asked: the file is written in one pass.
@@ -408,9 +409,22 @@ public:
     }
 
 private:
+    // The flush before the rename waits for every byte to reach the disk. Handing the disk each
+    // stretch as soon as it is written lets it work while the rest of the text is made, so the flush
+    // finds little left to wait for; it is only a start, the flush still decides. A file system that
+    // cannot do this leaves it all to the flush.
+    void StartWriteBack() {
+        if (FPosition - FWrittenBack < kWriteBackStep)
+            return;
+        ::sync_file_range(FFd, FWrittenBack, FPosition - FWrittenBack, SYNC_FILE_RANGE_WRITE);
+        FWrittenBack = FPosition;
+    }
+    static constexpr int64_t kWriteBackStep = int64_t(1) << 20;
+
     int FFd;
     const std::string& FFileName;
     int64_t FPosition = 0;
+    int64_t FWrittenBack = 0;
 };
 
 } // namespace

@@ -34,6 +34,17 @@ std::string FileMessage(const char* action, const std::string& fileName, const s
     throw EStreamError("Out of memory while expanding memory stream");
 }
 
+// Runs Grow, which sizes a memory stream's storage, reporting a failure as the stream's own error.
+template <class F> void Expanding(F Grow) {
+    try {
+        Grow();
+    } catch (const std::bad_alloc&) {
+        OutOfMemory();
+    } catch (const std::length_error&) {
+        OutOfMemory();
+    }
+}
+
 } // namespace
 
 // ---- TStream
@@ -258,17 +269,25 @@ int64_t TMemoryStream::Write(const void* buffer, int64_t count) {
     if (count > std::numeric_limits<int64_t>::max() - FPosition)
         OutOfMemory();
     const int64_t end = FPosition + count;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
     if (end > Size()) {
-        // Writing past the end fills the gap with zeros.
-        try {
-            FData.resize(static_cast<size_t>(end));
-        } catch (const std::bad_alloc&) {
-            OutOfMemory();
-        } catch (const std::length_error&) {
-            OutOfMemory();
-        }
+        // Room first, so a failure leaves the stream as it was; doubling keeps many small writes cheap.
+        Expanding([&] {
+            if (static_cast<size_t>(end) > FData.capacity())
+                FData.reserve(std::max(static_cast<size_t>(end), FData.capacity() * 2));
+        });
+        // Writing past the end fills the gap with zeros; the bytes written are appended, not zeroed
+        // first and then copied over, which a large text would pay for twice.
+        const auto position = static_cast<size_t>(FPosition);
+        const size_t overlap = position < FData.size() ? FData.size() - position : 0;
+        if (position > FData.size())
+            FData.resize(position);
+        FData.insert(FData.end(), bytes + overlap, bytes + count);
+        if (overlap > 0)
+            std::memcpy(FData.data() + position, bytes, overlap);
+    } else {
+        std::memcpy(FData.data() + FPosition, bytes, static_cast<size_t>(count));
     }
-    std::memcpy(FData.data() + FPosition, buffer, static_cast<size_t>(count));
     FPosition = end;
     return count;
 }
@@ -285,15 +304,15 @@ int64_t TMemoryStream::Seek(int64_t offset, TSeekOrigin origin) {
 void TMemoryStream::SetSize(int64_t newSize) {
     if (newSize < 0)
         throw EStreamError("Invalid stream size");
-    try {
-        FData.resize(static_cast<size_t>(newSize));
-    } catch (const std::bad_alloc&) {
-        OutOfMemory();
-    } catch (const std::length_error&) {
-        OutOfMemory();
-    }
+    Expanding([&] { FData.resize(static_cast<size_t>(newSize)); });
     if (FPosition > newSize)
         FPosition = newSize;
+}
+
+void TMemoryStream::Reserve(int64_t capacity) {
+    if (capacity <= static_cast<int64_t>(FData.capacity()))
+        return;
+    Expanding([&] { FData.reserve(static_cast<size_t>(capacity)); });
 }
 
 void TMemoryStream::Clear() {
@@ -306,13 +325,7 @@ void TMemoryStream::LoadFromStream(TStream& source) {
     source.SetPosition(0);
     const int64_t count = source.Size();
     std::vector<uint8_t> data;
-    try {
-        data.resize(static_cast<size_t>(count));
-    } catch (const std::bad_alloc&) {
-        OutOfMemory();
-    } catch (const std::length_error&) {
-        OutOfMemory();
-    }
+    Expanding([&] { data.resize(static_cast<size_t>(count)); });
     // Read aside first, so a failed read leaves this stream as it was.
     if (count > 0)
         source.ReadBuffer(data.data(), count);

@@ -84,6 +84,8 @@ public:
     int64_t Seek(int64_t offset, TSeekOrigin origin) override;
     int64_t Size() override { return static_cast<int64_t>(FData.size()); }
     void SetSize(int64_t newSize) override;
+    // Room for Capacity bytes in all: writing up to there will not move the contents.
+    void Reserve(int64_t Capacity);
     void Clear();
     void LoadFromStream(TStream& source);
     void LoadFromFile(const std::string& fileName);

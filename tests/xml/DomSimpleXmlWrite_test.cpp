@@ -432,6 +432,30 @@ TEST_F(DomSimpleXmlFiles, SavingReplacesTheWholeFile) {
     EXPECT_EQ(EntryCount(), 1u);
 }
 
+// A text of some megabytes reaches a memory stream in pieces and a file in blocks: both get the same
+// bytes in order, the memory stream from its position on.
+TEST_F(DomSimpleXmlFiles, LargeTextsReachMemoryAndFileAlike) {
+    TDomSimpleXML doc;
+    doc.Root()->SetName("chart");
+    TDomSimpleXMLElem* points = doc.Root()->Items().Add("points");
+    for (int i = 0; i < 60000; ++i) {
+        TDomSimpleXMLProps& p = points->Items().Add("point")->Properties();
+        p.AddInteger("index", i);
+        p.Add("Y", std::to_string(i * 7) + ".125 \xC3\xA9");
+    }
+    const std::string name = Path("large.xml");
+    doc.SaveToFile(name);
+    const std::string file = ReadFile(name);
+    ASSERT_GT(file.size(), size_t(2) << 20);
+    EXPECT_NE(file.find("<point index=\"59999\" Y=\"419993.125 &#xE9;\"/>\r\n  </points>"),
+              std::string::npos);
+
+    plat::TStringStream memory("head:");
+    memory.SetPosition(5);
+    doc.SaveToStream(memory);
+    EXPECT_EQ(memory.DataString(), "head:" + file);
+}
+
 TEST_F(DomSimpleXmlFiles, AFailedSaveLeavesTheOldFileWhole) {
     const std::string name = Path("chart.xml");
     TDomSimpleXML doc;

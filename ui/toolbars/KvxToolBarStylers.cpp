@@ -578,9 +578,10 @@ constexpr TStylerPreset Obsidian() {
     p.CompactGlowWrites = false;
     p.Pager.Tab.BackGroundVertical = true;
     p.Pager.Tab.BackGround = {0x535353, 0x404040};
-    // White only on the dark band: the hot and selected faces stay the light ones of Luna, so their
-    // captions are dark, as Whidbey's are on its light faces over a dark band.
+    // White only on the dark band, grouped tabs included: the hot and selected faces stay the light ones
+    // of Luna, so their captions are dark, as Whidbey's are on its light faces over a dark band.
     p.Pager.Tab.Text = {0xFFFFFF, 0x000000, 0x000000, 0x808080};
+    p.Pager.GroupTabText[0] = 0xFFFFFF;
     return p;
 }
 

@@ -59,6 +59,20 @@ TEST(TMemoryStream, SeekGrowAndReadPastEnd) {
     EXPECT_EQ(s.Position(), 0);
 }
 
+TEST(TMemoryStream, ReservedRoomKeepsContentsInPlace) {
+    TMemoryStream s;
+    s.WriteString("abc");
+    s.Reserve(1 << 16);
+    EXPECT_EQ(s.Size(), 3);
+    EXPECT_EQ(s.Position(), 3);
+    const uint8_t* memory = s.Memory();
+    const std::string more(60000, 'x');
+    s.WriteString(more);
+    EXPECT_EQ(s.Memory(), memory);
+    s.SetPosition(0);
+    EXPECT_EQ(ReadAll(s), "abc" + more);
+}
+
 TEST(TStream, BufferTransfersAreAllOrError) {
     TTrickleStream s;
     s.WriteBuffer("0123456789", 10); // many short writes add up

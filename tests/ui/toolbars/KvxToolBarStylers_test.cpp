@@ -147,9 +147,11 @@ TEST(ToolBarOfficeStyler, EveryPresetWritesItsMainColours) {
     }
 }
 
-// The pager's hot and selected tabs (the focused active tab shows the hot look) carry their caption on
-// their own face: in every style the caption's colour must stand out from each of the face's colours.
-TEST(ToolBarOfficeStyler, TabCaptionsStandOutOnTheirHotAndSelectedFaces) {
+// A pager tab's caption lies on the tab's face when hot or selected (the focused active tab shows the hot
+// look) and on the row's band otherwise; grouped tabs take their group's colours. In every style the
+// caption's colour must stand out from each colour under it (a little less on the band, where Whidbey's
+// white captions sit on its grey-green).
+TEST(ToolBarOfficeStyler, TabCaptionsStandOutOnWhatTheyAreDrawnOn) {
     const auto luminance = [](TColor C) {
         return (299 * (C & 0xFF) + 587 * ((C >> 8) & 0xFF) + 114 * ((C >> 16) & 0xFF)) / 1000;
     };
@@ -158,15 +160,25 @@ TEST(ToolBarOfficeStyler, TabCaptionsStandOutOnTheirHotAndSelectedFaces) {
         if (style == bsCustom)
             continue;
         s.SetStyle(static_cast<TToolBarStyle>(style));
-        for (const tabpaint::TTabFaceState state : {tabpaint::tfsHot, tabpaint::tfsSelected}) {
-            const tabpaint::TFaceColors face = s.TabAppearance()->FaceColors(state);
-            const TColor text = s.TabAppearance()->TextColorOf(state);
-            for (const TColor c : {face.Color, face.ColorTo, face.ColorMirror, face.ColorMirrorTo}) {
-                if (c == clNone || IsSystemColor(c) || IsSystemColor(text))
-                    continue;
-                EXPECT_GE(std::abs(luminance(text) - luminance(c)), 100)
-                    << "style " << style << ", state " << static_cast<int>(state) << std::hex << ": text "
-                    << text << " on " << c;
+        const TGradientBackground& band = *s.TabAppearance()->BackGround();
+        for (const TCustomTabAppearance* a :
+             {static_cast<TCustomTabAppearance*>(s.TabAppearance()), s.GroupAppearance()->TabAppearance()}) {
+            for (const tabpaint::TTabFaceState state :
+                 {tabpaint::tfsNormal, tabpaint::tfsHot, tabpaint::tfsSelected}) {
+                const tabpaint::TFaceColors face = a->FaceColors(state);
+                const TColor text = a->TextColorOf(state);
+                const std::vector<TColor> under =
+                    state == tabpaint::tfsNormal
+                        ? std::vector<TColor>{band.Color(), band.ColorTo()}
+                        : std::vector<TColor>{face.Color, face.ColorTo, face.ColorMirror, face.ColorMirrorTo};
+                for (const TColor c : under) {
+                    if (c == clNone || IsSystemColor(c) || IsSystemColor(text))
+                        continue;
+                    EXPECT_GE(std::abs(luminance(text) - luminance(c)),
+                              state == tabpaint::tfsNormal ? 50 : 100)
+                        << "style " << style << (a == s.TabAppearance() ? "" : ", grouped") << ", state "
+                        << static_cast<int>(state) << std::hex << ": text " << text << " on " << c;
+                }
             }
         }
     }
