@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/PlotCanvas.h"
@@ -433,6 +434,7 @@ private:
     int LogVertPos(double Value) const;
 
     // Labelling.
+    const std::string& FormattedValue(double Value);
     double LabelSizeAlong(const std::string& Text);
     int DateTimeStepOf(double Increment) const;
     void ValueWalk(double Increment, int StepIndex, const std::function<void(double)>& AtValue);
@@ -533,6 +535,13 @@ private:
     TAxisPositionFunction FVertPosFunction = nullptr;
     TAxisPositionFunction FPosFunction = nullptr;
     std::vector<int> FTickPositions;
+    // Values as the values' format wrote them, by their bits: a repaint asks for the same label texts as
+    // the one before, several of them more than once while the increment is worked out.
+    struct TFormattedValues {
+        std::string Format;
+        char DecimalSeparator = 0, ThousandSeparator = 0;
+        std::unordered_map<uint64_t, std::string> Texts;
+    } FFormatted;
     bool FAlternateFlag = false; // which row the next alternating label takes
     bool FSettingRange = false;  // breaks cycles of master axes
 };

@@ -1,11 +1,13 @@
 // Which values an axis labels, how far apart, what each label says and how one label is drawn.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <numbers>
 
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotEngineAxisPanel.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
 
 namespace chart {
@@ -17,6 +19,8 @@ namespace {
 constexpr char kLineSeparator = '\r';
 // The value walks give up on a range that would hold this many labels or more.
 constexpr double kMaxLabels = 10000;
+// Formatted values an axis keeps; an axis that pans or zooms asks for new ones at every repaint.
+constexpr size_t kMaxFormattedValues = 512;
 
 std::vector<std::string> SplitLines(const std::string& Text) {
     std::vector<std::string> lines;
@@ -86,10 +90,26 @@ TAxisLabelStyle TChartAxis::EffectiveLabelStyle() {
 
 // ---- Label texts ----
 
+const std::string& TChartAxis::FormattedValue(double Value) {
+    const TFormatSettings& settings = FormatSettings();
+    TFormattedValues& kept = FFormatted;
+    if (kept.Format != FAxisValuesFormat || kept.DecimalSeparator != settings.DecimalSeparator ||
+        kept.ThousandSeparator != settings.ThousandSeparator || kept.Texts.size() >= kMaxFormattedValues) {
+        kept.Format = FAxisValuesFormat;
+        kept.DecimalSeparator = settings.DecimalSeparator;
+        kept.ThousandSeparator = settings.ThousandSeparator;
+        kept.Texts.clear();
+    }
+    const uint64_t key = std::bit_cast<uint64_t>(Value);
+    if (auto found = kept.Texts.find(key); found != kept.Texts.end())
+        return found->second;
+    return kept.Texts.emplace(key, FormatFloat(FAxisValuesFormat, Value, settings)).first->second;
+}
+
 std::string TChartAxis::LabelText(double Value) {
     std::string text;
     if (!FIsDateTime) {
-        text = FormatFloat(FAxisValuesFormat, Value);
+        text = FormattedValue(Value);
     } else if (Value >= 0) {
         const std::string& format =
             FDateTimeFormat.empty() ? ChooseDateTimeFormat(FRangeSpan) : FDateTimeFormat;

@@ -311,6 +311,9 @@ private:
     TPoint PointPixel(int ValueIndex) const;
     // DrawValue with the point's pixel already found.
     void DrawValueAt(int ValueIndex, TPoint Pixel);
+    // Whether a point at this pixel is drawn: one on the last point's pixel column is passed over unless
+    // every point is drawn and it lies elsewhere in the column.
+    bool Moves(TPoint Pixel) const { return Pixel.X != FPrevX || (FDrawAllPoints && Pixel.Y != FPrevY); }
     void PrepareCanvas();
     void PenMoveTo(int X, int Y);
     void PenLineTo(int X, int Y);

@@ -173,8 +173,21 @@ void TFastLineSeries::DrawAllValues() {
         FPrevX = FPixelsX[0];
         FPrevY = FPixelsY[0];
         PenMoveTo(FPrevX, FPrevY);
-        for (int i = first > 0 ? first : first + 1; i <= last; ++i)
-            DrawValueAt(i, TPoint(FPixelsX[i - from], FPixelsY[i - from]));
+        if (FChaining && !chart->View3D() && !FStairs && FIgnoreNulls) {
+            // Every point that moves the pen joins the chain as it is: thousands of them a frame.
+            FChain.reserve(static_cast<size_t>(count));
+            for (int k = 1; k < count; ++k) {
+                const TPoint p(FPixelsX[k], FPixelsY[k]);
+                if (!Moves(p))
+                    continue;
+                FChain.push_back(p);
+                FPrevX = p.X;
+                FPrevY = p.Y;
+            }
+        } else {
+            for (int i = first > 0 ? first : first + 1; i <= last; ++i)
+                DrawValueAt(i, TPoint(FPixelsX[i - from], FPixelsY[i - from]));
+        }
     } else {
         const TPoint start = PointPixel(from);
         FPrevX = start.X;
@@ -197,7 +210,7 @@ void TFastLineSeries::DrawValue(int ValueIndex) {
 }
 
 void TFastLineSeries::DrawValueAt(int ValueIndex, TPoint p) {
-    if (p.X == FPrevX && (!FDrawAllPoints || p.Y == FPrevY))
+    if (!Moves(p))
         return;
     if (!FIgnoreNulls && PointIsNull(ValueIndex)) {
         PenMoveTo(p.X, p.Y);

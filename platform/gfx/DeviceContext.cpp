@@ -500,7 +500,7 @@ void TDeviceContext::FillSolidRect(const TRect& r, TColor color) {
     if (!IntersectRect(box, d, VisibleBox()))
         return;
     if (FSurface && FSurface->PixelMemory()) {
-        PaintSpans(BoxSpans(box), brush.get(), R2_COPYPEN);
+        FillBox(box, MapPixel(ColorToPixel(brush->Color)));
         return;
     }
     VectorShape(RectShape({d}), brush.get(), false, kPatCopy);
@@ -1287,7 +1287,11 @@ bool TDeviceContext::FillRect(const TRect& r, const HBRUSH& brush) {
     TRect box;
     if (!IntersectRect(box, d, VisibleBox()))
         return true;
-    PaintSpans(BoxSpans(box), brush.get(), R2_COPYPEN);
+    // Window backs are solid boxes: their rows are filled straight, without a span list to walk.
+    if (brush->Style == BS_SOLID)
+        FillBox(box, MapPixel(ColorToPixel(brush->Color)));
+    else
+        PaintSpans(BoxSpans(box), brush.get(), R2_COPYPEN);
     return true;
 }
 

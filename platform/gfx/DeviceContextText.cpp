@@ -4,6 +4,9 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <vector>
 
 #include "platform/gfx/DeviceContext.h"
@@ -26,8 +29,54 @@ TRect Normalized(TRect r) {
 
 // The text colour laid over n pixels by their coverage (0..255): per channel colour * c + pixel * (255 - c),
 // each product rounded to a byte, as the renderer that draws rotated text rounds it, so upright and rotated
-// text look the same. Two pixels at a time, their eight channels side by side; pairs of pixels the glyphs
-// do not touch are passed over.
+// text look the same. Several pixels at a time, their channels side by side; pixels the glyphs do not
+// touch are passed over.
+#if defined(__SSE2__)
+// Up to four pixels: Cover holds their coverages in its low bytes, one a pixel. Labels are a few pixels
+// wide per glyph row, so each call is short and keeps everything in registers.
+[[gnu::always_inline]] inline __m128i LayQuad(__m128i Pixels, uint32_t Cover, __m128i Colour) {
+    const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), full = _mm_set1_epi16(255);
+    __m128i c = _mm_cvtsi32_si128(static_cast<int>(Cover));
+    c = _mm_unpacklo_epi8(c, c);
+    c = _mm_unpacklo_epi16(c, c); // each coverage to its pixel's four channels
+    auto mul = [&](__m128i a, __m128i b) {
+        const __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), half);
+        return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+    };
+    auto lay = [&](__m128i dst, __m128i cover) {
+        return _mm_add_epi16(mul(Colour, cover), mul(dst, _mm_sub_epi16(full, cover)));
+    };
+    const __m128i low = lay(_mm_unpacklo_epi8(Pixels, zero), _mm_unpacklo_epi8(c, zero));
+    const __m128i high = lay(_mm_unpackhi_epi8(Pixels, zero), _mm_unpackhi_epi8(c, zero));
+    return _mm_packus_epi16(low, high); // saturates at 255
+}
+
+// A quad some glyph touches is laid whole: a pixel of coverage 0 comes back as it was (x * 255 rounds to x).
+void LayCoverage(uint32_t* row, const uint8_t* coverage, int n, uint32_t colour) {
+    const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(colour)), _mm_setzero_si128());
+    int x = 0;
+    for (; x + 4 <= n; x += 4) {
+        uint32_t cover;
+        std::memcpy(&cover, coverage + x, 4);
+        if (!cover)
+            continue;
+        auto* p = reinterpret_cast<__m128i*>(row + x);
+        _mm_storeu_si128(p, LayQuad(_mm_loadu_si128(p), cover, src));
+    }
+    if (x + 2 <= n) {
+        uint16_t cover;
+        std::memcpy(&cover, coverage + x, 2);
+        if (cover) {
+            auto* p = reinterpret_cast<__m128i*>(row + x);
+            _mm_storel_epi64(p, LayQuad(_mm_loadl_epi64(p), cover, src));
+        }
+        x += 2;
+    }
+    if (x < n && coverage[x])
+        row[x] = static_cast<uint32_t>(
+            _mm_cvtsi128_si32(LayQuad(_mm_cvtsi32_si128(static_cast<int>(row[x])), coverage[x], src)));
+}
+#else
 void LayCoverage(uint32_t* row, const uint8_t* coverage, int n, uint32_t colour) {
     typedef uint8_t TBytes __attribute__((vector_size(8)));
     typedef uint16_t TLanes __attribute__((vector_size(16)));
@@ -59,6 +108,7 @@ void LayCoverage(uint32_t* row, const uint8_t* coverage, int n, uint32_t colour)
         row[x] = pair[0];
     }
 }
+#endif
 
 // The outlines of positioned glyphs as closed polygons (curves flattened to a twentieth of a pixel).
 std::vector<std::vector<TPointF>> GlyphOutlines(const TFontInstance& font, double escapement,

@@ -623,6 +623,16 @@ TEST(DeviceContextFill, GradientEndsCarryTheEndColours) {
     EXPECT_FALSE(s.Dc.GradientFill(v, 2, &bad, 1, GRADIENT_FILL_RECT_H));
 }
 
+// Window and menu backs are filled in system colours; a box takes the colour one stands for.
+TEST(DeviceContextFill, SolidBoxesPaintTheColourASystemColourStandsFor) {
+    TScene s(8, 8, clWhite);
+    s.Dc.FillSolidRect(TRect(1, 1, 4, 4), clHighlight);
+    s.Dc.FillRect(TRect(4, 4, 7, 7), CreateSolidBrush(clBtnShadow));
+    EXPECT_EQ(s.At(2, 2), ColorToRGB(clHighlight));
+    EXPECT_EQ(s.At(5, 5), ColorToRGB(clBtnShadow));
+    EXPECT_EQ(s.InkBox(clWhite), TRect(1, 1, 7, 7));
+}
+
 TEST(DeviceContextFill, PixelsFocusAndInvert) {
     TScene s(8, 8, clWhite);
     EXPECT_EQ(s.Dc.SetPixel(3, 4, clGreen), clGreen);
