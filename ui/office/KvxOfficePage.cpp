@@ -50,9 +50,8 @@ void TKvxOfficePage::RepaintBoth() {
 }
 
 void TKvxOfficePage::SetCaption(const std::string& Value) {
-    if (FCaption == Value)
+    if (!tabpaint::StoreChanged(FCaption, Value))
         return;
-    FCaption = Value;
     Invalidate();
     if (!FPager)
         return;
@@ -63,9 +62,8 @@ void TKvxOfficePage::SetCaption(const std::string& Value) {
 }
 
 void TKvxOfficePage::SetWideCaption(const std::string& Value) {
-    if (FWideCaption == Value)
+    if (!tabpaint::StoreChanged(FWideCaption, Value))
         return;
-    FWideCaption = Value;
     Invalidate();
     if (!FPager || !FCaption.empty())
         return;
@@ -82,9 +80,8 @@ void TKvxOfficePage::SetImageIndex(int Value) {
 }
 
 void TKvxOfficePage::SetTabVisible(bool Value) {
-    if (FTabVisible == Value)
+    if (!tabpaint::StoreChanged(FTabVisible, Value))
         return;
-    FTabVisible = Value;
     if (FPager) {
         if (FPager->CloseOnTab())
             FPager->UpdateTabButtons();
@@ -96,16 +93,13 @@ void TKvxOfficePage::SetTabVisible(bool Value) {
 }
 
 void TKvxOfficePage::SetTabEnabled(bool Value) {
-    if (FTabEnabled == Value)
-        return;
-    FTabEnabled = Value;
-    RepaintBoth();
+    if (tabpaint::StoreChanged(FTabEnabled, Value))
+        RepaintBoth();
 }
 
 void TKvxOfficePage::SetShowClose(bool Value) {
-    if (FShowClose == Value)
+    if (!tabpaint::StoreChanged(FShowClose, Value))
         return;
-    FShowClose = Value;
     if (FPager) {
         FPager->UpdateTabButtons();
         FPager->Invalidate();
@@ -125,17 +119,13 @@ void TKvxOfficePage::SetPageIndex(int Value) {
 }
 
 void TKvxOfficePage::SetUseTabAppearance(bool Value) {
-    if (FUseTabAppearance == Value)
-        return;
-    FUseTabAppearance = Value;
-    RepaintBoth();
+    if (tabpaint::StoreChanged(FUseTabAppearance, Value))
+        RepaintBoth();
 }
 
 void TKvxOfficePage::SetUsePageAppearance(bool Value) {
-    if (FUsePageAppearance == Value)
-        return;
-    FUsePageAppearance = Value;
-    Invalidate();
+    if (tabpaint::StoreChanged(FUsePageAppearance, Value))
+        Invalidate();
 }
 
 void TKvxOfficePage::SetPager(TKvxOfficePager* Value) {

@@ -321,9 +321,8 @@ void TKvxOfficePager::SetButtonSettings(TPageButtonSettings* Value) {
 }
 
 void TKvxOfficePager::SetPageMargin(int Value) {
-    if (FPageMargin == Value)
+    if (!tabpaint::StoreChanged(FPageMargin, Value))
         return;
-    FPageMargin = Value;
     UpdateTabScroller();
     Invalidate();
 }
@@ -467,20 +466,12 @@ void TKvxOfficePager::SelectNextPage(bool GoForward) {
     }
 }
 
-bool TKvxOfficePager::TabShown(int Index) const {
-    return Pages(Index)->TabVisible();
-}
-
-bool TKvxOfficePager::TabEnabledAt(int Index) const {
-    return Pages(Index)->TabEnabled();
-}
-
-bool TKvxOfficePager::TabShowsCloseAt(int Index) const {
-    return Pages(Index)->ShowClose();
-}
-
-const std::string& TKvxOfficePager::TabCaption(int Index) const {
-    return Pages(Index)->Caption();
+TKvxOfficePager::TTabFacts TKvxOfficePager::TabFacts(int Index) const {
+    const TKvxOfficePage* page = Pages(Index);
+    return {.Caption = page->Caption(),
+            .Shown = page->TabVisible(),
+            .Enabled = page->TabEnabled(),
+            .ShowsClose = page->ShowClose()};
 }
 
 TGlowButtonAppearance* TKvxOfficePager::ButtonAppearance() const {

@@ -361,10 +361,7 @@ protected:
     void WndProc(plat::TMessage& Message) override;
 
     int TabCount() const override { return PageCount(); }
-    bool TabShown(int Index) const override;
-    bool TabEnabledAt(int Index) const override;
-    bool TabShowsCloseAt(int Index) const override;
-    const std::string& TabCaption(int Index) const override;
+    TTabFacts TabFacts(int Index) const override;
     int TabExtent(int Index) const override;
     void SelectTab(int Index) override { SelectPageIndex(Index); }
     void StartTabGlow(int Index, int Step, int State) override;

@@ -116,10 +116,8 @@ TCustomKvxOfficeTabSetStyler::~TCustomKvxOfficeTabSetStyler() {
 }
 
 void TCustomKvxOfficeTabSetStyler::SetButtonBorderColor(TColor Value) {
-    if (FButtonBorderColor == Value)
-        return;
-    FButtonBorderColor = Value;
-    NotifyStylerClients(scAppearance);
+    if (tabpaint::StoreChanged(FButtonBorderColor, Value))
+        NotifyStylerClients(scAppearance);
 }
 
 void TCustomKvxOfficeTabSetStyler::Assign(TPersistent* Source) {
@@ -179,17 +177,13 @@ void TOfficeTabCollectionItem::SetCaption(const std::string& Value) {
 }
 
 void TOfficeTabCollectionItem::SetEnabled(bool Value) {
-    if (FEnabled == Value)
-        return;
-    FEnabled = Value;
-    ItemChanged();
+    if (tabpaint::StoreChanged(FEnabled, Value))
+        ItemChanged();
 }
 
 void TOfficeTabCollectionItem::SetVisible(bool Value) {
-    if (FVisible == Value)
-        return;
-    FVisible = Value;
-    Relayout();
+    if (tabpaint::StoreChanged(FVisible, Value))
+        Relayout();
 }
 
 void TOfficeTabCollectionItem::SetImageIndex(int Value) {
@@ -198,17 +192,13 @@ void TOfficeTabCollectionItem::SetImageIndex(int Value) {
 }
 
 void TOfficeTabCollectionItem::SetShowClose(bool Value) {
-    if (FShowClose == Value)
-        return;
-    FShowClose = Value;
-    Relayout();
+    if (tabpaint::StoreChanged(FShowClose, Value))
+        Relayout();
 }
 
 void TOfficeTabCollectionItem::SetUseTabAppearance(bool Value) {
-    if (FUseTabAppearance == Value)
-        return;
-    FUseTabAppearance = Value;
-    ItemChanged();
+    if (tabpaint::StoreChanged(FUseTabAppearance, Value))
+        ItemChanged();
 }
 
 void TOfficeTabCollectionItem::Assign(TPersistent* Source) {
@@ -465,24 +455,9 @@ int TKvxCustomOfficeTabSet::TabCount() const {
     return FTabs ? FTabs->Count() : 0;
 }
 
-bool TKvxCustomOfficeTabSet::TabShown(int Index) const {
-    return FTabs->Items(Index)->Visible();
-}
-
-bool TKvxCustomOfficeTabSet::TabEnabledAt(int Index) const {
-    return FTabs->Items(Index)->Enabled();
-}
-
-bool TKvxCustomOfficeTabSet::TabShowsCloseAt(int Index) const {
-    return FTabs->Items(Index)->ShowClose();
-}
-
-const std::string& TKvxCustomOfficeTabSet::TabCaption(int Index) const {
-    return FTabs->Items(Index)->Caption();
-}
-
-int TKvxCustomOfficeTabSet::TabListImageIndex(int Index) const {
-    return FTabs->Items(Index)->ImageIndex();
+TKvxCustomOfficeTabSet::TTabFacts TKvxCustomOfficeTabSet::TabFacts(int Index) const {
+    const TOfficeTabCollectionItem* tab = FTabs->Items(Index);
+    return {tab->Caption(), tab->Visible(), tab->Enabled(), tab->ShowClose(), tab->ImageIndex()};
 }
 
 TGlowButtonAppearance* TKvxCustomOfficeTabSet::ButtonAppearance() const {

@@ -42,6 +42,14 @@ public:                                                                         
 private:                                                                                                     \
     Type F##Name = Init;
 
+// Writes Value into Field; true when that changed it, so a setter refreshes only after a real change.
+template <class T> bool StoreChanged(T& Field, const T& Value) {
+    if (Field == Value)
+        return false;
+    Field = Value;
+    return true;
+}
+
 // Base of the records: one change event that the owner sets right after creating the record.
 class TTabRecord : public plat::TPersistent {
 public:
@@ -53,10 +61,8 @@ protected:
             OnChange(this);
     }
     template <class T> void Store(T& Field, T Value) {
-        if (Field == Value)
-            return;
-        Field = Value;
-        Changed();
+        if (StoreChanged(Field, Value))
+            Changed();
     }
 };
 

@@ -167,13 +167,13 @@ void TKvxTabBand::TabSettingsChanged() {
 // ---- State -----------------------------------------------------------------------------------------------
 
 bool TKvxTabBand::IsTabVisible(int Index) const {
-    return Index >= 0 && Index < TabCount() && TabShown(Index);
+    return Index >= 0 && Index < TabCount() && TabFacts(Index).Shown;
 }
 
 int TKvxTabBand::VisibleTabCount() const {
     int n = 0;
     for (int i = 0; i < TabCount(); ++i)
-        if (TabShown(i))
+        if (TabFacts(i).Shown)
             ++n;
     return n;
 }
@@ -181,7 +181,7 @@ int TKvxTabBand::VisibleTabCount() const {
 bool TKvxTabBand::ActiveTabShowsClose() const {
     const bool shows = FButtons->CloseButton();
     if (FActiveIndex >= 0 && FActiveIndex < TabCount())
-        return shows && TabShowsCloseAt(FActiveIndex);
+        return shows && TabFacts(FActiveIndex).ShowsClose;
     return shows;
 }
 
@@ -582,15 +582,16 @@ void TKvxTabBand::PopupTabList(TPopupMenu* Menu, const TTabListClickEvent& OnCli
     Menu->Items()->Clear();
     int count = 0;
     for (int i = 0; i < TabCount(); ++i) {
-        if (!TabShown(i))
+        const TTabFacts tab = TabFacts(i);
+        if (!tab.Shown)
             continue;
         auto* item = new TMenuItem(this);
-        item->SetCaption(TabCaption(i));
+        item->SetCaption(tab.Caption);
         item->SetRadioItem(true);
         item->SetChecked(i == FActiveIndex);
         item->SetTag(i);
-        if (TabListImageIndex(i) != -1)
-            item->SetImageIndex(TabListImageIndex(i));
+        if (tab.ListImageIndex != -1)
+            item->SetImageIndex(tab.ListImageIndex);
         item->OnClick = [this](TObject* s) { ListItemClick(s); };
         Menu->Items()->Add(item);
         ++count;
@@ -720,7 +721,7 @@ void TKvxTabBand::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     // The handlers may have taken tabs away.
     if (i >= TabCount())
         return;
-    if (i != FActiveIndex && TabEnabledAt(i)) {
+    if (i != FActiveIndex && TabFacts(i).Enabled) {
         const int old = FActiveIndex;
         SelectTab(i);
         if (!Designing() && i < TabCount())
@@ -768,7 +769,7 @@ void TKvxTabBand::MouseMove(TShiftState Shift, int X, int Y) {
         clearDown();
         if (FHotTabIndex >= 0)
             FadeOutHotTab();
-        if (TabEnabledAt(i)) {
+        if (TabFacts(i).Enabled) {
             FHotTabIndex = i;
             StartTabGlow(i, kGlowStep, 0);
             TabHovered(i);
@@ -849,7 +850,8 @@ void TKvxTabBand::WndProc(TMessage& Message) {
         break;
     case CM_DIALOGCHAR:
         for (int i = 0; i < TabCount(); ++i)
-            if (IsAccel(static_cast<char32_t>(Message.WParam), TabCaption(i)) && TabShown(i) && CanFocus()) {
+            if (IsAccel(static_cast<char32_t>(Message.WParam), TabFacts(i).Caption) && TabFacts(i).Shown &&
+                CanFocus()) {
                 ShowAndSelectTab(i);
                 Message.Result = 1;
                 return;

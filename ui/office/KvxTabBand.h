@@ -200,12 +200,16 @@ protected:
 
     // ---- What each control tells the band ----
     virtual int TabCount() const = 0;
-    virtual bool TabShown(int Index) const = 0;
-    virtual bool TabEnabledAt(int Index) const = 0;
-    virtual bool TabShowsCloseAt(int Index) const = 0;
-    virtual const std::string& TabCaption(int Index) const = 0;
-    // The image a list entry shows; none by default.
-    virtual int TabListImageIndex(int) const { return -1; }
+    // What the band reads of one tab, in one call so each control maps its tab type once.
+    struct TTabFacts {
+        const std::string& Caption;
+        bool Shown;
+        bool Enabled;
+        bool ShowsClose;
+        // The image a list entry shows; none unless the control says so.
+        int ListImageIndex = -1;
+    };
+    virtual TTabFacts TabFacts(int Index) const = 0;
     // The tab's length along the band.
     virtual int TabExtent(int Index) const = 0;
     virtual void SelectTab(int Index) = 0;
