@@ -553,7 +553,7 @@ void TDeviceContext::StrokeOnePixel(const std::vector<TPoint>& pts, bool closed,
         for (const TPoint& p : pts)
             if (path.empty() || !(path.back() == p))
                 path.push_back(p);
-        if (closed && path.size() > 1 && !(path.back() == path.front()))
+        if (closing)
             path.push_back(path.front());
     } else if (closing) {
         path.assign(pts.begin(), pts.end());
@@ -604,12 +604,14 @@ bool TDeviceContext::TouchPolyline(const std::vector<TPoint>& path, const std::v
         return false;
     }
     const bool plain = FState.Rop2 == R2_COPYPEN && !ClipRegionForPixels();
-    const uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color)), gap = MapPixel(ColorToPixel(FState.BkColor));
+    const uint32_t pen = MapPixel(ColorToPixel(FState.Pen->Color)),
+                   gap = MapPixel(ColorToPixel(FState.BkColor));
     const bool opaque = FState.BkMode == OPAQUE;
     TDashState phase(&dashes);
     for (size_t i = 0; i + 1 < path.size(); ++i) {
         const TPoint a = path[i], b = path[i + 1];
-        const TRect segment(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1, std::max(a.Y, b.Y) + 1);
+        const TRect segment(std::min(a.X, b.X), std::min(a.Y, b.Y), std::max(a.X, b.X) + 1,
+                            std::max(a.Y, b.Y) + 1);
         const int length = std::max(std::abs(b.X - a.X), std::abs(b.Y - a.Y));
         TRect part;
         if (IntersectRect(part, segment, visible)) {
@@ -720,7 +722,8 @@ struct TThickLine {
 // The axis lines of a chart are the same few lines in every frame, and the renderer's stroke of each cost
 // more than painting it: the last few are kept, as runs of the pixels they cover (the mask's half-covered
 // pixels and up), row by row from the box's corner.
-const std::vector<TDeviceContext::TSpan>& TDeviceContext::ThickRuns(const TShape& shape, const TRect& box) const {
+const std::vector<TDeviceContext::TSpan>& TDeviceContext::ThickRuns(const TShape& shape,
+                                                                    const TRect& box) const {
     struct TEntry {
         TThickLine Line;
         std::vector<TSpan> Runs;
@@ -868,7 +871,8 @@ void TDeviceContext::DrawShape(const TShape& shape) {
                               covBox.Top + runs[j - 1].Y + 1);
                 FSurface->TouchFill(r, SolidFillKey(pen));
                 for (int y = r.Top; y < r.Bottom; ++y)
-                    FillKeepAlpha(pixels + static_cast<size_t>(y) * stride + r.Left, static_cast<size_t>(r.Width()), pen);
+                    FillKeepAlpha(pixels + static_cast<size_t>(y) * stride + r.Left,
+                                  static_cast<size_t>(r.Width()), pen);
                 i = j;
             }
             return;

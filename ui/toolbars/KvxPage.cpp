@@ -297,7 +297,7 @@ void TKvxPage::ArrangePageToolBars() {
     const plat::ScopeGuard unlock([this] { FLayoutLock = false; });
     // A companion's toolbars are shown in the minimized pager's popup, whose height differs from the
     // page's: their compact buttons and clones follow the new height.
-    const bool companion = dynamic_cast<TMinimizedRibbonWindow*>(Parent()) != nullptr;
+    const bool companion = FIsCompanion;
     int x = kToolBarMargin;
     for (TKvxToolBar* t : FToolBars) {
         if (!t->Visible() && !Designing())
