@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
+#include "tests/ui/toolbars/CompactWindowUtil.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxPage.h"
@@ -225,13 +226,8 @@ TEST_P(RibbonEvidenceTest, ACompactedToolbarWithItsWindowOpen) {
     view->SetImages(Large);
     view->SetCompactCaption("View");
     view->SetCompactImageIndex(4);
-    view->SetCompact(true);
-    Driver.Pump();
-    ASSERT_TRUE(view->IsCompacted());
-    Driver.Click(view->CompactButton());
-    Driver.Pump();
-    TCompactWindow* window = view->CompactWindow();
-    ASSERT_TRUE(window && window->Visible());
+    TCompactWindow* window = OpenCompactWindow(Driver, view);
+    ASSERT_TRUE(window);
     EXPECT_TRUE(view->CompactButton()->Down()) << "the button stays pressed while its window shows";
     const TRect popup = ScreenBounds(window);
     TRect area = ScreenBounds(Form);

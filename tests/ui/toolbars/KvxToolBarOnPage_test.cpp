@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/testing/TestOutput.h"
+#include "tests/ui/toolbars/CompactWindowUtil.h"
 #include "tests/ui/toolbars/PageGroupFixture.h"
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
@@ -268,14 +269,8 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarOpensItsControlsBelowItsButton) {
     TButtonSizeState state;
     bar->ShrinkStep(true, state);
     bar->SetCompactCaption("Font");
-    bar->SetCompact(true);
-    Driver.Pump();
-    ASSERT_TRUE(bar->IsCompacted());
-    Driver.Click(bar->CompactButton());
-    Driver.Pump();
-    TCompactWindow* window = bar->CompactWindow();
+    TCompactWindow* window = OpenCompactWindow(Driver, bar);
     ASSERT_TRUE(window);
-    ASSERT_TRUE(window->Visible());
     TKvxCustomToolBar* clone = bar->CloneToolBar();
     EXPECT_EQ(window->Width(), clone->Width() + 2);
     EXPECT_EQ(window->Height(), clone->Height() + 2);
@@ -292,12 +287,7 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarOpensItsControlsBelowItsButton) {
 
 TEST_F(ToolBarOnPageTest, HidingThePagesTabClosesAnOpenCompactWindow) {
     TKvxToolBar* bar = Group({"Bold", "Italic"});
-    bar->SetCompact(true);
-    Driver.Pump();
-    ASSERT_TRUE(bar->IsCompacted()) << "the page marked the toolbar it took as loaded";
-    Driver.Click(bar->CompactButton());
-    Driver.Pump();
-    ASSERT_TRUE(bar->CompactWindow() && bar->CompactWindow()->Visible());
+    ASSERT_TRUE(OpenCompactWindow(Driver, bar)) << "the page marked the toolbar it took as loaded";
     Page->SetTabVisible(false);
     Driver.Pump();
     EXPECT_FALSE(bar->CompactWindow()->Visible());
