@@ -49,6 +49,7 @@ struct TPagerFamily {
     static constexpr int StartMarginDefault = 4;
     static constexpr bool GradientEvent = false;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {};
+    static constexpr tabpaint::TTabStateRules StateRules = {};
 };
 
 using TPagerTabSettings = tabpaint::TFamilyTabSettings<TPagerFamily>;

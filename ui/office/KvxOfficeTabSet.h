@@ -52,6 +52,11 @@ struct TTabSetFamily {
     static constexpr bool GradientEvent = true;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {.HighLightColor = false,
                                                                  .HighLightColorSelected = 0xFFFABF};
+    static constexpr tabpaint::TTabStateRules StateRules = {.SelectedHighLight = true,
+                                                            .HotOverDisabled = false,
+                                                            .GlowFromShownBorder = false,
+                                                            .BandFarMirror = true,
+                                                            .HotGradientOverNormal = false};
 };
 
 using TTabSetTabSettings = tabpaint::TFamilyTabSettings<TTabSetFamily>;
