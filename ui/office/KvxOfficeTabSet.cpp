@@ -293,7 +293,7 @@ TDummyHintControl::~TDummyHintControl() = default;
 
 // ---- The control: life -----------------------------------------------------------------------------------
 
-TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand(AOwner) {
+TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TFamilyBand(AOwner) {
     SetControlStyle(ControlStyle() & ~csOpaque);
     AdoptInternalStyler(new TCustomKvxOfficeTabSetStyler(this), true);
     FTabs = std::make_unique<TOfficeTabCollection>(this);
