@@ -87,7 +87,7 @@ enum TStylerChange : int {
     scGlowButtons = tabpaint::kStylerGlowButtons
 };
 
-class TCustomKvxOfficePagerStyler : public tabpaint::TFamilyStyler<TPagerFamily, TKvxOfficePager> {
+class TCustomKvxOfficePagerStyler : public tabpaint::TFamilyStyler<TPagerFamily> {
     PLAT_CLASS(TCustomKvxOfficePagerStyler)
 public:
     explicit TCustomKvxOfficePagerStyler(plat::TComponent* AOwner);
@@ -259,11 +259,11 @@ public:
     ~TKvxOfficePager() override;
 
     // ---- Properties ----
-    TCustomKvxOfficePagerStyler* KvxOfficePagerStyler() const { return FPagerStyler; }
-    void SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value);
+    TCustomKvxOfficePagerStyler* KvxOfficePagerStyler() const { return Styler(FAssignedStyler); }
+    void SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value) { UseStyler(Value); }
     // The assigned styler, else the internal one.
-    TCustomKvxOfficePagerStyler* CurrentStyler() const { return FCurrentStyler; }
-    TCustomKvxOfficePagerStyler* InternalStyler() const { return FInternalStyler; }
+    TCustomKvxOfficePagerStyler* CurrentStyler() const { return Styler(FCurrentStyler); }
+    TCustomKvxOfficePagerStyler* InternalStyler() const { return Styler(FInternalStyler); }
     TKvxOfficePage* ActivePage() const;
     void SetActivePage(TKvxOfficePage* Value);
     TPageButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
@@ -289,9 +289,7 @@ public:
     void SetTabReorder(bool Value) { TabReorder = Value; }
     TPagerTabSettings* TabSettings() const { return FTabSettings.get(); }
     void SetTabSettings(TPagerTabSettings* Value) { FTabSettings->Assign(Value); }
-    std::string Version() const;
-    void SetVersion(const std::string&) {}
-    uint32_t GetVersionNr() const;
+    uint32_t GetVersionNr() const override;
     // The two flags of ButtonSettings, streamed after the pictures whose loading sets them.
     bool NextPictureChanged() const { return FButtonSettings->NextPictureChanged; }
     void SetNextPictureChanged(bool Value) { FButtonSettings->NextPictureChanged = Value; }
@@ -314,9 +312,7 @@ public:
     void SelectPageIndex(int Index);
     void SelectNextPage(bool GoForward);
 
-    virtual void StylerChanged(int Code);
-    // The styler in use is going.
-    void StylerGone(plat::TComponent* Styler);
+    void StylerChanged(int Code) override;
 
     // ---- Geometry ----
     plat::TRect GetPageRect() const;
@@ -366,7 +362,6 @@ protected:
     void SelectTab(int Index) override { SelectPageIndex(Index); }
     void StartTabGlow(int Index, int Step, int State) override;
     bool GlowEnabled() const override { return Glow; }
-    TGlowButtonAppearance* ButtonAppearance() const override;
     const std::string& ListButtonHint() const override { return FButtonSettings->PageListButtonHint; }
     void ListButtonClick() override { PageListButtonClick(); }
     TGDIPPicture* ScrollButtonPicture(bool Next) const override;
@@ -375,6 +370,7 @@ protected:
     int TabEndSlack() const override { return FPageMargin; }
     void BandMoved() override { UpdatePageBounds(); }
     void RepaintContent() override;
+    void StylerSwitched() override;
     void TabClickSelected(int OldIndex, int Index) override;
     void TabPressed(plat::TMouseButton Button, int Index) override;
     void TabHovered(int) override { Invalidate(); }
@@ -388,10 +384,10 @@ private:
     void ShortCutKey(uint16_t Key);
     void FormWindowProc(plat::TMessage& Message);
     void UnhookForm();
+    static TCustomKvxOfficePagerStyler* Styler(tabpaint::TTabBandStyler* S) {
+        return static_cast<TCustomKvxOfficePagerStyler*>(S);
+    }
 
-    TCustomKvxOfficePagerStyler* FPagerStyler = nullptr;
-    TCustomKvxOfficePagerStyler* FInternalStyler = nullptr;
-    TCustomKvxOfficePagerStyler* FCurrentStyler = nullptr;
     TDbgList FPages;
     std::unique_ptr<TPageButtonSettings> FButtonSettings;
     int FPageMargin = 1;

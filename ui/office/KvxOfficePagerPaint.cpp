@@ -27,7 +27,7 @@ void TKvxOfficePager::Paint() {
     TCustomControl::Paint();
     DrawTabs();
     if (FCurrentStyler)
-        DrawButtonsFrame(FCurrentStyler->PageAppearance()->BorderColor());
+        DrawButtonsFrame(CurrentStyler()->PageAppearance()->BorderColor());
 }
 
 void TKvxOfficePager::DrawTabs() {
@@ -49,7 +49,7 @@ void TKvxOfficePager::DrawTabs() {
         r.Left = 0;
         break;
     }
-    tabpaint::PaintBandBackground(canvas, *FCurrentStyler->TabAppearance()->BackGround(), r);
+    tabpaint::PaintBandBackground(canvas, *CurrentStyler()->TabAppearance()->BackGround(), r);
     if (ButtonsShown()) {
         const TRect b = GetButtonsRect();
         if (!FButtonsBackground)
@@ -71,8 +71,8 @@ void TKvxOfficePager::DrawTab(int Index) {
     TCanvas& canvas = *Canvas();
     TKvxOfficePage* page = Pages(Index);
     TCustomTabAppearance& A =
-        page->UseTabAppearance() ? *page->TabAppearance() : *FCurrentStyler->TabAppearance();
-    TGradientBackground& BG = *FCurrentStyler->TabAppearance()->BackGround();
+        page->UseTabAppearance() ? *page->TabAppearance() : *CurrentStyler()->TabAppearance();
+    TGradientBackground& BG = *CurrentStyler()->TabAppearance()->BackGround();
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
     const bool active = Index == FActiveIndex;
     const bool hot = Index == FHotTabIndex;

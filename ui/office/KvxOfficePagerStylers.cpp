@@ -69,15 +69,12 @@ void WritePagePreset(TVistaBackground& A, const TPagePreset& P) {
 } // namespace
 
 TKvxOfficePagerOfficeStyler::TKvxOfficePagerOfficeStyler(TComponent* AOwner) : TFamilyOfficeStyler(AOwner) {
-    // The detour makes the setter write the first preset.
-    SetStyle(psWindowsXP);
-    SetStyle(psOffice2003Blue);
+    WriteFirstPreset();
 }
 
 void TKvxOfficePagerOfficeStyler::SetStyle(TOfficePagerStyle Value) {
-    if (Value == FStyle || Value > psOffice2007Silver)
+    if (!TakeStyle(Value))
         return;
-    FStyle = Value;
     SetPageEdgeBlendPercent(50);
     if (Value != psCustom) {
         SetRoundedPageCorners(Value != psWindowsXP);

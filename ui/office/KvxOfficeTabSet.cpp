@@ -20,6 +20,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timer.h"
+#include "ui/drawing/KvxVersion.h"
 #include "ui/office/KvxOfficeTabSetStylers.h"
 
 KVX_TAB_FAMILY_DEFINE(ui::tabset::TTabSetFamily, TTabSetTabSettings, TGradientBackground,
@@ -98,7 +99,7 @@ struct TRegistrar {
     }
 } registrar;
 
-constexpr uint32_t kVersionNr = (1u << 24) | (3u << 16) | (2u << 8) | 2u;
+constexpr uint32_t kVersionNr = PackVersion(1, 3, 2, 2);
 constexpr int kCloseOnTabSpace = 22;
 
 bool IsDesigning(const TComponent* C) {
@@ -295,10 +296,7 @@ TDummyHintControl::~TDummyHintControl() = default;
 
 TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand(AOwner) {
     SetControlStyle(ControlStyle() & ~csOpaque);
-    FInternalStyler = new TCustomKvxOfficeTabSetStyler(this);
-    FInternalStyler->SetName("InternalStyler");
-    FCurrentStyler = FInternalStyler;
-    FInternalStyler->RegisterStylerClient(this);
+    AdoptInternalStyler(new TCustomKvxOfficeTabSetStyler(this), true);
     FTabs = std::make_unique<TOfficeTabCollection>(this);
     FTabSettings = std::make_unique<TTabSetTabSettings>();
     FButtonSettings = std::make_unique<TTabSetButtonSettings>();
@@ -312,7 +310,7 @@ TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand
         TKvxOfficeTabSetOfficeStyler preset(nullptr);
         preset.SetStyle(tsOffice2007Luna);
         // The tab colours only: an assignment leaves the glow button colours at their defaults.
-        FInternalStyler->Assign(&preset);
+        InternalStyler()->Assign(&preset);
     }
 }
 
@@ -328,11 +326,7 @@ void TKvxCustomOfficeTabSet::BeforeDestruction() {
     }
     // Before the owned components go: the internal styler and the glow buttons are among them, and a
     // dying tab must not find its tab set half gone.
-    if (FTabSetStyler)
-        std::exchange(FTabSetStyler, nullptr)->UnregisterStylerClient(this);
-    if (FInternalStyler)
-        FInternalStyler->UnregisterStylerClient(this);
-    FCurrentStyler = FInternalStyler;
+    LeaveStylers();
     if (FTabs)
         FTabs->Clear();
     DetachSettings();
@@ -360,49 +354,22 @@ void TKvxCustomOfficeTabSet::FinishLoading() {
     UpdateTabScroller();
 }
 
-void TKvxCustomOfficeTabSet::Notification(TComponent* AComponent, TOperation Operation) {
-    TKvxTabBand::Notification(AComponent, Operation);
-    if (Operation == opRemove && !(ComponentState() & csDestroying))
-        StylerGone(AComponent);
-}
-
-std::string TKvxCustomOfficeTabSet::Version() const {
-    const uint32_t v = GetVersionNr();
-    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." +
-           std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
-}
-
 uint32_t TKvxCustomOfficeTabSet::GetVersionNr() const {
     return kVersionNr;
 }
 
 // ---- Properties ----------------------------------------------------------------------------------------
 
-void TKvxCustomOfficeTabSet::SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) {
-    if (!TCustomKvxOfficeTabSetStyler::Switch(this, FTabSetStyler, FCurrentStyler, FInternalStyler, Value,
-                                              true))
-        return;
-    StylerChanged(0);
-    Invalidate();
-}
-
 void TKvxCustomOfficeTabSet::SetButtonSettings(TTabSetButtonSettings* Value) {
     FButtonSettings->Assign(Value);
     Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::StylerGone(TComponent* Styler) {
-    if (FTabSetStyler == Styler)
-        SetKvxOfficeTabSetStyler(nullptr);
-    if (FInternalStyler == Styler)
-        FInternalStyler = nullptr;
 }
 
 void TKvxCustomOfficeTabSet::StylerChanged(int Code) {
     if (Designing()) {
         for (int i = 0; i < FTabs->Count(); ++i)
             if (!FTabs->Items(i)->UseTabAppearance())
-                FTabs->Items(i)->TabAppearance()->Assign(FCurrentStyler->TabAppearance());
+                FTabs->Items(i)->TabAppearance()->Assign(CurrentStyler()->TabAppearance());
     }
     Invalidate();
     if (Code == scPreset || Code == scGlowButtons)
@@ -458,10 +425,6 @@ int TKvxCustomOfficeTabSet::TabCount() const {
 TKvxCustomOfficeTabSet::TTabFacts TKvxCustomOfficeTabSet::TabFacts(int Index) const {
     const TOfficeTabCollectionItem* tab = FTabs->Items(Index);
     return {tab->Caption(), tab->Visible(), tab->Enabled(), tab->ShowClose(), tab->ImageIndex()};
-}
-
-TGlowButtonAppearance* TKvxCustomOfficeTabSet::ButtonAppearance() const {
-    return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
 }
 
 // ---- Close protocol --------------------------------------------------------------------------------------
@@ -531,7 +494,7 @@ int TKvxCustomOfficeTabSet::TabLength(int Index) const {
     if (FTabSettings->Width() > 0)
         return FTabSettings->Width();
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
-    const plat::TSize text = MeasureCaption(tab->Caption(), FCurrentStyler->TabAppearance()->Font());
+    const plat::TSize text = MeasureCaption(tab->Caption(), CurrentStyler()->TabAppearance()->Font());
     const int w = text.cx, hc = text.cy;
     const TTabImage image =
         TabImage(tab->Picture(), tab->DisabledPicture(), tab->Enabled(), tab->ImageIndex(), true);
@@ -601,20 +564,20 @@ TCustomTabAppearance* TKvxCustomOfficeTabSet::AppearanceFor(int Index) const {
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
     if (tab->UseTabAppearance())
         return tab->TabAppearance();
-    return FCurrentStyler->TabAppearance();
+    return CurrentStyler()->TabAppearance();
 }
 
 void TKvxCustomOfficeTabSet::Paint() {
     TCustomControl::Paint();
     DrawTabs();
-    if (FCurrentStyler->ButtonBorderColor() != clNone)
-        DrawButtonsFrame(FCurrentStyler->ButtonBorderColor());
+    if (CurrentStyler()->ButtonBorderColor() != clNone)
+        DrawButtonsFrame(CurrentStyler()->ButtonBorderColor());
 }
 
 void TKvxCustomOfficeTabSet::DrawTabs() {
     TCanvas& canvas = *Canvas();
     const TRect r = ClientRect();
-    tabpaint::PaintBandBackground(canvas, *FCurrentStyler->TabAppearance()->BackGround(), r);
+    tabpaint::PaintBandBackground(canvas, *CurrentStyler()->TabAppearance()->BackGround(), r);
     for (int i = 0; i < FTabs->Count(); ++i)
         DrawTab(i);
 }
@@ -657,7 +620,7 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     TCanvas& canvas = *Canvas();
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
     TCustomTabAppearance& A = *AppearanceFor(Index);
-    TGradientBackground* back = FCurrentStyler->TabAppearance()->BackGround();
+    TGradientBackground* back = CurrentStyler()->TabAppearance()->BackGround();
     const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
 

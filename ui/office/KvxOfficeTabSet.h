@@ -71,7 +71,7 @@ enum TStylerChange : int {
     scGlowButtons = tabpaint::kStylerGlowButtons
 };
 
-class TCustomKvxOfficeTabSetStyler : public tabpaint::TFamilyStyler<TTabSetFamily, TKvxCustomOfficeTabSet> {
+class TCustomKvxOfficeTabSetStyler : public tabpaint::TFamilyStyler<TTabSetFamily> {
     PLAT_CLASS(TCustomKvxOfficeTabSetStyler)
 public:
     explicit TCustomKvxOfficeTabSetStyler(plat::TComponent* AOwner);
@@ -228,11 +228,11 @@ public:
     ~TKvxCustomOfficeTabSet() override;
 
     // ---- Properties ----
-    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return FTabSetStyler; }
-    void SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value);
+    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return Styler(FAssignedStyler); }
+    void SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) { UseStyler(Value); }
     // The assigned styler, else the internal one.
-    TCustomKvxOfficeTabSetStyler* CurrentStyler() const { return FCurrentStyler; }
-    TCustomKvxOfficeTabSetStyler* InternalStyler() const { return FInternalStyler; }
+    TCustomKvxOfficeTabSetStyler* CurrentStyler() const { return Styler(FCurrentStyler); }
+    TCustomKvxOfficeTabSetStyler* InternalStyler() const { return Styler(FInternalStyler); }
     TTabSetButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
     void SetButtonSettings(TTabSetButtonSettings* Value);
     bool Glow() const { return FGlow; }
@@ -245,9 +245,7 @@ public:
     void SetTabRearrange(bool Value) { FTabRearrange = Value; }
     TTabSetTabSettings* TabSettings() const { return FTabSettings.get(); }
     void SetTabSettings(TTabSetTabSettings* Value) { FTabSettings->Assign(Value); }
-    std::string Version() const;
-    void SetVersion(const std::string&) {}
-    uint32_t GetVersionNr() const;
+    uint32_t GetVersionNr() const override;
 
     TOfficeTabCollection* Tabs() const { return FTabs.get(); }
     const TTabSetTabScroller& Scroller() const { return FScroller; }
@@ -260,9 +258,7 @@ public:
     void SetActiveTabIndex(int Index) { ShowAndSelectTab(Index); }
     void SelectAdjacentTab();
 
-    virtual void StylerChanged(int Code);
-    // The styler in use is going.
-    void StylerGone(plat::TComponent* Styler);
+    void StylerChanged(int Code) override;
 
     // ---- Geometry ----
     plat::TRect GetButtonsRect() const override;
@@ -293,7 +289,6 @@ protected:
     virtual void DoChange();
 
     void CreateWnd() override;
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     void Paint() override;
     void DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) override;
     void DragDrop(plat::TObject* Source, int X, int Y) override;
@@ -305,7 +300,6 @@ protected:
     void SelectTab(int Index) override { SelectTabIndex(Index); }
     void StartTabGlow(int Index, int Step, int State) override;
     bool GlowEnabled() const override { return FGlow; }
-    TGlowButtonAppearance* ButtonAppearance() const override;
     const std::string& ListButtonHint() const override { return FButtonSettings->TabListButtonHint; }
     void ListButtonClick() override { TabListButtonClick(); }
     void TabsScrolled() override;
@@ -328,10 +322,10 @@ private:
     void DrawTabs();
     void DrawTab(int Index);
     TCustomTabAppearance* AppearanceFor(int Index) const;
+    static TCustomKvxOfficeTabSetStyler* Styler(tabpaint::TTabBandStyler* S) {
+        return static_cast<TCustomKvxOfficeTabSetStyler*>(S);
+    }
 
-    TCustomKvxOfficeTabSetStyler* FTabSetStyler = nullptr;
-    TCustomKvxOfficeTabSetStyler* FInternalStyler = nullptr;
-    TCustomKvxOfficeTabSetStyler* FCurrentStyler = nullptr;
     std::unique_ptr<TTabSetButtonSettings> FButtonSettings;
     bool FGlow = true;
     bool FShowTabHint = false;

@@ -36,16 +36,12 @@ struct TRegistrar {
 } // namespace
 
 TKvxOfficeTabSetOfficeStyler::TKvxOfficeTabSetOfficeStyler(TComponent* AOwner) : TFamilyOfficeStyler(AOwner) {
-    // The detour makes the setter write the first preset.
-    FStyle = tsOffice2003Blue;
-    SetStyle(tsWindowsXP);
-    SetStyle(tsOffice2003Blue);
+    WriteFirstPreset();
 }
 
 void TKvxOfficeTabSetOfficeStyler::SetStyle(TOfficeTabSetStyle Value) {
-    if (Value == FStyle || Value > tsOffice2007Silver)
+    if (!TakeStyle(Value))
         return;
-    FStyle = Value;
     if (Value != tsCustom) {
         const tabpaint::TTabColorPreset& tabs = tabpaint::kOfficeTabPresets[Value];
         tabpaint::WriteTabColorPreset(*TabAppearance(), *TabAppearance()->BackGround(), tabs);

@@ -2,9 +2,6 @@
 // reaches through the form stylers.
 #pragma once
 
-#include <cstdint>
-#include <iterator>
-
 #include "ui/drawing/KvxStyleIF.h"
 #include "ui/office/KvxAppStyler.h"
 #include "ui/office/KvxOfficeTabSet.h"
@@ -12,26 +9,10 @@
 
 namespace ui::tabset {
 
-// The suite styles by ordinal.
-enum TOfficeTabSetStyle : uint8_t {
-    tsOffice2003Blue,
-    tsOffice2003Silver,
-    tsOffice2003Olive,
-    tsOffice2003Classic,
-    tsOffice2007Luna,
-    tsOffice2007Obsidian,
-    tsWindowsXP,
-    tsWhidbey,
-    tsCustom,
-    tsOffice2007Silver,
-};
-inline constexpr const char* kOfficeTabSetStyleNames[] = {
-    "tsOffice2003Blue", "tsOffice2003Silver",   "tsOffice2003Olive", "tsOffice2003Classic",
-    "tsOffice2007Luna", "tsOffice2007Obsidian", "tsWindowsXP",       "tsWhidbey",
-    "tsCustom",         "tsOffice2007Silver",
-};
-static_assert(std::size(kOfficeTabSetStyleNames) == tsOffice2007Silver + 1);
-static_assert(std::size(kOfficeTabSetStyleNames) == std::size(kKVXStyleNames));
+// The tab set's styles are the suite styles themselves, under the same names and ordinals.
+using TOfficeTabSetStyle = TKVXStyle;
+using enum TKVXStyle;
+inline constexpr const auto& kOfficeTabSetStyleNames = kKVXStyleNames;
 
 class TKvxOfficeTabSetOfficeStyler
     : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficeTabSetStyler, TOfficeTabSetStyle> {

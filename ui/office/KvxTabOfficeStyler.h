@@ -42,6 +42,19 @@ protected:
             FNotifierWindow = nullptr;
     }
 
+    // Makes the setter write the first style's preset: it writes nothing for the style already held.
+    void WriteFirstPreset() {
+        SetStyle(static_cast<TSuiteStyle>(tsWindowsXP));
+        SetStyle(static_cast<TSuiteStyle>(tsOffice2003Blue));
+    }
+    // Takes Value as the style; false for the style already held and for one past the last.
+    bool TakeStyle(TSuiteStyle Value) {
+        if (Value == FStyle || Value > static_cast<TSuiteStyle>(tsOffice2007Silver))
+            return false;
+        FStyle = Value;
+        return true;
+    }
+
     TSuiteStyle FStyle{};
 
 private:
