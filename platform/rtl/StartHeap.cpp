@@ -1,5 +1,6 @@
 #include "platform/rtl/StartHeap.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <malloc.h>
@@ -33,11 +34,26 @@ size_t Reserve() {
     size_t count = 0;
     while (count < kMostBlocks && sbrk(0) == before)
         held[count++] = std::malloc(kLargestHeapRequest);
+    // The first blocks came from the free end of the heap, where the forms' objects will go next.
+    auto lowest = reinterpret_cast<uintptr_t>(before);
+    for (size_t i = 0; i < count; ++i)
+        if (held[i])
+            lowest = std::min(lowest, reinterpret_cast<uintptr_t>(held[i]));
     for (size_t i = 0; i < count; ++i)
         std::free(held[i]);
     auto* after = static_cast<char*>(sbrk(0));
     const auto from = (reinterpret_cast<uintptr_t>(before) + kLargePage - 1) & ~(kLargePage - 1);
     const auto to = reinterpret_cast<uintptr_t>(after) & ~(kLargePage - 1);
+#ifdef MADV_POPULATE_WRITE
+    // Below the first large page the heap stays in small pages, up to 2 MB of them, and the start fills
+    // them first: one call maps them all for the cost of a few faults. Older kernels refuse the advice
+    // and the pages fault in as before.
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto head = lowest & ~(page - 1);
+    const auto headEnd = std::min(from, reinterpret_cast<uintptr_t>(after));
+    if (head < headEnd)
+        madvise(reinterpret_cast<void*>(head), headEnd - head, MADV_POPULATE_WRITE);
+#endif
     if (to <= from || madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE) != 0)
         return 0;
     return to - from;

@@ -6,7 +6,8 @@
 
 namespace plat {
 
-// Grows the heap by a reserve and asks for large pages under it; later growth keeps such a reserve.
+// Grows the heap by a reserve and asks for large pages under it, with the small pages below the first
+// large one mapped at once; later growth keeps such a reserve.
 // Only the first call does anything. Gives the bytes asked to be backed by large pages (0 where none).
 size_t ReserveStartHeap();
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -53,4 +55,25 @@ TEST(StartHeapTest, GrowsTheHeapOnceIntoMemoryAdvisedForLargePages) {
     blocks.clear();
     EXPECT_GE(reinterpret_cast<uintptr_t>(sbrk(0)), end);
     EXPECT_GE(AdvisedHeapBytes(), advised);
+}
+
+TEST(StartHeapTest, TheFormsFillTheReserveWithoutAFaultPerPage) {
+    if (ReserveStartHeap() == 0)
+        GTEST_SKIP() << "no large pages for the heap on this system";
+    const auto minorFaults = [] {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt;
+    };
+    // A megabyte of small blocks, as the forms' objects come: from the heap's free end, which may lie
+    // below the first large page.
+    std::vector<std::unique_ptr<char[]>> blocks;
+    blocks.reserve(64);
+    const auto before = minorFaults();
+    for (int i = 0; i < 64; ++i) {
+        blocks.push_back(std::make_unique<char[]>(16384));
+        std::fill_n(blocks.back().get(), 16384, char(1));
+    }
+    // A large page or two, not one fault for each of the 256 small ones.
+    EXPECT_LE(minorFaults() - before, 8);
 }
