@@ -49,6 +49,7 @@ struct TPagerFamily {
     static constexpr int StartMarginDefault = 4;
     static constexpr bool GradientEvent = false;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {};
+    static constexpr tabpaint::TTabStateRules StateRules = {};
 };
 
 using TPagerTabSettings = tabpaint::TFamilyTabSettings<TPagerFamily>;
@@ -252,18 +253,15 @@ using TOnClosedPage = std::function<void(plat::TObject* Sender, int PageIndex)>;
 using TOnPageListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent = std::function<void(plat::TObject* Sender, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxOfficePager : public tabpaint::TKvxTabBand {
+class TKvxOfficePager : public tabpaint::TFamilyBand<TCustomKvxOfficePagerStyler> {
     PLAT_CLASS(TKvxOfficePager)
 public:
     explicit TKvxOfficePager(plat::TComponent* AOwner);
     ~TKvxOfficePager() override;
 
     // ---- Properties ----
-    TCustomKvxOfficePagerStyler* KvxOfficePagerStyler() const { return Styler(FAssignedStyler); }
+    TCustomKvxOfficePagerStyler* KvxOfficePagerStyler() const { return AssignedStyler(); }
     void SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value) { UseStyler(Value); }
-    // The assigned styler, else the internal one.
-    TCustomKvxOfficePagerStyler* CurrentStyler() const { return Styler(FCurrentStyler); }
-    TCustomKvxOfficePagerStyler* InternalStyler() const { return Styler(FInternalStyler); }
     TKvxOfficePage* ActivePage() const;
     void SetActivePage(TKvxOfficePage* Value);
     TPageButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
@@ -384,9 +382,6 @@ private:
     void ShortCutKey(uint16_t Key);
     void FormWindowProc(plat::TMessage& Message);
     void UnhookForm();
-    static TCustomKvxOfficePagerStyler* Styler(tabpaint::TTabBandStyler* S) {
-        return static_cast<TCustomKvxOfficePagerStyler*>(S);
-    }
 
     TDbgList FPages;
     std::unique_ptr<TPageButtonSettings> FButtonSettings;

@@ -52,6 +52,11 @@ struct TTabSetFamily {
     static constexpr bool GradientEvent = true;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {.HighLightColor = false,
                                                                  .HighLightColorSelected = 0xFFFABF};
+    static constexpr tabpaint::TTabStateRules StateRules = {.SelectedHighLight = true,
+                                                            .HotOverDisabled = false,
+                                                            .GlowFromShownBorder = false,
+                                                            .BandFarMirror = true,
+                                                            .HotGradientOverNormal = false};
 };
 
 using TTabSetTabSettings = tabpaint::TFamilyTabSettings<TTabSetFamily>;
@@ -221,18 +226,15 @@ using TOnTabListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent =
     std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxCustomOfficeTabSet : public tabpaint::TKvxTabBand {
+class TKvxCustomOfficeTabSet : public tabpaint::TFamilyBand<TCustomKvxOfficeTabSetStyler> {
     PLAT_CLASS(TKvxCustomOfficeTabSet)
 public:
     explicit TKvxCustomOfficeTabSet(plat::TComponent* AOwner);
     ~TKvxCustomOfficeTabSet() override;
 
     // ---- Properties ----
-    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return Styler(FAssignedStyler); }
+    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return AssignedStyler(); }
     void SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) { UseStyler(Value); }
-    // The assigned styler, else the internal one.
-    TCustomKvxOfficeTabSetStyler* CurrentStyler() const { return Styler(FCurrentStyler); }
-    TCustomKvxOfficeTabSetStyler* InternalStyler() const { return Styler(FInternalStyler); }
     TTabSetButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
     void SetButtonSettings(TTabSetButtonSettings* Value);
     bool Glow() const { return FGlow; }
@@ -322,9 +324,6 @@ private:
     void DrawTabs();
     void DrawTab(int Index);
     TCustomTabAppearance* AppearanceFor(int Index) const;
-    static TCustomKvxOfficeTabSetStyler* Styler(tabpaint::TTabBandStyler* S) {
-        return static_cast<TCustomKvxOfficeTabSetStyler*>(S);
-    }
 
     std::unique_ptr<TTabSetButtonSettings> FButtonSettings;
     bool FGlow = true;

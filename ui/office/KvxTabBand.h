@@ -332,7 +332,9 @@ private:
     void RepaintAll();
     void Relayout();
     int CalcScrollMax(bool& Fits);
-    TKvxGlowButton* MakeButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click);
+    // Makes the button where it is missing (clicks then go to Click) and shows it at R as given.
+    TKvxGlowButton* PlaceButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click, const plat::TRect& R,
+                                TGDIPPicture* Picture, const std::string& Hint, bool Enabled);
     void ListItemClick(plat::TObject* Sender);
 
     // Measures captions: every tab rectangle is computed from them, many times per mouse move.
