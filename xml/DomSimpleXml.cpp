@@ -17,7 +17,7 @@ namespace xml {
 
 PLAT_CLASS_INFO(TDomSimpleXMLProp, TObject)
 static_assert(sizeof(TDomSimpleXMLProp) == 16, "a large document holds a great many attributes");
-static_assert(sizeof(TDomSimpleXMLElemClassic) == 80, "a large document holds a great many elements");
+static_assert(sizeof(TDomSimpleXMLElemClassic) == 72, "a large document holds a great many elements");
 PLAT_CLASS_INFO(TDomSimpleXMLProps, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElem, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElemClassic, TDomSimpleXMLElem)
@@ -28,6 +28,16 @@ PLAT_CLASS_INFO(TDomSimpleXMLElemHeader, TDomSimpleXMLElem)
 PLAT_CLASS_INFO(TDomSimpleXMLElemDocType, TDomSimpleXMLElem)
 PLAT_CLASS_INFO(TDomSimpleXMLElemSheet, TDomSimpleXMLElem)
 PLAT_CLASS_INFO(TDomSimpleXMLElems, TObject)
+
+// The root of a document: the one element that knows the document, for every element below it.
+class TDomDocumentRoot final : public TDomSimpleXMLElemClassic {
+public:
+    explicit TDomDocumentRoot(TDomSimpleXML* document)
+        : TDomSimpleXMLElemClassic(nullptr), Document(document) {
+        FValue.SetSpare(FValue.Spare() | kDocumentRoot);
+    }
+    TDomSimpleXML* const Document;
+};
 PLAT_CLASS_INFO(TDomSimpleXMLElemsProlog, TObject)
 PLAT_CLASS_INFO(TDomSimpleXML, TObject)
 PLAT_CLASS_INFO(TDomHackSimpleXML, TDomSimpleXML)
@@ -427,7 +437,7 @@ TDomSimpleXML* TDomSimpleXMLElem::GetSimpleXML() const {
     const TDomSimpleXMLElem* e = this;
     while (e->FParent)
         e = e->FParent;
-    return e->FSimpleXML;
+    return e->FValue.Spare() & kDocumentRoot ? static_cast<const TDomDocumentRoot*>(e)->Document : nullptr;
 }
 
 void TDomSimpleXMLElem::Clear() {
@@ -705,9 +715,7 @@ TDomSimpleXMLElemHeader* TDomSimpleXMLElemsProlog::FindHeader() {
 // --- TDomSimpleXML -------------------------------------------------------------------------------------
 
 TDomSimpleXML::TDomSimpleXML()
-    : FRoot(std::make_unique<TDomSimpleXMLElemClassic>(nullptr)),
-      FProlog(std::make_unique<TDomSimpleXMLElemsProlog>()) {
-    FRoot->FSimpleXML = this;
+    : FRoot(std::make_unique<TDomDocumentRoot>(this)), FProlog(std::make_unique<TDomSimpleXMLElemsProlog>()) {
     FRoot->SetOwnedByDocument();
 }
 

@@ -53,6 +53,7 @@ class TDomSimpleXMLElem;
 class TDomPool;
 class TDomSimpleXMLElems;
 class TDomSimpleXMLProps;
+class TDomDocumentRoot;
 class TDomParser;
 class TDomWriter;
 
@@ -365,8 +366,9 @@ public:
     const TDomSimpleXMLProps& Properties() const { return FProps; }
     bool HasItems() const;
 
-    // The document field itself, and the document of the whole tree (found at its topmost element).
-    TDomSimpleXML* SimpleXML() const { return FSimpleXML; }
+    // The document of the whole tree: the one whose root is its topmost element, or null. An element
+    // holds no pointer to it, as a document holds a great many elements.
+    TDomSimpleXML* SimpleXML() const { return GetSimpleXML(); }
     TDomSimpleXML* GetSimpleXML() const;
     // The child list the element sits in, or null.
     TDomSimpleXMLElems* Container() const { return FContainer; }
@@ -381,8 +383,7 @@ public:
 protected:
     enum class TKind : uint8_t { Classic, Text, Comment, CData, Header, DocType, Sheet };
     // Name empty; the document is taken over from the parent.
-    TDomSimpleXMLElem(TDomSimpleXMLElem* AParent, TKind Kind)
-        : FParent(AParent), FSimpleXML(AParent ? AParent->FSimpleXML : nullptr) {
+    TDomSimpleXMLElem(TDomSimpleXMLElem* AParent, TKind Kind) : FParent(AParent) {
         FValue.SetSpare(static_cast<uint16_t>(Kind));
     }
     // Copies this node's own data (not its children) from Source.
@@ -392,6 +393,7 @@ private:
     friend class TDomSimpleXML;
     friend class TDomSimpleXMLElems;
     friend class TDomSimpleXMLElemsProlog;
+    friend class TDomDocumentRoot;
     friend class TDomSimpleXMLProps;
     friend class TDomParser;
     friend class TDomWriter;
@@ -414,7 +416,7 @@ private:
     void SetNameSpaceSize(size_t Size) {
         FName.SetSpare(static_cast<uint16_t>(Size < kLongNameSpace ? Size : kLongNameSpace));
     }
-    enum : uint16_t { kKindBits = 7, kOwnedByDocument = 8, kKeyed = 16 };
+    enum : uint16_t { kKindBits = 7, kOwnedByDocument = 8, kKeyed = 16, kDocumentRoot = 32 };
     TKind Kind() const { return static_cast<TKind>(FValue.Spare() & kKindBits); }
     // The root and the prolog items belong to their document and cannot be moved into a child list.
     bool OwnedByDocument() const { return FValue.Spare() & kOwnedByDocument; }
@@ -430,7 +432,6 @@ private:
     std::unique_ptr<TDomSimpleXMLElems> FItems;
     TDomSimpleXMLProps FProps;
     TDomString FValue;
-    TDomSimpleXML* FSimpleXML = nullptr;
     TDomSimpleXMLElems* FContainer = nullptr;
 };
 

@@ -194,6 +194,32 @@ TEST(DomSimpleXmlTree, AttributeNamesAndNamespacesChangeApart) {
 // An attribute keeps its place in the list and the size of its namespace beside its texts: texts of
 // every length around the inline limit, very long namespaces and attributes far into one chunk must
 // keep them through changes of the texts.
+// An element belongs to the document of the tree it stands in now, and to none once it stands in no
+// document's tree: the one it was made in may be gone by then.
+TEST(DomSimpleXmlTree, ElementsBelongToTheDocumentOfTheirTree) {
+    auto first = std::make_unique<TDomSimpleXML>();
+    first->SetOptions(first->Options() | sxoAutoCreate);
+    plat::TStringStream text("<?xml version=\"1.0\"?><r><m><leaf/></m></r>");
+    first->LoadFromStream(text);
+    TDomSimpleXMLElem* moved = first->Root()->Items().Item(0);
+    TDomSimpleXMLElem* leaf = moved->Items().Item(0);
+    EXPECT_EQ(leaf->GetSimpleXML(), first.get());
+    EXPECT_EQ(leaf->SimpleXML(), first.get());
+    EXPECT_EQ(first->Prolog().Item(0)->GetSimpleXML(), nullptr);
+
+    TDomSimpleXML second;
+    second.Root()->Items().AddChild(moved);
+    EXPECT_EQ(leaf->SimpleXML(), &second);
+    EXPECT_EQ(leaf->Properties().ItemByName("x"), nullptr); // no sxoAutoCreate in the second
+
+    TDomSimpleXMLElems detached(nullptr);
+    detached.AddChild(moved);
+    first.reset();
+    EXPECT_EQ(leaf->GetSimpleXML(), nullptr);
+    EXPECT_EQ(leaf->Properties().ItemByName("x"), nullptr);
+    EXPECT_EQ(moved->Items().ItemByName("y"), nullptr);
+}
+
 // An attribute list leads to its element whatever the element's class and wherever it was made, and a
 // change through the list is a change of that element.
 TEST(DomSimpleXmlTree, AttributeListsBelongToTheirElement) {
