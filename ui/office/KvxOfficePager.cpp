@@ -192,7 +192,7 @@ void TPageButtonSettings::Assign(TPersistent* Source) {
 
 // ---- The pager: life -------------------------------------------------------------------------------------
 
-TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TKvxTabBand(AOwner) {
+TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TFamilyBand(AOwner) {
     SetControlStyle((ControlStyle() | csAcceptsControls) & ~csOpaque);
     AdoptInternalStyler(new TCustomKvxOfficePagerStyler(this), false);
     {

@@ -9,7 +9,6 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
@@ -129,9 +128,7 @@ void TCustomKvxOfficeTabSetStyler::Assign(TPersistent* Source) {
 // ---- Tabs ------------------------------------------------------------------------------------------------
 
 TOfficeTabCollectionItem::TOfficeTabCollectionItem(TCollection* Collection)
-    : TCollectionItem(Collection), FDisabledPicture(std::make_unique<TGDIPPicture>()),
-      FPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()),
-      FTabAppearance(std::make_unique<TTabAppearance>()) {
+    : TCollectionItem(Collection), FTabAppearance(std::make_unique<TTabAppearance>()) {
     FCaption = "TabItem" + std::to_string(Index() + 1);
     FDisabledPicture->OnChange = [this](TObject*) { ItemChanged(); };
     FPicture->OnChange = [this](TObject*) { ItemChanged(); };
@@ -294,7 +291,7 @@ TDummyHintControl::~TDummyHintControl() = default;
 
 // ---- The control: life -----------------------------------------------------------------------------------
 
-TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand(AOwner) {
+TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TFamilyBand(AOwner) {
     SetControlStyle(ControlStyle() & ~csOpaque);
     AdoptInternalStyler(new TCustomKvxOfficeTabSetStyler(this), true);
     FTabs = std::make_unique<TOfficeTabCollection>(this);
@@ -624,60 +621,22 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
 
-    tabpaint::TFaceColors f;
-    TColor text = A.TextColor();
-    TColor highlight = A.HighLightColorSelected();
-    bool paintBack = true;
     const bool selected = Index == FActiveIndex;
-    const bool hot = Index == FHotTabIndex;
-    if (!tab->Enabled() && FShowNonSelectedTabs) {
-        f = A.FaceColors(tabpaint::tfsDisabled);
-        text = A.TextColorDisabled();
-    } else if (selected) {
-        f = A.FaceColors(tabpaint::tfsSelected);
-        text = A.TextColorSelected();
-        if (hot) {
-            f.BorderColor = A.BorderColorSelectedHot();
-            highlight = A.HighLightColorSelectedHot();
-        }
-    } else if (hot) {
-        f = A.FaceColors(tabpaint::tfsHot);
-        text = A.TextColorHot();
-        highlight = A.HighLightColorHot();
-    } else if (FShowNonSelectedTabs) {
-        f = A.FaceColors(tabpaint::tfsNormal);
-    } else {
-        f = {clNone, clNone, clNone, clNone, clNone, A.GradientHot(), A.GradientMirrorHot()};
-        paintBack = false;
-        if (!tab->Enabled())
-            text = A.TextColorDisabled();
-    }
-
-    if (selected && tab->GlowTimer) {
-        if (tab->GlowState == 1)
-            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsSelected), A.FaceColors(tabpaint::tfsHot),
-                                      tab->SelectGlowPosition);
-        else if (tab->GlowState == 0)
-            f.BorderColor = MixColors(A.BorderColorSelectedHot(), A.BorderColorSelected(), tab->GlowPosition);
-    }
-    if (selected && Index == FDownTabIndex && !Designing()) {
-        f.BorderColor = A.BorderColorDown();
-        highlight = A.HighLightColorDown();
-    }
-    if (!selected && tab->GlowTimer && tab->GlowState == 0) {
-        const int p = tab->GlowPosition;
-        if (FShowNonSelectedTabs) {
-            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot), A.FaceColors(tabpaint::tfsNormal),
-                                      p);
-        } else {
-            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot),
-                                      tabpaint::BandFace(back->Color(), back->FarColor(), back->FarColor()),
-                                      p);
-            f.Gradient = A.GradientHot();
-            f.GradientMirror = A.GradientMirrorHot();
-            paintBack = true;
-        }
-    }
+    const tabpaint::TTabState state{.Enabled = tab->Enabled(),
+                                    .Selected = selected,
+                                    .Hot = Index == FHotTabIndex,
+                                    .Down = Index == FDownTabIndex && !Designing(),
+                                    .ShowNonSelected = FShowNonSelectedTabs,
+                                    .Glowing = tab->GlowTimer != nullptr,
+                                    .GlowState = tab->GlowState,
+                                    .HoverLevel = tab->GlowPosition,
+                                    .SelectLevel = tab->SelectGlowPosition};
+    const tabpaint::TTabStateColors colors =
+        tabpaint::TabStateColors(A, *back, state, TTabSetFamily::StateRules);
+    const tabpaint::TFaceColors& f = colors.Face;
+    const TColor text = colors.Text;
+    const TColor highlight = colors.HighLight;
+    const bool paintBack = colors.PaintFace;
 
     canvas.Font()->Assign(A.Font());
     canvas.Font()->SetColor(text);
@@ -807,20 +766,9 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
                                  true, FAntiAlias, tpTop, true, tr);
     } else if (RotatedSide() && (FTabPosition == tpLeft || FAntiAlias == aaNone)) {
         if (!tab->Caption().empty()) {
-            const int th = canvas.TextHeight("gh");
-            const std::string caption = tabpaint::TruncateCaption(tab->Caption(), cr, false, nullptr, &canvas,
-                                                                  nullptr, true, FTabPosition);
-            const int tw = canvas.TextWidth(caption);
-            tr = TRect(cr.Left + (cr.Width() - th) / 2, cr.Bottom, cr.Left + (cr.Width() - th) / 2 + th,
-                       cr.Bottom + tw);
-            TFont saved;
-            saved.Assign(canvas.Font());
-            ScopeGuard restoreFont([&] { canvas.Font()->Assign(&saved); });
-            canvas.Font()->SetOrientation(FTabPosition == tpLeft ? 900 : 2700);
-            if (FTabPosition == tpLeft)
-                canvas.TextOut(cr.Left + (cr.Width() - th) / 2, cr.Bottom, caption);
-            else
-                canvas.TextOut(cr.Right - (cr.Width() - th) / 2, cr.Top, caption);
+            const int length = tabpaint::DrawSideCaption(canvas, cr, tab->Caption(), FTabPosition, tr);
+            tr.Top = cr.Bottom;
+            tr.Bottom = cr.Bottom + length;
         }
     } else {
         tabpaint::DrawTabCaption(canvas, taLeftJustify, cr, tab->Caption(), canvas.Font(), tab->Enabled(),

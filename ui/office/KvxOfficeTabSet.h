@@ -52,6 +52,11 @@ struct TTabSetFamily {
     static constexpr bool GradientEvent = true;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {.HighLightColor = false,
                                                                  .HighLightColorSelected = 0xFFFABF};
+    static constexpr tabpaint::TTabStateRules StateRules = {.SelectedHighLight = true,
+                                                            .HotOverDisabled = false,
+                                                            .GlowFromShownBorder = false,
+                                                            .BandFarMirror = true,
+                                                            .HotGradientOverNormal = false};
 };
 
 using TTabSetTabSettings = tabpaint::TFamilyTabSettings<TTabSetFamily>;
@@ -91,7 +96,7 @@ private:
 
 class TOfficeTabCollection;
 
-class TOfficeTabCollectionItem : public plat::TCollectionItem {
+class TOfficeTabCollectionItem : public plat::TCollectionItem, public tabpaint::TTabLook {
     PLAT_CLASS(TOfficeTabCollectionItem)
 public:
     explicit TOfficeTabCollectionItem(plat::TCollection* Collection);
@@ -103,22 +108,13 @@ public:
     void SetEnabled(bool Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
-    TGDIPPicture* DisabledPicture() const { return FDisabledPicture.get(); }
-    void SetDisabledPicture(TGDIPPicture* Value) { FDisabledPicture->Assign(Value); }
-    TGDIPPicture* Picture() const { return FPicture.get(); }
-    void SetPicture(TGDIPPicture* Value) { FPicture->Assign(Value); }
-    TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
-    void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
     int Tag = 0;
     int TagProp() const { return Tag; }
     void SetTagProp(int Value) { Tag = Value; }
-    bool ShowClose() const { return FShowClose; }
     void SetShowClose(bool Value);
     TTabAppearance* TabAppearance() const { return FTabAppearance.get(); }
     void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
-    bool UseTabAppearance() const { return FUseTabAppearance; }
     void SetUseTabAppearance(bool Value);
 
     void Assign(plat::TPersistent* Source) override;
@@ -149,12 +145,7 @@ private:
     std::string FCaption;
     bool FEnabled = true;
     bool FVisible = true;
-    int FImageIndex = -1;
-    std::unique_ptr<TGDIPPicture> FDisabledPicture, FPicture;
-    std::unique_ptr<TKvxHintInfo> FOfficeHint;
-    bool FShowClose = true;
     std::unique_ptr<TTabAppearance> FTabAppearance;
-    bool FUseTabAppearance = false;
 };
 
 class TOfficeTabCollection : public plat::TCollection {
@@ -221,18 +212,15 @@ using TOnTabListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent =
     std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxCustomOfficeTabSet : public tabpaint::TKvxTabBand {
+class TKvxCustomOfficeTabSet : public tabpaint::TFamilyBand<TCustomKvxOfficeTabSetStyler> {
     PLAT_CLASS(TKvxCustomOfficeTabSet)
 public:
     explicit TKvxCustomOfficeTabSet(plat::TComponent* AOwner);
     ~TKvxCustomOfficeTabSet() override;
 
     // ---- Properties ----
-    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return Styler(FAssignedStyler); }
+    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return AssignedStyler(); }
     void SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) { UseStyler(Value); }
-    // The assigned styler, else the internal one.
-    TCustomKvxOfficeTabSetStyler* CurrentStyler() const { return Styler(FCurrentStyler); }
-    TCustomKvxOfficeTabSetStyler* InternalStyler() const { return Styler(FInternalStyler); }
     TTabSetButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
     void SetButtonSettings(TTabSetButtonSettings* Value);
     bool Glow() const { return FGlow; }
@@ -322,9 +310,6 @@ private:
     void DrawTabs();
     void DrawTab(int Index);
     TCustomTabAppearance* AppearanceFor(int Index) const;
-    static TCustomKvxOfficeTabSetStyler* Styler(tabpaint::TTabBandStyler* S) {
-        return static_cast<TCustomKvxOfficeTabSetStyler*>(S);
-    }
 
     std::unique_ptr<TTabSetButtonSettings> FButtonSettings;
     bool FGlow = true;

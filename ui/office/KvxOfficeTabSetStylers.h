@@ -14,13 +14,15 @@ using TOfficeTabSetStyle = TKVXStyle;
 using enum TKVXStyle;
 inline constexpr const auto& kOfficeTabSetStyleNames = kKVXStyleNames;
 
+// Writes a suite style's tab and glow button colours.
+void WriteTabSetStyle(TCustomKvxOfficeTabSetStyler& S, TOfficeTabSetStyle Value);
+
 class TKvxOfficeTabSetOfficeStyler
-    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficeTabSetStyler, TOfficeTabSetStyle> {
+    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficeTabSetStyler, TOfficeTabSetStyle,
+                                           WriteTabSetStyle> {
     PLAT_CLASS(TKvxOfficeTabSetOfficeStyler)
 public:
-    explicit TKvxOfficeTabSetOfficeStyler(plat::TComponent* AOwner);
-    // Writes the style's colour set (none for tsCustom), then tells the tabs (code 2).
-    void SetStyle(TOfficeTabSetStyle Value) override;
+    using TFamilyOfficeStyler::TFamilyOfficeStyler;
 };
 
 } // namespace ui::tabset

@@ -43,6 +43,12 @@ TRect ButtonAt(const TRect& B, TTabPosition P, int Start) {
 
 } // namespace
 
+TTabLook::TTabLook()
+    : FPicture(std::make_unique<TGDIPPicture>()), FDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FOfficeHint(std::make_unique<TKvxHintInfo>()) {}
+
+TTabLook::~TTabLook() = default;
+
 // ---- Stylers ----------------------------------------------------------------------------------------------
 
 TTabBandStyler::TTabBandStyler(TComponent* AOwner)
@@ -606,7 +612,8 @@ TGDIPPicture* TKvxTabBand::ScrollButtonPicture(bool Next) const {
     return Next ? FButtons->ScrollButtonNextPicture() : FButtons->ScrollButtonPrevPicture();
 }
 
-TKvxGlowButton* TKvxTabBand::MakeButton(TKvxGlowButton*& Button, TNotifyEvent Click) {
+TKvxGlowButton* TKvxTabBand::PlaceButton(TKvxGlowButton*& Button, TNotifyEvent Click, const TRect& R,
+                                         TGDIPPicture* Picture, const std::string& Hint, bool Enabled) {
     if (!Button) {
         Button = new TKvxGlowButton(this);
         Button->SetParent(this);
@@ -614,6 +621,10 @@ TKvxGlowButton* TKvxTabBand::MakeButton(TKvxGlowButton*& Button, TNotifyEvent Cl
     }
     Button->Appearance()->Assign(ButtonAppearance());
     Button->SetShowHint(true);
+    Button->SetBoundsRect(R);
+    Button->SetPicture(Picture);
+    Button->SetHint(Hint);
+    Button->SetEnabled(Enabled);
     return Button;
 }
 
@@ -625,47 +636,36 @@ void TKvxTabBand::UpdateTabButtons() {
             old->Free();
     };
     const bool anyTab = VisibleTabCount() > 0;
-    if (FButtons->CloseButton() && (ActiveTabShowsClose() || !FCloseOnTab)) {
-        TKvxGlowButton* b = MakeButton(FCloseButton, [this](TObject* s) { CloseButtonClick(s); });
-        b->SetBoundsRect(GetCloseButtonRect());
-        b->SetPicture(FButtons->CloseButtonPicture());
-        b->SetHint(FButtons->CloseButtonHint);
-        b->SetEnabled(anyTab && (FCloseOnTab || ActiveTabShowsClose()));
-    } else {
+    if (FButtons->CloseButton() && (ActiveTabShowsClose() || !FCloseOnTab))
+        PlaceButton(
+            FCloseButton, [this](TObject* s) { CloseButtonClick(s); }, GetCloseButtonRect(),
+            FButtons->CloseButtonPicture(), FButtons->CloseButtonHint,
+            anyTab && (FCloseOnTab || ActiveTabShowsClose()));
+    else
         drop(FCloseButton);
-    }
-    if (FButtons->ListButton()) {
-        TKvxGlowButton* b = MakeButton(FListButton, [this](TObject*) { ListButtonClick(); });
-        b->SetBoundsRect(GetListButtonRect());
-        b->SetPicture(FButtons->ListPicture());
-        b->SetHint(ListButtonHint());
-        b->SetEnabled(anyTab);
-    } else {
+    if (FButtons->ListButton())
+        PlaceButton(
+            FListButton, [this](TObject*) { ListButtonClick(); }, GetListButtonRect(),
+            FButtons->ListPicture(), ListButtonHint(), anyTab);
+    else
         drop(FListButton);
-    }
     if (!FScroller.Visible()) {
         drop(FScrollPrevButton);
         drop(FScrollNextButton);
         return;
     }
-    TKvxGlowButton* prev = MakeButton(FScrollPrevButton, [this](TObject*) {
-        ScrollTabsBack();
-        UpdateTabButtons();
-    });
-    prev->SetBoundsRect(GetScrollPrevButtonRect());
-    prev->SetPicture(ScrollButtonPicture(false));
-    prev->SetHint(FButtons->ScrollButtonPrevHint);
-    prev->SetEnabled(FScroller.CanGoBack());
-    prev->SetRepeatClick(true);
-    TKvxGlowButton* next = MakeButton(FScrollNextButton, [this](TObject*) {
-        ScrollTabsForward();
-        UpdateTabButtons();
-    });
-    next->SetBoundsRect(GetScrollNextButtonRect());
-    next->SetPicture(ScrollButtonPicture(true));
-    next->SetHint(FButtons->ScrollButtonNextHint);
-    next->SetEnabled(FScroller.CanGoForward());
-    next->SetRepeatClick(true);
+    for (const bool forward : {false, true}) {
+        TKvxGlowButton* b = PlaceButton(
+            forward ? FScrollNextButton : FScrollPrevButton,
+            [this, forward](TObject*) {
+                forward ? ScrollTabsForward() : ScrollTabsBack();
+                UpdateTabButtons();
+            },
+            forward ? GetScrollNextButtonRect() : GetScrollPrevButtonRect(), ScrollButtonPicture(forward),
+            forward ? FButtons->ScrollButtonNextHint : FButtons->ScrollButtonPrevHint,
+            forward ? FScroller.CanGoForward() : FScroller.CanGoBack());
+        b->SetRepeatClick(true);
+    }
 }
 
 void TKvxTabBand::PopupTabList(TPopupMenu* Menu, const TTabListClickEvent& OnClick) {

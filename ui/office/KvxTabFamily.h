@@ -125,6 +125,18 @@ private:
     std::unique_ptr<TAppearance> FTabAppearance;
 };
 
+// A family's control: the band with its stylers as the family's styler type S.
+template <class S> class TFamilyBand : public TKvxTabBand {
+public:
+    // The assigned styler, else the internal one.
+    S* CurrentStyler() const { return static_cast<S*>(FCurrentStyler); }
+    S* InternalStyler() const { return static_cast<S*>(FInternalStyler); }
+
+protected:
+    using TKvxTabBand::TKvxTabBand;
+    S* AssignedStyler() const { return static_cast<S*>(FAssignedStyler); }
+};
+
 } // namespace ui::tabpaint
 
 // The class records of a family's four records, declared in its header and defined in its .cpp, both at
