@@ -416,14 +416,18 @@ public:
             // No thread to spare: the final flush does all the work.
         }
     }
-    // Stops flushing and returns the errno of a failed flush, or 0.
+    // Starts no further flush; one under way goes on, beside the writer's final flush.
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FStop = true;
+        }
+        FWake.notify_one();
+    }
+    // Waits for the flush under way and returns the errno of a failed flush, or 0.
     int Finish() {
         if (FThread.joinable()) {
-            {
-                std::lock_guard<std::mutex> lock(FMutex);
-                FStop = true;
-            }
-            FWake.notify_one();
+            Stop();
             FThread.join();
         }
         return FError;
@@ -487,8 +491,14 @@ public:
             throw EStreamError("Invalid stream position");
         return FPosition;
     }
-    // Ends the flushing alongside the writing; the errno of a failed flush, or 0.
-    int FinishFlushing() { return FFlush.Finish(); }
+    // Flushes the whole file, beside a flush of what was written before that may still be under way;
+    // the errno of a failed flush, or 0.
+    int Flush() {
+        FFlush.Stop();
+        const int error = FlushFailed(::fsync(FFd)) ? errno : 0;
+        const int earlier = FFlush.Finish();
+        return earlier != 0 ? earlier : error;
+    }
 
 private:
     static constexpr int64_t kFlushStep = int64_t(1) << 20;
@@ -555,13 +565,11 @@ void WriteFileAtomically(const std::string& fileName, const std::function<void(T
         });
         TAtomicWriteStream stream(fd, fileName);
         Write(stream);
-        flushError = stream.FinishFlushing();
+        flushError = stream.Flush();
         removeTemp.Dismiss();
     }
     if (flushError != 0)
         writeError(flushError);
-    if (FlushFailed(::fsync(fd)))
-        writeError(errno);
     const int closed = ::close(fd);
     const int closeError = errno;
     fd = -1;
