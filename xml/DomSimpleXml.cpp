@@ -17,7 +17,7 @@ namespace xml {
 
 PLAT_CLASS_INFO(TDomSimpleXMLProp, TObject)
 static_assert(sizeof(TDomSimpleXMLProp) == 16, "a large document holds a great many attributes");
-static_assert(sizeof(TDomSimpleXMLElemClassic) == 88, "a large document holds a great many elements");
+static_assert(sizeof(TDomSimpleXMLElemClassic) == 80, "a large document holds a great many elements");
 PLAT_CLASS_INFO(TDomSimpleXMLProps, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElem, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElemClassic, TDomSimpleXMLElem)
@@ -169,13 +169,11 @@ TDomSimpleXMLProps::~TDomSimpleXMLProps() {
 
 void TDomSimpleXMLProps::Changed() {
     FOwnsTexts = true;
-    if (FParent)
-        FParent->MarkChanged();
+    Parent()->MarkChanged();
 }
 
 void TDomSimpleXMLProps::Clear() {
-    if (FParent)
-        FParent->MarkChanged();
+    Parent()->MarkChanged();
     FreeItems();
 }
 
@@ -199,8 +197,7 @@ void TDomSimpleXMLProps::FreeItems() {
 }
 
 TDomSimpleXMLProp* TDomSimpleXMLProps::AppendEmpty(int reserve, TDomPool* pool) {
-    if (FParent)
-        FParent->MarkChanged();
+    Parent()->MarkChanged();
     FCreated = true;
     TChunk* last = FFirst;
     while (last && last->Next())
@@ -232,7 +229,7 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::AppendEmpty(int reserve, TDomPool* pool) 
 
 TDomSimpleXMLProp* TDomSimpleXMLProps::Add(std::string_view name, std::string_view value) {
     // The chunk holds a reference to the pool, so the texts may live there too.
-    TDomSimpleXML* doc = FParent ? FParent->GetSimpleXML() : nullptr;
+    TDomSimpleXML* doc = Parent()->GetSimpleXML();
     TDomPool* pool = doc ? doc->BuildPool() : nullptr;
     // A pool never takes back a chunk that grew out of room, so a built element starts with room for
     // the few attributes elements mostly have.
@@ -282,7 +279,7 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::ItemByName(std::string_view name) {
 TDomSimpleXMLProp* TDomSimpleXMLProps::ItemByNameOrCreate(std::string_view name, std::string_view value) {
     if (TDomSimpleXMLProp* prop = Find(name))
         return prop;
-    TDomSimpleXML* doc = FParent ? FParent->GetSimpleXML() : nullptr;
+    TDomSimpleXML* doc = Parent()->GetSimpleXML();
     if (doc && (doc->Options() & sxoAutoCreate))
         return Add(name, value);
     return nullptr;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -251,11 +252,10 @@ private:
 
 // The attributes of one element, in the order added. Names may repeat; lookups find the first.
 // Attributes never move in memory once added, so pointers to them stay valid until Clear.
-// Attributes exist only inside such a list (see Add).
+// Attributes exist only inside such a list (see Add), and a list only inside its element.
 class TDomSimpleXMLProps : public TObject {
     PLAT_CLASS(TDomSimpleXMLProps)
 public:
-    explicit TDomSimpleXMLProps(TDomSimpleXMLElem* Parent) : FParent(Parent) {}
     ~TDomSimpleXMLProps() override;
     TDomSimpleXMLProps(const TDomSimpleXMLProps&) = delete;
     TDomSimpleXMLProps& operator=(const TDomSimpleXMLProps&) = delete;
@@ -278,7 +278,7 @@ public:
     std::string ValueOf(std::string_view Name, std::string_view Default = {});
 
     virtual void Clear();
-    TDomSimpleXMLElem* Parent() const { return FParent; }
+    inline TDomSimpleXMLElem* Parent() const; // below TDomSimpleXMLElem
 
 private:
     friend class TDomParser;
@@ -286,6 +286,9 @@ private:
     friend class TDomSimpleXMLElem;
     friend class TDomSimpleXMLProp;
     struct TChunk;
+    // Made as a member of its element, which it finds by its own address rather than by a pointer of
+    // its own, as a document holds a great many elements.
+    TDomSimpleXMLProps() = default;
     TDomSimpleXMLProp* Find(std::string_view Name) const;
     // An attribute is about to change: its text will be its own, and the element changes with it.
     void Changed();
@@ -299,7 +302,6 @@ private:
                            bool ElementPool); // in DomSimpleXmlPool.h
     template <class F> void ForEach(F Visit) const;
 
-    TDomSimpleXMLElem* FParent;
     TChunk* FFirst = nullptr;
     int FCount = 0;
     bool FCreated = false;
@@ -380,7 +382,7 @@ protected:
     enum class TKind : uint8_t { Classic, Text, Comment, CData, Header, DocType, Sheet };
     // Name empty; the document is taken over from the parent.
     TDomSimpleXMLElem(TDomSimpleXMLElem* AParent, TKind Kind)
-        : FParent(AParent), FProps(this), FSimpleXML(AParent ? AParent->FSimpleXML : nullptr) {
+        : FParent(AParent), FSimpleXML(AParent ? AParent->FSimpleXML : nullptr) {
         FValue.SetSpare(static_cast<uint16_t>(Kind));
     }
     // Copies this node's own data (not its children) from Source.
@@ -431,6 +433,15 @@ private:
     TDomSimpleXML* FSimpleXML = nullptr;
     TDomSimpleXMLElems* FContainer = nullptr;
 };
+
+inline TDomSimpleXMLElem* TDomSimpleXMLProps::Parent() const {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Winvalid-offsetof"
+    // The list sits at the same place in every element; the element class has a single line of bases.
+    constexpr size_t offset = offsetof(TDomSimpleXMLElem, FProps);
+#pragma GCC diagnostic pop
+    return reinterpret_cast<TDomSimpleXMLElem*>(reinterpret_cast<uintptr_t>(this) - offset);
+}
 
 // An ordinary element (the root is one).
 class TDomSimpleXMLElemClassic : public TDomSimpleXMLElem {

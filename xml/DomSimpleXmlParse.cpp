@@ -103,13 +103,13 @@ bool DecodesPlainly(const TDomSimpleXML* doc) {
            (typeid(*doc) == typeid(TDomSimpleXML) || typeid(*doc) == typeid(TDomHackSimpleXML));
 }
 
-// The bytes after the stream's position, followed by kPadding NUL bytes; the parser unescapes texts in
-// place. The tree keeps no pointer into them (see TDomParser::Keep), so they are freed when the parse
-// ends, and a large input is given back to the system piece by piece behind the reading position: a
-// load takes little more than the larger of the file and its tree, and the tree no more after it.
+// The bytes after the stream's position, followed by kPadding NUL bytes; the parser only reads them.
+// The tree keeps no pointer into them (see TDomParser::Keep), so they are freed when the parse ends,
+// and a large input is given back to the system piece by piece behind the reading position: a load
+// takes little more than the larger of the file and its tree, and the tree no more after it.
 class TInput {
 public:
-    char* Data = nullptr;
+    const char* Data = nullptr;
     size_t Size = 0;
     int64_t Start = 0;
     int64_t StreamSize = 0;
@@ -119,9 +119,19 @@ public:
         if (auto* memory = dynamic_cast<plat::TMemoryStream*>(&stream)) {
             StreamSize = memory->Size();
             Size = Start < StreamSize ? static_cast<size_t>(StreamSize - Start) : 0;
-            Data = Allocate(Size);
+            // Read where they stand when the stream's memory has room for the padding: a copy would
+            // cost a tenth of the parse, and as much memory again as the text. Growing the stream by
+            // the padding then zeroes it and moves nothing; the stream gets its size back at the end.
+            const std::vector<uint8_t>& bytes = memory->Bytes();
+            if (Size > 0 && bytes.capacity() - bytes.size() >= kPadding) {
+                memory->SetSize(StreamSize + static_cast<int64_t>(kPadding));
+                FBorrowed = memory;
+                Data = reinterpret_cast<const char*>(memory->Memory()) + Start;
+                return;
+            }
+            char* data = Allocate(Size);
             if (Size > 0)
-                std::memcpy(Data, memory->Memory() + Start, Size);
+                std::memcpy(data, memory->Memory() + Start, Size);
             return;
         }
         // Read straight into place when the stream knows its size (a file does): a copy in between
@@ -149,9 +159,8 @@ public:
             data = Allocate(have);
             std::memcpy(data, bytes.data(), have);
         }
-        Data = data;
         Size = have;
-        std::memset(Data + Size, 0, kPadding);
+        std::memset(data + Size, 0, kPadding);
         StreamSize = Start + static_cast<int64_t>(Size);
     }
     ~TInput() { Free(); }
@@ -166,7 +175,7 @@ public:
             return;
         const size_t upTo = static_cast<size_t>(p - Data) & ~(kLargePage - 1);
         if (upTo > FReleased) {
-            ::madvise(Data + FReleased, upTo - FReleased, MADV_DONTNEED);
+            ::madvise(FOwned + FReleased, upTo - FReleased, MADV_DONTNEED);
             FReleased = upTo;
         }
     }
@@ -184,8 +193,8 @@ private:
         Free();
         const size_t bytes = size + kPadding;
         if (bytes < kSmallInput) {
-            Data = static_cast<char*>(std::malloc(bytes));
-            if (!Data)
+            FOwned = static_cast<char*>(std::malloc(bytes));
+            if (!FOwned)
                 throw std::bad_alloc();
         } else {
             // Aligned to large pages, which the input is touched in (a few hundred faults for a large
@@ -198,24 +207,32 @@ private:
             FMapping = static_cast<char*>(memory);
             FMapped = true;
             const auto start = reinterpret_cast<uintptr_t>(memory);
-            Data = reinterpret_cast<char*>((start + kLargePage - 1) & ~(kLargePage - 1));
+            FOwned = reinterpret_cast<char*>((start + kLargePage - 1) & ~(kLargePage - 1));
 #ifdef MADV_HUGEPAGE
-            ::madvise(Data, (bytes + kLargePage - 1) & ~(kLargePage - 1), MADV_HUGEPAGE);
+            ::madvise(FOwned, (bytes + kLargePage - 1) & ~(kLargePage - 1), MADV_HUGEPAGE);
 #endif
         }
-        std::memset(Data + size, 0, kPadding);
-        return Data;
+        std::memset(FOwned + size, 0, kPadding);
+        Data = FOwned;
+        return FOwned;
     }
     void Free() {
-        if (FMapped)
+        if (FBorrowed)
+            FBorrowed->SetSize(StreamSize);
+        else if (FMapped)
             ::munmap(FMapping, FMappedSize);
         else
-            std::free(Data);
+            std::free(FOwned);
+        FBorrowed = nullptr;
+        FOwned = nullptr;
         Data = nullptr;
         FMapped = false;
         FReleased = 0;
     }
 
+    char* FOwned = nullptr;
+    // The memory stream whose bytes are read in place, grown by the padding meanwhile.
+    plat::TMemoryStream* FBorrowed = nullptr;
     char* FMapping = nullptr;
     size_t FMappedSize = 0;
     size_t FReleased = 0;
@@ -255,7 +272,7 @@ private:
     enum class TToken { EndTag, Comment, CData, Element, End };
 
     struct TSpan {
-        char* Data = nullptr;
+        const char* Data = nullptr;
         size_t Size = 0;
         std::string_view View() const { return {Data, Size}; }
     };
@@ -264,7 +281,7 @@ private:
         TDomSimpleXMLElemClassic* Element = nullptr;
         TSpan Name; // file bytes until the element is finished
         TSpan NameSpace;
-        char* BlockStart = nullptr;
+        const char* BlockStart = nullptr;
         bool SeenBlank = false;
         bool HadChild = false;
         bool Pooled = false;   // made by this parse, so it holds a reference to the pool
@@ -310,13 +327,14 @@ private:
     // Keeps a text of the file in Out: in the file's encoding turned into UTF-8, unescaped when a
     // decoder is in use. Only nodes that hold a reference to the pool may borrow its memory; the others
     // (the node a parse was started on) get copies.
-    void StoreText(TDomString& out, char* data, size_t size, bool decode, bool borrow);
+    void StoreText(TDomString& out, const char* data, size_t size, bool decode, bool borrow);
     // StoreText for a text whose flags are known: 1 when it holds a byte from 0x80, 2 when it holds "&".
-    void StoreScanned(TDomString& out, char* data, size_t size, unsigned flags, bool decode, bool borrow);
+    void StoreScanned(TDomString& out, const char* data, size_t size, unsigned flags, bool decode,
+                      bool borrow);
     // The closing quote of an attribute value that starts at p, or null when the data ends first; the
     // flags of the bytes before it are added to Flags.
     template <char Quote>
-    inline __attribute__((always_inline)) char* FindQuote(char* p, unsigned& flags) const;
+    inline __attribute__((always_inline)) const char* FindQuote(const char* p, unsigned& flags) const;
     // Keeps a text in Out, a short one inline, a long one in the pool: nothing in the tree points into
     // the input, which a large load gives back as it moves on. Padded: kInline bytes may be read at Data.
     inline __attribute__((always_inline)) void Keep(TDomString& out, const char* data, size_t size,
@@ -365,15 +383,15 @@ private:
     int ParseAttributes(TDomSimpleXMLProps& props, bool elementPool = false);
     void AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* first, TDomSimpleXMLProp* next,
                          bool elementPool);
-    [[noreturn]] __attribute__((cold)) void FailInAttributes(const char* format, char* at);
+    [[noreturn]] __attribute__((cold)) void FailInAttributes(const char* format, const char* at);
     TStartTag ParseStartTag(TOpenElement& open);
     TStartTag ParseTagRest(TOpenElement& open);
-    void ParseChild(TDomSimpleXMLElemClassic* parent, char* nameEnd);
+    void ParseChild(TDomSimpleXMLElemClassic* parent, const char* nameEnd);
     TToken Classify() const;
     bool ParseEndTag();
     TOpenElement& Push(TDomSimpleXMLElemClassic* element, bool pooled);
     void BeginContent(TOpenElement& open);
-    void AddText(TOpenElement& open, char* from, char* to);
+    void AddText(TOpenElement& open, const char* from, const char* to);
     void CloseElement(TOpenElement& open);
     void FinishElement(TOpenElement& open);
     // The events of a finished element.
@@ -386,11 +404,11 @@ private:
     bool TrackLeaves() const {
         return FLeavesTracked;
     }
-    void SkipUnknownDeclaration(char* start);
+    void SkipUnknownDeclaration(const char* start);
 
-    char* FBegin;
-    char* FP;
-    char* FEnd;
+    const char* FBegin;
+    const char* FP;
+    const char* FEnd;
     TDomPool* FPool;
     TDomSimpleXML* FEvents;
     bool FUtf8;
@@ -409,12 +427,12 @@ private:
     int64_t FLastLeafRefs = 0;   // of the element FinishElement finished last
     std::string FScratch;
     TInput& FInput;
-    char* FNextRelease; // ReleaseInput is due when the reading position passes it
+    const char* FNextRelease; // ReleaseInput is due when the reading position passes it
     static constexpr size_t kReleaseStep = size_t(2) << 20;
 };
 
 void TDomParser::ReleaseInput() {
-    char* keep = FP;
+    const char* keep = FP;
     if (FDepth > 0)
         keep = std::min(keep, FStack[FDepth - 1].BlockStart);
     // The names of open elements are checked against their end tags and stored when they finish.
@@ -475,7 +493,7 @@ void TDomParser::KeepLong(TDomString& out, const char* data, size_t size) {
     out.SetLong(text, false);
 }
 
-void TDomParser::StoreText(TDomString& out, char* data, size_t size, bool decode, bool borrow) {
+void TDomParser::StoreText(TDomString& out, const char* data, size_t size, bool decode, bool borrow) {
     unsigned flags = 0;
     if (decode) {
         // One look at every byte: anything from 0x80 (bit 1) or an ampersand (bit 2)?
@@ -487,7 +505,7 @@ void TDomParser::StoreText(TDomString& out, char* data, size_t size, bool decode
     StoreScanned(out, data, size, flags, decode, borrow);
 }
 
-void TDomParser::StoreScanned(TDomString& out, char* data, size_t size, unsigned flags, bool decode,
+void TDomParser::StoreScanned(TDomString& out, const char* data, size_t size, unsigned flags, bool decode,
                               bool borrow) {
     bool padded = true;
     if (flags & 1) {
@@ -507,8 +525,15 @@ void TDomParser::StoreScanned(TDomString& out, char* data, size_t size, unsigned
             return;
         }
         const TDomSimpleXMLOptions options = FDecoder->Options();
-        if ((flags & 2) && (options & (sxoAutoEncodeValue | sxoAutoEncodeEntity)))
-            size = DecodeInPlace(data, size, (options & sxoAutoEncodeValue) != 0);
+        if ((flags & 2) && (options & (sxoAutoEncodeValue | sxoAutoEncodeEntity))) {
+            // Unescaped in the scratch text: the input may be the caller's stream, read in place.
+            if (data != FScratch.data()) {
+                FScratch.assign(data, size);
+                padded = false;
+            }
+            size = DecodeInPlace(FScratch.data(), size, (options & sxoAutoEncodeValue) != 0);
+            data = FScratch.data();
+        }
     }
     if (borrow)
         Keep(out, data, size, padded);
@@ -518,7 +543,7 @@ void TDomParser::StoreScanned(TDomString& out, char* data, size_t size, unsigned
 
 // --- Attributes -------------------------------------------------------------------------------------------
 
-template <char Quote> inline char* TDomParser::FindQuote(char* p, unsigned& flags) const {
+template <char Quote> inline const char* TDomParser::FindQuote(const char* p, unsigned& flags) const {
 #if defined(__SSE2__)
     // Sixteen bytes per step; reading past the end stays inside the NUL bytes behind the data.
     const __m128i quotes = _mm_set1_epi8(Quote);
@@ -572,7 +597,7 @@ void TDomParser::AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* f
 }
 
 // An error inside an attribute list; the attributes made so far are handed over on the way out.
-void TDomParser::FailInAttributes(const char* format, char* at) {
+void TDomParser::FailInAttributes(const char* format, const char* at) {
     FP = at;
     Fail(plat::Format(format, {CharAt(at)}));
 }
@@ -603,8 +628,8 @@ int TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
         ~THandOver() { Parser.AdoptAttributes(Props, First, Next, ElementPool); }
     } handOver{*this, props, first, next, elementPool};
     // The loops below stop at the NUL bytes behind the data (none of the classes holds NUL).
-    char* p = FP;
-    char* const end = FEnd;
+    const char* p = FP;
+    const char* const end = FEnd;
     for (;;) {
         char c = *p;
         if (c == ' ')
@@ -619,7 +644,7 @@ int TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
             }
         }
         // The name; with colons in it, the part before the last one is the namespace.
-        char* name = p;
+        const char* name = p;
         size_t nameSpaceSize = 0;
         do
             ++p;
@@ -652,9 +677,9 @@ int TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
                 FailInAttributes(kPropertyQuote, p);
             ++p;
         }
-        char* value = p;
+        const char* value = p;
         unsigned flags = initialFlags;
-        char* close = quote == '"' ? FindQuote<'"'>(p, flags) : FindQuote<'\''>(p, flags);
+        const char* close = quote == '"' ? FindQuote<'"'>(p, flags) : FindQuote<'\''>(p, flags);
         if (!close) {
             p = end;
             break;
@@ -715,8 +740,8 @@ TDomParser::TStartTag TDomParser::ParseStartTag(TOpenElement& open) {
 // The start tag from FP on, after its "<": name segments and attribute lists up to the end of the tag.
 TDomParser::TStartTag TDomParser::ParseTagRest(TOpenElement& open) {
     for (;;) {
-        char* start = FP;
-        char* p = FP;
+        const char* start = FP;
+        const char* p = FP;
         for (;;) {
             while (!Is(*p, cNameStop))
                 ++p;
@@ -823,8 +848,8 @@ TDomParser::TToken TDomParser::Classify() const {
 // Reads an end tag's name after "</" up to ">" into FEndName: namespace, ":" and name, or the name
 // alone. False when the data ends first.
 bool TDomParser::ParseEndTag() {
-    char* segment = FP;
-    char* nameSpace = nullptr;
+    const char* segment = FP;
+    const char* nameSpace = nullptr;
     for (;;) {
         while (!AtEnd() && *FP != ':' && *FP != '>')
             ++FP;
@@ -838,7 +863,7 @@ bool TDomParser::ParseEndTag() {
             segment = ++FP;
             continue;
         }
-        char* from = nameSpace ? nameSpace : segment;
+        const char* from = nameSpace ? nameSpace : segment;
         FEndName = std::string_view(from, static_cast<size_t>(FP - from));
         ++FP;
         return true;
@@ -868,7 +893,7 @@ void TDomParser::BeginContent(TOpenElement& open) {
     open.LeafRefs = 0;
 }
 
-void TDomParser::AddText(TOpenElement& open, char* from, char* to) {
+void TDomParser::AddText(TOpenElement& open, const char* from, const char* to) {
     auto* text = new (FPool) TDomSimpleXMLElemText(open.Element);
     open.Element->Items().Append(text);
     open.AllLeaves = false;
@@ -961,7 +986,7 @@ inline void TDomParser::ChildDone(int64_t leafRefs) {
 
 // A child element from the "<" at FP. NameEnd, when given, is where its plain name (no namespace, no
 // bytes from 0x80) ends at a blank, "/" or ">".
-void TDomParser::ParseChild(TDomSimpleXMLElemClassic* parent, char* nameEnd) {
+void TDomParser::ParseChild(TDomSimpleXMLElemClassic* parent, const char* nameEnd) {
     auto* child = new (FPool) TDomSimpleXMLElemClassic(parent);
     (parent->FItems ? *parent->FItems : parent->Items()).Append(child);
     TStartTag tag = TStartTag::Truncated;
@@ -974,7 +999,7 @@ void TDomParser::ParseChild(TDomSimpleXMLElemClassic* parent, char* nameEnd) {
         // The usual leaf ("<name attributes/>") is finished without a place on the stack.
         if (FDepth >= static_cast<size_t>(MaxSimpleXMLDepth))
             Fail(plat::Format(kTooDeep, {MaxSimpleXMLDepth}));
-        char* name = FP + 1;
+        const char* name = FP + 1;
         const size_t nameSize = static_cast<size_t>(nameEnd - name);
         FP = nameEnd;
         if (nameEnd[0] == ' ') {
@@ -1059,8 +1084,8 @@ void TDomParser::ParseElement(TDomSimpleXMLElemClassic* element) {
             continue;
         }
         if (*FP != '<') {
-            char* from = FTrim ? FP : open.BlockStart;
-            auto* lt = static_cast<char*>(std::memchr(FP, '<', static_cast<size_t>(FEnd - FP)));
+            const char* from = FTrim ? FP : open.BlockStart;
+            auto* lt = static_cast<const char*>(std::memchr(FP, '<', static_cast<size_t>(FEnd - FP)));
             FP = lt ? lt : FEnd;
             AddText(open, from, FP);
             open.HadChild = true;
@@ -1071,8 +1096,8 @@ void TDomParser::ParseElement(TDomSimpleXMLElemClassic* element) {
         if (FP[1] != '/' && FP[1] != '!') {
             // Most tags are a child's start tag with a plain name ending in a blank, "/" or ">": that
             // is known to be an element without a look at the rest of the tag.
-            char* name = FP + 1;
-            char* q = name;
+            const char* name = FP + 1;
+            const char* q = name;
             while (!Is(*q, cNameStop))
                 ++q;
             if (q > name && (*q == ' ' || *q == '/' || *q == '>')) {
@@ -1082,7 +1107,7 @@ void TDomParser::ParseElement(TDomSimpleXMLElemClassic* element) {
         }
         switch (Classify()) {
         case TToken::EndTag: {
-            char* tagStart = FP;
+            const char* tagStart = FP;
             FP += 2;
             // Content of blanks alone is kept as the value.
             if (ParseEndTag() && open.SeenBlank && !FTrim && !open.HadChild)
@@ -1120,8 +1145,8 @@ void TDomParser::ParseElement(TDomSimpleXMLElemClassic* element) {
 
 void TDomParser::ParseText(TDomSimpleXMLElemText* element, bool borrow) {
     UseDecoder(element->GetSimpleXML());
-    char* from = FP;
-    auto* lt = static_cast<char*>(std::memchr(FP, '<', static_cast<size_t>(FEnd - FP)));
+    const char* from = FP;
+    auto* lt = static_cast<const char*>(std::memchr(FP, '<', static_cast<size_t>(FEnd - FP)));
     FP = lt ? lt : FEnd;
     StoreText(element->FValue, from, static_cast<size_t>(FP - from), true, borrow);
     ValueParsed({}, element->Value());
@@ -1129,10 +1154,10 @@ void TDomParser::ParseText(TDomSimpleXMLElemText* element, bool borrow) {
 
 void TDomParser::ParseComment(TDomSimpleXMLElem* element, bool borrow) {
     Expect("<!--", kCommentExpected, kCommentEnd);
-    char* start = FP;
-    char* p = FP;
+    const char* start = FP;
+    const char* p = FP;
     for (;;) {
-        p = static_cast<char*>(std::memchr(p, '-', static_cast<size_t>(FEnd - p)));
+        p = static_cast<const char*>(std::memchr(p, '-', static_cast<size_t>(FEnd - p)));
         if (!p || p + 1 >= FEnd)
             Fail(kCommentEnd);
         if (p[1] != '-') {
@@ -1156,10 +1181,10 @@ void TDomParser::ParseComment(TDomSimpleXMLElem* element, bool borrow) {
 
 void TDomParser::ParseCData(TDomSimpleXMLElem* element, bool borrow) {
     Expect("<![CDATA[", kCDataExpected, kCDataEnd);
-    char* start = FP;
-    char* p = FP;
+    const char* start = FP;
+    const char* p = FP;
     for (;;) {
-        p = static_cast<char*>(std::memchr(p, ']', static_cast<size_t>(FEnd - p)));
+        p = static_cast<const char*>(std::memchr(p, ']', static_cast<size_t>(FEnd - p)));
         if (!p || FEnd - p < 3)
             Fail(kCDataEnd);
         if (p[1] == ']' && p[2] == '>')
@@ -1175,7 +1200,7 @@ void TDomParser::ParseHeader(TDomSimpleXMLElemHeader* element, bool namesEncodin
     Expect("<?xml", kHeaderExpected, kCommentEnd);
     UseDecoder(element->GetSimpleXML());
     TDomSimpleXMLProps& props = element->FProps;
-    char* attributes = FP;
+    const char* attributes = FP;
     ParseAttributes(props);
     TDomSimpleXMLProp* encoding = props.Find("encoding");
     if (namesEncoding && encoding && !encoding->Value().empty()) {
@@ -1199,7 +1224,7 @@ void TDomParser::ParseHeader(TDomSimpleXMLElemHeader* element, bool namesEncodin
 
 void TDomParser::ParseDocType(TDomSimpleXMLElem* element, bool borrow) {
     Expect("<!DOCTYPE", kHeaderExpected, kCommentEnd);
-    char* start = FP;
+    const char* start = FP;
     bool inSubset = false; // inside "[...]" a ">" does not end the declaration
     for (;;) {
         if (AtEnd())
@@ -1214,7 +1239,7 @@ void TDomParser::ParseDocType(TDomSimpleXMLElem* element, bool borrow) {
             break;
         }
     }
-    char* end = FP - 1;
+    const char* end = FP - 1;
     if (FEvents && FEvents->OnValueParsed)
         ValueParsed({}, FileText(std::string_view(start, static_cast<size_t>(end - start))));
     while (start < end && static_cast<unsigned char>(*start) <= 32)
@@ -1235,9 +1260,9 @@ void TDomParser::ParseSheet(TDomSimpleXMLElem* element) {
 
 // A processing instruction or declaration the prolog does not know ("<?xml-model ...?>",
 // "<!ENTITY ...>") is passed over to its end; one that never ends is an error.
-void TDomParser::SkipUnknownDeclaration(char* start) {
+void TDomParser::SkipUnknownDeclaration(const char* start) {
     if (start[1] == '?') {
-        for (char* p = start + 2; p + 1 < FEnd; ++p) {
+        for (const char* p = start + 2; p + 1 < FEnd; ++p) {
             if (p[0] == '?' && p[1] == '>') {
                 FP = p + 2;
                 return;
@@ -1247,7 +1272,7 @@ void TDomParser::SkipUnknownDeclaration(char* start) {
     }
     char quote = 0;
     int subset = 0;
-    for (char* p = start + 2; p < FEnd; ++p) {
+    for (const char* p = start + 2; p < FEnd; ++p) {
         char c = *p;
         if (quote) {
             if (c == quote)
@@ -1277,11 +1302,11 @@ void TDomParser::ParseProlog(TDomSimpleXMLElemsProlog& prolog) {
             return;
         if (*FP != '<')
             Fail(kUnexpectedPrologText);
-        char* start = FP;
+        const char* start = FP;
         char token[17];
         size_t length = 0;
         int form = -1;
-        char* q = FP;
+        const char* q = FP;
         for (;;) {
             if (q >= FEnd) {
                 if (length >= 2 && (token[1] == '!' || token[1] == '?'))

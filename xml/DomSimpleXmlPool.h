@@ -144,8 +144,7 @@ inline void TDomSimpleXMLElem::MarkChanged() {
 }
 
 inline void TDomSimpleXMLProps::AdoptChunk(void* memory, int count, TDomPool* pool, bool elementPool) {
-    if (FParent)
-        FParent->MarkChanged();
+    Parent()->MarkChanged();
     FCreated = true;
     auto* chunk = new (memory) TChunk{TChunk::EndOf(this), count, static_cast<uint32_t>(count),
                                       elementPool ? TChunk::kElementPool : TChunk::kOwnPool};

@@ -4,12 +4,16 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
+#include <system_error>
+#include <thread>
 #include <unistd.h>
 
 #include "platform/rtl/Exception.h"
@@ -377,11 +381,79 @@ std::string ReplaceRefusal(const std::string& target, const struct stat& st) {
 
 namespace {
 
+// True when a flush failed for a reason that means the data may not be on the disk; a file system
+// that has no flush to offer (EINVAL) or cannot be written (EROFS) leaves nothing to wait for.
+bool FlushFailed(int result) {
+    return result != 0 && errno != EINVAL && errno != EROFS;
+}
+
+// Flushes a file being written on a thread of its own, so the disk takes what is written while the
+// rest is still being made, and the flush before the rename finds little left to wait for. It is only a
+// head start: the final flush still decides. A failure is kept for the writer, since the system reports
+// a lost write to one flush only.
+class TBackgroundFlush {
+public:
+    explicit TBackgroundFlush(int fd) : FFd(fd) {
+        try {
+            FThread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the final flush does all the work.
+        }
+    }
+    ~TBackgroundFlush() { Finish(); }
+    TBackgroundFlush(const TBackgroundFlush&) = delete;
+    TBackgroundFlush& operator=(const TBackgroundFlush&) = delete;
+
+    // Asks for what is written so far to go to the disk; returns at once.
+    void Request() {
+        {
+            std::lock_guard<std::mutex> lock(FMutex);
+            FPending = true;
+        }
+        FWake.notify_one();
+    }
+    // Stops flushing and returns the errno of a failed flush, or 0.
+    int Finish() {
+        if (FThread.joinable()) {
+            {
+                std::lock_guard<std::mutex> lock(FMutex);
+                FStop = true;
+            }
+            FWake.notify_one();
+            FThread.join();
+        }
+        return FError;
+    }
+
+private:
+    void Run() {
+        std::unique_lock<std::mutex> lock(FMutex);
+        for (;;) {
+            FWake.wait(lock, [this] { return FPending || FStop; });
+            if (FStop || FError != 0)
+                return;
+            FPending = false;
+            lock.unlock();
+            const int error = FlushFailed(::fdatasync(FFd)) ? errno : 0;
+            lock.lock();
+            FError = error;
+        }
+    }
+
+    int FFd;
+    std::mutex FMutex;
+    std::condition_variable FWake;
+    bool FPending = false;
+    bool FStop = false;
+    int FError = 0;
+    std::thread FThread;
+};
+
 // The temporary file of an atomic write, written straight through; a failure raises the write error of
 // the file being replaced.
 class TAtomicWriteStream : public TStream {
 public:
-    TAtomicWriteStream(int fd, const std::string& fileName) : FFd(fd), FFileName(fileName) {}
+    TAtomicWriteStream(int fd, const std::string& fileName) : FFd(fd), FFileName(fileName), FFlush(fd) {}
     int64_t Read(void*, int64_t) override { return 0; }
     int64_t Write(const void* buffer, int64_t count) override {
         const auto* p = static_cast<const uint8_t*>(buffer);
@@ -397,7 +469,10 @@ public:
             done += n;
         }
         FPosition += count;
-        StartWriteBack();
+        if (FPosition - FFlushRequested >= kFlushStep) {
+            FFlush.Request();
+            FFlushRequested = FPosition;
+        }
         return count;
     }
     // Only where the writing stands can be asked: the file is written in one pass.
@@ -407,24 +482,17 @@ public:
             throw EStreamError("Invalid stream position");
         return FPosition;
     }
+    // Ends the flushing alongside the writing; the errno of a failed flush, or 0.
+    int FinishFlushing() { return FFlush.Finish(); }
 
 private:
-    // The flush before the rename waits for every byte to reach the disk. Handing the disk each
-    // stretch as soon as it is written lets it work while the rest of the text is made, so the flush
-    // finds little left to wait for; it is only a start, the flush still decides. A file system that
-    // cannot do this leaves it all to the flush.
-    void StartWriteBack() {
-        if (FPosition - FWrittenBack < kWriteBackStep)
-            return;
-        ::sync_file_range(FFd, FWrittenBack, FPosition - FWrittenBack, SYNC_FILE_RANGE_WRITE);
-        FWrittenBack = FPosition;
-    }
-    static constexpr int64_t kWriteBackStep = int64_t(1) << 20;
+    static constexpr int64_t kFlushStep = int64_t(1) << 20;
 
     int FFd;
     const std::string& FFileName;
     int64_t FPosition = 0;
-    int64_t FWrittenBack = 0;
+    int64_t FFlushRequested = 0;
+    TBackgroundFlush FFlush;
 };
 
 } // namespace
@@ -473,6 +541,7 @@ void WriteFileAtomically(const std::string& fileName, const std::function<void(T
         [[maybe_unused]] int ignored = ::fchown(fd, st.st_uid, st.st_gid);
         ::fchmod(fd, st.st_mode & 07777);
     }
+    int flushError = 0;
     {
         // The temporary file goes whenever the content cannot be written whole; its stream raises.
         ScopeGuard removeTemp([&] {
@@ -481,9 +550,12 @@ void WriteFileAtomically(const std::string& fileName, const std::function<void(T
         });
         TAtomicWriteStream stream(fd, fileName);
         Write(stream);
+        flushError = stream.FinishFlushing();
         removeTemp.Dismiss();
     }
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+    if (flushError != 0)
+        writeError(flushError);
+    if (FlushFailed(::fsync(fd)))
         writeError(errno);
     const int closed = ::close(fd);
     const int closeError = errno;

@@ -718,6 +718,40 @@ TEST(DomSimpleXmlParse, ReadsFromAnyStream) {
     EXPECT_EQ(stream.Position(), 25);
 }
 
+// A memory stream with room behind its bytes is read where it stands: escaped and Latin-1 texts are
+// turned into their values elsewhere, and the stream keeps its bytes and size, also after an error.
+TEST(DomSimpleXmlParse, MemoryStreamsAreLeftAsTheyWere) {
+    const std::string good = "<r a=\"x&amp;y&#65;\" b='\xE9t\xE9'>t&lt;u<c d=\"&quot;\"/></r>tail";
+    const std::string bad = "<r a=\"x&amp;y\"><c d='&lt;' e=\"1\" f></r>";
+    for (int64_t room : {0, 64}) {
+        SCOPED_TRACE(room);
+        plat::TMemoryStream stream;
+        stream.Reserve(static_cast<int64_t>(good.size()) + room);
+        stream.WriteString(good);
+        const std::vector<uint8_t> before = stream.Bytes();
+        stream.SetPosition(0);
+        TDomSimpleXML doc;
+        doc.LoadFromStream(stream);
+        EXPECT_EQ(doc.Root()->Properties().ValueOf("a"), "x&yA");
+        EXPECT_EQ(doc.Root()->Properties().ValueOf("b"), "\xC3\xA9t\xC3\xA9");
+        EXPECT_EQ(doc.Root()->Items().Item(0)->Value(), "t<u");
+        EXPECT_EQ(doc.Root()->Items().Item(1)->Properties().ValueOf("d"), "\"");
+        EXPECT_EQ(stream.Bytes(), before);
+        EXPECT_EQ(stream.Position(), static_cast<int64_t>(good.size() - 4));
+
+        plat::TMemoryStream broken;
+        broken.Reserve(static_cast<int64_t>(bad.size()) + room);
+        broken.WriteString(bad);
+        const std::vector<uint8_t> brokenBefore = broken.Bytes();
+        broken.SetPosition(0);
+        EXPECT_EQ(ErrorOf([&] { doc.LoadFromStream(broken); }),
+                  "Invalid XML Element: Unexpected character in property declaration (\">\" found)");
+        EXPECT_EQ(broken.Bytes(), brokenBefore);
+        EXPECT_EQ(broken.Position(), static_cast<int64_t>(bad.find("></r>")));
+        EXPECT_EQ(doc.Root()->Properties().ValueOf("a"), "x&y");
+    }
+}
+
 TEST(DomSimpleXmlParse, FilesThatCannotBeOpenedRaiseTheStreamError) {
     TDomSimpleXML doc;
     EXPECT_THROW(doc.LoadFromFile("/nonexistent/folder/chart.xml"), plat::EFOpenError);

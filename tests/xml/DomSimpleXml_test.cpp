@@ -194,6 +194,33 @@ TEST(DomSimpleXmlTree, AttributeNamesAndNamespacesChangeApart) {
 // An attribute keeps its place in the list and the size of its namespace beside its texts: texts of
 // every length around the inline limit, very long namespaces and attributes far into one chunk must
 // keep them through changes of the texts.
+// An attribute list leads to its element whatever the element's class and wherever it was made, and a
+// change through the list is a change of that element.
+TEST(DomSimpleXmlTree, AttributeListsBelongToTheirElement) {
+    TDomSimpleXML doc;
+    plat::TStringStream text("<?xml-stylesheet href=\"s\"?><r a=\"1\"><c b=\"2\"/>t</r>");
+    doc.LoadFromStream(text);
+    TDomSimpleXMLElem* r = doc.Root();
+    std::vector<std::unique_ptr<TDomSimpleXMLElem>> made;
+    for (TDomSimpleXMLElem* e : {static_cast<TDomSimpleXMLElem*>(new TDomSimpleXMLElemClassic(r)),
+                                 static_cast<TDomSimpleXMLElem*>(new TDomSimpleXMLElemText(r)),
+                                 static_cast<TDomSimpleXMLElem*>(new TDomSimpleXMLElemHeader(nullptr)),
+                                 static_cast<TDomSimpleXMLElem*>(new TDomSimpleXMLElemSheet(nullptr))})
+        made.emplace_back(e);
+    std::vector<TDomSimpleXMLElem*> elements{r, r->Items().Item(0), r->Items().Item(1), doc.Prolog().Item(0)};
+    for (auto& e : made)
+        elements.push_back(e.get());
+    for (TDomSimpleXMLElem* e : elements) {
+        SCOPED_TRACE(e->ClassName());
+        EXPECT_EQ(e->Properties().Parent(), e);
+        e->Properties().Add("z", "9");
+        EXPECT_EQ(e->Properties().ItemByName("z")->Parent()->Parent(), e);
+    }
+    doc.SetOptions(doc.Options() | sxoAutoCreate);
+    EXPECT_EQ(r->Items().Item(0)->Properties().ValueOf("new", "v"), "v");
+    EXPECT_EQ(r->Items().Item(0)->Properties().Count(), 3);
+}
+
 TEST(DomSimpleXmlTree, AttributesKeepTheirListAndNamespaceWhateverTheirTexts) {
     const size_t lengths[] = {0, 1, 4, 5, 6, 7, 12, 13, 14, 15, 16, 40};
     const std::string longNameSpace(5000, 'n');

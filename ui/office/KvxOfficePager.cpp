@@ -192,17 +192,15 @@ void TPageButtonSettings::Assign(TPersistent* Source) {
 
 // ---- The pager: life -------------------------------------------------------------------------------------
 
-TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TKvxTabBand(AOwner) {
+TKvxOfficePager::TKvxOfficePager(TComponent* AOwner) : TFamilyBand(AOwner) {
     SetControlStyle((ControlStyle() | csAcceptsControls) & ~csOpaque);
-    FInternalStyler = new TCustomKvxOfficePagerStyler(this);
-    FInternalStyler->SetName("InternalStyler");
+    AdoptInternalStyler(new TCustomKvxOfficePagerStyler(this), false);
     {
         TKvxOfficePagerOfficeStyler preset(nullptr);
         preset.SetStyle(psOffice2007Luna);
         // The copy leaves the glow button colours at their defaults.
-        FInternalStyler->Assign(&preset);
+        InternalStyler()->Assign(&preset);
     }
-    FCurrentStyler = FInternalStyler;
     FTabSettings = std::make_unique<TPagerTabSettings>();
     FButtonSettings = std::make_unique<TPageButtonSettings>();
     AttachSettings(FTabSettings.get(), FButtonSettings.get());
@@ -227,9 +225,7 @@ void TKvxOfficePager::BeforeDestruction() {
     }
     FPages = TDbgList();
     FActiveIndex = -1;
-    if (FPagerStyler)
-        std::exchange(FPagerStyler, nullptr)->UnregisterStylerClient(this);
-    FCurrentStyler = FInternalStyler;
+    LeaveStylers();
     DetachSettings();
     TCustomControl::BeforeDestruction();
 }
@@ -264,7 +260,6 @@ void TKvxOfficePager::Notification(TComponent* AComponent, TOperation Operation)
     TKvxTabBand::Notification(AComponent, Operation);
     if (Operation != opRemove || (ComponentState() & csDestroying))
         return;
-    StylerGone(AComponent);
     if (AComponent == PopupMenu())
         SetPopupMenu(nullptr);
     if (AComponent == FHookedForm) {
@@ -276,25 +271,16 @@ void TKvxOfficePager::Notification(TComponent* AComponent, TOperation Operation)
         FShortCutHintWindows.erase(w);
 }
 
-std::string TKvxOfficePager::Version() const {
-    return VersionText(GetVersionNr());
-}
-
 uint32_t TKvxOfficePager::GetVersionNr() const {
     return kVersionNr;
 }
 
 // ---- Properties ----------------------------------------------------------------------------------------
 
-void TKvxOfficePager::SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value) {
-    if (!TCustomKvxOfficePagerStyler::Switch(this, FPagerStyler, FCurrentStyler, FInternalStyler, Value,
-                                             false))
-        return;
+void TKvxOfficePager::StylerSwitched() {
     if (!(ComponentState() & (csDestroying | csLoading)))
         for (int i = 0; i < FPages.Count(); ++i)
             Pages(i)->Invalidate();
-    StylerChanged(0);
-    Invalidate();
 }
 
 TKvxOfficePage* TKvxOfficePager::ActivePage() const {
@@ -327,13 +313,6 @@ void TKvxOfficePager::SetPageMargin(int Value) {
     Invalidate();
 }
 
-void TKvxOfficePager::StylerGone(TComponent* Styler) {
-    if (FPagerStyler == Styler)
-        SetKvxOfficePagerStyler(nullptr);
-    if (FInternalStyler == Styler)
-        FInternalStyler = nullptr;
-}
-
 void TKvxOfficePager::StylerChanged(int Code) {
     if (!FCurrentStyler)
         return;
@@ -341,9 +320,9 @@ void TKvxOfficePager::StylerChanged(int Code) {
         for (int i = 0; i < FPages.Count(); ++i) {
             TKvxOfficePage* p = Pages(i);
             if (!p->UsePageAppearance())
-                p->PageAppearance()->Assign(FCurrentStyler->PageAppearance());
+                p->PageAppearance()->Assign(CurrentStyler()->PageAppearance());
             if (!p->UseTabAppearance())
-                p->TabAppearance()->Assign(FCurrentStyler->TabAppearance());
+                p->TabAppearance()->Assign(CurrentStyler()->TabAppearance());
         }
     Invalidate();
     RepaintContent();
@@ -358,11 +337,11 @@ int TKvxOfficePager::AddPage(TKvxOfficePage* Page) {
         return -1;
     if (IndexOfPage(Page) < 0) {
         FPages.Add(Page);
-        if (Designing() && FPagerStyler) {
+        if (Designing() && KvxOfficePagerStyler()) {
             if (!Page->UsePageAppearance())
-                Page->PageAppearance()->Assign(FPagerStyler->PageAppearance());
+                Page->PageAppearance()->Assign(KvxOfficePagerStyler()->PageAppearance());
             if (!Page->UseTabAppearance())
-                Page->TabAppearance()->Assign(FPagerStyler->TabAppearance());
+                Page->TabAppearance()->Assign(KvxOfficePagerStyler()->TabAppearance());
         }
     }
     Page->FPager = this;
@@ -474,10 +453,6 @@ TKvxOfficePager::TTabFacts TKvxOfficePager::TabFacts(int Index) const {
             .ShowsClose = page->ShowClose()};
 }
 
-TGlowButtonAppearance* TKvxOfficePager::ButtonAppearance() const {
-    return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
-}
-
 // ---- Geometry --------------------------------------------------------------------------------------------
 
 TRect TKvxOfficePager::GetPageRect() const {
@@ -516,7 +491,7 @@ TRect TKvxOfficePager::GetButtonsRect() const {
 int TKvxOfficePager::TabExtent(int Index) const {
     TKvxOfficePage* page = Pages(Index);
     const plat::TSize text = MeasureCaption(!page->Caption().empty() ? page->Caption() : page->WideCaption(),
-                                            FCurrentStyler->TabAppearance()->Font());
+                                            CurrentStyler()->TabAppearance()->Font());
     const int tw = text.cx, th = text.cy;
     const TTabImage image = TabImage(page->Picture(), page->DisabledPicture(), page->Enabled(),
                                      page->ImageIndex(), page->TabEnabled());

@@ -49,6 +49,7 @@ struct TPagerFamily {
     static constexpr int StartMarginDefault = 4;
     static constexpr bool GradientEvent = false;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {};
+    static constexpr tabpaint::TTabStateRules StateRules = {};
 };
 
 using TPagerTabSettings = tabpaint::TFamilyTabSettings<TPagerFamily>;
@@ -87,7 +88,7 @@ enum TStylerChange : int {
     scGlowButtons = tabpaint::kStylerGlowButtons
 };
 
-class TCustomKvxOfficePagerStyler : public tabpaint::TFamilyStyler<TPagerFamily, TKvxOfficePager> {
+class TCustomKvxOfficePagerStyler : public tabpaint::TFamilyStyler<TPagerFamily> {
     PLAT_CLASS(TCustomKvxOfficePagerStyler)
 public:
     explicit TCustomKvxOfficePagerStyler(plat::TComponent* AOwner);
@@ -252,18 +253,15 @@ using TOnClosedPage = std::function<void(plat::TObject* Sender, int PageIndex)>;
 using TOnPageListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent = std::function<void(plat::TObject* Sender, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxOfficePager : public tabpaint::TKvxTabBand {
+class TKvxOfficePager : public tabpaint::TFamilyBand<TCustomKvxOfficePagerStyler> {
     PLAT_CLASS(TKvxOfficePager)
 public:
     explicit TKvxOfficePager(plat::TComponent* AOwner);
     ~TKvxOfficePager() override;
 
     // ---- Properties ----
-    TCustomKvxOfficePagerStyler* KvxOfficePagerStyler() const { return FPagerStyler; }
-    void SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value);
-    // The assigned styler, else the internal one.
-    TCustomKvxOfficePagerStyler* CurrentStyler() const { return FCurrentStyler; }
-    TCustomKvxOfficePagerStyler* InternalStyler() const { return FInternalStyler; }
+    TCustomKvxOfficePagerStyler* KvxOfficePagerStyler() const { return AssignedStyler(); }
+    void SetKvxOfficePagerStyler(TCustomKvxOfficePagerStyler* Value) { UseStyler(Value); }
     TKvxOfficePage* ActivePage() const;
     void SetActivePage(TKvxOfficePage* Value);
     TPageButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
@@ -289,9 +287,7 @@ public:
     void SetTabReorder(bool Value) { TabReorder = Value; }
     TPagerTabSettings* TabSettings() const { return FTabSettings.get(); }
     void SetTabSettings(TPagerTabSettings* Value) { FTabSettings->Assign(Value); }
-    std::string Version() const;
-    void SetVersion(const std::string&) {}
-    uint32_t GetVersionNr() const;
+    uint32_t GetVersionNr() const override;
     // The two flags of ButtonSettings, streamed after the pictures whose loading sets them.
     bool NextPictureChanged() const { return FButtonSettings->NextPictureChanged; }
     void SetNextPictureChanged(bool Value) { FButtonSettings->NextPictureChanged = Value; }
@@ -314,9 +310,7 @@ public:
     void SelectPageIndex(int Index);
     void SelectNextPage(bool GoForward);
 
-    virtual void StylerChanged(int Code);
-    // The styler in use is going.
-    void StylerGone(plat::TComponent* Styler);
+    void StylerChanged(int Code) override;
 
     // ---- Geometry ----
     plat::TRect GetPageRect() const;
@@ -366,7 +360,6 @@ protected:
     void SelectTab(int Index) override { SelectPageIndex(Index); }
     void StartTabGlow(int Index, int Step, int State) override;
     bool GlowEnabled() const override { return Glow; }
-    TGlowButtonAppearance* ButtonAppearance() const override;
     const std::string& ListButtonHint() const override { return FButtonSettings->PageListButtonHint; }
     void ListButtonClick() override { PageListButtonClick(); }
     TGDIPPicture* ScrollButtonPicture(bool Next) const override;
@@ -375,6 +368,7 @@ protected:
     int TabEndSlack() const override { return FPageMargin; }
     void BandMoved() override { UpdatePageBounds(); }
     void RepaintContent() override;
+    void StylerSwitched() override;
     void TabClickSelected(int OldIndex, int Index) override;
     void TabPressed(plat::TMouseButton Button, int Index) override;
     void TabHovered(int) override { Invalidate(); }
@@ -389,9 +383,6 @@ private:
     void FormWindowProc(plat::TMessage& Message);
     void UnhookForm();
 
-    TCustomKvxOfficePagerStyler* FPagerStyler = nullptr;
-    TCustomKvxOfficePagerStyler* FInternalStyler = nullptr;
-    TCustomKvxOfficePagerStyler* FCurrentStyler = nullptr;
     TDbgList FPages;
     std::unique_ptr<TPageButtonSettings> FButtonSettings;
     int FPageMargin = 1;

@@ -2,7 +2,6 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GdiTypes.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ImageList.h"
 #include "ui/office/KvxOfficePager.h"
 
@@ -27,7 +26,7 @@ void TKvxOfficePager::Paint() {
     TCustomControl::Paint();
     DrawTabs();
     if (FCurrentStyler)
-        DrawButtonsFrame(FCurrentStyler->PageAppearance()->BorderColor());
+        DrawButtonsFrame(CurrentStyler()->PageAppearance()->BorderColor());
 }
 
 void TKvxOfficePager::DrawTabs() {
@@ -49,7 +48,7 @@ void TKvxOfficePager::DrawTabs() {
         r.Left = 0;
         break;
     }
-    tabpaint::PaintBandBackground(canvas, *FCurrentStyler->TabAppearance()->BackGround(), r);
+    tabpaint::PaintBandBackground(canvas, *CurrentStyler()->TabAppearance()->BackGround(), r);
     if (ButtonsShown()) {
         const TRect b = GetButtonsRect();
         if (!FButtonsBackground)
@@ -71,63 +70,26 @@ void TKvxOfficePager::DrawTab(int Index) {
     TCanvas& canvas = *Canvas();
     TKvxOfficePage* page = Pages(Index);
     TCustomTabAppearance& A =
-        page->UseTabAppearance() ? *page->TabAppearance() : *FCurrentStyler->TabAppearance();
-    TGradientBackground& BG = *FCurrentStyler->TabAppearance()->BackGround();
+        page->UseTabAppearance() ? *page->TabAppearance() : *CurrentStyler()->TabAppearance();
+    TGradientBackground& BG = *CurrentStyler()->TabAppearance()->BackGround();
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
     const bool active = Index == FActiveIndex;
-    const bool hot = Index == FHotTabIndex;
     const bool glowing = page->GlowTimer != nullptr;
-    const int GL = page->GlowLevel, CL = page->ClickGlowLevel;
 
     // ---- State colours ----
-    tabpaint::TFaceColors f;
-    TColor Tc = clNone, HL = A.HighLightColor();
-    bool drawFace = true, focusedActive = false;
-    if (!page->TabEnabled() && FShowNonSelectedTabs) {
-        f = A.FaceColors(tabpaint::tfsDisabled);
-        Tc = A.TextColorDisabled();
-    } else if (active) {
-        f = A.FaceColors(tabpaint::tfsSelected);
-        Tc = A.TextColorSelected();
-    } else if (hot) {
-        f = A.FaceColors(tabpaint::tfsHot);
-        Tc = A.TextColorHot();
-        HL = A.HighLightColorHot();
-    } else if (FShowNonSelectedTabs) {
-        f = A.FaceColors(tabpaint::tfsNormal);
-        Tc = A.TextColor();
-    } else {
-        f = {clNone, clNone, clNone, clNone, clNone, A.GradientHot(), A.GradientMirrorHot()};
-        drawFace = false;
-        Tc = page->TabEnabled() ? A.TextColor() : A.TextColorDisabled();
-    }
-    if (active) {
-        if (hot) {
-            f.BorderColor = A.BorderColorSelectedHot();
-            HL = A.HighLightColorSelectedHot();
-        }
-        if (glowing && page->GlowState == 1) {
-            tabpaint::TFaceColors from = A.FaceColors(tabpaint::tfsSelected);
-            from.BorderColor = f.BorderColor;
-            tabpaint::BlendFaceColors(f, from, A.FaceColors(tabpaint::tfsHot), CL);
-        } else if (glowing && page->GlowState == 0) {
-            f.BorderColor = MixColors(A.BorderColorSelectedHot(), A.BorderColorSelected(), GL);
-        }
-        if (Index == FDownTabIndex && !Designing()) {
-            f.BorderColor = A.BorderColorDown();
-            HL = A.HighLightColorDown();
-        }
-    } else if (glowing && page->GlowState == 0) {
-        // The hot colours blended into the normal ones, or into the band's, by the hover level.
-        tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot),
-                                  FShowNonSelectedTabs
-                                      ? A.FaceColors(tabpaint::tfsNormal)
-                                      : tabpaint::BandFace(BG.Color(), BG.FarColor(), BG.Color()),
-                                  GL);
-        f.Gradient = A.GradientHot();
-        f.GradientMirror = A.GradientMirrorHot();
-        drawFace = true;
-    }
+    const tabpaint::TTabState state{.Enabled = page->TabEnabled(),
+                                    .Selected = active,
+                                    .Hot = Index == FHotTabIndex,
+                                    .Down = Index == FDownTabIndex && !Designing(),
+                                    .ShowNonSelected = FShowNonSelectedTabs,
+                                    .Glowing = glowing,
+                                    .GlowState = page->GlowState,
+                                    .HoverLevel = page->GlowLevel,
+                                    .SelectLevel = page->ClickGlowLevel};
+    const tabpaint::TTabStateColors colors = tabpaint::TabStateColors(A, BG, state, TPagerFamily::StateRules);
+    tabpaint::TFaceColors f = colors.Face;
+    TColor Tc = colors.Text, HL = colors.HighLight;
+    bool drawFace = colors.PaintFace, focusedActive = false;
     if (Focused() && active) {
         f = A.FaceColors(tabpaint::tfsHot);
         f.BorderColor = A.BorderColorSelectedHot();
@@ -280,21 +242,8 @@ void TKvxOfficePager::DrawTab(int Index) {
                                   page->Enabled(), true, FAntiAlias, tpTop, ellipsis, tr);
     } else if (gdiRotated) {
         const std::string caption = !page->Caption().empty() ? page->Caption() : page->WideCaption();
-        if (!caption.empty()) {
-            const int th = canvas.TextHeight("gh");
-            tr.Left = cr.Left + (cr.Width() - th) / 2;
-            tr.Right = tr.Left + th;
-            const std::string shown =
-                tabpaint::TruncateCaptionW(caption, cr, false, nullptr, &canvas, nullptr, true, FTabPosition);
-            TFont upright;
-            upright.Assign(canvas.Font());
-            const ScopeGuard restore([&] { canvas.Font()->Assign(&upright); });
-            canvas.Font()->SetOrientation(FTabPosition == tpLeft ? 900 : 2700);
-            if (FTabPosition == tpLeft)
-                canvas.TextOut(cr.Left + (cr.Width() - th) / 2, cr.Bottom, shown);
-            else
-                canvas.TextOut(cr.Right - (cr.Width() - th) / 2, cr.Top, shown);
-        }
+        if (!caption.empty())
+            tabpaint::DrawSideCaption(canvas, cr, caption, FTabPosition, tr);
     } else {
         const TAlignment alignment = ip == ipTop || ip == ipBottom ? taCenter : taLeftJustify;
         if (FCloseOnTab && FTabSettings->Width() != 0 && active && page->ShowClose())

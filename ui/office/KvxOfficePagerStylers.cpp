@@ -68,32 +68,24 @@ void WritePagePreset(TVistaBackground& A, const TPagePreset& P) {
 
 } // namespace
 
-TKvxOfficePagerOfficeStyler::TKvxOfficePagerOfficeStyler(TComponent* AOwner) : TFamilyOfficeStyler(AOwner) {
-    // The detour makes the setter write the first preset.
-    SetStyle(psWindowsXP);
-    SetStyle(psOffice2003Blue);
-}
+static_assert(TKvxOfficePagerOfficeStyler::kStyleWritten == scPageAppearance);
 
-void TKvxOfficePagerOfficeStyler::SetStyle(TOfficePagerStyle Value) {
-    if (Value == FStyle || Value > psOffice2007Silver)
-        return;
-    FStyle = Value;
-    SetPageEdgeBlendPercent(50);
+void WritePagerStyle(TCustomKvxOfficePagerStyler& S, TOfficePagerStyle Value) {
+    S.SetPageEdgeBlendPercent(50);
     if (Value != psCustom) {
-        SetRoundedPageCorners(Value != psWindowsXP);
+        S.SetRoundedPageCorners(Value != psWindowsXP);
         const tabpaint::TTabColorPreset& tabs = Value == psOffice2003Blue ? kBlueTabs
                                                 : Value == psOffice2007Silver
                                                     ? kSilver2007Tabs
                                                     : tabpaint::kOfficeTabPresets[Value];
-        tabpaint::WriteTabColorPreset(*TabAppearance(), *TabAppearance()->BackGround(), tabs);
-        WritePagePreset(*PageAppearance(), kPagePresets[Value]);
-        tabpaint::WriteGlowFaces(*GlowButtonAppearance(), Value == psOffice2007Silver
-                                                              ? kSilver2007Glow
-                                                              : tabpaint::kOfficeGlowPresets[Value]);
+        tabpaint::WriteTabColorPreset(*S.TabAppearance(), *S.TabAppearance()->BackGround(), tabs);
+        WritePagePreset(*S.PageAppearance(), kPagePresets[Value]);
+        tabpaint::WriteGlowFaces(*S.GlowButtonAppearance(), Value == psOffice2007Silver
+                                                                ? kSilver2007Glow
+                                                                : tabpaint::kOfficeGlowPresets[Value]);
         if (Value == psOffice2003Classic)
-            SetPageEdgeBlendPercent(80);
+            S.SetPageEdgeBlendPercent(80);
     }
-    NotifyStylerClients(scPageAppearance);
 }
 
 } // namespace ui::pager

@@ -33,13 +33,14 @@ inline constexpr const char* kOfficePagerStyleNames[] = {
 static_assert(std::size(kOfficePagerStyleNames) == psOffice2007Silver + 1);
 static_assert(std::size(kOfficePagerStyleNames) == std::size(kKVXStyleNames));
 
+// Writes a suite style's tab, page and glow button colours and its page corners and edge blend.
+void WritePagerStyle(TCustomKvxOfficePagerStyler& S, TOfficePagerStyle Value);
+
 class TKvxOfficePagerOfficeStyler
-    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficePagerStyler, TOfficePagerStyle> {
+    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficePagerStyler, TOfficePagerStyle, WritePagerStyle> {
     PLAT_CLASS(TKvxOfficePagerOfficeStyler)
 public:
-    explicit TKvxOfficePagerOfficeStyler(plat::TComponent* AOwner);
-    // Writes the style's colour set (none for psCustom), then tells the pagers (code 2).
-    void SetStyle(TOfficePagerStyle Value) override;
+    using TFamilyOfficeStyler::TFamilyOfficeStyler;
 };
 
 } // namespace ui::pager

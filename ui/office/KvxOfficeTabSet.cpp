@@ -9,7 +9,6 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Input.h"
@@ -20,6 +19,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/Timer.h"
+#include "ui/drawing/KvxVersion.h"
 #include "ui/office/KvxOfficeTabSetStylers.h"
 
 KVX_TAB_FAMILY_DEFINE(ui::tabset::TTabSetFamily, TTabSetTabSettings, TGradientBackground,
@@ -98,7 +98,7 @@ struct TRegistrar {
     }
 } registrar;
 
-constexpr uint32_t kVersionNr = (1u << 24) | (3u << 16) | (2u << 8) | 2u;
+constexpr uint32_t kVersionNr = PackVersion(1, 3, 2, 2);
 constexpr int kCloseOnTabSpace = 22;
 
 bool IsDesigning(const TComponent* C) {
@@ -293,12 +293,9 @@ TDummyHintControl::~TDummyHintControl() = default;
 
 // ---- The control: life -----------------------------------------------------------------------------------
 
-TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand(AOwner) {
+TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TFamilyBand(AOwner) {
     SetControlStyle(ControlStyle() & ~csOpaque);
-    FInternalStyler = new TCustomKvxOfficeTabSetStyler(this);
-    FInternalStyler->SetName("InternalStyler");
-    FCurrentStyler = FInternalStyler;
-    FInternalStyler->RegisterStylerClient(this);
+    AdoptInternalStyler(new TCustomKvxOfficeTabSetStyler(this), true);
     FTabs = std::make_unique<TOfficeTabCollection>(this);
     FTabSettings = std::make_unique<TTabSetTabSettings>();
     FButtonSettings = std::make_unique<TTabSetButtonSettings>();
@@ -312,7 +309,7 @@ TKvxCustomOfficeTabSet::TKvxCustomOfficeTabSet(TComponent* AOwner) : TKvxTabBand
         TKvxOfficeTabSetOfficeStyler preset(nullptr);
         preset.SetStyle(tsOffice2007Luna);
         // The tab colours only: an assignment leaves the glow button colours at their defaults.
-        FInternalStyler->Assign(&preset);
+        InternalStyler()->Assign(&preset);
     }
 }
 
@@ -328,11 +325,7 @@ void TKvxCustomOfficeTabSet::BeforeDestruction() {
     }
     // Before the owned components go: the internal styler and the glow buttons are among them, and a
     // dying tab must not find its tab set half gone.
-    if (FTabSetStyler)
-        std::exchange(FTabSetStyler, nullptr)->UnregisterStylerClient(this);
-    if (FInternalStyler)
-        FInternalStyler->UnregisterStylerClient(this);
-    FCurrentStyler = FInternalStyler;
+    LeaveStylers();
     if (FTabs)
         FTabs->Clear();
     DetachSettings();
@@ -360,49 +353,22 @@ void TKvxCustomOfficeTabSet::FinishLoading() {
     UpdateTabScroller();
 }
 
-void TKvxCustomOfficeTabSet::Notification(TComponent* AComponent, TOperation Operation) {
-    TKvxTabBand::Notification(AComponent, Operation);
-    if (Operation == opRemove && !(ComponentState() & csDestroying))
-        StylerGone(AComponent);
-}
-
-std::string TKvxCustomOfficeTabSet::Version() const {
-    const uint32_t v = GetVersionNr();
-    return std::to_string(v >> 24) + "." + std::to_string((v >> 16) & 0xFF) + "." +
-           std::to_string((v >> 8) & 0xFF) + "." + std::to_string(v & 0xFF);
-}
-
 uint32_t TKvxCustomOfficeTabSet::GetVersionNr() const {
     return kVersionNr;
 }
 
 // ---- Properties ----------------------------------------------------------------------------------------
 
-void TKvxCustomOfficeTabSet::SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) {
-    if (!TCustomKvxOfficeTabSetStyler::Switch(this, FTabSetStyler, FCurrentStyler, FInternalStyler, Value,
-                                              true))
-        return;
-    StylerChanged(0);
-    Invalidate();
-}
-
 void TKvxCustomOfficeTabSet::SetButtonSettings(TTabSetButtonSettings* Value) {
     FButtonSettings->Assign(Value);
     Invalidate();
-}
-
-void TKvxCustomOfficeTabSet::StylerGone(TComponent* Styler) {
-    if (FTabSetStyler == Styler)
-        SetKvxOfficeTabSetStyler(nullptr);
-    if (FInternalStyler == Styler)
-        FInternalStyler = nullptr;
 }
 
 void TKvxCustomOfficeTabSet::StylerChanged(int Code) {
     if (Designing()) {
         for (int i = 0; i < FTabs->Count(); ++i)
             if (!FTabs->Items(i)->UseTabAppearance())
-                FTabs->Items(i)->TabAppearance()->Assign(FCurrentStyler->TabAppearance());
+                FTabs->Items(i)->TabAppearance()->Assign(CurrentStyler()->TabAppearance());
     }
     Invalidate();
     if (Code == scPreset || Code == scGlowButtons)
@@ -458,10 +424,6 @@ int TKvxCustomOfficeTabSet::TabCount() const {
 TKvxCustomOfficeTabSet::TTabFacts TKvxCustomOfficeTabSet::TabFacts(int Index) const {
     const TOfficeTabCollectionItem* tab = FTabs->Items(Index);
     return {tab->Caption(), tab->Visible(), tab->Enabled(), tab->ShowClose(), tab->ImageIndex()};
-}
-
-TGlowButtonAppearance* TKvxCustomOfficeTabSet::ButtonAppearance() const {
-    return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
 }
 
 // ---- Close protocol --------------------------------------------------------------------------------------
@@ -531,7 +493,7 @@ int TKvxCustomOfficeTabSet::TabLength(int Index) const {
     if (FTabSettings->Width() > 0)
         return FTabSettings->Width();
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
-    const plat::TSize text = MeasureCaption(tab->Caption(), FCurrentStyler->TabAppearance()->Font());
+    const plat::TSize text = MeasureCaption(tab->Caption(), CurrentStyler()->TabAppearance()->Font());
     const int w = text.cx, hc = text.cy;
     const TTabImage image =
         TabImage(tab->Picture(), tab->DisabledPicture(), tab->Enabled(), tab->ImageIndex(), true);
@@ -601,20 +563,20 @@ TCustomTabAppearance* TKvxCustomOfficeTabSet::AppearanceFor(int Index) const {
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
     if (tab->UseTabAppearance())
         return tab->TabAppearance();
-    return FCurrentStyler->TabAppearance();
+    return CurrentStyler()->TabAppearance();
 }
 
 void TKvxCustomOfficeTabSet::Paint() {
     TCustomControl::Paint();
     DrawTabs();
-    if (FCurrentStyler->ButtonBorderColor() != clNone)
-        DrawButtonsFrame(FCurrentStyler->ButtonBorderColor());
+    if (CurrentStyler()->ButtonBorderColor() != clNone)
+        DrawButtonsFrame(CurrentStyler()->ButtonBorderColor());
 }
 
 void TKvxCustomOfficeTabSet::DrawTabs() {
     TCanvas& canvas = *Canvas();
     const TRect r = ClientRect();
-    tabpaint::PaintBandBackground(canvas, *FCurrentStyler->TabAppearance()->BackGround(), r);
+    tabpaint::PaintBandBackground(canvas, *CurrentStyler()->TabAppearance()->BackGround(), r);
     for (int i = 0; i < FTabs->Count(); ++i)
         DrawTab(i);
 }
@@ -657,64 +619,26 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
     TCanvas& canvas = *Canvas();
     TOfficeTabCollectionItem* tab = FTabs->Items(Index);
     TCustomTabAppearance& A = *AppearanceFor(Index);
-    TGradientBackground* back = FCurrentStyler->TabAppearance()->BackGround();
+    TGradientBackground* back = CurrentStyler()->TabAppearance()->BackGround();
     const int L = R.Left, T = R.Top, Rt = R.Right, B = R.Bottom;
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
 
-    tabpaint::TFaceColors f;
-    TColor text = A.TextColor();
-    TColor highlight = A.HighLightColorSelected();
-    bool paintBack = true;
     const bool selected = Index == FActiveIndex;
-    const bool hot = Index == FHotTabIndex;
-    if (!tab->Enabled() && FShowNonSelectedTabs) {
-        f = A.FaceColors(tabpaint::tfsDisabled);
-        text = A.TextColorDisabled();
-    } else if (selected) {
-        f = A.FaceColors(tabpaint::tfsSelected);
-        text = A.TextColorSelected();
-        if (hot) {
-            f.BorderColor = A.BorderColorSelectedHot();
-            highlight = A.HighLightColorSelectedHot();
-        }
-    } else if (hot) {
-        f = A.FaceColors(tabpaint::tfsHot);
-        text = A.TextColorHot();
-        highlight = A.HighLightColorHot();
-    } else if (FShowNonSelectedTabs) {
-        f = A.FaceColors(tabpaint::tfsNormal);
-    } else {
-        f = {clNone, clNone, clNone, clNone, clNone, A.GradientHot(), A.GradientMirrorHot()};
-        paintBack = false;
-        if (!tab->Enabled())
-            text = A.TextColorDisabled();
-    }
-
-    if (selected && tab->GlowTimer) {
-        if (tab->GlowState == 1)
-            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsSelected), A.FaceColors(tabpaint::tfsHot),
-                                      tab->SelectGlowPosition);
-        else if (tab->GlowState == 0)
-            f.BorderColor = MixColors(A.BorderColorSelectedHot(), A.BorderColorSelected(), tab->GlowPosition);
-    }
-    if (selected && Index == FDownTabIndex && !Designing()) {
-        f.BorderColor = A.BorderColorDown();
-        highlight = A.HighLightColorDown();
-    }
-    if (!selected && tab->GlowTimer && tab->GlowState == 0) {
-        const int p = tab->GlowPosition;
-        if (FShowNonSelectedTabs) {
-            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot), A.FaceColors(tabpaint::tfsNormal),
-                                      p);
-        } else {
-            tabpaint::BlendFaceColors(f, A.FaceColors(tabpaint::tfsHot),
-                                      tabpaint::BandFace(back->Color(), back->FarColor(), back->FarColor()),
-                                      p);
-            f.Gradient = A.GradientHot();
-            f.GradientMirror = A.GradientMirrorHot();
-            paintBack = true;
-        }
-    }
+    const tabpaint::TTabState state{.Enabled = tab->Enabled(),
+                                    .Selected = selected,
+                                    .Hot = Index == FHotTabIndex,
+                                    .Down = Index == FDownTabIndex && !Designing(),
+                                    .ShowNonSelected = FShowNonSelectedTabs,
+                                    .Glowing = tab->GlowTimer != nullptr,
+                                    .GlowState = tab->GlowState,
+                                    .HoverLevel = tab->GlowPosition,
+                                    .SelectLevel = tab->SelectGlowPosition};
+    const tabpaint::TTabStateColors colors =
+        tabpaint::TabStateColors(A, *back, state, TTabSetFamily::StateRules);
+    const tabpaint::TFaceColors& f = colors.Face;
+    const TColor text = colors.Text;
+    const TColor highlight = colors.HighLight;
+    const bool paintBack = colors.PaintFace;
 
     canvas.Font()->Assign(A.Font());
     canvas.Font()->SetColor(text);
@@ -844,20 +768,9 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
                                  true, FAntiAlias, tpTop, true, tr);
     } else if (RotatedSide() && (FTabPosition == tpLeft || FAntiAlias == aaNone)) {
         if (!tab->Caption().empty()) {
-            const int th = canvas.TextHeight("gh");
-            const std::string caption = tabpaint::TruncateCaption(tab->Caption(), cr, false, nullptr, &canvas,
-                                                                  nullptr, true, FTabPosition);
-            const int tw = canvas.TextWidth(caption);
-            tr = TRect(cr.Left + (cr.Width() - th) / 2, cr.Bottom, cr.Left + (cr.Width() - th) / 2 + th,
-                       cr.Bottom + tw);
-            TFont saved;
-            saved.Assign(canvas.Font());
-            ScopeGuard restoreFont([&] { canvas.Font()->Assign(&saved); });
-            canvas.Font()->SetOrientation(FTabPosition == tpLeft ? 900 : 2700);
-            if (FTabPosition == tpLeft)
-                canvas.TextOut(cr.Left + (cr.Width() - th) / 2, cr.Bottom, caption);
-            else
-                canvas.TextOut(cr.Right - (cr.Width() - th) / 2, cr.Top, caption);
+            const int length = tabpaint::DrawSideCaption(canvas, cr, tab->Caption(), FTabPosition, tr);
+            tr.Top = cr.Bottom;
+            tr.Bottom = cr.Bottom + length;
         }
     } else {
         tabpaint::DrawTabCaption(canvas, taLeftJustify, cr, tab->Caption(), canvas.Font(), tab->Enabled(),

@@ -52,6 +52,11 @@ struct TTabSetFamily {
     static constexpr bool GradientEvent = true;
     static constexpr tabpaint::TTabAppearanceStreaming Colors = {.HighLightColor = false,
                                                                  .HighLightColorSelected = 0xFFFABF};
+    static constexpr tabpaint::TTabStateRules StateRules = {.SelectedHighLight = true,
+                                                            .HotOverDisabled = false,
+                                                            .GlowFromShownBorder = false,
+                                                            .BandFarMirror = true,
+                                                            .HotGradientOverNormal = false};
 };
 
 using TTabSetTabSettings = tabpaint::TFamilyTabSettings<TTabSetFamily>;
@@ -71,7 +76,7 @@ enum TStylerChange : int {
     scGlowButtons = tabpaint::kStylerGlowButtons
 };
 
-class TCustomKvxOfficeTabSetStyler : public tabpaint::TFamilyStyler<TTabSetFamily, TKvxCustomOfficeTabSet> {
+class TCustomKvxOfficeTabSetStyler : public tabpaint::TFamilyStyler<TTabSetFamily> {
     PLAT_CLASS(TCustomKvxOfficeTabSetStyler)
 public:
     explicit TCustomKvxOfficeTabSetStyler(plat::TComponent* AOwner);
@@ -221,18 +226,15 @@ using TOnTabListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent =
     std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
 
-class TKvxCustomOfficeTabSet : public tabpaint::TKvxTabBand {
+class TKvxCustomOfficeTabSet : public tabpaint::TFamilyBand<TCustomKvxOfficeTabSetStyler> {
     PLAT_CLASS(TKvxCustomOfficeTabSet)
 public:
     explicit TKvxCustomOfficeTabSet(plat::TComponent* AOwner);
     ~TKvxCustomOfficeTabSet() override;
 
     // ---- Properties ----
-    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return FTabSetStyler; }
-    void SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value);
-    // The assigned styler, else the internal one.
-    TCustomKvxOfficeTabSetStyler* CurrentStyler() const { return FCurrentStyler; }
-    TCustomKvxOfficeTabSetStyler* InternalStyler() const { return FInternalStyler; }
+    TCustomKvxOfficeTabSetStyler* KvxOfficeTabSetStyler() const { return AssignedStyler(); }
+    void SetKvxOfficeTabSetStyler(TCustomKvxOfficeTabSetStyler* Value) { UseStyler(Value); }
     TTabSetButtonSettings* ButtonSettings() const { return FButtonSettings.get(); }
     void SetButtonSettings(TTabSetButtonSettings* Value);
     bool Glow() const { return FGlow; }
@@ -245,9 +247,7 @@ public:
     void SetTabRearrange(bool Value) { FTabRearrange = Value; }
     TTabSetTabSettings* TabSettings() const { return FTabSettings.get(); }
     void SetTabSettings(TTabSetTabSettings* Value) { FTabSettings->Assign(Value); }
-    std::string Version() const;
-    void SetVersion(const std::string&) {}
-    uint32_t GetVersionNr() const;
+    uint32_t GetVersionNr() const override;
 
     TOfficeTabCollection* Tabs() const { return FTabs.get(); }
     const TTabSetTabScroller& Scroller() const { return FScroller; }
@@ -260,9 +260,7 @@ public:
     void SetActiveTabIndex(int Index) { ShowAndSelectTab(Index); }
     void SelectAdjacentTab();
 
-    virtual void StylerChanged(int Code);
-    // The styler in use is going.
-    void StylerGone(plat::TComponent* Styler);
+    void StylerChanged(int Code) override;
 
     // ---- Geometry ----
     plat::TRect GetButtonsRect() const override;
@@ -293,7 +291,6 @@ protected:
     virtual void DoChange();
 
     void CreateWnd() override;
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     void Paint() override;
     void DragOver(plat::TObject* Source, int X, int Y, plat::TDragState State, bool& Accept) override;
     void DragDrop(plat::TObject* Source, int X, int Y) override;
@@ -305,7 +302,6 @@ protected:
     void SelectTab(int Index) override { SelectTabIndex(Index); }
     void StartTabGlow(int Index, int Step, int State) override;
     bool GlowEnabled() const override { return FGlow; }
-    TGlowButtonAppearance* ButtonAppearance() const override;
     const std::string& ListButtonHint() const override { return FButtonSettings->TabListButtonHint; }
     void ListButtonClick() override { TabListButtonClick(); }
     void TabsScrolled() override;
@@ -329,9 +325,6 @@ private:
     void DrawTab(int Index);
     TCustomTabAppearance* AppearanceFor(int Index) const;
 
-    TCustomKvxOfficeTabSetStyler* FTabSetStyler = nullptr;
-    TCustomKvxOfficeTabSetStyler* FInternalStyler = nullptr;
-    TCustomKvxOfficeTabSetStyler* FCurrentStyler = nullptr;
     std::unique_ptr<TTabSetButtonSettings> FButtonSettings;
     bool FGlow = true;
     bool FShowTabHint = false;

@@ -35,25 +35,16 @@ struct TRegistrar {
 
 } // namespace
 
-TKvxOfficeTabSetOfficeStyler::TKvxOfficeTabSetOfficeStyler(TComponent* AOwner) : TFamilyOfficeStyler(AOwner) {
-    // The detour makes the setter write the first preset.
-    FStyle = tsOffice2003Blue;
-    SetStyle(tsWindowsXP);
-    SetStyle(tsOffice2003Blue);
-}
+static_assert(TKvxOfficeTabSetOfficeStyler::kStyleWritten == scPreset);
 
-void TKvxOfficeTabSetOfficeStyler::SetStyle(TOfficeTabSetStyle Value) {
-    if (Value == FStyle || Value > tsOffice2007Silver)
+void WriteTabSetStyle(TCustomKvxOfficeTabSetStyler& S, TOfficeTabSetStyle Value) {
+    if (Value == tsCustom)
         return;
-    FStyle = Value;
-    if (Value != tsCustom) {
-        const tabpaint::TTabColorPreset& tabs = tabpaint::kOfficeTabPresets[Value];
-        tabpaint::WriteTabColorPreset(*TabAppearance(), *TabAppearance()->BackGround(), tabs);
-        // The tab set draws as its selected highlight the colour the pagers draw as the plain one.
-        TabAppearance()->SetHighLightColorSelected(tabs.Shadow[1]);
-        tabpaint::WriteGlowFaces(*GlowButtonAppearance(), tabpaint::kOfficeGlowPresets[Value]);
-    }
-    NotifyStylerClients(scPreset);
+    const tabpaint::TTabColorPreset& tabs = tabpaint::kOfficeTabPresets[Value];
+    tabpaint::WriteTabColorPreset(*S.TabAppearance(), *S.TabAppearance()->BackGround(), tabs);
+    // The tab set draws as its selected highlight the colour the pagers draw as the plain one.
+    S.TabAppearance()->SetHighLightColorSelected(tabs.Shadow[1]);
+    tabpaint::WriteGlowFaces(*S.GlowButtonAppearance(), tabpaint::kOfficeGlowPresets[Value]);
 }
 
 } // namespace ui::tabset

@@ -2,9 +2,6 @@
 // reaches through the form stylers.
 #pragma once
 
-#include <cstdint>
-#include <iterator>
-
 #include "ui/drawing/KvxStyleIF.h"
 #include "ui/office/KvxAppStyler.h"
 #include "ui/office/KvxOfficeTabSet.h"
@@ -12,34 +9,20 @@
 
 namespace ui::tabset {
 
-// The suite styles by ordinal.
-enum TOfficeTabSetStyle : uint8_t {
-    tsOffice2003Blue,
-    tsOffice2003Silver,
-    tsOffice2003Olive,
-    tsOffice2003Classic,
-    tsOffice2007Luna,
-    tsOffice2007Obsidian,
-    tsWindowsXP,
-    tsWhidbey,
-    tsCustom,
-    tsOffice2007Silver,
-};
-inline constexpr const char* kOfficeTabSetStyleNames[] = {
-    "tsOffice2003Blue", "tsOffice2003Silver",   "tsOffice2003Olive", "tsOffice2003Classic",
-    "tsOffice2007Luna", "tsOffice2007Obsidian", "tsWindowsXP",       "tsWhidbey",
-    "tsCustom",         "tsOffice2007Silver",
-};
-static_assert(std::size(kOfficeTabSetStyleNames) == tsOffice2007Silver + 1);
-static_assert(std::size(kOfficeTabSetStyleNames) == std::size(kKVXStyleNames));
+// The tab set's styles are the suite styles themselves, under the same names and ordinals.
+using TOfficeTabSetStyle = TKVXStyle;
+using enum TKVXStyle;
+inline constexpr const auto& kOfficeTabSetStyleNames = kKVXStyleNames;
+
+// Writes a suite style's tab and glow button colours.
+void WriteTabSetStyle(TCustomKvxOfficeTabSetStyler& S, TOfficeTabSetStyle Value);
 
 class TKvxOfficeTabSetOfficeStyler
-    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficeTabSetStyler, TOfficeTabSetStyle> {
+    : public tabpaint::TFamilyOfficeStyler<TCustomKvxOfficeTabSetStyler, TOfficeTabSetStyle,
+                                           WriteTabSetStyle> {
     PLAT_CLASS(TKvxOfficeTabSetOfficeStyler)
 public:
-    explicit TKvxOfficeTabSetOfficeStyler(plat::TComponent* AOwner);
-    // Writes the style's colour set (none for tsCustom), then tells the tabs (code 2).
-    void SetStyle(TOfficeTabSetStyle Value) override;
+    using TFamilyOfficeStyler::TFamilyOfficeStyler;
 };
 
 } // namespace ui::tabset

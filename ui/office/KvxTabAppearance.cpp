@@ -119,6 +119,65 @@ TFaceColors BandFace(TColor Color, TColor ColorTo, TColor MirrorTo) {
     return f;
 }
 
+TTabStateColors TabStateColors(const TTabAppearanceColors& A, const TBandGradient& Band, const TTabState& S,
+                               const TTabStateRules& Rules) {
+    TTabStateColors c;
+    TFaceColors& f = c.Face;
+    c.Text = A.TextColor();
+    c.HighLight = Rules.SelectedHighLight ? A.HighLightColorSelected() : A.HighLightColor();
+    const bool disabledFace = !S.Enabled && S.ShowNonSelected;
+    if (disabledFace) {
+        f = A.FaceColors(tfsDisabled);
+        c.Text = A.TextColorDisabled();
+    } else if (S.Selected) {
+        f = A.FaceColors(tfsSelected);
+        c.Text = A.TextColorSelected();
+    } else if (S.Hot) {
+        f = A.FaceColors(tfsHot);
+        c.Text = A.TextColorHot();
+        c.HighLight = A.HighLightColorHot();
+    } else if (S.ShowNonSelected) {
+        f = A.FaceColors(tfsNormal);
+    } else {
+        f = {plat::clNone, plat::clNone,    plat::clNone,         plat::clNone,
+             plat::clNone, A.GradientHot(), A.GradientMirrorHot()};
+        c.PaintFace = false;
+        if (!S.Enabled)
+            c.Text = A.TextColorDisabled();
+    }
+    if (S.Selected) {
+        if (S.Hot && (Rules.HotOverDisabled || !disabledFace)) {
+            f.BorderColor = A.BorderColorSelectedHot();
+            c.HighLight = A.HighLightColorSelectedHot();
+        }
+        if (S.Glowing && S.GlowState == 1) {
+            TFaceColors from = A.FaceColors(tfsSelected);
+            if (Rules.GlowFromShownBorder)
+                from.BorderColor = f.BorderColor;
+            BlendFaceColors(f, from, A.FaceColors(tfsHot), S.SelectLevel);
+        } else if (S.Glowing && S.GlowState == 0) {
+            f.BorderColor = MixColors(A.BorderColorSelectedHot(), A.BorderColorSelected(), S.HoverLevel);
+        }
+        if (S.Down) {
+            f.BorderColor = A.BorderColorDown();
+            c.HighLight = A.HighLightColorDown();
+        }
+    } else if (S.Glowing && S.GlowState == 0) {
+        // The hot colours blended into the normal ones, or into the band's, by the hover level.
+        const TFaceColors into = S.ShowNonSelected
+                                     ? A.FaceColors(tfsNormal)
+                                     : BandFace(Band.Color(), Band.FarColor(),
+                                                Rules.BandFarMirror ? Band.FarColor() : Band.Color());
+        BlendFaceColors(f, A.FaceColors(tfsHot), into, S.HoverLevel);
+        if (!S.ShowNonSelected || Rules.HotGradientOverNormal) {
+            f.Gradient = A.GradientHot();
+            f.GradientMirror = A.GradientMirrorHot();
+        }
+        c.PaintFace = true;
+    }
+    return c;
+}
+
 void PaintBandBackground(plat::TCanvas& Canvas, const TBandGradient& Back, const plat::TRect& R) {
     if (Back.Color() != plat::clNone && Back.ColorTo() != plat::clNone) {
         DrawSteppedGradient(Canvas, Back.Color(), Back.ColorTo(), Back.Steps(), R,

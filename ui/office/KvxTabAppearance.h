@@ -192,6 +192,44 @@ void BlendFaceColors(TFaceColors& Face, const TFaceColors& From, const TFaceColo
 // ColorTo and MirrorTo for the ends.
 TFaceColors BandFace(plat::TColor Color, plat::TColor ColorTo, plat::TColor MirrorTo);
 
+// Where a family's tab colours for a state depart from the others'.
+struct TTabStateRules {
+    // The highlight of a tab in no particular state: the selected one's, else the plain one.
+    bool SelectedHighLight = false;
+    // Whether the hot border of the selected tab also shows over the disabled face.
+    bool HotOverDisabled = true;
+    // Whether the selection fade starts from the border shown rather than the selected one.
+    bool GlowFromShownBorder = true;
+    // Whether the band a hover fades into keeps its far colour for the mirror's end too.
+    bool BandFarMirror = false;
+    // Whether a hover fading into the normal face takes the hot gradients.
+    bool HotGradientOverNormal = true;
+};
+
+// A tab's state as its colours depend on it; the fade runs while Glowing, with State 0 the hover (at
+// HoverLevel) and 1 the selection (at SelectLevel).
+struct TTabState {
+    bool Enabled = true;
+    bool Selected = false;
+    bool Hot = false;
+    bool Down = false;
+    bool ShowNonSelected = false;
+    bool Glowing = false;
+    int GlowState = 2;
+    int HoverLevel = 0;
+    int SelectLevel = 0;
+};
+
+// The colours a tab is painted in; without PaintFace only the caption shows on the band.
+struct TTabStateColors {
+    TFaceColors Face;
+    plat::TColor Text = plat::clNone;
+    plat::TColor HighLight = plat::clNone;
+    bool PaintFace = true;
+};
+TTabStateColors TabStateColors(const TTabAppearanceColors& A, const TBandGradient& Band, const TTabState& S,
+                               const TTabStateRules& Rules);
+
 // How a family streams its tab colours.
 struct TTabAppearanceStreaming {
     // Whether the properties carry defaults; without, every value is written.

@@ -13,6 +13,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemMetrics.h"
+#include "ui/drawing/KvxVersion.h"
 
 namespace ui::tabpaint {
 
@@ -41,6 +42,96 @@ TRect ButtonAt(const TRect& B, TTabPosition P, int Start) {
 }
 
 } // namespace
+
+// ---- Stylers ----------------------------------------------------------------------------------------------
+
+TTabBandStyler::TTabBandStyler(TComponent* AOwner)
+    : TComponent(AOwner), FGlowButtonAppearance(std::make_unique<TGlowButtonAppearance>()) {
+    FGlowButtonAppearance->OnChange = [this](TObject*) { NotifyStylerClients(kStylerGlowButtons); };
+}
+
+TTabBandStyler::~TTabBandStyler() {
+    LetClientsGo();
+    FGlowButtonAppearance->OnChange = nullptr;
+}
+
+void TTabBandStyler::LetClientsGo() {
+    FDestroying = true;
+    while (FClients.Count() > 0) {
+        auto* client = static_cast<TKvxTabBand*>(FClients.Items(0));
+        FClients.Remove(client);
+        if (!(client->ComponentState() & csDestroying))
+            client->StylerGone(this);
+    }
+}
+
+void TTabBandStyler::NotifyStylerClients(int Code) {
+    if (FDestroying || (ComponentState() & csDestroying))
+        return;
+    const int n = FClients.Count();
+    // A client may leave the list while it is told; the bounds-tested read then stops the walk early.
+    for (int i = 0; i < n && i < FClients.Count(); ++i)
+        if (auto* client = static_cast<TKvxTabBand*>(FClients.Items(i)))
+            client->StylerChanged(Code);
+}
+
+void TTabBandStyler::Notification(TComponent* AComponent, TOperation Operation) {
+    TComponent::Notification(AComponent, Operation);
+    if (Operation == opRemove && !FDestroying && !(ComponentState() & csDestroying))
+        FClients.Remove(static_cast<void*>(dynamic_cast<TKvxTabBand*>(AComponent)));
+}
+
+void TKvxTabBand::AdoptInternalStyler(TTabBandStyler* Internal, bool Follow) {
+    FInternalStyler = Internal;
+    FInternalStyler->SetName("InternalStyler");
+    FCurrentStyler = Internal;
+    FFollowInternalStyler = Follow;
+    if (Follow)
+        Internal->RegisterStylerClient(this);
+}
+
+void TKvxTabBand::UseStyler(TTabBandStyler* Value) {
+    if (Value == FAssignedStyler && Value)
+        return;
+    if (FAssignedStyler && FAssignedStyler != FInternalStyler) {
+        FAssignedStyler->UnregisterStylerClient(this);
+        FAssignedStyler->RemoveFreeNotification(this);
+    }
+    if (FFollowInternalStyler && FInternalStyler)
+        FInternalStyler->UnregisterStylerClient(this);
+    FAssignedStyler = Value;
+    FCurrentStyler = Value ? Value : FInternalStyler;
+    if (FCurrentStyler && (Value || FFollowInternalStyler))
+        FCurrentStyler->RegisterStylerClient(this);
+    if (Value)
+        Value->FreeNotification(this);
+    StylerSwitched();
+    StylerChanged(0);
+    Invalidate();
+}
+
+void TKvxTabBand::StylerGone(TComponent* Styler) {
+    if (FAssignedStyler == Styler)
+        UseStyler(nullptr);
+    if (FInternalStyler == Styler)
+        FInternalStyler = nullptr;
+}
+
+void TKvxTabBand::LeaveStylers() {
+    if (FAssignedStyler)
+        std::exchange(FAssignedStyler, nullptr)->UnregisterStylerClient(this);
+    if (FFollowInternalStyler && FInternalStyler)
+        FInternalStyler->UnregisterStylerClient(this);
+    FCurrentStyler = FInternalStyler;
+}
+
+TGlowButtonAppearance* TKvxTabBand::ButtonAppearance() const {
+    return FCurrentStyler ? FCurrentStyler->GlowButtonAppearance() : nullptr;
+}
+
+std::string TKvxTabBand::Version() const {
+    return VersionText(GetVersionNr());
+}
 
 // ---- Life ------------------------------------------------------------------------------------------------
 
@@ -82,6 +173,7 @@ void TKvxTabBand::Notification(TComponent* AComponent, TOperation Operation) {
     forget(FListButton);
     forget(FScrollPrevButton);
     forget(FScrollNextButton);
+    StylerGone(AComponent);
 }
 
 // ---- Properties ----------------------------------------------------------------------------------------
@@ -514,7 +606,8 @@ TGDIPPicture* TKvxTabBand::ScrollButtonPicture(bool Next) const {
     return Next ? FButtons->ScrollButtonNextPicture() : FButtons->ScrollButtonPrevPicture();
 }
 
-TKvxGlowButton* TKvxTabBand::MakeButton(TKvxGlowButton*& Button, TNotifyEvent Click) {
+TKvxGlowButton* TKvxTabBand::PlaceButton(TKvxGlowButton*& Button, TNotifyEvent Click, const TRect& R,
+                                         TGDIPPicture* Picture, const std::string& Hint, bool Enabled) {
     if (!Button) {
         Button = new TKvxGlowButton(this);
         Button->SetParent(this);
@@ -522,6 +615,10 @@ TKvxGlowButton* TKvxTabBand::MakeButton(TKvxGlowButton*& Button, TNotifyEvent Cl
     }
     Button->Appearance()->Assign(ButtonAppearance());
     Button->SetShowHint(true);
+    Button->SetBoundsRect(R);
+    Button->SetPicture(Picture);
+    Button->SetHint(Hint);
+    Button->SetEnabled(Enabled);
     return Button;
 }
 
@@ -533,47 +630,36 @@ void TKvxTabBand::UpdateTabButtons() {
             old->Free();
     };
     const bool anyTab = VisibleTabCount() > 0;
-    if (FButtons->CloseButton() && (ActiveTabShowsClose() || !FCloseOnTab)) {
-        TKvxGlowButton* b = MakeButton(FCloseButton, [this](TObject* s) { CloseButtonClick(s); });
-        b->SetBoundsRect(GetCloseButtonRect());
-        b->SetPicture(FButtons->CloseButtonPicture());
-        b->SetHint(FButtons->CloseButtonHint);
-        b->SetEnabled(anyTab && (FCloseOnTab || ActiveTabShowsClose()));
-    } else {
+    if (FButtons->CloseButton() && (ActiveTabShowsClose() || !FCloseOnTab))
+        PlaceButton(
+            FCloseButton, [this](TObject* s) { CloseButtonClick(s); }, GetCloseButtonRect(),
+            FButtons->CloseButtonPicture(), FButtons->CloseButtonHint,
+            anyTab && (FCloseOnTab || ActiveTabShowsClose()));
+    else
         drop(FCloseButton);
-    }
-    if (FButtons->ListButton()) {
-        TKvxGlowButton* b = MakeButton(FListButton, [this](TObject*) { ListButtonClick(); });
-        b->SetBoundsRect(GetListButtonRect());
-        b->SetPicture(FButtons->ListPicture());
-        b->SetHint(ListButtonHint());
-        b->SetEnabled(anyTab);
-    } else {
+    if (FButtons->ListButton())
+        PlaceButton(
+            FListButton, [this](TObject*) { ListButtonClick(); }, GetListButtonRect(),
+            FButtons->ListPicture(), ListButtonHint(), anyTab);
+    else
         drop(FListButton);
-    }
     if (!FScroller.Visible()) {
         drop(FScrollPrevButton);
         drop(FScrollNextButton);
         return;
     }
-    TKvxGlowButton* prev = MakeButton(FScrollPrevButton, [this](TObject*) {
-        ScrollTabsBack();
-        UpdateTabButtons();
-    });
-    prev->SetBoundsRect(GetScrollPrevButtonRect());
-    prev->SetPicture(ScrollButtonPicture(false));
-    prev->SetHint(FButtons->ScrollButtonPrevHint);
-    prev->SetEnabled(FScroller.CanGoBack());
-    prev->SetRepeatClick(true);
-    TKvxGlowButton* next = MakeButton(FScrollNextButton, [this](TObject*) {
-        ScrollTabsForward();
-        UpdateTabButtons();
-    });
-    next->SetBoundsRect(GetScrollNextButtonRect());
-    next->SetPicture(ScrollButtonPicture(true));
-    next->SetHint(FButtons->ScrollButtonNextHint);
-    next->SetEnabled(FScroller.CanGoForward());
-    next->SetRepeatClick(true);
+    for (const bool forward : {false, true}) {
+        TKvxGlowButton* b = PlaceButton(
+            forward ? FScrollNextButton : FScrollPrevButton,
+            [this, forward](TObject*) {
+                forward ? ScrollTabsForward() : ScrollTabsBack();
+                UpdateTabButtons();
+            },
+            forward ? GetScrollNextButtonRect() : GetScrollPrevButtonRect(), ScrollButtonPicture(forward),
+            forward ? FButtons->ScrollButtonNextHint : FButtons->ScrollButtonPrevHint,
+            forward ? FScroller.CanGoForward() : FScroller.CanGoBack());
+        b->SetRepeatClick(true);
+    }
 }
 
 void TKvxTabBand::PopupTabList(TPopupMenu* Menu, const TTabListClickEvent& OnClick) {

@@ -4,6 +4,8 @@
 // (a collection item, a page), how it is measured, selected, painted and closed stays with each control.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/gfx/Bitmap.h"
@@ -24,6 +26,38 @@ class TPopupMenu;
 } // namespace plat
 
 namespace ui::tabpaint {
+
+class TKvxTabBand;
+
+// What changed, as a styler tells its clients; each family has its own codes besides these two.
+inline constexpr int kStylerTabAppearance = 1;
+inline constexpr int kStylerGlowButtons = 4;
+
+// What every tab family's styler is to the controls that use it (its clients): it tells them of every
+// change, hands them its glow button colours and, when it goes, sends them back to their own stylers.
+class TTabBandStyler : public plat::TComponent {
+public:
+    TGlowButtonAppearance* GlowButtonAppearance() const { return FGlowButtonAppearance.get(); }
+    void SetGlowButtonAppearance(TGlowButtonAppearance* Value) { FGlowButtonAppearance->Assign(Value); }
+
+    void RegisterStylerClient(TKvxTabBand* C) { FClients.Add(C); }
+    void UnregisterStylerClient(TKvxTabBand* C) { FClients.Remove(C); }
+    void NotifyStylerClients(int Code);
+    int ClientCount() const { return FClients.Count(); }
+
+protected:
+    explicit TTabBandStyler(plat::TComponent* AOwner);
+    ~TTabBandStyler() override;
+    // Each reset unregisters its client: none may be left pointing at a freed styler. From the family
+    // styler's destructor, while its records still stand.
+    void LetClientsGo();
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+
+private:
+    TDbgList FClients;
+    std::unique_ptr<TGlowButtonAppearance> FGlowButtonAppearance;
+    bool FDestroying = false;
+};
 
 class TKvxTabBand : public plat::TCustomControl {
     PLAT_CLASS(TKvxTabBand)
@@ -49,6 +83,15 @@ public:
     void SetShowNonSelectedTabs(bool Value);
     plat::TTabPosition TabPosition() const { return FTabPosition; }
     void SetTabPosition(plat::TTabPosition Value);
+
+    std::string Version() const;
+    void SetVersion(const std::string&) {}
+    virtual uint32_t GetVersionNr() const = 0;
+
+    // ---- Stylers ----
+    virtual void StylerChanged(int Code) = 0;
+    // The styler in use is going.
+    void StylerGone(plat::TComponent* Styler);
 
     // ---- State ----
     int HotTabIndex() const { return FHotTabIndex; }
@@ -146,6 +189,13 @@ protected:
     // they go.
     void AttachSettings(TTabStripSettings* Strip, TTabButtonSettings* Buttons);
     void DetachSettings();
+    // The control's own styler, in use while none is assigned; with Follow the control is its client too.
+    void AdoptInternalStyler(TTabBandStyler* Internal, bool Follow);
+    // Switches to Value, or back to the internal styler for null: the control leaves the old styler's
+    // clients and free notifications and joins Value's, then repaints with the new colours.
+    void UseStyler(TTabBandStyler* Value);
+    // Before the owned components go: the control stops being a client of its stylers.
+    void LeaveStylers();
     void SetListMenu(plat::TPopupMenu* Value);
     bool Designing() const;
     bool Horizontal() const;
@@ -215,7 +265,7 @@ protected:
     virtual void SelectTab(int Index) = 0;
     virtual void StartTabGlow(int Index, int Step, int State) = 0;
     virtual bool GlowEnabled() const = 0;
-    virtual TGlowButtonAppearance* ButtonAppearance() const = 0;
+    TGlowButtonAppearance* ButtonAppearance() const;
     virtual const std::string& ListButtonHint() const = 0;
     virtual void ListButtonClick() = 0;
     virtual TGDIPPicture* ScrollButtonPicture(bool Next) const;
@@ -233,6 +283,8 @@ protected:
     virtual void TabPressed(plat::TMouseButton Button, int Index) = 0;
     // A tab the mouse came onto.
     virtual void TabHovered(int Index) = 0;
+    // After the control switched to another styler, before it is told of the change.
+    virtual void StylerSwitched() {}
     // The mouse left the band.
     virtual void BandLeft() {}
     // The mouse left the control, and not onto a glow button over the tabs.
@@ -268,6 +320,10 @@ protected:
     TKvxGlowButton* FListButton = nullptr;
     TKvxGlowButton* FScrollPrevButton = nullptr;
     TKvxGlowButton* FScrollNextButton = nullptr;
+    // The assigned styler (null for none), the control's own and the one in use.
+    TTabBandStyler* FAssignedStyler = nullptr;
+    TTabBandStyler* FInternalStyler = nullptr;
+    TTabBandStyler* FCurrentStyler = nullptr;
 
 private:
     void TabSettingsChanged();
@@ -276,13 +332,16 @@ private:
     void RepaintAll();
     void Relayout();
     int CalcScrollMax(bool& Fits);
-    TKvxGlowButton* MakeButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click);
+    // Makes the button where it is missing (clicks then go to Click) and shows it at R as given.
+    TKvxGlowButton* PlaceButton(TKvxGlowButton*& Button, plat::TNotifyEvent Click, const plat::TRect& R,
+                                TGDIPPicture* Picture, const std::string& Hint, bool Enabled);
     void ListItemClick(plat::TObject* Sender);
 
     // Measures captions: every tab rectangle is computed from them, many times per mouse move.
     mutable std::unique_ptr<plat::TBitmap> FMeasureBitmap;
     TTabStripSettings* FStrip = nullptr;
     TTabButtonSettings* FButtons = nullptr;
+    bool FFollowInternalStyler = false;
 };
 
 // The properties both controls publish in the same order, in the three runs they stream them in; the

@@ -13,6 +13,7 @@
 
 #include "platform/rtl/Component.h"
 #include "ui/drawing/KvxGlowButton.h"
+#include "ui/office/KvxTabBand.h"
 #include "ui/office/KvxTabStrip.h"
 
 namespace ui::tabpaint {
@@ -91,76 +92,23 @@ private:
     std::unique_ptr<TBackGround> FBackGround;
 };
 
-// What changed, as a styler tells its clients; each family has its own codes besides these two.
-inline constexpr int kStylerTabAppearance = 1;
-inline constexpr int kStylerGlowButtons = 4;
-
-// A family's styler: the tab and glow button colours it hands its clients (the controls that use it),
-// which it tells of every change and sends back to their own stylers when it goes. A client answers
-// StylerGone(Styler).
-template <class Family, class Client> class TFamilyStyler : public plat::TComponent {
+// A family's styler: the tab colours it hands its clients besides the glow button colours.
+template <class Family> class TFamilyStyler : public TTabBandStyler {
 public:
     using TAppearance = TFamilyTabAppearance<Family>;
 
     ~TFamilyStyler() override {
-        FDestroying = true;
-        // Each reset unregisters its client: none may be left pointing at a freed styler.
-        while (FClients.Count() > 0) {
-            auto* client = static_cast<Client*>(FClients.Items(0));
-            FClients.Remove(client);
-            if (!(client->ComponentState() & plat::csDestroying))
-                client->StylerGone(this);
-        }
+        LetClientsGo();
         FTabAppearance->OnChange = nullptr;
-        FGlowButtonAppearance->OnChange = nullptr;
     }
 
     TAppearance* TabAppearance() const { return FTabAppearance.get(); }
     void SetTabAppearance(TAppearance* Value) { FTabAppearance->Assign(Value); }
-    TGlowButtonAppearance* GlowButtonAppearance() const { return FGlowButtonAppearance.get(); }
-    void SetGlowButtonAppearance(TGlowButtonAppearance* Value) { FGlowButtonAppearance->Assign(Value); }
-
-    void RegisterStylerClient(Client* C) { FClients.Add(C); }
-    void UnregisterStylerClient(Client* C) { FClients.Remove(C); }
-    void NotifyStylerClients(int Code) {
-        if (FDestroying || (ComponentState() & plat::csDestroying))
-            return;
-        const int n = FClients.Count();
-        // A client may leave the list while it is told; the bounds-tested read then stops the walk early.
-        for (int i = 0; i < n && i < FClients.Count(); ++i)
-            if (auto* client = static_cast<Client*>(FClients.Items(i)))
-                client->StylerChanged(Code);
-    }
-    int ClientCount() const { return FClients.Count(); }
-
-    // Switches C from the styler it has (Assigned, or Internal when none) to Value, or back to Internal
-    // for null: C leaves the old styler's clients and free notifications and joins Value's. With
-    // FollowInternal C is a client of Internal too while that is the one in use. False when nothing changed.
-    template <class S>
-    static bool Switch(Client* C, S*& Assigned, S*& Current, S* Internal, S* Value, bool FollowInternal) {
-        if (Value == Assigned && Value)
-            return false;
-        if (Assigned && Assigned != Internal) {
-            Assigned->UnregisterStylerClient(C);
-            Assigned->RemoveFreeNotification(C);
-        }
-        if (FollowInternal && Internal)
-            Internal->UnregisterStylerClient(C);
-        Assigned = Value;
-        Current = Value ? Value : Internal;
-        if (Current && (Value || FollowInternal))
-            Current->RegisterStylerClient(C);
-        if (Value)
-            Value->FreeNotification(C);
-        return true;
-    }
 
 protected:
     explicit TFamilyStyler(plat::TComponent* AOwner)
-        : plat::TComponent(AOwner), FTabAppearance(std::make_unique<TAppearance>()),
-          FGlowButtonAppearance(std::make_unique<TGlowButtonAppearance>()) {
+        : TTabBandStyler(AOwner), FTabAppearance(std::make_unique<TAppearance>()) {
         FTabAppearance->OnChange = [this](plat::TObject*) { NotifyStylerClients(kStylerTabAppearance); };
-        FGlowButtonAppearance->OnChange = [this](plat::TObject*) { NotifyStylerClients(kStylerGlowButtons); };
     }
 
     // Source as a styler of type S with its tab colours copied here; else null, Source handed on.
@@ -173,17 +121,20 @@ protected:
         return src;
     }
 
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override {
-        plat::TComponent::Notification(AComponent, Operation);
-        if (Operation == plat::opRemove && !FDestroying && !(ComponentState() & plat::csDestroying))
-            FClients.Remove(static_cast<void*>(dynamic_cast<Client*>(AComponent)));
-    }
-
 private:
-    TDbgList FClients;
     std::unique_ptr<TAppearance> FTabAppearance;
-    std::unique_ptr<TGlowButtonAppearance> FGlowButtonAppearance;
-    bool FDestroying = false;
+};
+
+// A family's control: the band with its stylers as the family's styler type S.
+template <class S> class TFamilyBand : public TKvxTabBand {
+public:
+    // The assigned styler, else the internal one.
+    S* CurrentStyler() const { return static_cast<S*>(FCurrentStyler); }
+    S* InternalStyler() const { return static_cast<S*>(FInternalStyler); }
+
+protected:
+    using TKvxTabBand::TKvxTabBand;
+    S* AssignedStyler() const { return static_cast<S*>(FAssignedStyler); }
 };
 
 } // namespace ui::tabpaint

@@ -6,6 +6,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/GdiTypes.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ImageList.h"
 
 namespace ui::tabpaint {
@@ -225,6 +226,25 @@ void PaintCaption(TCanvas& Canvas, TAlignment Alignment, const TRect& Rect, std:
 }
 
 } // namespace
+
+int DrawSideCaption(TCanvas& Canvas, const TRect& R, const std::string& Caption, TTabPosition TabPosition,
+                    TRect& TextRect) {
+    const int th = Canvas.TextHeight("gh");
+    TextRect.Left = R.Left + (R.Width() - th) / 2;
+    TextRect.Right = TextRect.Left + th;
+    const std::string shown =
+        TruncateCaption(Caption, R, false, nullptr, &Canvas, nullptr, true, TabPosition);
+    const int length = Canvas.TextWidth(shown);
+    TFont upright;
+    upright.Assign(Canvas.Font());
+    const ScopeGuard restore([&] { Canvas.Font()->Assign(&upright); });
+    Canvas.Font()->SetOrientation(TabPosition == tpLeft ? 900 : 2700);
+    if (TabPosition == tpLeft)
+        Canvas.TextOut(TextRect.Left, R.Bottom, shown);
+    else
+        Canvas.TextOut(R.Right - (R.Width() - th) / 2, R.Top, shown);
+    return length;
+}
 
 void DrawTabCaption(TCanvas& Canvas, TAlignment Alignment, const TRect& Rect, std::string Caption,
                     TFont* Font, bool Enabled, bool DoDraw, TAntiAlias AntiAlias, TTabPosition TabPosition,

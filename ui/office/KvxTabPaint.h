@@ -66,6 +66,12 @@ void DrawTabCaption(plat::TCanvas& Canvas, plat::TAlignment Alignment, const pla
                     std::string Caption, plat::TFont* Font, bool Enabled, bool DoDraw, TAntiAlias AntiAlias,
                     plat::TTabPosition TabPosition, bool Ellipsis, plat::TRect& TextRect);
 
+// Draws a caption that is not empty turned along a side band, up on the left and down on the right, in
+// the canvas's font, centred across R and cut to its length. TextRect takes its left and right across the
+// band; returns the length of the caption shown.
+int DrawSideCaption(plat::TCanvas& Canvas, const plat::TRect& R, const std::string& Caption,
+                    plat::TTabPosition TabPosition, plat::TRect& TextRect);
+
 // The pager's caption painter: Caption when it is not empty, else WideCaption. Without anti-aliasing it
 // measures the box from R's top and draws 3 pixels further right than DrawTabCaption.
 void DrawTabCaptionW(plat::TCanvas& Canvas, plat::TAlignment Alignment, const plat::TRect& R,

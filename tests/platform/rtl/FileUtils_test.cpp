@@ -303,6 +303,39 @@ TEST_F(FileUtilsTest, AtomicWriteThroughAStream) {
     EXPECT_EQ(Entries(), std::vector<std::string>{"doc.xml"});
 }
 
+// Megabytes go to the disk while the rest is still being written: the content still lands whole, and a
+// writer that fails after several of them leaves the old file and nothing else.
+TEST_F(FileUtilsTest, LargeAtomicWriteThroughAStream) {
+    std::string piece(65521, ' ');
+    for (size_t i = 0; i < piece.size(); ++i)
+        piece[i] = static_cast<char>('a' + i % 26);
+    const int pieces = 80; // a little over five megabytes, in pieces that do not divide one evenly
+    auto writeSome = [&](int count) {
+        return [&piece, count](TStream& out) {
+            for (int i = 0; i < count; ++i) {
+                piece[0] = static_cast<char>('A' + i % 26);
+                out.WriteBuffer(piece.data(), static_cast<int64_t>(piece.size()));
+            }
+        };
+    };
+    WriteFileAtomically(Path("big.xml"), writeSome(pieces));
+    const std::string written = ReadAllText(Path("big.xml"));
+    ASSERT_EQ(written.size(), piece.size() * pieces);
+    for (int i = 0; i < pieces; ++i) {
+        piece[0] = static_cast<char>('A' + i % 26);
+        ASSERT_EQ(written.compare(piece.size() * i, piece.size(), piece), 0) << "piece " << i;
+    }
+
+    EXPECT_THROW(WriteFileAtomically(Path("big.xml"),
+                                     [&](TStream& out) {
+                                         writeSome(pieces / 2)(out);
+                                         throw EConvertError("the writer gave up");
+                                     }),
+                 EConvertError);
+    EXPECT_EQ(ReadAllText(Path("big.xml")), written);
+    EXPECT_EQ(Entries(), std::vector<std::string>{"big.xml"});
+}
+
 TEST_F(FileUtilsTest, FailedAtomicWriteKeepsTheOldFile) {
     WriteFileAtomically(Path("keep.ini"), std::string("old settings"));
     {
