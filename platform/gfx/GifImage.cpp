@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/SharedLibrary.h"
 
 namespace plat {
 
@@ -20,6 +21,36 @@ constexpr int64_t kMaxAnimationPixels = int64_t(1) << 28;
 
 [[noreturn]] void Invalid(const std::string& why) {
     throw EInvalidGraphic("GIF image is not valid: " + why);
+}
+
+// The library is opened when a GIF picture is first read, not on every start.
+static_assert(GIFLIB_MAJOR == 5, "the library's file name follows the version of its interface");
+constexpr const char* kGifLibrary = "libgif.so.7";
+
+#define LUMETRA_GIF_FUNCTIONS(X)                                                                             \
+    X(DGifOpen)                                                                                              \
+    X(DGifCloseFile)                                                                                         \
+    X(DGifGetRecordType)                                                                                     \
+    X(DGifGetExtension)                                                                                      \
+    X(DGifGetExtensionNext)                                                                                  \
+    X(DGifExtensionToGCB)                                                                                    \
+    X(DGifGetImageDesc)                                                                                      \
+    X(DGifGetLine)                                                                                           \
+    X(GifErrorString)
+
+struct TGifApi {
+    LUMETRA_GIF_FUNCTIONS(PLAT_LIBRARY_POINTER)
+    TSharedLibrary Library{kGifLibrary};
+
+    TGifApi() { LUMETRA_GIF_FUNCTIONS(PLAT_LIBRARY_BIND) }
+};
+
+// The library's functions, or the reason they cannot be had.
+const TGifApi& GifApi() {
+    static const TGifApi api;
+    if (!api.Library.Usable())
+        throw EInvalidGraphicOperation("GIF pictures need the GIF library: " + api.Library.Problem());
+    return api;
 }
 
 struct TSource {
@@ -39,12 +70,12 @@ int OnRead(GifFileType* gif, GifByteType* out, int count) {
 struct TCloseGif {
     void operator()(GifFileType* gif) const {
         int error = 0;
-        DGifCloseFile(gif, &error);
+        GifApi().DGifCloseFile(gif, &error);
     }
 };
 
 [[noreturn]] void Fail(GifFileType* gif) {
-    const char* text = GifErrorString(gif->Error);
+    const char* text = GifApi().GifErrorString(gif->Error);
     if (gif->Error == D_GIF_ERR_READ_FAILED)
         Invalid("the file is truncated");
     Invalid(text ? text : "unknown error");
@@ -67,13 +98,13 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
         Invalid("not a GIF file");
     TSource source{data, size};
     int error = 0;
-    std::unique_ptr<GifFileType, TCloseGif> gif(DGifOpen(&source, OnRead, &error));
+    std::unique_ptr<GifFileType, TCloseGif> gif(GifApi().DGifOpen(&source, OnRead, &error));
     if (!gif) {
         if (error == D_GIF_ERR_READ_FAILED)
             Invalid("the file is truncated");
         if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
             throw EOutOfResources("Out of system resources");
-        const char* text = GifErrorString(error);
+        const char* text = GifApi().GifErrorString(error);
         Invalid(text ? text : "unknown error");
     }
 
@@ -91,23 +122,23 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
     std::vector<GifPixelType> line;
     while (true) {
         GifRecordType record;
-        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
+        if (GifApi().DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
             Fail(gif.get());
         if (record == TERMINATE_RECORD_TYPE)
             break;
         if (record == EXTENSION_RECORD_TYPE) {
             int code = 0;
             GifByteType* block = nullptr;
-            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+            if (GifApi().DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
                 Fail(gif.get());
             if (code == GRAPHICS_EXT_FUNC_CODE && block) {
                 GraphicsControlBlock gcb;
-                if (DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
+                if (GifApi().DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
                     Invalid("bad graphic control block");
                 control = {gcb.DisposalMode, gcb.DelayTime, gcb.TransparentColor};
             }
             while (block) {
-                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                if (GifApi().DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
                     Fail(gif.get());
             }
             continue;
@@ -115,7 +146,7 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
         if (record != IMAGE_DESC_RECORD_TYPE)
             Invalid("unknown record");
 
-        if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+        if (GifApi().DGifGetImageDesc(gif.get()) == GIF_ERROR)
             Fail(gif.get());
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0)
@@ -182,7 +213,7 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
         for (int pass = 0; pass < passes; ++pass) {
             for (int r = desc.Interlace ? kStart[pass] : 0; r < desc.Height;
                  r += desc.Interlace ? kStep[pass] : 1) {
-                if (DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
+                if (GifApi().DGifGetLine(gif.get(), line.data(), desc.Width) == GIF_ERROR)
                     Fail(gif.get());
                 int y = desc.Top + r;
                 if (y < 0 || y >= out.Height)

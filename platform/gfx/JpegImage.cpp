@@ -15,6 +15,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/rtl/SharedLibrary.h"
 
 namespace plat {
 
@@ -23,6 +24,42 @@ static_assert(std::endian::native == std::endian::little, "pixels are read as li
 PLAT_CLASS_INFO(TJPEGImage, TGraphic)
 
 namespace {
+
+// The library is opened when a JPEG picture is first read or written, not on every start.
+static_assert(JPEG_LIB_VERSION == 62, "the library's file name follows the version of its interface");
+constexpr const char* kJpegLibrary = "libjpeg.so.62";
+
+#define LUMETRA_JPEG_FUNCTIONS(X)                                                                            \
+    X(jpeg_std_error)                                                                                        \
+    X(jpeg_CreateDecompress)                                                                                 \
+    X(jpeg_CreateCompress)                                                                                   \
+    X(jpeg_destroy_decompress)                                                                               \
+    X(jpeg_destroy_compress)                                                                                 \
+    X(jpeg_mem_src)                                                                                          \
+    X(jpeg_read_header)                                                                                      \
+    X(jpeg_start_decompress)                                                                                 \
+    X(jpeg_read_scanlines)                                                                                   \
+    X(jpeg_finish_decompress)                                                                                \
+    X(jpeg_set_defaults)                                                                                     \
+    X(jpeg_set_quality)                                                                                      \
+    X(jpeg_start_compress)                                                                                   \
+    X(jpeg_write_scanlines)                                                                                  \
+    X(jpeg_finish_compress)
+
+struct TJpegApi {
+    LUMETRA_JPEG_FUNCTIONS(PLAT_LIBRARY_POINTER)
+    TSharedLibrary Library{kJpegLibrary};
+
+    TJpegApi() { LUMETRA_JPEG_FUNCTIONS(PLAT_LIBRARY_BIND) }
+};
+
+// The library's functions, or the reason they cannot be had.
+const TJpegApi& JpegApi() {
+    static const TJpegApi api;
+    if (!api.Library.Usable())
+        throw EInvalidGraphicOperation("JPEG pictures need the JPEG library: " + api.Library.Problem());
+    return api;
+}
 
 struct TJpegError {
     jpeg_error_mgr Pub;
@@ -43,8 +80,8 @@ void OnEmitMessage(j_common_ptr cinfo, int level) {
         OnErrorExit(cinfo);
 }
 
-TJpegError* InitError(TJpegError& err) {
-    jpeg_std_error(&err.Pub);
+TJpegError* InitError(const TJpegApi& api, TJpegError& err) {
+    api.jpeg_std_error(&err.Pub);
     err.Pub.error_exit = OnErrorExit;
     err.Pub.emit_message = OnEmitMessage;
     err.Message[0] = 0;
@@ -52,6 +89,7 @@ TJpegError* InitError(TJpegError& err) {
 }
 
 struct TJpegRead {
+    const TJpegApi* Api = nullptr;
     jpeg_decompress_struct Info{};
     TJpegError Err;
     bool Created = false;
@@ -60,15 +98,15 @@ struct TJpegRead {
 };
 
 bool ReadHeader(TJpegRead& job, const uint8_t* data, size_t size) {
-    job.Info.err = &InitError(job.Err)->Pub;
+    job.Info.err = &InitError(*job.Api, job.Err)->Pub;
     if (setjmp(job.Err.Jump))
         return false;
-    jpeg_create_decompress(&job.Info);
+    job.Api->jpeg_CreateDecompress(&job.Info, JPEG_LIB_VERSION, sizeof job.Info);
     job.Created = true;
     // Buffers of a legal picture stay well below this; a lying header fails instead of exhausting memory.
     job.Info.mem->max_memory_to_use = 1L << 30;
-    jpeg_mem_src(&job.Info, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&job.Info, TRUE);
+    job.Api->jpeg_mem_src(&job.Info, data, static_cast<unsigned long>(size));
+    job.Api->jpeg_read_header(&job.Info, TRUE);
     if (uint64_t(job.Info.image_width) * job.Info.image_height > uint64_t(TImageSurface::MaxPixels)) {
         std::snprintf(job.Err.Message, sizeof job.Err.Message, "the picture is too large");
         return false;
@@ -85,7 +123,7 @@ bool ReadHeader(TJpegRead& job, const uint8_t* data, size_t size) {
         job.Info.out_color_space = JCS_EXT_BGRA;
         break;
     }
-    jpeg_start_decompress(&job.Info);
+    job.Api->jpeg_start_decompress(&job.Info);
     if (job.Info.output_components != 4) {
         std::snprintf(job.Err.Message, sizeof job.Err.Message, "unsupported colour space");
         return false;
@@ -98,18 +136,19 @@ bool ReadRows(TJpegRead& job, JSAMPROW* rows) {
         return false;
     while (job.Info.output_scanline < job.Info.output_height) {
         JDIMENSION before = job.Info.output_scanline;
-        jpeg_read_scanlines(&job.Info, rows + before, job.Info.output_height - before);
+        job.Api->jpeg_read_scanlines(&job.Info, rows + before, job.Info.output_height - before);
         if (job.Info.output_scanline == before) {
             std::snprintf(job.Err.Message, sizeof job.Err.Message, "the file is truncated");
             return false;
         }
     }
-    jpeg_finish_decompress(&job.Info);
+    job.Api->jpeg_finish_decompress(&job.Info);
     return true;
 }
 
 // Compressed bytes go into a vector of the caller through a fixed buffer.
 struct TJpegWrite {
+    const TJpegApi* Api = nullptr;
     jpeg_compress_struct Info{};
     TJpegError Err;
     jpeg_destination_mgr Dest{};
@@ -153,10 +192,10 @@ void OnTermDestination(j_compress_ptr cinfo) {
 }
 
 bool WriteRows(TJpegWrite& job, JSAMPROW* rows, int width, int height, int quality) {
-    job.Info.err = &InitError(job.Err)->Pub;
+    job.Info.err = &InitError(*job.Api, job.Err)->Pub;
     if (setjmp(job.Err.Jump))
         return false;
-    jpeg_create_compress(&job.Info);
+    job.Api->jpeg_CreateCompress(&job.Info, JPEG_LIB_VERSION, sizeof job.Info);
     job.Created = true;
     job.Info.client_data = &job;
     job.Dest.init_destination = OnInitDestination;
@@ -167,13 +206,13 @@ bool WriteRows(TJpegWrite& job, JSAMPROW* rows, int width, int height, int quali
     job.Info.image_height = static_cast<JDIMENSION>(height);
     job.Info.input_components = 4;
     job.Info.in_color_space = JCS_EXT_BGRX;
-    jpeg_set_defaults(&job.Info);
-    jpeg_set_quality(&job.Info, quality, TRUE);
-    jpeg_start_compress(&job.Info, TRUE);
+    job.Api->jpeg_set_defaults(&job.Info);
+    job.Api->jpeg_set_quality(&job.Info, quality, TRUE);
+    job.Api->jpeg_start_compress(&job.Info, TRUE);
     while (job.Info.next_scanline < job.Info.image_height)
-        jpeg_write_scanlines(&job.Info, rows + job.Info.next_scanline,
-                             job.Info.image_height - job.Info.next_scanline);
-    jpeg_finish_compress(&job.Info);
+        job.Api->jpeg_write_scanlines(&job.Info, rows + job.Info.next_scanline,
+                                      job.Info.image_height - job.Info.next_scanline);
+    job.Api->jpeg_finish_compress(&job.Info);
     return true;
 }
 
@@ -191,11 +230,12 @@ TPixelImage ReadJpeg(const uint8_t* data, size_t size) {
     if (!IsJpegSignature(data, size))
         Invalid("not a JPEG file");
     TJpegRead job;
+    job.Api = &JpegApi();
     struct TCleanup {
         TJpegRead& Job;
         ~TCleanup() {
             if (Job.Created)
-                jpeg_destroy_decompress(&Job.Info);
+                Job.Api->jpeg_destroy_decompress(&Job.Info);
         }
     } cleanup{job};
     if (!ReadHeader(job, data, size))
@@ -225,12 +265,13 @@ std::vector<uint8_t> WriteJpeg(const TPixelImage& image, int quality) {
         throw EInvalidGraphicOperation("Cannot save an empty picture");
     std::vector<uint8_t> out;
     auto job = std::make_unique<TJpegWrite>();
+    job->Api = &JpegApi();
     job->Out = &out;
     struct TCleanup {
         TJpegWrite& Job;
         ~TCleanup() {
             if (Job.Created)
-                jpeg_destroy_compress(&Job.Info);
+                Job.Api->jpeg_destroy_compress(&Job.Info);
         }
     } cleanup{*job};
     // libjpeg does not write through the row pointers, but its interface takes them as non-const.
