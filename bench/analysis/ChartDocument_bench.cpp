@@ -1,7 +1,7 @@
 // A chart document of 50 frames of 4096 points: loading it into a chart window (parse, typed values,
 // series filled, the chart's first paint) against pugixml parsing the same bytes alone, and saving a
 // window holding it against pugixml saving the same tree, each timed in the same iteration. Counters:
-// "ratio" is ours over pugixml's (goals: load within 1.2, save within 3), "ours_ms" and "pugixml_ms" the
+// "ratio" is ours over pugixml's (goals: load within 1.2, save within 1.2), "ours_ms" and "pugixml_ms" the
 // times themselves. Saving is measured twice: to a file (ours replaces it through a flushed temporary
 // file and a rename, pugixml writes it in place) and into memory. BM_LoadPhases splits loading up.
 #include <benchmark/benchmark.h>

@@ -393,24 +393,28 @@ bool FlushFailed(int result) {
 // a lost write to one flush only.
 class TBackgroundFlush {
 public:
-    explicit TBackgroundFlush(int fd) : FFd(fd) {
-        try {
-            FThread = std::thread([this] { Run(); });
-        } catch (const std::system_error&) {
-            // No thread to spare: the final flush does all the work.
-        }
-    }
+    explicit TBackgroundFlush(int fd) : FFd(fd) {}
     ~TBackgroundFlush() { Finish(); }
     TBackgroundFlush(const TBackgroundFlush&) = delete;
     TBackgroundFlush& operator=(const TBackgroundFlush&) = delete;
 
-    // Asks for what is written so far to go to the disk; returns at once.
+    // Asks for what is written so far to go to the disk; returns at once. The thread starts with the
+    // first request, so a small file never needs one.
     void Request() {
         {
             std::lock_guard<std::mutex> lock(FMutex);
             FPending = true;
         }
-        FWake.notify_one();
+        if (FStarted) {
+            FWake.notify_one();
+            return;
+        }
+        FStarted = true;
+        try {
+            FThread = std::thread([this] { Run(); });
+        } catch (const std::system_error&) {
+            // No thread to spare: the final flush does all the work.
+        }
     }
     // Stops flushing and returns the errno of a failed flush, or 0.
     int Finish() {
@@ -446,6 +450,7 @@ private:
     bool FPending = false;
     bool FStop = false;
     int FError = 0;
+    bool FStarted = false;
     std::thread FThread;
 };
 

@@ -14,9 +14,7 @@ using namespace plat;
 using tabpaint::MixColors;
 
 TKvxOfficePage::TKvxOfficePage(TComponent* AOwner)
-    : TCustomControl(AOwner), FPicture(std::make_unique<TGDIPPicture>()),
-      FDisabledPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()),
-      FTabAppearance(std::make_unique<TTabAppearance>()),
+    : TCustomControl(AOwner), FTabAppearance(std::make_unique<TTabAppearance>()),
       FPageAppearance(std::make_unique<TVistaBackground>()) {
     SetControlStyle((ControlStyle() | csAcceptsControls) & ~csOpaque);
     SetDoubleBuffered(true);

@@ -147,7 +147,7 @@ private:
 
 // ---- The page --------------------------------------------------------------------------------------------
 
-class TKvxOfficePage : public plat::TCustomControl {
+class TKvxOfficePage : public plat::TCustomControl, public tabpaint::TTabLook {
     PLAT_CLASS(TKvxOfficePage)
 public:
     explicit TKvxOfficePage(plat::TComponent* AOwner);
@@ -158,22 +158,14 @@ public:
     // The caption of code that sets text outside the narrow caption; shown while Caption is empty.
     const std::string& WideCaption() const { return FWideCaption; }
     void SetWideCaption(const std::string& Value);
-    TGDIPPicture* Picture() const { return FPicture.get(); }
-    void SetPicture(TGDIPPicture* Value) { FPicture->Assign(Value); }
-    TGDIPPicture* DisabledPicture() const { return FDisabledPicture.get(); }
-    void SetDisabledPicture(TGDIPPicture* Value) { FDisabledPicture->Assign(Value); }
-    int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
     std::string TabHint;
     const std::string& GetTabHint() const { return TabHint; }
     void SetTabHint(const std::string& Value) { TabHint = Value; }
-    TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
-    void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool Value);
     bool TabEnabled() const { return FTabEnabled; }
     void SetTabEnabled(bool Value);
-    bool ShowClose() const { return FShowClose; }
     void SetShowClose(bool Value);
     int PageIndex() const;
     void SetPageIndex(int Value);
@@ -185,7 +177,6 @@ public:
     void SetShortCutHintPos(TShortCutHintPos Value) { ShortCutHintPos = Value; }
     TTabAppearance* TabAppearance() const { return FTabAppearance.get(); }
     void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
-    bool UseTabAppearance() const { return FUseTabAppearance; }
     void SetUseTabAppearance(bool Value);
     TVistaBackground* PageAppearance() const { return FPageAppearance.get(); }
     void SetPageAppearance(TVistaBackground* Value) { FPageAppearance->Assign(Value); }
@@ -230,12 +221,8 @@ private:
     TKvxOfficePager* FPager = nullptr;
     std::string FCaption;
     std::string FWideCaption;
-    std::unique_ptr<TGDIPPicture> FPicture, FDisabledPicture;
-    int FImageIndex = -1;
-    std::unique_ptr<TKvxHintInfo> FOfficeHint;
-    bool FTabVisible = true, FTabEnabled = true, FShowClose = true;
+    bool FTabVisible = true, FTabEnabled = true;
     std::unique_ptr<TTabAppearance> FTabAppearance;
-    bool FUseTabAppearance = false;
     std::unique_ptr<TVistaBackground> FPageAppearance;
     bool FUsePageAppearance = false;
     bool FReparentGuard = false;

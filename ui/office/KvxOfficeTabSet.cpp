@@ -128,9 +128,7 @@ void TCustomKvxOfficeTabSetStyler::Assign(TPersistent* Source) {
 // ---- Tabs ------------------------------------------------------------------------------------------------
 
 TOfficeTabCollectionItem::TOfficeTabCollectionItem(TCollection* Collection)
-    : TCollectionItem(Collection), FDisabledPicture(std::make_unique<TGDIPPicture>()),
-      FPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()),
-      FTabAppearance(std::make_unique<TTabAppearance>()) {
+    : TCollectionItem(Collection), FTabAppearance(std::make_unique<TTabAppearance>()) {
     FCaption = "TabItem" + std::to_string(Index() + 1);
     FDisabledPicture->OnChange = [this](TObject*) { ItemChanged(); };
     FPicture->OnChange = [this](TObject*) { ItemChanged(); };

@@ -96,7 +96,7 @@ private:
 
 class TOfficeTabCollection;
 
-class TOfficeTabCollectionItem : public plat::TCollectionItem {
+class TOfficeTabCollectionItem : public plat::TCollectionItem, public tabpaint::TTabLook {
     PLAT_CLASS(TOfficeTabCollectionItem)
 public:
     explicit TOfficeTabCollectionItem(plat::TCollection* Collection);
@@ -108,22 +108,13 @@ public:
     void SetEnabled(bool Value);
     bool Visible() const { return FVisible; }
     void SetVisible(bool Value);
-    int ImageIndex() const { return FImageIndex; }
     void SetImageIndex(int Value);
-    TGDIPPicture* DisabledPicture() const { return FDisabledPicture.get(); }
-    void SetDisabledPicture(TGDIPPicture* Value) { FDisabledPicture->Assign(Value); }
-    TGDIPPicture* Picture() const { return FPicture.get(); }
-    void SetPicture(TGDIPPicture* Value) { FPicture->Assign(Value); }
-    TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
-    void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
     int Tag = 0;
     int TagProp() const { return Tag; }
     void SetTagProp(int Value) { Tag = Value; }
-    bool ShowClose() const { return FShowClose; }
     void SetShowClose(bool Value);
     TTabAppearance* TabAppearance() const { return FTabAppearance.get(); }
     void SetTabAppearance(TTabAppearance* Value) { FTabAppearance->Assign(Value); }
-    bool UseTabAppearance() const { return FUseTabAppearance; }
     void SetUseTabAppearance(bool Value);
 
     void Assign(plat::TPersistent* Source) override;
@@ -154,12 +145,7 @@ private:
     std::string FCaption;
     bool FEnabled = true;
     bool FVisible = true;
-    int FImageIndex = -1;
-    std::unique_ptr<TGDIPPicture> FDisabledPicture, FPicture;
-    std::unique_ptr<TKvxHintInfo> FOfficeHint;
-    bool FShowClose = true;
     std::unique_ptr<TTabAppearance> FTabAppearance;
-    bool FUseTabAppearance = false;
 };
 
 class TOfficeTabCollection : public plat::TCollection {

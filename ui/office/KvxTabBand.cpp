@@ -43,6 +43,12 @@ TRect ButtonAt(const TRect& B, TTabPosition P, int Start) {
 
 } // namespace
 
+TTabLook::TTabLook()
+    : FPicture(std::make_unique<TGDIPPicture>()), FDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FOfficeHint(std::make_unique<TKvxHintInfo>()) {}
+
+TTabLook::~TTabLook() = default;
+
 // ---- Stylers ----------------------------------------------------------------------------------------------
 
 TTabBandStyler::TTabBandStyler(TComponent* AOwner)

@@ -59,6 +59,32 @@ private:
     bool FDestroying = false;
 };
 
+// What every tab carries whatever it is (a collection item, a page): its pictures and image list entry,
+// the office hint over it, whether it shows a close button and whether it has its own colours. The tab
+// sets them through its own setters, which refresh what it lies on.
+class TTabLook {
+public:
+    TGDIPPicture* Picture() const { return FPicture.get(); }
+    void SetPicture(TGDIPPicture* Value) { FPicture->Assign(Value); }
+    TGDIPPicture* DisabledPicture() const { return FDisabledPicture.get(); }
+    void SetDisabledPicture(TGDIPPicture* Value) { FDisabledPicture->Assign(Value); }
+    int ImageIndex() const { return FImageIndex; }
+    TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
+    void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
+    bool ShowClose() const { return FShowClose; }
+    bool UseTabAppearance() const { return FUseTabAppearance; }
+
+protected:
+    TTabLook();
+    ~TTabLook();
+
+    std::unique_ptr<TGDIPPicture> FPicture, FDisabledPicture;
+    int FImageIndex = -1;
+    std::unique_ptr<TKvxHintInfo> FOfficeHint;
+    bool FShowClose = true;
+    bool FUseTabAppearance = false;
+};
+
 class TKvxTabBand : public plat::TCustomControl {
     PLAT_CLASS(TKvxTabBand)
 public:
