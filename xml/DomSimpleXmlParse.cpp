@@ -103,6 +103,12 @@ bool DecodesPlainly(const TDomSimpleXML* doc) {
            (typeid(*doc) == typeid(TDomSimpleXML) || typeid(*doc) == typeid(TDomHackSimpleXML));
 }
 
+// A memory stream is only read where it stands when no handler or override runs while the parse reads
+// it: one that wrote to the stream could move its memory under the parser.
+bool NothingRunsDuringParse(const TDomSimpleXML* doc) {
+    return !doc || (DecodesPlainly(doc) && !doc->OnTagParsed && !doc->OnValueParsed && !doc->OnLoadProgress);
+}
+
 // The bytes after the stream's position, followed by kPadding NUL bytes; the parser only reads them.
 // The tree keeps no pointer into them (see TDomParser::Keep), so they are freed when the parse ends,
 // and a large input is given back to the system piece by piece behind the reading position: a load
@@ -114,7 +120,8 @@ public:
     int64_t Start = 0;
     int64_t StreamSize = 0;
 
-    explicit TInput(TStream& stream) {
+    // InPlace: nothing that runs during the parse can reach the stream (see NothingRunsDuringParse).
+    TInput(TStream& stream, bool inPlace) {
         Start = stream.Position();
         if (auto* memory = dynamic_cast<plat::TMemoryStream*>(&stream)) {
             StreamSize = memory->Size();
@@ -123,7 +130,7 @@ public:
             // cost a tenth of the parse, and as much memory again as the text. Growing the stream by
             // the padding then zeroes it and moves nothing; the stream gets its size back at the end.
             const std::vector<uint8_t>& bytes = memory->Bytes();
-            if (Size > 0 && bytes.capacity() - bytes.size() >= kPadding) {
+            if (inPlace && Size > 0 && bytes.capacity() - bytes.size() >= kPadding) {
                 memory->SetSize(StreamSize + static_cast<int64_t>(kPadding));
                 FBorrowed = memory;
                 Data = reinterpret_cast<const char*>(memory->Memory()) + Start;
@@ -1376,7 +1383,7 @@ namespace {
 
 template <class Parse> void LoadNode(TStream& stream, TDomSimpleXML* parser, Parse parse) {
     TDomPoolRef pool;
-    TInput input(stream);
+    TInput input(stream, NothingRunsDuringParse(parser));
     TDomParser p(input, pool.Get(), parser, TDomParser::FileIsUtf8(parser));
     // The stream stands after what was read, also when the text was bad.
     plat::ScopeGuard reposition(
@@ -1435,7 +1442,7 @@ void TDomSimpleXML::LoadFromStream(TStream& stream) {
         source = decoded.get();
     }
     TDomPoolRef pool;
-    TInput input(*source);
+    TInput input(*source, NothingRunsDuringParse(this));
     if (OnLoadProgress)
         OnLoadProgress(this, input.Start, input.StreamSize);
     TDomParser p(input, pool.Get(), this, false);

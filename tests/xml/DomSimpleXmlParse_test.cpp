@@ -752,6 +752,28 @@ TEST(DomSimpleXmlParse, MemoryStreamsAreLeftAsTheyWere) {
     }
 }
 
+// A handler may write to the stream being loaded: the parse must not read memory the write moved.
+TEST(DomSimpleXmlParse, AHandlerWritingToTheStreamBeingLoadedMovesNothingUnderTheParse) {
+    const std::string text = "<r a=\"1\"><c b=\"2\"/><c b=\"3\"/></r>";
+    plat::TMemoryStream stream;
+    stream.Reserve(static_cast<int64_t>(text.size()) + 64);
+    stream.WriteString(text);
+    stream.SetPosition(0);
+    TDomSimpleXML doc;
+    std::string seen;
+    doc.OnTagParsed = [&](plat::TObject*, const std::string& name) {
+        seen += name;
+        const int64_t at = stream.Position();
+        stream.SetPosition(stream.Size());
+        stream.WriteString(std::string(1 << 16, ' '));
+        stream.SetPosition(at);
+    };
+    doc.LoadFromStream(stream);
+    EXPECT_EQ(seen, "ccr");
+    ASSERT_EQ(doc.Root()->Items().Count(), 2);
+    EXPECT_EQ(doc.Root()->Items().Item(1)->Properties().ValueOf("b"), "3");
+}
+
 TEST(DomSimpleXmlParse, FilesThatCannotBeOpenedRaiseTheStreamError) {
     TDomSimpleXML doc;
     EXPECT_THROW(doc.LoadFromFile("/nonexistent/folder/chart.xml"), plat::EFOpenError);
