@@ -140,7 +140,13 @@ long double TDomSimpleXMLProp::FloatValue() const {
 }
 
 TDomSimpleXMLProps* TDomSimpleXMLProp::Parent() const {
-    const auto* chunk = reinterpret_cast<const TDomSimpleXMLProps::TChunk*>(this - Index()) - 1;
+    const uint32_t index = Index();
+    if (index >= kBehindElement) {
+        const char* element =
+            reinterpret_cast<const char*>(this - (index - kBehindElement)) - sizeof(TDomSimpleXMLElemClassic);
+        return &reinterpret_cast<TDomSimpleXMLElem*>(const_cast<char*>(element))->Properties();
+    }
+    const auto* chunk = reinterpret_cast<const TDomSimpleXMLProps::TChunk*>(this - index) - 1;
     while (const TDomSimpleXMLProps::TChunk* next = chunk->Next())
         chunk = next;
     return reinterpret_cast<TDomSimpleXMLProps*>(chunk->Link & ~uintptr_t(1));
@@ -188,6 +194,13 @@ void TDomSimpleXMLProps::Clear() {
 }
 
 void TDomSimpleXMLProps::FreeItems() {
+    // The memory behind the element goes with the element.
+    if (FOwnsTexts) {
+        TDomSimpleXMLProp* items = BehindElement();
+        for (int i = 0; i < FBehind; ++i)
+            items[i].~TDomSimpleXMLProp();
+    }
+    FBehind = 0;
     for (TChunk* c = FFirst; c;) {
         TChunk* next = c->Next();
         if (FOwnsTexts) {
@@ -237,6 +250,13 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::AppendEmpty(int reserve, TDomPool* pool) 
     return prop;
 }
 
+void TDomSimpleXMLProps::AdoptBehindElement(int count) {
+    Parent()->MarkChanged();
+    FCreated = true;
+    FBehind = static_cast<uint16_t>(count);
+    FCount += count;
+}
+
 TDomSimpleXMLProp* TDomSimpleXMLProps::Add(std::string_view name, std::string_view value) {
     // The chunk holds a reference to the pool, so the texts may live there too.
     TDomSimpleXML* doc = Parent()->GetSimpleXML();
@@ -263,6 +283,9 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::Item(int index) const {
         return nullptr;
     if (index < 0 || index >= FCount)
         IndexError(index);
+    if (index < FBehind)
+        return BehindElement() + index;
+    index -= FBehind;
     for (TChunk* c = FFirst; c; c = c->Next()) {
         if (index < c->Count)
             return c->Items() + index;
@@ -272,6 +295,11 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::Item(int index) const {
 }
 
 TDomSimpleXMLProp* TDomSimpleXMLProps::Find(std::string_view name) const {
+    TDomSimpleXMLProp* behind = BehindElement();
+    for (int i = 0; i < FBehind; ++i) {
+        if (SameName(behind[i].Name(), name))
+            return behind + i;
+    }
     for (TChunk* c = FFirst; c; c = c->Next()) {
         TDomSimpleXMLProp* items = c->Items();
         for (int32_t i = 0; i < c->Count; ++i) {

@@ -226,7 +226,10 @@ private:
     friend class TDomWriter;
     friend class TDomSimpleXMLProps;
     // A chunk holds up to this many attributes.
-    static constexpr uint32_t kMaxIndex = (uint32_t(1) << 20) - 1;
+    static constexpr uint32_t kMaxIndex = (uint32_t(0xF) << 16) - 1;
+    // The indexes from here on mark the attributes a parser put right behind their element, with no
+    // chunk header: the place among them is the low 16 bits.
+    static constexpr uint32_t kBehindElement = kMaxIndex + 1;
     // Index: the attribute's place in its chunk, whose header leads to the list (see Parent).
     explicit TDomSimpleXMLProp(uint32_t Index) {
         FName.SetSpare(static_cast<uint16_t>(Index));
@@ -303,11 +306,18 @@ private:
                            bool ElementPool); // in DomSimpleXmlPool.h
     template <class F> void ForEach(F Visit) const;
 
+    // The attributes a parser made right behind the element (an ordinary one of its pool), saving a
+    // chunk header for each of the many elements of a document; they come before those of the chunks.
+    inline TDomSimpleXMLProp* BehindElement() const; // below TDomSimpleXMLElemClassic
+    // Takes the Count attributes the caller has made in place behind the element (see BehindElement).
+    void AdoptBehindElement(int Count);
+
     TChunk* FFirst = nullptr;
     int FCount = 0;
     bool FCreated = false;
     // Some attribute may hold a text of its own on the heap; without one, Clear need not visit them.
     bool FOwnsTexts = false;
+    uint16_t FBehind = 0; // attributes behind the element
 };
 
 // --- Elements ---------------------------------------------------------------------------------------------
@@ -454,6 +464,13 @@ public:
     void LoadFromStream(TStream& Stream, TDomSimpleXML* Parser) override;
     void SaveToStream(TStream& Stream, const std::string& Level, TDomSimpleXML* Parser) override;
 };
+static_assert(sizeof(TDomSimpleXMLElemClassic) == sizeof(TDomSimpleXMLElem),
+              "attributes behind an element are found by the size of the element");
+
+inline TDomSimpleXMLProp* TDomSimpleXMLProps::BehindElement() const {
+    return reinterpret_cast<TDomSimpleXMLProp*>(reinterpret_cast<char*>(Parent()) +
+                                                sizeof(TDomSimpleXMLElemClassic));
+}
 
 // Character data between child elements; the value is the text.
 class TDomSimpleXMLElemText : public TDomSimpleXMLElem {

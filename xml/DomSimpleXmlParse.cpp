@@ -305,7 +305,7 @@ private:
     static constexpr int kChunkProps = 16;
     static constexpr size_t kChunkBytes =
         sizeof(TDomSimpleXMLProps::TChunk) + kChunkProps * sizeof(TDomSimpleXMLProp) + sizeof(void*);
-    static constexpr int kLargestChunkShift = 16;
+    static constexpr int kLargestChunkShift = 15;
     static_assert((size_t(kChunkProps) << kLargestChunkShift) <= TDomSimpleXMLProp::kMaxIndex + 1);
 
     bool AtEnd() const { return FP >= FEnd; }
@@ -596,6 +596,11 @@ void TDomParser::AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* f
                                  bool elementPool) {
     if (next == first)
         return;
+    if (first->Index() >= TDomSimpleXMLProp::kBehindElement) {
+        FPool->Take(static_cast<size_t>(next - first) * sizeof(TDomSimpleXMLProp));
+        props.AdoptBehindElement(static_cast<int>(next - first));
+        return;
+    }
     using TChunk = TDomSimpleXMLProps::TChunk;
     FPool->Take(TChunk::Bytes(static_cast<size_t>(next - first),
                               elementPool ? TChunk::kElementPool : TChunk::kOwnPool));
@@ -625,6 +630,7 @@ int TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
     TDomSimpleXMLProp* first = nullptr; // of the chunk being made
     TDomSimpleXMLProp* next = nullptr;
     TDomSimpleXMLProp* limit = nullptr;
+    bool behind = false; // the chunk being made lies behind the element
     int chunks = 0;
     struct THandOver {
         TDomParser& Parser;
@@ -699,14 +705,23 @@ int TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
             first = next = nullptr;
             auto* chunk = reinterpret_cast<TChunk*>(FPool->Room(kChunkBytes));
             // Room for the reference behind the items is kept whether it is needed or not.
-            const size_t fits =
-                (FPool->RoomSize() - sizeof(TChunk) - sizeof(void*)) / sizeof(TDomSimpleXMLProp);
+            size_t fits = (FPool->RoomSize() - sizeof(TChunk) - sizeof(void*)) / sizeof(TDomSimpleXMLProp);
             const size_t wanted = size_t(kChunkProps) << std::min(chunks, kLargestChunkShift);
-            first = next = reinterpret_cast<TDomSimpleXMLProp*>(chunk + 1);
+            first = reinterpret_cast<TDomSimpleXMLProp*>(chunk + 1);
+            // The first attributes of an element this parse just made in the pool go right behind it,
+            // without a chunk header (see TDomSimpleXMLProps::BehindElement).
+            behind = elementPool && chunks == 0 && props.FFirst == nullptr && props.FBehind == 0 &&
+                     reinterpret_cast<TDomSimpleXMLProp*>(chunk) == props.BehindElement();
+            if (behind) {
+                first = reinterpret_cast<TDomSimpleXMLProp*>(chunk);
+                fits = FPool->RoomSize() / sizeof(TDomSimpleXMLProp);
+            }
+            next = first;
             limit = first + std::min(fits, wanted);
             ++chunks;
         }
-        auto* prop = new (next) TDomSimpleXMLProp(static_cast<uint32_t>(next - first));
+        auto* prop = new (next) TDomSimpleXMLProp(static_cast<uint32_t>(next - first) +
+                                                  (behind ? TDomSimpleXMLProp::kBehindElement : 0));
         ++next;
         // Names are ASCII; a namespace stands right before its name.
         if (nameSpaceSize > 0) {

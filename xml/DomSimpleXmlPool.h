@@ -160,6 +160,11 @@ inline void TDomSimpleXMLProps::AdoptChunk(void* memory, int count, TDomPool* po
 }
 
 template <class F> void TDomSimpleXMLProps::ForEach(F visit) const {
+    if (FBehind) {
+        TDomSimpleXMLProp* items = BehindElement();
+        for (int i = 0; i < FBehind; ++i)
+            visit(items[i]);
+    }
     for (TChunk* c = FFirst; c; c = c->Next()) {
         TDomSimpleXMLProp* items = c->Items();
         for (int32_t i = 0; i < c->Count; ++i)

@@ -609,6 +609,34 @@ TEST(DomSimpleXmlParse, LeafElementsCanBeChangedAfterLoading) {
     EXPECT_EQ(moved->Properties().ValueOf("a"), "3");
 }
 
+// Parsed attributes may sit in the element's own memory; those added, changed or cleared later must
+// still find their list and keep their order, on leaves and on elements with children alike.
+TEST(DomSimpleXmlParse, ParsedAttributesFindTheirListAfterEveryChange) {
+    const std::string longText = "a text well beyond the fifteen bytes kept inline";
+    for (const char* text : {"<r><e a=\"1\" b=\"2\"/></r>", "<r><e a=\"1\" b=\"2\"><c/></e></r>"}) {
+        SCOPED_TRACE(text);
+        auto doc = Parse(text);
+        TDomSimpleXMLElem* e = doc->Root()->Items().Item(0);
+        TDomSimpleXMLProps& p = e->Properties();
+        p.Add("c", longText);
+        p.Item(0)->SetValue(longText);
+        p.Item(1)->SetName("bb");
+        ASSERT_EQ(p.Count(), 3);
+        const char* names[] = {"a", "bb", "c"};
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(p.Item(i)->Name(), names[i]);
+            EXPECT_EQ(p.Item(i)->Parent(), &p);
+        }
+        EXPECT_EQ(p.ItemByName("bb")->Value(), "2");
+        EXPECT_EQ(p.ValueOf("a"), longText);
+        p.Clear();
+        EXPECT_EQ(p.ItemByName("a"), nullptr);
+        EXPECT_EQ(p.Add("d", "4")->Parent(), &p);
+        ASSERT_EQ(p.Count(), 1);
+        EXPECT_EQ(p.Item(0)->Name(), "d");
+    }
+}
+
 TEST(DomSimpleXmlParse, ParsedNodesOutliveTheirDocument) {
     const std::string longValue = "a value well beyond fifteen bytes &amp; escaped";
     auto source = Parse("<r><long-element-name-here v=\"" + longValue +
