@@ -396,20 +396,18 @@ void TDomSimpleXMLElem::FreeChildren() {
 
 void TDomSimpleXMLElem::SetContainer(TDomSimpleXMLElems* list) {
     const bool inParentList = list && FParent && FParent->FItems.get() == list;
-    const uint16_t spare = FValue.Spare();
-    FValue.SetSpare(static_cast<uint16_t>(inParentList ? spare | kInParentList : spare & ~kInParentList));
-    if (inParentList || !list) {
-        if (FItems)
-            FItems->FElementContainer = nullptr;
-        return;
-    }
-    // Rare: a list of its own is made to keep it. A list freed in one step (see
-    // TDomSimpleXMLElems::FLeafPool) would not free that one.
-    if (!FItems) {
+    // Rare: another list is kept by a child list of the element's own, made now. The list the element
+    // sits in until now must then not be freed in one step (see TDomSimpleXMLElems::FLeafPool), which
+    // would not free that one.
+    const bool elsewhere = list && !inParentList;
+    if (elsewhere && !FItems) {
         MarkChanged();
         FItems = std::make_unique<TDomSimpleXMLElems>(this);
     }
-    FItems->FElementContainer = list;
+    const uint16_t spare = FValue.Spare();
+    FValue.SetSpare(static_cast<uint16_t>(inParentList ? spare | kInParentList : spare & ~kInParentList));
+    if (FItems)
+        FItems->FElementContainer = elsewhere ? list : nullptr;
 }
 
 void TDomSimpleXMLElem::SetQualifiedName(std::string_view nameSpace, std::string_view name) {

@@ -555,18 +555,21 @@ TEST(DomSimpleXmlTree, AssignCopiesTheWholeSubtreeIntoNewElements) {
 // An element knows the list it sits in whether or not that is its parent's list, and leaves that list
 // when it is freed; a parsed leaf recorded by another list is still freed with its document.
 TEST(DomSimpleXmlTree, ElementsKnowTheirListWhereverItIs) {
-    TDomSimpleXML doc;
-    plat::TStringStream text("<r><leaf a=\"1\"/><leaf a=\"2\"/></r>");
-    doc.LoadFromStream(text);
-    TDomSimpleXMLElem* r = doc.Root();
     TDomSimpleXMLElems detached(nullptr);
-    TDomSimpleXMLElem* parsed = r->Items().Item(0);
-    detached.Notify(parsed, dxoInsert);
-    EXPECT_EQ(parsed->Container(), &detached);
-    detached.Notify(parsed, dxoRemove);
-    EXPECT_EQ(parsed->Container(), nullptr);
-    detached.Notify(r->Items().Item(1), dxoInsert);
+    {
+        TDomSimpleXML leaves;
+        plat::TStringStream text("<r><leaf a=\"1\"/><leaf a=\"2\"/></r>");
+        leaves.LoadFromStream(text);
+        TDomSimpleXMLElem* parsed = leaves.Root()->Items().Item(0);
+        detached.Notify(parsed, dxoInsert);
+        EXPECT_EQ(parsed->Container(), &detached);
+        detached.Notify(parsed, dxoRemove);
+        EXPECT_EQ(parsed->Container(), nullptr);
+        detached.Notify(leaves.Root()->Items().Item(1), dxoInsert);
+    }
 
+    TDomSimpleXML doc;
+    TDomSimpleXMLElem* r = doc.Root();
     TDomSimpleXMLElem* other = r->Items().Add("other");
     TDomSimpleXMLElems withParent(other);
     struct TCase {
