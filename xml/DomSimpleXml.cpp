@@ -17,7 +17,7 @@ namespace xml {
 
 PLAT_CLASS_INFO(TDomSimpleXMLProp, TObject)
 static_assert(sizeof(TDomSimpleXMLProp) == 16, "a large document holds a great many attributes");
-static_assert(sizeof(TDomSimpleXMLElemClassic) == 72, "a large document holds a great many elements");
+static_assert(sizeof(TDomSimpleXMLElemClassic) == 64, "a large document holds a great many elements");
 PLAT_CLASS_INFO(TDomSimpleXMLProps, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElem, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElemClassic, TDomSimpleXMLElem)
@@ -352,8 +352,8 @@ void TDomSimpleXMLElem::operator delete(void* memory, TDomPool*) {
 
 TDomSimpleXMLElem::~TDomSimpleXMLElem() {
     // A freed element must not stay behind in a list as a dangling entry.
-    if (FContainer)
-        FContainer->Notify(this, dxoRemove);
+    if (TDomSimpleXMLElems* list = Container())
+        list->Notify(this, dxoRemove);
     FreeChildren();
 }
 
@@ -388,10 +388,26 @@ void TDomSimpleXMLElem::FreeChildren() {
                 pending.push_back(std::move(e->FItems->FList));
                 e->FItems->FList.clear();
             }
-            e->FContainer = nullptr;
+            e->SetContainer(nullptr);
             delete e;
         }
     }
+}
+
+void TDomSimpleXMLElem::SetContainer(TDomSimpleXMLElems* list) {
+    const bool inParentList = list && FParent && FParent->FItems.get() == list;
+    // Rare: another list is kept by a child list of the element's own, made now. The list the element
+    // sits in until now must then not be freed in one step (see TDomSimpleXMLElems::FLeafPool), which
+    // would not free that one.
+    const bool elsewhere = list && !inParentList;
+    if (elsewhere && !FItems) {
+        MarkChanged();
+        FItems = std::make_unique<TDomSimpleXMLElems>(this);
+    }
+    const uint16_t spare = FValue.Spare();
+    FValue.SetSpare(static_cast<uint16_t>(inParentList ? spare | kInParentList : spare & ~kInParentList));
+    if (FItems)
+        FItems->FElementContainer = elsewhere ? list : nullptr;
 }
 
 void TDomSimpleXMLElem::SetQualifiedName(std::string_view nameSpace, std::string_view name) {
@@ -410,7 +426,7 @@ void TDomSimpleXMLElem::SetName(std::string_view value) {
     if (value.empty() || value == Name())
         return;
     MarkChanged();
-    TDomSimpleXMLElems* list = FContainer;
+    TDomSimpleXMLElems* list = Container();
     if (!list) {
         SetQualifiedName(std::string(NameSpace()), value);
         return;
@@ -611,7 +627,7 @@ void TDomSimpleXMLElems::SetKey(TDomSimpleXMLElem* value, std::string_view key) 
 }
 
 void TDomSimpleXMLElems::Rename(TDomSimpleXMLElem* value, std::string_view name) {
-    if (value && value->FContainer == this)
+    if (value && value->Container() == this)
         SetKey(value, name);
 }
 
@@ -624,7 +640,7 @@ void TDomSimpleXMLElems::Clear() {
     std::vector<TDomSimpleXMLElem*> items;
     items.swap(FList);
     for (TDomSimpleXMLElem* e : items) {
-        e->FContainer = nullptr;
+        e->SetContainer(nullptr);
         delete e;
     }
 }
@@ -653,8 +669,8 @@ TDomSimpleXMLElem* TDomSimpleXMLElems::AddChild(TDomSimpleXMLElem* value) {
         throw EDomError("Invalid XML Element: the root and the prolog items belong to their document");
     if (value->IsInSubtree(FParent))
         throw EDomError("Invalid XML Element: an element cannot be added below itself");
-    if (value->FContainer)
-        value->FContainer->Notify(value, dxoRemove);
+    if (TDomSimpleXMLElems* list = value->Container())
+        list->Notify(value, dxoRemove);
     value->FParent = FParent;
     Append(value);
     return value;
@@ -664,10 +680,10 @@ void TDomSimpleXMLElems::Notify(TDomSimpleXMLElem* value, TDomSimpleXMLOperation
     if (!value)
         return;
     if (operation == dxoInsert) {
-        value->FContainer = this;
+        value->SetContainer(this);
         return;
     }
-    if (value->FContainer != this)
+    if (value->Container() != this)
         return;
     FLeafPool = nullptr;
     SetKey(value, value->Name());
@@ -675,7 +691,7 @@ void TDomSimpleXMLElems::Notify(TDomSimpleXMLElem* value, TDomSimpleXMLOperation
     auto it = std::find(FList.rbegin(), FList.rend(), value);
     if (it != FList.rend())
         FList.erase(std::next(it).base());
-    value->FContainer = nullptr;
+    value->SetContainer(nullptr);
 }
 
 TDomSimpleXMLElem* TDomSimpleXMLElems::Item(int index) const {

@@ -381,7 +381,7 @@ public:
     TDomSimpleXML* SimpleXML() const { return GetSimpleXML(); }
     TDomSimpleXML* GetSimpleXML() const;
     // The child list the element sits in, or null.
-    TDomSimpleXMLElems* Container() const { return FContainer; }
+    inline TDomSimpleXMLElems* Container() const; // below TDomSimpleXMLElems
 
     // Elements live on the heap or in a parser's block (a header word before the object says which);
     // delete works for both.
@@ -426,7 +426,13 @@ private:
     void SetNameSpaceSize(size_t Size) {
         FName.SetSpare(static_cast<uint16_t>(Size < kLongNameSpace ? Size : kLongNameSpace));
     }
-    enum : uint16_t { kKindBits = 7, kOwnedByDocument = 8, kKeyed = 16, kDocumentRoot = 32 };
+    enum : uint16_t {
+        kKindBits = 7,
+        kOwnedByDocument = 8,
+        kKeyed = 16,
+        kDocumentRoot = 32,
+        kInParentList = 64
+    };
     TKind Kind() const { return static_cast<TKind>(FValue.Spare() & kKindBits); }
     // The root and the prolog items belong to their document and cannot be moved into a child list.
     bool OwnedByDocument() const { return FValue.Spare() & kOwnedByDocument; }
@@ -437,12 +443,16 @@ private:
         FValue.SetSpare(static_cast<uint16_t>(Value ? FValue.Spare() | kKeyed : FValue.Spare() & ~kKeyed));
     }
 
+    // A document holds a great many elements, nearly all of them in their parent's child list: that
+    // one is a flag (kInParentList); any other list an element is put in is kept by its own child
+    // list (see TDomSimpleXMLElems::FElementContainer).
+    void SetContainer(TDomSimpleXMLElems* List);
+
     TDomString FName;
     TDomSimpleXMLElem* FParent;
     std::unique_ptr<TDomSimpleXMLElems> FItems;
     TDomSimpleXMLProps FProps;
     TDomString FValue;
-    TDomSimpleXMLElems* FContainer = nullptr;
 };
 
 inline TDomSimpleXMLElem* TDomSimpleXMLProps::Parent() const {
@@ -615,8 +625,16 @@ private:
     // The keys that are not their element's name; almost always none, so the list holds no key of
     // its own for each child.
     std::unique_ptr<std::unordered_map<const TDomSimpleXMLElem*, std::string>> FKeys;
+    // The list the element of this list sits in when that is not its parent's.
+    TDomSimpleXMLElems* FElementContainer = nullptr;
     bool FCreated = false;
 };
+
+inline TDomSimpleXMLElems* TDomSimpleXMLElem::Container() const {
+    if (FValue.Spare() & kInParentList)
+        return FParent->FItems.get();
+    return FItems ? FItems->FElementContainer : nullptr;
+}
 
 // The items before the root: declaration, comments, DOCTYPE, stylesheet instruction. Owned, no parent.
 class TDomSimpleXMLElemsProlog : public TObject {

@@ -135,12 +135,12 @@ inline void TDomSimpleXMLElems::Append(TDomSimpleXMLElem* value) {
     FLeafPool = nullptr;
     FCreated = true;
     FList.push_back(value);
-    value->FContainer = this;
+    value->SetContainer(this);
 }
 
 inline void TDomSimpleXMLElem::MarkChanged() {
-    if (FContainer)
-        FContainer->FLeafPool = nullptr;
+    if (TDomSimpleXMLElems* list = Container())
+        list->FLeafPool = nullptr;
 }
 
 inline void TDomSimpleXMLProps::AdoptChunk(void* memory, int count, TDomPool* pool, bool elementPool) {

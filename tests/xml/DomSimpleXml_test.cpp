@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -549,6 +550,53 @@ TEST(DomSimpleXmlTree, AssignCopiesTheWholeSubtreeIntoNewElements) {
     copy->Assign(nullptr);
     EXPECT_EQ(copy->Items().Count(), 0);
     EXPECT_EQ(copy->Properties().Count(), 0);
+}
+
+// An element knows the list it sits in whether or not that is its parent's list, and leaves that list
+// when it is freed; a parsed leaf recorded by another list is still freed with its document.
+TEST(DomSimpleXmlTree, ElementsKnowTheirListWhereverItIs) {
+    TDomSimpleXMLElems detached(nullptr);
+    {
+        TDomSimpleXML leaves;
+        plat::TStringStream text("<r><leaf a=\"1\"/><leaf a=\"2\"/></r>");
+        leaves.LoadFromStream(text);
+        TDomSimpleXMLElem* parsed = leaves.Root()->Items().Item(0);
+        detached.Notify(parsed, dxoInsert);
+        EXPECT_EQ(parsed->Container(), &detached);
+        detached.Notify(parsed, dxoRemove);
+        EXPECT_EQ(parsed->Container(), nullptr);
+        detached.Notify(leaves.Root()->Items().Item(1), dxoInsert);
+    }
+
+    TDomSimpleXML doc;
+    TDomSimpleXMLElem* r = doc.Root();
+    TDomSimpleXMLElem* other = r->Items().Add("other");
+    TDomSimpleXMLElems withParent(other);
+    struct TCase {
+        const char* What;
+        std::function<TDomSimpleXMLElem*()> Place; // returns the element placed
+        TDomSimpleXMLElems* List;
+    };
+    const TCase cases[] = {
+        {"parent's list", [&] { return r->Items().Add("x"); }, &r->Items()},
+        {"list without element", [&] { return detached.Add("x"); }, &detached},
+        {"list that is not its element's", [&] { return withParent.Add("x"); }, &withParent},
+        {"moved back to its parent's list", [&] { return r->Items().AddChild(detached.Add("x")); },
+         &r->Items()},
+        {"moved to another parent's list", [&] { return other->Items().AddChild(withParent.Add("x")); },
+         &other->Items()},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TDomSimpleXMLElem* e = c.Place();
+        EXPECT_EQ(e->Container(), c.List);
+        EXPECT_EQ(e->Items().Count(), 0);
+        const int before = c.List->Count();
+        delete e;
+        EXPECT_EQ(c.List->Count(), before - 1);
+    }
+    EXPECT_EQ(detached.Count(), 0);
+    EXPECT_EQ(withParent.Count(), 0);
 }
 
 TEST(DomSimpleXmlTree, MovingElementsKeepsOwnershipConsistent) {
