@@ -394,7 +394,7 @@ void TDomSimpleXMLElem::FreeChildren() {
     }
 }
 
-void TDomSimpleXMLElem::SetContainer(TDomSimpleXMLElems* list) {
+void TDomSimpleXMLElem::SetContainerElsewhere(TDomSimpleXMLElems* list) {
     const bool inParentList = list && FParent && FParent->FItems.get() == list;
     // Rare: another list is kept by a child list of the element's own, made now. The list the element
     // sits in until now must then not be freed in one step (see TDomSimpleXMLElems::FLeafPool), which

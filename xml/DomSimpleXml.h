@@ -445,8 +445,15 @@ private:
 
     // A document holds a great many elements, nearly all of them in their parent's child list: that
     // one is a flag (kInParentList); any other list an element is put in is kept by its own child
-    // list (see TDomSimpleXMLElems::FElementContainer).
-    void SetContainer(TDomSimpleXMLElems* List);
+    // list (see TDomSimpleXMLElems::FElementContainer). Every element a parse makes goes through here,
+    // so the common case costs no call.
+    void SetContainer(TDomSimpleXMLElems* List) {
+        if (List && !FItems && FParent && FParent->FItems.get() == List)
+            FValue.SetSpare(static_cast<uint16_t>(FValue.Spare() | kInParentList));
+        else
+            SetContainerElsewhere(List);
+    }
+    void SetContainerElsewhere(TDomSimpleXMLElems* List);
 
     TDomString FName;
     TDomSimpleXMLElem* FParent;

@@ -160,15 +160,19 @@ inline void TDomSimpleXMLProps::AdoptChunk(void* memory, int count, TDomPool* po
 }
 
 template <class F> void TDomSimpleXMLProps::ForEach(F visit) const {
-    if (FBehind) {
-        TDomSimpleXMLProp* items = BehindElement();
-        for (int i = 0; i < FBehind; ++i)
+    // Visit is called in one place only, the attributes behind the element being the first run: the
+    // compiler then inlines it, which the writer's loop over every attribute depends on.
+    TDomSimpleXMLProp* items = FBehind ? BehindElement() : nullptr;
+    int32_t count = FBehind;
+    TChunk* next = FFirst;
+    for (;;) {
+        for (int32_t i = 0; i < count; ++i)
             visit(items[i]);
-    }
-    for (TChunk* c = FFirst; c; c = c->Next()) {
-        TDomSimpleXMLProp* items = c->Items();
-        for (int32_t i = 0; i < c->Count; ++i)
-            visit(items[i]);
+        if (!next)
+            return;
+        items = next->Items();
+        count = next->Count;
+        next = next->Next();
     }
 }
 
