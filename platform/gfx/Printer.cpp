@@ -1,7 +1,6 @@
 #include "platform/gfx/Printer.h"
 
 #include <cups/cups.h>
-#include <dlfcn.h>
 
 #include <cmath>
 #include <cstdio>
@@ -9,12 +8,12 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <type_traits>
 #include <unistd.h>
 
 #include "platform/gfx/PdfSurface.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SharedLibrary.h"
 #include "platform/rtl/Stream.h"
 
 namespace plat {
@@ -32,6 +31,7 @@ const char* const kNoPdfFileName = "No file name was given for the PDF file";
 // and the two dozen libraries it brings (encryption, Kerberos, service discovery, D-Bus) would be mapped
 // and relocated on every start, costing more time than all of the program's own start-up code.
 struct TCupsApi {
+    TSharedLibrary Library; // kept open for the rest of the run: the spooler may be used again at any time
     decltype(&httpConnect2) Connect = nullptr;
     decltype(&httpClose) Close = nullptr;
     decltype(&cupsGetDests2) GetDests = nullptr;
@@ -42,30 +42,17 @@ struct TCupsApi {
     decltype(&cupsLastErrorString) LastError = nullptr;
     std::string Failure; // why the library is not usable; empty when it is
 
-    explicit TCupsApi(const std::string& library) {
-        // Kept loaded for the rest of the run: the spooler may be used again at any time.
-        void* handle = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle) {
-            const char* why = dlerror();
-            Failure = "Printing needs the CUPS library (" + library + "): " + (why ? why : "not found");
-            return;
-        }
-        bool complete = true;
-        auto bind = [&](auto& fn, const char* name) {
-            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(handle, name));
-            complete = complete && fn;
-        };
-        bind(Connect, "httpConnect2");
-        bind(Close, "httpClose");
-        bind(GetDests, "cupsGetDests2");
-        bind(FreeDests, "cupsFreeDests");
-        bind(AddOption, "cupsAddOption");
-        bind(FreeOptions, "cupsFreeOptions");
-        bind(PrintFile, "cupsPrintFile2");
-        bind(LastError, "cupsLastErrorString");
-        if (!complete)
-            Failure = "Printing needs the CUPS library (" + library + "), but " + library +
-                      " lacks functions it needs";
+    explicit TCupsApi(const std::string& library) : Library(library) {
+        Library.Bind(Connect, "httpConnect2");
+        Library.Bind(Close, "httpClose");
+        Library.Bind(GetDests, "cupsGetDests2");
+        Library.Bind(FreeDests, "cupsFreeDests");
+        Library.Bind(AddOption, "cupsAddOption");
+        Library.Bind(FreeOptions, "cupsFreeOptions");
+        Library.Bind(PrintFile, "cupsPrintFile2");
+        Library.Bind(LastError, "cupsLastErrorString");
+        if (!Library.Usable())
+            Failure = "Printing needs the CUPS library (" + library + "): " + Library.Problem();
     }
 };
 
