@@ -295,19 +295,7 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::Item(int index) const {
 }
 
 TDomSimpleXMLProp* TDomSimpleXMLProps::Find(std::string_view name) const {
-    TDomSimpleXMLProp* behind = BehindElement();
-    for (int i = 0; i < FBehind; ++i) {
-        if (SameName(behind[i].Name(), name))
-            return behind + i;
-    }
-    for (TChunk* c = FFirst; c; c = c->Next()) {
-        TDomSimpleXMLProp* items = c->Items();
-        for (int32_t i = 0; i < c->Count; ++i) {
-            if (SameName(items[i].Name(), name))
-                return items + i;
-        }
-    }
-    return nullptr;
+    return FirstWhere([name](const TDomSimpleXMLProp& prop) { return SameName(prop.Name(), name); });
 }
 
 TDomSimpleXMLProp* TDomSimpleXMLProps::ItemByName(std::string_view name) {

@@ -305,6 +305,8 @@ private:
     inline void AdoptChunk(void* Memory, int Count, TDomPool* Pool,
                            bool ElementPool); // in DomSimpleXmlPool.h
     template <class F> void ForEach(F Visit) const;
+    // The first attribute Match answers true for, in order; null when none does.
+    template <class F> TDomSimpleXMLProp* FirstWhere(F Match) const;
 
     // The attributes a parser made right behind the element (an ordinary one of its pool), saving a
     // chunk header for each of the many elements of a document; they come before those of the chunks.

@@ -159,21 +159,30 @@ inline void TDomSimpleXMLProps::AdoptChunk(void* memory, int count, TDomPool* po
     FCount += count;
 }
 
-template <class F> void TDomSimpleXMLProps::ForEach(F visit) const {
-    // Visit is called in one place only, the attributes behind the element being the first run: the
+template <class F> TDomSimpleXMLProp* TDomSimpleXMLProps::FirstWhere(F match) const {
+    // Match is called in one place only, the attributes behind the element being the first run: the
     // compiler then inlines it, which the writer's loop over every attribute depends on.
     TDomSimpleXMLProp* items = FBehind ? BehindElement() : nullptr;
     int32_t count = FBehind;
     TChunk* next = FFirst;
     for (;;) {
-        for (int32_t i = 0; i < count; ++i)
-            visit(items[i]);
+        for (int32_t i = 0; i < count; ++i) {
+            if (match(items[i]))
+                return items + i;
+        }
         if (!next)
-            return;
+            return nullptr;
         items = next->Items();
         count = next->Count;
         next = next->Next();
     }
+}
+
+template <class F> void TDomSimpleXMLProps::ForEach(F visit) const {
+    FirstWhere([&visit](const TDomSimpleXMLProp& prop) {
+        visit(prop);
+        return false;
+    });
 }
 
 } // namespace xml
