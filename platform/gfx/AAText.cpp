@@ -4,7 +4,6 @@
 // alignment in both directions, and vertical text.
 #include <algorithm>
 #include <cmath>
-#include <fontconfig/fontconfig.h>
 
 #include "platform/gfx/AAInternal.h"
 #include "platform/gfx/FontManager.h"
@@ -15,19 +14,6 @@ namespace plat {
 namespace {
 
 const char* const kEllipsis = "\xE2\x80\xA6";
-
-bool FamilyInstalled(const std::string& family) {
-    FcPattern* pat = FcPatternCreate();
-    FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pat, os);
-    bool found = set && set->nfont > 0;
-    if (set)
-        FcFontSetDestroy(set);
-    FcObjectSetDestroy(os);
-    FcPatternDestroy(pat);
-    return found;
-}
 
 std::shared_ptr<const TFontInstance> RealizeFont(const std::string& family, int style, double emPixels) {
     TLogFont lf;
@@ -47,7 +33,7 @@ TAAFontFamily::TAAFontFamily(const std::string& name) : FName(name) {
         if (name.empty())
             return TAAStatus::FontFamilyNotFound;
         FInstalled = TFontManager::Instance().MapFamily(name);
-        return FamilyInstalled(FInstalled) ? TAAStatus::Ok : TAAStatus::FontFamilyNotFound;
+        return TFontManager::Instance().HasFamily(FInstalled) ? TAAStatus::Ok : TAAStatus::FontFamilyNotFound;
     });
     Created(st);
 }

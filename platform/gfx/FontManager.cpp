@@ -13,10 +13,13 @@
 #include <hb-ot.h>
 #include <hb.h>
 #include <map>
+#include <optional>
 #include <strings.h>
 #include <tuple>
 
+#include "platform/gfx/FontMatchCache.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/StringUtils.h"
 
 namespace plat {
 
@@ -77,6 +80,7 @@ bool HasFamily(FcConfig* config, const char* family) {
 struct TFontManager::TImpl {
     FT_Library Library = nullptr;
     FcConfig* Config = nullptr;
+    TFontMatchCache Cache{TFontMatchCache::DefaultFileName()};
     std::map<std::pair<std::string, int>, std::unique_ptr<TFace>> Faces;
     std::map<std::string, std::string> FamilyCache;
     // What fontconfig matched for a family, weight and slant: the match does not depend on the size,
@@ -100,51 +104,133 @@ struct TFontManager::TImpl {
             Recent.pop_front();
     }
 
+    // fontconfig with its configuration read; read on the first question the cache cannot answer.
+    FcConfig* EnsureConfig() {
+        if (!Config) {
+            FcInit();
+            Config = FcConfigGetCurrent();
+            Cache.SetSources(ConfigSources());
+        }
+        return Config;
+    }
+
+    // Every file and folder fontconfig's answers came from, and the places a user's own configuration
+    // and fonts would appear in later.
+    std::vector<std::string> ConfigSources() {
+        std::vector<std::string> paths;
+        auto addList = [&](FcStrList* list) {
+            for (const FcChar8* path; list && (path = FcStrListNext(list));)
+                paths.emplace_back(reinterpret_cast<const char*>(path));
+            if (list)
+                FcStrListDone(list);
+        };
+        addList(FcConfigGetConfigFiles(Config));
+        const size_t configFiles = paths.size();
+        // A file added to a folder of configuration files shows in the folder's time.
+        for (size_t i = 0; i < configFiles; ++i)
+            paths.push_back(ExcludeTrailingPathDelimiter(ExtractFilePath(paths[i])));
+        addList(FcConfigGetConfigDirs(Config));
+        addList(FcConfigGetFontDirs(Config));
+        const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        const char* configHome = std::getenv("XDG_CONFIG_HOME");
+        const char* dataHome = std::getenv("XDG_DATA_HOME");
+        const std::string userConfig = configHome && *configHome ? configHome : home + "/.config";
+        const std::string userData = dataHome && *dataHome ? dataHome : home + "/.local/share";
+        for (const std::string& path : {userConfig + "/fontconfig", userConfig + "/fontconfig/conf.d",
+                                        userConfig + "/fontconfig/fonts.conf", userData + "/fonts",
+                                        home + "/.fonts", home + "/.fonts.conf", home + "/.fonts.conf.d"})
+            paths.push_back(path);
+        std::sort(paths.begin(), paths.end());
+        paths.erase(std::unique(paths.begin(), paths.end()), paths.end());
+        return paths;
+    }
+
+    bool FamilyInstalled(const std::string& family) {
+        if (std::optional<bool> known = Cache.HasFamily(family))
+            return *known;
+        const bool installed = plat::HasFamily(EnsureConfig(), family.c_str());
+        Cache.RememberFamily(family, installed);
+        Cache.SaveIfChanged();
+        return installed;
+    }
+
     const TMatch& Match(const std::string& family, int weight, bool italic) {
         const int fcWeight = FcWeightFromOpenType(std::clamp(weight ? weight : 400, 1, 1000));
         auto key = std::make_tuple(family, fcWeight, italic);
         auto it = Matches.find(key);
         if (it != Matches.end())
             return it->second;
+        TMatch found;
+        std::optional<TFontFileMatch> known = Cache.Match(family, fcWeight, italic);
+        if (known && !known->File.empty()) {
+            found = Open(*known);
+            if (!found.Face) // gone since, or no longer readable: fontconfig decides again
+                known.reset();
+        }
+        if (!known) {
+            const TFontFileMatch chosen = FontConfigMatch(family, fcWeight, italic);
+            found = Open(chosen);
+            Cache.RememberMatch(family, fcWeight, italic, found.Face ? chosen : TFontFileMatch{});
+            Cache.SaveIfChanged();
+        }
+        return Matches.emplace(key, found).first->second;
+    }
+
+    // The font file fontconfig chooses, or none.
+    TFontFileMatch FontConfigMatch(const std::string& family, int fcWeight, bool italic) {
+        FcConfig* config = EnsureConfig();
         FcPattern* pat = FcPatternCreate();
+        ScopeGuard releasePattern([&] { FcPatternDestroy(pat); });
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pat, FC_WEIGHT, fcWeight);
         FcPatternAddInteger(pat, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
         FcPatternAddBool(pat, FC_SCALABLE, FcTrue);
-        FcConfigSubstitute(Config, pat, FcMatchPattern);
+        FcConfigSubstitute(config, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult res;
-        TMatch found;
-        if (FcPattern* match = FcFontMatch(Config, pat, &res)) {
-            found = Open(match);
+        if (FcPattern* match = FcFontMatch(config, pat, &res)) {
+            const TFontFileMatch chosen = FileOf(match);
             FcPatternDestroy(match);
+            if (!chosen.File.empty() && OpenFace(chosen.File, chosen.Index))
+                return chosen;
         }
-        if (!found.Face) {
-            // fontconfig's best may be a file we cannot shape with (a Type 1 font beside the same family's
-            // OpenType one): the next in its order that opens serves instead.
-            if (FcFontSet* set = FcFontSort(Config, pat, FcFalse, nullptr, &res)) {
-                for (int i = 0; i < set->nfont && !found.Face; ++i) {
-                    FcPattern* candidate = FcFontRenderPrepare(Config, pat, set->fonts[i]);
-                    found = Open(candidate);
-                    FcPatternDestroy(candidate);
-                }
-                FcFontSetDestroy(set);
+        // fontconfig's best may be a file we cannot shape with (a Type 1 font beside the same family's
+        // OpenType one): the next in its order that opens serves instead.
+        TFontFileMatch chosen;
+        if (FcFontSet* set = FcFontSort(config, pat, FcFalse, nullptr, &res)) {
+            for (int i = 0; i < set->nfont && chosen.File.empty(); ++i) {
+                FcPattern* candidate = FcFontRenderPrepare(config, pat, set->fonts[i]);
+                chosen = FileOf(candidate);
+                FcPatternDestroy(candidate);
+                if (!chosen.File.empty() && !OpenFace(chosen.File, chosen.Index))
+                    chosen = TFontFileMatch{};
             }
+            FcFontSetDestroy(set);
         }
-        FcPatternDestroy(pat);
-        return Matches.emplace(key, found).first->second;
+        return chosen;
     }
 
-    TMatch Open(FcPattern* match) {
-        TMatch found;
+    static TFontFileMatch FileOf(FcPattern* match) {
+        TFontFileMatch found;
+        found.Weight = FC_WEIGHT_REGULAR;
+        found.Slant = FC_SLANT_ROMAN;
         FcChar8* file = nullptr;
-        int index = 0;
         FcPatternGetString(match, FC_FILE, 0, &file);
-        FcPatternGetInteger(match, FC_INDEX, 0, &index);
+        FcPatternGetInteger(match, FC_INDEX, 0, &found.Index);
         FcPatternGetInteger(match, FC_WEIGHT, 0, &found.Weight);
         FcPatternGetInteger(match, FC_SLANT, 0, &found.Slant);
         if (file)
-            found.Face = OpenFace(reinterpret_cast<const char*>(file), index);
+            found.File = reinterpret_cast<const char*>(file);
+        return found;
+    }
+
+    TMatch Open(const TFontFileMatch& file) {
+        TMatch found;
+        if (file.File.empty())
+            return found;
+        found.Face = OpenFace(file.File, file.Index);
+        found.Weight = file.Weight;
+        found.Slant = file.Slant;
         return found;
     }
 
@@ -216,8 +302,6 @@ TFontManager& TFontManager::Instance() {
 }
 
 TFontManager::TFontManager() : FImpl(std::make_unique<TImpl>()) {
-    FcInit();
-    FImpl->Config = FcConfigGetCurrent();
     FT_Init_FreeType(&FImpl->Library);
 }
 
@@ -236,7 +320,7 @@ std::string TFontManager::MapFamilyLocked(const std::string& requested) const {
         if (strcasecmp(m.Requested, name.c_str()) != 0)
             continue;
         for (const char* candidate : m.Installed)
-            if (candidate && HasFamily(FImpl->Config, candidate)) {
+            if (candidate && FImpl->FamilyInstalled(candidate)) {
                 result = candidate;
                 break;
             }
@@ -246,12 +330,17 @@ std::string TFontManager::MapFamilyLocked(const std::string& requested) const {
     return result;
 }
 
+bool TFontManager::HasFamily(const std::string& family) const {
+    std::lock_guard<std::mutex> guard(FLock);
+    return FImpl->FamilyInstalled(family);
+}
+
 std::vector<std::string> TFontManager::Families() {
     std::lock_guard<std::mutex> guard(FLock);
     std::vector<std::string> out;
     FcPattern* pat = FcPatternCreate();
     FcObjectSet* os = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(FImpl->Config, pat, os);
+    FcFontSet* set = FcFontList(FImpl->EnsureConfig(), pat, os);
     for (int i = 0; set && i < set->nfont; ++i) {
         FcChar8* fam = nullptr;
         if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &fam) == FcResultMatch)

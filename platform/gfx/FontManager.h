@@ -84,6 +84,8 @@ private:
 class TFontManager {
 public:
     static TFontManager& Instance();
+    // Whether an installed font has this family name (no substitutes).
+    bool HasFamily(const std::string& family) const;
 
     // The installed family used for a requested one ("Arial" -> "Liberation Sans").
     std::string MapFamily(const std::string& requested) const;

@@ -35,18 +35,28 @@ std::string HomeFolder() {
     return ExcludeTrailingPathDelimiter(GetTempFolder());
 }
 
+// The program's folder under the user's folder of one kind: $<variable> when it is absolute, else
+// ~/<fallback>.
+std::string UserFolder(const char* variable, const char* fallback) {
+    std::string base;
+    if (const char* xdg = std::getenv(variable); xdg && xdg[0] == '/')
+        base = xdg;
+    else
+        base = HomeFolder() + fallback;
+    return IncludeTrailingPathDelimiter(base) + "lumetra/";
+}
+
 } // namespace
 
 std::string ConfigFolder() {
-    std::string base;
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        base = xdg;
-    else
-        base = HomeFolder() + "/.config";
-    const std::string folder = IncludeTrailingPathDelimiter(base) + "lumetra/";
+    const std::string folder = UserFolder("XDG_CONFIG_HOME", "/.config");
     if (!DirectoryExists(folder))
         ForceDirectories(folder);
     return folder;
+}
+
+std::string CacheFolder() {
+    return UserFolder("XDG_CACHE_HOME", "/.cache");
 }
 
 std::string ProgramFolder() {

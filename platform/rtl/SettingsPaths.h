@@ -10,6 +10,9 @@ namespace plat {
 // trailing '/'. The environment is read on every call; the folder is created when missing (a failure to
 // create it surfaces when a file in it is written).
 std::string ConfigFolder();
+// $XDG_CACHE_HOME/lumetra/ (an absolute one only), else $HOME/.cache/lumetra/, with a trailing '/'; for
+// files the program can make again. Not created here: nothing is made before it is written.
+std::string CacheFolder();
 
 // The folder that counts as the program's: the program file's folder unless an override is set.
 std::string ProgramFolder();

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "ExternalTool.h"
+#include "ScopedEnv.h"
 #include "TempFolder.h"
 
 using namespace plat;
@@ -34,29 +35,6 @@ void ExpectSame(const TFormatSettings& a, const TFormatSettings& b, const std::s
     EXPECT_EQ(a.CurrencyFormat, b.CurrencyFormat) << what;
     EXPECT_EQ(a.NegCurrFormat, b.NegCurrFormat) << what;
 }
-
-// Sets (or clears) an environment variable for one scope.
-class TScopedEnv {
-public:
-    TScopedEnv(const char* name, const char* value) : FName(name) {
-        if (const char* old = std::getenv(name))
-            FOld = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~TScopedEnv() {
-        if (FOld)
-            setenv(FName, FOld->c_str(), 1);
-        else
-            unsetenv(FName);
-    }
-
-private:
-    const char* FName;
-    std::optional<std::string> FOld;
-};
 
 } // namespace
 
