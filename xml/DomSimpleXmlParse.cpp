@@ -352,6 +352,12 @@ private:
             KeepLong(out, data, size);
     }
     void KeepLong(TDomString& out, const char* data, size_t size);
+    // The word of a TDomString that holds a text of the file, with the spare bytes Spare: a short text
+    // inline (eight bytes may be read at Data: the input's padding, see kPadding), a long one in the
+    // pool. Written whole in one go into a string that holds nothing yet.
+    inline __attribute__((always_inline)) uint64_t TextWord(const char* data, size_t size, uint16_t spare);
+    uint64_t LongText(const char* data, size_t size, uint16_t spare);
+    static void SetWord(TDomString& out, uint64_t word) { std::memcpy(out.FBytes, &word, sizeof word); }
     // Gives back the input before the reading position, keeping what the open elements still need.
     void ReleaseInput();
     // A tag name: most are ASCII and kept as they stand.
@@ -367,36 +373,64 @@ private:
             ++FP;
     }
     // The same for the line ends and indentation between elements, sixteen bytes per step.
-    void SkipBlankRun() {
+    void SkipBlankRun() { FP = BlankRunEnd(FP); }
+    static const char* BlankRunEnd(const char* p) {
 #if defined(__SSE2__)
         for (;;) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(FP));
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             const __m128i blank = _mm_or_si128(
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(' ')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\n'))),
                 _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(v, _mm_set1_epi8('\t'))));
             const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xFFFFu;
-            if (other) {
-                FP += __builtin_ctz(other);
-                return;
-            }
-            FP += 16;
+            if (other)
+                return p + __builtin_ctz(other);
+            p += 16;
         }
 #else
-        SkipBlanks();
+        while (Is(*p, cBlank))
+            ++p;
+        return p;
 #endif
     }
 
+    // The attributes being made in place (see ParseAttributes): the run from First up to Next with
+    // room up to Limit, Chunks runs so far; each attribute's place in its run plus IndexBase is its
+    // index (see TDomSimpleXMLProp).
+    struct TAttributeRun {
+        TDomSimpleXMLProp* First = nullptr;
+        TDomSimpleXMLProp* Next = nullptr;
+        TDomSimpleXMLProp* Limit = nullptr;
+        uint32_t IndexBase = 0;
+        int Chunks = 0;
+    };
     // ElementPool: the element of Props was made by this parse (in the pool, see TOpenElement::Pooled).
-    int ParseAttributes(TDomSimpleXMLProps& props, bool elementPool = false);
+    void ParseAttributes(TDomSimpleXMLProps& props, bool elementPool = false);
+    // The same from P on, answering where the list ends.
+    inline __attribute__((always_inline)) const char* ReadAttributes(TDomSimpleXMLProps& props,
+                                                                     bool elementPool, const char* p);
+    __attribute__((noinline)) const char* ParseOtherAttributes(TDomSimpleXMLProps& props, bool elementPool,
+                                                               TAttributeRun& run, const char* p);
+    struct TUsualAttributes {
+        const char* P;
+        TDomSimpleXMLProp* Next;
+    };
+    __attribute__((noinline)) TUsualAttributes ReadUsualAttributes(TDomSimpleXMLProp* first,
+                                                                   TDomSimpleXMLProp* limit, const char* p);
+    __attribute__((noinline)) void NextRun(TDomSimpleXMLProps& props, bool elementPool, TAttributeRun& run);
     void AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* first, TDomSimpleXMLProp* next,
                          bool elementPool);
     [[noreturn]] __attribute__((cold)) void FailInAttributes(const char* format, const char* at);
     TStartTag ParseStartTag(TOpenElement& open);
     TStartTag ParseTagRest(TOpenElement& open);
     void ParseChild(TDomSimpleXMLElemClassic* parent, const char* nameEnd);
+    void ParseLeaves(TOpenElement& open);
+    // The start tag of Child, made by this parse, from FP on after its plain name and any attributes,
+    // when it turned out to be more than a leaf: Child is then open, or finished.
+    void OpenChild(TDomSimpleXMLElemClassic* child, const char* name, size_t nameSize);
     TToken Classify() const;
     bool ParseEndTag();
     TOpenElement& Push(TDomSimpleXMLElemClassic* element, bool pooled);
+    void StartTagDone(TOpenElement& inner, TStartTag tag);
     void BeginContent(TOpenElement& open);
     void AddText(TOpenElement& open, const char* from, const char* to);
     void CloseElement(TOpenElement& open);
@@ -491,13 +525,28 @@ void TDomParser::Expect(const char* literal, const char* mismatch, const char* e
     }
 }
 
-void TDomParser::KeepLong(TDomString& out, const char* data, size_t size) {
+uint64_t TDomParser::LongText(const char* data, size_t size, uint16_t spare) {
     if (size > UINT32_MAX)
         throw std::length_error("XML text too long");
     auto* text = reinterpret_cast<TDomString::TLong*>(FPool->AllocateText(sizeof(TDomString::TLong) + size));
-    text->Size = static_cast<uint32_t>(size);
-    std::memcpy(text + 1, data, size);
-    out.SetLong(text, false);
+    *text = {static_cast<uint32_t>(size), spare, 0};
+    CopyShort(reinterpret_cast<char*>(text + 1), data, size);
+    return reinterpret_cast<uintptr_t>(text);
+}
+
+void TDomParser::KeepLong(TDomString& out, const char* data, size_t size) {
+    const uint64_t word = LongText(data, size, out.Spare());
+    out.Release();
+    SetWord(out, word);
+}
+
+inline uint64_t TDomParser::TextWord(const char* data, size_t size, uint16_t spare) {
+    if (size > TDomString::kInline)
+        return LongText(data, size, spare);
+    uint64_t bytes;
+    std::memcpy(&bytes, data, sizeof bytes);
+    return ((bytes << 8) & 0x0000FFFFFFFFFF00ull) | (size << 1 | TDomString::kInlineTag) |
+           uint64_t(spare) << 48;
 }
 
 void TDomParser::StoreText(TDomString& out, const char* data, size_t size, bool decode, bool borrow) {
@@ -558,25 +607,25 @@ template <char Quote> inline const char* TDomParser::FindQuote(const char* p, un
     const __m128i zero = _mm_setzero_si128();
     for (;;) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const unsigned stop = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, quotes), _mm_cmpeq_epi8(v, zero))));
-        const unsigned high = static_cast<unsigned>(_mm_movemask_epi8(v));
-        const unsigned amp = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amps)));
-        if (high | amp) {
+        const auto quote = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, quotes)));
+        const unsigned stop = quote | static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, zero)));
+        // The sign bit is set for a byte from 0x80 and for "&" (all ones): one test for both.
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, amps)))) [[unlikely]] {
             // Only the bytes before the first stop (all sixteen without one) count.
             const unsigned before = (stop - 1) & ~stop;
-            if (high & before)
+            if (static_cast<unsigned>(_mm_movemask_epi8(v)) & before)
                 flags |= 1;
-            if (amp & before)
+            if (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, amps))) & before)
                 flags |= 2;
         }
         if (!stop) {
             p += 16;
             continue;
         }
-        p += static_cast<unsigned>(__builtin_ctz(stop));
-        if (*p == Quote)
-            return p;
+        const auto at = static_cast<unsigned>(__builtin_ctz(stop));
+        if (quote >> at & 1)
+            return p + at;
+        p += at;
         if (p >= FEnd)
             return nullptr;
         ++p; // a NUL inside the value
@@ -598,7 +647,11 @@ void TDomParser::AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* f
         return;
     if (first->Index() >= TDomSimpleXMLProp::kBehindElement) {
         FPool->Take(static_cast<size_t>(next - first) * sizeof(TDomSimpleXMLProp));
-        props.AdoptBehindElement(static_cast<int>(next - first));
+        // An element of this parse: the list it sits in is still being filled and marked by nobody,
+        // so there is no mark to clear (see MarkChanged); once per element, so not through a call.
+        props.FCreated = true;
+        props.FBehind = static_cast<uint16_t>(next - first);
+        props.FCount += static_cast<int>(next - first);
         return;
     }
     using TChunk = TDomSimpleXMLProps::TChunk;
@@ -608,139 +661,250 @@ void TDomParser::AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* f
                      elementPool);
 }
 
+// The run being made is full (or none is made yet): it is handed over and the next one begins.
+void TDomParser::NextRun(TDomSimpleXMLProps& props, bool elementPool, TAttributeRun& run) {
+    using TChunk = TDomSimpleXMLProps::TChunk;
+    AdoptAttributes(props, run.First, run.Next, elementPool);
+    run.First = run.Next = nullptr;
+    auto* chunk = reinterpret_cast<TChunk*>(FPool->Room(kChunkBytes));
+    // Room for the reference behind the items is kept whether it is needed or not.
+    size_t fits = (FPool->RoomSize() - sizeof(TChunk) - sizeof(void*)) / sizeof(TDomSimpleXMLProp);
+    const size_t wanted = size_t(kChunkProps) << std::min(run.Chunks, kLargestChunkShift);
+    run.First = reinterpret_cast<TDomSimpleXMLProp*>(chunk + 1);
+    // The first attributes of an element this parse just made in the pool go right behind it,
+    // without a chunk header (see TDomSimpleXMLProps::BehindElement).
+    const bool behind = elementPool && run.Chunks == 0 && props.FFirst == nullptr && props.FBehind == 0 &&
+                        reinterpret_cast<TDomSimpleXMLProp*>(chunk) == props.BehindElement();
+    run.IndexBase = 0;
+    if (behind) {
+        run.First = reinterpret_cast<TDomSimpleXMLProp*>(chunk);
+        run.IndexBase = TDomSimpleXMLProp::kBehindElement;
+        fits = FPool->RoomSize() / sizeof(TDomSimpleXMLProp);
+    }
+    run.Next = run.First;
+    run.Limit = run.First + std::min(fits, wanted);
+    ++run.Chunks;
+}
+
 // An error inside an attribute list; the attributes made so far are handed over on the way out.
 void TDomParser::FailInAttributes(const char* format, const char* at) {
     FP = at;
     Fail(plat::Format(format, {CharAt(at)}));
 }
 
+// The usual attributes from P on (a plain name, "=", a value in double quotes that is kept as it
+// stands), made from First on up to Limit at most: First is the room right behind an element this
+// parse just made. Stops before the first other attribute, at the end of the list, or when the room is
+// full; a blank before the end of the list may be passed over.
+TDomParser::TUsualAttributes TDomParser::ReadUsualAttributes(TDomSimpleXMLProp* first,
+                                                             TDomSimpleXMLProp* limit, const char* p) {
+    TDomSimpleXMLProp* next = first;
+    try {
+        while (next != limit) {
+            if (*p == ' ')
+                ++p;
+            const char* name = p;
+            if (!Is(*p, cAttrName))
+                break;
+            do
+                ++p;
+            while (Is(*p, cAttrName));
+            if (p[0] != '=' || p[1] != '"') {
+                p = name;
+                break;
+            }
+            const char* value = p + 2;
+            // The closing quote, with no NUL, "&" or byte from 0x80 before it.
+            const char* close = value;
+#if defined(__SSE2__)
+            unsigned quotes;
+            for (;;) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(close));
+                quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+                // Their sign bits: set for bytes from 0x80 and for matches (all ones).
+                const auto odd = static_cast<unsigned>(
+                    _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                                                   _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+                if (odd & (quotes - 1) & ~quotes) {
+                    quotes = 0;
+                    break;
+                }
+                if (quotes)
+                    break;
+                close += 16;
+            }
+            if (!quotes) {
+                p = name;
+                break;
+            }
+            close += __builtin_ctz(quotes);
+#else
+            while (*close != '"' && *close != 0 && !kClasses.Text[static_cast<unsigned char>(*close)])
+                ++close;
+            if (*close != '"') {
+                p = name;
+                break;
+            }
+#endif
+            // The place among the attributes behind the element: the low half of the index in the name's
+            // spare bytes, the high half in the value's.
+            static_assert((TDomSimpleXMLProp::kBehindElement & 0xFFFF) == 0);
+            const uint64_t nameWord =
+                TextWord(name, static_cast<size_t>(p - name), static_cast<uint16_t>(next - first));
+            const uint64_t valueWord = TextWord(value, static_cast<size_t>(close - value),
+                                                uint16_t(TDomSimpleXMLProp::kBehindElement >> 16));
+            TDomSimpleXMLProp* prop = new (next) TDomSimpleXMLProp(0);
+            SetWord(prop->FName, nameWord);
+            SetWord(prop->FValue, valueWord);
+            ++next;
+            p = close + 1;
+        }
+    } catch (...) {
+        // The list is found from its attributes behind the element.
+        if (next != first)
+            AdoptAttributes(*first->Parent(), first, next, true);
+        throw;
+    }
+    return {p, next};
+}
+
 // Reads name="value" pairs up to "/", ">" or "?" (left unread). Data that ends inside the list ends it
-// without an error; the attribute being read then is dropped. Answers the number of chunks made.
+// without an error; the attribute being read then is dropped.
 //
 // The attributes are made where they stay: side by side in the pool's free room behind a chunk header,
 // the chunk taken and handed to the list when it is full or the tag ends, also when an error or a
 // decoder ends the tag early. No other object may be made in the pool meanwhile (texts may).
-int TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
-    using TChunk = TDomSimpleXMLProps::TChunk;
+inline const char* TDomParser::ReadAttributes(TDomSimpleXMLProps& props, bool elementPool, const char* p) {
     if (props.FFirst)
         props.Clear();
+    TAttributeRun run;
+    // The attributes of an element this parse just made go right behind it (see NextRun): the usual
+    // ones are read by a short loop of their own, the rest from the first other one on. A decoder of
+    // another class wants to see every value.
+    char* room;
+    if (elementPool && props.FBehind == 0 && (!FDecoder || FPlainDecode) && Is(p[*p == ' '], cAttrName) &&
+        (room = FPool->Room(kChunkBytes)) == reinterpret_cast<char*>(props.BehindElement())) {
+        auto* const first = reinterpret_cast<TDomSimpleXMLProp*>(room);
+        TDomSimpleXMLProp* const limit =
+            first + std::min(FPool->RoomSize() / sizeof(TDomSimpleXMLProp), size_t(kChunkProps));
+        const TUsualAttributes usual = ReadUsualAttributes(first, limit, p);
+        p = usual.P;
+        const char* end = p + (*p == ' ');
+        if (*end == '/' || *end == '>') {
+            if (usual.Next != first) {
+                const auto count = static_cast<size_t>(usual.Next - first);
+                FPool->Take(count * sizeof(TDomSimpleXMLProp));
+                // An element of this parse: the list it sits in is still being filled and marked by
+                // nobody, so there is no mark to clear (see MarkChanged).
+                props.FCreated = true;
+                props.FBehind = static_cast<uint16_t>(count);
+                props.FCount += static_cast<int>(count);
+            }
+            return end;
+        }
+        if (usual.Next != first)
+            run = {first, usual.Next, limit, TDomSimpleXMLProp::kBehindElement, 1};
+    }
+    FP = p;
+    return ParseOtherAttributes(props, elementPool, run, p);
+}
+
+void TDomParser::ParseAttributes(TDomSimpleXMLProps& props, bool elementPool) {
+    FP = ReadAttributes(props, elementPool, FP);
+}
+
+// ParseAttributes from P on, adding to Run.
+const char* TDomParser::ParseOtherAttributes(TDomSimpleXMLProps& props, bool elementPool, TAttributeRun& run,
+                                             const char* p) {
     // Flag 4: every value goes through StoreScanned, as a decoder of another class wants to see it.
     // Without it a value with neither "&" (2) nor bytes from 0x80 (1) is kept as it stands.
     const unsigned initialFlags = !FDecoder || FPlainDecode ? 0 : 4;
-    TDomSimpleXMLProp* first = nullptr; // of the chunk being made
-    TDomSimpleXMLProp* next = nullptr;
-    TDomSimpleXMLProp* limit = nullptr;
-    bool behind = false; // the chunk being made lies behind the element
-    int chunks = 0;
-    struct THandOver {
-        TDomParser& Parser;
-        TDomSimpleXMLProps& Props;
-        TDomSimpleXMLProp*& First;
-        TDomSimpleXMLProp*& Next;
-        bool ElementPool;
-        ~THandOver() { Parser.AdoptAttributes(Props, First, Next, ElementPool); }
-    } handOver{*this, props, first, next, elementPool};
     // The loops below stop at the NUL bytes behind the data (none of the classes holds NUL).
-    const char* p = FP;
     const char* const end = FEnd;
-    for (;;) {
-        char c = *p;
-        if (c == ' ')
-            c = *++p;
-        if (!Is(c, cAttrName)) {
-            while (Is(c, cBlank))
+    try {
+        for (;;) {
+            char c = *p;
+            if (c == ' ')
                 c = *++p;
             if (!Is(c, cAttrName)) {
-                if (p >= end || c == '/' || c == '>' || c == '?')
+                while (Is(c, cBlank))
+                    c = *++p;
+                if (!Is(c, cAttrName)) {
+                    if (p >= end || c == '/' || c == '>' || c == '?')
+                        break;
+                    FailInAttributes(kPropertyChar, p);
+                }
+            }
+            // The name; with colons in it, the part before the last one is the namespace.
+            const char* name = p;
+            size_t nameSpaceSize = 0;
+            do
+                ++p;
+            while (Is(*p, cAttrName));
+            while (*p == ':') {
+                nameSpaceSize = static_cast<size_t>(p - name);
+                name = ++p;
+                while (Is(*p, cAttrName))
+                    ++p;
+            }
+            const size_t nameSize = static_cast<size_t>(p - name);
+            char quote;
+            if (p[0] == '=' && (p[1] == '"' || p[1] == '\'')) {
+                quote = p[1]; // the usual name="value"
+                p += 2;
+            } else {
+                while (Is(*p, cBlank))
+                    ++p;
+                if (p >= end)
                     break;
-                FailInAttributes(kPropertyChar, p);
+                if (*p != '=')
+                    FailInAttributes(kPropertyChar, p);
+                ++p;
+                while (Is(*p, cBlank))
+                    ++p;
+                if (p >= end)
+                    break;
+                quote = *p;
+                if (quote != '"' && quote != '\'')
+                    FailInAttributes(kPropertyQuote, p);
+                ++p;
+            }
+            const char* value = p;
+            unsigned flags = initialFlags;
+            const char* close = quote == '"' ? FindQuote<'"'>(p, flags) : FindQuote<'\''>(p, flags);
+            if (!close) {
+                p = end;
+                break;
+            }
+            p = close + 1;
+            const size_t valueSize = static_cast<size_t>(close - value);
+            if (run.Next == run.Limit)
+                NextRun(props, elementPool, run);
+            auto* prop =
+                new (run.Next) TDomSimpleXMLProp(static_cast<uint32_t>(run.Next - run.First) + run.IndexBase);
+            ++run.Next;
+            // Names are ASCII; a namespace stands right before its name.
+            if (nameSpaceSize > 0) {
+                const size_t size = nameSpaceSize + 1 + nameSize;
+                Keep(prop->FName, name - 1 - nameSpaceSize, size);
+                prop->SetNameSpaceSize(nameSpaceSize);
+            } else {
+                Keep(prop->FName, name, nameSize);
+            }
+            if (flags == 0) {
+                Keep(prop->FValue, value, valueSize);
+            } else {
+                StoreScanned(prop->FValue, value, valueSize, flags & 3, true, true);
+                if (prop->FValue.Owned())
+                    props.FOwnsTexts = true;
             }
         }
-        // The name; with colons in it, the part before the last one is the namespace.
-        const char* name = p;
-        size_t nameSpaceSize = 0;
-        do
-            ++p;
-        while (Is(*p, cAttrName));
-        while (*p == ':') {
-            nameSpaceSize = static_cast<size_t>(p - name);
-            name = ++p;
-            while (Is(*p, cAttrName))
-                ++p;
-        }
-        const size_t nameSize = static_cast<size_t>(p - name);
-        char quote;
-        if (p[0] == '=' && (p[1] == '"' || p[1] == '\'')) {
-            quote = p[1]; // the usual name="value"
-            p += 2;
-        } else {
-            while (Is(*p, cBlank))
-                ++p;
-            if (p >= end)
-                break;
-            if (*p != '=')
-                FailInAttributes(kPropertyChar, p);
-            ++p;
-            while (Is(*p, cBlank))
-                ++p;
-            if (p >= end)
-                break;
-            quote = *p;
-            if (quote != '"' && quote != '\'')
-                FailInAttributes(kPropertyQuote, p);
-            ++p;
-        }
-        const char* value = p;
-        unsigned flags = initialFlags;
-        const char* close = quote == '"' ? FindQuote<'"'>(p, flags) : FindQuote<'\''>(p, flags);
-        if (!close) {
-            p = end;
-            break;
-        }
-        p = close + 1;
-        const size_t valueSize = static_cast<size_t>(close - value);
-
-        if (next == limit) {
-            AdoptAttributes(props, first, next, elementPool);
-            first = next = nullptr;
-            auto* chunk = reinterpret_cast<TChunk*>(FPool->Room(kChunkBytes));
-            // Room for the reference behind the items is kept whether it is needed or not.
-            size_t fits = (FPool->RoomSize() - sizeof(TChunk) - sizeof(void*)) / sizeof(TDomSimpleXMLProp);
-            const size_t wanted = size_t(kChunkProps) << std::min(chunks, kLargestChunkShift);
-            first = reinterpret_cast<TDomSimpleXMLProp*>(chunk + 1);
-            // The first attributes of an element this parse just made in the pool go right behind it,
-            // without a chunk header (see TDomSimpleXMLProps::BehindElement).
-            behind = elementPool && chunks == 0 && props.FFirst == nullptr && props.FBehind == 0 &&
-                     reinterpret_cast<TDomSimpleXMLProp*>(chunk) == props.BehindElement();
-            if (behind) {
-                first = reinterpret_cast<TDomSimpleXMLProp*>(chunk);
-                fits = FPool->RoomSize() / sizeof(TDomSimpleXMLProp);
-            }
-            next = first;
-            limit = first + std::min(fits, wanted);
-            ++chunks;
-        }
-        auto* prop = new (next) TDomSimpleXMLProp(static_cast<uint32_t>(next - first) +
-                                                  (behind ? TDomSimpleXMLProp::kBehindElement : 0));
-        ++next;
-        // Names are ASCII; a namespace stands right before its name.
-        if (nameSpaceSize > 0) {
-            const size_t size = nameSpaceSize + 1 + nameSize;
-            Keep(prop->FName, name - 1 - nameSpaceSize, size);
-            prop->SetNameSpaceSize(nameSpaceSize);
-        } else {
-            Keep(prop->FName, name, nameSize);
-        }
-        if (flags == 0) {
-            Keep(prop->FValue, value, valueSize);
-        } else {
-            StoreScanned(prop->FValue, value, valueSize, flags & 3, true, true);
-            if (prop->FValue.Owned())
-                props.FOwnsTexts = true;
-        }
+    } catch (...) {
+        AdoptAttributes(props, run.First, run.Next, elementPool);
+        throw;
     }
-    FP = p;
-    return chunks;
+    AdoptAttributes(props, run.First, run.Next, elementPool);
+    return p;
 }
 
 // --- Elements ---------------------------------------------------------------------------------------------
@@ -1011,56 +1175,61 @@ inline void TDomParser::ChildDone(int64_t leafRefs) {
 void TDomParser::ParseChild(TDomSimpleXMLElemClassic* parent, const char* nameEnd) {
     auto* child = new (FPool) TDomSimpleXMLElemClassic(parent);
     (parent->FItems ? *parent->FItems : parent->Items()).Append(child);
-    TStartTag tag = TStartTag::Truncated;
-    TOpenElement* inner;
     if (!nameEnd) {
         FStack[FDepth - 1].HadChild = true;
-        inner = &Push(child, true); // may move the stack
-        tag = ParseStartTag(*inner);
-    } else {
-        // The usual leaf ("<name attributes/>") is finished without a place on the stack.
-        if (FDepth >= static_cast<size_t>(MaxSimpleXMLDepth))
-            Fail(plat::Format(kTooDeep, {MaxSimpleXMLDepth}));
-        const char* name = FP + 1;
-        const size_t nameSize = static_cast<size_t>(nameEnd - name);
-        FP = nameEnd;
-        if (nameEnd[0] == ' ') {
-            ++FP;
-            ParseAttributes(child->FProps, true);
-        }
-        if (FP[0] == '/' && FP[1] == '>') {
-            FP += 2;
-            Keep(child->FName, name, nameSize);
-            // A plain name and attributes of this parse: nothing of its own on the heap unless a value
-            // was decoded by a class of another kind.
-            int64_t refs = 0;
-            if (TrackLeaves()) {
-                if (!child->FProps.FOwnsTexts)
-                    refs = 1; // its attribute chunks live on its reference
-            } else if (FEvents && (FEvents->OnTagParsed || FEvents->OnValueParsed)) {
-                TagParsed(child);
-            }
-            ChildDone(refs);
-            return;
-        }
-        FStack[FDepth - 1].HadChild = true;
-        inner = &Push(child, true);
-        inner->Name = {name, nameSize};
-        inner->NameSpace = {name, 0};
-        inner->HighName = false;
-        if (FP[0] == '>') {
-            ++FP;
-            tag = TStartTag::Content;
-        } else {
-            tag = ParseTagRest(*inner);
-        }
+        TOpenElement& inner = Push(child, true); // may move the stack
+        StartTagDone(inner, ParseStartTag(inner));
+        return;
     }
+    // The usual leaf ("<name attributes/>") is finished without a place on the stack.
+    if (FDepth >= static_cast<size_t>(MaxSimpleXMLDepth))
+        Fail(plat::Format(kTooDeep, {MaxSimpleXMLDepth}));
+    const char* name = FP + 1;
+    const size_t nameSize = static_cast<size_t>(nameEnd - name);
+    FP = nameEnd;
+    if (nameEnd[0] == ' ') {
+        ++FP;
+        ParseAttributes(child->FProps, true);
+    }
+    if (FP[0] != '/' || FP[1] != '>') {
+        OpenChild(child, name, nameSize);
+        return;
+    }
+    FP += 2;
+    Keep(child->FName, name, nameSize);
+    // A plain name and attributes of this parse: nothing of its own on the heap unless a value was
+    // decoded by a class of another kind.
+    int64_t refs = 0;
+    if (TrackLeaves()) {
+        if (!child->FProps.FOwnsTexts)
+            refs = 1; // its attribute chunks live on its reference
+    } else if (FEvents && (FEvents->OnTagParsed || FEvents->OnValueParsed)) {
+        TagParsed(child);
+    }
+    ChildDone(refs);
+}
+
+void TDomParser::OpenChild(TDomSimpleXMLElemClassic* child, const char* name, size_t nameSize) {
+    FStack[FDepth - 1].HadChild = true;
+    TOpenElement& inner = Push(child, true);
+    inner.Name = {name, nameSize};
+    inner.NameSpace = {name, 0};
+    inner.HighName = false;
+    if (FP[0] == '>') {
+        ++FP;
+        StartTagDone(inner, TStartTag::Content);
+    } else {
+        StartTagDone(inner, ParseTagRest(inner));
+    }
+}
+
+void TDomParser::StartTagDone(TOpenElement& inner, TStartTag tag) {
     switch (tag) {
     case TStartTag::Content:
-        BeginContent(*inner);
+        BeginContent(inner);
         break;
     case TStartTag::Empty:
-        FinishElement(*inner);
+        FinishElement(inner);
         --FDepth;
         ChildDone(FLastLeafRefs);
         break;
@@ -1069,6 +1238,74 @@ void TDomParser::ParseChild(TDomSimpleXMLElemClassic* parent, const char* nameEn
         ChildDone(0);
         break;
     }
+}
+
+// Children of Open that are leaves with a plain name ("<name attributes/>"), one after the other with
+// blanks between them, from the "<" of the first one at FP: the bulk of a chart document, read with
+// the steps of ParseChild and ChildDone and of the loop in ParseElement, but with the state of the
+// run kept at hand. Only while no code outside the parser runs (see TrackLeaves). Stops before the
+// blanks in front of anything else, or where the input is due to be given back; a child whose start
+// tag turns out to be more than a leaf's is left open or finished as ParseChild leaves it.
+void TDomParser::ParseLeaves(TOpenElement& open) {
+    TDomSimpleXMLElemClassic* const parent = open.Element;
+    TDomSimpleXMLElems& list = parent->FItems ? *parent->FItems : parent->Items();
+    // What Append does for each child, the same for all of them.
+    list.FLeafPool = nullptr;
+    list.FCreated = true;
+    bool allLeaves = open.AllLeaves;
+    int64_t leafRefs = open.LeafRefs;
+    const char* tag = FP;          // the "<" of the child being read
+    const char* nameEnd = tag + 1; // and the end of its name
+    while (!Is(*nameEnd, cNameStop))
+        ++nameEnd;
+    const char* lastEnd = nullptr; // behind the last leaf read here
+    for (;;) {
+        FP = tag; // where an error in the child is reported from, as by ParseChild
+        auto* child = new (FPool) TDomSimpleXMLElemClassic(parent);
+        list.FList.push_back(child);
+        // As SetContainer finds: the child list of its parent.
+        child->FValue.SetSpare(
+            static_cast<uint16_t>(child->FValue.Spare() | TDomSimpleXMLElem::kInParentList));
+        if (FDepth >= static_cast<size_t>(MaxSimpleXMLDepth))
+            Fail(plat::Format(kTooDeep, {MaxSimpleXMLDepth}));
+        const char* name = tag + 1;
+        const auto nameSize = static_cast<size_t>(nameEnd - name);
+        const char* p = *nameEnd == ' ' ? ReadAttributes(child->FProps, true, nameEnd + 1) : nameEnd;
+        if (p[0] != '/' || p[1] != '>') {
+            open.AllLeaves = allLeaves;
+            open.LeafRefs = leafRefs;
+            if (lastEnd) {
+                // ChildDone for the leaf before, and the blanks ParseElement would have seen.
+                open.HadChild = true;
+                open.BlockStart = lastEnd;
+                open.SeenBlank = tag != lastEnd;
+            }
+            FP = p;
+            OpenChild(child, name, nameSize);
+            return;
+        }
+        lastEnd = p + 2;
+        SetWord(child->FName, TextWord(name, nameSize, 0));
+        const bool leaf = !child->FProps.FOwnsTexts; // its attribute runs live on its reference
+        allLeaves = allLeaves && leaf;
+        leafRefs += leaf;
+        // The next child, found as ParseElement finds one.
+        tag = BlankRunEnd(lastEnd);
+        if (tag[0] != '<' || tag >= FNextRelease || tag[1] == '/' || tag[1] == '!')
+            break;
+        nameEnd = tag + 1;
+        while (!Is(*nameEnd, cNameStop))
+            ++nameEnd;
+        if (nameEnd == tag + 1 || (*nameEnd != ' ' && *nameEnd != '/'))
+            break;
+    }
+    // ChildDone for the last leaf; the blanks before what follows are read by ParseElement.
+    open.AllLeaves = allLeaves;
+    open.LeafRefs = leafRefs;
+    open.HadChild = true;
+    open.BlockStart = lastEnd;
+    open.SeenBlank = false;
+    FP = lastEnd;
 }
 
 void TDomParser::ParseElement(TDomSimpleXMLElemClassic* element) {
@@ -1123,7 +1360,10 @@ void TDomParser::ParseElement(TDomSimpleXMLElemClassic* element) {
             while (!Is(*q, cNameStop))
                 ++q;
             if (q > name && (*q == ' ' || *q == '/' || *q == '>')) {
-                ParseChild(open.Element, q);
+                if (*q != '>' && TrackLeaves())
+                    ParseLeaves(open);
+                else
+                    ParseChild(open.Element, q);
                 continue;
             }
         }

@@ -61,6 +61,24 @@ inline void AssignFileText(std::string& Out, const char* Data, size_t Size, bool
     AppendFileText(Out, Data, Size, Utf8);
 }
 
+// A copy of n bytes without a library call for the short texts a document is made of (names, numbers,
+// indents); answers the end of the copy.
+inline char* CopyShort(char* d, const char* s, size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(d, s, 8);
+        std::memcpy(d + n - 8, s + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(d, s, 4);
+        std::memcpy(d + n - 4, s + n - 4, 4);
+    } else if (n < 4) {
+        for (size_t i = 0; i < n; ++i)
+            d[i] = s[i];
+    } else {
+        std::memcpy(d, s, n);
+    }
+    return d + n;
+}
+
 // The writer's output: a growing byte buffer with the few std::string operations the writer uses, cheaper
 // for the many short pieces a document is made of. It grows by adding blocks, so what was written is
 // never moved: a large text held whole until it goes to a memory stream is copied once, not once for
@@ -103,20 +121,7 @@ public:
     }
     void append(const char* s, size_t n) {
         reserve(n);
-        char* d = FData + FSize;
-        // Short pieces (names, numbers, indents) as two overlapping moves instead of a library call.
-        if (n >= 8 && n <= 16) {
-            std::memcpy(d, s, 8);
-            std::memcpy(d + n - 8, s + n - 8, 8);
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(d, s, 4);
-            std::memcpy(d + n - 4, s + n - 4, 4);
-        } else if (n < 4) {
-            for (size_t i = 0; i < n; ++i)
-                d[i] = s[i];
-        } else {
-            std::memcpy(d, s, n);
-        }
+        CopyShort(FData + FSize, s, n);
         FSize += n;
     }
     void append(std::string_view s) { append(s.data(), s.size()); }

@@ -103,23 +103,6 @@ inline bool NeedsEscape(const char* s, size_t n) {
     return false;
 }
 
-// A copy of n bytes without a library call for the short texts a document is made of.
-inline char* CopyShort(char* d, const char* s, size_t n) {
-    if (n >= 8 && n <= 16) {
-        std::memcpy(d, s, 8);
-        std::memcpy(d + n - 8, s + n - 8, 8);
-    } else if (n >= 4 && n < 8) {
-        std::memcpy(d, s, 4);
-        std::memcpy(d + n - 4, s + n - 4, 4);
-    } else if (n < 4) {
-        for (size_t i = 0; i < n; ++i)
-            d[i] = s[i];
-    } else {
-        std::memcpy(d, s, n);
-    }
-    return d + n;
-}
-
 // Copies an ASCII name to d; false (with d past some bytes) at the first byte from 0x80.
 inline bool CopyAscii(char*& d, std::string_view s) {
     unsigned char high = 0;

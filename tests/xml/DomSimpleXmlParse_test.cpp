@@ -347,6 +347,89 @@ TEST(DomSimpleXmlParse, LongAttributeListsKeepEveryAttributeInOrder) {
     EXPECT_EQ(kept.Item(200)->Name(), "a200");
 }
 
+// The usual leaves and attributes of a document are read by shorter ways than the rest; a document
+// whose values go through a decoder of its own class, or one with a handler for parsed tags, takes the
+// general ones. Both must make the same tree, stop at the same place and fail with the same message.
+TEST(DomSimpleXmlParse, UsualAndGeneralWaysReadTheSameTree) {
+    class TSameDecoding : public TDomSimpleXML {
+    public:
+        void DecodeValue(std::string& value) override { TDomSimpleXML::DecodeValue(value); }
+    };
+    // Everything a reader of the tree can see, the list each attribute finds included.
+    std::function<void(std::string&, TDomSimpleXMLElem*)> dump = [&](std::string& out, TDomSimpleXMLElem* e) {
+        out += "<" + e->ClassName() + " " + std::string(e->NameSpace()) + ":" + std::string(e->Name()) + "=" +
+               std::string(e->Value());
+        TDomSimpleXMLProps& props = e->Properties();
+        for (int i = 0; i < props.Count(); ++i) {
+            TDomSimpleXMLProp* prop = props.Item(i);
+            out += " " + std::string(prop->NameSpace()) + ":" + std::string(prop->Name()) + "=[" +
+                   std::string(prop->Value()) + "]" + (prop->Parent() == &props ? "" : "(lost)");
+        }
+        out += ">";
+        for (int i = 0; e->HasItems() && i < e->Items().Count(); ++i)
+            dump(out, e->Items().Item(i));
+        out += "</>";
+    };
+    auto read = [&](int way, const std::string& text) {
+        std::unique_ptr<TDomSimpleXML> doc(way == 1 ? new TSameDecoding : new TDomSimpleXML);
+        if (way == 2)
+            doc->OnTagParsed = [](plat::TObject*, const std::string&) {};
+        plat::TStringStream stream(text);
+        std::string out = ErrorOf([&] { doc->LoadFromStream(stream); });
+        out += " @" + std::to_string(stream.Position()) + " ";
+        dump(out, doc->Root());
+        return out;
+    };
+
+    std::vector<std::string> texts = {
+        "<r><p a=\"1\" b=\"22\" c=\"333\"/><p a=\"4444\" b=\"55555\" c=\"666666\"/></r>",
+        "<r>\r\n  <p index=\"0\" X=\"0\" Y=\"1957.12345678901\"/>\r\n  <p index=\"1\" X=\"1\" "
+        "Y=\"-0.5\"/>\r\n</r>",
+        // Blanks of other kinds and numbers between attributes, and around the end of the tag.
+        "<r><p  a=\"1\"  b=\"2\"  /><p a=\"1\"\r\n b=\"2\"/><p\ta=\"1\"/><p a=\"1\" /></r>",
+        // Attributes of other kinds after usual ones, and the other way round.
+        "<r><p a=\"1\" x:b=\"2\" c='3' d = \"4\" e=\"&lt;\" f=\"5\"/><p x:a=\"1\" b=\"2\"/></r>",
+        "<r><p a=\"1\"b=\"2\"/><p a=\"x>y\" b=\"'\"/><p a=\"caf\xE9\"/></r>",
+        // Leaves between other children.
+        "<r>\r\n <p a=\"1\"/>\r\n <q a=\"2\">text</q>\r\n <p/>\r\n <!-- c -->\r\n <p "
+        "a=\"3\"/>tail<p/><![CDATA[x]]><p/></r>",
+        "<r><p a=\"1\"><p a=\"2\"/></p><p a=\"3\" b=\"4\">  </p><p a=\"5\"></p></r>",
+        // Names the short way does not take, or stores elsewhere.
+        "<r><points a=\"1\"/><a-much-longer-name/><x:p a=\"1\"/><p\xE9 a=\"1\"/>< p/><p:/></r>",
+        // Errors inside and after the attributes of a leaf.
+        "<r><p a=\"1\"/><p a=\"1\" b/></r>",
+        "<r><p a=\"1\"/><p a=1/></r>",
+        "<r><p a=\"1\"/><p a=\"1\"/ ></r>",
+        "<r><p a=\"1\"/><p a=\"1\"></r>",
+        "<r><p a=\"1\"/><p =\"1\"/></r>",
+        "<r><p a=\"1\"/><p a=\"1\" b.c=\"2\"/></r>",
+    };
+    // Values whose end, escape or byte from 0x80 falls on either side of a sixteen-byte step.
+    for (size_t n = 9; n <= 19; ++n) {
+        const std::string x(n, 'x');
+        texts.push_back("<r><p a=\"" + x + "\"/><p a=\"" + x + "&amp;\"/><p a=\"" + x + "\xE9y\"/><p a=\"" +
+                        x + std::string("\0y", 2) + "\"/><p a=\"" + x + "\" b=\"" + x + "\"/></r>");
+    }
+    // More attributes than the room behind an element holds.
+    for (int count : {15, 16, 17, 33}) {
+        std::string list;
+        for (int i = 0; i < count; ++i)
+            list += " a" + std::to_string(i) + "=\"" + std::to_string(i * 1000003) + "\"";
+        texts.push_back("<r><p" + list + "/><p" + list + "/><p" + list + " x:y=\"1\"/></r>");
+    }
+    // Data that ends anywhere in the last leaves.
+    const std::string whole = "<r>\r\n  <p a=\"1\" bb=\"2345678\"/>\r\n  <p a=\"12345678901234567\"/>";
+    for (size_t size = whole.size() - 40; size <= whole.size(); ++size)
+        texts.push_back(whole.substr(0, size));
+
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text);
+        const std::string usual = read(0, text);
+        EXPECT_EQ(read(1, text), usual);
+        EXPECT_EQ(read(2, text), usual);
+    }
+}
+
 TEST(DomSimpleXmlParse, PrologItemsAreReadInOrder) {
     auto doc = Parse("<?xml version=\"1.1\" encoding=\"iso-8859-1\" standalone=\"yes\"?>\r\n"
                      "<!-- first -->\r\n"
