@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -385,10 +386,11 @@ public:
     // The child list the element sits in, or null.
     inline TDomSimpleXMLElems* Container() const; // below TDomSimpleXMLElems
 
-    // Elements live on the heap or in a parser's block (a header word before the object says which);
-    // delete works for both.
+    // Elements live on the heap or in a pool (a flag of the element says which); delete works for both.
     static void* operator new(size_t Size);
     static inline void* operator new(size_t Size, TDomPool* Pool); // in DomSimpleXmlPool.h
+    static void operator delete(TDomSimpleXMLElem* Element, std::destroying_delete_t);
+    // For a constructor that fails.
     static void operator delete(void* Memory);
     static void operator delete(void* Memory, TDomPool* Pool);
 
@@ -396,7 +398,12 @@ protected:
     enum class TKind : uint8_t { Classic, Text, Comment, CData, Header, DocType, Sheet };
     // Name empty; the document is taken over from the parent.
     TDomSimpleXMLElem(TDomSimpleXMLElem* AParent, TKind Kind) : FParent(AParent) {
-        FValue.SetSpare(static_cast<uint16_t>(Kind));
+        uint16_t flags = static_cast<uint16_t>(Kind);
+        if (tMadeInPool == this) {
+            flags |= kInPool;
+            tMadeInPool = nullptr;
+        }
+        FValue.SetSpare(flags);
     }
     // Copies this node's own data (not its children) from Source.
     virtual void AssignData(const TDomSimpleXMLElem& Source);
@@ -433,8 +440,13 @@ private:
         kOwnedByDocument = 8,
         kKeyed = 16,
         kDocumentRoot = 32,
-        kInParentList = 64
+        kInParentList = 64,
+        kInPool = 128 // the memory came from operator new(Size, Pool)
     };
+    // The memory the pool's operator new handed out last: the constructor, which runs next, tells by
+    // it that its element lies in a pool (a mark written into the memory itself would be dead before
+    // the constructor runs). Per thread, as documents may be loaded on several threads at once.
+    static inline thread_local void* tMadeInPool __attribute__((tls_model("initial-exec"))) = nullptr;
     TKind Kind() const { return static_cast<TKind>(FValue.Spare() & kKindBits); }
     // The root and the prolog items belong to their document and cannot be moved into a child list.
     bool OwnedByDocument() const { return FValue.Spare() & kOwnedByDocument; }
