@@ -17,7 +17,7 @@ namespace xml {
 
 PLAT_CLASS_INFO(TDomSimpleXMLProp, TObject)
 static_assert(sizeof(TDomSimpleXMLProp) == 16, "a large document holds a great many attributes");
-static_assert(sizeof(TDomSimpleXMLElemClassic) == 64, "a large document holds a great many elements");
+static_assert(sizeof(TDomSimpleXMLElemClassic) == 56, "a large document holds a great many elements");
 PLAT_CLASS_INFO(TDomSimpleXMLProps, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElem, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElemClassic, TDomSimpleXMLElem)

@@ -196,15 +196,20 @@ private:
 
 // --- Attributes -----------------------------------------------------------------------------------------
 
-// A document holds a great many attributes, so an attribute carries no table of virtual functions: it
-// is no TObject, but answers for its class as one does.
-class TDomSimpleXMLProp final {
+// Answers for the class T as a TObject does, for the parts of a document that exist a great many
+// times and so carry no table of virtual functions.
+template <class T> class TAnswersForClass {
+public:
+    const plat::TClassInfo& ClassType() const { return T::StaticClass(); }
+    std::string ClassName() const { return T::StaticClass().Name; }
+    bool InheritsFrom(const plat::TClassInfo& Class) const { return T::StaticClass().InheritsFrom(Class); }
+    template <class U> bool Is() const { return InheritsFrom(U::StaticClass()); }
+};
+
+// A document holds a great many attributes, so an attribute is no TObject.
+class TDomSimpleXMLProp final : public TAnswersForClass<TDomSimpleXMLProp> {
 public:
     static const plat::TClassInfo& StaticClass();
-    const plat::TClassInfo& ClassType() const { return StaticClass(); }
-    std::string ClassName() const { return StaticClass().Name; }
-    bool InheritsFrom(const plat::TClassInfo& Class) const { return StaticClass().InheritsFrom(Class); }
-    template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
 
     std::string_view Name() const {
         const size_t nameSpace = NameSpaceSize();
@@ -257,11 +262,12 @@ private:
 
 // The attributes of one element, in the order added. Names may repeat; lookups find the first.
 // Attributes never move in memory once added, so pointers to them stay valid until Clear.
-// Attributes exist only inside such a list (see Add), and a list only inside its element.
-class TDomSimpleXMLProps : public TObject {
-    PLAT_CLASS(TDomSimpleXMLProps)
+// Attributes exist only inside such a list (see Add), and a list only inside its element; as every
+// element holds one, a list is no TObject.
+class TDomSimpleXMLProps final : public TAnswersForClass<TDomSimpleXMLProps> {
 public:
-    ~TDomSimpleXMLProps() override;
+    static const plat::TClassInfo& StaticClass();
+    ~TDomSimpleXMLProps();
     TDomSimpleXMLProps(const TDomSimpleXMLProps&) = delete;
     TDomSimpleXMLProps& operator=(const TDomSimpleXMLProps&) = delete;
 
@@ -282,7 +288,7 @@ public:
     // The value of ItemByNameOrCreate(Name, Default), or Default when there is none.
     std::string ValueOf(std::string_view Name, std::string_view Default = {});
 
-    virtual void Clear();
+    void Clear();
     inline TDomSimpleXMLElem* Parent() const; // below TDomSimpleXMLElem
 
 private:

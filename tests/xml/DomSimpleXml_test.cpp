@@ -241,6 +241,8 @@ TEST(DomSimpleXmlTree, AttributeListsBelongToTheirElement) {
     for (TDomSimpleXMLElem* e : elements) {
         SCOPED_TRACE(e->ClassName());
         EXPECT_EQ(e->Properties().Parent(), e);
+        EXPECT_EQ(e->Properties().ClassName(), "TDomSimpleXMLProps");
+        EXPECT_TRUE(e->Properties().Is<TObject>());
         e->Properties().Add("z", "9");
         EXPECT_EQ(e->Properties().ItemByName("z")->Parent()->Parent(), e);
     }
