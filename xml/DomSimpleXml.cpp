@@ -17,7 +17,7 @@ namespace xml {
 
 PLAT_CLASS_INFO(TDomSimpleXMLProp, TObject)
 static_assert(sizeof(TDomSimpleXMLProp) == 16, "a large document holds a great many attributes");
-static_assert(sizeof(TDomSimpleXMLElemClassic) == 64, "a large document holds a great many elements");
+static_assert(sizeof(TDomSimpleXMLElemClassic) == 56, "a large document holds a great many elements");
 PLAT_CLASS_INFO(TDomSimpleXMLProps, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElem, TObject)
 PLAT_CLASS_INFO(TDomSimpleXMLElemClassic, TDomSimpleXMLElem)
@@ -71,28 +71,65 @@ TDomPool::~TDomPool() {
         std::free(block);
 }
 
-void TDomPool::NewBlock(TRegion& region, size_t size) {
-    const size_t blockSize = size > FNextBlock ? size : FNextBlock;
+char* TDomPool::NewBlock(size_t size, size_t alignment) {
     FBlocks.reserve(FBlocks.size() + 1); // so that keeping the block cannot fail
-    void* memory = std::malloc(blockSize);
+    void* memory = nullptr;
+    if (alignment <= alignof(std::max_align_t))
+        memory = std::malloc(size);
+    else if (::posix_memalign(&memory, alignment, size) != 0)
+        memory = nullptr;
     if (!memory)
         throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
     // Large blocks may be backed by large pages: a big document is then first touched in a few
     // hundred steps rather than tens of thousands.
-    if (blockSize >= 2 * kHugePage) {
+    if (size >= 2 * kHugePage) {
         const auto start = reinterpret_cast<uintptr_t>(memory);
         const uintptr_t from = (start + kHugePage - 1) & ~(kHugePage - 1);
-        const uintptr_t to = (start + blockSize) & ~(kHugePage - 1);
+        const uintptr_t to = (start + size) & ~(kHugePage - 1);
         if (to > from)
             ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
     }
 #endif
     FBlocks.push_back(memory);
-    region.Current = static_cast<char*>(memory);
-    region.End = region.Current + blockSize;
+    return static_cast<char*>(memory);
+}
+
+size_t TDomPool::GrowBlock() {
+    const size_t size = FNextBlock;
     if (FNextBlock < kLargestBlock)
         FNextBlock *= 2;
+    return size;
+}
+
+void TDomPool::NextSegment() {
+    if (FObjects.End == FObjectsEnd) {
+        const size_t size = GrowBlock();
+        FObjects.End = NewBlock(size, kSegment);
+        FObjectsEnd = FObjects.End + size;
+    }
+    char* segment = FObjects.End;
+    *reinterpret_cast<TDomPool**>(segment) = this;
+    FObjects.Current = segment + sizeof(TDomPool*);
+    FObjects.End = segment + kSegment;
+}
+
+void* TDomPool::AllocateBeyond(size_t size) {
+    if (size <= kSegmentRoom) {
+        NextSegment();
+        return Allocate(size);
+    }
+    // A block of its own, led by the word of a segment; the current segment stays open for the
+    // small objects that follow.
+    char* block = NewBlock(sizeof(TDomPool*) + size, kSegment);
+    *reinterpret_cast<TDomPool**>(block) = this;
+    return block + sizeof(TDomPool*);
+}
+
+void TDomPool::NewTextBlock(size_t size) {
+    const size_t blockSize = std::max(size, GrowBlock());
+    FTexts.Current = NewBlock(blockSize, 1);
+    FTexts.End = FTexts.Current + blockSize;
 }
 
 // --- TDomString -----------------------------------------------------------------------------------------
@@ -319,23 +356,29 @@ std::string TDomSimpleXMLProps::ValueOf(std::string_view name, std::string_view 
 // --- TDomSimpleXMLElem ---------------------------------------------------------------------------------
 
 void* TDomSimpleXMLElem::operator new(size_t size) {
-    void* raw = ::operator new(size + kElementHeader);
-    *static_cast<TDomPool**>(raw) = nullptr;
-    return static_cast<char*>(raw) + kElementHeader;
+    // A mark left by a pool allocation whose element was never made must not reach this one.
+    tMadeInPool = nullptr;
+    return ::operator new(size);
+}
+
+void TDomSimpleXMLElem::operator delete(TDomSimpleXMLElem* e, std::destroying_delete_t) {
+    if (!e)
+        return;
+    // Where the memory came from is known only while the element lives.
+    TDomPool* pool = e->FValue.Spare() & kInPool ? TDomPool::Of(e) : nullptr;
+    e->~TDomSimpleXMLElem();
+    if (pool)
+        pool->Release();
+    else
+        ::operator delete(e);
 }
 
 void TDomSimpleXMLElem::operator delete(void* memory) {
-    if (!memory)
-        return;
-    char* raw = static_cast<char*>(memory) - kElementHeader;
-    if (TDomPool* pool = *reinterpret_cast<TDomPool**>(raw))
-        pool->Release();
-    else
-        ::operator delete(raw);
+    ::operator delete(memory);
 }
 
-void TDomSimpleXMLElem::operator delete(void* memory, TDomPool*) {
-    operator delete(memory);
+void TDomSimpleXMLElem::operator delete(void*, TDomPool* pool) {
+    pool->Release();
 }
 
 TDomSimpleXMLElem::~TDomSimpleXMLElem() {
@@ -366,7 +409,7 @@ void TDomSimpleXMLElem::FreeChildren() {
         const size_t n = list.size();
         for (size_t i = 0; i < n; ++i) {
             if (i + kAhead < n)
-                __builtin_prefetch(reinterpret_cast<char*>(list[i + kAhead]) - kElementHeader);
+                __builtin_prefetch(list[i + kAhead]);
             if (i + kAhead / 2 < n)
                 __builtin_prefetch(list[i + kAhead / 2]->FProps.FFirst);
             TDomSimpleXMLElem* e = list[i];

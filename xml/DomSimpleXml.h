@@ -12,6 +12,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -195,15 +196,20 @@ private:
 
 // --- Attributes -----------------------------------------------------------------------------------------
 
-// A document holds a great many attributes, so an attribute carries no table of virtual functions: it
-// is no TObject, but answers for its class as one does.
-class TDomSimpleXMLProp final {
+// Answers for the class T as a TObject does, for the parts of a document that exist a great many
+// times and so carry no table of virtual functions.
+template <class T> class TAnswersForClass {
+public:
+    const plat::TClassInfo& ClassType() const { return T::StaticClass(); }
+    std::string ClassName() const { return T::StaticClass().Name; }
+    bool InheritsFrom(const plat::TClassInfo& Class) const { return T::StaticClass().InheritsFrom(Class); }
+    template <class U> bool Is() const { return InheritsFrom(U::StaticClass()); }
+};
+
+// A document holds a great many attributes, so an attribute is no TObject.
+class TDomSimpleXMLProp final : public TAnswersForClass<TDomSimpleXMLProp> {
 public:
     static const plat::TClassInfo& StaticClass();
-    const plat::TClassInfo& ClassType() const { return StaticClass(); }
-    std::string ClassName() const { return StaticClass().Name; }
-    bool InheritsFrom(const plat::TClassInfo& Class) const { return StaticClass().InheritsFrom(Class); }
-    template <class T> bool Is() const { return InheritsFrom(T::StaticClass()); }
 
     std::string_view Name() const {
         const size_t nameSpace = NameSpaceSize();
@@ -256,11 +262,12 @@ private:
 
 // The attributes of one element, in the order added. Names may repeat; lookups find the first.
 // Attributes never move in memory once added, so pointers to them stay valid until Clear.
-// Attributes exist only inside such a list (see Add), and a list only inside its element.
-class TDomSimpleXMLProps : public TObject {
-    PLAT_CLASS(TDomSimpleXMLProps)
+// Attributes exist only inside such a list (see Add), and a list only inside its element; as every
+// element holds one, a list is no TObject.
+class TDomSimpleXMLProps final : public TAnswersForClass<TDomSimpleXMLProps> {
 public:
-    ~TDomSimpleXMLProps() override;
+    static const plat::TClassInfo& StaticClass();
+    ~TDomSimpleXMLProps();
     TDomSimpleXMLProps(const TDomSimpleXMLProps&) = delete;
     TDomSimpleXMLProps& operator=(const TDomSimpleXMLProps&) = delete;
 
@@ -281,7 +288,7 @@ public:
     // The value of ItemByNameOrCreate(Name, Default), or Default when there is none.
     std::string ValueOf(std::string_view Name, std::string_view Default = {});
 
-    virtual void Clear();
+    void Clear();
     inline TDomSimpleXMLElem* Parent() const; // below TDomSimpleXMLElem
 
 private:
@@ -385,10 +392,11 @@ public:
     // The child list the element sits in, or null.
     inline TDomSimpleXMLElems* Container() const; // below TDomSimpleXMLElems
 
-    // Elements live on the heap or in a parser's block (a header word before the object says which);
-    // delete works for both.
+    // Elements live on the heap or in a pool (a flag of the element says which); delete works for both.
     static void* operator new(size_t Size);
     static inline void* operator new(size_t Size, TDomPool* Pool); // in DomSimpleXmlPool.h
+    static void operator delete(TDomSimpleXMLElem* Element, std::destroying_delete_t);
+    // For a constructor that fails.
     static void operator delete(void* Memory);
     static void operator delete(void* Memory, TDomPool* Pool);
 
@@ -396,7 +404,12 @@ protected:
     enum class TKind : uint8_t { Classic, Text, Comment, CData, Header, DocType, Sheet };
     // Name empty; the document is taken over from the parent.
     TDomSimpleXMLElem(TDomSimpleXMLElem* AParent, TKind Kind) : FParent(AParent) {
-        FValue.SetSpare(static_cast<uint16_t>(Kind));
+        uint16_t flags = static_cast<uint16_t>(Kind);
+        if (tMadeInPool == this) {
+            flags |= kInPool;
+            tMadeInPool = nullptr;
+        }
+        FValue.SetSpare(flags);
     }
     // Copies this node's own data (not its children) from Source.
     virtual void AssignData(const TDomSimpleXMLElem& Source);
@@ -433,8 +446,13 @@ private:
         kOwnedByDocument = 8,
         kKeyed = 16,
         kDocumentRoot = 32,
-        kInParentList = 64
+        kInParentList = 64,
+        kInPool = 128 // the memory came from operator new(Size, Pool)
     };
+    // The memory the pool's operator new handed out last: the constructor, which runs next, tells by
+    // it that its element lies in a pool (a mark written into the memory itself would be dead before
+    // the constructor runs). Per thread, as documents may be loaded on several threads at once.
+    static inline thread_local void* tMadeInPool __attribute__((tls_model("initial-exec"))) = nullptr;
     TKind Kind() const { return static_cast<TKind>(FValue.Spare() & kKindBits); }
     // The root and the prolog items belong to their document and cannot be moved into a child list.
     bool OwnedByDocument() const { return FValue.Spare() & kOwnedByDocument; }

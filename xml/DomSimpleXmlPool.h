@@ -14,6 +14,13 @@ namespace xml {
 
 class TDomPool {
 public:
+    // Objects lie in segments of this size, each aligned to it and starting with a word that names
+    // its pool, so an object finds its pool from its own address: a document holds a great many
+    // elements, and none of them spends a word on it.
+    static constexpr size_t kSegment = size_t(64) << 10;
+    // The most Room may be asked for: a segment less its word.
+    static constexpr size_t kSegmentRoom = kSegment - sizeof(void*);
+
     TDomPool() = default;
     TDomPool(const TDomPool&) = delete;
     TDomPool& operator=(const TDomPool&) = delete;
@@ -25,20 +32,40 @@ public:
             delete this;
     }
 
-    // Memory for an object: eight-byte aligned.
-    void* Allocate(size_t size) { return FObjects.Allocate(size, *this); }
+    // The pool of an object Allocate made, for as long as the pool lives.
+    static TDomPool* Of(const void* object) {
+        return *reinterpret_cast<TDomPool* const*>(reinterpret_cast<uintptr_t>(object) &
+                                                   ~uintptr_t(kSegment - 1));
+    }
+
+    // Memory for an object: eight-byte aligned; one larger than a segment gets a block of its own.
+    void* Allocate(size_t size) {
+        size = (size + 7) & ~size_t(7);
+        if (FObjects.Free() < size)
+            return AllocateBeyond(size);
+        void* p = FObjects.Current;
+        FObjects.Current += size;
+        return p;
+    }
     // Memory for text bytes. Texts come from blocks of their own, so a text can be made while objects
     // are being made in the free room of the object blocks (see Room).
-    char* AllocateText(size_t size) { return static_cast<char*>(FTexts.Allocate(size, *this)); }
-    // The free memory at the end of the current object block, at least Size bytes of it, without
-    // taking it: a caller that fills it piece by piece, not knowing yet how much it needs, then takes
-    // what it used with Take. No other object may be allocated in between.
+    char* AllocateText(size_t size) {
+        size = (size + 7) & ~size_t(7);
+        if (FTexts.Free() < size)
+            NewTextBlock(size);
+        char* p = FTexts.Current;
+        FTexts.Current += size;
+        return p;
+    }
+    // The free memory at the end of the current segment, at least Size (up to kSegmentRoom) bytes of
+    // it, without taking it: a caller that fills it piece by piece, not knowing yet how much it needs,
+    // then takes what it used with Take. No other object may be allocated in between.
     char* Room(size_t size) {
         if (FObjects.Free() < size)
-            NewBlock(FObjects, size);
+            NextSegment();
         return FObjects.Current;
     }
-    // The bytes Room may hand out without starting a block.
+    // The bytes Room may hand out without starting a segment.
     size_t RoomSize() const { return FObjects.Free(); }
     void Take(size_t size) { FObjects.Current += (size + 7) & ~size_t(7); }
 
@@ -47,24 +74,24 @@ private:
         char* Current = nullptr;
         char* End = nullptr;
         size_t Free() const { return static_cast<size_t>(End - Current); }
-        void* Allocate(size_t size, TDomPool& pool) {
-            size = (size + 7) & ~size_t(7);
-            if (Free() < size)
-                pool.NewBlock(*this, size);
-            void* p = Current;
-            Current += size;
-            return p;
-        }
     };
 
     ~TDomPool();
-    void NewBlock(TRegion& region, size_t size);
+    void* AllocateBeyond(size_t size);
+    void NextSegment();
+    void NewTextBlock(size_t size);
+    // Memory of Size bytes, aligned to Alignment, freed with the pool.
+    char* NewBlock(size_t size, size_t alignment);
+    // The size of the next block; blocks grow, so that a small document takes little and a large one
+    // few blocks.
+    size_t GrowBlock();
 
     static constexpr size_t kLargestBlock = size_t(8) << 20;
     std::vector<void*> FBlocks;
-    TRegion FObjects;
+    TRegion FObjects;            // ends with the current segment
+    char* FObjectsEnd = nullptr; // of the current object block
     TRegion FTexts;
-    size_t FNextBlock = size_t(64) << 10;
+    size_t FNextBlock = kSegment;
     int64_t FReferences = 0;
 };
 
@@ -121,14 +148,11 @@ struct TDomSimpleXMLProps::TChunk {
 };
 static_assert(alignof(TDomSimpleXMLProps) > 1, "the lowest bit of a list's address marks the last chunk");
 
-// The word before an element that says where its memory came from.
-constexpr size_t kElementHeader = 8;
-
 inline void* TDomSimpleXMLElem::operator new(size_t size, TDomPool* pool) {
-    void* raw = pool->Allocate(size + kElementHeader);
-    *static_cast<TDomPool**>(raw) = pool;
+    void* memory = pool->Allocate(size);
     pool->AddRef();
-    return static_cast<char*>(raw) + kElementHeader;
+    tMadeInPool = memory;
+    return memory;
 }
 
 inline void TDomSimpleXMLElems::Append(TDomSimpleXMLElem* value) {

@@ -746,6 +746,123 @@ TEST(DomSimpleXmlParse, ParsedNodesOutliveTheirDocument) {
     EXPECT_EQ(copy.Properties().ValueOf("v"), "a value well beyond fifteen bytes & escaped");
 }
 
+// A parse spreads its elements over many blocks of the pool, each element finding its pool from its
+// own address; elements of every kind, from the pool and from the heap side by side, must go in any
+// order, also after moving into a document that outlives the parsed one. Faults show as wrong texts
+// here and as stale or leaked memory under the sanitizers.
+TEST(DomSimpleXmlParse, ParsedElementsAreFreedInAnyOrder) {
+    constexpr int kChildren = 4000;
+    constexpr int kWideAttributes = 6000; // more than a block's segment holds
+    std::string text = "<r>";
+    for (int i = 0; i < kChildren; ++i) {
+        const std::string n = std::to_string(i);
+        if (i % 97 == 5)
+            text += "<g i=\"" + n + "\"><c a=\"1\"/>mixed text, long enough<!-- a note --></g>";
+        else
+            text += "<p i=\"" + n + "\" X=\"" + n + ".5\" Y=\"a longer value " + n + "\"/>";
+    }
+    text += "<w";
+    for (int k = 0; k < kWideAttributes; ++k)
+        text += " a" + std::to_string(k) + "=\"" + std::to_string(k) + "\"";
+    text += "/></r>";
+
+    // The element at a position, checked against what was parsed there.
+    constexpr int kHeap = -1;
+    auto sound = [&](TDomSimpleXMLElem* e, int i) {
+        if (i == kHeap)
+            return e->Name() == "heap" && e->Value() == "a heap value, long enough";
+        if (i == kChildren)
+            return e->Name() == "w" && e->Properties().Count() == kWideAttributes &&
+                   e->Properties().Item(kWideAttributes - 1)->Value() == std::to_string(kWideAttributes - 1);
+        const std::string n = std::to_string(i);
+        if (e->Properties().ValueOf("i") != n)
+            return false;
+        if (e->Name() == "g")
+            return e->Items().Count() == 3 && e->Items().Item(1)->Value() == "mixed text, long enough" &&
+                   e->Items().Item(2)->Value() == " a note ";
+        return e->Name() == "p" && e->Properties().Item(2)->Value() == "a longer value " + n;
+    };
+    // Frees some of the children of the parsed root; answers the positions of those it left (kHeap
+    // for an element added later).
+    struct TCase {
+        const char* What;
+        std::function<std::vector<int>(TDomSimpleXMLElems& list)> Free;
+    };
+    auto all = [] {
+        std::vector<int> positions(kChildren + 1);
+        for (int i = 0; i <= kChildren; ++i)
+            positions[i] = i;
+        return positions;
+    };
+    const std::vector<TCase> cases = {
+        {"none", [&](TDomSimpleXMLElems&) { return all(); }},
+        {"front to back",
+         [](TDomSimpleXMLElems& list) {
+             while (list.Count() > 0)
+                 delete list.Item(0);
+             return std::vector<int>{};
+         }},
+        {"back to front",
+         [](TDomSimpleXMLElems& list) {
+             while (list.Count() > 0)
+                 delete list.Item(list.Count() - 1);
+             return std::vector<int>{};
+         }},
+        {"every other one, with heap elements among them",
+         [&](TDomSimpleXMLElems& list) {
+             std::vector<int> left;
+             for (int i = kChildren; i >= 0; --i) {
+                 if (i % 2 == 1)
+                     delete list.Item(i);
+                 else
+                     left.insert(left.begin(), i);
+             }
+             // Half of them go now, the others with the document.
+             for (int i = 0; i < 50; ++i)
+                 list.Add("heap", "a heap value, long enough");
+             for (int i = 49; i >= 0; i -= 2)
+                 delete list.Item(static_cast<int>(left.size()) + i);
+             left.resize(left.size() + 25, kHeap);
+             return left;
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto doc = Parse(text);
+        TDomSimpleXMLElems& list = doc->Root()->Items();
+        ASSERT_EQ(list.Count(), kChildren + 1);
+        const std::vector<int> left = c.Free(list);
+        ASSERT_EQ(list.Count(), static_cast<int>(left.size()));
+        int wrong = 0;
+        for (size_t k = 0; k < left.size(); ++k)
+            wrong += !sound(list.Item(static_cast<int>(k)), left[k]);
+        EXPECT_EQ(wrong, 0);
+    }
+
+    // Every third element moves into another document, among heap elements, and outlives the parsed
+    // one; the rest go with it, and the moved ones are freed from both ends towards the middle.
+    TDomSimpleXML target;
+    std::vector<int> moved;
+    {
+        auto doc = Parse(text);
+        TDomSimpleXMLElems& list = doc->Root()->Items();
+        for (int i = kChildren; i >= 0; i -= 3) {
+            target.Root()->Items().Add("heap", "a heap value, long enough");
+            target.Root()->Items().AddChild(list.Item(i));
+            moved.push_back(i);
+        }
+    }
+    TDomSimpleXMLElems& kept = target.Root()->Items();
+    ASSERT_EQ(kept.Count(), 2 * static_cast<int>(moved.size()));
+    int wrong = 0;
+    for (size_t k = 0; k < moved.size(); ++k)
+        wrong += !sound(kept.Item(static_cast<int>(2 * k)), kHeap) ||
+                 !sound(kept.Item(static_cast<int>(2 * k + 1)), moved[k]);
+    EXPECT_EQ(wrong, 0);
+    for (bool front = true; kept.Count() > 0; front = !front)
+        delete kept.Item(front ? 0 : kept.Count() - 1);
+}
+
 // The parser gives a large input (32 MiB or more) back while it reads it: every text it keeps, the names of
 // elements still open (short ones too) and a text that runs across the pages given back must survive it.
 TEST(DomSimpleXmlParse, LargeInputsKeepEveryTextAfterReading) {

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/Stream.h"
+#include "xml/DomSimpleXmlPool.h"
 
 using namespace xml;
 
@@ -240,6 +241,8 @@ TEST(DomSimpleXmlTree, AttributeListsBelongToTheirElement) {
     for (TDomSimpleXMLElem* e : elements) {
         SCOPED_TRACE(e->ClassName());
         EXPECT_EQ(e->Properties().Parent(), e);
+        EXPECT_EQ(e->Properties().ClassName(), "TDomSimpleXMLProps");
+        EXPECT_TRUE(e->Properties().Is<TObject>());
         e->Properties().Add("z", "9");
         EXPECT_EQ(e->Properties().ItemByName("z")->Parent()->Parent(), e);
     }
@@ -663,4 +666,43 @@ TEST(DomSimpleXmlTree, NodesBuiltInAPoolBehaveAsHeapNodes) {
     EXPECT_EQ(e->Properties().Item(2)->Value(), "an edited attribute value");
     EXPECT_EQ(e->Properties().ItemByName("added")->Value(), "after the build");
     EXPECT_NE(text(other).find("<renamedElement"), std::string::npos);
+}
+
+// An element or attribute chunk too large for one segment of a pool gets a block of its own; it must
+// still find its pool, and the small nodes made after it must too.
+TEST(DomSimpleXmlTree, PoolNodesLargerThanASegmentFindTheirPool) {
+    struct TWideElem final : TDomSimpleXMLElemClassic {
+        using TDomSimpleXMLElemClassic::TDomSimpleXMLElemClassic;
+        char Payload[3 * TDomPool::kSegment] = {};
+    };
+    constexpr int kAttributes = 10000; // the chunks double to beyond a segment
+    for (bool outlives : {false, true}) {
+        SCOPED_TRACE(outlives ? "the wide element outlives its document" : "the wide element goes first");
+        auto doc = std::make_unique<TDomSimpleXML>();
+        doc->UseBuildPool();
+        TDomSimpleXMLElems& list = doc->Root()->Items();
+        auto* wide = new (doc->BuildPool()) TWideElem(doc->Root());
+        list.AddChild(wide);
+        wide->Payload[sizeof wide->Payload - 1] = 'x';
+        for (int k = 0; k < kAttributes; ++k)
+            wide->Properties().Add("a" + std::to_string(k), "a value, long enough " + std::to_string(k));
+        for (int i = 0; i < 100; ++i)
+            list.Add("small", "a small element's value " + std::to_string(i));
+        TDomSimpleXML other;
+        TDomSimpleXMLElems& kept = other.Root()->Items();
+        kept.AddChild(list.Item(50));
+        if (outlives)
+            kept.AddChild(wide);
+        else
+            delete wide;
+        doc.reset();
+        ASSERT_EQ(kept.Count(), outlives ? 2 : 1);
+        EXPECT_EQ(kept.Item(0)->Value(), "a small element's value 49");
+        if (outlives) {
+            EXPECT_EQ(wide->Payload[sizeof wide->Payload - 1], 'x');
+            EXPECT_EQ(wide->Properties().Count(), kAttributes);
+            EXPECT_EQ(wide->Properties().Item(kAttributes - 1)->Value(),
+                      "a value, long enough " + std::to_string(kAttributes - 1));
+        }
+    }
 }
