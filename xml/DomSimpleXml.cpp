@@ -287,13 +287,6 @@ TDomSimpleXMLProp* TDomSimpleXMLProps::AppendEmpty(int reserve, TDomPool* pool) 
     return prop;
 }
 
-void TDomSimpleXMLProps::AdoptBehindElement(int count) {
-    Parent()->MarkChanged();
-    FCreated = true;
-    FBehind = static_cast<uint16_t>(count);
-    FCount += count;
-}
-
 TDomSimpleXMLProp* TDomSimpleXMLProps::Add(std::string_view name, std::string_view value) {
     // The chunk holds a reference to the pool, so the texts may live there too.
     TDomSimpleXML* doc = Parent()->GetSimpleXML();

@@ -318,8 +318,6 @@ private:
     // The attributes a parser made right behind the element (an ordinary one of its pool), saving a
     // chunk header for each of the many elements of a document; they come before those of the chunks.
     inline TDomSimpleXMLProp* BehindElement() const; // below TDomSimpleXMLElemClassic
-    // Takes the Count attributes the caller has made in place behind the element (see BehindElement).
-    void AdoptBehindElement(int Count);
 
     TChunk* FFirst = nullptr;
     int FCount = 0;

@@ -419,6 +419,15 @@ private:
     __attribute__((noinline)) void NextRun(TDomSimpleXMLProps& props, bool elementPool, TAttributeRun& run);
     void AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* first, TDomSimpleXMLProp* next,
                          bool elementPool);
+    // Hands the Count attributes made right behind an element of this parse to its list. The list is
+    // still being filled and marked by nobody, so there is no mark to clear (see MarkChanged); once per
+    // element, so not through a call.
+    void HandOverBehind(TDomSimpleXMLProps& props, size_t count) {
+        FPool->Take(count * sizeof(TDomSimpleXMLProp));
+        props.FCreated = true;
+        props.FBehind = static_cast<uint16_t>(count);
+        props.FCount += static_cast<int>(count);
+    }
     [[noreturn]] __attribute__((cold)) void FailInAttributes(const char* format, const char* at);
     TStartTag ParseStartTag(TOpenElement& open);
     TStartTag ParseTagRest(TOpenElement& open);
@@ -646,12 +655,7 @@ void TDomParser::AdoptAttributes(TDomSimpleXMLProps& props, TDomSimpleXMLProp* f
     if (next == first)
         return;
     if (first->Index() >= TDomSimpleXMLProp::kBehindElement) {
-        FPool->Take(static_cast<size_t>(next - first) * sizeof(TDomSimpleXMLProp));
-        // An element of this parse: the list it sits in is still being filled and marked by nobody,
-        // so there is no mark to clear (see MarkChanged); once per element, so not through a call.
-        props.FCreated = true;
-        props.FBehind = static_cast<uint16_t>(next - first);
-        props.FCount += static_cast<int>(next - first);
+        HandOverBehind(props, static_cast<size_t>(next - first));
         return;
     }
     using TChunk = TDomSimpleXMLProps::TChunk;
@@ -760,7 +764,10 @@ TDomParser::TUsualAttributes TDomParser::ReadUsualAttributes(TDomSimpleXMLProp* 
             p = close + 1;
         }
     } catch (...) {
-        // The list is found from its attributes behind the element.
+        // Not a scope guard: one here, constructed once per element, kept Next out of a register and
+        // made a load of a chart document 6 % longer (instructions counted). Only an allocation can
+        // fail in this loop; what was made is handed over, the list found from its attributes behind
+        // the element.
         if (next != first)
             AdoptAttributes(*first->Parent(), first, next, true);
         throw;
@@ -791,15 +798,8 @@ inline const char* TDomParser::ReadAttributes(TDomSimpleXMLProps& props, bool el
         p = usual.P;
         const char* end = p + (*p == ' ');
         if (*end == '/' || *end == '>') {
-            if (usual.Next != first) {
-                const auto count = static_cast<size_t>(usual.Next - first);
-                FPool->Take(count * sizeof(TDomSimpleXMLProp));
-                // An element of this parse: the list it sits in is still being filled and marked by
-                // nobody, so there is no mark to clear (see MarkChanged).
-                props.FCreated = true;
-                props.FBehind = static_cast<uint16_t>(count);
-                props.FCount += static_cast<int>(count);
-            }
+            if (usual.Next != first)
+                HandOverBehind(props, static_cast<size_t>(usual.Next - first));
             return end;
         }
         if (usual.Next != first)
@@ -821,89 +821,85 @@ const char* TDomParser::ParseOtherAttributes(TDomSimpleXMLProps& props, bool ele
     const unsigned initialFlags = !FDecoder || FPlainDecode ? 0 : 4;
     // The loops below stop at the NUL bytes behind the data (none of the classes holds NUL).
     const char* const end = FEnd;
-    try {
-        for (;;) {
-            char c = *p;
-            if (c == ' ')
+    // What was made is handed over however the list ends, also when an error or a decoder ends it.
+    plat::ScopeGuard handOver([&] { AdoptAttributes(props, run.First, run.Next, elementPool); });
+    for (;;) {
+        char c = *p;
+        if (c == ' ')
+            c = *++p;
+        if (!Is(c, cAttrName)) {
+            while (Is(c, cBlank))
                 c = *++p;
             if (!Is(c, cAttrName)) {
-                while (Is(c, cBlank))
-                    c = *++p;
-                if (!Is(c, cAttrName)) {
-                    if (p >= end || c == '/' || c == '>' || c == '?')
-                        break;
-                    FailInAttributes(kPropertyChar, p);
-                }
-            }
-            // The name; with colons in it, the part before the last one is the namespace.
-            const char* name = p;
-            size_t nameSpaceSize = 0;
-            do
-                ++p;
-            while (Is(*p, cAttrName));
-            while (*p == ':') {
-                nameSpaceSize = static_cast<size_t>(p - name);
-                name = ++p;
-                while (Is(*p, cAttrName))
-                    ++p;
-            }
-            const size_t nameSize = static_cast<size_t>(p - name);
-            char quote;
-            if (p[0] == '=' && (p[1] == '"' || p[1] == '\'')) {
-                quote = p[1]; // the usual name="value"
-                p += 2;
-            } else {
-                while (Is(*p, cBlank))
-                    ++p;
-                if (p >= end)
+                if (p >= end || c == '/' || c == '>' || c == '?')
                     break;
-                if (*p != '=')
-                    FailInAttributes(kPropertyChar, p);
-                ++p;
-                while (Is(*p, cBlank))
-                    ++p;
-                if (p >= end)
-                    break;
-                quote = *p;
-                if (quote != '"' && quote != '\'')
-                    FailInAttributes(kPropertyQuote, p);
-                ++p;
-            }
-            const char* value = p;
-            unsigned flags = initialFlags;
-            const char* close = quote == '"' ? FindQuote<'"'>(p, flags) : FindQuote<'\''>(p, flags);
-            if (!close) {
-                p = end;
-                break;
-            }
-            p = close + 1;
-            const size_t valueSize = static_cast<size_t>(close - value);
-            if (run.Next == run.Limit)
-                NextRun(props, elementPool, run);
-            auto* prop =
-                new (run.Next) TDomSimpleXMLProp(static_cast<uint32_t>(run.Next - run.First) + run.IndexBase);
-            ++run.Next;
-            // Names are ASCII; a namespace stands right before its name.
-            if (nameSpaceSize > 0) {
-                const size_t size = nameSpaceSize + 1 + nameSize;
-                Keep(prop->FName, name - 1 - nameSpaceSize, size);
-                prop->SetNameSpaceSize(nameSpaceSize);
-            } else {
-                Keep(prop->FName, name, nameSize);
-            }
-            if (flags == 0) {
-                Keep(prop->FValue, value, valueSize);
-            } else {
-                StoreScanned(prop->FValue, value, valueSize, flags & 3, true, true);
-                if (prop->FValue.Owned())
-                    props.FOwnsTexts = true;
+                FailInAttributes(kPropertyChar, p);
             }
         }
-    } catch (...) {
-        AdoptAttributes(props, run.First, run.Next, elementPool);
-        throw;
+        // The name; with colons in it, the part before the last one is the namespace.
+        const char* name = p;
+        size_t nameSpaceSize = 0;
+        do
+            ++p;
+        while (Is(*p, cAttrName));
+        while (*p == ':') {
+            nameSpaceSize = static_cast<size_t>(p - name);
+            name = ++p;
+            while (Is(*p, cAttrName))
+                ++p;
+        }
+        const size_t nameSize = static_cast<size_t>(p - name);
+        char quote;
+        if (p[0] == '=' && (p[1] == '"' || p[1] == '\'')) {
+            quote = p[1]; // the usual name="value"
+            p += 2;
+        } else {
+            while (Is(*p, cBlank))
+                ++p;
+            if (p >= end)
+                break;
+            if (*p != '=')
+                FailInAttributes(kPropertyChar, p);
+            ++p;
+            while (Is(*p, cBlank))
+                ++p;
+            if (p >= end)
+                break;
+            quote = *p;
+            if (quote != '"' && quote != '\'')
+                FailInAttributes(kPropertyQuote, p);
+            ++p;
+        }
+        const char* value = p;
+        unsigned flags = initialFlags;
+        const char* close = quote == '"' ? FindQuote<'"'>(p, flags) : FindQuote<'\''>(p, flags);
+        if (!close) {
+            p = end;
+            break;
+        }
+        p = close + 1;
+        const size_t valueSize = static_cast<size_t>(close - value);
+        if (run.Next == run.Limit)
+            NextRun(props, elementPool, run);
+        auto* prop =
+            new (run.Next) TDomSimpleXMLProp(static_cast<uint32_t>(run.Next - run.First) + run.IndexBase);
+        ++run.Next;
+        // Names are ASCII; a namespace stands right before its name.
+        if (nameSpaceSize > 0) {
+            const size_t size = nameSpaceSize + 1 + nameSize;
+            Keep(prop->FName, name - 1 - nameSpaceSize, size);
+            prop->SetNameSpaceSize(nameSpaceSize);
+        } else {
+            Keep(prop->FName, name, nameSize);
+        }
+        if (flags == 0) {
+            Keep(prop->FValue, value, valueSize);
+        } else {
+            StoreScanned(prop->FValue, value, valueSize, flags & 3, true, true);
+            if (prop->FValue.Owned())
+                props.FOwnsTexts = true;
+        }
     }
-    AdoptAttributes(props, run.First, run.Next, elementPool);
     return p;
 }
 
