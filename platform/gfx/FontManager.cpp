@@ -19,6 +19,7 @@
 
 #include "platform/gfx/FontMatchCache.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/SettingsPaths.h"
 #include "platform/rtl/StringUtils.h"
 
 namespace plat {
@@ -80,7 +81,7 @@ bool HasFamily(FcConfig* config, const char* family) {
 struct TFontManager::TImpl {
     FT_Library Library = nullptr;
     FcConfig* Config = nullptr;
-    TFontMatchCache Cache{TFontMatchCache::DefaultFileName()};
+    TFontMatchCache Cache{CacheFolder()};
     std::map<std::pair<std::string, int>, std::unique_ptr<TFace>> Faces;
     std::map<std::string, std::string> FamilyCache;
     // What fontconfig matched for a family, weight and slant: the match does not depend on the size,
@@ -131,7 +132,8 @@ struct TFontManager::TImpl {
             paths.push_back(ExcludeTrailingPathDelimiter(ExtractFilePath(paths[i])));
         addList(FcConfigGetConfigDirs(Config));
         addList(FcConfigGetFontDirs(Config));
-        const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+        const char* homeVariable = std::getenv("HOME");
+        const std::string home = homeVariable ? homeVariable : "";
         const char* configHome = std::getenv("XDG_CONFIG_HOME");
         const char* dataHome = std::getenv("XDG_DATA_HOME");
         const std::string userConfig = configHome && *configHome ? configHome : home + "/.config";

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 
 #include "platform/rtl/FileUtils.h"
-#include "platform/rtl/SettingsPaths.h"
 #include "platform/rtl/StringUtils.h"
 
 namespace plat {
@@ -60,8 +59,14 @@ uint64_t StableHash(const std::string& text) {
 
 } // namespace
 
-TFontMatchCache::TFontMatchCache(std::string FileName) : FFileName(std::move(FileName)) {
-    if (!FFileName.empty() && !Read()) {
+TFontMatchCache::TFontMatchCache(const std::string& Folder) : FEnvironment(EnvironmentLines()) {
+    if (Folder.empty())
+        return;
+    char name[40];
+    std::snprintf(name, sizeof name, "font-matches-%016llx",
+                  static_cast<unsigned long long>(StableHash(FEnvironment)));
+    FFileName = IncludeTrailingPathDelimiter(Folder) + name;
+    if (!Read()) {
         FSources.clear();
         FFamilies.clear();
         FMatches.clear();
@@ -76,14 +81,6 @@ std::string TFontMatchCache::EnvironmentLines() {
         lines += std::string("env\t") + name + (value ? "\t1\t" + std::string(value) : "\t0\t") + "\n";
     }
     return lines;
-}
-
-std::string TFontMatchCache::DefaultFileName() {
-    const std::string environment = EnvironmentLines();
-    char name[40];
-    std::snprintf(name, sizeof name, "font-matches-%016llx",
-                  static_cast<unsigned long long>(StableHash(environment)));
-    return CacheFolder() + name;
 }
 
 TFontMatchCache::TSource TFontMatchCache::StampOf(const std::string& Path) {
@@ -109,7 +106,7 @@ bool TFontMatchCache::Read() {
     } catch (const std::exception&) {
         return false;
     }
-    const std::string expected = std::string(kHeader) + "\n" + EnvironmentLines();
+    const std::string expected = std::string(kHeader) + "\n" + FEnvironment;
     if (text.compare(0, expected.size(), expected) != 0)
         return false;
     size_t at = expected.size();
@@ -202,7 +199,7 @@ void TFontMatchCache::SaveIfChanged() {
     if (!FChanged || FFileName.empty() || FSources.empty())
         return;
     FChanged = false;
-    std::string text = std::string(kHeader) + "\n" + EnvironmentLines();
+    std::string text = std::string(kHeader) + "\n" + FEnvironment;
     for (const TSource& s : FSources)
         text +=
             "source\t" + std::to_string(s.ModifiedNs) + "\t" + std::to_string(s.Size) + "\t" + s.Path + "\n";

@@ -26,9 +26,12 @@ struct TFontFileMatch {
 
 class TFontMatchCache {
 public:
-    // Reads FileName when what it was made from still holds; otherwise starts empty. An empty name
-    // keeps nothing between runs.
-    explicit TFontMatchCache(std::string FileName);
+    // The answers kept in Folder for this process's environment, read when what they were made from
+    // still holds; otherwise it starts empty. One file per environment, so that programs started with
+    // different font settings do not overwrite each other's answers. An empty Folder keeps nothing
+    // between runs.
+    explicit TFontMatchCache(const std::string& Folder);
+    const std::string& FileName() const { return FFileName; }
 
     std::optional<bool> HasFamily(const std::string& Family) const;
     std::optional<TFontFileMatch> Match(const std::string& Family, int Weight, bool Italic) const;
@@ -44,11 +47,6 @@ public:
     // that cannot be written is only a slower start: failures are swallowed.
     void SaveIfChanged();
 
-    // The file for this process's environment in the user's cache folder ($XDG_CACHE_HOME/lumetra, or
-    // ~/.cache/lumetra): one file per environment, so that programs started with different font
-    // settings do not overwrite each other's answers.
-    static std::string DefaultFileName();
-
 private:
     struct TSource {
         std::string Path;
@@ -60,6 +58,8 @@ private:
     static std::string EnvironmentLines();
     bool Read();
 
+    // What fontconfig's answers depend on besides the sources, as the file's first lines hold it.
+    std::string FEnvironment;
     std::string FFileName;
     std::vector<TSource> FSources;
     std::map<std::string, bool> FFamilies;

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/FontManager.h"
 #include "platform/rtl/ScopedEnv.h"
+#include "platform/rtl/SettingsPaths.h"
 #include "platform/rtl/TempFolder.h"
 
 using namespace plat;
@@ -42,6 +43,8 @@ protected:
     std::vector<std::string> Sources() const {
         return {Path("fonts.conf"), Path("fonts"), Path("conf.d")}; // the last one is missing
     }
+    // The file the answers of this environment are kept in.
+    std::string CacheFile() const { return TFontMatchCache(Path("cache")).FileName(); }
     void SaveAnswers() {
         TFontMatchCache cache(Path("cache"));
         cache.SetSources(Sources());
@@ -78,15 +81,13 @@ TEST_F(FontMatchCacheTest, AChangedSourceOrADamagedFileLeavesNoAnswer) {
         {"a missing folder made", [this] { std::filesystem::create_directory(Path("conf.d")); }},
         {"a configuration file removed", [this] { std::filesystem::remove(Path("fonts.conf")); }},
         {"the file cut short",
-         [this] {
-             std::filesystem::resize_file(Path("cache"), std::filesystem::file_size(Path("cache")) - 3);
-         }},
-        {"a line of unknown kind", [this] { std::ofstream(Path("cache"), std::ios::app) << "font\tx\n"; }},
+         [this] { std::filesystem::resize_file(CacheFile(), std::filesystem::file_size(CacheFile()) - 3); }},
+        {"a line of unknown kind", [this] { std::ofstream(CacheFile(), std::ios::app) << "font\tx\n"; }},
         {"a number that is none",
          [this] {
-             std::ofstream(Path("cache"), std::ios::app) << "match\t80\t0\tzero\t80\t0\tArial\t/a.ttf\n";
+             std::ofstream(CacheFile(), std::ios::app) << "match\t80\t0\tzero\t80\t0\tArial\t/a.ttf\n";
          }},
-        {"another file altogether", [this] { Write(Path("cache"), "[Settings]\nA=1\n"); }},
+        {"another file altogether", [this] { Write(CacheFile(), "[Settings]\nA=1\n"); }},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.What);
@@ -130,12 +131,12 @@ TEST_F(FontMatchCacheTest, NamesThatWouldBreakALineAreNotKept) {
 
 TEST_F(FontMatchCacheTest, AFolderThatCannotBeWrittenCostsOnlyTheCache) {
     Write(Path("blocker"), "a file where the cache folder would be");
-    TFontMatchCache cache(Path("blocker/lumetra/cache"));
+    TFontMatchCache cache(Path("blocker/lumetra"));
     cache.SetSources(Sources());
     cache.RememberFamily("Sans", true);
     cache.SaveIfChanged();
     EXPECT_EQ(cache.HasFamily("Sans"), std::optional<bool>(true));
-    EXPECT_EQ(TFontMatchCache(Path("blocker/lumetra/cache")).HasFamily("Sans"), std::nullopt);
+    EXPECT_EQ(TFontMatchCache(Path("blocker/lumetra")).HasFamily("Sans"), std::nullopt);
 }
 
 // The font manager of this process trusts a valid answer it finds (a family it maps Arial to, served by
@@ -156,10 +157,10 @@ TEST_F(FontMatchCacheTest, TheFontManagerUsesTheAnswersAndMendsThoseThatNoLonger
     FcPatternDestroy(match);
     ASSERT_NE(dejaVu.find("DejaVuSans"), std::string::npos) << dejaVu;
 
-    const std::string fileName = TFontMatchCache::DefaultFileName();
+    const std::string fileName = TFontMatchCache(CacheFolder()).FileName();
     ASSERT_EQ(fileName.rfind(Path("home-cache/lumetra/font-matches-"), 0), 0u) << fileName;
     {
-        TFontMatchCache seeded(fileName);
+        TFontMatchCache seeded(CacheFolder());
         seeded.SetSources({Path("fonts.conf")});
         seeded.RememberFamily("Liberation Sans", true);
         seeded.RememberMatch("Liberation Sans", FC_WEIGHT_REGULAR, false, {dejaVu, 0, FC_WEIGHT_REGULAR, 0});
@@ -175,7 +176,7 @@ TEST_F(FontMatchCacheTest, TheFontManagerUsesTheAnswersAndMendsThoseThatNoLonger
     EXPECT_EQ(TFontManager::Instance().Realize(font)->FamilyName, "Liberation Sans");
 
     const std::optional<TFontFileMatch> mended =
-        TFontMatchCache(fileName).Match("Liberation Sans", FC_WEIGHT_BOLD, false);
+        TFontMatchCache(CacheFolder()).Match("Liberation Sans", FC_WEIGHT_BOLD, false);
     ASSERT_TRUE(mended.has_value());
     EXPECT_NE(mended->File.find("LiberationSans-Bold"), std::string::npos) << mended->File;
 }
