@@ -47,10 +47,7 @@ struct TGifApi {
 
 // The library's functions, or the reason they cannot be had.
 const TGifApi& GifApi() {
-    static const TGifApi api;
-    if (!api.Library.Usable())
-        throw EInvalidGraphicOperation("GIF pictures need the GIF library: " + api.Library.Problem());
-    return api;
+    return LibraryApi<TGifApi, EInvalidGraphicOperation>("GIF pictures need the GIF library");
 }
 
 struct TSource {

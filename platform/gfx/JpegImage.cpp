@@ -55,10 +55,7 @@ struct TJpegApi {
 
 // The library's functions, or the reason they cannot be had.
 const TJpegApi& JpegApi() {
-    static const TJpegApi api;
-    if (!api.Library.Usable())
-        throw EInvalidGraphicOperation("JPEG pictures need the JPEG library: " + api.Library.Problem());
-    return api;
+    return LibraryApi<TJpegApi, EInvalidGraphicOperation>("JPEG pictures need the JPEG library");
 }
 
 struct TJpegError {

@@ -30,6 +30,15 @@ private:
     std::string FOpenError;
 };
 
+// The functions of a library, bound once on first use: TApi binds them from its member `Library`. Raises
+// TError with Need and the reason whenever the library cannot be used.
+template <class TApi, class TError> const TApi& LibraryApi(const char* Need) {
+    static const TApi api;
+    if (!api.Library.Usable())
+        throw TError(std::string(Need) + ": " + api.Library.Problem());
+    return api;
+}
+
 } // namespace plat
 
 // For a list of a library's functions X(name) X(name)...: PLAT_LIBRARY_POINTER declares a pointer of
