@@ -103,9 +103,10 @@ TEST_F(StatusBarStylerTest, TheSuiteStyleSelectsEachPreset) {
 TEST_F(StatusBarStylerTest, PresetsLeaveUnnamedColoursAsTheyWere) {
     TKvxOfficeStatusBarOfficeStyler styler(nullptr);
     styler.SetStyle(statusbar::psOffice2007Obsidian);
-    ASSERT_EQ(styler.PanelAppearanceLight()->TextColorHot(), 0xFFFFFF);
+    ASSERT_EQ(styler.PanelAppearanceLight()->TextColorHot(), 0x000000);
+    ASSERT_EQ(styler.PanelAppearanceLight()->TextColorDown(), 0xFFFFFF);
     styler.SetStyle(statusbar::psOffice2003Silver);
-    EXPECT_EQ(styler.PanelAppearanceLight()->TextColorHot(), 0xFFFFFF);
+    EXPECT_EQ(styler.PanelAppearanceLight()->TextColorHot(), 0x000000);
     EXPECT_EQ(styler.PanelAppearanceLight()->TextColorDown(), 0xFFFFFF);
 
     styler.PanelAppearanceDark()->SetTextColorHot(0x123456);
@@ -203,6 +204,40 @@ TEST_F(StatusBarStylerTest, ThemeAdaptationWithoutAColourSchemePicksWindowsXP) {
     EXPECT_EQ(styler.Style(), statusbar::psOffice2003Blue) << "takes effect after loading";
     styler.Loaded();
     EXPECT_EQ(styler.Style(), statusbar::psWindowsXP);
+}
+
+// A hot or pressed panel shows its caption on a pale yellow to orange face in every style; the caption
+// must stand out from each colour of that face, in the light panels and the dark ones.
+TEST(StatusBarOfficeStyler, HotAndPressedCaptionsStandOutOnTheirFaces) {
+    const auto luminance = [](TColor C) {
+        return (299 * (C & 0xFF) + 587 * ((C >> 8) & 0xFF) + 114 * ((C >> 16) & 0xFF)) / 1000;
+    };
+    TKvxOfficeStatusBarOfficeStyler styler(nullptr);
+    for (int s = 0; s <= statusbar::psOffice2007Silver; ++s) {
+        if (s == statusbar::psCustom)
+            continue;
+        styler.SetStyle(static_cast<TOfficeStatusBarStyle>(s));
+        for (const TVistaBackground* a : {styler.PanelAppearanceLight(), styler.PanelAppearanceDark()}) {
+            const struct {
+                TColor Text;
+                std::vector<TColor> Face;
+            } states[] = {
+                {a->TextColorHot(),
+                 {a->ColorHot(), a->ColorHotTo(), a->ColorMirrorHot(), a->ColorMirrorHotTo()}},
+                {a->TextColorDown(),
+                 {a->ColorDown(), a->ColorDownTo(), a->ColorMirrorDown(), a->ColorMirrorDownTo()}},
+            };
+            for (const auto& state : states)
+                for (const TColor c : state.Face) {
+                    if (c == clNone || IsSystemColor(c) || IsSystemColor(state.Text))
+                        continue;
+                    EXPECT_GE(std::abs(luminance(state.Text) - luminance(c)), 50)
+                        << kOfficeStatusBarStyleNames[s]
+                        << (a == styler.PanelAppearanceLight() ? ", light" : ", dark") << std::hex
+                        << ": text " << state.Text << " on " << c;
+                }
+        }
+    }
 }
 
 TEST_F(StatusBarStylerTest, PresetSheetPicture) {
