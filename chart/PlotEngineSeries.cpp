@@ -311,29 +311,61 @@ int TChartSeries::AddPoint(double X, double Y, const std::string& Label, TColor 
 
 namespace {
 
-// Whether no key of the run is beyond the next one in the list's order. Checked two keys at a time
-// without a branch per key, in chunks that can stop early: a frame of thousands of points is checked
-// on every frame add.
-template <bool Ascending> bool RunInOrder(std::span<const double> Keys) {
-    using V2 = double __attribute__((vector_size(16)));
+// Whether no key of the run is beyond the next one in the list's order. Checked a vector of keys at a
+// time without a branch per key, in chunks that can stop early: a frame of thousands of points is
+// checked on every frame add.
+template <bool Ascending, typename V>
+[[gnu::always_inline]] inline bool RunInOrderBy(std::span<const double> Keys) {
+    constexpr size_t lanes = sizeof(V) / sizeof(double);
     constexpr size_t chunk = 256;
     for (size_t start = 1; start < Keys.size(); start += chunk) {
         const size_t end = std::min(Keys.size(), start + chunk);
-        decltype(V2{} > V2{}) wrong = {};
+        decltype(V{} > V{}) wrong = {};
         size_t i = start;
-        for (; i + 2 <= end; i += 2) {
-            V2 before, key;
+        for (; i + lanes <= end; i += lanes) {
+            V before, key;
             std::memcpy(&before, &Keys[i - 1], sizeof before);
             std::memcpy(&key, &Keys[i], sizeof key);
             wrong |= Ascending ? before > key : before < key;
         }
-        bool any = wrong[0] != 0 || wrong[1] != 0;
+        bool any = false;
+        for (size_t l = 0; l < lanes; ++l)
+            any |= wrong[l] != 0;
         for (; i < end; ++i)
             any |= Ascending ? Keys[i - 1] > Keys[i] : Keys[i - 1] < Keys[i];
         if (any)
             return false;
     }
     return true;
+}
+
+// Two keys to a vector on every x86-64 machine, four with AVX, eight with AVX-512.
+using V2 = double __attribute__((vector_size(16)));
+template <bool Ascending> bool RunInOrderPlain(std::span<const double> Keys) {
+    return RunInOrderBy<Ascending, V2>(Keys);
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+using V4 = double __attribute__((vector_size(32)));
+using V8 = double __attribute__((vector_size(64)));
+template <bool Ascending> [[gnu::target("avx")]] bool RunInOrderAvx(std::span<const double> Keys) {
+    return RunInOrderBy<Ascending, V4>(Keys);
+}
+template <bool Ascending> [[gnu::target("avx512f")]] bool RunInOrderAvx512(std::span<const double> Keys) {
+    return RunInOrderBy<Ascending, V8>(Keys);
+}
+#endif
+
+template <bool Ascending> bool RunInOrder(std::span<const double> Keys) {
+#if defined(__x86_64__) || defined(__i386__)
+    static const bool avx512 = __builtin_cpu_supports("avx512f");
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx512)
+        return RunInOrderAvx512<Ascending>(Keys);
+    if (avx)
+        return RunInOrderAvx<Ascending>(Keys);
+#endif
+    return RunInOrderPlain<Ascending>(Keys);
 }
 
 // Whether AddPoint would put each key on the end of a list of that order whose last key is Last (none

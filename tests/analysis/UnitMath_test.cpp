@@ -160,11 +160,13 @@ TEST(MovingAverage, SmallWidthsCopy) {
 TEST(MovingAverage, MatchesPlainSumsExactly) {
     std::mt19937 gen(7);
     std::uniform_real_distribution<double> dist(-1000, 1000);
-    for (int n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 63, 64, 65, 100, 129, 4096}) {
+    // Past about 80 points the interior is summed in one pass through the data (windows up to 64
+    // points), the rest by blocks that may overlap it.
+    for (int n : {0, 1, 2, 3, 15, 16, 17, 31, 33, 63, 64, 65, 79, 80, 100, 129, 143, 144, 200, 1000, 4096}) {
         std::vector<double> y(static_cast<size_t>(n));
         for (double& v : y)
             v = dist(gen);
-        for (int w : {3, 5, 21, 31, 33, 201, 2001})
+        for (int w : {3, 5, 21, 31, 33, 57, 63, 65, 201, 2001})
             EXPECT_EQ(Average(y, w), NaiveMovingAverage(y, w)) << "n " << n << " w " << w;
     }
 }

@@ -208,11 +208,12 @@ TEST(SavGolFilter, MatchesPlainSumsExactly) {
         int Nl, Nr, M, Ld;
     };
     for (const TWindow w : {TWindow{2, 2, 2, 0}, TWindow{12, 12, 4, 0}, TWindow{16, 16, 4, 1},
-                            TWindow{4, 0, 1, 0}, TWindow{0, 3, 2, 0}, TWindow{30, 10, 5, 2}}) {
+                            TWindow{4, 0, 1, 0}, TWindow{0, 3, 2, 0}, TWindow{30, 10, 5, 2},
+                            TWindow{4, 3, 2, 0}, TWindow{31, 32, 4, 0}, TWindow{32, 32, 4, 0}}) {
         TDoubleArray c;
         const int np = w.Nl + w.Nr + 1;
         ASSERT_EQ(SavGolCoefficients(c, np, w.Nl, w.Nr, w.Ld, w.M), 0);
-        for (int n : {0, 1, 5, 16, 17, 24, 25, 26, 40, 41, 88, 89, 100, 152, 4096}) {
+        for (int n : {0, 1, 5, 16, 17, 24, 25, 26, 40, 41, 88, 89, 100, 152, 200, 1000, 4096}) {
             std::vector<double> y(static_cast<size_t>(n));
             for (double& v : y)
                 v = dist(gen);

@@ -167,9 +167,20 @@ TOutcome Fill(const TSetup& Setup, const TFrame& Frame, TWay Way) {
     return out;
 }
 
+// Keys 0, 1, 2, ... with one key changed: the order is checked many keys at a time, so a key out of
+// place must be seen wherever it falls in a long frame.
+std::vector<double> RampWith(size_t Size, size_t At, double Key) {
+    std::vector<double> x(Size);
+    for (size_t i = 0; i < Size; ++i)
+        x[i] = static_cast<double>(i);
+    x[At] = Key;
+    return x;
+}
+
 } // namespace
 
 TEST(SeriesAppendFrame, AtOnceEqualsPointByPoint) {
+    const std::vector<double> ys(600, 2.5);
     const TFrame frames[] = {
         {"empty", {}, {}},
         {"one point", {3}, {7}},
@@ -181,6 +192,10 @@ TEST(SeriesAppendFrame, AtOnceEqualsPointByPoint) {
         {"equal x", {2, 2, 2, 3, 3}, {1, 2, 3, 4, 5}},
         {"y longer than x", {0, 1}, {1, 2, 3}},
         {"frame of 2500 points", std::vector<double>(2500, 1.5), std::vector<double>(2500, -4)},
+        {"long frame, a key back in the middle", RampWith(600, 301, 100), ys},
+        {"long frame, a key back after a chunk", RampWith(600, 257, 255.5), ys},
+        {"long frame, the last key back", RampWith(600, 599, 597), ys},
+        {"long frame, not-a-number x late", RampWith(600, 333, kNaN), ys},
     };
     const TSetup setups[] = {
         {.Name = "empty series"},
