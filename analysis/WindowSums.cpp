@@ -1,5 +1,7 @@
 #include "analysis/WindowSums.h"
 
+#include "platform/rtl/CpuFeatures.h"
+
 #include <cstring>
 
 namespace analysis {
@@ -26,9 +28,7 @@ template <typename V, TKind Kind>
     for (int k = 0; k < Width; ++k) {
         const double* p = Y + k;
         if constexpr (Kind == TKind::WeightedSum) {
-            V w;
-            for (int l = 0; l < lanes; ++l)
-                w[l] = Weights[k];
+            const double w = Weights[k];
 #pragma GCC unroll 8
             for (int r = 0; r < Registers; ++r) {
                 V v;
@@ -45,12 +45,9 @@ template <typename V, TKind Kind>
         }
     }
     if constexpr (Kind == TKind::Mean) {
-        V d;
-        for (int l = 0; l < lanes; ++l)
-            d[l] = Width;
 #pragma GCC unroll 8
         for (int r = 0; r < Registers; ++r)
-            acc[r] /= d;
+            acc[r] /= static_cast<double>(Width);
     }
 #pragma GCC unroll 8
     for (int r = 0; r < Registers; ++r)
@@ -79,9 +76,6 @@ template <typename V, TKind Kind>
     const int blocks = groups * slots - a;
     if (blocks <= 0)
         return 0;
-    V d;
-    for (int l = 0; l < lanes; ++l)
-        d[l] = Width;
     V sum[slots] = {};
     for (int g = 0; g < groups; ++g) {
 #pragma GCC unroll 8
@@ -117,7 +111,7 @@ template <typename V, TKind Kind>
                     // Complete: the blocks before the first (chunk < a) summed nothing of use.
                     if (chunk >= a) {
                         if constexpr (Kind == TKind::Mean)
-                            s /= d;
+                            s /= static_cast<double>(Width);
                         std::memcpy(Out + lanes * (chunk - a), &s, sizeof s);
                     }
                     s = V{};
@@ -176,16 +170,6 @@ template <TKind Kind>
                                            double* Out) {
     Sums<V8, Kind>(Y, Count, Weights, Width, Out);
 }
-
-bool HaveAvx() {
-    static const bool avx = __builtin_cpu_supports("avx");
-    return avx;
-}
-
-bool HaveAvx512() {
-    static const bool avx512 = __builtin_cpu_supports("avx512f");
-    return avx512;
-}
 #endif
 
 template <TKind Kind>
@@ -193,11 +177,11 @@ void Dispatch(const double* Y, int Count, const double* Weights, int Width, doub
     if (Width < 1 || Width > Count)
         return;
 #if defined(__x86_64__) || defined(__i386__)
-    if (HaveAvx512()) {
+    if (plat::CpuHasAvx512()) {
         SumsAvx512<Kind>(Y, Count, Weights, Width, Out);
         return;
     }
-    if (HaveAvx()) {
+    if (plat::CpuHasAvx()) {
         SumsAvx<Kind>(Y, Count, Weights, Width, Out);
         return;
     }

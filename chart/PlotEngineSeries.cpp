@@ -8,6 +8,7 @@
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotEngineMarks.h"
 #include "chart/PlotEngineSeries.h"
+#include "platform/rtl/CpuFeatures.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -358,11 +359,9 @@ template <bool Ascending> [[gnu::target("avx512f")]] bool RunInOrderAvx512(std::
 
 template <bool Ascending> bool RunInOrder(std::span<const double> Keys) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx512 = __builtin_cpu_supports("avx512f");
-    static const bool avx = __builtin_cpu_supports("avx");
-    if (avx512)
+    if (plat::CpuHasAvx512())
         return RunInOrderAvx512<Ascending>(Keys);
-    if (avx)
+    if (plat::CpuHasAvx())
         return RunInOrderAvx<Ascending>(Keys);
 #endif
     return RunInOrderPlain<Ascending>(Keys);

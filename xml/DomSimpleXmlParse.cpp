@@ -703,75 +703,75 @@ void TDomParser::FailInAttributes(const char* format, const char* at) {
 TDomParser::TUsualAttributes TDomParser::ReadUsualAttributes(TDomSimpleXMLProp* first,
                                                              TDomSimpleXMLProp* limit, const char* p) {
     TDomSimpleXMLProp* next = first;
-    try {
-        while (next != limit) {
-            if (*p == ' ')
-                ++p;
-            const char* name = p;
-            if (!Is(*p, cAttrName))
-                break;
-            do
-                ++p;
-            while (Is(*p, cAttrName));
-            if (p[0] != '=' || p[1] != '"') {
-                p = name;
-                break;
-            }
-            const char* value = p + 2;
-            // The closing quote, with no NUL, "&" or byte from 0x80 before it.
-            const char* close = value;
-#if defined(__SSE2__)
-            unsigned quotes;
-            for (;;) {
-                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(close));
-                quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
-                // Their sign bits: set for bytes from 0x80 and for matches (all ones).
-                const auto odd = static_cast<unsigned>(
-                    _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
-                                                   _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
-                if (odd & (quotes - 1) & ~quotes) {
-                    quotes = 0;
-                    break;
-                }
-                if (quotes)
-                    break;
-                close += 16;
-            }
-            if (!quotes) {
-                p = name;
-                break;
-            }
-            close += __builtin_ctz(quotes);
-#else
-            while (*close != '"' && *close != 0 && !kClasses.Text[static_cast<unsigned char>(*close)])
-                ++close;
-            if (*close != '"') {
-                p = name;
-                break;
-            }
-#endif
-            // The place among the attributes behind the element: the low half of the index in the name's
-            // spare bytes, the high half in the value's.
-            static_assert((TDomSimpleXMLProp::kBehindElement & 0xFFFF) == 0);
-            const uint64_t nameWord =
-                TextWord(name, static_cast<size_t>(p - name), static_cast<uint16_t>(next - first));
-            const uint64_t valueWord = TextWord(value, static_cast<size_t>(close - value),
-                                                uint16_t(TDomSimpleXMLProp::kBehindElement >> 16));
-            TDomSimpleXMLProp* prop = new (next) TDomSimpleXMLProp(0);
-            SetWord(prop->FName, nameWord);
-            SetWord(prop->FValue, valueWord);
-            ++next;
-            p = close + 1;
+    // Only an allocation can fail in this loop: what was made is then handed over, the list found from
+    // its attributes behind the element. The guard reads a copy of Next taken once per attribute, so
+    // Next itself stays in a register.
+    TDomSimpleXMLProp* made = first;
+    plat::ScopeGuard handOver([&]() noexcept {
+        if (made != first)
+            HandOverBehind(*first->Parent(), static_cast<size_t>(made - first));
+    });
+    while (next != limit) {
+        made = next;
+        if (*p == ' ')
+            ++p;
+        const char* name = p;
+        if (!Is(*p, cAttrName))
+            break;
+        do
+            ++p;
+        while (Is(*p, cAttrName));
+        if (p[0] != '=' || p[1] != '"') {
+            p = name;
+            break;
         }
-    } catch (...) {
-        // Not a scope guard: one here, constructed once per element, kept Next out of a register and
-        // made a load of a chart document 6 % longer (instructions counted). Only an allocation can
-        // fail in this loop; what was made is handed over, the list found from its attributes behind
-        // the element.
-        if (next != first)
-            AdoptAttributes(*first->Parent(), first, next, true);
-        throw;
+        const char* value = p + 2;
+        // The closing quote, with no NUL, "&" or byte from 0x80 before it.
+        const char* close = value;
+#if defined(__SSE2__)
+        unsigned quotes;
+        for (;;) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(close));
+            quotes = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_set1_epi8('"'))));
+            // Their sign bits: set for bytes from 0x80 and for matches (all ones).
+            const auto odd = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_or_si128(v, _mm_cmpeq_epi8(v, _mm_set1_epi8('&'))),
+                                               _mm_cmpeq_epi8(v, _mm_setzero_si128()))));
+            if (odd & (quotes - 1) & ~quotes) {
+                quotes = 0;
+                break;
+            }
+            if (quotes)
+                break;
+            close += 16;
+        }
+        if (!quotes) {
+            p = name;
+            break;
+        }
+        close += __builtin_ctz(quotes);
+#else
+        while (*close != '"' && *close != 0 && !kClasses.Text[static_cast<unsigned char>(*close)])
+            ++close;
+        if (*close != '"') {
+            p = name;
+            break;
+        }
+#endif
+        // The place among the attributes behind the element: the low half of the index in the name's
+        // spare bytes, the high half in the value's.
+        static_assert((TDomSimpleXMLProp::kBehindElement & 0xFFFF) == 0);
+        const uint64_t nameWord =
+            TextWord(name, static_cast<size_t>(p - name), static_cast<uint16_t>(next - first));
+        const uint64_t valueWord = TextWord(value, static_cast<size_t>(close - value),
+                                            uint16_t(TDomSimpleXMLProp::kBehindElement >> 16));
+        TDomSimpleXMLProp* prop = new (next) TDomSimpleXMLProp(0);
+        SetWord(prop->FName, nameWord);
+        SetWord(prop->FValue, valueWord);
+        ++next;
+        p = close + 1;
     }
+    handOver.Dismiss();
     return {p, next};
 }
 

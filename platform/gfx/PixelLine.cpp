@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Region.h"
+#include "platform/rtl/CpuFeatures.h"
 
 namespace plat {
 
@@ -69,8 +70,7 @@ void DashedRowKeepAlpha(uint32_t* p, int64_t n, uint64_t bits, int period, uint3
 
 void FillKeepAlphaWide(uint32_t* p, size_t n, uint32_t rgb) {
 #if defined(__x86_64__) || defined(__i386__)
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2) {
+    if (CpuHasAvx2()) {
         FillKeepAlphaAvx2(p, n, rgb);
         return;
     }

@@ -15,8 +15,10 @@ namespace plat {
 // report, and a second one in flight would end the process. On a normal exit it propagates.
 template <class F> class ScopeGuard {
 public:
+    // An action that cannot throw needs no count of the exceptions in flight: asking for it is a call
+    // into the runtime, which a guard made once per element of a large document pays for visibly.
     explicit ScopeGuard(F action) noexcept(std::is_nothrow_move_constructible_v<F>)
-        : FAction(std::move(action)), FUncaught(std::uncaught_exceptions()) {}
+        : FAction(std::move(action)), FUncaught(kNothrow ? 0 : std::uncaught_exceptions()) {}
     ScopeGuard(ScopeGuard&& Other) noexcept(std::is_nothrow_move_constructible_v<F>)
         : FAction(std::move(Other.FAction)), FUncaught(Other.FUncaught),
           FActive(std::exchange(Other.FActive, false)) {}
@@ -28,7 +30,9 @@ public:
         if (!FActive)
             return;
         FActive = false;
-        if (std::uncaught_exceptions() > FUncaught) {
+        if constexpr (kNothrow) {
+            FAction();
+        } else if (std::uncaught_exceptions() > FUncaught) {
             try {
                 FAction();
             } catch (...) {
@@ -44,6 +48,7 @@ public:
     bool Active() const noexcept { return FActive; }
 
 private:
+    static constexpr bool kNothrow = std::is_nothrow_invocable_v<F&>;
     F FAction;
     int FUncaught;
     bool FActive = true;

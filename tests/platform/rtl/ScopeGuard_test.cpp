@@ -4,30 +4,36 @@
 
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 using namespace plat;
 
-TEST(ScopeGuardTest, RunsOnceOnEveryExitUnlessDismissed) {
+namespace {
+
+// Actions that cannot throw take a shorter way through the guard; both ways must behave alike.
+template <bool Nothrow> void ExpectRunsOnceOnEveryExitUnlessDismissed() {
     int runs = 0;
+    auto count = [&]() noexcept(Nothrow) { ++runs; };
+    static_assert(std::is_nothrow_invocable_v<decltype(count)&> == Nothrow);
     {
-        ScopeGuard guard([&] { ++runs; });
+        ScopeGuard guard(count);
     }
     EXPECT_EQ(runs, 1);
     EXPECT_THROW(
         {
-            ScopeGuard guard([&] { ++runs; });
+            ScopeGuard guard(count);
             throw std::runtime_error("x");
         },
         std::runtime_error);
     EXPECT_EQ(runs, 2);
     {
-        ScopeGuard guard([&] { ++runs; });
+        ScopeGuard guard(count);
         guard.Dismiss();
     }
     EXPECT_EQ(runs, 2);
     // Moving hands the duty on: the action runs once, when the last owner ends.
-    auto make = [&] { return ScopeGuard([&] { ++runs; }); };
+    auto make = [&] { return ScopeGuard(count); };
     {
         auto outer = make();
         auto moved = std::move(outer);
@@ -35,6 +41,13 @@ TEST(ScopeGuardTest, RunsOnceOnEveryExitUnlessDismissed) {
         EXPECT_EQ(runs, 2);
     }
     EXPECT_EQ(runs, 3);
+}
+
+} // namespace
+
+TEST(ScopeGuardTest, RunsOnceOnEveryExitUnlessDismissed) {
+    ExpectRunsOnceOnEveryExitUnlessDismissed<false>();
+    ExpectRunsOnceOnEveryExitUnlessDismissed<true>();
 }
 
 TEST(ScopeGuardTest, AFailingActionNeverHidesTheExceptionAlreadyUnwinding) {
