@@ -20,9 +20,9 @@ std::function<void(TCustomChart* Chart)> PlotNewChartHook;
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TChart::StaticClass()); }
-} registrar;
+struct TChartRegistrar {
+    TChartRegistrar() { RegisterClass(TChart::StaticClass()); }
+} chartRegistrar;
 } // namespace
 
 // --- Construction -----------------------------------------------------------------------------------

@@ -68,7 +68,7 @@ TRect BoundsOfPoints(const TPoint* Points, int Count) {
     return r;
 }
 
-std::vector<std::string> LinesOf(const TStrings& Text) {
+std::vector<std::string> WallTextLines(const TStrings& Text) {
     std::vector<std::string> lines;
     lines.reserve(Text.Count());
     for (int i = 0; i < Text.Count(); ++i)
@@ -280,7 +280,7 @@ void TChartTitle::DrawTitle() {
     canvas.UseFont(Font());
     canvas.SetTextAlign(TA_LEFT | TA_TOP);
     const int lh = canvas.FontHeight();
-    const std::vector<std::string> lines = LinesOf(*FText);
+    const std::vector<std::string> lines = WallTextLines(*FText);
     const int n = static_cast<int>(lines.size());
     if (FOnTop || custom)
         r.Bottom = r.Top + n * lh;

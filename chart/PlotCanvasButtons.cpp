@@ -28,12 +28,12 @@ PLAT_PROPERTIES(TComboFlat) {
 }
 
 namespace {
-struct TRegistrar {
-    TRegistrar() {
+struct TPlotCanvasButtonsRegistrar {
+    TPlotCanvasButtonsRegistrar() {
         RegisterClasses(
             {&TPlotButton::StaticClass(), &TButtonColor::StaticClass(), &TComboFlat::StaticClass()});
     }
-} registrar;
+} plotCanvasButtonsRegistrar;
 } // namespace
 
 // ---- TPlotButton -----------------------------------------------------------------------------------------

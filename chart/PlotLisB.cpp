@@ -46,9 +46,9 @@ PLAT_PROPERTIES(TChartListBox) {
 }
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TChartListBox::StaticClass()); }
-} registrar;
+struct TPlotLisBRegistrar {
+    TPlotLisBRegistrar() { plat::RegisterClass(TChartListBox::StaticClass()); }
+} plotLisBRegistrar;
 } // namespace
 
 TChartListBoxGalleryHook ChartListBoxGalleryHook;

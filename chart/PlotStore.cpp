@@ -20,10 +20,10 @@ namespace {
 
 constexpr uint8_t Header[4] = {0x60, 0x30, 0x40, 0x01};
 
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClasses({&TChartChart::StaticClass(), &TODBCChart::StaticClass()}); }
-    ~TRegistrar() { plat::UnRegisterClasses({&TChartChart::StaticClass(), &TODBCChart::StaticClass()}); }
-} registrar;
+struct TPlotStoreRegistrar {
+    TPlotStoreRegistrar() { plat::RegisterClasses({&TChartChart::StaticClass(), &TODBCChart::StaticClass()}); }
+    ~TPlotStoreRegistrar() { plat::UnRegisterClasses({&TChartChart::StaticClass(), &TODBCChart::StaticClass()}); }
+} plotStoreRegistrar;
 
 // The first bytes of the stream, fewer at its end; the position is kept.
 size_t PeekBytes(plat::TStream& Stream, uint8_t* Bytes, size_t Count) {

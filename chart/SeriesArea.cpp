@@ -18,12 +18,12 @@ PLAT_CLASS_INFO(THorizAreaGradient, TPlotGradient)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() {
+struct TSeriesAreaRegistrar {
+    TSeriesAreaRegistrar() {
         plat::RegisterClass(TAreaSeries::StaticClass());
         plat::RegisterClass(THorizAreaSeries::StaticClass());
     }
-} registrar;
+} seriesAreaRegistrar;
 
 } // namespace
 

@@ -16,9 +16,9 @@ PLAT_CLASS_INFO_CREATABLE(TArrowSeries, TPointSeries)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TArrowSeries::StaticClass()); }
-} registrar;
+struct TSeriesArrowRegistrar {
+    TSeriesArrowRegistrar() { plat::RegisterClass(TArrowSeries::StaticClass()); }
+} seriesArrowRegistrar;
 
 } // namespace
 

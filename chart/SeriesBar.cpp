@@ -37,12 +37,12 @@ static_assert(std::size(kMultiBarNames) == mbSelfStack + 1);
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() {
+struct TSeriesBarRegistrar {
+    TSeriesBarRegistrar() {
         plat::RegisterClass(TBarSeries::StaticClass());
         plat::RegisterClass(THorizBarSeries::StaticClass());
     }
-} registrar;
+} seriesBarRegistrar;
 
 // One class is an instance of the other's.
 bool SameClassFamily(const plat::TObject* A, const plat::TObject* B) {

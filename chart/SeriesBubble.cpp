@@ -17,9 +17,9 @@ PLAT_CLASS_INFO_CREATABLE(TBubbleSeries, TPointSeries)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TBubbleSeries::StaticClass()); }
-} registrar;
+struct TSeriesBubbleRegistrar {
+    TSeriesBubbleRegistrar() { plat::RegisterClass(TBubbleSeries::StaticClass()); }
+} seriesBubbleRegistrar;
 
 } // namespace
 

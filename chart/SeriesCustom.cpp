@@ -18,7 +18,7 @@ PLAT_CLASS_INFO(TCustomSeries, TCustomLineSeries)
 namespace {
 
 // One class is an instance of the other's.
-bool SameClassFamily(const plat::TObject* A, const plat::TObject* B) {
+bool SameSeriesFamily(const plat::TObject* A, const plat::TObject* B) {
     return A->InheritsFrom(B->ClassType()) || B->InheritsFrom(A->ClassType());
 }
 
@@ -148,7 +148,7 @@ void TCustomSeries::FindStack() {
         TChartSeries* s = chart->SeriesAt(i);
         if (s == this)
             below = false;
-        if (!s->Active() || !SameClassFamily(s, this))
+        if (!s->Active() || !SameSeriesFamily(s, this))
             continue;
         FStackAll.push_back(s);
         if (below)

@@ -17,9 +17,9 @@ PLAT_CLASS_INFO_CREATABLE(TGanttSeries, TPointSeries)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TGanttSeries::StaticClass()); }
-} registrar;
+struct TSeriesGanttRegistrar {
+    TSeriesGanttRegistrar() { plat::RegisterClass(TGanttSeries::StaticClass()); }
+} seriesGanttRegistrar;
 
 } // namespace
 

@@ -22,13 +22,13 @@ PLAT_CLASS_INFO_CREATABLE(THorizLineSeries, TLineSeries)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() {
+struct TSeriesLineRegistrar {
+    TSeriesLineRegistrar() {
         plat::RegisterClass(TLineSeries::StaticClass());
         plat::RegisterClass(THorizLineSeries::StaticClass());
         plat::RegisterClass(TFastLineSeries::StaticClass());
     }
-} registrar;
+} seriesLineRegistrar;
 
 } // namespace
 

@@ -42,9 +42,9 @@ const std::string* const kPieSampleLabels[] = {&ChartTextPieSampleCars,   &Chart
                                                &ChartTextPieSampleLamps,  &ChartTextPieSampleKeyboards,
                                                &ChartTextPieSampleBikes,  &ChartTextPieSampleChairs};
 
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TPieSeries::StaticClass()); }
-} registrar;
+struct TSeriesPieRegistrar {
+    TSeriesPieRegistrar() { plat::RegisterClass(TPieSeries::StaticClass()); }
+} seriesPieRegistrar;
 
 } // namespace
 

@@ -13,9 +13,9 @@ PLAT_CLASS_INFO_CREATABLE(TPointSeries, TCustomSeries)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TPointSeries::StaticClass()); }
-} registrar;
+struct TSeriesPointRegistrar {
+    TSeriesPointRegistrar() { plat::RegisterClass(TPointSeries::StaticClass()); }
+} seriesPointRegistrar;
 
 } // namespace
 

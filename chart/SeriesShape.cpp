@@ -18,9 +18,9 @@ PLAT_CLASS_INFO_CREATABLE(TChartShape, TChartSeries)
 namespace {
 
 // Layouts name their series by class.
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TChartShape::StaticClass()); }
-} registrar;
+struct TSeriesShapeRegistrar {
+    TSeriesShapeRegistrar() { plat::RegisterClass(TChartShape::StaticClass()); }
+} seriesShapeRegistrar;
 
 const char* const kChartShapeStyleNames[] = {
     "chasRectangle",      "chasCircle", "chasVertLine", "chasHorizLine",    "chasTriangle",

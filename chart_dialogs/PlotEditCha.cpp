@@ -56,7 +56,7 @@ PLAT_CLASS_INFO_CREATABLE(TChartEditForm, TForm)
 namespace {
 
 // Series style flags the series list's buttons respect.
-constexpr TChartSeriesStyle kStyleTemplate = 1 << 0;
+constexpr TChartSeriesStyle kChartStyleTemplate = 1 << 0;
 constexpr TChartSeriesStyle kStyleDenyChangeType = 1 << 1;
 constexpr TChartSeriesStyle kStyleDenyDelete = 1 << 2;
 constexpr TChartSeriesStyle kStyleDenyClone = 1 << 3;
@@ -572,7 +572,7 @@ void TChartEditForm::LBSeriesRefreshButtons(TObject*) {
     TChartSeries* series = current ? LBSeries->CurrentSeries() : nullptr;
     const bool single = LBSeries->SelCount() <= 1;
     const bool locked = series != nullptr && SeriesLocked(series);
-    const bool isTemplate = series != nullptr && HasStyle(series, kStyleTemplate);
+    const bool isTemplate = series != nullptr && HasStyle(series, kChartStyleTemplate);
     BAddSeries->SetEnabled(HasEditorOption(Options, ceAdd));
     BDeleteSeries->SetEnabled(current && !locked && HasEditorOption(Options, ceDelete) && !isTemplate &&
                               !HasStyle(series, kStyleDenyDelete));

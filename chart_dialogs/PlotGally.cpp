@@ -43,7 +43,7 @@ PLAT_PROPERTIES(TPlotGallery) {
 
 namespace {
 
-constexpr const char* kSmoothSetting = "SmoothGallery";
+constexpr const char* kGallerySmoothSetting = "SmoothGallery";
 constexpr const char* kModeSetting = "GalleryMode";
 
 TTabSheet* AddTab(TPageControl* Tabs, const std::string& Caption) {
@@ -147,7 +147,7 @@ void TPlotGallery::CB3DClick(TObject*) {
 
 void TPlotGallery::CBSmoothClick(TObject*) {
     ChartGalleryPanel1->SetSmooth(CBSmooth->Checked());
-    WriteEditorBoolSetting(kSmoothSetting, CBSmooth->Checked());
+    WriteEditorBoolSetting(kGallerySmoothSetting, CBSmooth->Checked());
 }
 
 void TPlotGallery::ChartGalleryPanel1SelectedChart(TObject*) {

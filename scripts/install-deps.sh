@@ -23,9 +23,15 @@ if [ "${LUMETRA_CI:-}" = 1 ] || [ "${1:-}" = --office ]; then
         fonts-liberation2 fonts-urw-base35 fonts-droid-fallback fonts-noto-mono fonts-opensymbol gsfonts
         xfonts-base)
 fi
-# The sanitizer build (LUMETRA_SANITIZE=1, what CI runs): clang, the fuzzer runtime, the symbolizer.
+# A virtual display for a machine without a desktop (scripts/run.sh --virtual-display), and ImageMagick's
+# import to take a picture of it.
+if [ "${1:-}" = --virtual-display ]; then
+    packages+=(imagemagick)
+fi
+# The sanitizer build (LUMETRA_SANITIZE=1, what CI runs): clang, the fuzzer runtime, the symbolizer, the
+# linker.
 if [ "${LUMETRA_SANITIZE:-0}" = 1 ]; then
-    packages+=(clang-14 libclang-rt-14-dev llvm-14)
+    packages+=(clang-14 libclang-rt-14-dev llvm-14 lld-14)
 fi
 
 missing=()

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "platform/gfx/AAInternal.h"
 
@@ -11,7 +12,6 @@ namespace plat {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 bool ValidWrap(int mode) {
     return mode >= aawmTile && mode <= aawmClamp;
@@ -170,7 +170,7 @@ TAALinearGradientBrush::TAALinearGradientBrush(const TAARectF& r, TARGB color1, 
         Created(TAAStatus::InvalidParameter);
         return;
     }
-    double th = angle * kPi / 180, dx = std::cos(th), dy = std::sin(th);
+    double th = angle * std::numbers::pi / 180, dx = std::cos(th), dy = std::sin(th);
     // The start line passes through the corner first met along the direction, the end line through the
     // corner met last.
     auto range = [&](double w, double h, double& lo, double& hi) {

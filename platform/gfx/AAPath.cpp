@@ -2,6 +2,7 @@
 // and the region trees with their rasterisation for clipping.
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "platform/gfx/AAInternal.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -10,7 +11,6 @@ namespace plat {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // Control-point distance that makes a cubic Bézier follow a quarter circle.
 constexpr double kKappa = 0.5522847498307936;
 
@@ -65,26 +65,26 @@ void TAAPathData::AddArc(double x, double y, double w, double h, double start, d
     // Angles name the direction of a ray from the centre; the ellipse's own parameter differs from it
     // unless the ellipse is a circle.
     auto param = [&](double deg) {
-        double a = deg * kPi / 180;
+        double a = deg * std::numbers::pi / 180;
         return std::atan2(std::abs(rx) * std::sin(a), std::abs(ry) * std::cos(a));
     };
     double p0 = param(start), p1;
     if (std::abs(sweep) >= 360) {
-        p1 = p0 + (sweep > 0 ? 2 * kPi : -2 * kPi);
+        p1 = p0 + (sweep > 0 ? 2 * std::numbers::pi : -2 * std::numbers::pi);
     } else {
         p1 = param(start + sweep);
         if (sweep > 0)
             while (p1 < p0)
-                p1 += 2 * kPi;
+                p1 += 2 * std::numbers::pi;
         else if (sweep < 0)
             while (p1 > p0)
-                p1 -= 2 * kPi;
+                p1 -= 2 * std::numbers::pi;
         else
             p1 = p0;
     }
     auto at = [&](double a) { return Pt(cx + std::abs(rx) * std::cos(a), cy + std::abs(ry) * std::sin(a)); };
     auto dir = [&](double a) { return std::pair(-std::abs(rx) * std::sin(a), std::abs(ry) * std::cos(a)); };
-    int n = std::max(1, static_cast<int>(std::ceil(std::abs(p1 - p0) / (kPi / 2) - 1e-9)));
+    int n = std::max(1, static_cast<int>(std::ceil(std::abs(p1 - p0) / (std::numbers::pi / 2) - 1e-9)));
     double d = (p1 - p0) / n, k = 4.0 / 3.0 * std::tan(d / 4);
     TAAPointF s = at(p0);
     Join(s.X, s.Y);

@@ -15,9 +15,9 @@ enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALP
     throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + why);
 }
 
-class TReader {
+class TBmpReader {
 public:
-    TReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
+    TBmpReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
     void Need(size_t offset, size_t count) const {
         if (offset > FSize || count > FSize - offset)
             Invalid("the file is truncated");
@@ -87,7 +87,7 @@ void Put32(std::vector<uint8_t>& b, uint32_t v) {
         b.push_back(uint8_t(v >> (8 * i)));
 }
 
-void DecodeRle(const TReader& in, size_t pos, TDib& dib, bool rle4) {
+void DecodeRle(const TBmpReader& in, size_t pos, TDib& dib, bool rle4) {
     int x = 0, y = 0; // y counts rows from the bottom of the picture
     auto put = [&](int index) {
         if (x >= dib.Width || y >= dib.Height)
@@ -136,7 +136,7 @@ void DecodeRle(const TReader& in, size_t pos, TDib& dib, bool rle4) {
 } // namespace
 
 TDib ReadBmp(const uint8_t* data, size_t size) {
-    TReader in(data, size);
+    TBmpReader in(data, size);
     if (size < 18 || data[0] != 'B' || data[1] != 'M')
         Invalid("not a BMP file");
     uint32_t offBits = in.U32(10);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <numbers>
 
 #include "platform/gfx/PixelLine.h"
 
@@ -13,7 +14,6 @@ namespace plat {
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TRect Normalized(TRect r) {
     if (r.Right < r.Left)
@@ -1138,7 +1138,7 @@ bool TDeviceContext::Rectangle(int left, int top, int right, int bottom) {
 
 void TDeviceContext::BuildEllipse(double cx, double cy, double rx, double ry, double a0, double a1,
                                   std::vector<TPointF>& out, bool full) const {
-    double sweep = full ? 2 * kPi : a1 - a0; // negative runs clockwise
+    double sweep = full ? 2 * std::numbers::pi : a1 - a0; // negative runs clockwise
     double r = std::max({rx, ry, 0.5});
     // Clamped before the conversion: a box billions of pixels wide asks for more steps than an int holds.
     const int n =
@@ -1172,10 +1172,10 @@ bool TDeviceContext::RoundRect(int left, int top, int right, int bottom, int cor
     if (rx < 0.5 || ry < 0.5)
         return Rectangle(left, top, right, bottom);
     TShape s;
-    BuildEllipse(l + rx, t + ry, rx, ry, kPi / 2, kPi, s.Points, false);
-    BuildEllipse(l + rx, b - ry, rx, ry, kPi, 3 * kPi / 2, s.Points, false);
-    BuildEllipse(r - rx, b - ry, rx, ry, 3 * kPi / 2, 2 * kPi, s.Points, false);
-    BuildEllipse(r - rx, t + ry, rx, ry, 0, kPi / 2, s.Points, false);
+    BuildEllipse(l + rx, t + ry, rx, ry, std::numbers::pi / 2, std::numbers::pi, s.Points, false);
+    BuildEllipse(l + rx, b - ry, rx, ry, std::numbers::pi, 3 * std::numbers::pi / 2, s.Points, false);
+    BuildEllipse(r - rx, b - ry, rx, ry, 3 * std::numbers::pi / 2, 2 * std::numbers::pi, s.Points, false);
+    BuildEllipse(r - rx, t + ry, rx, ry, 0, std::numbers::pi / 2, s.Points, false);
     s.Counts = {static_cast<int>(s.Points.size())};
     DrawShape(s);
     return true;
@@ -1194,9 +1194,9 @@ bool TDeviceContext::ArcShape(int left, int top, int right, int bottom, int xs, 
     // Equal angles make a whole ellipse in either direction.
     if (FState.ArcDirection == AD_CLOCKWISE) {
         if (a1 >= a0)
-            a1 -= 2 * kPi;
+            a1 -= 2 * std::numbers::pi;
     } else if (a1 <= a0) {
-        a1 += 2 * kPi;
+        a1 += 2 * std::numbers::pi;
     }
     TShape s;
     if (kind == 3) {

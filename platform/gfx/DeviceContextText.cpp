@@ -8,6 +8,7 @@
 #include <emmintrin.h>
 #endif
 #include <vector>
+#include <numbers>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/PixelLine.h"
@@ -15,11 +16,10 @@
 namespace plat {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 // Fonts up to this character height keep each glyph's coverage for the next text drawn.
 constexpr double kMaxKeptGlyphEm = 512;
 
-TRect Normalized(TRect r) {
+TRect NormalizedTextRect(TRect r) {
     if (r.Right < r.Left)
         std::swap(r.Left, r.Right);
     if (r.Bottom < r.Top)
@@ -242,7 +242,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
 
     std::vector<TShapedGlyph> glyphs;
     int width = font->Shape(text, glyphs, FState.CharExtra);
-    double e = font->EscapementDeg * kPi / 180.0;
+    double e = font->EscapementDeg * std::numbers::pi / 180.0;
     double ux = std::cos(e), uy = -std::sin(e); // along the baseline
     double vx = std::sin(e), vy = std::cos(e);  // down, across the baseline
     if (std::abs(font->EscapementDeg - std::round(font->EscapementDeg / 90) * 90) < 1e-9) {
@@ -301,7 +301,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
         if (clipped) {
             TRegion narrowed;
             narrowed.Combine(FState.Clip ? *FState.Clip : TRegion(DeviceBounds()),
-                             TRegion(Normalized(clipRect)), RGN_AND);
+                             TRegion(NormalizedTextRect(clipRect)), RGN_AND);
             FState.Clip = std::move(narrowed);
         }
         if (FSurface->PixelMemory()) {
@@ -339,10 +339,10 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
             // larger than any label are drawn by the renderer: their coverage would cost megabytes each.
             TRect box = VisibleBox();
             if (clipped)
-                IntersectRect(box, box, Normalized(clipRect));
+                IntersectRect(box, box, NormalizedTextRect(clipRect));
             LayUprightGlyphs(*font, glyphs, static_cast<int>(bx), static_cast<int>(by), box);
         } else {
-            TRect devClip = Normalized(clipRect);
+            TRect devClip = NormalizedTextRect(clipRect);
             // The surface learns of the advance box and of the glyphs' ink before they are drawn.
             const TRect advance = ShapeBounds(quad(0, width, -tm.tmAscent, tm.tmDescent));
             cairo_t* cr = CreateCairo(clipped ? &devClip : nullptr, &advance);

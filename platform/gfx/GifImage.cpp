@@ -19,7 +19,7 @@ namespace {
 // count as 64 pixels each for what every frame costs besides its pixels.
 constexpr int64_t kMaxAnimationPixels = int64_t(1) << 28;
 
-[[noreturn]] void Invalid(const std::string& why) {
+[[noreturn]] void InvalidGif(const std::string& why) {
     throw EInvalidGraphic("GIF image is not valid: " + why);
 }
 
@@ -74,8 +74,8 @@ struct TCloseGif {
 [[noreturn]] void Fail(GifFileType* gif) {
     const char* text = GifApi().GifErrorString(gif->Error);
     if (gif->Error == D_GIF_ERR_READ_FAILED)
-        Invalid("the file is truncated");
-    Invalid(text ? text : "unknown error");
+        InvalidGif("the file is truncated");
+    InvalidGif(text ? text : "unknown error");
 }
 
 struct TControl {
@@ -92,17 +92,17 @@ bool IsGifSignature(const uint8_t* data, size_t size) {
 
 TGifFrames ReadGif(const uint8_t* data, size_t size) {
     if (!IsGifSignature(data, size))
-        Invalid("not a GIF file");
+        InvalidGif("not a GIF file");
     TSource source{data, size};
     int error = 0;
     std::unique_ptr<GifFileType, TCloseGif> gif(GifApi().DGifOpen(&source, OnRead, &error));
     if (!gif) {
         if (error == D_GIF_ERR_READ_FAILED)
-            Invalid("the file is truncated");
+            InvalidGif("the file is truncated");
         if (error == D_GIF_ERR_NOT_ENOUGH_MEM)
             throw EOutOfResources("Out of system resources");
         const char* text = GifApi().GifErrorString(error);
-        Invalid(text ? text : "unknown error");
+        InvalidGif(text ? text : "unknown error");
     }
 
     TGifFrames out;
@@ -131,7 +131,7 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
             if (code == GRAPHICS_EXT_FUNC_CODE && block) {
                 GraphicsControlBlock gcb;
                 if (GifApi().DGifExtensionToGCB(block[0], block + 1, &gcb) == GIF_ERROR)
-                    Invalid("bad graphic control block");
+                    InvalidGif("bad graphic control block");
                 control = {gcb.DisposalMode, gcb.DelayTime, gcb.TransparentColor};
             }
             while (block) {
@@ -141,15 +141,15 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
             continue;
         }
         if (record != IMAGE_DESC_RECORD_TYPE)
-            Invalid("unknown record");
+            InvalidGif("unknown record");
 
         if (GifApi().DGifGetImageDesc(gif.get()) == GIF_ERROR)
             Fail(gif.get());
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0)
-            Invalid("bad frame dimensions");
+            InvalidGif("bad frame dimensions");
         if (int64_t(desc.Width) * desc.Height > TImageSurface::MaxPixels)
-            Invalid("the picture is too large");
+            InvalidGif("the picture is too large");
         if (out.Frames.empty()) {
             // A screen of no size takes the size of the first frame's area.
             if (out.Width <= 0 || out.Height <= 0) {
@@ -157,7 +157,7 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
                 out.Height = desc.Top + desc.Height;
             }
             if (int64_t(out.Width) * out.Height > TImageSurface::MaxPixels)
-                Invalid("the picture is too large");
+                InvalidGif("the picture is too large");
         }
         TRect next; // the frame's area on the screen
         {
@@ -170,10 +170,10 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
             control.Disposal == DISPOSE_PREVIOUS ? int64_t(next.Width()) * next.Height() : int64_t(0);
         if (int64_t(out.Frames.size() + 1) * std::max<int64_t>(int64_t(out.Width) * out.Height, 64) + keep >
             kMaxAnimationPixels)
-            Invalid("the animation is too large");
+            InvalidGif("the animation is too large");
         const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
         if (!map || !map->Colors)
-            Invalid("a frame has no colour table");
+            InvalidGif("a frame has no colour table");
 
         if (out.Frames.empty()) {
             canvas = TPixelImage(out.Width, out.Height);
@@ -232,7 +232,7 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
         control = TControl();
     }
     if (out.Frames.empty())
-        Invalid("the file holds no picture");
+        InvalidGif("the file holds no picture");
     return out;
 }
 

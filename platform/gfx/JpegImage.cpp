@@ -213,7 +213,7 @@ bool WriteRows(TJpegWrite& job, JSAMPROW* rows, int width, int height, int quali
     return true;
 }
 
-[[noreturn]] void Invalid(const std::string& why) {
+[[noreturn]] void InvalidJpeg(const std::string& why) {
     throw EInvalidGraphic("JPEG image is not valid: " + why);
 }
 
@@ -225,7 +225,7 @@ bool IsJpegSignature(const uint8_t* data, size_t size) {
 
 TPixelImage ReadJpeg(const uint8_t* data, size_t size) {
     if (!IsJpegSignature(data, size))
-        Invalid("not a JPEG file");
+        InvalidJpeg("not a JPEG file");
     TJpegRead job;
     job.Api = &JpegApi();
     struct TCleanup {
@@ -236,13 +236,13 @@ TPixelImage ReadJpeg(const uint8_t* data, size_t size) {
         }
     } cleanup{job};
     if (!ReadHeader(job, data, size))
-        Invalid(job.Err.Message);
+        InvalidJpeg(job.Err.Message);
     TPixelImage image(static_cast<int>(job.Info.output_width), static_cast<int>(job.Info.output_height));
     std::vector<JSAMPROW> rows(image.Height);
     for (int y = 0; y < image.Height; ++y)
         rows[y] = reinterpret_cast<JSAMPROW>(image.Row(y));
     if (!ReadRows(job, rows.data()))
-        Invalid(job.Err.Message);
+        InvalidJpeg(job.Err.Message);
     if (job.Cmyk) {
         for (uint32_t& p : image.Pixels) {
             uint32_t c = p & 0xFF, m = (p >> 8) & 0xFF, y = (p >> 16) & 0xFF, k = p >> 24;

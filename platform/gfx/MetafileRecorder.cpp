@@ -11,7 +11,7 @@ namespace plat {
 
 namespace {
 
-TRect Normalized(TRect r) {
+TRect NormalizedRecordRect(TRect r) {
     if (r.Right < r.Left)
         std::swap(r.Left, r.Right);
     if (r.Bottom < r.Top)
@@ -477,7 +477,7 @@ bool TMetafileRecorder::FillRect(const TRect& r, const HBRUSH& brush) {
 }
 
 void TMetafileRecorder::FillSolidRect(const TRect& r, TColor color) {
-    DeviceFill(Normalized(LPtoDP(r)), CreateSolidBrush(color), PATCOPY);
+    DeviceFill(NormalizedRecordRect(LPtoDP(r)), CreateSolidBrush(color), PATCOPY);
 }
 
 bool TMetafileRecorder::FrameRect(const TRect& r, const HBRUSH& brush) {
@@ -515,7 +515,7 @@ bool TMetafileRecorder::FillRgn(const TRegion& region, const HBRUSH& brush) {
 }
 
 bool TMetafileRecorder::PatBlt(int x, int y, int width, int height, uint32_t rop) {
-    DeviceFill(Normalized(LPtoDP(TRect(x, y, x + width, y + height))), CurrentBrush(), rop);
+    DeviceFill(NormalizedRecordRect(LPtoDP(TRect(x, y, x + width, y + height))), CurrentBrush(), rop);
     return true;
 }
 

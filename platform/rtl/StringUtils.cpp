@@ -143,7 +143,7 @@ std::string HexDigits(uint64_t value, int digits) {
 // --- Trimming and case ------------------------------------------------------------------------------
 
 namespace {
-bool IsBlank(char c) {
+bool IsBlankOrControl(char c) {
     return static_cast<unsigned char>(c) <= ' ';
 }
 char AsciiUpper(char c) {
@@ -156,23 +156,23 @@ char AsciiLower(char c) {
 
 std::string Trim(std::string_view s) {
     size_t b = 0, e = s.size();
-    while (b < e && IsBlank(s[b]))
+    while (b < e && IsBlankOrControl(s[b]))
         ++b;
-    while (e > b && IsBlank(s[e - 1]))
+    while (e > b && IsBlankOrControl(s[e - 1]))
         --e;
     return std::string(s.substr(b, e - b));
 }
 
 std::string TrimLeft(std::string_view s) {
     size_t b = 0;
-    while (b < s.size() && IsBlank(s[b]))
+    while (b < s.size() && IsBlankOrControl(s[b]))
         ++b;
     return std::string(s.substr(b));
 }
 
 std::string TrimRight(std::string_view s) {
     size_t e = s.size();
-    while (e > 0 && IsBlank(s[e - 1]))
+    while (e > 0 && IsBlankOrControl(s[e - 1]))
         --e;
     return std::string(s.substr(0, e));
 }

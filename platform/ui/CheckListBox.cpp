@@ -16,9 +16,9 @@ PLAT_PROPERTIES(TCheckListBox) {
 
 namespace {
 constexpr int kCheckSize = 13;
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TCheckListBox::StaticClass()); }
-} registrar;
+struct TCheckListBoxRegistrar {
+    TCheckListBoxRegistrar() { RegisterClass(TCheckListBox::StaticClass()); }
+} checkListBoxRegistrar;
 } // namespace
 
 TCheckListBox::TCheckListBox(TComponent* AOwner) : TCustomListBox(AOwner) {}

@@ -25,9 +25,9 @@ const char* const kColorOptionNames[] = {"cdFullOpen", "cdPreventFullOpen", "cdS
 
 static_assert(TColorDialogOptions(1) << (std::size(kColorOptionNames) - 1) == cdAnyColor);
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TColorDialog::StaticClass()); }
-} registrar;
+struct TColorDialogRegistrar {
+    TColorDialogRegistrar() { RegisterClass(TColorDialog::StaticClass()); }
+} colorDialogRegistrar;
 
 constexpr int kHLSMax = 240;
 constexpr int kRGBMax = 255;

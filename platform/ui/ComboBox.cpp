@@ -20,9 +20,9 @@ namespace {
 const char* const kComboStyleNames[] = {"csDropDown", "csSimple", "csDropDownList", "csOwnerDrawFixed",
                                         "csOwnerDrawVariable"};
 static_assert(std::size(kComboStyleNames) == csOwnerDrawVariable + 1);
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TComboBox::StaticClass()); }
-} registrar;
+struct TComboBoxRegistrar {
+    TComboBoxRegistrar() { RegisterClass(TComboBox::StaticClass()); }
+} comboBoxRegistrar;
 
 int LineHeightOf(TFont* Font) {
     return MeasuringCanvas(Font).TextHeight("Wg");

@@ -30,9 +30,9 @@ static_assert(std::size(kDateFormatNames) == dfLong + 1);
 constexpr int kCheckSize = 13;
 constexpr int kMargin = 4;
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TDateTimePicker::StaticClass()); }
-} registrar;
+struct TDateTimePickerRegistrar {
+    TDateTimePickerRegistrar() { RegisterClass(TDateTimePicker::StaticClass()); }
+} dateTimePickerRegistrar;
 
 // Whole days and the time of day of a value (days before 1899-12-30 count backwards while their
 // fraction counts forwards).

@@ -14,7 +14,7 @@ namespace plat {
 
 namespace {
 
-bool IsBreak(char32_t c) {
+bool IsLineBreak(char32_t c) {
     return c == '\r' || c == '\n';
 }
 
@@ -68,10 +68,10 @@ int EditPrevWordStop(const std::u32string& Text, int Pos) {
 
 int EditNextWordStop(const std::u32string& Text, int Pos) {
     int n = Size(Text);
-    if (Pos < n && IsBreak(Text[Pos]))
+    if (Pos < n && IsLineBreak(Text[Pos]))
         return EditStepForward(Text, Pos);
     Pos = EditWordEnd(Text, Pos);
-    while (Pos < n && !IsEditWordChar(Text[Pos]) && !IsBreak(Text[Pos]))
+    while (Pos < n && !IsEditWordChar(Text[Pos]) && !IsLineBreak(Text[Pos]))
         ++Pos;
     return Pos;
 }
@@ -348,7 +348,7 @@ void TEditInput::Mouse(TMessage& Message, TEditMouseSelection& Selection) {
         } else if (pos > 0 && IsEditWordChar(text[pos - 1])) {
             start = EditWordStart(text, pos - 1);
             end = pos;
-        } else if (pos < n && !IsBreak(text[pos])) {
+        } else if (pos < n && !IsLineBreak(text[pos])) {
             end = pos + 1;
         }
         Selection = {true, true, start, end};

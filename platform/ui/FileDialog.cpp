@@ -29,9 +29,9 @@ PLAT_CLASS_INFO_CREATABLE(TSaveDialog, TOpenDialog)
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TOpenDialog::StaticClass(), &TSaveDialog::StaticClass()}); }
-} registrar;
+struct TFileDialogRegistrar {
+    TFileDialogRegistrar() { RegisterClasses({&TOpenDialog::StaticClass(), &TSaveDialog::StaticClass()}); }
+} fileDialogRegistrar;
 
 struct TFileType {
     std::string Name;

@@ -30,9 +30,9 @@ const char* const kFontOptionNames[] = {
 
 static_assert(std::size(kFontOptionNames) == sizeof(TFontDialogOptions) * 8);
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TFontDialog::StaticClass()); }
-} registrar;
+struct TFontDialogRegistrar {
+    TFontDialogRegistrar() { RegisterClass(TFontDialog::StaticClass()); }
+} fontDialogRegistrar;
 
 const char* const kStyles[] = {"Regular", "Italic", "Bold", "Bold Italic"};
 const int kSizes[] = {8, 9, 10, 11, 12, 14, 16, 18, 20, 22, 24, 26, 28, 36, 48, 72};

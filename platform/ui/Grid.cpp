@@ -32,9 +32,9 @@ constexpr TGridOptions kDefaultOptions =
 // How close to a line the mouse must be to size a column or row.
 constexpr int kSizingMargin = 2;
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TDrawGrid::StaticClass(), &TStringGrid::StaticClass()}); }
-} registrar;
+struct TGridRegistrar {
+    TGridRegistrar() { RegisterClasses({&TDrawGrid::StaticClass(), &TStringGrid::StaticClass()}); }
+} gridRegistrar;
 
 } // namespace
 

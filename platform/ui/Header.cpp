@@ -15,9 +15,9 @@ PLAT_CLASS_INFO_CREATABLE(THeaderControl, TCustomControl)
 namespace {
 const char* const kSectionStyleNames[] = {"hsText", "hsOwnerDraw"};
 static_assert(std::size(kSectionStyleNames) == hsOwnerDraw + 1);
-struct TRegistrar {
-    TRegistrar() { RegisterClass(THeaderControl::StaticClass()); }
-} registrar;
+struct THeaderRegistrar {
+    THeaderRegistrar() { RegisterClass(THeaderControl::StaticClass()); }
+} headerRegistrar;
 } // namespace
 
 PLAT_PROPERTIES(THeaderSection) {

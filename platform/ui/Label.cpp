@@ -99,9 +99,11 @@ void TCustomLabel::Loaded() {
 }
 
 void TCustomLabel::DoDrawText(TRect& Rect, uint32_t Flags) {
-    std::string text = GetLabelText();
-    if ((Flags & DT_CALCRECT) && (text.empty() || (FShowAccelChar && text == "&")))
-        text = " "; // an empty label keeps the height of a line
+    const std::string label = GetLabelText();
+    // An empty label keeps the height of a line. (Chosen, not assigned: gcc 12 warns about an overlap
+    // that cannot happen when a string is assigned a literal here.)
+    const bool blank = (Flags & DT_CALCRECT) && (label.empty() || (FShowAccelChar && label == "&"));
+    const std::string text = blank ? std::string(" ") : label;
     if (!FShowAccelChar)
         Flags |= DT_NOPREFIX;
     if (Flags & DT_CALCRECT) {

@@ -33,9 +33,9 @@ int LineHeightOf(TFont* Font) {
     return MeasuringCanvas(Font).TextHeight("Wg");
 }
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TListBox::StaticClass()}); }
-} registrar;
+struct TListBoxRegistrar {
+    TListBoxRegistrar() { RegisterClasses({&TListBox::StaticClass()}); }
+} listBoxRegistrar;
 
 } // namespace
 

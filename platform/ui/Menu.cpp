@@ -799,7 +799,7 @@ void TPopupMenu::DoPopup(TObject* Sender) {
 }
 
 namespace {
-const bool kRegistered = [] {
+const bool kMenuClassesRegistered = [] {
     RegisterClasses({&TMenuItem::StaticClass(), &TMainMenu::StaticClass(), &TPopupMenu::StaticClass()});
     return true;
 }();

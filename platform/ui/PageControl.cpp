@@ -19,12 +19,12 @@ PLAT_CLASS_INFO_CREATABLE(TTabControl, TPageControl)
 namespace {
 const char* const kTabPositionNames[] = {"tpTop", "tpBottom", "tpLeft", "tpRight"};
 static_assert(std::size(kTabPositionNames) == tpRight + 1);
-struct TRegistrar {
-    TRegistrar() {
+struct TPageControlRegistrar {
+    TPageControlRegistrar() {
         RegisterClasses(
             {&TTabSheet::StaticClass(), &TPageControl::StaticClass(), &TTabControl::StaticClass()});
     }
-} registrar;
+} pageControlRegistrar;
 // The border between the frame and the sheets.
 constexpr int kSheetMargin = 4;
 

@@ -31,9 +31,9 @@ static_assert(TPrintDialogOptions(1) << (std::size(kPrintOptionNames) - 1) == po
 const char* const kPrintRangeNames[] = {"prAllPages", "prSelection", "prPageNums"};
 static_assert(std::size(kPrintRangeNames) == prPageNums + 1);
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TPrintDialog::StaticClass(), &TPrinterSetupDialog::StaticClass()}); }
-} registrar;
+struct TPrintDialogRegistrar {
+    TPrintDialogRegistrar() { RegisterClasses({&TPrintDialog::StaticClass(), &TPrinterSetupDialog::StaticClass()}); }
+} printDialogRegistrar;
 
 constexpr int kMaxCopies = 9999;
 

@@ -26,9 +26,9 @@ constexpr int kTopGap = 2;
 constexpr int kPanelGap = 2;
 // Sizing code of the bottom-right corner for a window's size command.
 constexpr WPARAM kSizeBottomRight = 8;
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TStatusBar::StaticClass()); }
-} registrar;
+struct TStatusBarRegistrar {
+    TStatusBarRegistrar() { RegisterClass(TStatusBar::StaticClass()); }
+} statusBarRegistrar;
 } // namespace
 
 PLAT_PROPERTIES(TStatusPanel) {

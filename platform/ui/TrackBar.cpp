@@ -12,9 +12,9 @@ namespace plat {
 PLAT_CLASS_INFO_CREATABLE(TTrackBar, TCustomControl)
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TTrackBar::StaticClass()); }
-} registrar;
+struct TTrackBarRegistrar {
+    TTrackBarRegistrar() { RegisterClass(TTrackBar::StaticClass()); }
+} trackBarRegistrar;
 // Room at each end of the channel (half a thumb) and the thumb's thickness along the channel.
 constexpr int kThumbWidth = 11;
 } // namespace

@@ -76,9 +76,9 @@ static_assert(std::size(kSortTypeNames) == stBoth + 1);
 constexpr uintptr_t kEditTimer = 1;
 constexpr int kButtonSize = 9;
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TTreeView::StaticClass()); }
-} registrar;
+struct TTreeViewRegistrar {
+    TTreeViewRegistrar() { RegisterClass(TTreeView::StaticClass()); }
+} treeViewRegistrar;
 
 [[noreturn]] void IndexError(int Index) {
     throw ETreeViewError(Format("List index out of bounds (%d)", {Index}));

@@ -25,9 +25,9 @@ constexpr uint32_t kRepeatInterval = 100;
 int Clamp16(int v) {
     return std::clamp(v, -32768, 32767);
 }
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TUpDown::StaticClass()); }
-} registrar;
+struct TUpDownRegistrar {
+    TUpDownRegistrar() { RegisterClass(TUpDown::StaticClass()); }
+} upDownRegistrar;
 } // namespace
 
 PLAT_PROPERTIES(TUpDown) {

@@ -31,7 +31,7 @@ using namespace chart_window_test;
 namespace {
 
 // A machine without print queues.
-class TNoQueues : public TPrintSpooler {
+class TPreviewNoQueues : public TPrintSpooler {
 public:
     std::vector<std::string> Printers(int& defaultIndex) override {
         defaultIndex = -1;
@@ -40,7 +40,7 @@ public:
     void Submit(const TPrintJob&) override { throw EPrinter("no queue here"); }
 };
 
-std::string ReadFile(const std::string& Name) {
+std::string ReadPreviewFile(const std::string& Name) {
     std::ifstream in(Name, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -49,7 +49,7 @@ class ChartPrintPreview : public ChartWindowTest {
 protected:
     void SetUp() override {
         ChartWindowTest::SetUp();
-        Saved = SetPrinter(std::make_unique<TPrinter>(std::make_unique<TNoQueues>()));
+        Saved = SetPrinter(std::make_unique<TPrinter>(std::make_unique<TPreviewNoQueues>()));
         std::vector<double> wave;
         for (int i = 0; i < 200; ++i)
             wave.push_back(100 + 80 * std::sin(i / 12.0));
@@ -177,7 +177,7 @@ TEST_F(ChartPrintPreview, PrintsTheChartIntoThePdfFileAskedFor) {
         Driver.ClickButton(&d, "Print");
         EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "the file was not asked for";
     });
-    const std::string pdf = ReadFile(file);
+    const std::string pdf = ReadPreviewFile(file);
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("Chart1"), std::string::npos) << "the job is titled after the chart";
     EXPECT_EQ(Printer()->FileName(), file);

@@ -19,7 +19,7 @@ using namespace chart_window_test;
 
 namespace {
 
-std::string Scratch(const std::string& Name) {
+std::string TellsUserScratch(const std::string& Name) {
     const std::string dir = TestOutputDir("analysis") + "/chart-window-tells";
     std::filesystem::create_directories(dir);
     return dir + "/" + Name;
@@ -77,7 +77,7 @@ protected:
 TEST_F(ChartWindowTells, AnImportSaysWhichTickedFramesItLeftOutAndWhy) {
     TChartDocument doc;
     doc.Frames = {FrameOf("long", 2048), FrameOf("short & <odd>", 1024), FrameOf("long too", 2048)};
-    const std::string file = Scratch("mixed.xml");
+    const std::string file = TellsUserScratch("mixed.xml");
     WriteChartDocument(doc, file);
 
     // Into an empty window every frame can be ticked; the first one imported decides the point count.
@@ -105,7 +105,7 @@ TEST_F(ChartWindowTells, AnImportSaysWhichTickedFramesItLeftOutAndWhy) {
 
 TEST_F(ChartWindowTells, SaveChartOfAWindowWithoutFramesSaysNothingWasSaved) {
     // The user agreed to replace the file; it stays as it was, and the user learns why.
-    const std::string file = Scratch("kept.xml");
+    const std::string file = TellsUserScratch("kept.xml");
     WriteFileAtomically(file, std::string("earlier"));
     TTold told;
     AnswerTaskDialog(told);

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: declares a TfmAbout of its own, which the chart window fixture also declares.
 #include <gtest/gtest.h>
 
 #include <functional>

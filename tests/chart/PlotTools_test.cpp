@@ -65,7 +65,7 @@ TEST(PlotTools, RegisterInTheGalleryOrderUnderTheirNames) {
 }
 
 // Writes the tool, reads it into a fresh one of its class on the same chart, and writes that again.
-void ExpectRoundTrip(TPlotCustomTool* Tool, TCustomAxisPanel* Chart,
+void ExpectToolRoundTrip(TPlotCustomTool* Tool, TCustomAxisPanel* Chart,
                      const std::vector<std::string>& Written) {
     const std::string text = WriteComponentToText(Tool);
     for (const std::string& w : Written)
@@ -102,7 +102,7 @@ TEST(PlotTools, PublishedSettingsSurviveALayoutRoundTrip) {
     line.SetDrawBehind(true);
     line.SetNoLimitDrag(true);
     line.Pen()->SetColor(clRed);
-    ExpectRoundTrip(
+    ExpectToolRoundTrip(
         &line, chart,
         {"AxisID = 2", "Value = 3.25", "Style = clCenter", "AllowDrag = False", "NoLimitDrag = True"});
 
@@ -112,7 +112,7 @@ TEST(PlotTools, PublishedSettingsSurviveALayoutRoundTrip) {
     nearest.SetFullRepaint(false);
     nearest.SetSize(7);
     nearest.SetStyle(hsDiamond);
-    ExpectRoundTrip(&nearest, chart,
+    ExpectToolRoundTrip(&nearest, chart,
                     {"Style = hsDiamond", "Size = 7", "FullRepaint = False", "DrawLine = False"});
 
     TAnnotationTool note(nullptr);
@@ -128,7 +128,7 @@ TEST(PlotTools, PublishedSettingsSurviveALayoutRoundTrip) {
     note.Callout()->SetXPosition(200);
     note.Callout()->SetYPosition(150);
     note.Shape()->SetColor(clYellow);
-    ExpectRoundTrip(&note, chart,
+    ExpectToolRoundTrip(&note, chart,
                     {"Width = 120", "Left = 40", "XPosition = 200", "TextAlignment = taCenter"});
 
     TAnnotationTool corner(nullptr);
@@ -136,7 +136,7 @@ TEST(PlotTools, PublishedSettingsSurviveALayoutRoundTrip) {
     corner.SetText("corner");
     corner.SetLeft(40);
     corner.SetPosition(ppRightBottom);
-    ExpectRoundTrip(&corner, chart, {"Position = ppRightBottom"});
+    ExpectToolRoundTrip(&corner, chart, {"Position = ppRightBottom"});
 
     TAxisArrowTool arrows(nullptr);
     arrows.SetName("Arrows1");
@@ -147,7 +147,7 @@ TEST(PlotTools, PublishedSettingsSurviveALayoutRoundTrip) {
     arrows.SetScrollInverted(true);
     arrows.SetScrollPercent(0);
     arrows.SetSizePercent(70);
-    ExpectRoundTrip(&arrows, chart, {"AxisID = 0", "Position = aaEnd", "ScrollPercent = 0", "Length = 22"});
+    ExpectToolRoundTrip(&arrows, chart, {"AxisID = 0", "Position = aaEnd", "ScrollPercent = 0", "Length = 22"});
 
     TColorBandTool band(nullptr);
     band.SetName("Band1");
@@ -160,19 +160,19 @@ TEST(PlotTools, PublishedSettingsSurviveALayoutRoundTrip) {
     band.SetResizeStart(true);
     band.StartLinePen()->SetColor(clRed);
     band.Gradient()->SetVisible(true);
-    ExpectRoundTrip(&band, chart, {"StartValue = 2.5", "ResizeStart = True", "Transparency = 40"});
+    ExpectToolRoundTrip(&band, chart, {"StartValue = 2.5", "ResizeStart = True", "Transparency = 40"});
 
     TSelectorTool selector(nullptr);
     selector.SetName("Selector1");
     selector.SetAllowDrag(false);
     selector.SetAllowResizeChart(true);
     selector.SetHandleSize(5);
-    ExpectRoundTrip(&selector, chart, {"HandleSize = 5", "AllowResizeChart = True"});
+    ExpectToolRoundTrip(&selector, chart, {"HandleSize = 5", "AllowResizeChart = True"});
 
     TDragMarksTool marks(nullptr);
     marks.SetName("Marks1");
     marks.SetActive(false);
-    ExpectRoundTrip(&marks, chart, {"Active = False"});
+    ExpectToolRoundTrip(&marks, chart, {"Active = False"});
 }
 
 TEST(PlotTools, ABandReadFromALayoutPutsItsEdgesAtItsValues) {

@@ -11,23 +11,23 @@ using namespace seriestest;
 
 namespace {
 
-const TColor kLine = 0x2040C0;
+const TColor kFastLine = 0x2040C0;
 
-TPoint Pix(TChartSeries* s, double x, double y) {
+TPoint FastPix(TChartSeries* s, double x, double y) {
     return TPoint(s->CalcXPosValue(x), s->CalcYPosValue(y));
 }
 
 TFastLineSeries* AddFast(TSeriesChart& t, std::initializer_list<std::pair<double, double>> points) {
     auto* s = t.Add<TFastLineSeries>();
-    s->SetSeriesColor(kLine);
+    s->SetSeriesColor(kFastLine);
     for (auto [x, y] : points)
         s->AddXY(x, y);
     return s;
 }
 
-std::vector<TPoint> Vertices(TSeriesChart& t) {
+std::vector<TPoint> FastVertices(TSeriesChart& t) {
     std::vector<TPoint> v;
-    for (const TStroke& s : t.Strokes(kLine))
+    for (const TStroke& s : t.Strokes(kFastLine))
         v.insert(v.end(), s.Points.begin(), s.Points.end());
     return v;
 }
@@ -39,16 +39,16 @@ TEST(FastLineDrawing, OneStrokeThroughEveryPoint) {
     TFastLineSeries* s = AddFast(t, {{0, 10}, {3, 80}, {7, 40}, {10, 90}});
     t.Range(0, 10, 0, 100);
     t.Render();
-    const std::vector<TStroke> strokes = t.Strokes(kLine);
+    const std::vector<TStroke> strokes = t.Strokes(kFastLine);
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].Points,
-              (std::vector<TPoint>{Pix(s, 0, 10), Pix(s, 3, 80), Pix(s, 7, 40), Pix(s, 10, 90)}));
+              (std::vector<TPoint>{FastPix(s, 0, 10), FastPix(s, 3, 80), FastPix(s, 7, 40), FastPix(s, 10, 90)}));
     t.Render();
-    const TPoint a = Pix(s, 3, 80), b = Pix(s, 7, 40);
-    EXPECT_GE(t.Count(kLine, TRect((a.X + b.X) / 2 - 1, (a.Y + b.Y) / 2 - 1, (a.X + b.X) / 2 + 2,
+    const TPoint a = FastPix(s, 3, 80), b = FastPix(s, 7, 40);
+    EXPECT_GE(t.Count(kFastLine, TRect((a.X + b.X) / 2 - 1, (a.Y + b.Y) / 2 - 1, (a.X + b.X) / 2 + 2,
                                    (a.Y + b.Y) / 2 + 2)),
               1);
-    EXPECT_EQ(t.Count(kLine), t.Count(kLine, t.ChartRect()));
+    EXPECT_EQ(t.Count(kFastLine), t.Count(kFastLine, t.ChartRect()));
 }
 
 TEST(FastLineDrawing, PixelColumnSkipping) {
@@ -59,13 +59,13 @@ TEST(FastLineDrawing, PixelColumnSkipping) {
     t.Render();
     ASSERT_EQ(s->CalcXPosValue(0), s->CalcXPosValue(0.01));
     ASSERT_EQ(s->CalcXPosValue(1), s->CalcXPosValue(1.005));
-    const TPoint p[6] = {Pix(s, 0, 10), Pix(s, 0.005, 50), Pix(s, 0.01, 30),
-                         Pix(s, 1, 60), Pix(s, 1.005, 20), Pix(s, 2, 40)};
+    const TPoint p[6] = {FastPix(s, 0, 10), FastPix(s, 0.005, 50), FastPix(s, 0.01, 30),
+                         FastPix(s, 1, 60), FastPix(s, 1.005, 20), FastPix(s, 2, 40)};
     // All points: only a repeated pixel would be skipped.
-    EXPECT_EQ(Vertices(t), (std::vector<TPoint>{p[0], p[1], p[2], p[3], p[4], p[5]}));
+    EXPECT_EQ(FastVertices(t), (std::vector<TPoint>{p[0], p[1], p[2], p[3], p[4], p[5]}));
     // Only the first point of each column is joined; the line jumps to the next column's first.
     s->SetDrawAllPoints(false);
-    EXPECT_EQ(Vertices(t), (std::vector<TPoint>{p[0], p[3], p[5]}));
+    EXPECT_EQ(FastVertices(t), (std::vector<TPoint>{p[0], p[3], p[5]}));
 }
 
 TEST(FastLineDrawing, RepeatedPixelSkippedWithAllPoints) {
@@ -73,28 +73,28 @@ TEST(FastLineDrawing, RepeatedPixelSkippedWithAllPoints) {
     TFastLineSeries* s = AddFast(t, {{0, 10}, {0.001, 10.001}, {1, 20}});
     t.Range(0, 10, 0, 100);
     t.Render();
-    EXPECT_EQ(Vertices(t), (std::vector<TPoint>{Pix(s, 0, 10), Pix(s, 1, 20)}));
+    EXPECT_EQ(FastVertices(t), (std::vector<TPoint>{FastPix(s, 0, 10), FastPix(s, 1, 20)}));
 }
 
 TEST(FastLineDrawing, ManyPointsCostAtMostOneSegmentPerColumn) {
     TSeriesChart t;
     auto* s = t.Add<TFastLineSeries>();
-    s->SetSeriesColor(kLine);
+    s->SetSeriesColor(kFastLine);
     for (int i = 0; i < 4096; ++i)
         s->AddXY(i, 50 + 40 * std::sin(i * 0.37));
     t.Range(0, 4095, 0, 100);
     t.Render();
     const int columns = t.ChartRect().Right - t.ChartRect().Left + 1;
-    EXPECT_GT(t.Segments(kLine), 4000);
+    EXPECT_GT(t.Segments(kFastLine), 4000);
     s->SetDrawAllPoints(false);
-    const int segments = t.Segments(kLine);
+    const int segments = t.Segments(kFastLine);
     EXPECT_LE(segments, columns);
     EXPECT_GE(segments, columns - 3);
     // The same picture of the data, drawn with few segments: every column still has ink.
     t.Render();
     const TRect r = t.ChartRect();
     for (int x = r.Left + 2; x < r.Right - 1; x += 17)
-        EXPECT_GE(t.Count(kLine, TRect(x, r.Top, x + 1, r.Bottom)), 1) << x;
+        EXPECT_GE(t.Count(kFastLine, TRect(x, r.Top, x + 1, r.Bottom)), 1) << x;
 }
 
 TEST(FastLineDrawing, NullPoints) {
@@ -105,14 +105,14 @@ TEST(FastLineDrawing, NullPoints) {
     s->AddXY(4, 50);
     t.Range(0, 4, 0, 100);
     t.Render();
-    const TPoint p[5] = {Pix(s, 0, 10), Pix(s, 1, 20), Pix(s, 2, 70), Pix(s, 3, 40), Pix(s, 4, 50)};
+    const TPoint p[5] = {FastPix(s, 0, 10), FastPix(s, 1, 20), FastPix(s, 2, 70), FastPix(s, 3, 40), FastPix(s, 4, 50)};
     // Ignored: the null point is drawn at its stored value.
-    std::vector<TStroke> strokes = t.Strokes(kLine);
+    std::vector<TStroke> strokes = t.Strokes(kFastLine);
     ASSERT_EQ(strokes.size(), 1u);
     EXPECT_EQ(strokes[0].Points, (std::vector<TPoint>{p[0], p[1], p[2], p[3], p[4]}));
     // Not ignored: the pen lifts on the way into the null point and draws on from there.
     s->SetIgnoreNulls(false);
-    strokes = t.Strokes(kLine);
+    strokes = t.Strokes(kFastLine);
     ASSERT_EQ(strokes.size(), 2u);
     EXPECT_EQ(strokes[0].Points, (std::vector<TPoint>{p[0], p[1]}));
     EXPECT_EQ(strokes[1].Points, (std::vector<TPoint>{p[2], p[3], p[4]}));
@@ -123,11 +123,11 @@ TEST(FastLineDrawing, StairsAndInvertedStairs) {
     TFastLineSeries* s = AddFast(t, {{0, 0}, {5, 50}, {10, 100}});
     t.Range(0, 10, 0, 100);
     t.Render();
-    const TPoint p0 = Pix(s, 0, 0), p1 = Pix(s, 5, 50), p2 = Pix(s, 10, 100);
+    const TPoint p0 = FastPix(s, 0, 0), p1 = FastPix(s, 5, 50), p2 = FastPix(s, 10, 100);
     s->SetStairs(true);
-    EXPECT_EQ(Vertices(t), (std::vector<TPoint>{p0, TPoint(p1.X, p0.Y), p1, TPoint(p2.X, p1.Y), p2}));
+    EXPECT_EQ(FastVertices(t), (std::vector<TPoint>{p0, TPoint(p1.X, p0.Y), p1, TPoint(p2.X, p1.Y), p2}));
     s->SetInvertedStairs(true);
-    EXPECT_EQ(Vertices(t), (std::vector<TPoint>{p0, TPoint(p0.X, p1.Y), p1, TPoint(p1.X, p2.Y), p2}));
+    EXPECT_EQ(FastVertices(t), (std::vector<TPoint>{p0, TPoint(p0.X, p1.Y), p1, TPoint(p1.X, p2.Y), p2}));
 }
 
 TEST(FastLineDrawing, ZoomedStartsFromThePointBeforeTheEdge) {
@@ -137,13 +137,13 @@ TEST(FastLineDrawing, ZoomedStartsFromThePointBeforeTheEdge) {
         s->AddXY(i, i * 10);
     t.Range(2.5, 6.5, 0, 100);
     t.Render();
-    const std::vector<TPoint> v = Vertices(t);
+    const std::vector<TPoint> v = FastVertices(t);
     ASSERT_EQ(v.size(), 6u); // from point 2 to point 7, the first beyond the right edge
-    EXPECT_EQ(v.front(), Pix(s, 2, 20));
-    EXPECT_EQ(v.back(), Pix(s, 7, 70));
+    EXPECT_EQ(v.front(), FastPix(s, 2, 20));
+    EXPECT_EQ(v.back(), FastPix(s, 7, 70));
     // The clip keeps the ink inside the chart rectangle.
     t.Render();
-    EXPECT_EQ(t.Count(kLine), t.Count(kLine, t.ChartRect()));
+    EXPECT_EQ(t.Count(kFastLine), t.Count(kFastLine, t.ChartRect()));
 }
 
 TEST(FastLineDrawing, WideAndDottedPensDrawSegmentBySegment) {
@@ -152,11 +152,11 @@ TEST(FastLineDrawing, WideAndDottedPensDrawSegmentBySegment) {
     t.Range(0, 10, 0, 100);
     t.Render();
     s->LinePen()->SetWidth(3);
-    const std::vector<TStroke> strokes = t.Strokes(kLine);
+    const std::vector<TStroke> strokes = t.Strokes(kFastLine);
     ASSERT_EQ(strokes.size(), 1u);
-    EXPECT_EQ(strokes[0].Points, (std::vector<TPoint>{Pix(s, 0, 10), Pix(s, 5, 80), Pix(s, 10, 40)}));
+    EXPECT_EQ(strokes[0].Points, (std::vector<TPoint>{FastPix(s, 0, 10), FastPix(s, 5, 80), FastPix(s, 10, 40)}));
     t.Render();
-    EXPECT_GT(t.Count(kLine), 3 * 300);
+    EXPECT_GT(t.Count(kFastLine), 3 * 300);
 }
 
 TEST(FastLineAddPoint, AtOnceWithoutRepaint) {
@@ -173,10 +173,10 @@ TEST(FastLineAddPoint, AtOnceWithoutRepaint) {
     EXPECT_EQ(added, 0);
     EXPECT_EQ(t.Chart->Invalidations, invalidations);
     // Only the new segment is on the canvas.
-    const TPoint p0 = Pix(s, 0, 0), p1 = Pix(s, 5, 50), p2 = Pix(s, 10, 100);
-    EXPECT_GT(t.Count(kLine), 50);
+    const TPoint p0 = FastPix(s, 0, 0), p1 = FastPix(s, 5, 50), p2 = FastPix(s, 10, 100);
+    EXPECT_GT(t.Count(kFastLine), 50);
     EXPECT_EQ(t.At((p0.X + p1.X) / 2, (p0.Y + p1.Y) / 2), clWhite);
-    EXPECT_GE(t.Count(kLine, TRect((p1.X + p2.X) / 2 - 1, (p1.Y + p2.Y) / 2 - 1, (p1.X + p2.X) / 2 + 2,
+    EXPECT_GE(t.Count(kFastLine, TRect((p1.X + p2.X) / 2 - 1, (p1.Y + p2.Y) / 2 - 1, (p1.X + p2.X) / 2 + 2,
                                    (p1.Y + p2.Y) / 2 + 2)),
               1);
     EXPECT_EQ(s->PrevX(), p2.X);
@@ -185,7 +185,7 @@ TEST(FastLineAddPoint, AtOnceWithoutRepaint) {
     s->SetActive(false);
     t.Fill(clWhite);
     s->AddXY(11, 0);
-    EXPECT_EQ(t.Count(kLine), 0);
+    EXPECT_EQ(t.Count(kFastLine), 0);
 
     // With AutoRepaint the usual events and the repaint.
     s->SetActive(true);
@@ -231,7 +231,7 @@ TEST(FastLineSettings, HitTest) {
     EXPECT_EQ(s->PointAtPixel(0, 0), -1); // nothing visible yet
     t.Range(0, 10, 0, 100);
     t.Render();
-    const TPoint p1 = Pix(s, 5, 50), p2 = Pix(s, 10, 50);
+    const TPoint p1 = FastPix(s, 5, 50), p2 = FastPix(s, 10, 50);
     EXPECT_EQ(s->PointAtPixel(p1.X, p1.Y), 1);
     EXPECT_EQ(s->PointAtPixel((p1.X + p2.X) / 2, p1.Y + 1), 1);
     EXPECT_EQ(s->PointAtPixel((p1.X + p2.X) / 2, p1.Y + 2), -1);
@@ -283,8 +283,8 @@ TEST(FastLineSettings, LegendSymbolIsAHorizontalLine) {
     TFastLineSeries* s = AddFast(t, {{0, 1}});
     t.Chart->Canvas()->UseChartPen(s->LinePen());
     s->DrawLegendSymbol(-1, TRect(10, 10, 40, 20));
-    EXPECT_EQ(t.Count(kLine, TRect(10, 15, 40, 16)), 30);
-    EXPECT_EQ(t.Count(kLine), 30);
+    EXPECT_EQ(t.Count(kFastLine, TRect(10, 15, 40, 16)), 30);
+    EXPECT_EQ(t.Count(kFastLine), 30);
 }
 
 TEST(FastLinePicture, FrameOf4096Points) {

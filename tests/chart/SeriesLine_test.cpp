@@ -29,9 +29,9 @@ std::vector<TPoint> Vertices(TSeriesChart& t) {
 }
 
 // Another kind of the engine: an area with its pointer shown.
-class TAreaTestSeries : public TCustomSeries {
+class TLineAreaTestSeries : public TCustomSeries {
 public:
-    explicit TAreaTestSeries(TComponent* AOwner) : TCustomSeries(AOwner) { FDrawArea = true; }
+    explicit TLineAreaTestSeries(TComponent* AOwner) : TCustomSeries(AOwner) { FDrawArea = true; }
 };
 
 } // namespace
@@ -72,7 +72,7 @@ TEST(LineSeriesSettings, DefaultsAssignAndGallery) {
     EXPECT_EQ(line.EditorClassName(), "TCustomSeriesEditor");
 
     // From another kind: the pointer hides, and it always draws lines and never an area.
-    TAreaTestSeries area(nullptr);
+    TLineAreaTestSeries area(nullptr);
     area.Pointer()->Show();
     area.SetStairs(true);
     area.SetLineHeight(7);

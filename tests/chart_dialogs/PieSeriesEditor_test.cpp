@@ -29,7 +29,7 @@ using namespace chart;
 
 namespace {
 
-constexpr TColor clRed = 0x0000FF;
+constexpr TColor clPieRed = 0x0000FF;
 
 class PieEditors : public TTypeEditorTest {
 protected:
@@ -255,10 +255,10 @@ TEST_F(PieEditors, ShowingTheCircledEditorLeavesOtherPiesAlone) {
     Pie->SetCircled(true);
     Pie->SetCustomXRadius(90);
     other->SetCustomXRadius(90);
-    Pie->SetCircleBackColor(clRed);
+    Pie->SetCircleBackColor(clPieRed);
     auto* editor = Embed<TCircledSeriesEditor>(Pie);
     EXPECT_EQ(other->CustomXRadius(), 90);
-    EXPECT_EQ(Pie->CircleBackColor(), clRed);
+    EXPECT_EQ(Pie->CircleBackColor(), clPieRed);
     EXPECT_EQ(editor->Edit2->Text(), "90");
     EXPECT_FALSE(editor->CBAutoXR->Checked());
 }
@@ -267,7 +267,7 @@ TEST_F(PieEditors, TransparentBoxFollowsTheBackColour) {
     const struct {
         TColor Back;
         bool Checked;
-    } cases[] = {{AutoColor, true}, {clNone, true}, {clRed, false}};
+    } cases[] = {{AutoColor, true}, {clNone, true}, {clPieRed, false}};
     for (const auto& c : cases) {
         Pie->SetCircleBackColor(c.Back);
         auto* editor = Embed<TCircledSeriesEditor>(Pie);
@@ -279,7 +279,7 @@ TEST_F(PieEditors, TransparentBoxFollowsTheBackColour) {
 }
 
 TEST_F(PieEditors, TransparentOnWithItsBoxOffByAColourOrAGradient) {
-    Pie->SetCircleBackColor(clRed);
+    Pie->SetCircleBackColor(clPieRed);
     Pie->Gradient()->SetVisible(true);
     auto* editor = Embed<TCircledSeriesEditor>(Pie);
     Driver.Click(editor->CBTransp);
@@ -294,7 +294,7 @@ TEST_F(PieEditors, TransparentOnWithItsBoxOffByAColourOrAGradient) {
         Driver.ClickButton(&form, "OK");
     });
     Driver.Click(editor->BBack);
-    EXPECT_EQ(Pie->CircleBackColor(), clRed);
+    EXPECT_EQ(Pie->CircleBackColor(), clPieRed);
     EXPECT_FALSE(editor->CBTransp->Checked());
     EXPECT_TRUE(editor->CBTransp->Enabled());
 

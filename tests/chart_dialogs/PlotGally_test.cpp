@@ -58,9 +58,9 @@ PLAT_CLASS_INFO_CREATABLE(TSumFunction, TPlotFunction)
 namespace {
 
 // Registry entries keep their texts by reference.
-std::deque<std::string> Texts;
-const std::string* Keep(const std::string& Text) {
-    return &Texts.emplace_back(Text);
+std::deque<std::string> GalleryTexts;
+const std::string* GalleryKeep(const std::string& Text) {
+    return &GalleryTexts.emplace_back(Text);
 }
 
 void WriteGalleryMode(int Mode) {
@@ -201,7 +201,7 @@ TEST_F(GalleryDialogTest, CancelCreatesNothingAndKeepsTheView) {
 
 TEST_F(GalleryDialogTest, ChangingTheTypeOffersNoFunctionsAndReplacesTheSelectedSeriesInPlace) {
     PlotSeriesTypes().Add(
-        {&TDecliningSeries::StaticClass(), nullptr, Keep("Refusing"), &ChartTextStandard, 1});
+        {&TDecliningSeries::StaticClass(), nullptr, GalleryKeep("Refusing"), &ChartTextStandard, 1});
     TChartSeries* second = new TLineSeries(Form);
     second->SetName("Series2");
     second->AddXY(0, 5);
@@ -260,11 +260,11 @@ TEST_F(GalleryDialogTest, PageTabsFollowTheRegistryWithStandardFirst) {
     for (const Case& c : cases) {
         PlotSeriesTypes().Clear();
         for (const std::string& page : c.Pages)
-            PlotSeriesTypes().Add({&TLineSeries::StaticClass(), nullptr, Keep("Kind"), Keep(page), 1});
+            PlotSeriesTypes().Add({&TLineSeries::StaticClass(), nullptr, GalleryKeep("Kind"), GalleryKeep(page), 1});
         // Kinds with no gallery series and calculated kinds stay off the series tab.
-        PlotSeriesTypes().Add({&TLineSeries::StaticClass(), nullptr, Keep("Hidden"), Keep("Hidden"), 0});
+        PlotSeriesTypes().Add({&TLineSeries::StaticClass(), nullptr, GalleryKeep("Hidden"), GalleryKeep("Hidden"), 0});
         PlotSeriesTypes().Add(
-            {&TLineSeries::StaticClass(), &TSumFunction::StaticClass(), Keep("Sum"), Keep("Sums"), 1});
+            {&TLineSeries::StaticClass(), &TSumFunction::StaticClass(), GalleryKeep("Sum"), GalleryKeep("Sums"), 1});
         std::vector<std::string> seriesTabs, functionTabs;
         Answer<TPlotGallery>([&](TPlotGallery& dialog) {
             seriesTabs = TabCaptions(dialog.TabPages);
@@ -282,7 +282,7 @@ TEST_F(GalleryDialogTest, PageTabsFollowTheRegistryWithStandardFirst) {
 }
 
 TEST_F(GalleryDialogTest, TheListFormShowsEveryPlainTypeAndAddsTheChosenVariant) {
-    PlotSeriesTypes().Add({&TLineSeries::StaticClass(), &TSumFunction::StaticClass(), Keep("Calculated"),
+    PlotSeriesTypes().Add({&TLineSeries::StaticClass(), &TSumFunction::StaticClass(), GalleryKeep("Calculated"),
                            &ChartTextStandard, 1});
     WriteGalleryMode(1);
     std::vector<std::string> listed;

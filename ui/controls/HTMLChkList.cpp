@@ -27,9 +27,9 @@ PLAT_CLASS_INFO_CREATABLE(THTMLCheckList, TCustomListBox)
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(THTMLCheckList::StaticClass()); }
-} registrar;
+struct THTMLChkListRegistrar {
+    THTMLChkListRegistrar() { RegisterClass(THTMLCheckList::StaticClass()); }
+} hTMLChkListRegistrar;
 
 // The classic check box the frame controls draw.
 constexpr int kCheckSize = 13;

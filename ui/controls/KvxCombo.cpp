@@ -22,9 +22,9 @@ PLAT_CLASS_INFO(TKvxCustomCombo, plat::TCustomComboBox)
 PLAT_CLASS_INFO_CREATABLE(TKvxComboBox, TKvxCustomCombo)
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxComboBox::StaticClass()); }
-} registrar;
+struct TKvxComboRegistrar {
+    TKvxComboRegistrar() { RegisterClass(TKvxComboBox::StaticClass()); }
+} kvxComboRegistrar;
 
 // The frame of a disabled combo on a themed system that asked for no platform border.
 constexpr TColor kDisabledFrame = 0xB99D7F;

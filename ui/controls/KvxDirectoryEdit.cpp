@@ -39,9 +39,9 @@ PLAT_CLASS_INFO_CREATABLE(TKvxDirectoryEdit, TKvxEditBtn)
 
 namespace {
 // Layouts create the edits by name.
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxDirectoryEdit::StaticClass()); }
-} registrar;
+struct TKvxDirectoryEditRegistrar {
+    TKvxDirectoryEditRegistrar() { RegisterClass(TKvxDirectoryEdit::StaticClass()); }
+} kvxDirectoryEditRegistrar;
 } // namespace
 PLAT_PROPERTIES(TKvxDirectoryEdit) {
     props.Boolean("AllowNewFolder", &TKvxDirectoryEdit::AllowNewFolder, &TKvxDirectoryEdit::SetAllowNewFolder,

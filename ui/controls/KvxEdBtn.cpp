@@ -227,9 +227,9 @@ PLAT_CLASS_INFO_CREATABLE(TKvxEditBtn, TKvxEdit)
 
 namespace {
 // Layouts create the edits by name.
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxEditBtn::StaticClass()); }
-} registrar;
+struct TKvxEdBtnRegistrar {
+    TKvxEdBtnRegistrar() { RegisterClass(TKvxEditBtn::StaticClass()); }
+} kvxEdBtnRegistrar;
 } // namespace
 PLAT_PROPERTIES(TKvxEditBtn) {
     props.Enum("ButtonStyle", &TKvxEditBtn::ButtonStyle, &TKvxEditBtn::SetButtonStyle, edbtn::kButtonStyleNames,

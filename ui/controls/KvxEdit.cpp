@@ -219,9 +219,9 @@ PLAT_CLASS_INFO_CREATABLE(TKvxEdit, TCustomEdit)
 
 namespace {
 // Layouts create the edits by name.
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxEdit::StaticClass()); }
-} registrar;
+struct TKvxEditRegistrar {
+    TKvxEditRegistrar() { RegisterClass(TKvxEdit::StaticClass()); }
+} kvxEditRegistrar;
 } // namespace
 
 PLAT_PROPERTIES(TKvxEdit) {

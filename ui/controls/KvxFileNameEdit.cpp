@@ -34,9 +34,9 @@ std::unique_ptr<TBitmap> FileGlyph() {
     return bmp;
 }
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxFileNameEdit::StaticClass()); }
-} registrar;
+struct TKvxFileNameEditRegistrar {
+    TKvxFileNameEditRegistrar() { RegisterClass(TKvxFileNameEdit::StaticClass()); }
+} kvxFileNameEditRegistrar;
 
 } // namespace
 

@@ -17,9 +17,9 @@ PLAT_CLASS_INFO(TKvxCustomGroupBox, plat::TCustomGroupBox)
 PLAT_CLASS_INFO_CREATABLE(TKvxGroupBox, TKvxCustomGroupBox)
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxGroupBox::StaticClass()); }
-} registrar;
+struct TKvxGroupBoxRegistrar {
+    TKvxGroupBoxRegistrar() { RegisterClass(TKvxGroupBox::StaticClass()); }
+} kvxGroupBoxRegistrar;
 
 // The corner ellipse of round edges.
 constexpr int kCornerSize = 6;

@@ -29,13 +29,13 @@ PLAT_CLASS_INFO(TCustomKvxOfficeRadioGroup, TKvxGroupBox)
 PLAT_CLASS_INFO_CREATABLE(TKvxOfficeRadioGroup, TCustomKvxOfficeRadioGroup)
 
 namespace {
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxOfficeButtonsRegistrar {
+    TKvxOfficeButtonsRegistrar() {
         RegisterClass(TKvxOfficeCheckBox::StaticClass());
         RegisterClass(TKvxOfficeRadioButton::StaticClass());
         RegisterClass(TKvxOfficeRadioGroup::StaticClass());
     }
-} registrar;
+} kvxOfficeButtonsRegistrar;
 
 // The caption of a pressed control is hit-tested from here, whatever side the glyph is on.
 constexpr int kHitTestIndent = 17;

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the panel's caption names in with a using-directive; beside the group box's in one unit they are ambiguous.
 #include "ui/controls/KvxPanel.h"
 
 #include <algorithm>
@@ -48,9 +49,9 @@ PLAT_CLASS_INFO_CREATABLE(TKvxPanel, TCustomKvxPanel)
 namespace {
 
 // Layouts create the panel by class name.
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxPanel::StaticClass()); }
-} registrar;
+struct TKvxPanelRegistrar {
+    TKvxPanelRegistrar() { RegisterClass(TKvxPanel::StaticClass()); }
+} kvxPanelRegistrar;
 
 } // namespace
 

@@ -119,9 +119,9 @@ void TKvxPanelSettings::SetStatusBar(TPanelStatusBar* Value) {
 namespace {
 
 // Layouts create the styler and the group by class name.
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxPanelGroup::StaticClass(), &TKvxPanelStyler::StaticClass()}); }
-} registrar;
+struct TKvxPanelStylerRegistrar {
+    TKvxPanelStylerRegistrar() { RegisterClasses({&TKvxPanelGroup::StaticClass(), &TKvxPanelStyler::StaticClass()}); }
+} kvxPanelStylerRegistrar;
 
 constexpr int kKeep = INT_MIN;
 

@@ -31,9 +31,9 @@ constexpr UINT kSelectNextMessage = WM_USER + 0x0B01;
 
 constexpr TColor kGlyphGround = 0x00008080; // olive: red 128, green 128, blue 0
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxSpinEdit::StaticClass(), &TKvxSpinButton::StaticClass()}); }
-} registrar;
+struct TKvxSpinRegistrar {
+    TKvxSpinRegistrar() { RegisterClasses({&TKvxSpinEdit::StaticClass(), &TKvxSpinButton::StaticClass()}); }
+} kvxSpinRegistrar;
 
 int ClampToInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, INT_MIN, INT_MAX));

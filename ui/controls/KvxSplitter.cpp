@@ -18,9 +18,9 @@ PLAT_CLASS_INFO_CREATABLE(TKvxSplitter, TKvxCustomSplitter)
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxSplitter::StaticClass()); }
-} registrar;
+struct TKvxSplitterRegistrar {
+    TKvxSplitterRegistrar() { RegisterClass(TKvxSplitter::StaticClass()); }
+} kvxSplitterRegistrar;
 
 // The grip runs 36 pixels along the bar; its start centres it (and goes negative on bars under 34).
 constexpr int kGripLength = 36;

@@ -23,9 +23,9 @@ PLAT_CLASS_INFO_CREATABLE(TKvxTrackBar, TCustomTrackBar)
 PLAT_CLASS_INFO(TWinCtrl, plat::TWinControl)
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TKvxTrackBar::StaticClass()); }
-} registrar;
+struct TKvxTrackBarRegistrar {
+    TKvxTrackBarRegistrar() { plat::RegisterClass(TKvxTrackBar::StaticClass()); }
+} kvxTrackBarRegistrar;
 
 constexpr TRect kAbsent(-1, -1, -1, -1);
 

@@ -78,9 +78,9 @@ PLAT_PROPERTIES(TDBKvxGlowButton) {
 }
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TDBKvxGlowButton::StaticClass()); }
-} registrar;
+struct TDBKvxGlowButtonRegistrar {
+    TDBKvxGlowButtonRegistrar() { plat::RegisterClass(TDBKvxGlowButton::StaticClass()); }
+} dBKvxGlowButtonRegistrar;
 } // namespace
 
 TDBKvxGlowButton::TDBKvxGlowButton(plat::TComponent* AOwner) : TKvxCustomGlowButton(AOwner) {

@@ -345,9 +345,9 @@ PLAT_PROPERTIES(TKvxGlowButton) {
 }
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { plat::RegisterClass(TKvxGlowButton::StaticClass()); }
-} registrar;
+struct TKvxGlowButtonRegistrar {
+    TKvxGlowButtonRegistrar() { plat::RegisterClass(TKvxGlowButton::StaticClass()); }
+} kvxGlowButtonRegistrar;
 } // namespace
 
 // ---- Construction ----------------------------------------------------------------------------------------

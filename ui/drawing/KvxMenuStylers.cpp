@@ -126,9 +126,9 @@ constexpr int kRootDirection[kSetCount] = {gdHorizontal, gdHorizontal, gdHorizon
 PLAT_CLASS_INFO_CREATABLE(TKvxMenuOfficeStyler, TCustomKvxMenuStyler)
 
 namespace {
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TKvxMenuOfficeStyler::StaticClass()); }
-} gRegistrar;
+struct TKvxMenuStylersRegistrar {
+    TKvxMenuStylersRegistrar() { RegisterClass(TKvxMenuOfficeStyler::StaticClass()); }
+} kvxMenuStylersRegistrar;
 } // namespace
 
 PLAT_PROPERTIES(TKvxMenuOfficeStyler) {

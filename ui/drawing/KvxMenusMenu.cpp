@@ -89,13 +89,13 @@ std::string Capitalized(std::string Name) {
 }
 
 // Layouts create the menus and the designer styler by name.
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxMenusMenuRegistrar {
+    TKvxMenusMenuRegistrar() {
         RegisterClass(TKvxMainMenu::StaticClass());
         RegisterClass(TKvxPopupMenu::StaticClass());
         RegisterClass(TKvxMenuStyler::StaticClass());
     }
-} gRegistrar;
+} kvxMenusMenuRegistrar;
 
 } // namespace
 

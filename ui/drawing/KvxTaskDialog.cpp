@@ -323,12 +323,12 @@ PLAT_PROPERTIES(TKvxInputTaskDialog) {
 }
 
 namespace {
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxTaskDialogRegistrar {
+    TKvxTaskDialogRegistrar() {
         RegisterClass(TKvxTaskDialog::StaticClass());
         RegisterClass(TKvxInputTaskDialog::StaticClass());
     }
-} registrar;
+} kvxTaskDialogRegistrar;
 } // namespace
 
 TKvxInputTaskDialog::TKvxInputTaskDialog(TComponent* AOwner) : TCustomKvxTaskDialog(AOwner) {

@@ -44,9 +44,9 @@ PLAT_PROPERTIES(TPictureContainer) {
 namespace {
 
 // Layouts create the container by its class name.
-struct TRegistrar {
-    TRegistrar() { RegisterClass(TPictureContainer::StaticClass()); }
-} registrar;
+struct TPictureContainerRegistrar {
+    TPictureContainerRegistrar() { RegisterClass(TPictureContainer::StaticClass()); }
+} pictureContainerRegistrar;
 
 // A GIF frame starts at a graphic control extension that is followed by an image descriptor.
 bool FrameStartsAt(const std::vector<uint8_t>& d, size_t i) {

@@ -37,9 +37,9 @@ PLAT_PROPERTIES(TKvxFormStyler) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxAppStyler::StaticClass(), &TKvxFormStyler::StaticClass()}); }
-} registrar;
+struct TKvxAppStylerRegistrar {
+    TKvxAppStylerRegistrar() { RegisterClasses({&TKvxAppStyler::StaticClass(), &TKvxFormStyler::StaticClass()}); }
+} kvxAppStylerRegistrar;
 
 constexpr uint32_t kStylerVersion = PackVersion(1, 2, 0, 1);
 

@@ -20,9 +20,9 @@ PLAT_PROPERTIES(TKvxOfficeMDITabSet) {}
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxOfficeMDITabSet::StaticClass()}); }
-} registrar;
+struct TKvxOfficeMDITabSetRegistrar {
+    TKvxOfficeMDITabSetRegistrar() { RegisterClasses({&TKvxOfficeMDITabSet::StaticClass()}); }
+} kvxOfficeMDITabSetRegistrar;
 
 TCustomForm* AsMDIChild(TObject* Sender) {
     auto* form = dynamic_cast<TCustomForm*>(Sender);

@@ -110,12 +110,12 @@ PLAT_PROPERTIES(TKvxOfficePager) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxOfficePagerRegistrar {
+    TKvxOfficePagerRegistrar() {
         RegisterClasses({&TCustomKvxOfficePagerStyler::StaticClass(), &TKvxOfficePage::StaticClass(),
                          &TKvxOfficePager::StaticClass()});
     }
-} registrar;
+} kvxOfficePagerRegistrar;
 
 constexpr uint32_t kVersionNr = PackVersion(1, 5, 3, 0);
 constexpr int kCloseOnTabSpace = 22;

@@ -22,9 +22,9 @@ PLAT_PROPERTIES(TKvxOfficePagerOfficeStyler) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxOfficePagerOfficeStyler::StaticClass()}); }
-} registrar;
+struct TKvxOfficePagerStylersRegistrar {
+    TKvxOfficePagerStylersRegistrar() { RegisterClasses({&TKvxOfficePagerOfficeStyler::StaticClass()}); }
+} kvxOfficePagerStylersRegistrar;
 
 constexpr TColor N = clNone;
 constexpr TGDIPGradient V = ggVertical;

@@ -126,9 +126,9 @@ PLAT_PROPERTIES(TKvxOfficeStatusBar) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxOfficeStatusBar::StaticClass()}); }
-} registrar;
+struct TKvxOfficeStatusBarRegistrar {
+    TKvxOfficeStatusBarRegistrar() { RegisterClasses({&TKvxOfficeStatusBar::StaticClass()}); }
+} kvxOfficeStatusBarRegistrar;
 
 constexpr uint32_t kStatusBarVersion = PackVersion(1, 2, 0, 4);
 constexpr TColor kDisabledText = 0x808080;

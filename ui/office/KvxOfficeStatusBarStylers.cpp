@@ -49,12 +49,12 @@ PLAT_PROPERTIES(TKvxOfficeStatusBarOfficeStyler) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxOfficeStatusBarStylersRegistrar {
+    TKvxOfficeStatusBarStylersRegistrar() {
         RegisterClasses({&TCustomKvxOfficeStatusBarStyler::StaticClass(),
                          &TKvxOfficeStatusBarOfficeStyler::StaticClass()});
     }
-} registrar;
+} kvxOfficeStatusBarStylersRegistrar;
 
 // A colour a preset leaves as it was.
 constexpr TColor kKeep = 0x7EEEEEEE;

@@ -91,12 +91,12 @@ PLAT_PROPERTIES(TKvxCustomOfficeTabSet) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxOfficeTabSetRegistrar {
+    TKvxOfficeTabSetRegistrar() {
         RegisterClasses(
             {&TCustomKvxOfficeTabSetStyler::StaticClass(), &TKvxCustomOfficeTabSet::StaticClass()});
     }
-} registrar;
+} kvxOfficeTabSetRegistrar;
 
 constexpr uint32_t kVersionNr = PackVersion(1, 3, 2, 2);
 constexpr int kCloseOnTabSpace = 22;

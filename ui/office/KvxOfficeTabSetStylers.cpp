@@ -29,9 +29,9 @@ PLAT_PROPERTIES(TKvxOfficeTabSetOfficeStyler) {
 
 namespace {
 
-struct TRegistrar {
-    TRegistrar() { RegisterClasses({&TKvxOfficeTabSetOfficeStyler::StaticClass()}); }
-} registrar;
+struct TKvxOfficeTabSetStylersRegistrar {
+    TKvxOfficeTabSetStylersRegistrar() { RegisterClasses({&TKvxOfficeTabSetOfficeStyler::StaticClass()}); }
+} kvxOfficeTabSetStylersRegistrar;
 
 } // namespace
 

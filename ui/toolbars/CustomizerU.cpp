@@ -22,7 +22,7 @@ PLAT_CLASS_INFO_CREATABLE(TCustomizerForm, plat::TForm)
 
 namespace {
 
-template <class T> T* Make(plat::TForm* Form, plat::TWinControl* Parent, int L, int T_, int W, int H) {
+template <class T> T* MakeCustomizerControl(plat::TForm* Form, plat::TWinControl* Parent, int L, int T_, int W, int H) {
     auto* c = new T(Form);
     c->SetParent(Parent);
     c->SetBounds(L, T_, W, H);
@@ -37,14 +37,14 @@ TCustomizerForm::TCustomizerForm(plat::TComponent* AOwner) : TForm(AOwner) {
     SetBorderIcons(plat::biSystemMenu);
     SetClientWidth(387);
     SetClientHeight(363);
-    GroupBox1 = Make<plat::TGroupBox>(this, this, 9, 3, 369, 253);
-    LblToolbarItems = Make<plat::TLabel>(this, GroupBox1, 9, 10, 70, 13);
+    GroupBox1 = MakeCustomizerControl<plat::TGroupBox>(this, this, 9, 3, 369, 253);
+    LblToolbarItems = MakeCustomizerControl<plat::TLabel>(this, GroupBox1, 9, 10, 70, 13);
     LblToolbarItems->SetCaption("Toolbar Items:");
-    LstBxToolBarItems = Make<plat::TListBox>(this, GroupBox1, 7, 26, 162, 219);
-    LblCommands = Make<plat::TLabel>(this, GroupBox1, 201, 10, 60, 13);
+    LstBxToolBarItems = MakeCustomizerControl<plat::TListBox>(this, GroupBox1, 7, 26, 162, 219);
+    LblCommands = MakeCustomizerControl<plat::TLabel>(this, GroupBox1, 201, 10, 60, 13);
     LblCommands->SetCaption("Commands:");
-    LstBxCommand = Make<plat::TListBox>(this, GroupBox1, 199, 26, 162, 193);
-    CmBxIcon = Make<plat::TComboBox>(this, GroupBox1, 199, 223, 162, 22);
+    LstBxCommand = MakeCustomizerControl<plat::TListBox>(this, GroupBox1, 199, 26, 162, 193);
+    CmBxIcon = MakeCustomizerControl<plat::TComboBox>(this, GroupBox1, 199, 223, 162, 22);
     CmBxIcon->SetStyle(plat::csOwnerDrawFixed);
     CmBxIcon->SetItemHeight(16);
     CmBxIcon->OnDrawItem = [this](plat::TWinControl*, int Index, plat::TRect Rect, plat::TOwnerDrawState) {
@@ -78,7 +78,7 @@ TCustomizerForm::TCustomizerForm(plat::TComponent* AOwner) : TForm(AOwner) {
         {&BtnEdit, 224, "E", "Clear all toolbar items", &TCustomizerForm::EditClick},
     };
     for (const auto& s : side) {
-        auto* b = Make<plat::TSpeedButton>(this, GroupBox1, 173, s.Top, 23, 22);
+        auto* b = MakeCustomizerControl<plat::TSpeedButton>(this, GroupBox1, 173, s.Top, 23, 22);
         b->SetFlat(true);
         b->SetCaption(s.Caption);
         b->SetHint(s.Hint);
@@ -89,27 +89,27 @@ TCustomizerForm::TCustomizerForm(plat::TComponent* AOwner) : TForm(AOwner) {
     AddButton->OnClick = [this](plat::TObject*) { AddClick(false); };
     AddGlowButton->OnClick = [this](plat::TObject*) { AddClick(true); };
 
-    GroupBox2 = Make<plat::TGroupBox>(this, this, 9, 258, 369, 65);
-    LblCaption = Make<plat::TLabel>(this, GroupBox2, 7, 20, 37, 13);
+    GroupBox2 = MakeCustomizerControl<plat::TGroupBox>(this, this, 9, 258, 369, 65);
+    LblCaption = MakeCustomizerControl<plat::TLabel>(this, GroupBox2, 7, 20, 37, 13);
     LblCaption->SetCaption("Caption");
-    EdtCaption = Make<plat::TEdit>(this, GroupBox2, 64, 16, 103, 21);
-    LblGlphPos = Make<plat::TLabel>(this, GroupBox2, 200, 21, 70, 13);
+    EdtCaption = MakeCustomizerControl<plat::TEdit>(this, GroupBox2, 64, 16, 103, 21);
+    LblGlphPos = MakeCustomizerControl<plat::TLabel>(this, GroupBox2, 200, 21, 70, 13);
     LblGlphPos->SetCaption("Glyph Position");
-    CmBxGlphPos = Make<plat::TComboBox>(this, GroupBox2, 301, 16, 60, 21);
+    CmBxGlphPos = MakeCustomizerControl<plat::TComboBox>(this, GroupBox2, 301, 16, 60, 21);
     CmBxGlphPos->SetStyle(plat::csDropDownList);
     for (const char* s : {"Left", "Top", "Right", "Bottom"})
         CmBxGlphPos->Items()->Add(s);
-    ChkLargeIcon = Make<plat::TCheckBox>(this, GroupBox2, 7, 43, 97, 17);
+    ChkLargeIcon = MakeCustomizerControl<plat::TCheckBox>(this, GroupBox2, 7, 43, 97, 17);
     ChkLargeIcon->SetCaption("Large Icon");
-    BtnOk = Make<plat::TButton>(this, this, 122, 333, 75, 25);
+    BtnOk = MakeCustomizerControl<plat::TButton>(this, this, 122, 333, 75, 25);
     BtnOk->SetCaption("&OK");
     BtnOk->SetDefault(true);
     BtnOk->OnClick = [this](plat::TObject*) { OkClick(); };
-    BtnCancel = Make<plat::TButton>(this, this, 197, 333, 75, 25);
+    BtnCancel = MakeCustomizerControl<plat::TButton>(this, this, 197, 333, 75, 25);
     BtnCancel->SetCaption("&Cancel");
     BtnCancel->SetCancel(true);
     BtnCancel->SetModalResult(plat::mrCancel);
-    BtnReset = Make<plat::TButton>(this, this, 303, 334, 75, 25);
+    BtnReset = MakeCustomizerControl<plat::TButton>(this, this, 303, 334, 75, 25);
     BtnReset->SetCaption("&Reset");
     BtnReset->SetModalResult(9);
 

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: the toolbar records' gradient names meet the menus' in one unit and are ambiguous.
 #include "ui/toolbars/KvxOptionWindow.h"
 
 #include <algorithm>

@@ -38,7 +38,7 @@ constexpr int kKeyTipHoldTime = 700;
 constexpr bool kCaptureInKeyTips = true;
 // The shape button is a control of the component set that this system does not have; the pager finds it
 // by name only, and with it tells it to show or hide its key tip.
-constexpr const char* kShapeButtonClass = "TKvxShapeButton";
+constexpr const char* kKeyTipShapeButtonClass = "TKvxShapeButton";
 
 // The thread's Ctrl+F1 hook and the one pager it toggles.
 plat::TMessageHook& KeyHook() {
@@ -56,7 +56,7 @@ bool KeyHeld(uint16_t Key) {
 
 template <class F> void ForEachShapeButton(plat::TWinControl* Parent, F&& Action) {
     for (int i = 0; i < Parent->ControlCount(); ++i)
-        if (plat::SameText(Parent->Controls(i)->ClassName(), kShapeButtonClass))
+        if (plat::SameText(Parent->Controls(i)->ClassName(), kKeyTipShapeButtonClass))
             Action(Parent->Controls(i));
 }
 

@@ -28,7 +28,7 @@ constexpr int kMinTabWidth = 24;
 constexpr int kFitStep = 5;
 // Room the three MDI child buttons take at the end of the strip: three 16-pixel buttons 2 apart, plus 5.
 constexpr int kMDIButtonsRoom = 59;
-constexpr plat::TRect kNoRect(-1, -1, -1, -1);
+constexpr plat::TRect kNoTabRect(-1, -1, -1, -1);
 
 } // namespace
 
@@ -36,7 +36,7 @@ constexpr plat::TRect kNoRect(-1, -1, -1, -1);
 
 plat::TRect TKvxToolBarPager::CaptionRect() const {
     if (!FCaption->Visible())
-        return kNoRect;
+        return kNoTabRect;
     const plat::TRect c = ClientRect();
     return plat::TRect(c.Left, c.Top, c.Right, c.Top + FCaption->Height());
 }
@@ -68,7 +68,7 @@ plat::TRect TKvxToolBarPager::PageRect() const {
 
 plat::TRect TKvxToolBarPager::TabRect(int Index) const {
     if (Index < 0 || Index >= FPages.Count() || !FPages[Index]->TabVisible())
-        return kNoRect;
+        return kNoTabRect;
     const TKvxPage* page = FPages[Index];
     const plat::TRect strip = TabStripRect();
     return plat::TRect(page->PageTabLeft(), strip.Top, page->PageTabLeft() + page->PageTabWidth(),
@@ -79,7 +79,7 @@ plat::TRect TKvxToolBarPager::ClippedTabRect(int Index) const {
     plat::TRect r = TabRect(Index);
     const plat::TRect strip = TabStripRect();
     if ((r.Left < 0 && r.Right < 0) || r.Right <= strip.Left || r.Left >= strip.Right)
-        return kNoRect;
+        return kNoTabRect;
     r.Left = std::max(r.Left, strip.Left);
     r.Right = std::min(r.Right, strip.Right);
     return r;

@@ -1190,15 +1190,15 @@ PLAT_PROPERTIES(TKvxToolBarMenuButton) {
 }
 
 namespace {
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxToolBarControlRegistrar {
+    TKvxToolBarControlRegistrar() {
         plat::RegisterClass(TKvxDockPanel::StaticClass());
         plat::RegisterClass(TKvxToolBar::StaticClass());
         plat::RegisterClass(TKvxToolBarButton::StaticClass());
         plat::RegisterClass(TKvxToolBarMenuButton::StaticClass());
         plat::RegisterClass(TKvxToolBarSeparator::StaticClass());
     }
-} registrar;
+} kvxToolBarControlRegistrar;
 } // namespace
 
 } // namespace ui

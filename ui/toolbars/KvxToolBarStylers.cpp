@@ -73,12 +73,12 @@ public:
     }
 } statusBarAnswer;
 
-struct TRegistrar {
-    TRegistrar() {
+struct TKvxToolBarStylersRegistrar {
+    TKvxToolBarStylersRegistrar() {
         RegisterClasses({&TCustomKvxToolBarStyler::StaticClass(), &TKvxToolBarOfficeStyler::StaticClass()});
         SetStatusBarFrameQuery(&statusBarAnswer);
     }
-} registrar;
+} kvxToolBarStylersRegistrar;
 
 } // namespace
 

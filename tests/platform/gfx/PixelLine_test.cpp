@@ -11,18 +11,18 @@
 namespace plat {
 namespace {
 
-constexpr int kW = 40, kH = 30;
+constexpr int kLineW = 40, kLineH = 30;
 
 // Every pixel gets its own top byte so a write that loses it shows.
 std::vector<uint32_t> Canvas() {
-    std::vector<uint32_t> px(kW * kH);
+    std::vector<uint32_t> px(kLineW * kLineH);
     for (size_t i = 0; i < px.size(); ++i)
         px[i] =
             (static_cast<uint32_t>(i * 37 % 251) << 24) | static_cast<uint32_t>(i * 2654435761u % 0xFFFFFF);
     return px;
 }
 
-struct TCase {
+struct TLineCase {
     const char* Name;
     int Rop;
     uint32_t Style;
@@ -32,7 +32,7 @@ struct TCase {
 };
 
 // The plain pixel-by-pixel walk every faster path must match exactly.
-void Reference(std::vector<uint32_t>& px, const TCase& c, const TRegion& region,
+void Reference(std::vector<uint32_t>& px, const TLineCase& c, const TRegion& region,
                const std::vector<TPoint>& pts, const std::vector<int>& dashes) {
     TDashState dash(&dashes);
     const uint32_t pen = ColorToPixel(0x123456), gap = ColorToPixel(0xA0B0C0);
@@ -45,28 +45,28 @@ void Reference(std::vector<uint32_t>& px, const TCase& c, const TRegion& region,
                 return;
             if (c.UseRegion && !region.Contains(x, y))
                 return;
-            uint32_t& p = px[static_cast<size_t>(y) * kW + x];
+            uint32_t& p = px[static_cast<size_t>(y) * kLineW + x];
             uint32_t col = on ? pen : gap;
             p = c.Rop == R2_COPYPEN ? (col | (p & 0xFF000000)) : ApplyRop2(c.Rop, col, p);
         });
 }
 
 TEST(PixelLineTest, MatchesPixelWalkForStraightDiagonalAndClippedLines) {
-    const TCase cases[] = {
-        {"solid copy", R2_COPYPEN, PS_SOLID, false, TRect(0, 0, kW, kH), false},
+    const TLineCase cases[] = {
+        {"solid copy", R2_COPYPEN, PS_SOLID, false, TRect(0, 0, kLineW, kLineH), false},
         {"solid copy clipped", R2_COPYPEN, PS_SOLID, false, TRect(7, 3, 20, 25), false},
-        {"dot copy", R2_COPYPEN, PS_DOT, false, TRect(0, 0, kW, kH), false},
+        {"dot copy", R2_COPYPEN, PS_DOT, false, TRect(0, 0, kLineW, kLineH), false},
         // Patterns shorter, longer and not a multiple of the lanes a dotted row is painted with.
-        {"alternate copy", R2_COPYPEN, PS_ALTERNATE, false, TRect(0, 0, kW, kH), false},
-        {"dash copy", R2_COPYPEN, PS_DASH, false, TRect(0, 0, kW, kH), false},
+        {"alternate copy", R2_COPYPEN, PS_ALTERNATE, false, TRect(0, 0, kLineW, kLineH), false},
+        {"dash copy", R2_COPYPEN, PS_DASH, false, TRect(0, 0, kLineW, kLineH), false},
         {"dashdot copy clipped", R2_COPYPEN, PS_DASHDOT, false, TRect(7, 3, 20, 25), false},
-        {"dashdotdot opaque", R2_COPYPEN, PS_DASHDOTDOT, true, TRect(0, 0, kW, kH), false},
-        {"dash xor", R2_XORPEN, PS_DASH, false, TRect(0, 0, kW, kH), false},
-        {"alternate notxor opaque", R2_NOTXORPEN, PS_ALTERNATE, true, TRect(0, 0, kW, kH), false},
+        {"dashdotdot opaque", R2_COPYPEN, PS_DASHDOTDOT, true, TRect(0, 0, kLineW, kLineH), false},
+        {"dash xor", R2_XORPEN, PS_DASH, false, TRect(0, 0, kLineW, kLineH), false},
+        {"alternate notxor opaque", R2_NOTXORPEN, PS_ALTERNATE, true, TRect(0, 0, kLineW, kLineH), false},
         {"dot clipped", R2_COPYPEN, PS_DOT, false, TRect(5, 4, 31, 22), false},
         {"dashdot clipped xor", R2_XORPEN, PS_DASHDOT, true, TRect(7, 3, 20, 25), false},
-        {"dot region", R2_COPYPEN, PS_DOT, true, TRect(0, 0, kW, kH), true},
-        {"solid region xor", R2_XORPEN, PS_SOLID, false, TRect(0, 0, kW, kH), true},
+        {"dot region", R2_COPYPEN, PS_DOT, true, TRect(0, 0, kLineW, kLineH), true},
+        {"solid region xor", R2_XORPEN, PS_SOLID, false, TRect(0, 0, kLineW, kLineH), true},
     };
     // Horizontal and vertical runs both ways, diagonals, a lone point, lines wholly off the surface
     // (whose length still moves the dash phase) and lines crossing its edges.
@@ -74,21 +74,21 @@ TEST(PixelLineTest, MatchesPixelWalkForStraightDiagonalAndClippedLines) {
                                       {30, 6},  {-50, 6}, {-50, 80}, {-60, 80}, {12, 1},  {12, 29}, {39, 29},
                                       {39, -5}, {0, 14},  {60, 14},  {25, 16},  {25, 16}, {26, 40}};
     TRegion region = TRegion::FromEllipse(TRect(4, 3, 36, 27));
-    for (const TCase& c : cases) {
+    for (const TLineCase& c : cases) {
         SCOPED_TRACE(c.Name);
         std::vector<int> dashes = CosmeticDashes(c.Style);
         std::vector<uint32_t> expected = Canvas(), actual = Canvas();
         Reference(expected, c, region, path, dashes);
         TPixelLine::TTarget target;
         target.Pixels = actual.data();
-        target.StridePixels = kW;
+        target.StridePixels = kLineW;
         target.Clip = c.Clip;
         target.Region = c.UseRegion ? &region : nullptr;
         TPixelLine line(target, 0x123456, c.Rop, &dashes, 0xA0B0C0, c.OpaqueGaps);
         line.Polyline(path.data(), static_cast<int>(path.size()));
-        for (int y = 0; y < kH; ++y)
-            for (int x = 0; x < kW; ++x)
-                ASSERT_EQ(actual[y * kW + x], expected[y * kW + x]) << "at " << x << "," << y;
+        for (int y = 0; y < kLineH; ++y)
+            for (int x = 0; x < kLineW; ++x)
+                ASSERT_EQ(actual[y * kLineW + x], expected[y * kLineW + x]) << "at " << x << "," << y;
     }
 }
 
@@ -99,19 +99,19 @@ TEST(PixelLineTest, CurveOfShortStepsMatchesPixelWalk) {
     int x = 20, y = 15;
     for (int i = 0; i < 2000; ++i) {
         h = h * 1103515245u + 12345u;
-        x = std::clamp(x + static_cast<int>((h >> 8) % 9) - 4, -3, kW + 2);
-        y = std::clamp(y + static_cast<int>((h >> 16) % 13) - 6, -3, kH + 2);
+        x = std::clamp(x + static_cast<int>((h >> 8) % 9) - 4, -3, kLineW + 2);
+        y = std::clamp(y + static_cast<int>((h >> 16) % 13) - 6, -3, kLineH + 2);
         path.emplace_back(x, y);
     }
     const TRegion none;
-    for (const TRect& clip : {TRect(0, 0, kW, kH), TRect(6, 4, 33, 21)}) {
-        const TCase c{"solid copy", R2_COPYPEN, PS_SOLID, false, clip, false};
+    for (const TRect& clip : {TRect(0, 0, kLineW, kLineH), TRect(6, 4, 33, 21)}) {
+        const TLineCase c{"solid copy", R2_COPYPEN, PS_SOLID, false, clip, false};
         const std::vector<int> solid;
         std::vector<uint32_t> expected = Canvas(), actual = Canvas();
         Reference(expected, c, none, path, solid);
         TPixelLine::TTarget target;
         target.Pixels = actual.data();
-        target.StridePixels = kW;
+        target.StridePixels = kLineW;
         target.Clip = clip;
         TPixelLine line(target, 0x123456, R2_COPYPEN, &solid, 0xA0B0C0, false);
         line.Polyline(path.data(), static_cast<int>(path.size()));

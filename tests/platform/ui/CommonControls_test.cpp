@@ -40,7 +40,7 @@ PLAT_PROPERTIES(TfmCommon) {
     props.Method("tv_itemsChange", &TfmCommon::tv_itemsChange);
 }
 
-const char* const Layout = R"(object fmCommon: TfmCommon
+const char* const CommonLayout = R"(object fmCommon: TfmCommon
   Left = 160
   Top = 90
   Caption = 'Common controls'
@@ -135,7 +135,7 @@ protected:
         RegisterClasses({&THeaderControl::StaticClass(), &TTreeView::StaticClass(),
                          &TDateTimePicker::StaticClass(), &TStatusBar::StaticClass(),
                          &TfmCommon::StaticClass()});
-        RegisterFormResource("TfmCommon", Layout);
+        RegisterFormResource("TfmCommon", CommonLayout);
     }
     std::unique_ptr<TScopedFormatSettings> Settings;
     TTestDriver Driver;

@@ -15,7 +15,7 @@ using namespace plat;
 
 namespace {
 
-template <class T> T* Child(TForm* Form, const std::string& Name) {
+template <class T> T* LayoutChild(TForm* Form, const std::string& Name) {
     return dynamic_cast<T*>(Form->FindComponent(Name));
 }
 
@@ -91,7 +91,7 @@ TEST(ControlsLayout, SpinAndComboSurviveARoundTrip) {
     ReadComponentFromText(text, copy);
     EXPECT_EQ(WriteComponentToText(copy), text);
 
-    auto* f = Child<ui::TKvxSpinEdit>(copy, "sp_frames");
+    auto* f = LayoutChild<ui::TKvxSpinEdit>(copy, "sp_frames");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(f->Value(), 12);
     EXPECT_EQ(f->MaxValue(), 32);
@@ -104,15 +104,15 @@ TEST(ControlsLayout, SpinAndComboSurviveARoundTrip) {
     EXPECT_EQ(f->LabelCaption(), "Frames per transfer");
     EXPECT_EQ(f->EditLabel()->Parent(), copy);
     EXPECT_EQ(f->Version(), "1.4.4.4");
-    auto* r = Child<ui::TKvxSpinEdit>(copy, "sp_ratio");
+    auto* r = LayoutChild<ui::TKvxSpinEdit>(copy, "sp_ratio");
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->Text(), "1.50");
     EXPECT_EQ(r->FloatValue(), 1.5);
     EXPECT_EQ(r->EditAlign(), ui::spin::eaRight);
-    auto* m = Child<ui::TKvxSpinEdit>(copy, "sp_mask");
+    auto* m = LayoutChild<ui::TKvxSpinEdit>(copy, "sp_mask");
     ASSERT_NE(m, nullptr);
     EXPECT_EQ(m->Text(), "0xBEEF") << "the stored value is written once loading ended";
-    auto* c = Child<ui::TKvxComboBox>(copy, "cb_mode");
+    auto* c = LayoutChild<ui::TKvxComboBox>(copy, "cb_mode");
     ASSERT_NE(c, nullptr);
     EXPECT_EQ(c->ItemIndex(), 1);
     EXPECT_EQ(c->ButtonWidth(), 24);
@@ -120,7 +120,7 @@ TEST(ControlsLayout, SpinAndComboSurviveARoundTrip) {
     EXPECT_TRUE(c->Etched());
     EXPECT_EQ(c->LabelCaption(), "Operation mode");
     EXPECT_EQ(c->Version(), "1.2.5.1");
-    auto* b = Child<ui::TKvxSpinButton>(copy, "sb_pair");
+    auto* b = LayoutChild<ui::TKvxSpinButton>(copy, "sb_pair");
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->FocusControl(), f);
     copy->Free();

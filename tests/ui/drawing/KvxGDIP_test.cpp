@@ -164,7 +164,7 @@ TEST(KvxGDIPImage, GetFormatNamesTheContainer) {
     EXPECT_EQ(memory.GetWidth(), 4);
 }
 
-uint32_t Rgb(plat::TBitmap& bmp, int x, int y) {
+uint32_t GdipRgb(plat::TBitmap& bmp, int x, int y) {
     return static_cast<uint32_t>(plat::ColorToRGB(bmp.Canvas()->Pixels(x, y)));
 }
 
@@ -176,14 +176,14 @@ TEST(KvxGDIPDrawing, FillsAndClipsOnACanvas) {
     TGPRegion clip(MakeGdipRectF(0, 0, 10, 20));
     g.SetClipRegion(&clip, 0);
     g.FillRectF(&red, MakeGdipRectF(0, 0, 20, 20));
-    EXPECT_EQ(Rgb(*bmp, 5, 5), static_cast<uint32_t>(plat::clRed));
-    EXPECT_EQ(Rgb(*bmp, 15, 5), static_cast<uint32_t>(plat::clWhite));
+    EXPECT_EQ(GdipRgb(*bmp, 5, 5), static_cast<uint32_t>(plat::clRed));
+    EXPECT_EQ(GdipRgb(*bmp, 15, 5), static_cast<uint32_t>(plat::clWhite));
 
     g.ResetClip();
     TGPLinearGradientBrush ramp(MakeGdipRectF(10, 0, 10, 20), MakeGdipColor(plat::clBlack),
                                 MakeGdipColor(plat::clWhite), 0);
     g.FillRectangle(&ramp, 10, 0, 10, 20);
-    EXPECT_LT(Rgb(*bmp, 11, 5) & 0xFF, Rgb(*bmp, 18, 5) & 0xFF);
+    EXPECT_LT(GdipRgb(*bmp, 11, 5) & 0xFF, GdipRgb(*bmp, 18, 5) & 0xFF);
     EXPECT_EQ(g.GetLastStatus(), TAAStatus::Ok);
 }
 
@@ -213,7 +213,7 @@ TEST(KvxGDIPText, LengthCountsBytesWithoutSplittingACharacter) {
     int dark = 0;
     for (int y = 0; y < 40; ++y)
         for (int x = 0; x < 200; ++x)
-            dark += Rgb(*bmp, x, y) != static_cast<uint32_t>(plat::clWhite);
+            dark += GdipRgb(*bmp, x, y) != static_cast<uint32_t>(plat::clWhite);
     EXPECT_GT(dark, 10);
 }
 

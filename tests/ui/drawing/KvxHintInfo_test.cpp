@@ -50,7 +50,7 @@ std::vector<uint8_t> BmpBytes() {
     return drawingtest::Saved(*bmp);
 }
 
-void LoadBytes(TGDIPPicture& p, const std::vector<uint8_t>& bytes) {
+void LoadHintBytes(TGDIPPicture& p, const std::vector<uint8_t>& bytes) {
     plat::TMemoryStream s;
     s.WriteBuffer(bytes.data(), static_cast<int64_t>(bytes.size()));
     p.LoadFromStream(s);
@@ -65,7 +65,7 @@ TEST(KvxHintInfo, AssignCopiesContentNotReferences) {
     source.WideTitle = "title";
     source.WideNotes = "notes";
     const auto bmp = BmpBytes();
-    LoadBytes(*source.Picture(), bmp);
+    LoadHintBytes(*source.Picture(), bmp);
 
     TKvxHintInfo copy;
     copy.Assign(&source);
@@ -116,11 +116,11 @@ TEST(KvxHintInfo, PicturesAndHintsSurviveLayoutRoundTrips) {
 
     THintedThing thing(nullptr);
     thing.SetName("Thing1");
-    LoadBytes(*thing.Picture(), bmp);
+    LoadHintBytes(*thing.Picture(), bmp);
     thing.OfficeHint()->SetTitle("Save 'all'");
     thing.OfficeHint()->Notes()->Add("Writes every chart");
     thing.OfficeHint()->SetShowHelp(true);
-    LoadBytes(*thing.OfficeHint()->Picture(), bmp);
+    LoadHintBytes(*thing.OfficeHint()->Picture(), bmp);
 
     const std::string text = plat::WriteComponentToText(&thing);
     EXPECT_NE(text.find("Picture.Data = {"), std::string::npos) << text;

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the pager's styler names in with a using-directive; beside the tab set's in one unit they are ambiguous.
 #include "ui/office/KvxOfficePager.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the status bar's styler names in with a using-directive; beside the pager's in one unit they are ambiguous.
 #include "ui/office/KvxOfficeStatusBarStylers.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the status bar's names in with a using-directive; its MixColors beside the glow button's in one unit is ambiguous.
 #include "ui/office/KvxOfficeStatusBar.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the tab set's styler names in with a using-directive; beside the pager's in one unit they are ambiguous.
 #include "ui/office/KvxOfficeTabSetStylers.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ public:
 };
 
 // A few values of each colour set, as the style tables give them.
-struct TPresetRow {
+struct TTabSetPresetRow {
     TOfficeTabSetStyle Style;
     TColor BackColor, BackColorTo, TextColor, ColorSelected, ColorHotTo, ShadowColor;
     ui::TGDIPGradient GradientHot;
@@ -40,7 +41,7 @@ struct TPresetRow {
 constexpr TColor kKept = 0x00ABCDEF; // set before the style; a preset that does not write it leaves it
 
 // clang-format off
-const TPresetRow kRows[] = {
+const TTabSetPresetRow kTabSetRows[] = {
     {tsOffice2003Blue,     0xE4AE88, 0xFADAC4, 0x000000, 0xFEF6F0, 0xCCF4FF, 0xEBBFA4, ui::ggVertical, 0xEEDBC8, 0x76AFF1, kKept},
     {tsOffice2003Silver,   0xE6D8D8, 0xE6D8D8, 0x000000, 0x927476, 0xCCF4FF, 0xBCADA7, ui::ggVertical, 0xEDD4C0, 0x4E91FE, kKept},
     {tsOffice2003Olive,    0x8CC0B1, 0xCFF0EA, 0x000000, 0x8CC0B1, 0xCCF4FF, 0x648C82, ui::ggVertical, 0xCFF0EA, 0x4E91FE, kKept},
@@ -59,7 +60,7 @@ protected:
 };
 
 TEST_F(TabSetStylerTest, EachStyleWritesItsColourSet) {
-    for (const TPresetRow& row : kRows) {
+    for (const TTabSetPresetRow& row : kTabSetRows) {
         SCOPED_TRACE(kOfficeTabSetStyleNames[row.Style]);
         TKvxOfficeTabSetOfficeStyler s(nullptr);
         s.SetStyle(tsCustom);
@@ -176,7 +177,7 @@ TEST_F(TabSetStylerTest, PictureOfThePresets) {
     form->SetBounds(0, 0, 460, 40 * 10 + 40);
     std::vector<TKvxCustomOfficeTabSet*> sets;
     int row = 0;
-    for (const TPresetRow& r : kRows) {
+    for (const TTabSetPresetRow& r : kTabSetRows) {
         auto* s = new TKvxOfficeTabSetOfficeStyler(form);
         s->SetStyle(r.Style);
         auto* ts = new TKvxCustomOfficeTabSet(form);
@@ -199,8 +200,8 @@ TEST_F(TabSetStylerTest, PictureOfThePresets) {
     plat::TTestDriver::SavePng(*image, plat::TestOutputDir("office") + "/tabset-styler-presets.png");
     // The first band of every row (top left, whichever way it runs) is its style's first colour.
     for (size_t i = 0; i < sets.size(); ++i)
-        EXPECT_EQ(Driver.Pixel(sets[i], 0, 0), plat::ColorToRGB(kRows[i].BackColor) & 0xFFFFFF)
-            << kOfficeTabSetStyleNames[kRows[i].Style];
+        EXPECT_EQ(Driver.Pixel(sets[i], 0, 0), plat::ColorToRGB(kTabSetRows[i].BackColor) & 0xFFFFFF)
+            << kOfficeTabSetStyleNames[kTabSetRows[i].Style];
 }
 
 } // namespace

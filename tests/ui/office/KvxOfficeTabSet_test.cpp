@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the tab set's names in with a using-directive; beside the status bar's in one unit they are ambiguous.
 #include "ui/office/KvxOfficeTabSet.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ using plat::TRect;
 using namespace ui::tabset;
 
 // Tabs of a fixed length make the layout independent of the fonts installed.
-constexpr int kTabWidth = 60;
+constexpr int kTabSetTabWidth = 60;
 
 class TabSetTest : public ::testing::Test {
 protected:
@@ -39,7 +40,7 @@ protected:
     }
     // A tab set as a form's layout leaves it: streamed, then loaded.
     TKvxCustomOfficeTabSet* AddTabSet(plat::TWinControl* parent, TRect r, int tabs,
-                                      int tabWidth = kTabWidth) {
+                                      int tabWidth = kTabSetTabWidth) {
         auto* ts = new TKvxCustomOfficeTabSet(parent);
         ts->SetParent(parent);
         ts->SetBoundsRect(r);
@@ -205,7 +206,7 @@ TEST_F(TabSetTest, SixTabsOfWhichFourFit) {
     ASSERT_NE(ts->ScrollPrevButton(), nullptr);
     ASSERT_NE(ts->ScrollNextButton(), nullptr);
     EXPECT_EQ(ts->GetTabRect(0), TRect(4, 4, 64, 30));
-    EXPECT_EQ(ts->GetTabRect(3).Right, 4 + 4 * kTabWidth + 3 * 4);
+    EXPECT_EQ(ts->GetTabRect(3).Right, 4 + 4 * kTabSetTabWidth + 3 * 4);
     EXPECT_EQ(ts->GetTabRect(4).Left, -1) << "the fifth does not fit";
 
     struct Step {
@@ -248,7 +249,7 @@ TEST_F(TabSetTest, HiddenTabsNeitherTakePlaceNorCountForTheScrollPosition) {
     // Five visible tabs, four fit: one visible tab must scroll out, whatever the hidden ones.
     EXPECT_EQ(ts->Scroller().Max(), 1);
     EXPECT_EQ(ts->GetTabRect(1).Left, -1);
-    EXPECT_EQ(ts->GetTabRect(2).Left, 4 + kTabWidth + 4) << "the hidden tab takes no place";
+    EXPECT_EQ(ts->GetTabRect(2).Left, 4 + kTabSetTabWidth + 4) << "the hidden tab takes no place";
     Driver.Click(ts->ScrollNextButton());
     EXPECT_EQ(ts->Scroller().Position(), 1);
     EXPECT_EQ(ts->TabAtPos(10, 10), 2) << "Position 1 shows the second visible tab first";
@@ -298,7 +299,7 @@ TEST_F(TabSetTest, PressingTabsClicksSelectsAndShowsThePressedTab) {
     };
     form->Show();
     Driver.Pump();
-    const TPoint second(4 + kTabWidth + 4 + 10, 12);
+    const TPoint second(4 + kTabSetTabWidth + 4 + 10, 12);
     Driver.Click(ts, second);
     EXPECT_EQ(log, (std::vector<std::string>{"click1", "changing1"}));
     EXPECT_EQ(ts->ActiveTabIndex(), 1);
@@ -316,7 +317,7 @@ TEST_F(TabSetTest, PressingTabsClicksSelectsAndShowsThePressedTab) {
     ts->OnTabRightClick = [&](plat::TObject*, int i) { log.push_back("right" + std::to_string(i)); };
     ts->OnTabDblClick = [&](plat::TObject*, int i) { log.push_back("double" + std::to_string(i)); };
     Driver.Advance(1000, 50);
-    Driver.Click(ts, TPoint(4 + 2 * (kTabWidth + 4) + 10, 12), plat::tbRight);
+    Driver.Click(ts, TPoint(4 + 2 * (kTabSetTabWidth + 4) + 10, 12), plat::tbRight);
     Driver.Advance(1000, 50);
     Driver.DoubleClick(ts, TPoint(10, 12));
     ASSERT_GE(log.size(), 3u);
@@ -334,7 +335,7 @@ TEST_F(TabSetTest, AClickHandlerMayTakeTheClickedTabAway) {
     const plat::ScopeGuard restore([] { plat::Application->OnException = nullptr; });
     form->Show();
     Driver.Pump();
-    Driver.Click(ts, TPoint(4 + 2 * (kTabWidth + 4) + 10, 12));
+    Driver.Click(ts, TPoint(4 + 2 * (kTabSetTabWidth + 4) + 10, 12));
     EXPECT_EQ(failure, "");
     EXPECT_EQ(ts->Tabs()->Count(), 2);
     EXPECT_EQ(ts->ActiveTabIndex(), 0);
@@ -348,7 +349,7 @@ TEST_F(TabSetTest, HoverGlowRisesParksAndFadesOut) {
     form->Show();
     Driver.Pump();
     TOfficeTabCollectionItem* tab = ts->Tabs()->Items(1);
-    Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, TPoint(4 + kTabWidth + 4 + 10, 12)));
+    Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, TPoint(4 + kTabSetTabWidth + 4 + 10, 12)));
     EXPECT_EQ(ts->HotTabIndex(), 1);
     for (int pos : {20, 40, 60, 80, 100}) {
         Driver.Advance(50, 50);
@@ -358,7 +359,7 @@ TEST_F(TabSetTest, HoverGlowRisesParksAndFadesOut) {
     EXPECT_EQ(tab->GlowPosition, 120) << "parked while the mouse stays";
     ASSERT_NE(tab->GlowTimer, nullptr);
 
-    Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, TPoint(4 + 2 * (kTabWidth + 4) + 10, 12)));
+    Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, TPoint(4 + 2 * (kTabSetTabWidth + 4) + 10, 12)));
     EXPECT_EQ(ts->HotTabIndex(), -1) << "a disabled tab never becomes hot";
     EXPECT_EQ(ts->HintTabIndex(), 2) << "but its hint is asked for";
     for (int i = 0; i < 7; ++i)
@@ -405,7 +406,7 @@ TEST_F(TabSetTest, LeavingTheBandOrTheControlEndsTheHotTab) {
         ts->SetGlow(c.Glow);
         form->Show();
         Driver.Pump();
-        const TPoint second(4 + kTabWidth + 4 + 10, 12);
+        const TPoint second(4 + kTabSetTabWidth + 4 + 10, 12);
         Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, second));
         EXPECT_EQ(ts->HotTabIndex(), 1);
         Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, TPoint(second.X, 60)));
@@ -443,7 +444,7 @@ TEST_F(TabSetTest, DraggingTheActiveTabRearranges) {
     form->Show();
     Driver.Pump();
     TOfficeTabCollectionItem* first = ts->Tabs()->Items(0);
-    Driver.Drag(ts, TPoint(10, 12), TPoint(4 + 2 * (kTabWidth + 4) + 10, 12), 8);
+    Driver.Drag(ts, TPoint(10, 12), TPoint(4 + 2 * (kTabSetTabWidth + 4) + 10, 12), 8);
     Driver.Pump();
     EXPECT_EQ(first->Index(), 2);
     EXPECT_EQ(ts->ActiveTabIndex(), 2) << "the moved tab stays selected";
@@ -451,7 +452,7 @@ TEST_F(TabSetTest, DraggingTheActiveTabRearranges) {
     EXPECT_EQ(to, 2);
 
     ts->SetTabRearrange(false);
-    Driver.Drag(ts, TPoint(10, 12), TPoint(4 + 3 * (kTabWidth + 4) + 10, 12), 8);
+    Driver.Drag(ts, TPoint(10, 12), TPoint(4 + 3 * (kTabSetTabWidth + 4) + 10, 12), 8);
     Driver.Pump();
     EXPECT_EQ(first->Index(), 2) << "without rearranging a drag moves nothing";
 }

@@ -1,3 +1,4 @@
+// LUMETRA_UNITY_ALONE: takes the toolbar records' names in with a using-directive; beside the menus' in one unit they are ambiguous.
 #include "ui/toolbars/KvxToolBarRecords.h"
 
 #include <gtest/gtest.h>
