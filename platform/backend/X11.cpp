@@ -1,6 +1,8 @@
 // The X11 backend: real top-level windows through Xlib, keyboard text through an input method, the
 // CLIPBOARD selection, cursors, pointer grabs, window icons and shapes, moves and sizes handed to the
 // window manager, and a pipe that wakes the event wait from other threads.
+// LUMETRA_UNITY_ALONE: Xlib's headers define macros (True, False, KeyPress, ...) that would rewrite the
+// sources after it in a shared unit.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -15,15 +15,15 @@ using namespace seriestest;
 
 namespace {
 
-const TColor kLine = 0x2040C0;
+const TColor kLineSeries = 0x2040C0;
 
-TPoint Pix(TChartSeries* s, double x, double y) {
+TPoint LinePix(TChartSeries* s, double x, double y) {
     return TPoint(s->CalcXPosValue(x), s->CalcYPosValue(y));
 }
 
-std::vector<TPoint> Vertices(TSeriesChart& t) {
+std::vector<TPoint> LineVertices(TSeriesChart& t) {
     std::vector<TPoint> v;
-    for (const TStroke& s : t.Strokes(kLine))
+    for (const TStroke& s : t.Strokes(kLineSeries))
         v.insert(v.end(), s.Points.begin(), s.Points.end());
     return v;
 }
@@ -39,7 +39,7 @@ public:
 TEST(HorizLineSeries, DrawsUpInAscendingY) {
     TSeriesChart t;
     auto* s = t.Add<THorizLineSeries>();
-    s->SetSeriesColor(kLine);
+    s->SetSeriesColor(kLineSeries);
     EXPECT_FALSE(s->YMandatory());
     EXPECT_EQ(s->XValues()->Order(), loNone);
     EXPECT_EQ(s->YValues()->Order(), loAscending);
@@ -49,7 +49,7 @@ TEST(HorizLineSeries, DrawsUpInAscendingY) {
     EXPECT_EQ(s->YValues()->Value()[2], 2);
     t.Range(0, 10, 0, 2);
     t.Render();
-    EXPECT_EQ(Vertices(t), (std::vector<TPoint>{Pix(s, 5, 0), Pix(s, 1, 1), Pix(s, 3, 2)}));
+    EXPECT_EQ(LineVertices(t), (std::vector<TPoint>{LinePix(s, 5, 0), LinePix(s, 1, 1), LinePix(s, 3, 2)}));
     // Every point counts as visible, whatever the range.
     t.Range(0, 10, 1.5, 2);
     t.Render();

@@ -1,5 +1,7 @@
 // The X11 display's own protocols, checked from a second connection to the same display. These run
 // only with LUMETRA_TEST_X11=1 and a display (CI runs them under Xvfb).
+// LUMETRA_UNITY_ALONE: Xlib's headers define macros (True, False, KeyPress, ...) that would rewrite the
+// sources after it in a shared unit.
 #include <gtest/gtest.h>
 
 #include <atomic>
