@@ -20,6 +20,9 @@ if(LUMETRA_SANITIZE)
             set(LUMETRA_LINKER_OPTION -fuse-ld=lld)
             add_link_options(${LUMETRA_LINKER_OPTION})
         endif()
+        # Every test case is a process of its own, and a sanitized position-independent program spends
+        # a third of its start relocating a million pointers; at a fixed address it relocates none.
+        string(APPEND CMAKE_EXE_LINKER_FLAGS " -no-pie")
     else()
         add_compile_options(-g1)
     endif()
