@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
@@ -9,6 +10,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxSpin.h"
@@ -71,6 +73,29 @@ TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
         EXPECT_GE(origin.Y, 1) << "above the text";
         EXPECT_LE(origin.Y, 3);
     }
+}
+
+// The spin edit's one line stands in the middle of its field, whatever the field's height.
+TEST(EditTextPlace, SpinEditTextIsCentredVertically) {
+    TTestDriver driver;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* spin = new ui::TKvxSpinEdit(form);
+    spin->SetParent(form);
+    form->Show();
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(spin->Font());
+    const int line = measure.Canvas()->TextHeight("Wg");
+    for (int height : {21, 25, 32}) {
+        SCOPED_TRACE(height);
+        spin->SetBounds(20, 20, 121, height);
+        spin->SetTextProp("42");
+        driver.Pump();
+        const int top = HIWORD(static_cast<uint32_t>(spin->Perform(EM_POSFROMCHAR, 0, 0)));
+        const int below = spin->ClientHeight() - top - line;
+        EXPECT_LE(std::abs(top - below), 1) << top << " above, " << below << " below";
+    }
+    form->Free();
 }
 
 } // namespace
