@@ -289,7 +289,6 @@ TEST_F(PieFixture, AnExplodedPieShrinksByHalfItsOffsetOnEachSide) {
         EXPECT_NEAR(Pie->XRadius(), rx - halfX, 1);
         EXPECT_NEAR(Pie->YRadius(), ry - halfY, 1);
     }
-    SaveEvidence(Picture.Target, "pie-exploded.png");
 }
 
 TEST_F(PieFixture, OnePointDrawsAFullEllipse) {
@@ -547,6 +546,20 @@ TEST(PieEvidence, FlatPieExplodedWithOtherSlice) {
     }();
     EXPECT_EQ(pie->PointAtPixel(mid.X, mid.Y), other);
     EXPECT_EQ(picture.Chart->Legend()->ItemCount(), 5);
+}
+
+// The gallery's "Exploded" pie: the biggest slice moved out by 30 % of the radius.
+TEST(PieEvidence, ExplodedPie) {
+    TChartPicture picture(640, 420);
+    picture.Chart->Title()->Text()->SetText("Exploded pie");
+    auto* pie = new TPieSeries(nullptr);
+    picture.Chart->AddSeries(pie);
+    FillSales(pie);
+    pie->SetExplodeBiggest(30);
+    pie->Marks()->SetStyle(smsLabelPercent);
+    picture.Render();
+    SaveEvidence(picture.Target, "pie-exploded.png");
+    ASSERT_TRUE(pie->AnyExploded());
 }
 
 TEST(PieEvidence, ThreeDimensionalPieAndItsEnhancedMetafile) {
