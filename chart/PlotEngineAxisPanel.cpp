@@ -972,7 +972,8 @@ void TCustomAxisPanel::DrawOneSeries(TChartSeries* Series) {
         });
         Series->DrawAllValues();
     }
-    DrawSeriesMarks(Series);
+    if (!Series->DrawsMarksLast())
+        DrawSeriesMarks(Series);
     Series->DoAfterDrawValues();
 }
 
@@ -984,11 +985,13 @@ void TCustomAxisPanel::DrawAllSeries() {
     if (FDepthAxis->Inverted() != IsFaceHidden(Width3D()))
         std::reverse(order.begin(), order.end());
     std::vector<TChartSeries*> done;
+    bool marksLeft = false;
     for (TChartSeries* series : order) {
         if (std::find(done.begin(), done.end(), series) != done.end())
             continue;
         if (!View3D() || !series->SharesDepth()) {
             DrawOneSeries(series);
+            marksLeft = marksLeft || series->DrawsMarksLast();
             continue;
         }
         // The series sharing this depth slot are drawn together, point by point.
@@ -1048,6 +1051,12 @@ void TCustomAxisPanel::DrawAllSeries() {
             s->DoAfterDrawValues();
         }
     }
+    if (!marksLeft)
+        return;
+    for (TChartSeries* series : order)
+        if ((!View3D() || !series->SharesDepth()) && series->DrawsMarksLast() &&
+            series->FirstVisibleIndex() != -1)
+            DrawSeriesMarks(series);
 }
 
 // --- Zoom and panning -------------------------------------------------------------------------------

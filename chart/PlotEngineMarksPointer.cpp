@@ -220,63 +220,83 @@ void TSeriesPointer::DrawPointer(TCanvas3D& Canvas, bool Is3D, int X, int Y, int
         line(right, top, left - 1, bottom + 1);
     };
 
-    switch (Style) {
-    case psRectangle:
-        if (!Is3D)
-            Canvas.Rectangle(left, top, right + 1, bottom + 1);
-        else if (FDraw3D)
-            Canvas.Cube(left, right, top, bottom, z0, z1, FDark3D);
-        else
-            Canvas.RectangleWithZ(TRect(left, top, right + 1, bottom + 1), z0);
-        break;
-    case psCircle:
-        if (Is3D && FDraw3D && Canvas.IsTrue3D())
-            Canvas.SphereWithZ(X, Y, zm, HorizSize);
-        else if (Is3D)
-            Canvas.EllipseWithZ(left, top, right, bottom, z0);
-        else
-            Canvas.Ellipse(left, top, right, bottom);
-        break;
-    case psTriangle:
-    case psDownTriangle: {
-        const int a = Style == psTriangle ? VertSize : -VertSize;
-        if (Is3D && FDraw3D)
-            Canvas.Pyramid(true, left, Y - a, right, Y + a, z0, z1, FDark3D);
-        else
-            polygon({TPoint(left, Y + a), TPoint(right, Y + a), TPoint(X, Y - a)});
-        break;
-    }
-    case psCross:
-        cross();
-        break;
-    case psDiagCross:
-        diagCross();
-        break;
-    case psStar:
-        cross();
-        diagCross();
-        break;
-    case psDiamond:
-        polygon({TPoint(left, Y), TPoint(X, top), TPoint(right, Y), TPoint(X, bottom)});
-        break;
-    case psSmallDot:
-        if (Is3D)
-            Canvas.SetPixel3D(X, Y, zm, Canvas.Brush()->Color());
-        else
-            Canvas.SetPixel(X, Y, Canvas.Brush()->Color());
-        break;
-    case psLeftTriangle:
-        polygon({TPoint(left, Y), TPoint(right, bottom), TPoint(right, top)});
-        break;
-    case psRightTriangle:
-        polygon({TPoint(right, Y), TPoint(left, bottom), TPoint(left, top)});
-        break;
-    case psNothing:
-        break;
-    }
+    // Outline: the shape again with a hollow brush, the solids' front face only.
+    auto drawShape = [&](bool Outline) {
+        switch (Style) {
+        case psRectangle:
+            if (!Is3D)
+                Canvas.Rectangle(left, top, right + 1, bottom + 1);
+            else if (FDraw3D && !Outline)
+                Canvas.Cube(left, right, top, bottom, z0, z1, FDark3D);
+            else
+                Canvas.RectangleWithZ(TRect(left, top, right + 1, bottom + 1), z0);
+            break;
+        case psCircle:
+            if (Is3D && FDraw3D && Canvas.IsTrue3D()) {
+                if (!Outline)
+                    Canvas.SphereWithZ(X, Y, zm, HorizSize);
+            } else if (Is3D) {
+                Canvas.EllipseWithZ(left, top, right, bottom, z0);
+            } else {
+                Canvas.Ellipse(left, top, right, bottom);
+            }
+            break;
+        case psTriangle:
+        case psDownTriangle: {
+            const int a = Style == psTriangle ? VertSize : -VertSize;
+            if (Is3D && FDraw3D) {
+                if (!Outline)
+                    Canvas.Pyramid(true, left, Y - a, right, Y + a, z0, z1, FDark3D);
+            } else {
+                polygon({TPoint(left, Y + a), TPoint(right, Y + a), TPoint(X, Y - a)});
+            }
+            break;
+        }
+        case psCross:
+            if (!Outline)
+                cross();
+            break;
+        case psDiagCross:
+            if (!Outline)
+                diagCross();
+            break;
+        case psStar:
+            if (!Outline) {
+                cross();
+                diagCross();
+            }
+            break;
+        case psDiamond:
+            polygon({TPoint(left, Y), TPoint(X, top), TPoint(right, Y), TPoint(X, bottom)});
+            break;
+        case psSmallDot:
+            if (Outline)
+                break;
+            if (Is3D)
+                Canvas.SetPixel3D(X, Y, zm, Canvas.Brush()->Color());
+            else
+                Canvas.SetPixel(X, Y, Canvas.Brush()->Color());
+            break;
+        case psLeftTriangle:
+            polygon({TPoint(left, Y), TPoint(right, bottom), TPoint(right, top)});
+            break;
+        case psRightTriangle:
+            polygon({TPoint(right, Y), TPoint(left, bottom), TPoint(left, top)});
+            break;
+        case psNothing:
+            break;
+        }
+    };
+    drawShape(false);
 
-    if (FGradient->Visible())
+    if (FGradient->Visible()) {
         FillGradient(Canvas, Is3D, left, top, right, bottom, X, Y, Color, Style);
+        // The gradient fills the shape's region, which takes in the outline's right and bottom side.
+        if (Canvas.Pen()->Style() != plat::psClear) {
+            Canvas.Brush()->SetStyle(plat::bsClear);
+            drawShape(true);
+        }
+    }
     if (blend)
         Canvas.EndBlend(std::move(blend));
 }

@@ -622,6 +622,9 @@ public:
     virtual void DoBeforeDrawValues();
     virtual void DoAfterDrawValues();
     virtual void DrawMark(int ValueIndex, const std::string& Text, TSeriesMarkPosition* Position);
+    // The marks wait until every series of a flat chart is drawn: the series after this one draw over
+    // the places of its marks (a stack of bars).
+    virtual bool DrawsMarksLast() { return false; }
     // Draws all visible marks of the series.
     void DrawMarks();
 

@@ -1295,6 +1295,22 @@ void THorizBarSeries::DrawMark(int ValueIndex, const std::string& Text, TSeriesM
         Position->ArrowTo.Y += down;
         Position->ArrowFrom.X += goesLeft ? -distance : distance;
         Position->ArrowFrom.Y += down;
+        // The margins make room for the marks but not for their callouts: a mark at the chart's side is
+        // pulled in, so that it never lies over an axis and its labels.
+        if (TCustomAxisPanel* chart = ParentChart()) {
+            const TRect inside = chart->ChartRect();
+            int shift = 0;
+            if (Position->LeftTop.X < inside.Left)
+                shift = inside.Left - Position->LeftTop.X;
+            else if (Position->LeftTop.X + Position->Width > inside.Right)
+                shift = std::max(inside.Left - Position->LeftTop.X,
+                                 inside.Right - Position->LeftTop.X - Position->Width);
+            if (shift != 0) {
+                Position->LeftTop.X += shift;
+                Position->ArrowTo.X = goesLeft ? std::min(Position->ArrowTo.X + shift, Position->ArrowFrom.X)
+                                               : std::max(Position->ArrowTo.X + shift, Position->ArrowFrom.X);
+            }
+        }
     }
     TChartSeries::DrawMark(ValueIndex, Text, Position);
 }

@@ -158,6 +158,7 @@ public:
     void CalcZOrder() override;
     void CalcDepthPositions() override;
     bool SharesDepth() override;
+    bool DrawsMarksLast() override { return FMultiBar == mbStacked || FMultiBar == mbStacked100; }
     void CalcVisibleRange() override;
     void DrawAllValues() override;
     void DrawValue(int ValueIndex) override;

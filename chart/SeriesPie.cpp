@@ -726,9 +726,9 @@ void TPieSeries::DrawAllValues() {
     if (maxExploded != -1) {
         int dx = 0, dy = 0;
         CalcExplodedOffset(maxExploded, dx, dy);
-        // Each side gives up the whole offset: the moved slice then stays inside the room the pie had.
-        dx = std::abs(dx);
-        dy = std::abs(dy);
+        // Each side gives up half the offset.
+        dx = std::abs(dx) / 2;
+        dy = std::abs(dy) / 2;
         FCircleRect.Left += dx;
         FCircleRect.Right -= dx;
         FCircleRect.Top += dy;

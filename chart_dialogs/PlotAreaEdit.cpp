@@ -90,7 +90,7 @@ void TAreaSeriesEditor::FormShow(TObject*) {
         BAreaColor->OnQueryColor = [series = FSeries] {
             return series->AreaColor() == AutoColor ? series->SeriesColor() : series->AreaColor();
         };
-        AttachAreaColor();
+        BAreaColor->AttachTo(FSeries, "SeriesColor");
         BAreaColor->SetEnabled(!FSeries->ColorEachPoint());
         EnableOrigin();
     }
@@ -111,11 +111,6 @@ void TAreaSeriesEditor::FormShow(TObject*) {
 void TAreaSeriesEditor::FormDestroy(TObject*) {
     if (TSeriesPointerEditor* form = FPointForm.Get())
         form->Free();
-}
-
-void TAreaSeriesEditor::AttachAreaColor() {
-    BAreaColor->AttachTo(FSeries, FSeries->AreaColor() == AutoColor ? "SeriesColor" : "AreaColor");
-    BAreaColor->Invalidate();
 }
 
 void TAreaSeriesEditor::EnableOrigin() {

@@ -73,9 +73,6 @@ private:
     // are filled from it (the origin shows rounded and clamped, and must not be written back so).
     bool CanWrite() const { return FSeries && !FLoading; }
     void EnableOrigin();
-    // The colour button edits the colour it shows: the area's own colour when it has one, else the
-    // series colour.
-    void AttachAreaColor();
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
     plat::TPersistentRef<plat::TCustomForm> FGradientForm;

@@ -456,8 +456,7 @@ void TChartEditForm::MainPageChange(TObject*) {
 }
 
 void TChartEditForm::ShowToolsPage() {
-    if (auto* page =
-            TabTools->ControlCount() > 0 ? dynamic_cast<TFormPlotTools*>(TabTools->Controls(0)) : nullptr)
+    if (TFormPlotTools* page = ToolsPage())
         page->RefreshToolsPage();
     else
         CreateToolsPage();
@@ -930,6 +929,7 @@ void TChartEditForm::RestorePages(TPageControl* Pages) {
         Pages->SetActivePage(active);
     RestoreAxisPage();
     RestoreTitlePage();
+    RestoreToolsPage();
     if (SubPage->Parent() != TabChart)
         SubPage->SetParent(TabChart);
 }
@@ -940,6 +940,15 @@ TFormPlotAxis* TChartEditForm::AxisPage() const {
 
 TFormPlotTitle* TChartEditForm::TitlePage() const {
     return TabTitle->ControlCount() > 0 ? dynamic_cast<TFormPlotTitle*>(TabTitle->Controls(0)) : nullptr;
+}
+
+TFormPlotTools* TChartEditForm::ToolsPage() const {
+    return TabTools->ControlCount() > 0 ? dynamic_cast<TFormPlotTools*>(TabTools->Controls(0)) : nullptr;
+}
+
+void TChartEditForm::RestoreToolsPage() {
+    if (TFormPlotTools* page = ToolsPage(); page != nullptr && page->PanelToolEditor->Parent() != page)
+        page->PanelToolEditor->SetParent(page);
 }
 
 void TChartEditForm::RestoreAxisPage() {
@@ -965,6 +974,8 @@ void TChartEditForm::ClearTreePanel() {
             RestoreAxisPage();
         else if (TitlePage() != nullptr && control == TitlePage()->PageControlTitle)
             RestoreTitlePage();
+        else if (ToolsPage() != nullptr && control == ToolsPage()->PanelToolEditor)
+            RestoreToolsPage();
         else
             control->SetParent(nullptr);
     }
@@ -1084,6 +1095,8 @@ void TChartEditForm::ActivateMainTab(TTabSheet* Tab, bool RunHandler) {
         ReturnTab(active);
     ReturnTab(Tab);
     MainPage->SetActivePage(Tab);
+    if (Tab == TabTools)
+        RestoreToolsPage();
     if (RunHandler)
         MainPageChange(MainPage);
 }
@@ -1148,11 +1161,17 @@ void TChartEditForm::TreeChange(TObject*, TTreeNode* Node) {
         ShowInTreePanel(SubPage);
         TabSeriesList->SetTabVisible(false);
         SubPageChange(this);
-    } else if (dynamic_cast<TPlotCustomTool*>(object) != nullptr) {
+    } else if (auto* tool = dynamic_cast<TPlotCustomTool*>(object)) {
         ActivateMainTab(TabTools, false);
-        if (TabTools->ControlCount() == 0)
+        if (ToolsPage() == nullptr)
             CreateToolsPage();
-        ShowInTreePanel(TabTools);
+        if (TFormPlotTools* page = ToolsPage()) {
+            if (page->LBTools->Items()->Count() == 0)
+                page->FormShow(page);
+            page->LBTools->SetItemIndex(page->LBTools->Items()->IndexOfObject(tool));
+            page->LBToolsClick(page->LBTools);
+            ShowInTreePanel(page->PanelToolEditor);
+        }
     } else if (auto* axis = dynamic_cast<TChartAxis*>(object)) {
         ActivateChartTab(TabAxis, false);
         if (auto* page = AxisPage()) {

@@ -31,6 +31,7 @@ class TChartAxis;
 class TFormPlotAxis;
 class TFormPlotSeries;
 class TFormPlotTitle;
+class TFormPlotTools;
 class TChartGrid;
 class TChartGridNavigator;
 class TChartListBox;
@@ -232,6 +233,7 @@ public:
     // The axis and titles pages once their tab showed.
     TFormPlotAxis* AxisPage() const;
     TFormPlotTitle* TitlePage() const;
+    TFormPlotTools* ToolsPage() const;
 
 protected:
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
@@ -259,6 +261,7 @@ private:
     // The page parts tree mode moves go back into their page.
     void RestoreAxisPage();
     void RestoreTitlePage();
+    void RestoreToolsPage();
     void ClearTreePanel();
     void ShowInTreePanel(plat::TControl* Control);
 

@@ -318,9 +318,8 @@ void TPenDialog::FormShow(TObject*) {
         }
         CBEndStyle->SetItemIndex(chartPen->EndStyle());
     } else {
+        // The end-style list stays: the platform always offers extended pens.
         CBVisible->Hide();
-        // A plain pen has no end style either.
-        CBEndStyle->Hide();
         if (pen)
             CBStyle->SetItemIndex(pen->Style());
     }

@@ -77,6 +77,11 @@ TButton* TDialogForm::AddButton(const std::string& Name, const std::string& Capt
 void TDialogForm::CentreOver(TCustomForm* Over) {
     TRect work = Screen ? Screen->WorkAreaRect() : TRect(0, 0, 1920, 1080);
     TRect area = Over ? Over->BoundsRect() : work;
+    // A form embedded in another (an editor page) has its bounds in its parent's client area.
+    if (TWinControl* parent = Over ? Over->Parent() : nullptr) {
+        const TPoint origin = parent->ClientToScreen(TPoint(area.Left, area.Top));
+        area = TRect(origin.X, origin.Y, origin.X + area.Width(), origin.Y + area.Height());
+    }
     PlaceAt(TPoint(area.Left + (area.Width() - Width()) / 2, area.Top + (area.Height() - Height()) / 2));
 }
 

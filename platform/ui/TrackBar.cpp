@@ -17,6 +17,10 @@ struct TTrackBarRegistrar {
 } trackBarRegistrar;
 // Room at each end of the channel (half a thumb) and the thumb's thickness along the channel.
 constexpr int kThumbWidth = 11;
+// Across the channel: the room a row of ticks takes beside the thumb (a gap of 2 and the long tick of
+// 4, and a pixel to spare), and the least room between the thumb and the control's edge.
+constexpr int kTickRoom = 7;
+constexpr int kEdgeRoom = 2;
 } // namespace
 
 PLAT_PROPERTIES(TTrackBar) {
@@ -162,17 +166,30 @@ int TTrackBar::PixelToValue(int Pixel) const {
     return static_cast<int>(FMin + (int64_t(off) * range + len / 2) / len);
 }
 
+int TTrackBar::TickSides() const {
+    return FTickStyle == tsNone ? 0 : FTickMarks == tmBoth ? 2 : 1;
+}
+
+int TTrackBar::ThumbAcross() const {
+    // A bar too low for its thumb and ticks shortens the thumb, so that the ticks stay in sight.
+    const int across = Horizontal() ? ClientHeight() : ClientWidth();
+    return std::clamp(across - 2 * kEdgeRoom - TickSides() * kTickRoom, 4, FThumbLength);
+}
+
 int TTrackBar::ThumbTop() const {
     // Ticks take the room on their side; without ticks the thumb is centred.
-    int across = Horizontal() ? ClientHeight() : ClientWidth();
-    if (FTickStyle == tsNone || FTickMarks == tmBoth)
-        return (across - FThumbLength) / 2;
-    return FTickMarks == tmTopLeft ? across - FThumbLength - 8 : 8;
+    const int across = Horizontal() ? ClientHeight() : ClientWidth();
+    const int thumb = ThumbAcross();
+    if (TickSides() != 1)
+        return (across - thumb) / 2;
+    if (FTickMarks == tmTopLeft)
+        return std::max(kEdgeRoom + kTickRoom, across - thumb - 8);
+    return std::max(kEdgeRoom, std::min(8, across - thumb - kTickRoom - kEdgeRoom));
 }
 
 TRect TTrackBar::ChannelRect() const {
     // The channel lies across the thumb's middle.
-    int mid = ThumbTop() + FThumbLength / 2;
+    int mid = ThumbTop() + ThumbAcross() / 2;
     int s = ChannelStart() - kThumbWidth / 2 - 2, e = ChannelStart() + ChannelLength() + kThumbWidth / 2 + 2;
     return Horizontal() ? TRect(s, mid - 2, e, mid + 2) : TRect(mid - 2, s, mid + 2, e);
 }
@@ -180,8 +197,9 @@ TRect TTrackBar::ChannelRect() const {
 TRect TTrackBar::ThumbRect() const {
     int thumbTop = ThumbTop();
     int p = ValueToPixel(FPosition) - kThumbWidth / 2;
-    return Horizontal() ? TRect(p, thumbTop, p + kThumbWidth, thumbTop + FThumbLength)
-                        : TRect(thumbTop, p, thumbTop + FThumbLength, p + kThumbWidth);
+    const int thumb = ThumbAcross();
+    return Horizontal() ? TRect(p, thumbTop, p + kThumbWidth, thumbTop + thumb)
+                        : TRect(thumbTop, p, thumbTop + thumb, p + kThumbWidth);
 }
 
 void TTrackBar::PaintChannel(TCanvas& Canvas, const TRect& Channel) {

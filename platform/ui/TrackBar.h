@@ -86,6 +86,10 @@ private:
     int ChannelLength() const;
     // Distance of the thumb's near edge from the control's edge, across the channel.
     int ThumbTop() const;
+    // The thumb's length across the channel: ThumbLength where the control has room for it.
+    int ThumbAcross() const;
+    // Sides of the channel that carry ticks: 0, 1 or 2.
+    int TickSides() const;
     void DrawTick(TCanvas& Canvas, int Value, bool Long);
 
     int FMin = 0, FMax = 10, FPosition = 0;

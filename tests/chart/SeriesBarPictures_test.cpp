@@ -12,6 +12,7 @@
 #include "ChartTestUtil.h"
 #include "ExternalTool.h"
 #include "chart/ChartWalls.h"
+#include "chart/PlotEngineMarks.h"
 #include "chart/SeriesBar.h"
 #include "platform/gfx/PngImage.h"
 #include "platform/testing/TestOutput.h"
@@ -105,6 +106,42 @@ TEST(BarPictures, SideBySideStackedAndHorizontal) {
         const TRect r = b->CalcBarBounds(1);
         EXPECT_LT(std::min(r.Left, r.Right), picture.Chart->BottomAxis()->HorizValueToPixel(0) + 1);
         EXPECT_GT(a->BarSize(), 0);
+        // Every mark stays inside the chart rectangle, off the axes and their labels: the one of the bar
+        // that grows left as well as those of the longest bars.
+        const TRect inside = picture.Chart->ChartRect();
+        for (TCustomBarSeries* s : {static_cast<TCustomBarSeries*>(a), static_cast<TCustomBarSeries*>(b)})
+            for (int i = 0; i < s->Count(); ++i) {
+                const TSeriesMarkPosition* mark = s->Marks()->Positions().Position(i);
+                ASSERT_NE(mark, nullptr);
+                EXPECT_GE(mark->Bounds().Left, inside.Left) << s->Title() << " " << i;
+                EXPECT_LE(mark->Bounds().Right, inside.Right) << s->Title() << " " << i;
+            }
+        const TRect left = b->Marks()->Positions().Position(1)->Bounds();
+        EXPECT_LT(left.Left, std::min(r.Left, r.Right)) << "still on the bar's outer side";
+    }
+}
+
+// The marks of stacked bars are drawn after every bar, so the bars stacked on top of a lower series do
+// not hide its marks.
+TEST(BarPictures, StackedBarsShowTheMarksOfEverySeries) {
+    TChartPicture picture(640, 400);
+    picture.Chart->Title()->SetCaption("Stacked bars with marks");
+    auto* lower = AddBars<TBarSeries>(picture.Chart.get(), "Cars", {30, 50, 20, 60, 45});
+    auto* upper = AddBars<TBarSeries>(picture.Chart.get(), "Bikes", {50, 20, 40, 30, 25});
+    lower->SetSeriesColor(clRed);
+    upper->SetSeriesColor(clBlue);
+    lower->SetMultiBar(mbStacked);
+    ASSERT_EQ(upper->MultiBar(), mbStacked);
+    picture.Render();
+    SavePicture(picture, "bar-stacked-marks.png");
+    for (int i = 0; i < lower->Count(); ++i) {
+        const TRect mark = lower->Marks()->Positions().Position(i)->Bounds();
+        // The mark's frame runs along its top; the bar above would paint it over in its colour.
+        const int y = mark.Top;
+        int frame = 0;
+        for (int x = mark.Left + 2; x < mark.Right - 2; ++x)
+            frame += picture.At(x, y) != clBlue;
+        EXPECT_EQ(frame, mark.Right - mark.Left - 4) << i;
     }
 }
 

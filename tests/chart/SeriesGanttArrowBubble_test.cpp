@@ -11,6 +11,7 @@
 #include "chart/SeriesArrow.h"
 #include "chart/SeriesBubble.h"
 #include "chart/SeriesGantt.h"
+#include "chart/SeriesPoint.h"
 #include "platform/rtl/FormText.h"
 #include "platform/testing/TestOutput.h"
 
@@ -429,4 +430,84 @@ TEST(BubbleSeries, EvidencePicture) {
         b->AddBubble(d[0], d[1], d[2]);
     b->Marks()->SetVisible(true);
     e.Save("bubble.png");
+}
+
+// --- Gradient symbols -------------------------------------------------------------------------------
+
+// A symbol filled with a gradient keeps its whole outline: the gradient fills the inside only, so the
+// pen shows on the right and at the bottom as on the left and at the top.
+TEST(GradientSymbols, KeepTheirWholeOutline) {
+    // Black pixels along a short run across one side of a symbol.
+    auto outlined = [](TSeriesChart& t, TPoint From, TPoint Step) {
+        for (int i = 0; i < 4; ++i)
+            if (t.At(From.X + i * Step.X, From.Y + i * Step.Y) == clBlack)
+                return true;
+        return false;
+    };
+    auto check = [&](TSeriesChart& t, int Left, int Top, int Right, int Bottom) {
+        const int x = (Left + Right) / 2, y = (Top + Bottom) / 2;
+        // From inside the symbol outwards, on each side.
+        EXPECT_TRUE(outlined(t, TPoint(Left + 2, y), TPoint(-1, 0))) << "left";
+        EXPECT_TRUE(outlined(t, TPoint(x, Top + 2), TPoint(0, -1))) << "top";
+        EXPECT_TRUE(outlined(t, TPoint(Right - 2, y), TPoint(1, 0))) << "right";
+        EXPECT_TRUE(outlined(t, TPoint(x, Bottom - 2), TPoint(0, 1))) << "bottom";
+    };
+    for (TSeriesPointerStyle style : {psRectangle, psCircle, psDiamond}) {
+        SCOPED_TRACE(static_cast<int>(style));
+        TSeriesChart t;
+        auto* p = t.Add<TPointSeries>();
+        p->SetSeriesColor(kBar);
+        p->Pointer()->SetStyle(style);
+        p->Pointer()->SetHorizSize(12);
+        p->Pointer()->SetVertSize(12);
+        p->Pointer()->Pen()->SetColor(clBlack);
+        p->Pointer()->Gradient()->SetVisible(true);
+        p->AddXY(50, 50);
+        t.Range(0, 100, 0, 100);
+        t.Render();
+        const int x = p->CalcXPosValue(50), y = p->CalcYPosValue(50);
+        check(t, x - 12, y - 12, x + 12, y + 12);
+    }
+    {
+        SCOPED_TRACE("bubble");
+        TSeriesChart t(400, 300, 40);
+        auto* b = t.Add<TBubbleSeries>();
+        b->SetColorEachPoint(false);
+        b->SetSeriesColor(kBar);
+        b->Pointer()->Pen()->SetColor(clBlack);
+        b->Pointer()->Gradient()->SetVisible(true);
+        b->AddBubble(50, 50, 20);
+        t.Range(0, 100, 0, 100);
+        t.Render();
+        const int x = b->CalcXPosValue(50), y = b->CalcYPosValue(50);
+        const int r = t.Chart->LeftAxis()->ValueSizeToPixels(20);
+        check(t, x - r, y - r, x + r, y + r);
+    }
+    {
+        SCOPED_TRACE("gantt");
+        TSeriesChart t;
+        auto* g = t.Add<TGanttSeries>();
+        g->SetColorEachPoint(false);
+        g->SetSeriesColor(kBar);
+        g->Pointer()->SetVertSize(10);
+        g->Pointer()->Pen()->SetColor(clBlack);
+        g->Pointer()->Gradient()->SetVisible(true);
+        g->AddGantt(20, 70, 2, "Design");
+        t.Range(0, 100, 0, 4);
+        t.Render();
+        const int a = g->CalcXPosValue(20), b = g->CalcXPosValue(70), c = g->CalcYPosValue(2);
+        check(t, a, c - 10, b, c + 10);
+    }
+}
+
+TEST(GradientSymbols, EvidencePicture) {
+    TEvidenceChart e("Gradient bubbles", false);
+    auto* b = new TBubbleSeries(nullptr);
+    e.Chart.AddSeries(b);
+    const double data[][3] = {{10, 20, 6}, {25, 60, 12}, {40, 35, 8}, {55, 75, 5}, {70, 45, 14}, {85, 15, 9}};
+    for (const auto& d : data)
+        b->AddBubble(d[0], d[1], d[2]);
+    b->Pointer()->Gradient()->SetVisible(true);
+    b->Pointer()->Pen()->SetColor(clBlack);
+    e.Save("bubble-gradient.png");
 }

@@ -263,9 +263,32 @@ TEST_F(PieFixture, AnExplodedSliceMovesOutAndIsHitThere) {
     const TPoint moved(Along(Pie, 45, 0.6).X + dx, Along(Pie, 45, 0.6).Y - dy);
     EXPECT_EQ(Picture.At(moved.X, moved.Y), clRed);
     EXPECT_EQ(Pie->PointAtPixel(moved.X, moved.Y), 0);
-    // The circle made room for the moved slice.
-    EXPECT_LE(Pie->CircleRect().Right + dx, Picture.Target.Width());
+    // The circle made room for half the move on each side.
     EXPECT_LE(Pie->CircleRect().Right, Picture.Chart->ChartRect().Right - dx / 2);
+}
+
+// The circle gives up half the largest offset on each side, in x and in y.
+TEST_F(PieFixture, AnExplodedPieShrinksByHalfItsOffsetOnEachSide) {
+    Pie->Add(1, "", clRed);
+    Pie->Add(3, "", clLime);
+    Picture.Render();
+    const TRect whole = Pie->CircleRect();
+    const int rx = Pie->XRadius(), ry = Pie->YRadius();
+    for (int percent : {20, 40}) {
+        SCOPED_TRACE(percent);
+        Pie->ExplodedSlice().SetValue(0, percent);
+        Picture.Render();
+        // The offsets of the slice on the whole circle, as the shrinking takes them.
+        const int halfX = static_cast<int>(std::lround(std::cos(kPi / 4) * rx * percent * 0.01)) / 2;
+        const int halfY = static_cast<int>(std::lround(std::sin(kPi / 4) * ry * percent * 0.01)) / 2;
+        const TRect r = Pie->CircleRect();
+        EXPECT_NEAR(r.Left, whole.Left + halfX, 1);
+        EXPECT_NEAR(r.Right, whole.Right - halfX, 1);
+        EXPECT_NEAR(r.Top, whole.Top + halfY, 1);
+        EXPECT_NEAR(r.Bottom, whole.Bottom - halfY, 1);
+        EXPECT_NEAR(Pie->XRadius(), rx - halfX, 1);
+        EXPECT_NEAR(Pie->YRadius(), ry - halfY, 1);
+    }
 }
 
 TEST_F(PieFixture, OnePointDrawsAFullEllipse) {
@@ -523,6 +546,20 @@ TEST(PieEvidence, FlatPieExplodedWithOtherSlice) {
     }();
     EXPECT_EQ(pie->PointAtPixel(mid.X, mid.Y), other);
     EXPECT_EQ(picture.Chart->Legend()->ItemCount(), 5);
+}
+
+// The gallery's "Exploded" pie: the biggest slice moved out by 30 % of the radius.
+TEST(PieEvidence, ExplodedPie) {
+    TChartPicture picture(640, 420);
+    picture.Chart->Title()->Text()->SetText("Exploded pie");
+    auto* pie = new TPieSeries(nullptr);
+    picture.Chart->AddSeries(pie);
+    FillSales(pie);
+    pie->SetExplodeBiggest(30);
+    pie->Marks()->SetStyle(smsLabelPercent);
+    picture.Render();
+    SaveEvidence(picture.Target, "pie-exploded.png");
+    ASSERT_TRUE(pie->AnyExploded());
 }
 
 TEST(PieEvidence, ThreeDimensionalPieAndItsEnhancedMetafile) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -23,7 +25,9 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/PageControl.h"
@@ -467,6 +471,204 @@ TEST_F(AxisPageTest, StartAndEndNeverCross) {
     Page->EEnd->SetTextProp("30");
     EXPECT_EQ(axis->EndPosition(), 60);
     EXPECT_EQ(Page->EEnd->Text(), "60");
+}
+
+// Every control of the page that writes to the axis, worked as a user works it (a click, typing, a key
+// in a list, an answer in the dialog it opens), and the property read back from the axis.
+TEST_F(AxisPageTest, EveryControlWritesItsPropertyOfTheAxis) {
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    TChartAxes* axes = Chart->Axes();
+    using TAct = std::function<void()>;
+    using THolds = std::function<bool()>;
+    auto click = [this](TControl* Control) -> TAct { return [this, Control] { Driver.Click(Control); }; };
+    auto type = [this](TEdit* Edit, std::string Text) -> TAct {
+        return [this, Edit, Text] { TypeInto(Driver, Edit, Text); };
+    };
+    // The row below the current one of a list the user steps through with the arrow key.
+    auto stepDown = [this](TComboBox* Combo) -> TAct {
+        return [this, Combo] {
+            Combo->SetFocus();
+            Driver.PressKey(VK_DOWN);
+            Driver.Pump();
+        };
+    };
+    // A pen button opens the pen dialog on the axis' pen; the width typed there is the pen's.
+    auto penWidth = [this](TButtonPen* Button) -> TAct {
+        return [this, Button] {
+            Driver.AnswerNextModal([this](TCustomForm& form) {
+                TypeInto(Driver, dynamic_cast<TPenDialog&>(form).SEWidth, "3");
+                Driver.ClickButton(&form, "OK");
+            });
+            Driver.Click(Button);
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        };
+    };
+    // Whole values at once, as pasted: typed digits would each be a value of their own.
+    auto paste = [](TEdit* Edit, std::string Text) -> TAct {
+        return [Edit, Text] { Edit->SetTextProp(Text); };
+    };
+    auto endDialog = [this](TButton* Button, std::string Text) -> TAct {
+        return [this, Button, Text] {
+            Driver.AnswerNextModal([this, Text](TCustomForm& form) {
+                auto& dialog = dynamic_cast<TAxisMaxMin&>(form);
+                TypeInto(Driver, dialog.EMaximum, Text);
+                Driver.Click(dialog.BitBtn1);
+            });
+            Driver.Click(Button);
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        };
+    };
+    struct TCase {
+        const char* Control;
+        TTabSheet* Tab;
+        TTabSheet* InnerTab;
+        TAct Act;
+        THolds Holds;
+    };
+    TCase cases[] = {
+        // Beside the tabs.
+        {"CBShow", Page->TabScales, nullptr, click(Page->CBShow), [&] { return !axes->GetVisible(); }},
+        {"CBAxisBeh", Page->TabScales, nullptr, click(Page->CBAxisBeh),
+         [&] { return axes->GetBehind() == Page->CBAxisBeh->Checked(); }},
+        // Scales.
+        {"CBVisible", Page->TabScales, nullptr, click(Page->CBVisible), [&] { return !axis->Visible(); }},
+        {"CBInverted", Page->TabScales, nullptr, click(Page->CBInverted), [&] { return axis->Inverted(); }},
+        {"CBLogarithmic", Page->TabScales, nullptr, click(Page->CBLogarithmic),
+         [&] { return axis->Logarithmic(); }},
+        {"ELogBase", Page->TabScales, nullptr, type(Page->ELogBase, "4"),
+         [&] { return axis->LogarithmicBase() == 4; }},
+        {"LogE", Page->TabScales, nullptr, click(Page->LogE),
+         [&] { return std::fabs(axis->LogarithmicBase() - std::numbers::e) < 1e-13; }},
+        {"CBLogarithmic off", Page->TabScales, nullptr, click(Page->CBLogarithmic),
+         [&] { return !axis->Logarithmic(); }},
+        {"CBAutomatic", Page->TabScales, nullptr, click(Page->CBAutomatic),
+         [&] { return !axis->Automatic() && !axis->AutomaticMinimum() && !axis->AutomaticMaximum(); }},
+        {"CBAutoMin", Page->TabScales, Page->TabSheet1, click(Page->CBAutoMin),
+         [&] { return axis->AutomaticMinimum(); }},
+        {"BAxisMin", Page->TabScales, Page->TabSheet1, endDialog(Page->BAxisMin, "-7"),
+         [&] { return axis->Minimum() == -7 && !axis->AutomaticMinimum(); }},
+        {"EMinOff", Page->TabScales, Page->TabSheet1, type(Page->EMinOff, "12"),
+         [&] { return axis->MinimumOffset() == 12; }},
+        {"CBAutoMax", Page->TabScales, Page->TabSheet2, click(Page->CBAutoMax),
+         [&] { return axis->AutomaticMaximum(); }},
+        {"BAxisMax", Page->TabScales, Page->TabSheet2, endDialog(Page->BAxisMax, "70"),
+         [&] { return axis->Maximum() == 70 && !axis->AutomaticMaximum(); }},
+        {"EMaxOff", Page->TabScales, Page->TabSheet2, type(Page->EMaxOff, "-9"),
+         [&] { return axis->MaximumOffset() == -9; }},
+        {"BIncre", Page->TabScales, nullptr,
+         [&] {
+             Driver.AnswerNextModal([&](TCustomForm& form) {
+                 auto& dialog = dynamic_cast<TAxisIncrement&>(form);
+                 TypeInto(Driver, dialog.ECustom, "2.5");
+                 Driver.Click(dialog.BOk);
+             });
+             Driver.Click(Page->BIncre);
+         },
+         [&] { return axis->Increment() == 2.5; }},
+        // Title.
+        {"ETitle", Page->TabTitle, nullptr, type(Page->ETitle, "Counts"),
+         [&] { return axis->Title()->Caption() == "Counts"; }},
+        {"SETitleAngle", Page->TabTitle, nullptr, type(Page->SETitleAngle, "180"),
+         [&] { return axis->Title()->Angle() == 180; }},
+        {"SETitleSize", Page->TabTitle, nullptr, type(Page->SETitleSize, "33"),
+         [&] { return axis->TitleSize() == 33; }},
+        {"CBTitleVisible", Page->TabTitle, nullptr, click(Page->CBTitleVisible),
+         [&] { return !axis->Title()->Visible(); }},
+        // Labels.
+        {"CBLabels", Page->TabLabels, Page->TabLabStyle, click(Page->CBLabels),
+         [&] { return !axis->Labels(); }},
+        {"CBMultiline", Page->TabLabels, Page->TabLabStyle, click(Page->CBMultiline),
+         [&] { return axis->LabelsMultiLine(); }},
+        {"CBOnAxis", Page->TabLabels, Page->TabLabStyle, click(Page->CBOnAxis),
+         [&] { return !axis->LabelsOnAxis(); }},
+        {"CBRoundFirst", Page->TabLabels, Page->TabLabStyle, click(Page->CBRoundFirst),
+         [&] { return axis->RoundFirstLabel() == Page->CBRoundFirst->Checked(); }},
+        {"CBAlternate", Page->TabLabels, Page->TabLabStyle, click(Page->CBAlternate),
+         [&] { return axis->LabelsAlternate(); }},
+        {"SELabelsSize", Page->TabLabels, Page->TabLabStyle, type(Page->SELabelsSize, "44"),
+         [&] { return axis->LabelsSize() == 44; }},
+        {"SELabelsAngle", Page->TabLabels, Page->TabLabStyle, type(Page->SELabelsAngle, "90"),
+         [&] { return axis->LabelsAngle() == 90; }},
+        {"SESepar", Page->TabLabels, Page->TabLabStyle, type(Page->SESepar, "40"),
+         [&] { return axis->LabelsSeparation() == 40; }},
+        {"CBLabelStyle", Page->TabLabels, Page->TabLabStyle, stepDown(Page->CBLabelStyle),
+         [&] { return axis->LabelStyle() == talNone; }},
+        {"CBFormat", Page->TabLabels, Page->TabLabFormat,
+         [&] {
+             Page->CBFormat->SetFocus();
+             Page->CBFormat->SelectAll();
+             Driver.Type("0.00");
+             Driver.Pump();
+         },
+         [&] { return axis->AxisValuesFormat() == "0.00"; }},
+        {"CBExpo", Page->TabLabels, Page->TabLabFormat, click(Page->CBExpo),
+         [&] { return axis->LabelsExponent(); }},
+        {"CBLabelAlign", Page->TabLabels, Page->TabLabFormat, click(Page->CBLabelAlign),
+         [&] { return axis->LabelsAlign() == alOpposite; }},
+        // Ticks.
+        {"BAxisPen", Page->TabTicks, nullptr, penWidth(Page->BAxisPen),
+         [&] { return axis->Axis()->Width() == 3; }},
+        {"BTickPen", Page->TabTicks, nullptr, penWidth(Page->BTickPen),
+         [&] { return axis->Ticks()->Width() == 3; }},
+        {"BTickInner", Page->TabTicks, nullptr, penWidth(Page->BTickInner),
+         [&] { return axis->TicksInner()->Width() == 3; }},
+        {"BTickMinor", Page->TabTicks, nullptr, penWidth(Page->BTickMinor),
+         [&] { return axis->MinorTicks()->Width() == 3; }},
+        {"SEAxisTickLength", Page->TabTicks, nullptr, type(Page->SEAxisTickLength, "11"),
+         [&] { return axis->TickLength() == 11; }},
+        {"SEInnerTicksLength", Page->TabTicks, nullptr, type(Page->SEInnerTicksLength, "7"),
+         [&] { return axis->TickInnerLength() == 7; }},
+        {"SEAxisMinorTickLen", Page->TabTicks, nullptr, type(Page->SEAxisMinorTickLen, "5"),
+         [&] { return axis->MinorTickLength() == 5; }},
+        {"CBTickOnLabels", Page->TabTicks, nullptr, click(Page->CBTickOnLabels),
+         [&] { return axis->TickOnLabelsOnly() == Page->CBTickOnLabels->Checked(); }},
+        // Grid.
+        {"BAxisGrid", Page->TabMinorTicks, nullptr, penWidth(Page->BAxisGrid),
+         [&] { return axis->Grid()->Width() == 3; }},
+        {"BMinorGrid", Page->TabMinorTicks, nullptr, penWidth(Page->BMinorGrid),
+         [&] { return axis->MinorGrid()->Width() == 3; }},
+        {"SEMinorCount", Page->TabMinorTicks, nullptr, type(Page->SEMinorCount, "6"),
+         [&] { return axis->MinorTickCount() == 6; }},
+        {"Edit2", Page->TabMinorTicks, nullptr, type(Page->Edit2, "40"),
+         [&] { return axis->Grid()->ZPosition() == 40; }},
+        {"EMarksEvery", Page->TabMinorTicks, nullptr, type(Page->EMarksEvery, "3"),
+         [&] { return axis->Grid()->DrawEvery() == 3; }},
+        {"CBGridCentered", Page->TabMinorTicks, nullptr, click(Page->CBGridCentered),
+         [&] { return axis->Grid()->Centered() == Page->CBGridCentered->Checked(); }},
+        // Position.
+        {"EPos", Page->TabPositions, nullptr, type(Page->EPos, "25"),
+         [&] { return axis->PositionPercent() == 25; }},
+        {"EStart", Page->TabPositions, nullptr, paste(Page->EStart, "10"),
+         [&] { return axis->StartPosition() == 10; }},
+        {"EEnd", Page->TabPositions, nullptr, paste(Page->EEnd, "80"),
+         [&] { return axis->EndPosition() == 80; }},
+        {"Edit1", Page->TabPositions, nullptr, type(Page->Edit1, "30"),
+         [&] { return axis->ZPosition() == 30; }},
+        {"CBPosUnits", Page->TabPositions, nullptr, stepDown(Page->CBPosUnits),
+         [&] { return axis->PositionUnits() == muPixels; }},
+    };
+    for (TCase& c : cases) {
+        SCOPED_TRACE(c.Control);
+        ShowTab(c.Tab);
+        if (c.InnerTab) {
+            TPageControl* inner = c.InnerTab->PageControl();
+            Driver.Click(inner, inner->TabRect(c.InnerTab->TabIndex()).CenterPoint());
+            Driver.Pump();
+            ASSERT_EQ(inner->ActivePage(), c.InnerTab);
+        }
+        c.Act();
+        EXPECT_TRUE(c.Holds());
+    }
+
+    // The two switches of custom axes.
+    Driver.Click(Page->BAdd);
+    TChartAxis* custom = Chart->CustomAxes()->AxisAt(0);
+    ShowTab(Page->TabPositions);
+    Driver.Click(Page->CBOtherSide);
+    EXPECT_TRUE(custom->OtherSide());
+    Driver.Click(Page->CBHorizAxis);
+    EXPECT_TRUE(custom->Horizontal());
 }
 
 TEST_F(AxisPageTest, PicturesOfEveryTab) {

@@ -1,6 +1,7 @@
 // The chart editor's frame: which tab comes first and which tabs hide, the remembered position and size,
 // the series list's buttons and commands, the groups, the data tab and tree mode.
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotEditTools.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
+#include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Keys.h"
@@ -500,6 +503,66 @@ TEST_F(ChartEditorTest, TreeModeListsSeriesPagesAxesTitlesAndToolsAndPutsEveryTa
     Editor = nullptr;
     EXPECT_EQ(ReadSetting("Width"), withoutTree == 414 ? -1 : withoutTree);
     EXPECT_EQ(ReadSetting("TreeWidth"), 126);
+}
+
+// Stepping down the whole tree with the arrow key, as a user reads it: every node shows its page (or its
+// part of a page) at once in the panel beside the tree, and a tool's node selects that tool on the tools
+// page, whose editor is what the panel shows.
+TEST_F(ChartEditorTest, EveryTreeNodeShowsItsPageAtOnceAndAToolNodeSelectsItsTool) {
+    OpenEditor([](TChartEditForm& e) { e.Tree->SetVisible(true); });
+    TTreeView* tree = Editor->Tree;
+    for (TTreeNode* n = tree->Items()->GetFirstNode(); n != nullptr; n = n->GetNextSibling())
+        n->Expand(true);
+    Driver.Pump();
+    tree->SetFocus();
+    ASSERT_EQ(tree->Selected(), Editor->SeriesNode());
+    int nodes = 0;
+    for (TTreeNode* node = Editor->SeriesNode(); node != nullptr; node = node->GetNext()) {
+        SCOPED_TRACE(node->Text());
+        if (node != Editor->SeriesNode())
+            Driver.PressKey(VK_DOWN);
+        Driver.Pump();
+        ASSERT_EQ(tree->Selected(), node);
+        ++nodes;
+        TPanel* panel = Editor->TreePagePanel();
+        ASSERT_EQ(panel->ControlCount(), 1);
+        TControl* shown = panel->Controls(0);
+        EXPECT_TRUE(shown->Showing());
+        EXPECT_EQ(shown->BoundsRect(), panel->ClientRect());
+        auto* tool = dynamic_cast<TPlotCustomTool*>(static_cast<TObject*>(node->Data()));
+        if (tool != nullptr) {
+            TFormPlotTools* page = Editor->ToolsPage();
+            ASSERT_NE(page, nullptr);
+            EXPECT_EQ(shown, page->PanelToolEditor);
+            EXPECT_EQ(page->SelectedTool(), tool);
+            TCustomForm* editor = page->ToolEditor();
+            // Only the annotation of these two tools has an editor; the cursor's panel stays empty.
+            EXPECT_EQ(editor != nullptr, tool == Annotation);
+            if (editor == nullptr)
+                continue;
+            EXPECT_EQ(reinterpret_cast<TObject*>(editor->Tag()), tool);
+            EXPECT_TRUE(editor->Showing());
+        }
+        // Not a blank panel: the page's controls are drawn in it.
+        const auto shot = Driver.Render(panel);
+        ASSERT_NE(shot, nullptr);
+        std::set<TColor> colours;
+        for (int y = 0; y < shot->Height(); y += 2)
+            for (int x = 0; x < shot->Width(); x += 2)
+                colours.insert(TTestDriver::PixelOf(*shot, x, y));
+        EXPECT_GT(colours.size(), 3u);
+    }
+    EXPECT_EQ(nodes, 29);
+
+    // The tools root shows the whole page again, with the editor back on it; then the tree's picture.
+    tree->SetSelected(Editor->ToolsNode());
+    Driver.Pump();
+    EXPECT_EQ(Editor->TabTools->Parent(), Editor->TreePagePanel());
+    EXPECT_EQ(Editor->ToolsPage()->PanelToolEditor->Parent(), Editor->ToolsPage());
+    EXPECT_TRUE(Editor->ToolsPage()->PanelToolEditor->Showing());
+    tree->SetSelected(Editor->ToolsNode()->Item(0));
+    Driver.Pump();
+    TTestDriver::SavePng(*Driver.Render(Editor), TestOutputDir("chart-editor") + "/tree-tool.png");
 }
 
 TEST_F(ChartEditorTest, TreeRootOfManySeriesStartsCollapsedAndCustomAxesAreNumbered) {

@@ -384,7 +384,7 @@ TEST_F(LineEditors, AreaEditorWritesEachControlAtOnce) {
     EXPECT_TRUE(editor->BAreaColor->Enabled());
 }
 
-TEST_F(LineEditors, AreaColourButtonEditsTheColourItShows) {
+TEST_F(LineEditors, AreaColourButtonShowsTheAreaColourAndEditsTheSeriesColour) {
     // Automatic area colour: the button shows and edits the series colour.
     auto* series = AddSeries<TAreaSeries>();
     auto* editor = Embed<TAreaSeriesEditor>(series);
@@ -395,15 +395,14 @@ TEST_F(LineEditors, AreaColourButtonEditsTheColourItShows) {
     EXPECT_EQ(series->AreaColor(), AutoColor);
     editor->Free();
 
-    // An area colour of its own: the button shows it, and the colour chosen fills the area.
+    // An area colour of its own: the button shows it, and still edits the series colour.
     series->SetAreaColor(clGreen);
     editor = Embed<TAreaSeriesEditor>(series);
     EXPECT_EQ(editor->BAreaColor->SymbolColor(), clGreen);
     AnswerColor(128);
     Driver.Click(editor->BAreaColor);
-    EXPECT_EQ(series->AreaColor(), clDarkRed);
-    EXPECT_EQ(editor->BAreaColor->SymbolColor(), clDarkRed);
-    EXPECT_EQ(series->SeriesColor(), clRed);
+    EXPECT_EQ(series->SeriesColor(), clDarkRed);
+    EXPECT_EQ(series->AreaColor(), clGreen);
 
     // Colour per point: no colour for the whole area.
     series->SetColorEachPoint(true);

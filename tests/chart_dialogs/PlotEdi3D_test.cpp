@@ -379,6 +379,31 @@ TEST_F(Page3DSettings, TheViewsLeaveTheSmoothGallerySettingAlone) {
     EXPECT_TRUE(ReadEditorBoolSetting("SmoothGallery", false));
 }
 
+// Every track bar of the options shows its ticks in the room the page gives it, ends included.
+TEST_F(Page3D, TrackBarsShowTheirTicks) {
+    AddSeries<TLineSeries>();
+    Open();
+    struct TCase {
+        TTrackBar* Bar;
+        int Frequency;
+    } const cases[] = {{Page->SBZoom, 20},     {Page->SBRotation, 45}, {Page->SBElevation, 10},
+                       {Page->SBHOffset, 250}, {Page->SBVOffset, 250}, {Page->SBPerspec, 10}};
+    const TColor ink = ColorToRGB(clWindowText);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Bar->Name());
+        EXPECT_EQ(c.Bar->Frequency(), c.Frequency);
+        const auto shot = Driver.Render(c.Bar);
+        ASSERT_NE(shot, nullptr);
+        const int row = c.Bar->ThumbRect().Bottom + 3;
+        ASSERT_LT(row, c.Bar->ClientHeight());
+        std::vector<int> values{c.Bar->Min(), c.Bar->Max()};
+        for (int v = c.Bar->Min() + c.Frequency; v < c.Bar->Max(); v += c.Frequency)
+            values.push_back(v);
+        for (int v : values)
+            EXPECT_EQ(TTestDriver::PixelOf(*shot, c.Bar->ValueToPixel(v), row), ink) << v;
+    }
+}
+
 TEST_F(Page3D, Pictures) {
     AddSeries<TLineSeries>();
     View()->SetOrthogonal(false);

@@ -26,6 +26,7 @@
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -304,6 +305,20 @@ TEST_F(SeriesPage, EnteringGeneralAgainKeepsOneRowForTheSeriesFormat) {
     }
     EXPECT_EQ(Page->CBFormat->Items()->Count(), 10);
     EXPECT_EQ(Page->CBFormat->Text(), "0.000");
+}
+
+// The "Values:" list shows the standard format whole, clear of its drop-down button.
+TEST_F(SeriesPage, TheValueFormatShowsWhole) {
+    auto* line = AddSeries<TLineSeries>("Line");
+    Open(line);
+    ShowTab(Page->TabGeneral);
+    TComboFlat* combo = Page->CBFormat;
+    ASSERT_EQ(combo->Text(), "#,##0.###");
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(combo->Font());
+    // The shown item starts three pixels into the field and must end before the button.
+    EXPECT_LE(3 + measure.Canvas()->TextWidth(combo->Text()), combo->ButtonRect().Left - 1);
+    TTestDriver::SavePng(*Driver.Render(Page->GB2), TestOutputDir("chart-editor") + "/series-formats.png");
 }
 
 TEST_F(SeriesPage, CustomAxesAreNumberedAmongAllCustomAxes) {

@@ -177,6 +177,7 @@ TEST_F(ExportDialogTest, ShowingFillsTheListsAndRebuildsThePictureFilterEachTime
         ASSERT_EQ(Form->CBSeries->Items()->Count(), 3);
         EXPECT_EQ(Form->CBSeries->Items()->Strings(0), "(all)");
         EXPECT_EQ(Form->CBSeries->Items()->Strings(2), "Dark");
+        EXPECT_EQ(Form->CBSeries->DroppedWidth(), 250) << "long series titles fit the list";
         EXPECT_EQ(Form->CBDelim->ItemIndex(), 1);
         EXPECT_TRUE(Form->TabData->TabVisible());
         EXPECT_TRUE(Form->TabOptions->TabVisible()) << "the bitmap format has options";

@@ -189,6 +189,7 @@ TEST_F(PenEditorTest, PlainPenHasNoVisibilityNorDots) {
     std::unique_ptr<TPenDialog> d(CreatePenDialog(Button, &plain, true));
     Driver.AnswerNextModal([&](TCustomForm&) {
         EXPECT_FALSE(d->CBVisible->Visible());
+        EXPECT_TRUE(d->CBEndStyle->Visible()) << "the platform has extended pens";
         EXPECT_FALSE(d->BColor->Visible()) << "hidden on request";
         EXPECT_EQ(d->CBStyle->Items()->Count(), 5);
         EXPECT_EQ(d->CBStyle->ItemIndex(), psDot);

@@ -1097,6 +1097,10 @@ void TKvxSpinEdit::ApplyFormatRect() {
     } else {
         int a = BorderStyle() == bsSingle ? 0 : 2;
         r = TRect(a, a, c.Width() - bw - 2 - a, c.Height() + 1);
+        // The line sits in the middle of the field, not at its top; inside a border the edit keeps
+        // the text a pixel lower than the rectangle.
+        const int inset = BorderStyle() == bsSingle ? 1 : 0;
+        r.Top = std::max(a, (c.Height() - LineHeight()) / 2 - inset);
     }
     Perform(EM_SETRECTNP, 0, reinterpret_cast<LPARAM>(&r));
 }
@@ -1139,7 +1143,7 @@ void TKvxSpinEdit::SetEditAlign(spin::TEditAlign Value) {
     FEditAlign = Value;
     SetEditStyle((EditStyle() & ~(ES_RIGHT | ES_CENTER)) | (Value == spin::eaRight    ? ES_RIGHT
                                                             : Value == spin::eaCenter ? ES_CENTER
-                                                                                : 0));
+                                                                                      : 0));
     if (HandleAllocated())
         RecreateWnd();
 }

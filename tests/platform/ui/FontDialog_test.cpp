@@ -47,6 +47,32 @@ protected:
     std::vector<std::string> Messages;
 };
 
+// A dialog asked for by a form embedded in another (an editor's page) opens centred on that page, where
+// it is on the screen, not around the screen's corner.
+TEST_F(FontDialogTest, OpensCentredOnAnEmbeddedOwner) {
+    auto* host = NewForm<TForm>(nullptr);
+    host->SetBounds(300, 200, 500, 400);
+    auto* page = NewForm<TForm>(host);
+    page->SetBorderStyle(bsNone);
+    page->SetParent(host);
+    page->SetBounds(10, 10, 300, 200);
+    host->Show();
+    page->Show();
+    Driver.Pump();
+    auto* dialog = new TFontDialog(page);
+    TPoint centre;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        const TRect r = form.BoundsRect();
+        centre = TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        Driver.PressKey(VK_ESCAPE);
+    });
+    EXPECT_FALSE(dialog->Execute());
+    const TPoint pageCentre = page->ClientToScreen(TPoint(page->ClientWidth() / 2, page->ClientHeight() / 2));
+    EXPECT_NEAR(centre.X, pageCentre.X, 2);
+    EXPECT_NEAR(centre.Y, pageCentre.Y, 2);
+    delete host;
+}
+
 TEST_F(FontDialogTest, ChoosesFamilyStyleSizeAndEffects) {
     ASSERT_GT(Screen->Fonts()->Count(), 1);
     TStrings* fonts = Screen->Fonts();

@@ -79,6 +79,46 @@ TEST_F(RangeControlsTest, TrackBarSpansTheWholeIntegerRange) {
     EXPECT_GT(shot->Width(), 0);
 }
 
+// Ticks stay in sight on a bar no higher than a line of text: the thumb gives way to them.
+TEST_F(RangeControlsTest, TrackBarTicksShowOnEveryHeightAndSide) {
+    struct TCase {
+        int Height;
+        TTickMark Marks;
+    } const cases[] = {{45, tmBottomRight}, {28, tmBottomRight}, {28, tmTopLeft},
+                       {28, tmBoth},        {24, tmBottomRight}, {24, tmBoth}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Height) + " " + kTickMarkNames[c.Marks]);
+        auto* tb = new TTrackBar(Form);
+        tb->SetParent(Form);
+        tb->SetBounds(10, 10, 112, c.Height);
+        tb->SetMax(360);
+        tb->SetFrequency(45);
+        tb->SetTickMarks(c.Marks);
+        Driver.Pump();
+        const auto shot = Driver.Render(tb);
+        ASSERT_NE(shot, nullptr);
+        const TRect thumb = tb->ThumbRect();
+        EXPECT_GE(thumb.Bottom - thumb.Top, 4);
+        const TColor ink = ColorToRGB(clWindowText);
+        for (int v = 0; v <= 360; v += 45) {
+            const int x = tb->ValueToPixel(v);
+            if (c.Marks != tmTopLeft) {
+                EXPECT_EQ(TTestDriver::PixelOf(*shot, x, thumb.Bottom + 3), ink) << v;
+            }
+            if (c.Marks != tmBottomRight) {
+                EXPECT_EQ(TTestDriver::PixelOf(*shot, x, thumb.Top - 4), ink) << v;
+            }
+        }
+        if (c.Marks != tmTopLeft) {
+            EXPECT_LE(thumb.Bottom + 6, c.Height);
+        }
+        if (c.Marks != tmBottomRight) {
+            EXPECT_GE(thumb.Top - 6, 0);
+        }
+        delete tb;
+    }
+}
+
 TEST_F(RangeControlsTest, UpDownStepsItsAssociateAndRepeatsWhileHeld) {
     auto* edit = new TEdit(Form);
     edit->SetParent(Form);

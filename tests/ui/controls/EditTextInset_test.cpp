@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Surface.h"
 #include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxSpin.h"
@@ -69,8 +72,60 @@ TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
                             ink.Y - (client.Y - window.Y) - bearing.Y);
         EXPECT_GE(origin.X, 2) << "left of the text";
         EXPECT_GE(origin.Y, 1) << "above the text";
-        EXPECT_LE(origin.Y, 3);
+        // The spin edit centres its line in the field (below); the edit keeps it near the top.
+        if (control == edit) {
+            EXPECT_LE(origin.Y, 3);
+        }
     }
+}
+
+// The spin edit's one line stands in the middle of its field, whatever the field's height.
+TEST(EditTextPlace, SpinEditTextIsCentredVertically) {
+    TTestDriver driver;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* spin = new ui::TKvxSpinEdit(form);
+    spin->SetParent(form);
+    form->Show();
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(spin->Font());
+    const int line = measure.Canvas()->TextHeight("Wg");
+    for (int height : {21, 25, 32}) {
+        SCOPED_TRACE(height);
+        spin->SetBounds(20, 20, 121, height);
+        spin->SetTextProp("42");
+        driver.Pump();
+        const int top = HIWORD(static_cast<uint32_t>(spin->Perform(EM_POSFROMCHAR, 0, 0)));
+        const int below = spin->ClientHeight() - top - line;
+        EXPECT_LE(std::abs(top - below), 1) << top << " above, " << below << " below";
+    }
+    form->Free();
+}
+
+// Text boxes and spin edits as a user sees them, left- and right-aligned, with text that fills them.
+TEST(EditTextPlace, Picture) {
+    TTestDriver driver;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(100, 100, 320, 200);
+    const char* texts[] = {"Intensity", "12345678901234", "WWWWWWWWWW"};
+    for (int i = 0; i < 3; ++i) {
+        auto* edit = new TEdit(form);
+        edit->SetParent(form);
+        edit->SetBounds(10, 10 + 30 * i, 90, 21);
+        edit->SetTextProp(texts[i]);
+        auto* kvx = new ui::TKvxEdit(form);
+        kvx->SetParent(form);
+        kvx->SetBounds(110, 10 + 30 * i, 90, 21);
+        kvx->SetTextProp(texts[i]);
+        auto* spin = new ui::TKvxSpinEdit(form);
+        spin->SetParent(form);
+        spin->SetBounds(210, 10 + 30 * i, 90, 21);
+        spin->SetValue(i == 0 ? 42 : i == 1 ? 1234567 : -99999);
+    }
+    form->Show();
+    driver.Pump();
+    TTestDriver::SavePng(*driver.Render(form), TestOutputDir("controls") + "/text-boxes.png");
+    form->Free();
 }
 
 } // namespace
