@@ -329,12 +329,14 @@ protected:
                     shown.push_back(b);
             const int captionTop = bar->Height() - bar->CaptionHeight();
             for (size_t i = 0; i < shown.size(); ++i) {
-                EXPECT_LE(shown[i]->BoundsRect().Bottom, captionTop) << bar->Caption() << " " << shown[i]->Caption();
+                EXPECT_LE(shown[i]->BoundsRect().Bottom, captionTop)
+                    << bar->Caption() << " " << shown[i]->Caption();
                 for (size_t j = i + 1; j < shown.size(); ++j) {
                     TRect both;
                     EXPECT_FALSE(IntersectRect(both, shown[i]->BoundsRect(), shown[j]->BoundsRect()))
-                        << bar->Caption() << ": " << shown[i]->Caption() << " and " << shown[j]->Caption() << " "
-                        << testing::PrintToString(shown[i]->BoundsRect()) << testing::PrintToString(shown[j]->BoundsRect());
+                        << bar->Caption() << ": " << shown[i]->Caption() << " and " << shown[j]->Caption()
+                        << " " << testing::PrintToString(shown[i]->BoundsRect())
+                        << testing::PrintToString(shown[j]->BoundsRect());
                 }
             }
             int dark = 0;
@@ -363,7 +365,8 @@ TEST_F(LargeListGroupsTest, NarrowingStepsTheButtonsDownWithoutOverlapAndWidenin
         Driver.Pump();
         ExpectGroupsWhole(width);
         if (width == 580 || width == 340)
-            TTestDriver::SavePng(*Driver.Render(Form), dir + "/large-list-groups-" + std::to_string(width) + ".png");
+            TTestDriver::SavePng(*Driver.Render(Form),
+                                 dir + "/large-list-groups-" + std::to_string(width) + ".png");
     }
     for (int width = 340; width <= 900; width += 40) {
         Form->SetWidth(width);
@@ -425,7 +428,8 @@ TEST(QuickAccessKeyTipsTest, OnlyButtonsWithALetterShowOneAndAllStayOnTheScreen)
         EXPECT_LE(r.Bottom, screen.Bottom);
         EXPECT_LE(r.Right, screen.Right);
     }
-    TTestDriver::SavePng(*driver.RenderScreen(TRect(0, 0, 600, 120)), TestOutputDir("ribbon") + "/qat-key-tips.png");
+    TTestDriver::SavePng(*driver.RenderScreen(TRect(0, 0, 600, 120)),
+                         TestOutputDir("ribbon") + "/qat-key-tips.png");
     driver.PressKey(VK_ESCAPE);
     form->Free();
 }
