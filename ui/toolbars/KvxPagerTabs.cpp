@@ -687,8 +687,8 @@ bool TKvxToolBarPager::ReadCanvasPixel(plat::TCanvas& Source, int X, int Y, plat
     return Color != plat::CLR_INVALID;
 }
 
-void TKvxToolBarPager::CopyCanvasPixel(plat::TCanvas& Source, plat::TCanvas& Target, int ToX, int ToY, int FromX,
-                                       int FromY) const {
+void TKvxToolBarPager::CopyCanvasPixel(plat::TCanvas& Source, plat::TCanvas& Target, int ToX, int ToY,
+                                       int FromX, int FromY) const {
     plat::TColor color = 0;
     if (ReadCanvasPixel(Source, FromX, FromY, color))
         Target.SetPixels(ToX, ToY, color);
@@ -908,8 +908,8 @@ void TKvxToolBarPager::DrawTab(int Index) {
     if (area.Right > area.Left) {
         // The caption is drawn on one line at its measured width, on a copy of the face, and only the part
         // within the tab is copied back: a narrowed tab cuts its caption off at its edge.
-        const int lineWidth = page->FullCaptionWidth() + FTabSettings->LeftMargin() + FTabSettings->RightMargin() -
-                             leftMargin;
+        const int lineWidth =
+            page->FullCaptionWidth() + FTabSettings->LeftMargin() + FTabSettings->RightMargin() - leftMargin;
         plat::TBitmap caption;
         caption.SetSize(std::max(area.Width(), lineWidth), r.Height());
         const plat::TRect local(0, 0, area.Width(), r.Height());
