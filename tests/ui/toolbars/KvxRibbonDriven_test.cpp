@@ -18,6 +18,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxPage.h"
+#include "ui/toolbars/KvxPageScrollButton.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarForm.h"
@@ -209,29 +210,44 @@ TEST_F(RibbonFormTest, NarrowedTabsCutTheirCaptionsOnOneLine) {
 }
 
 // A tab the end of the strip cuts off takes its rounded corners from what the pager drew around it.
-TEST_F(RibbonFormTest, TabsCutOffAtTheRowsEndHaveNoBlackCorners) {
+TEST_F(RibbonFormTest, TabsCutOffAtTheRowsEndTakeTheirCornersFromThePager) {
     // More tabs than even their narrowest widths leave room for.
     for (int i = 0; i < 12; ++i) {
         auto* page = new TKvxPage(Form);
         page->SetCaption("Page " + std::to_string(i + 4));
         page->AssignPager(Pager);
     }
-    Form->SetWidth(320);
-    Driver.Pump();
+    // The tab the strip's end cuts, at a width where its left corners lie clear of the scroll button.
+    auto clippedTab = [this] {
+        const TRect strip = Pager->TabStripRect();
+        for (int i = 0; i < Pager->PageCount(); ++i)
+            if (const TRect r = Pager->TabRect(i); r.Left < strip.Right && r.Right > strip.Right)
+                return i;
+        return -1;
+    };
+    int tab = -1;
+    for (int width = 320; width < 420 && tab < 0; width += 3) {
+        Form->SetWidth(width);
+        Driver.Pump();
+        tab = clippedTab();
+        if (tab >= 0 && Pager->RightScrollButton() &&
+            Pager->TabRect(tab).Left + 2 >= Pager->RightScrollButton()->Left())
+            tab = -1;
+    }
+    ASSERT_GE(tab, 0) << "a tab sticks out of the strip's end";
     auto shot = Driver.Render(Pager);
     TTestDriver::SavePng(*shot, TestOutputDir("ribbon") + "/clipped-tab-corners.png");
-    const TRect strip = Pager->TabStripRect();
-    int clipped = 0;
-    for (int i = 0; i < Pager->PageCount(); ++i) {
-        const TRect r = Pager->TabRect(i);
-        if (r.Left >= strip.Right || r.Right <= strip.Right)
-            continue;
-        ++clipped;
-        for (TPoint corner : {TPoint(r.Left, r.Top), TPoint(r.Left + 1, r.Top), TPoint(r.Left, r.Top + 1)})
-            EXPECT_NE(TTestDriver::PixelOf(*shot, corner.X, corner.Y), clBlack)
-                << "tab " << i << " corner " << corner.X << "," << corner.Y;
+    const TRect r = Pager->TabRect(tab);
+    // Each corner pixel shows the pixel beside the tab it was copied from.
+    const std::pair<TPoint, TPoint> corners[] = {{TPoint(r.Left, r.Top), TPoint(r.Left - 1, r.Top - 1)},
+                                                 {TPoint(r.Left + 1, r.Top), TPoint(r.Left + 1, r.Top - 1)},
+                                                 {TPoint(r.Left, r.Top + 1), TPoint(r.Left - 1, r.Top)}};
+    for (const auto& [corner, beside] : corners) {
+        const TColor c = TTestDriver::PixelOf(*shot, corner.X, corner.Y);
+        EXPECT_NE(c, clBlack) << "corner " << corner.X << "," << corner.Y;
+        EXPECT_EQ(c, TTestDriver::PixelOf(*shot, beside.X, beside.Y))
+            << "corner " << corner.X << "," << corner.Y;
     }
-    EXPECT_EQ(clipped, 1) << "one tab sticks out of the strip's end";
 }
 
 namespace {
