@@ -269,6 +269,24 @@ bool GlyphSizeSet(TPoint s) {
     return s.X > 0 && s.Y > 0;
 }
 
+// An image list entry at (X, Y); with a fixed glyph size that differs from the list's, scaled to that size
+// through a list of that size, which keeps the list's greyed look for a disabled button.
+void DrawListGlyph(plat::TCanvas* Canvas, plat::TCustomImageList& Images, int Index, int X, int Y,
+                   TPoint GlyphSize, bool Enabled) {
+    if (!GlyphSizeSet(GlyphSize) || (GlyphSize.X == Images.Width() && GlyphSize.Y == Images.Height())) {
+        Images.Draw(Canvas, X, Y, Index, Enabled);
+        return;
+    }
+    const plat::TPixelImage picture = Images.GetImage(Index);
+    if (picture.Empty())
+        return;
+    plat::TImageList scaled(nullptr);
+    scaled.SetWidth(GlyphSize.X);
+    scaled.SetHeight(GlyphSize.Y);
+    scaled.AddImage(picture);
+    scaled.Draw(Canvas, X, Y, 0, Enabled);
+}
+
 } // namespace
 
 TPoint DrawGlowButtonFace(plat::TCanvas* Canvas, const TGlowFaceParams& P) {
@@ -378,6 +396,12 @@ TPoint DrawGlowButtonFace(plat::TCanvas* Canvas, const TGlowFaceParams& P) {
     } else if (P.ImageIndex > -1 && P.Images) {
         GlyphW = P.Images->Width();
         GlyphH = P.Images->Height();
+        // A fixed glyph size (the smaller size states) holds for list images too: a larger list's picture
+        // is drawn scaled down, and the button measured with the size it shows.
+        if (GlyphSizeSet(P.GlyphSize)) {
+            GlyphW = P.GlyphSize.X;
+            GlyphH = P.GlyphSize.Y;
+        }
     }
     const int glyphW = GlyphW, glyphH = GlyphH; // without the spacing, for a glyph drawn alone
     std::string caption = P.Caption;
@@ -668,7 +692,7 @@ TPoint DrawGlowButtonFace(plat::TCanvas* Canvas, const TGlowFaceParams& P) {
             else
                 Canvas->Draw(GX, GY, P.Picture);
         } else if (P.Images && P.ImageIndex != -1) {
-            P.Images->Draw(Canvas, GX, GY, P.ImageIndex, P.EnabledImage);
+            DrawListGlyph(Canvas, *P.Images, P.ImageIndex, GX, GY, P.GlyphSize, P.EnabledImage);
         }
     }
 

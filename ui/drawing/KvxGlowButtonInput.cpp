@@ -9,6 +9,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/ModalLoop.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/Window.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -677,6 +678,10 @@ void TKvxCustomGlowButton::ShowShortCutHint() {
         at = TPoint(rightX, belowY);
         break;
     }
+    // A key tip of a button at the screen's edge (a quick access button on a form at the top) stays whole.
+    const TRect screen = plat::Screen->DesktopRect();
+    at.X = std::max(screen.Left, std::min(at.X, screen.Right - w));
+    at.Y = std::max(screen.Top, std::min(at.Y, screen.Bottom - h));
     FShortCutHintWindow->ActivateHint(plat::Bounds(at.X, at.Y, w, h), text);
 }
 

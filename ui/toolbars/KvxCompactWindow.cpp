@@ -213,8 +213,21 @@ void TMinimizedRibbonWindow::DeactivateHide() {
     if (PagerFocused())
         return;
     TKvxPopupForm::DeactivateHide();
+}
+
+void TMinimizedRibbonWindow::DoHide() {
+    TKvxPopupForm::DoHide();
+    // However it comes to hide, a hidden popup holds no toolbars: they go home at once, and the pager frees
+    // the window once the hide is over.
+    ReturnPage();
     if (FPager && HandleAllocated())
         plat::PostMessage(Handle(), kCloseMinimizedPopup, 0, 0);
+}
+
+void TMinimizedRibbonWindow::ReturnPage() {
+    if (FPage)
+        if (TKvxPage* home = FPage->CompanionPage())
+            home->DestroyCompanionPage();
 }
 
 void TMinimizedRibbonWindow::Paint() {
@@ -229,8 +242,8 @@ void TMinimizedRibbonWindow::Dispatch(plat::TMessage& Message) {
         return;
     }
     if (Message.Msg == kCloseMinimizedPopup) {
-        // Frees this window.
-        if (FPager)
+        // Frees this window, unless it was shown again since it hid.
+        if (FPager && !Visible() && FPager->MinimizedWindow() == this)
             FPager->CloseMinimizedPopup();
         return;
     }

@@ -70,12 +70,15 @@ public:
     // Wraps the window around its page: the page at (2, 0), three pixels more each way.
     void UpdateMinimizedWindowSize();
     bool CanAutoHide();
+    // The page it shows gives the toolbars back to the page it stands for and goes.
+    void ReturnPage();
 
 protected:
     void CreateParams(plat::TCreateParams& Params) override;
     void Activate() override;
     void Deactivate() override;
     void DeactivateHide() override;
+    void DoHide() override;
     void Paint() override;
     void Dispatch(plat::TMessage& Message) override;
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;

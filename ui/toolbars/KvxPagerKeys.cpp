@@ -80,6 +80,8 @@ void TKvxToolBarPager::SetExpanded(bool Value) {
         if (OnCollaps)
             OnCollaps(this);
     } else {
+        // The popup's toolbars belong on their page again before the page shows.
+        CloseMinimizedPopup();
         SetHeight(FExpandedHeight + (ShowQATBelow() ? QATBelowHeight() : 0));
         FExpanded = true;
         if (OnExpand)
@@ -117,8 +119,8 @@ void TKvxToolBarPager::ShowMinimizedPopup() {
 void TKvxToolBarPager::CloseMinimizedPopup() {
     if (!FMinimizedWindow)
         return;
-    if (TKvxPage* page = ActivePage())
-        page->DestroyCompanionPage();
+    // The window knows whose toolbars it holds; the active page need not be that page any more.
+    FMinimizedWindow->ReturnPage();
     TMinimizedRibbonWindow* window = FMinimizedWindow;
     FMinimizedWindow = nullptr;
     window->Free();

@@ -687,10 +687,11 @@ bool TKvxToolBarPager::ReadCanvasPixel(plat::TCanvas& Source, int X, int Y, plat
     return Color != plat::CLR_INVALID;
 }
 
-void TKvxToolBarPager::CopyCanvasPixel(plat::TCanvas& Canvas, int ToX, int ToY, int FromX, int FromY) const {
+void TKvxToolBarPager::CopyCanvasPixel(plat::TCanvas& Source, plat::TCanvas& Target, int ToX, int ToY,
+                                       int FromX, int FromY) const {
     plat::TColor color = 0;
-    if (ReadCanvasPixel(Canvas, FromX, FromY, color))
-        Canvas.SetPixels(ToX, ToY, color);
+    if (ReadCanvasPixel(Source, FromX, FromY, color))
+        Target.SetPixels(ToX, ToY, color);
 }
 
 void TKvxToolBarPager::Paint() {
@@ -857,13 +858,15 @@ void TKvxToolBarPager::DrawTab(int Index) {
     if (fill) {
         tabpaint::PaintTabFace(canvas, r, face, "", nullptr, tabpaint::ipLeft, Enabled(), false, FAntiAlias,
                                true, plat::tpTop);
-        // The rounded top corners show what lies around the tab.
-        CopyCanvasPixel(canvas, r.Left, r.Top, r.Left - 1, r.Top - 1);
-        CopyCanvasPixel(canvas, r.Left + 1, r.Top, r.Left + 1, r.Top - 1);
-        CopyCanvasPixel(canvas, r.Left, r.Top + 1, r.Left - 1, r.Top);
-        CopyCanvasPixel(canvas, r.Right - 1, r.Top, r.Right + 1, r.Top);
-        CopyCanvasPixel(canvas, r.Right - 2, r.Top, r.Right + 1, r.Top);
-        CopyCanvasPixel(canvas, r.Right - 1, r.Top + 1, r.Right + 1, r.Top);
+        // The rounded top corners show what lies around the tab, which only the pager's own canvas holds:
+        // the bitmap a clipped tab is drawn on was never painted outside the tab.
+        plat::TCanvas& around = *Canvas();
+        CopyCanvasPixel(around, canvas, r.Left, r.Top, r.Left - 1, r.Top - 1);
+        CopyCanvasPixel(around, canvas, r.Left + 1, r.Top, r.Left + 1, r.Top - 1);
+        CopyCanvasPixel(around, canvas, r.Left, r.Top + 1, r.Left - 1, r.Top);
+        CopyCanvasPixel(around, canvas, r.Right - 1, r.Top, r.Right + 1, r.Top);
+        CopyCanvasPixel(around, canvas, r.Right - 2, r.Top, r.Right + 1, r.Top);
+        CopyCanvasPixel(around, canvas, r.Right - 1, r.Top + 1, r.Right + 1, r.Top);
         auto line = [&](plat::TColor Color, int X1, int Y1, int X2, int Y2) {
             canvas.Pen()->SetColor(Color);
             canvas.MoveTo(X1, Y1);
@@ -903,17 +906,21 @@ void TKvxToolBarPager::DrawTab(int Index) {
     }
     area.Right -= 2;
     if (area.Right > area.Left) {
-        // The caption is drawn on a copy of the face so that it ends at the tab's edge.
+        // The caption is drawn on one line at its measured width, on a copy of the face, and only the part
+        // within the tab is copied back: a narrowed tab cuts its caption off at its edge.
+        const int lineWidth =
+            page->FullCaptionWidth() + FTabSettings->LeftMargin() + FTabSettings->RightMargin() - leftMargin;
         plat::TBitmap caption;
-        caption.SetSize(area.Width(), r.Height());
+        caption.SetSize(std::max(area.Width(), lineWidth), r.Height());
         const plat::TRect local(0, 0, area.Width(), r.Height());
         caption.Canvas()->CopyRect(local, &canvas, area);
+        const plat::TRect line(0, 0, caption.Width(), r.Height());
         plat::TFont font;
         font.Assign(FCurrentStyler->TabAppearance()->Font());
         if (text != plat::clNone)
             font.SetColor(text);
         plat::TRect measured(0, 0, 0, 0);
-        DrawGdipWideCaption(*caption.Canvas(), plat::taLeftJustify, local, page->Caption(),
+        DrawGdipWideCaption(*caption.Canvas(), plat::taLeftJustify, line, page->Caption(),
                             page->WideCaption(), font, page->Enabled(), true, FAntiAlias, measured);
         canvas.CopyRect(area, caption.Canvas(), local);
     }

@@ -740,7 +740,8 @@ template <class F> void ForEachGlowItem(const std::vector<TControl*>& Items, F&&
 
 void TKvxCustomQuickAccessToolBar::ShowQATKeyTips() {
     ForEachGlowItem(FItems, [this](TKvxCustomGlowButton* b) {
-        if (b->Enabled() && b->Visible() && b->Parent() == this)
+        // A button without a key tip letter has nothing to show: an empty box would only mislead.
+        if (b->Enabled() && b->Visible() && b->Parent() == this && !b->ShortCutHint().empty())
             b->ShowShortCutHint();
         return false;
     });

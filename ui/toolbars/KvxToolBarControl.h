@@ -484,6 +484,8 @@ public:
     int RowTop(int Row) const { return FRowTops[Row]; }
     void ButtonCornerStyle(plat::TObject* Control, int& Style);
     void LargeButtonHeight(plat::TObject* Control, int& Height);
+    // A button stacked in a column of three is no taller than its row.
+    void StackedButtonHeight(plat::TObject* Control, int& Height) const;
     bool HasOpenDropDown() const;
 
     // The background's fade under the pointer (page and compact-window toolbars).
@@ -931,6 +933,9 @@ protected:
     TCustomKvxToolBarStyler* PageParentStyler() const;
     // Lays out the controls of a page group: large buttons side by side, smaller ones in columns of three.
     void ArrangePageGroup();
+    // The top of a page group's controls and the height of each of its three rows.
+    int PageGroupTop() const;
+    int PageRowHeight() const;
     void ReleaseWidthConstraints();
     std::string FWideCaption;
     bool FCompacted = false;

@@ -97,6 +97,10 @@ void TKvxCustomToolBar::PageControlAdded(TControl* Control) {
     auto* glow = dynamic_cast<TKvxGlowButton*>(Control);
     if (!glow || Designing())
         return;
+    if (FCloneOf || OnPagerPage())
+        glow->OnInternalAutoSize = [this](plat::TObject* Sender, int&, int& Height) {
+            StackedButtonHeight(Sender, Height);
+        };
     if (FCloneOf) {
         glow->OnInternalKeyDown = [this](plat::TObject*, uint16_t& Key, plat::TShiftState) {
             CloneKeyDown(Key);
@@ -406,15 +410,23 @@ bool StacksInColumn(const TControl* Control) {
 
 } // namespace
 
+int TKvxCustomToolBar::PageGroupTop() const {
+    return FShowCaption && FCaptionPosition == toolbar::cpTop ? FCaptionHeight + 2 : 2;
+}
+
+int TKvxCustomToolBar::PageRowHeight() const {
+    const bool captionBelow = FShowCaption && FCaptionPosition != toolbar::cpTop;
+    const int bottom = Height() - (captionBelow ? FCaptionHeight : 0) - 2;
+    return std::max(1, (bottom - PageGroupTop()) / 3);
+}
+
 void TKvxCustomToolBar::ArrangePageGroup() {
     if (Loading() || FCompacted)
         return;
     const plat::TemporaryChange<bool> arranging(FArranging, true);
     ReleaseWidthConstraints();
-    const bool captionTop = FShowCaption && FCaptionPosition == toolbar::cpTop;
-    const int top = captionTop ? FCaptionHeight + 2 : 2;
-    const int bottom = Height() - (FShowCaption && !captionTop ? FCaptionHeight : 0) - 2;
-    const int rowHeight = std::max(1, (bottom - top) / 3);
+    const int top = PageGroupTop();
+    const int rowHeight = PageRowHeight();
     std::vector<TControl*> list;
     for (TControl* c : FOrderedControls) {
         if (c->Visible() || Designing())
@@ -430,6 +442,7 @@ void TKvxCustomToolBar::ArrangePageGroup() {
             int h = size.Y;
             if (glow->ButtonSizeState() == bsLarge && glow->OnLargeButtonHeight)
                 glow->OnLargeButtonHeight(glow, h);
+            StackedButtonHeight(glow, h);
             glow->SetBounds(glow->Left(), glow->Top(), size.X, h);
         }
     int x = 2;
@@ -592,6 +605,14 @@ void TKvxCustomToolBar::LargeButtonHeight(plat::TObject* Control, int& Height) {
         return;
     if (FAutoPositionControls || (FCompacted && FSavedAutoPositionControls))
         Height = this->Height() - FCaptionHeight - 5;
+}
+
+void TKvxCustomToolBar::StackedButtonHeight(plat::TObject* Control, int& Height) const {
+    // Three measured rows can be taller than the group: overlapping buttons would hide each other's edges
+    // and the group's caption.
+    const auto* glow = dynamic_cast<const TKvxGlowButton*>(Control);
+    if (glow && StacksInColumn(glow) && FAutoPositionControls && OnPageOrCompactWindow())
+        Height = std::min(Height, PageRowHeight());
 }
 
 // ---- Rows and corners ----

@@ -297,7 +297,8 @@ private:
     void DrawTab(int Index);
     void DrawPageShadow();
     void DrawCornerMarks();
-    void CopyCanvasPixel(plat::TCanvas& Canvas, int ToX, int ToY, int FromX, int FromY) const;
+    void CopyCanvasPixel(plat::TCanvas& Source, plat::TCanvas& Target, int ToX, int ToY, int FromX,
+                         int FromY) const;
     // ---- Caption bar input ----
     bool CaptionMouseDown(plat::TMouseButton Button, int X, int Y);
     void DblClickAt(int X, int Y);
