@@ -15,6 +15,7 @@
 #include "platform/ui/Timer.h"
 #include "ui/drawing/KvxMenus.h"
 #include "ui/drawing/KvxVersion.h"
+#include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
 
 namespace ui {
@@ -566,8 +567,9 @@ void TKvxCustomToolBar::Dispatch(plat::TMessage& Message) {
         return;
     case plat::CM_CONTROLCHANGE:
         TCustomControl::Dispatch(Message);
-        if (!FReparenting) {
-            auto* c = reinterpret_cast<TControl*>(Message.WParam);
+        // The compact window is a popup that only hangs on the toolbar, not one of its controls.
+        if (auto* c = reinterpret_cast<TControl*>(Message.WParam);
+            !FReparenting && c != static_cast<TControl*>(FCompactWindow)) {
             if (Message.LParam)
                 ControlInserted(c);
             else
@@ -692,11 +694,17 @@ bool TKvxCustomToolBar::Shown(const TControl* Control) const {
 
 void TKvxCustomToolBar::RebuildControlLists() {
     FOrderedControls.clear();
+    // Controls stacked in one column of a horizontal toolbar follow each other from the top.
+    auto before = [this](const TControl* A, const TControl* B) {
+        if (PosOf(A) != PosOf(B))
+            return PosOf(A) < PosOf(B);
+        return Horizontal() && A->Top() < B->Top();
+    };
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         auto at = FOrderedControls.begin();
         for (auto it = FOrderedControls.begin(); it != FOrderedControls.end(); ++it)
-            if (PosOf(*it) <= PosOf(c))
+            if (!before(c, *it))
                 at = it + 1;
         FOrderedControls.insert(at, c);
     }

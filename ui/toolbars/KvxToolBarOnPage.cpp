@@ -281,10 +281,12 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     clone->SetShowCaption(FShowCaption);
     SetShowCaption(false);
     const std::vector<TControl*> order = FOrderedControls;
-    for (int i = ControlCount() - 1; i >= 0; --i) {
-        TControl* c = Controls(i);
-        if (c == FCompactWindow)
-            continue;
+    // In their child order, so that the clone lists and tabs through them as this toolbar did.
+    std::vector<TControl*> children;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (Controls(i) != FCompactWindow)
+            children.push_back(Controls(i));
+    for (TControl* c : children) {
         const int left = c->Left(), top = c->Top();
         c->SetParent(clone);
         c->SetBounds(left, top, c->Width(), c->Height());
