@@ -30,8 +30,18 @@ PLAT_CLASS_INFO_CREATABLE(TKvxToolBar, TKvxCustomToolBar)
 
 TKvxCustomToolBar::TKvxCustomToolBar(plat::TComponent* AOwner)
     : TCustomControl(AOwner), FPersistence(std::make_unique<TPersistence>(this)),
-      FCompactPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()) {
+      FCompactPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()),
+      FOptionPicture(std::make_unique<TGDIPPicture>()),
+      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FCaptionFont(std::make_unique<plat::TFont>()) {
     FCompactPicture->OnChange = [this](plat::TObject*) { CompactPictureChanged(); };
+    FOptionPicture->OnChange = [this](plat::TObject*) { Invalidate(); };
+    FOptionDisabledPicture->OnChange = [this](plat::TObject*) { Invalidate(); };
+    // The floating caption is part of the kept background.
+    FCaptionFont->OnChange = [this](plat::TObject*) {
+        BackgroundChanged();
+        Invalidate();
+    };
     SetControlStyle((ControlStyle() | plat::csAcceptsControls) & ~plat::csOpaque);
     FInternalStyler = new TCustomKvxToolBarStyler(this);
     FInternalStyler->SetName("InternalStyler");
@@ -1119,6 +1129,10 @@ PLAT_PROPERTIES(TKvxToolBar) {
     props.Integer("CompactImageIndex", &T::CompactImageIndex, &T::SetCompactImageIndex);
     props.String("CompactShortCutHint", &T::CompactShortCutHint, &T::SetCompactShortCutHint);
     props.Object("OfficeHint", &T::OfficeHint, &T::SetOfficeHint);
+    props.Object("CaptionFont", &T::CaptionFont, &T::SetCaptionFont);
+    props.Object("OptionPicture", &T::OptionPicture, &T::SetOptionPicture);
+    props.Object("OptionDisabledPicture", &T::OptionDisabledPicture, &T::SetOptionDisabledPicture);
+    props.Boolean("ParentOptionPicture", &T::ParentOptionPicture, &T::SetParentOptionPicture, true);
     props.Component("Images", &T::Images, &T::SetImages);
     props.Component("DisabledImages", &T::DisabledImages, &T::SetDisabledImages);
     props.Boolean("FullSize", &T::FullSize, &T::SetFullSize, false);

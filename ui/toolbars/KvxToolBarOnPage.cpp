@@ -81,6 +81,14 @@ TCustomKvxToolBarStyler* TKvxCustomToolBar::PageParentStyler() const {
     return nullptr;
 }
 
+TKvxCustomToolBar::TOptionPictures TKvxCustomToolBar::OptionPicturesInForce() const {
+    if (FParentOptionPicture)
+        if (auto* page = dynamic_cast<TKvxPage*>(Parent()))
+            if (TKvxToolBarPager* pager = page->Pager())
+                return {pager->OptionPicture(), pager->OptionDisabledPicture()};
+    return {FOptionPicture.get(), FOptionDisabledPicture.get()};
+}
+
 bool TKvxCustomToolBar::PageDispatch(plat::TMessage& Message) {
     if (CompactWinHideMessage != 0 && Message.Msg == CompactWinHideMessage) {
         CompactWinHidden();
@@ -259,6 +267,7 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     clone->SetAllowFloating(FAllowFloating);
     clone->SetAutoOptionMenu(FAutoOptionMenu);
     clone->SetCaption(Caption());
+    clone->SetCaptionFont(FCaptionFont.get());
     clone->SetCaptionHeight(FCaptionHeight);
     clone->SetCaptionPosition(FCaptionPosition);
     clone->SetCaptionAlignment(FCaptionAlignment);
@@ -271,6 +280,11 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     clone->SetMenu(FMenu);
     clone->SetShowHint(ShowHint());
     clone->Font()->Assign(Font());
+    // The clone stands in a compact window, where no pager is its parent's: it keeps the pictures.
+    const TOptionPictures pictures = OptionPicturesInForce();
+    clone->SetOptionPicture(pictures.Picture);
+    clone->SetOptionDisabledPicture(pictures.Disabled);
+    clone->SetParentOptionPicture(false);
     clone->OnOptionClick = OnOptionClick;
     if (!MoveControls)
         return;
