@@ -191,7 +191,7 @@ TEST_F(ComponentExamplesTest, TheChartDialogsOpenOnAChartOfOnesOwn) {
     PreviewChart(Form, chart);
     EXPECT_TRUE(seen) << "the print preview";
 
-    CloseNextModal<plat::TForm>("gallery", seen);
+    CloseNextModal<chart::TPlotGallery>("gallery", seen);
     EXPECT_EQ(AddSeriesFromGallery(Form, chart), nullptr) << "cancelled";
     EXPECT_TRUE(seen) << "the gallery";
     EXPECT_EQ(chart->SeriesCount(), 1);
@@ -212,7 +212,7 @@ TEST_F(ComponentExamplesTest, TheDataGridStandsBesideTheChart) {
         if (auto* g = dynamic_cast<chart::TChartGrid*>(Form->Controls(i)))
             grid = g;
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->RowCount(), 21) << "a title row and a row a point";
+    EXPECT_EQ(grid->RowCount(), 22) << "the series title, the column titles and a row a point";
 }
 
 TEST_F(ComponentExamplesTest, ARibbonOnAFormOfOnesOwn) {
