@@ -15,6 +15,7 @@
 #include "platform/ui/Timer.h"
 #include "ui/drawing/KvxMenus.h"
 #include "ui/drawing/KvxVersion.h"
+#include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxFloatingWindow.h"
 
 namespace ui {
@@ -29,8 +30,18 @@ PLAT_CLASS_INFO_CREATABLE(TKvxToolBar, TKvxCustomToolBar)
 
 TKvxCustomToolBar::TKvxCustomToolBar(plat::TComponent* AOwner)
     : TCustomControl(AOwner), FPersistence(std::make_unique<TPersistence>(this)),
-      FCompactPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()) {
+      FCompactPicture(std::make_unique<TGDIPPicture>()), FOfficeHint(std::make_unique<TKvxHintInfo>()),
+      FOptionPicture(std::make_unique<TGDIPPicture>()),
+      FOptionDisabledPicture(std::make_unique<TGDIPPicture>()),
+      FCaptionFont(std::make_unique<plat::TFont>()) {
     FCompactPicture->OnChange = [this](plat::TObject*) { CompactPictureChanged(); };
+    FOptionPicture->OnChange = [this](plat::TObject*) { Invalidate(); };
+    FOptionDisabledPicture->OnChange = [this](plat::TObject*) { Invalidate(); };
+    // The floating caption is part of the kept background.
+    FCaptionFont->OnChange = [this](plat::TObject*) {
+        BackgroundChanged();
+        Invalidate();
+    };
     SetControlStyle((ControlStyle() | plat::csAcceptsControls) & ~plat::csOpaque);
     FInternalStyler = new TCustomKvxToolBarStyler(this);
     FInternalStyler->SetName("InternalStyler");
@@ -566,8 +577,9 @@ void TKvxCustomToolBar::Dispatch(plat::TMessage& Message) {
         return;
     case plat::CM_CONTROLCHANGE:
         TCustomControl::Dispatch(Message);
-        if (!FReparenting) {
-            auto* c = reinterpret_cast<TControl*>(Message.WParam);
+        // The compact window is a popup that only hangs on the toolbar, not one of its controls.
+        if (auto* c = reinterpret_cast<TControl*>(Message.WParam);
+            !FReparenting && c != static_cast<TControl*>(FCompactWindow)) {
             if (Message.LParam)
                 ControlInserted(c);
             else
@@ -692,11 +704,17 @@ bool TKvxCustomToolBar::Shown(const TControl* Control) const {
 
 void TKvxCustomToolBar::RebuildControlLists() {
     FOrderedControls.clear();
+    // Controls stacked in one column of a horizontal toolbar follow each other from the top.
+    auto before = [this](const TControl* A, const TControl* B) {
+        if (PosOf(A) != PosOf(B))
+            return PosOf(A) < PosOf(B);
+        return Horizontal() && A->Top() < B->Top();
+    };
     for (int i = 0; i < ControlCount(); ++i) {
         TControl* c = Controls(i);
         auto at = FOrderedControls.begin();
         for (auto it = FOrderedControls.begin(); it != FOrderedControls.end(); ++it)
-            if (PosOf(*it) <= PosOf(c))
+            if (!before(c, *it))
                 at = it + 1;
         FOrderedControls.insert(at, c);
     }
@@ -1111,6 +1129,10 @@ PLAT_PROPERTIES(TKvxToolBar) {
     props.Integer("CompactImageIndex", &T::CompactImageIndex, &T::SetCompactImageIndex);
     props.String("CompactShortCutHint", &T::CompactShortCutHint, &T::SetCompactShortCutHint);
     props.Object("OfficeHint", &T::OfficeHint, &T::SetOfficeHint);
+    props.Object("CaptionFont", &T::CaptionFont, &T::SetCaptionFont);
+    props.Object("OptionPicture", &T::OptionPicture, &T::SetOptionPicture);
+    props.Object("OptionDisabledPicture", &T::OptionDisabledPicture, &T::SetOptionDisabledPicture);
+    props.Boolean("ParentOptionPicture", &T::ParentOptionPicture, &T::SetParentOptionPicture, true);
     props.Component("Images", &T::Images, &T::SetImages);
     props.Component("DisabledImages", &T::DisabledImages, &T::SetDisabledImages);
     props.Boolean("FullSize", &T::FullSize, &T::SetFullSize, false);

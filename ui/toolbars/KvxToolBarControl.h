@@ -652,6 +652,19 @@ public:
     void SetCompactShortCutHint(const std::string& Value) { FCompactShortCutHint = Value; }
     TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }
     void SetOfficeHint(TKvxHintInfo* Value) { FOfficeHint->Assign(Value); }
+    // The glyph of the caption option button; a disabled toolbar shows the disabled picture when it has
+    // one. With ParentOptionPicture a toolbar on a pager's page shows the pager's pictures instead.
+    TGDIPPicture* OptionPicture() const { return FOptionPicture.get(); }
+    void SetOptionPicture(TGDIPPicture* Value) { FOptionPicture->Assign(Value); }
+    TGDIPPicture* OptionDisabledPicture() const { return FOptionDisabledPicture.get(); }
+    void SetOptionDisabledPicture(TGDIPPicture* Value) { FOptionDisabledPicture->Assign(Value); }
+    bool ParentOptionPicture() const { return FParentOptionPicture; }
+    void SetParentOptionPicture(bool Value);
+    // The picture the caption option button shows, or null when there is none.
+    TGDIPPicture* CaptionOptionPicture() const;
+    // The floating caption's font while ParentStyler is off (with it, the styler's caption font).
+    plat::TFont* CaptionFont() const { return FCaptionFont.get(); }
+    void SetCaptionFont(plat::TFont* Value) { FCaptionFont->Assign(Value); }
     // Buttons measure themselves again after the styler or its fonts changed; with MenuButtonsOnly off
     // every button does, not only the menu bar's.
     void ReadjustButtons(bool MenuButtonsOnly = true);
@@ -899,6 +912,15 @@ protected:
     std::unique_ptr<TGDIPPicture> FCompactPicture;
     int FCompactImageIndex = -1;
     std::unique_ptr<TKvxHintInfo> FOfficeHint;
+    std::unique_ptr<TGDIPPicture> FOptionPicture, FOptionDisabledPicture;
+    bool FParentOptionPicture = true;
+    std::unique_ptr<plat::TFont> FCaptionFont;
+    // The option pictures in force: the pager's with ParentOptionPicture on a pager's page, else our own.
+    struct TOptionPictures {
+        TGDIPPicture* Picture;
+        TGDIPPicture* Disabled;
+    };
+    TOptionPictures OptionPicturesInForce() const;
     bool FCaptionOptionHot = false;
     bool FCaptionOptionDown = false;
     // Fade positions 0..100 and their running steps (+20, -20, or 0 when still).

@@ -81,6 +81,14 @@ TCustomKvxToolBarStyler* TKvxCustomToolBar::PageParentStyler() const {
     return nullptr;
 }
 
+TKvxCustomToolBar::TOptionPictures TKvxCustomToolBar::OptionPicturesInForce() const {
+    if (FParentOptionPicture)
+        if (auto* page = dynamic_cast<TKvxPage*>(Parent()))
+            if (TKvxToolBarPager* pager = page->Pager())
+                return {pager->OptionPicture(), pager->OptionDisabledPicture()};
+    return {FOptionPicture.get(), FOptionDisabledPicture.get()};
+}
+
 bool TKvxCustomToolBar::PageDispatch(plat::TMessage& Message) {
     if (CompactWinHideMessage != 0 && Message.Msg == CompactWinHideMessage) {
         CompactWinHidden();
@@ -263,6 +271,7 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     clone->SetAllowFloating(FAllowFloating);
     clone->SetAutoOptionMenu(FAutoOptionMenu);
     clone->SetCaption(Caption());
+    clone->SetCaptionFont(FCaptionFont.get());
     clone->SetCaptionHeight(FCaptionHeight);
     clone->SetCaptionPosition(FCaptionPosition);
     clone->SetCaptionAlignment(FCaptionAlignment);
@@ -275,6 +284,11 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     clone->SetMenu(FMenu);
     clone->SetShowHint(ShowHint());
     clone->Font()->Assign(Font());
+    // The clone stands in a compact window, where no pager is its parent's: it keeps the pictures.
+    const TOptionPictures pictures = OptionPicturesInForce();
+    clone->SetOptionPicture(pictures.Picture);
+    clone->SetOptionDisabledPicture(pictures.Disabled);
+    clone->SetParentOptionPicture(false);
     clone->OnOptionClick = OnOptionClick;
     if (!MoveControls)
         return;
@@ -285,10 +299,12 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     clone->SetShowCaption(FShowCaption);
     SetShowCaption(false);
     const std::vector<TControl*> order = FOrderedControls;
-    for (int i = ControlCount() - 1; i >= 0; --i) {
-        TControl* c = Controls(i);
-        if (c == FCompactWindow)
-            continue;
+    // In their child order, so that the clone lists and tabs through them as this toolbar did.
+    std::vector<TControl*> children;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (Controls(i) != FCompactWindow)
+            children.push_back(Controls(i));
+    for (TControl* c : children) {
         const int left = c->Left(), top = c->Top();
         c->SetParent(clone);
         c->SetBounds(left, top, c->Width(), c->Height());

@@ -263,7 +263,7 @@ void TKvxCustomToolBar::PaintFloatingCaption(TCanvas* C) {
         text.Right = option.Left;
     else if (const TRect close = FloatingCloseRect(); !close.IsEmpty())
         text.Right = close.Left;
-    C->Font()->Assign(FCurrentStyler->CaptionFont());
+    C->Font()->Assign(FParentStyler ? FCurrentStyler->CaptionFont() : FCaptionFont.get());
     C->Font()->SetColor(a->CaptionTextColor());
     C->Brush()->SetStyle(plat::bsClear);
     C->TextRect(text, caption, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_END_ELLIPSIS);
@@ -607,7 +607,8 @@ void TKvxCustomToolBar::PaintCaptionOption(TCanvas* C) {
            g->BorderColorDown(), g->GradientDown(), g->GradientMirrorDown()},
         hot{g->ColorHot(),       g->ColorHotTo(),  g->ColorMirrorHot(),   g->ColorMirrorHotTo(),
             g->BorderColorHot(), g->GradientHot(), g->GradientMirrorHot()},
-        face;
+        face = hot;
+    bool faced = true;
     if (FCaptionOptionDown) {
         face = down;
     } else if (FDownStep < 0 && FDownFade > 0) {
@@ -626,10 +627,31 @@ void TKvxCustomToolBar::PaintCaptionOption(TCanvas* C) {
             face.MirrorTo = BlendColor(hot.MirrorTo, cap->CaptionColorTo(), FHotFade);
         }
     } else {
-        return;
+        // At rest the button has no face of its own, only its glyph on the caption strip.
+        faced = false;
     }
-    DrawVistaButtonFace(*C, r, face.Color, face.ColorTo, face.Mirror, face.MirrorTo, face.Border,
-                        face.Gradient, face.GradientMirror, "", *Font(), Enabled(), false, FAntiAlias, true);
+    if (faced)
+        DrawVistaButtonFace(*C, r, face.Color, face.ColorTo, face.Mirror, face.MirrorTo, face.Border,
+                            face.Gradient, face.GradientMirror, "", *Font(), Enabled(), false, FAntiAlias,
+                            true);
+    if (TGDIPPicture* glyph = CaptionOptionPicture()) {
+        const int x = r.Left + std::max(0, (r.Width() - glyph->Width()) / 2);
+        const int y = r.Top + std::max(0, (r.Height() - glyph->Height()) / 2);
+        glyph->Draw(*C, TRect(x, y, x + glyph->Width(), y + glyph->Height()));
+    }
+}
+
+TGDIPPicture* TKvxCustomToolBar::CaptionOptionPicture() const {
+    const TOptionPictures pictures = OptionPicturesInForce();
+    TGDIPPicture* glyph = !Enabled() && !pictures.Disabled->Empty() ? pictures.Disabled : pictures.Picture;
+    return glyph->Empty() ? nullptr : glyph;
+}
+
+void TKvxCustomToolBar::SetParentOptionPicture(bool Value) {
+    if (Value == FParentOptionPicture)
+        return;
+    FParentOptionPicture = Value;
+    Invalidate();
 }
 
 void TKvxCustomToolBar::StartFade(int& Step, int Value) {

@@ -278,6 +278,35 @@ TEST_F(FloatingTest, TheFloatingCaptionShowsItsCloseButtonAndOptionIndicatorAndC
     EXPECT_FALSE(Bar->Visible());
 }
 
+// The floating caption is written in the styler's caption font, or in the toolbar's own one once the
+// toolbar no longer follows a styler.
+TEST_F(FloatingTest, TheFloatingCaptionTakesTheToolbarsOwnCaptionFontWithoutParentStyler) {
+    Bar->MakeFloating(TPoint(300, 400));
+    Driver.Pump();
+    TFloatingWindow* window = Bar->FloatingWindow();
+    ASSERT_NE(window, nullptr);
+    const auto styled = Driver.Render(window);
+    // The pixels of the caption's text area that differ from the styled picture.
+    auto changed = [&] {
+        Driver.Pump();
+        const auto now = Driver.Render(window);
+        const TRect strip = Bar->CaptionRect();
+        int n = 0;
+        for (int y = strip.Top; y < strip.Bottom; ++y)
+            for (int x = strip.Left; x < Bar->FloatingOptionRect().Left; ++x)
+                n += TTestDriver::PixelOf(*now, x + 3, y + 3) != TTestDriver::PixelOf(*styled, x + 3, y + 3);
+        return n;
+    };
+    Bar->CaptionFont()->Assign(Bar->CurrentStyler()->CaptionFont());
+    Bar->CaptionFont()->SetSize(Bar->CaptionFont()->Size() + 3);
+    Bar->CaptionFont()->SetStyle(fsBold);
+    EXPECT_EQ(changed(), 0) << "with ParentStyler the styler's font writes the caption";
+    Bar->SetParentStyler(false);
+    EXPECT_GT(changed(), 20) << "its own larger, bold font";
+    Bar->CaptionFont()->Assign(Bar->CurrentStyler()->CaptionFont());
+    EXPECT_EQ(changed(), 0) << "its own font, now the same as the styler's";
+}
+
 TEST_F(FloatingTest, FloatingRowsWrapTheControls) {
     Bar->MakeFloating(TPoint(300, 400));
     const int most = Bar->MaxFloatingRows();

@@ -3,6 +3,7 @@
 // height and corners from its rows, and its background fades under the pointer on the fake clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -283,6 +284,67 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarOpensItsControlsBelowItsButton) {
     const auto picture = Driver.RenderScreen(shot);
     ASSERT_TRUE(picture);
     TTestDriver::SavePng(*picture, TestOutputDir("ribbon") + "/fit-compact-open.png");
+}
+
+// The compact window shows the group as the page did: the buttons keep their places and their order,
+// whether the toolbar was folded directly or by the page when it narrowed (then the window lays the
+// buttons out again, grown).
+TEST_F(ToolBarOnPageTest, TheCompactWindowShowsTheGroupsButtonsInTheirOrder) {
+    const std::vector<std::string> captions{"Bold", "Italic", "Underline", "Strike", "Clear"};
+    auto captionsInLayoutOrder = [](TWinControl* Bar) {
+        std::vector<TKvxGlowButton*> b = Buttons(Bar);
+        std::sort(b.begin(), b.end(), [](TKvxGlowButton* x, TKvxGlowButton* y) {
+            return x->Left() != y->Left() ? x->Left() < y->Left() : x->Top() < y->Top();
+        });
+        std::vector<std::string> list;
+        for (TKvxGlowButton* g : b)
+            list.push_back(g->Caption());
+        return list;
+    };
+
+    TKvxToolBar* bar = Group(captions);
+    TButtonSizeState state;
+    bar->ShrinkStep(true, state); // Underline, Strike and Clear stack into one column
+    Driver.Pump();
+    std::vector<TRect> places;
+    for (TKvxGlowButton* b : Buttons(bar))
+        places.push_back(b->BoundsRect());
+    ASSERT_EQ(captionsInLayoutOrder(bar), captions);
+    ASSERT_TRUE(OpenCompactWindow(Driver, bar));
+    TKvxCustomToolBar* clone = bar->CloneToolBar();
+    EXPECT_EQ(captionsInLayoutOrder(clone), captions);
+    std::vector<TKvxGlowButton*> moved = Buttons(clone);
+    std::sort(moved.begin(), moved.end(), [&](TKvxGlowButton* x, TKvxGlowButton* y) {
+        return std::find(captions.begin(), captions.end(), x->Caption()) <
+               std::find(captions.begin(), captions.end(), y->Caption());
+    });
+    for (size_t i = 0; i < moved.size(); ++i)
+        EXPECT_EQ(moved[i]->BoundsRect(), places[i]) << moved[i]->Caption() << " keeps its place";
+    std::vector<std::string> ordered;
+    for (TControl* c : clone->OrderedControls())
+        ordered.push_back(c->Caption());
+    EXPECT_EQ(ordered, captions);
+    bar->CompactWindow()->Hide();
+    bar->SetCompact(false);
+    Driver.Pump();
+    EXPECT_EQ(captionsInLayoutOrder(bar), captions) << "unfolded as it was";
+
+    // Folded by the narrowing page: the window grows the buttons again and lays them out in order.
+    TKvxToolBar* folded = Group(captions);
+    Page->SetBounds(Page->Left(), Page->Top(), 2 * 45 + 8, Page->Height());
+    Driver.Pump();
+    ASSERT_TRUE(folded->IsCompacted());
+    ASSERT_TRUE(folded->CloneShrunk());
+    Driver.Click(folded->CompactButton());
+    Driver.Pump();
+    ASSERT_TRUE(folded->CompactWindow() && folded->CompactWindow()->Visible());
+    EXPECT_EQ(captionsInLayoutOrder(folded->CloneToolBar()), captions);
+    TCompactWindow* window = folded->CompactWindow();
+    const TRect shot(Host->Left(), Host->Top(), window->Left() + window->Width() + 10,
+                     window->Top() + window->Height() + 10);
+    const auto picture = Driver.RenderScreen(shot);
+    ASSERT_TRUE(picture);
+    TTestDriver::SavePng(*picture, TestOutputDir("ribbon") + "/compact-window-order.png");
 }
 
 TEST_F(ToolBarOnPageTest, HidingThePagesTabClosesAnOpenCompactWindow) {

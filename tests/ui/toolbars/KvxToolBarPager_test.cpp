@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exception.h"
+#include "tests/ui/toolbars/CompactWindowUtil.h"
+#include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxDockPanel.h"
+#include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
 using namespace plat;
@@ -187,6 +192,92 @@ TEST_F(PagerTest, StreamingWritesThePagesFirst) {
     ASSERT_GE(order.size(), 2u);
     EXPECT_EQ(order[0], Page(0));
     EXPECT_EQ(order[1], Page(1));
+}
+
+// An 8-pixel glyph: a square of one colour in a see-through frame (a bitmap's corner colour).
+void MakeGlyph(TGDIPPicture& Picture, TColor Colour) {
+    TBitmap glyph(8, 8);
+    glyph.Canvas()->Brush()->SetColor(clWhite);
+    glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    glyph.Canvas()->Brush()->SetColor(Colour);
+    glyph.Canvas()->FillRect(TRect(1, 1, 7, 7));
+    Picture.Assign(&glyph);
+}
+
+int CountColour(TTestDriver& Driver, TControl* Control, const TRect& R, TColor Colour) {
+    const auto image = Driver.Render(Control);
+    int n = 0;
+    for (int y = R.Top; y < R.Bottom; ++y)
+        for (int x = R.Left; x < R.Right; ++x)
+            n += TTestDriver::PixelOf(*image, x, y) == Colour;
+    return n;
+}
+
+// A captioned group on a page shows the pager's option pictures on its caption's option button, its own
+// ones once it stops following the pager, and its compact clone takes the pictures along.
+TEST_F(PagerTest, ToolbarsOnItsPagesShowThePagersOptionPictures) {
+    constexpr TColor kBlue = 0x00A05020, kGrey = 0x00808080, kGreen = 0x0030A030, kRed = 0x002020C0;
+    TGDIPPicture blue, grey, green, red;
+    MakeGlyph(blue, kBlue);
+    MakeGlyph(grey, kGrey);
+    MakeGlyph(green, kGreen);
+    MakeGlyph(red, kRed);
+    Build({"Home"});
+    Pager->SetOptionPicture(&blue);
+    Pager->SetOptionDisabledPicture(&grey);
+    auto* bar = new TKvxToolBar(Form);
+    bar->SetName("Clipboard");
+    bar->SetCaption("Clipboard");
+    bar->SetShowCaption(true);
+    bar->SetCaptionPosition(toolbar::cpBottom);
+    bar->SetShowRightHandle(false);
+    bar->SetParent(Page(0));
+    auto* paste = new TKvxGlowButton(Form);
+    paste->SetCaption("Paste");
+    paste->SetParent(bar);
+    Driver.Pump();
+    EXPECT_TRUE(bar->ParentOptionPicture());
+    const TRect option = bar->CaptionOptionRect();
+    ASSERT_FALSE(option.IsEmpty());
+    EXPECT_GE(CountColour(Driver, bar, option, kBlue), 30) << "the pager's picture";
+    const auto picture = Driver.Render(Page(0));
+    ASSERT_TRUE(picture);
+    TTestDriver::SavePng(*picture, OutputPath("caption-option-picture"));
+
+    struct Case {
+        const char* What;
+        std::function<void()> Change;
+        TColor Shown;
+    };
+    const Case cases[] = {
+        {"a disabled toolbar takes the pager's disabled picture", [&] { bar->SetEnabled(false); }, kGrey},
+        {"the pager's new picture shows at once",
+         [&] {
+             bar->SetEnabled(true);
+             Pager->SetOptionPicture(&red);
+         },
+         kRed},
+        {"its own picture once it stops following the pager",
+         [&] {
+             bar->SetOptionPicture(&green);
+             bar->SetParentOptionPicture(false);
+         },
+         kGreen},
+    };
+    for (const Case& c : cases) {
+        c.Change();
+        Driver.Pump();
+        EXPECT_GE(CountColour(Driver, bar, option, c.Shown), 30) << c.What;
+    }
+
+    bar->SetParentOptionPicture(true);
+    TCompactWindow* window = OpenCompactWindow(Driver, bar);
+    ASSERT_TRUE(window);
+    TKvxCustomToolBar* clone = bar->CloneToolBar();
+    EXPECT_FALSE(clone->ParentOptionPicture());
+    EXPECT_EQ(clone->OptionPicture()->Data(), Pager->OptionPicture()->Data());
+    EXPECT_EQ(clone->OptionDisabledPicture()->Data(), Pager->OptionDisabledPicture()->Data());
+    EXPECT_GE(CountColour(Driver, clone, clone->CaptionOptionRect(), kRed), 30) << "in the compact window";
 }
 
 } // namespace

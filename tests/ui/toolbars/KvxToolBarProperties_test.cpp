@@ -165,6 +165,43 @@ end
     EXPECT_EQ(fresh->OfficeHint()->Title(), "Copied");
 }
 
+TEST_F(ToolBarPropertiesTest, OptionPicturesAndCaptionFontSurviveALayoutRoundTrip) {
+    TBitmap glyph(8, 8);
+    glyph.Canvas()->Brush()->SetColor(clRed);
+    glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    auto* form = NewForm<TForm>(Application);
+    form->SetName("F");
+    auto* bar = new TKvxToolBar(form);
+    bar->SetName("Bar");
+    bar->SetParent(form);
+    EXPECT_TRUE(bar->ParentOptionPicture());
+    const std::string plain = WriteComponentToText(form);
+    for (const char* name : {"ParentOptionPicture", "OptionPicture", "OptionDisabledPicture"})
+        EXPECT_EQ(plain.find(name), std::string::npos) << name << " is not written at its default\n" << plain;
+
+    bar->OptionPicture()->Assign(&glyph);
+    glyph.Canvas()->Brush()->SetColor(clGray);
+    glyph.Canvas()->FillRect(TRect(0, 0, 8, 8));
+    bar->OptionDisabledPicture()->Assign(&glyph);
+    bar->SetParentOptionPicture(false);
+    bar->CaptionFont()->SetName("Courier New");
+    bar->CaptionFont()->SetSize(11);
+    const std::string written = WriteComponentToText(form);
+    EXPECT_NE(written.find("ParentOptionPicture = False"), std::string::npos) << written;
+
+    auto* back = NewForm<TForm>(Application);
+    ReadComponentFromText(written, back);
+    auto* read = dynamic_cast<TKvxToolBar*>(back->FindComponent("Bar"));
+    ASSERT_NE(read, nullptr);
+    EXPECT_FALSE(read->ParentOptionPicture());
+    EXPECT_EQ(read->OptionPicture()->Data(), bar->OptionPicture()->Data());
+    EXPECT_EQ(read->OptionDisabledPicture()->Data(), bar->OptionDisabledPicture()->Data());
+    EXPECT_EQ(read->CaptionFont()->Name(), "Courier New");
+    EXPECT_EQ(read->CaptionFont()->Size(), 11);
+    delete back;
+    delete form;
+}
+
 TEST_F(ToolBarPropertiesTest, ReadjustButtonsRemeasuresMenuButtonsOrEveryButton) {
     TKvxToolBar* bar = NewToolBar(Form, 0);
     auto* menuButton = new TKvxToolBarMenuButton(Form);
