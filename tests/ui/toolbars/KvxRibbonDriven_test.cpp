@@ -253,7 +253,7 @@ TEST_F(RibbonFormTest, TabsCutOffAtTheRowsEndTakeTheirCornersFromThePager) {
 namespace {
 
 // Pictures of the given size: a rounded square with a white disc, in a clear colour each.
-TImageList* MakeImages(TComponent* Owner, int Size) {
+TImageList* MakeDrivenImages(TComponent* Owner, int Size) {
     auto* list = new TImageList(Owner);
     list->SetWidth(Size);
     list->SetHeight(Size);
@@ -281,7 +281,7 @@ protected:
         Form->SetBounds(20, 40, 900, 300);
         Styler = new TKvxToolBarOfficeStyler(Form);
         Styler->SetStyle(toolbar::bsOffice2007Luna);
-        Large = MakeImages(Form, 32);
+        Large = MakeDrivenImages(Form, 32);
         Pager = new TKvxToolBarPager(Form);
         Pager->SetParent(Form);
         Pager->SetToolBarStyler(Styler);
