@@ -26,6 +26,7 @@
 #include "platform/rtl/StringList.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
+#include "platform/testing/WorkingFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ComboBox.h"
@@ -84,6 +85,8 @@ struct TEnvGuard {
 // One chart of two labelled series in a host form, and the export dialog showing it.
 class ExportDialogTest : public ::testing::Test {
 protected:
+    // A save dialog's OK moves the working folder into the scratch folder, which goes at the end.
+    TWorkingFolderGuard KeepWorkingFolder;
     TTestDriver Driver;
     std::unique_ptr<TForm> Host;
     TChart* Chart = nullptr;
