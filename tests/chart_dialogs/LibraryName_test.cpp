@@ -45,6 +45,7 @@ TEST(LibraryName, MailAndSettingsCarryTheLibrarysName) {
     RegisterChartDialogClasses();
     std::unique_ptr<TPlotExportForm> form(NewForm<TPlotExportForm>(nullptr));
     EXPECT_EQ(form->MailName(), "Plotwise");
+    EXPECT_EQ(ChartTextMailError, "Can not email Plotwise. Mapi Error: %d");
     EXPECT_EQ(std::string(PlotEditorKey), "SOFTWARE\\Corvane Software\\Plotwise Pro\\Editor");
 }
 

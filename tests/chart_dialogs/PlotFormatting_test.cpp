@@ -166,7 +166,7 @@ TEST_F(FormatEditorTest, AxisLabelsOfAnEditedFormatShowTheLocaleSeparators) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         TScopedFormatSettings locale(*c.Settings);
-        std::unique_ptr<TForm> host(NewForm<TForm>(Application));
+        std::unique_ptr<TForm> host(NewForm<TForm>(nullptr));
         host->SetBounds(0, 0, 540, 220);
         for (int i = 0; i < 3; ++i) {
             const Setting& s = settings[i];
