@@ -14,6 +14,7 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "platform/rtl/ResourceTable.h"
+#include "platform/testing/TestDriver.h"
 #include "platform/ui/StandardClasses.h"
 
 using namespace plat;
@@ -41,6 +42,7 @@ TEST(LibraryName, NoFormLayoutOrTextOfTheProgramNamesAnotherLibrary) {
 }
 
 TEST(LibraryName, MailAndSettingsCarryTheLibrarysName) {
+    TTestDriver driver;
     RegisterStandardClasses();
     RegisterChartDialogClasses();
     std::unique_ptr<TPlotExportForm> form(NewForm<TPlotExportForm>(nullptr));
