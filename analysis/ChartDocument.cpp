@@ -345,6 +345,15 @@ bool ReadFrame(TDomSimpleXMLElem* Source, int64_t RequiredPointCount, TChartDocu
     return true;
 }
 
+TChartDocumentFrameEntry FrameEntry(TDomSimpleXMLElem* Frame) {
+    TDomSimpleXMLElem* points = Child(Frame, "Points");
+    TChartDocumentFrameEntry entry;
+    entry.Title = Text(Frame, "Title");
+    entry.PointCount = Integer(points, "Count", -1);
+    entry.Readable = entry.PointCount > 0 && CheckedList(points) != nullptr;
+    return entry;
+}
+
 } // namespace
 
 bool IsChartDocument(const std::string& FileName) {
@@ -374,8 +383,10 @@ bool ReadChartDocument(const std::string& FileName, TChartDocument& Document) {
     int64_t pointCount = 0;
     for (int i = 0; i < ChildCount(frames); ++i) {
         TChartDocumentFrame frame;
-        if (!ReadFrame(frames->Item(i), pointCount, frame))
+        if (!ReadFrame(frames->Item(i), pointCount, frame)) {
+            doc.LeftOut.push_back(FrameEntry(frames->Item(i)));
             continue;
+        }
         pointCount = static_cast<int64_t>(frame.X.size());
         doc.Frames.push_back(std::move(frame));
     }
@@ -401,13 +412,7 @@ std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string&
     TChartDocumentFile file(FileName);
     xml::TDomSimpleXMLElems* frames = CheckedList(Child(file.Root(), "Frames"));
     for (int i = 0; i < ChildCount(frames); ++i) {
-        TDomSimpleXMLElem* frame = frames->Item(i);
-        TDomSimpleXMLElem* points = Child(frame, "Points");
-        TChartDocumentFrameEntry entry;
-        entry.Title = Text(frame, "Title");
-        entry.PointCount = Integer(points, "Count", -1);
-        entry.Readable = entry.PointCount > 0 && CheckedList(points) != nullptr;
-        entries.push_back(std::move(entry));
+        entries.push_back(FrameEntry(frames->Item(i)));
     }
     return entries;
 }

@@ -27,6 +27,20 @@ struct TChartDocumentTextBox {
     std::string Text;
 };
 
+// A frame as a document lists it: its title and the point count its list claims (a line of the import
+// dialog's list).
+struct TChartDocumentFrameEntry {
+    std::string Title;
+    int64_t PointCount = 0;
+    // The count agrees with the points the list holds and is not 0.
+    bool Readable = false;
+
+    // Whether the frame can join a window whose frames hold RequiredPointCount points (0: any).
+    bool Importable(int64_t RequiredPointCount) const {
+        return Readable && (RequiredPointCount == 0 || PointCount == RequiredPointCount);
+    }
+};
+
 struct TChartDocument {
     TChartDocumentAxis XAxis;
     int XMultiplier = 0;
@@ -36,6 +50,8 @@ struct TChartDocument {
     bool Relative = false;
     std::vector<TChartDocumentFrame> Frames;
     std::vector<TChartDocumentTextBox> TextBoxes;
+    // The frames of the file that the reader left out, in file order, so that they can be named.
+    std::vector<TChartDocumentFrameEntry> LeftOut;
 };
 
 // The document's text as written to a file: declaration, CR LF line ends, values escaped.
@@ -55,21 +71,10 @@ bool IsChartDocument(const std::string& FileName);
 // The whole document. False, with Document left alone, when the root is not a chart document's. A
 // window keeps one point count: frames whose count differs from the first frame read are skipped, and
 // peak indices outside their frame are dropped. A document that claims relative values without a
-// positive reference maximum is read as absolute.
+// positive reference maximum is read as absolute. The frames left out are listed in LeftOut.
 bool ReadChartDocument(const std::string& FileName, TChartDocument& Document);
 
-// One line of the import dialog's list: a frame's title and the point count its list claims.
-struct TChartDocumentFrameEntry {
-    std::string Title;
-    int64_t PointCount = 0;
-    // The count agrees with the points the list holds and is not 0.
-    bool Readable = false;
-
-    // Whether the frame can join a window whose frames hold RequiredPointCount points (0: any).
-    bool Importable(int64_t RequiredPointCount) const {
-        return Readable && (RequiredPointCount == 0 || PointCount == RequiredPointCount);
-    }
-};
+// The frames of the document as the import dialog lists them.
 std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string& FileName);
 
 // The frame at Position (0-based), for import into a window whose frames hold RequiredPointCount points

@@ -32,6 +32,19 @@ void AddPeaks(TPeaksObject* Peaks, const std::vector<int>& Maxima, const std::ve
         Peaks->AddValley(index);
 }
 
+// Adds to Note the line of a frame that was left out: its title and why it could not join frames of
+// Required points (0: any count).
+void NoteLeftOutFrame(std::string& Note, const TChartDocumentFrameEntry& Entry, int64_t Required) {
+    Note += (Note.empty() ? "\"" : "\n\"") + Entry.Title + "\": ";
+    if (!Entry.Readable && Entry.PointCount == 0)
+        Note += "it holds no points.";
+    else if (Entry.Readable && Required != 0 && Entry.PointCount != Required)
+        Note += std::to_string(Entry.PointCount) + " points, the frames of this window have " +
+                std::to_string(Required) + ".";
+    else
+        Note += "it could not be read from the file.";
+}
+
 } // namespace
 
 // ---- Chart documents ----
@@ -119,10 +132,14 @@ bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
     // The reader keeps one point count, but a document made in memory may not: the first whole frame
     // decides.
     size_t count = 0;
+    std::vector<TChartDocumentFrameEntry> leftOut = Document.LeftOut;
     for (const TChartDocumentFrame& source : Document.Frames) {
         if (source.X.empty() || source.X.size() != source.Y.size() ||
-            (count != 0 && source.X.size() != count))
+            (count != 0 && source.X.size() != count)) {
+            leftOut.push_back({source.Title, static_cast<int64_t>(source.X.size()),
+                               !source.X.empty() && source.X.size() == source.Y.size()});
             continue;
+        }
         count = source.X.size();
         TLineSeries* frame = NewFrame(source.Title);
         frame->SetSeriesColor(static_cast<TColor>(source.Color));
@@ -132,6 +149,13 @@ bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
     for (const TChartDocumentTextBox& box : Document.TextBoxes)
         AddTextBox(box.Text, box.Left, box.Top);
     Chart1->Repaint();
+    // The frames that came are kept; the user learns which did not and why.
+    std::string note;
+    for (const TChartDocumentFrameEntry& entry : leftOut)
+        NoteLeftOutFrame(note, entry, static_cast<int64_t>(count));
+    if (!note.empty())
+        ShowMessageDialog("Load Chart", "Not every frame was loaded", ui::CommonButtonBit(ui::cbOK),
+                          ui::tiWarning, note);
     return true;
 }
 
@@ -194,13 +218,7 @@ void TfmChart::btn_importsampleClick(TObject*) {
         const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
         if (ImportFrame(fileName, position) != 0)
             continue;
-        const TChartDocumentFrameEntry& entry = dialog->ListedFrame(position);
-        skipped += (skipped.empty() ? "\"" : "\n\"") + entry.Title + "\": ";
-        if (required != 0 && entry.PointCount != required)
-            skipped += std::to_string(entry.PointCount) + " points, the frames of this window have " +
-                       std::to_string(required) + ".";
-        else
-            skipped += "it could not be read from the file.";
+        NoteLeftOutFrame(skipped, dialog->ListedFrame(position), required);
     }
     Chart1->Repaint();
     if (!skipped.empty())

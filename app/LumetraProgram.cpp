@@ -15,6 +15,7 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "platform/backend/DisplayError.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/ProgramTempFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/Window.h"
@@ -63,6 +64,8 @@ void CreateLumetraForms() {
 
 int RunLumetra(int, char**) {
     LoadFormatSettingsFromEnvironment();
+    // Files a program that died left for a mail program; this run's go when it ends.
+    RemoveAbandonedProgramTempFolders();
     int code = 0;
     try {
         Application->Initialize();
@@ -78,5 +81,6 @@ int RunLumetra(int, char**) {
         code = 1;
     }
     DoneApplication();
+    RemoveProgramTempFolder();
     return code;
 }

@@ -184,7 +184,7 @@ void TChartEditForm::SetupHelp() {
     std::string helpFile;
     if (HasEditorOption(Options, ceHelp) && FTheChart != nullptr)
         helpFile =
-            GetHelpFilePath((FTheChart->ComponentState() & csDesigning) ? "Plotvane7.hlp" : "RerIvur7.uza");
+            GetHelpFilePath((FTheChart->ComponentState() & csDesigning) ? "Plotwise7.hlp" : "RerIvur7.uza");
     // Without a help file there is nothing the button or the icon could open.
     const bool hasHelp = !helpFile.empty();
     FHelpFile = helpFile;

@@ -18,6 +18,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/OpenLink.h"
+#include "platform/rtl/ProgramTempFolder.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -332,7 +333,7 @@ void TPlotExportFormBase::FormCreate(TObject*) {
                   ChartTextFilterCommaDelimitedTextFiles + "|" + ChartTextFilterColonDelimitedTextFiles +
                   "|" + ChartTextFilterCustomDelimitedTextFiles + "|" + ChartTextFilterXMLFiles + "|" +
                   ChartTextFilterHTMLFiles + "|" + ChartTextFilterMicrosoftExcelFiles;
-    FMailName = "Plotvane";
+    FMailName = "Plotwise";
     PageControl1->SetActivePage(TabPicture);
     CBNativeFormat->SetItemIndex(0);
     for (TSaveDialog* dialog : {SaveDialogPicture, SaveDialogData, SaveDialogNative})
@@ -590,17 +591,12 @@ void TPlotExportFormBase::SaveData(const std::string& FileName) {
 
 void TPlotExportFormBase::BSendClick(TObject*) {
     namespace fs = std::filesystem;
-    // A folder only we can read, so the attachment is neither guessed nor swapped before the mail
-    // program takes it.
-    std::string pattern = GetTempFolder() + "plotvane-XXXXXX";
-    if (!::mkdtemp(pattern.data()))
+    // The mail program may take the attachment over long after it was handed the request, so the file
+    // stays, in a folder only we can read, until the program ends.
+    const std::string folder = NewProgramTempSubfolder();
+    if (folder.empty())
         throw Exception(ChartTextNoTempFolder);
-    const fs::path folder(pattern);
-    ScopeGuard removeFolder([&folder] {
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    });
-    fs::path file = folder / FMailName;
+    fs::path file = fs::path(folder) / FMailName;
     TTabSheet* active = PageControl1->ActivePage();
     if (active == TabPicture) {
         TPlotExportFormat* format = SelectedFormat();

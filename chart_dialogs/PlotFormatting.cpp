@@ -67,6 +67,11 @@ const char* const kGeographicFormats[] = {
     "ddd",
 };
 
+// The mask language's own separators: the formatter shows them as the user's locale's, so a format
+// written with the locale's characters would be read as something else.
+constexpr char kMaskDecimal = '.';
+constexpr char kMaskThousands = ',';
+
 void AddAbsent(plat::TStrings* Items, const std::string& Text) {
     if (Items->IndexOf(Text) < 0)
         Items->Add(Text);
@@ -108,9 +113,9 @@ bool TFormatEditor::ReadNumberFormat() {
         CBPercentClick(CBPercent);
         RemoveFirst(rest, "%");
         CBCurrency->SetChecked(RemoveFirst(rest, fs.CurrencyString));
-        CBThousands->SetChecked(RemoveFirst(rest, std::string(1, fs.ThousandSeparator)));
+        CBThousands->SetChecked(RemoveFirst(rest, std::string(1, kMaskThousands)));
     }
-    const size_t decimal = rest.find(fs.DecimalSeparator);
+    const size_t decimal = rest.find(kMaskDecimal);
     if (decimal != std::string::npos) {
         {
             plat::TemporaryChange updating(FUpdating, true);
@@ -156,14 +161,13 @@ void TFormatEditor::FormShow(plat::TObject*) {
 }
 
 std::string TFormatEditor::NumberFormat() const {
-    const plat::TFormatSettings& fs = plat::FormatSettings();
-    const std::string thousands(1, fs.ThousandSeparator);
+    const std::string thousands(1, kMaskThousands);
     std::string result;
     if (CBCurrency->Checked())
-        result += fs.CurrencyString;
+        result += plat::FormatSettings().CurrencyString;
     const int fixed = UpDown2->Position();
     if (fixed == 0)
-        result += CBThousands->Checked() ? "#" + thousands + "###" : "#";
+        result += CBThousands->Checked() ? "#,###" : "#";
     else if (!CBThousands->Checked())
         result += std::string(fixed, '0');
     else if (fixed <= 3)
@@ -171,7 +175,7 @@ std::string TFormatEditor::NumberFormat() const {
     else
         result += std::string(fixed - 3, '0') + thousands + "000";
     if (const int decimals = UpDown1->Position(); decimals > 0)
-        result += fs.DecimalSeparator + std::string(decimals, CBFixedDecimals->Checked() ? '0' : '#');
+        result += kMaskDecimal + std::string(decimals, CBFixedDecimals->Checked() ? '0' : '#');
     if (CBPercent->Checked())
         result += "%";
     return result;

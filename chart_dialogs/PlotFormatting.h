@@ -1,7 +1,8 @@
 // The editor of a value format: composes the format string of axis labels and values from counters and
 // check boxes (decimals, fixed digits, thousands, percent, currency), or takes a date-time, geographic or
-// custom format, and reads an existing format back into its controls when it opens. Separators and the
-// currency sign are the user's locale's.
+// custom format, and reads an existing format back into its controls when it opens. Formats hold the mask
+// language's "." and ","; the labels show the user's locale's separators. The currency sign is the
+// locale's.
 #pragma once
 
 #include <string>

@@ -318,7 +318,13 @@ std::vector<uint8_t> WriteBmp(const TDib& dib) {
         Put32(out, i < dib.Palette.size() ? dib.Palette[i] & 0x00FFFFFF : 0);
     for (int y = dib.Height - 1; y >= 0; --y) {
         const uint8_t* row = dib.Row(y);
+        const size_t start = out.size();
         out.insert(out.end(), row, row + rowBytes);
+        // The fourth byte of a drawn pixel holds what the drawing left there (text marks its pixels);
+        // viewers read it as alpha, so every pixel is written opaque.
+        if (bits == 32)
+            for (size_t x = 0; x < static_cast<size_t>(dib.Width); ++x)
+                out[start + 4 * x + 3] = 0xFF;
     }
     return out;
 }

@@ -162,8 +162,14 @@ TEST_F(ChartDocuments, LoadKeepsTheWindowForAForeignFileAndReplacesItsFramesOthe
         mixed.Frames.push_back(f);
     }
     mixed.Frames[3].Title = "2 again";
+    std::string told;
+    Driver.AnswerNextModal([&](TCustomForm& dialog) {
+        told = Form->KvxTaskDialog1->Content();
+        dialog.SetModalResult(mrOk);
+    });
     ASSERT_TRUE(Form->LoadChartDocument(mixed));
     EXPECT_EQ(Titles(Form), (std::vector<std::string>{"2", "2 again"}));
+    EXPECT_EQ(told, "\"0\": it holds no points.\n\"3\": 3 points, the frames of this window have 2.");
 }
 
 TEST_F(ChartDocuments, ImportMakesValuesAbsoluteOrRelativeToTheWindowAndKeepsOnePointCount) {

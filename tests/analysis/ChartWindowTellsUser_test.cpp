@@ -1,5 +1,5 @@
-// What a chart window leaves undone it says: ticked frames an import turns away, and a Save Chart that
-// has nothing to write.
+// What a chart window leaves undone it says: frames a loaded chart or an import turns away, and a Save
+// Chart that has nothing to write.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -101,6 +101,63 @@ TEST_F(ChartWindowTells, AnImportSaysWhichTickedFramesItLeftOutAndWhy) {
     EXPECT_EQ(Form->FrameCount(), 3);
     EXPECT_EQ(none.Dialogs, 0) << none.Content;
     EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "the answer for a dialog stays unused";
+}
+
+// A chart document as a user may have one: the second frame was measured with another sensor, the third
+// holds no points, the fourth's list lies about its count.
+const char* const kMixedChart =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+    "<chart>\r\n"
+    "  <XAxis Title=\"nm\" Format=\"\" Xmultipler=\"0\" Inverted=\"0\"/>\r\n"
+    "  <YAxis Title=\"counts\" Format=\"\" MaxValue=\"0\" Relative=\"0\"/>\r\n"
+    "  <Frames Count=\"5\">\r\n"
+    "    <Frame Title=\"first\" Color=\"255\" MaxYValue=\"3\">\r\n"
+    "      <points Count=\"3\"><point index=\"0\" X=\"1\" Y=\"1\"/><point index=\"1\" X=\"2\" Y=\"2\"/>"
+    "<point index=\"2\" X=\"3\" Y=\"3\"/></points>\r\n"
+    "    </Frame>\r\n"
+    "    <Frame Title=\"other &amp; sensor\" Color=\"0\" MaxYValue=\"2\">\r\n"
+    "      <points Count=\"2\"><point index=\"0\" X=\"1\" Y=\"1\"/><point index=\"1\" X=\"2\" Y=\"2\"/>"
+    "</points>\r\n"
+    "    </Frame>\r\n"
+    "    <Frame Title=\"empty\" Color=\"0\" MaxYValue=\"0\"><points Count=\"0\"/></Frame>\r\n"
+    "    <Frame Title=\"torn\" Color=\"0\" MaxYValue=\"0\">\r\n"
+    "      <points Count=\"3\"><point index=\"0\" X=\"1\" Y=\"1\"/></points>\r\n"
+    "    </Frame>\r\n"
+    "    <Frame Title=\"last\" Color=\"65280\" MaxYValue=\"6\">\r\n"
+    "      <points Count=\"3\"><point index=\"0\" X=\"1\" Y=\"4\"/><point index=\"1\" X=\"2\" Y=\"5\"/>"
+    "<point index=\"2\" X=\"3\" Y=\"6\"/></points>\r\n"
+    "    </Frame>\r\n"
+    "  </Frames>\r\n"
+    "  <TextBoxes Count=\"0\"/>\r\n"
+    "</chart>\r\n";
+
+TEST_F(ChartWindowTells, LoadChartSaysWhichFramesItLeftOutAndWhyAndLoadsTheRest) {
+    const std::string file = Scratch("mixed-load.xml");
+    WriteFileAtomically(file, std::string(kMixedChart));
+    TTold told;
+    AnswerTaskDialog(told);
+    ASSERT_TRUE(Form->LoadChartDocument(file));
+    ASSERT_EQ(Form->FrameCount(), 2);
+    EXPECT_EQ(Form->Frame(0)->Title(), "first");
+    EXPECT_EQ(Form->Frame(1)->Title(), "last");
+    EXPECT_EQ(Form->Chart1->LeftAxis()->Title()->Caption(), "counts");
+    EXPECT_EQ(told.Dialogs, 1);
+    EXPECT_EQ(told.Title, "Load Chart");
+    EXPECT_EQ(told.Instruction, "Not every frame was loaded");
+    EXPECT_EQ(told.Content, "\"other & sensor\": 2 points, the frames of this window have 3.\n"
+                            "\"empty\": it holds no points.\n"
+                            "\"torn\": it could not be read from the file.");
+
+    // A document whose frames all fit loads without a word.
+    TTold none;
+    AnswerTaskDialog(none);
+    TChartDocument whole;
+    whole.Frames = {FrameOf("a", 4), FrameOf("b", 4)};
+    WriteChartDocument(whole, file);
+    ASSERT_TRUE(Form->LoadChartDocument(file));
+    EXPECT_EQ(Form->FrameCount(), 2);
+    EXPECT_EQ(none.Dialogs, 0) << none.Content;
+    EXPECT_EQ(Driver.PendingModalAnswers(), 1);
 }
 
 TEST_F(ChartWindowTells, SaveChartOfAWindowWithoutFramesSaysNothingWasSaved) {

@@ -12,6 +12,7 @@
 #include "platform/gfx/PngImage.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
+#include "platform/testing/WorkingFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
@@ -93,6 +94,8 @@ void ExpectSamePixels(TGraphic* Graphic, TBitmap& Expected) {
 
 class BrushEditorTest : public ::testing::Test {
 protected:
+    // "Open" in a picture dialog moves the working folder.
+    TWorkingFolderGuard KeepWorkingFolder;
     TTestDriver Driver;
     TChartBrush Brush;
 
@@ -238,6 +241,7 @@ TEST_F(BrushEditorTest, APictureFileOfAnotherKindIsStoredAsABitmapOfItsSize) {
 namespace {
 
 TEST(BackImage, ToggleClearsAPictureOrLoadsTheChosenFile) {
+    TWorkingFolderGuard keepWorkingFolder;
     TTestDriver driver;
     RegisterStandardClasses();
     auto pixels = Picture(3, 2);

@@ -17,13 +17,16 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "platform/gfx/PngImage.h"
 #include "platform/rtl/OpenLink.h"
+#include "platform/rtl/ProgramTempFolder.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 #include "platform/rtl/StringList.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
+#include "platform/testing/WorkingFolder.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ComboBox.h"
@@ -82,6 +85,8 @@ struct TEnvGuard {
 // One chart of two labelled series in a host form, and the export dialog showing it.
 class ExportDialogTest : public ::testing::Test {
 protected:
+    // A save dialog's OK moves the working folder into the scratch folder, which goes at the end.
+    TWorkingFolderGuard KeepWorkingFolder;
     TTestDriver Driver;
     std::unique_ptr<TForm> Host;
     TChart* Chart = nullptr;
@@ -370,12 +375,15 @@ TEST_F(ExportDialogTest, DataSaveFollowsTheChosenEntryAndKeepsTheDelimiter) {
     EXPECT_NE(dark.find("Dark"), std::string::npos);
 }
 
-// Send writes the attachment into a folder of its own in $TMPDIR and removes it, also when mailing fails.
-TEST_F(ExportDialogTest, SendMailsAPrivateTemporaryFileAndRemovesIt) {
+// Send writes each attachment into a folder of its own inside the program's temporary folder in $TMPDIR,
+// and leaves it there for the mail program, which may read it long after it took the request, until the
+// program ends; a failed mail keeps it as well.
+TEST_F(ExportDialogTest, SendKeepsEachAttachmentInTheProgramsTemporaryFolderUntilTheProgramEnds) {
     const std::string tmp = Scratch + "/tmp";
     fs::create_directories(tmp);
     TEnvGuard tmpdir("TMPDIR", tmp);
-    std::vector<std::string> calls;
+    ScopeGuard programEnds([] { RemoveProgramTempFolder(); });
+    std::vector<std::string> calls, files;
     int result = 0;
     TMailLauncher previous =
         SetMailLauncher([&](const std::string& program, const std::vector<std::string>& args) {
@@ -384,6 +392,7 @@ TEST_F(ExportDialogTest, SendMailsAPrivateTemporaryFileAndRemovesIt) {
                 line += " [" + a + "]";
             calls.push_back(line);
             const std::string file = args.back();
+            files.push_back(file);
             EXPECT_TRUE(fs::is_regular_file(file)) << file;
             EXPECT_GT(fs::file_size(file), 0u);
             struct stat info {};
@@ -396,18 +405,25 @@ TEST_F(ExportDialogTest, SendMailsAPrivateTemporaryFileAndRemovesIt) {
     struct TCase {
         TTabSheet* Tab;
         const char* Name;
-    } const cases[] = {{Form->TabPicture, "Plotvane.bmp"},
-                       {Form->TabNative, "Plotvane.plv"},
-                       {Form->TabData, "Plotvane.txt"}};
+    } const cases[] = {{Form->TabPicture, "Plotwise.bmp"},
+                       {Form->TabPicture, "Plotwise.bmp"},
+                       {Form->TabNative, "Plotwise.plv"},
+                       {Form->TabData, "Plotwise.txt"}};
     for (const TCase& c : cases) {
         ShowTab(c.Tab);
         Form->BSendClick(Form->BSend);
         ASSERT_FALSE(calls.empty());
         const std::string& call = calls.back();
-        EXPECT_EQ(call.rfind("xdg-email [--subject] [Plotvane] [--attach] [" + tmp + "/", 0), 0u) << call;
+        EXPECT_EQ(call.rfind("xdg-email [--subject] [Plotwise] [--attach] [" + ProgramTempRoot(), 0), 0u)
+            << call;
+        EXPECT_EQ(ProgramTempRoot().rfind(tmp + "/", 0), 0u) << ProgramTempRoot();
         EXPECT_NE(call.find("/" + std::string(c.Name) + "]"), std::string::npos) << call;
-        EXPECT_TRUE(fs::is_empty(tmp)) << "nothing left behind";
     }
+    ASSERT_EQ(files.size(), 4u);
+    EXPECT_NE(files[0], files[1]) << "a second mail does not replace the first one's attachment";
+    for (const std::string& file : files)
+        EXPECT_TRUE(fs::is_regular_file(file)) << "kept for the mail program: " << file;
+
     result = 3;
     ShowTab(Form->TabPicture);
     try {
@@ -416,7 +432,15 @@ TEST_F(ExportDialogTest, SendMailsAPrivateTemporaryFileAndRemovesIt) {
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Can not email Plotwise. Mapi Error: 3");
     }
-    EXPECT_TRUE(fs::is_empty(tmp)) << "nothing left behind after a failure either";
+    ASSERT_EQ(files.size(), 5u);
+    EXPECT_TRUE(fs::is_regular_file(files.back())) << "the file of a failed mail stays";
+
+    // The program ends: every attachment goes with its folder, and nothing else of ours is left.
+    RemoveProgramTempFolder();
+    for (const std::string& file : files)
+        EXPECT_FALSE(fs::exists(file)) << file;
+    for (const auto& entry : fs::directory_iterator(ProgramTempRoot()))
+        EXPECT_EQ(entry.path().filename(), ".lock") << entry.path();
 }
 
 TEST(ExportHelpFile, OnlyARegisteredExistingFileHasAPath) {
@@ -426,17 +450,17 @@ TEST(ExportHelpFile, OnlyARegisteredExistingFileHasAPath) {
     fs::create_directories(root + "/help");
     ScopeGuard clean([&] { fs::remove_all(root); });
     TEnvGuard config("XDG_CONFIG_HOME", root + "/config");
-    EXPECT_EQ(GetHelpFilePath("Plotvane7.hlp"), "") << "no key";
+    EXPECT_EQ(GetHelpFilePath("Plotwise7.hlp"), "") << "no key";
     {
         TRegistry registry;
         registry.SetRootKey(HKEY_LOCAL_MACHINE);
         ASSERT_TRUE(registry.OpenKey("SOFTWARE\\Microsoft\\Windows\\Help", true));
-        registry.WriteString("Plotvane7.hlp", root + "/help/");
+        registry.WriteString("Plotwise7.hlp", root + "/help/");
     }
     EXPECT_EQ(GetHelpFilePath("RerIvur7.uza"), "") << "not registered";
-    EXPECT_EQ(GetHelpFilePath("Plotvane7.hlp"), "") << "registered, but missing";
-    std::ofstream(root + "/help/Plotvane7.hlp") << "help";
-    EXPECT_EQ(GetHelpFilePath("Plotvane7.hlp"), root + "/help/Plotvane7.hlp") << "one separator";
+    EXPECT_EQ(GetHelpFilePath("Plotwise7.hlp"), "") << "registered, but missing";
+    std::ofstream(root + "/help/Plotwise7.hlp") << "help";
+    EXPECT_EQ(GetHelpFilePath("Plotwise7.hlp"), root + "/help/Plotwise7.hlp") << "one separator";
 }
 
 TEST_F(ExportDialogTest, TheBaseDialogOffersPicturesAndTheComponentStream) {
@@ -563,6 +587,50 @@ TEST_F(ExportDialogTest, EvidenceFilesAndPictures) {
             EXPECT_EQ(ReadFile(out).rfind("600 300 ", 0), 0u) << name << ": " << ReadFile(out);
         }
     }
+}
+
+// Viewers take the fourth byte of a 32-bit bitmap's pixels as alpha: every pixel says opaque, so
+// ImageMagick shows the whole chart, the same as from the 24-bit bitmap.
+TEST_F(ExportDialogTest, A32BitBitmapShowsTheWholeChartInImageMagick) {
+    const char* const names[] = {"export-24bit", "export-32bit"};
+    for (const char* name : names)
+        for (const char* extension : {".bmp", ".png"})
+            fs::remove(Evidence + "/" + name + extension);
+    ShowTab(Form->TabPicture);
+    Form->SaveDialogPicture->SetInitialDir(Evidence);
+    SelectFormat(0);
+    auto* options = static_cast<TBMPOptions*>(Form->SelectedFormat()->Options(true));
+    for (int i = 0; i < 2; ++i) {
+        options->CBColors->SetItemIndex(6 + i);
+        AnswerSave(names[i]);
+        Form->BSaveClick(Form->BSave);
+    }
+    const std::string bmp = ReadFile(Evidence + "/export-32bit.bmp");
+    ASSERT_GT(bmp.size(), 54u);
+    const uint32_t pixels = uint8_t(bmp[10]) | uint8_t(bmp[11]) << 8 | uint8_t(bmp[12]) << 16;
+    ASSERT_EQ(bmp.size(), pixels + 600u * 300u * 4u);
+    size_t transparent = 0;
+    for (size_t at = pixels + 3; at < bmp.size(); at += 4)
+        transparent += uint8_t(bmp[at]) != 0xFF;
+    EXPECT_EQ(transparent, 0u) << "pixels whose fourth byte is not opaque";
+
+    if (testtool::FindProgram("convert").empty())
+        SKIP_WITHOUT_TOOL("ImageMagick is not installed");
+    TPixelImage converted[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string base = Evidence + "/" + names[i];
+        const std::string command = "convert '" + base + ".bmp' '" + base + ".png' 2>/dev/null";
+        ASSERT_EQ(std::system(command.c_str()), 0) << names[i];
+        const std::string png = ReadFile(base + ".png");
+        converted[i] = ReadPng(reinterpret_cast<const uint8_t*>(png.data()), png.size());
+    }
+    ASSERT_EQ(converted[1].Width, 600);
+    ASSERT_EQ(converted[1].Height, 300);
+    EXPECT_FALSE(converted[1].HasAlpha());
+    size_t differing = 0;
+    for (size_t i = 0; i < converted[1].Pixels.size() && i < converted[0].Pixels.size(); ++i)
+        differing += converted[0].Pixels[i] != converted[1].Pixels[i];
+    EXPECT_EQ(differing, 0u) << "pixels the 32-bit bitmap shows otherwise than the 24-bit one";
 }
 
 } // namespace

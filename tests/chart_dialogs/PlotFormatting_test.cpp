@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 
+#include "chart/Chart.h"
+#include "chart/PlotEngineAxis.h"
+#include "chart/Series.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/StringList.h"
@@ -86,13 +90,13 @@ TEST_F(FormatEditorTest, FormatsOpenInTheirControlsAndComeBackUnchanged) {
         {&English, "#,##0.00", Number, 2, true, 1, true},
         {&English, "0.0%", Number, 1, true, 1, false, true},
         {&English, "#,###", Number, 0, false, 0, true},
-        {&German, "#.###", Number, 0, false, 0, true},
-        {&German, "#.##0,00", Number, 2, true, 1, true},
+        {&German, "#,###", Number, 0, false, 0, true},
+        {&German, "#,##0.00", Number, 2, true, 1, true},
         {&English, "00,000", Number, 0, false, 5, true},
         {&English, "00", Number, 0, false, 2},
         {&English, "#.##", Number, 2, false, 0},
         {&English, "$#,##0", Number, 0, false, 1, true, false, true},
-        {&German, "EUR0,0", Number, 1, true, 1, false, false, true},
+        {&German, "EUR0.0", Number, 1, true, 1, false, false, true},
         {&English, "dd-mm-yyyy", Date},
         {&English, "ddd mm ss", Geographic},
         {&English, "#.# x10E-#", Custom},
@@ -117,15 +121,16 @@ TEST_F(FormatEditorTest, FormatsOpenInTheirControlsAndComeBackUnchanged) {
     }
 }
 
-TEST_F(FormatEditorTest, ThousandsWithoutDigitsUseTheLocaleSeparator) {
+// The formatter reads "." and "," of a format as the decimal point and the thousands flag in every locale.
+TEST_F(FormatEditorTest, FormatsHoldTheMaskSeparatorsInEveryLocale) {
     struct Case {
         const TFormatSettings* Settings;
         int Fixed;
         int Decimals;
         std::string Result;
     } cases[] = {
-        {&German, 0, 0, "#.###"}, {&English, 0, 0, "#,###"}, {&German, 0, 2, "#.###,##"},
-        {&German, 1, 0, "#.##0"}, {&German, 5, 0, "00.000"}, {&English, 3, 1, "#,000.#"},
+        {&German, 0, 0, "#,###"}, {&English, 0, 0, "#,###"}, {&German, 0, 2, "#,###.##"},
+        {&German, 1, 0, "#,##0"}, {&German, 5, 0, "00,000"}, {&English, 3, 1, "#,000.#"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.Result);
@@ -142,6 +147,57 @@ TEST_F(FormatEditorTest, ThousandsWithoutDigitsUseTheLocaleSeparator) {
             EXPECT_EQ(e.UpDown1->Position(), c.Decimals);
             EXPECT_EQ(e.UpDown2->Position(), c.Fixed);
         });
+    }
+}
+
+// What a user sets in the editor shows on the axis with the separators of the user's locale.
+TEST_F(FormatEditorTest, AxisLabelsOfAnEditedFormatShowTheLocaleSeparators) {
+    struct Setting {
+        int Decimals;
+        bool Thousands;
+        double Value;
+    } const settings[] = {{2, true, 1234.5}, {0, true, 1234.5}, {1, false, 2.25}};
+    struct Case {
+        const char* Name;
+        const TFormatSettings* Settings;
+        const char* Labels[3];
+    } const cases[] = {{"comma", &German, {"1.234,50", "1.235", "2,3"}},
+                       {"point", &English, {"1,234.50", "1,235", "2.3"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScopedFormatSettings locale(*c.Settings);
+        std::unique_ptr<TForm> host(NewForm<TForm>(nullptr));
+        host->SetBounds(0, 0, 540, 220);
+        for (int i = 0; i < 3; ++i) {
+            const Setting& s = settings[i];
+            // Fixed decimals and one fixed digit, as a user sets them from an empty format.
+            const std::string format = Run("0", [&](TFormatEditor& e) {
+                e.UpDown1->SetPosition(s.Decimals);
+                if (s.Decimals > 0)
+                    Driver.Click(e.CBFixedDecimals);
+                if (s.Thousands)
+                    Driver.Click(e.CBThousands);
+            });
+            auto* chart = new TChart(host.get());
+            chart->SetParent(host.get());
+            chart->SetBounds(i * 180, 0, 180, 220);
+            chart->SetView3D(false);
+            chart->Legend()->SetVisible(false);
+            auto* series = new TLineSeries(host.get());
+            series->AddXY(0, s.Value);
+            series->AddXY(1, s.Value + 2);
+            series->SetParentChart(chart);
+            TChartAxis* axis = chart->LeftAxis();
+            axis->SetAxisValuesFormat(format);
+            axis->SetRoundFirstLabel(false);
+            axis->SetAxisRange(s.Value, s.Value + 2);
+            axis->SetIncrement(1);
+            EXPECT_EQ(axis->LabelText(s.Value), c.Labels[i]) << format;
+        }
+        host->Show();
+        Driver.Pump();
+        TTestDriver::SavePng(*Driver.Render(host.get()),
+                             TestOutputDir("chart-dialogs") + "/format-editor-labels-" + c.Name + ".png");
     }
 }
 
