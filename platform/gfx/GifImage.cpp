@@ -6,8 +6,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/rtl/SharedLibrary.h"
 #include "platform/gfx/PictureLimits.h"
+#include "platform/rtl/SharedLibrary.h"
 
 namespace plat {
 

@@ -8,8 +8,8 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
-#include "platform/gfx/PngImage.h"
 #include "platform/gfx/PictureLimits.h"
+#include "platform/gfx/PngImage.h"
 
 namespace plat {
 

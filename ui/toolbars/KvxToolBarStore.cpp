@@ -51,9 +51,9 @@ int StoredEntryCount(plat::TCustomIniFile& Store, const std::string& Section, co
             entries.insert(number);
     }
     if (static_cast<size_t>(count) > entries.size())
-        throw plat::EIniFileException("The toolbar settings in section [" + Section + "] are damaged: " +
-                                      CountKey + " is " + std::to_string(count) + ", but the section holds " +
-                                      std::to_string(entries.size()) + " entries");
+        throw plat::EIniFileException(
+            "The toolbar settings in section [" + Section + "] are damaged: " + CountKey + " is " +
+            std::to_string(count) + ", but the section holds " + std::to_string(entries.size()) + " entries");
     return count;
 }
 

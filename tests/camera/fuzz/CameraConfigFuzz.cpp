@@ -3,9 +3,9 @@
 // they are set, the settings read, and the result must stay within what the library can serve.
 #include <algorithm>
 #include <cstdint>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "camera/Config.h"

@@ -10,11 +10,11 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,9 +27,9 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
-#include "platform/ui/Paint.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/TestControls.h"
 #include "platform/ui/WindowSystem.h"

@@ -31,12 +31,14 @@ TEST(HostilePictures, SmallFilesClaimingLargePicturesAreRefusedWithTheReason) {
     } cases[] = {
         {"gif-large-screen.gif",
          "GIF image is not valid: the picture is too large (15275 x 15275 pixels, at most 100000000)"},
-        {"gif-empty-screen.gif", "GIF image is not valid: the screen is larger than the file's data can fill"},
+        {"gif-empty-screen.gif",
+         "GIF image is not valid: the screen is larger than the file's data can fill"},
         {"gif-large-frame.gif", "GIF image is not valid: a frame is larger than the file's data can fill"},
         {"bmp-rle-large.bmp",
          "Bitmap image is not valid: the picture is too large (16384 x 16384 pixels, at most 100000000)"},
-        {"bmp-rle-unfillable.bmp", "Bitmap image is not valid: the picture is larger than its compressed data "
-                                   "can fill"},
+        {"bmp-rle-unfillable.bmp",
+         "Bitmap image is not valid: the picture is larger than its compressed data "
+         "can fill"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);

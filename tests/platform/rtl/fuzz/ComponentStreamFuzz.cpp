@@ -11,6 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "chart/Chart.h"
+#include "chart/PlotFunctions.h"
+#include "chart/PlotTools.h"
+#include "chart/Series.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ComponentStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormText.h"
@@ -18,8 +23,6 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StandardClasses.h"
-#include "chart/PlotTools.h"
-#include "chart_dialogs/ChartDialogsClasses.h"
 #include "tests/platform/rtl/StreamFamily.h"
 #include "ui/controls/ControlsClasses.h"
 #include "ui/drawing/DrawingClasses.h"
@@ -209,8 +212,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ui::RegisterControlsClasses();
         ui::RegisterOfficeClasses();
         ui::RegisterToolbarsClasses();
+        RegisterClass(chart::TChart::StaticClass());
+        chart::RegisterStandardSeries();
+        chart::RegisterStandardFunctions();
         chart::RegisterChartToolClasses();
-        chart::RegisterChartDialogClasses();
         // Real controls need a window system; errors a control reports go nowhere.
         new TTestDriver;
         Application->OnException = [](TObject*, Exception&) {};

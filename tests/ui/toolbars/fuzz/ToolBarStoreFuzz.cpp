@@ -59,7 +59,8 @@ std::string DockForm(const std::string& ini) {
                     "    Persistence.Key = '" +
                     ini + "'\n    Persistence.Section = 'ChartDock'\n";
     for (const char* name : {"Frames", "Toolbox", "Chart"})
-        s += std::string("    object ") + name + ": TKvxToolBar\n      Width = 112\n      Height = 52\n    end\n";
+        s += std::string("    object ") + name +
+             ": TKvxToolBar\n      Width = 112\n      Height = 52\n    end\n";
     return s + "  end\nend\n";
 }
 
@@ -78,9 +79,9 @@ void LoadCustomizer(const std::string& ini) {
     bar->SetName("Tools");
     bar->SetParent(dock);
     for (const char* name : {"B0", "S1", "B1"}) {
-        TKvxCustomToolBarControl* c = name[0] == 'S' ? static_cast<TKvxCustomToolBarControl*>(
-                                                           new TKvxToolBarSeparator(form))
-                                                     : new TKvxToolBarButton(form);
+        TKvxCustomToolBarControl* c =
+            name[0] == 'S' ? static_cast<TKvxCustomToolBarControl*>(new TKvxToolBarSeparator(form))
+                           : new TKvxToolBarButton(form);
         c->SetName(name);
         c->SetKvxToolBar(bar);
     }
@@ -114,14 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return d;
     }();
     static const std::string ini = [] {
-        const auto folder = std::filesystem::temp_directory_path() / ("toolbar-store-fuzz-" + std::to_string(getpid()));
+        const auto folder =
+            std::filesystem::temp_directory_path() / ("toolbar-store-fuzz-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder);
         return (folder / "store.ini").string();
     }();
     if (size == 0)
         return 0;
-    std::ofstream(ini, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data + 1),
-                                                                 static_cast<std::streamsize>(size - 1));
+    std::ofstream(ini, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data + 1), static_cast<std::streamsize>(size - 1));
     if (data[0] % 2 == 0)
         LoadDock(ini);
     else
