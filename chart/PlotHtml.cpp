@@ -394,7 +394,7 @@ private:
                 // their tags gave them.
                 FY += FLineHeight - h - 1;
             }
-            if (FDraw)
+            if (FDraw && Visible(FX, FY, FX + w, FY + h))
                 FCanvas.TextOut(Coordinate(FX), Coordinate(FY), Text);
             FX += w;
             FWidth = std::max(FWidth, FX);

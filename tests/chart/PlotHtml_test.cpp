@@ -348,12 +348,13 @@ TEST_F(TMarkup, HugeSizesAreClampedAndDrawnOnlyWhereVisible) {
     MarkupGraphicForExtension = nullptr;
     MarkupLoadPictureData = nullptr;
 
+    // What lies beyond the canvas is not drawn; the fonts stayed within the largest size.
     ASSERT_EQ(Texts(), (std::vector<std::string>{"x", "y", "z"}));
-    // The picture moved the text on by its clamped size; the fonts stayed within the largest size.
-    EXPECT_GE(Canvas.Runs[0].X, 4096);
-    EXPECT_LT(Canvas.Runs[0].X, 4096 + 100);
+    EXPECT_EQ(Canvas.Runs[0].Size, 10);
     EXPECT_EQ(Canvas.Runs[1].Size, 1000);
     EXPECT_EQ(Canvas.Runs[2].Size, 1000);
+    EXPECT_EQ(Canvas.Font()->Size(), -1000) << "the last font set, clamped";
+    // The picture moved the text on by its clamped size, and the arithmetic did not overflow.
     EXPECT_GT(measured.cx, 4096);
     EXPECT_LT(measured.cx, 1 << 24);
     EXPECT_GT(measured.cy, 4096);
