@@ -95,7 +95,7 @@ void Edits(uint8_t mode, const std::string& text) {
     (void)edit->IntegerValue();
 
     spin->SetSpinType(static_cast<TKvxSpinType>((mode >> 5) % (sptHex + 1)));
-    spin->SetText(text);
+    static_cast<TControl*>(spin)->SetTextProp(text);
     (void)spin->Value();
     (void)spin->FloatValue();
     (void)spin->DateValue();
