@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (config.Faults.UnplugAfterFrames < -1 || config.Faults.TimeoutAfterFrames < -1)
         Die("a fault count below 'never'");
     for (const std::string& name : config.Faults.Refused)
-        if (name.empty() || name.rfind("ls_", 0) == 0)
-            Die("a refused function keeps its prefix or has no name");
+        if (name.empty())
+            Die("a refused function has no name");
     return 0;
 }

@@ -69,14 +69,11 @@ TEST(HostilePictures, EveryReaderSharesOnePixelLimit) {
 TEST(HostilePictures, PicturesTheirDataCanFillStillLoad) {
     std::vector<uint8_t> rle = Hostile("bmp-rle-large.bmp");
     ASSERT_GE(rle.size(), 26u);
-    // 30 x 30: the four bytes of runs could fill that much.
-    for (size_t at : {18, 22}) {
-        rle[at] = 30;
-        rle[at + 1] = 0;
-    }
+    // 255 x 4: one run of 255 pixels, and the four bytes of runs could fill that much.
+    rle[18] = 255, rle[19] = 0, rle[22] = 4, rle[23] = 0;
     TDib dib = ReadBmp(rle.data(), rle.size());
-    EXPECT_EQ(dib.Width, 30);
-    EXPECT_EQ(dib.Height, 30);
+    EXPECT_EQ(dib.Width, 255);
+    EXPECT_EQ(dib.Height, 4);
 
     std::vector<uint8_t> gif = Hostile("gif-empty-screen.gif");
     // A 100 x 100 screen around the one pixel.
