@@ -14,8 +14,6 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/testing/TestDriver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Form.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxSpin.h"
 
@@ -69,21 +67,9 @@ void Grid(const std::string& text, const TFormatSettings& fs) {
 }
 
 void Edits(uint8_t mode, const std::string& text) {
-    static TForm* form = [] {
-        auto* f = NewForm<TForm>(Application);
-        f->SetBounds(0, 0, 300, 100);
-        return f;
-    }();
-    static TKvxEdit* edit = [] {
-        auto* e = new TKvxEdit(form);
-        e->SetParent(form);
-        return e;
-    }();
-    static TKvxSpinEdit* spin = [] {
-        auto* s = new TKvxSpinEdit(form);
-        s->SetParent(form);
-        return s;
-    }();
+    // Without a parent the controls keep their text without windows, so nothing is painted.
+    static TKvxEdit* edit = new TKvxEdit(nullptr);
+    static TKvxSpinEdit* spin = new TKvxSpinEdit(nullptr);
     (void)TKvxEdit::ClassifyNumberText(text);
     if (!std::isnan(TKvxEdit::ValueToFloat(text)) && !std::isfinite(TKvxEdit::ValueToFloat(text)))
         Die("the edit reads an infinite number", text);
