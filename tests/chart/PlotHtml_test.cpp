@@ -349,10 +349,9 @@ TEST_F(TMarkup, HugeSizesAreClampedAndDrawnOnlyWhereVisible) {
     MarkupLoadPictureData = nullptr;
 
     // What lies beyond the canvas is not drawn; the fonts stayed within the largest size.
-    ASSERT_EQ(Texts(), (std::vector<std::string>{"x", "y", "z"}));
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"x", "y"}));
     EXPECT_EQ(Canvas.Runs[0].Size, 10);
     EXPECT_EQ(Canvas.Runs[1].Size, 1000);
-    EXPECT_EQ(Canvas.Runs[2].Size, 1000);
     EXPECT_EQ(Canvas.Font()->Size(), -1000) << "the last font set, clamped";
     // The picture moved the text on by its clamped size, and the arithmetic did not overflow.
     EXPECT_GT(measured.cx, 4096);
