@@ -17,6 +17,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxToolBarControl.h"
+#include "ui/toolbars/ToolbarsClasses.h"
 
 using namespace plat;
 using namespace ui;
@@ -295,6 +296,7 @@ TEST_F(CustomizerTest, CountsBeyondTheStoredEntriesAreRefusedWithTheReason) {
     EXPECT_EQ(Bar->Caption(), caption);
 
     // Loaded with its form, the refusal reaches the application and the toolbar keeps its buttons.
+    RegisterToolbarsClasses();
     std::vector<std::string> errors;
     Application->OnException = [&](TObject*, Exception& e) { errors.push_back(e.Message()); };
     TForm* form = NewForm<TForm>(Application);
