@@ -2,6 +2,7 @@
 #include "chart/PlotHtml.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "chart/PlotCanvas.h"
 #include "platform/rtl/StringUtils.h"
@@ -105,11 +106,23 @@ bool StartsWith(const std::string& s, const char* prefix) {
 
 const std::string kCrLf = "\r\n";
 
+// Sizes past these are no text or picture anyone reads on a chart; clamping them keeps a hostile text
+// from costing minutes per draw. Font sizes may be negative (a height in pixels).
+constexpr int kMaxFontSize = 1000;
+constexpr int kMaxPictureSide = 4096;
+// The layout computes in 64 bits, so no run of pictures or text overflows it; the canvas gets positions
+// within this, so its own arithmetic does not overflow either.
+constexpr int64_t kMaxCoordinate = 1 << 24;
+
+int Coordinate(int64_t Value) {
+    return static_cast<int>(std::clamp(Value, -kMaxCoordinate, kMaxCoordinate));
+}
+
 // The state of one layout call. The font and style stacks belong to the call, so an unbalanced text
 // cannot leave saved fonts behind for the next one.
 class TMarkupLayout {
 public:
-    TMarkupLayout(TPlotCanvas& Canvas, int X, int Y, bool Draw)
+    TMarkupLayout(TPlotCanvas& Canvas, int64_t X, int64_t Y, bool Draw)
         : FCanvas(Canvas), FX(X), FY(Y), FTop(Y), FLeft(X), FDraw(Draw) {
         FLineHeight = Canvas.FontHeight();
     }
@@ -120,7 +133,7 @@ public:
             if (!token.empty())
                 Handle(token);
         }
-        return FSize;
+        return TSize(Coordinate(FWidth), Coordinate(FHeight));
     }
 
 private:
@@ -143,6 +156,19 @@ private:
     }
 
     TFont& Font() { return *FCanvas.Font(); }
+    void SetFontSize(int64_t Size) {
+        Font().SetSize(static_cast<int>(std::clamp<int64_t>(Size, -kMaxFontSize, kMaxFontSize)));
+    }
+
+    // Whether anything of the area between the corners falls inside the canvas; a canvas without
+    // bounds shows everything.
+    bool Visible(int64_t X0, int64_t Y0, int64_t X1, int64_t Y1) const {
+        const TRect& b = FCanvas.Bounds();
+        if (b.Right <= b.Left || b.Bottom <= b.Top)
+            return true;
+        return std::max(X0, X1) >= b.Left && std::min(X0, X1) < b.Right && std::max(Y0, Y1) >= b.Top &&
+               std::min(Y0, Y1) < b.Bottom;
+    }
 
     void LineBreak() {
         FX = FLeft;
@@ -165,7 +191,7 @@ private:
             LineBreak();
         } else if (tag == "<BIG>" || tag == "<SMALL>") {
             PushFont();
-            Font().SetSize(Font().Size() + (tag == "<BIG>" ? 2 : -2));
+            SetFontSize(int64_t(Font().Size()) + (tag == "<BIG>" ? 2 : -2));
         } else if (tag == "</BIG>" || tag == "</SMALL>" ||
                    (tag.size() == 5 && StartsWith(tag, "</H") && tag[3] >= '1' && tag[3] <= '6' &&
                     tag[4] == '>')) {
@@ -174,7 +200,7 @@ private:
         } else if (tag == "<SUB>") {
             FScriptTops.push_back(FY);
             PushFont();
-            Font().SetSize(Font().Size() / 2);
+            SetFontSize(Font().Size() / 2);
             FY += FCanvas.FontHeight();
         } else if (tag == "</SUB>") {
             PopFont();
@@ -183,7 +209,7 @@ private:
         } else if (tag == "<SUPER>") {
             FScriptTops.push_back(FY);
             PushFont();
-            Font().SetSize(Font().Size() / 2);
+            SetFontSize(Font().Size() / 2);
             FY -= FCanvas.FontHeight() / 2;
         } else if (tag == "</SUPER>") {
             PopFont();
@@ -193,7 +219,7 @@ private:
                    tag[3] == '>') {
             static const int sizes[] = {48, 36, 24, 18, 12, 8};
             PushFont();
-            Font().SetSize(sizes[tag[2] - '1']);
+            SetFontSize(sizes[tag[2] - '1']);
         } else if (tag == "<PRE>") {
             PushFont();
             ApplyFontTag("<FONT NAME=\"COURIER NEW\">");
@@ -242,12 +268,12 @@ private:
             }
         } else if (tag == "<HR>") {
             FX = FLeft;
-            if (FDraw) {
+            if (FDraw && Visible(FX, FY, FX + 100, FY)) {
                 TPen* pen = FCanvas.Pen();
                 pen->SetStyle(psSolid);
                 pen->SetWidth(1);
                 pen->SetColor(0x808080);
-                FCanvas.Line(FX, FY, FX + 100, FY);
+                FCanvas.Line(Coordinate(FX), Coordinate(FY), Coordinate(FX + 100), Coordinate(FY));
             }
             FY += FCanvas.FontHeight();
         } else {
@@ -310,7 +336,7 @@ private:
             } else if (name == "SIZE") {
                 const int v = StrToInt(a.Value);
                 const bool relative = !a.Value.empty() && (a.Value[0] == '+' || a.Value[0] == '-');
-                Font().SetSize(relative ? Font().Size() + v : v);
+                SetFontSize(relative ? int64_t(Font().Size()) + v : v);
             } else if (name == "COLOR") {
                 Font().SetColor(MarkupColor(a.Value));
             } else if (name == "WEIGHT") {
@@ -355,10 +381,10 @@ private:
             breakAfter = true;
         }
         if (!Text.empty()) {
-            const int w = FCanvas.TextWidth(Text), h = FCanvas.TextHeight(Text);
+            const int64_t w = FCanvas.TextWidth(Text), h = FCanvas.TextHeight(Text);
             if (FCentered) {
                 const TRect& b = FCanvas.Bounds();
-                FX = (b.Left + b.Right) / 2 - w / 2;
+                FX = (int64_t(b.Left) + b.Right) / 2 - w / 2;
             }
             if (FLineHeight == 0) {
                 FLineHeight = FCanvas.FontHeight();
@@ -368,13 +394,13 @@ private:
                 // their tags gave them.
                 FY += FLineHeight - h - 1;
             }
-            if (FDraw)
-                FCanvas.TextOut(FX, FY, Text);
+            if (FDraw && Visible(FX, FY, FX + w, FY + h))
+                FCanvas.TextOut(Coordinate(FX), Coordinate(FY), Text);
             FX += w;
-            FSize.cx = std::max(FSize.cx, FX);
+            FWidth = std::max(FWidth, FX);
             FLineHeight = std::max(FLineHeight, h);
             // The height covers every line drawn, not only the tallest one.
-            FSize.cy = std::max({FSize.cy, FLineHeight, FY + h - FTop});
+            FHeight = std::max({FHeight, FLineHeight, FY + h - FTop});
         }
         if (breakAfter) {
             FLineHeight = 0;
@@ -393,9 +419,9 @@ private:
         for (const TAttribute& a : SplitAttributes(body, false)) {
             const std::string name = UpperCase(a.Name);
             if (name == "WIDTH")
-                width = StrToInt(a.Value);
+                width = std::clamp(StrToInt(a.Value), -kMaxPictureSide, kMaxPictureSide);
             else if (name == "HEIGHT")
-                height = StrToInt(a.Value);
+                height = std::clamp(StrToInt(a.Value), -kMaxPictureSide, kMaxPictureSide);
             else if (name == "SRC")
                 src = a.Value;
         }
@@ -414,13 +440,14 @@ private:
             try {
                 stream.SetPosition(0);
                 graphic->LoadFromStream(stream);
-                const int w = width ? width : graphic->Width();
-                const int h = height ? height : graphic->Height();
-                if (FDraw) {
+                const int w = width ? width : std::min(graphic->Width(), kMaxPictureSide);
+                const int h = height ? height : std::min(graphic->Height(), kMaxPictureSide);
+                if (FDraw && Visible(FX, FY, FX + w, FY + h)) {
+                    const int x = Coordinate(FX), y = Coordinate(FY);
                     if (graphic->Width() == w && graphic->Height() == h)
-                        FCanvas.DrawGraphic(FX, FY, graphic.get());
+                        FCanvas.DrawGraphic(x, y, graphic.get());
                     else
-                        FCanvas.StretchDraw(TRect(FX, FY, FX + w, FY + h), graphic.get());
+                        FCanvas.StretchDraw(TRect(x, y, x + w, y + h), graphic.get());
                 }
                 FX += w;
                 FY += h;
@@ -434,28 +461,31 @@ private:
     }
 
     void Placeholder(int w, int h) {
+        if (!Visible(FX, FY, FX + w, FY + h))
+            return;
+        const int x = Coordinate(FX), y = Coordinate(FY);
         TPen* pen = FCanvas.Pen();
         pen->SetStyle(psSolid);
         pen->SetColor(0x0000FF);
         pen->SetWidth(1);
         FCanvas.Brush()->SetStyle(bsSolid);
         FCanvas.Brush()->SetColor(clWhite);
-        FCanvas.Rectangle(FX, FY, FX + w, FY + h);
-        FCanvas.Line(FX, FY, FX + w - 1, FY + h - 1);
-        FCanvas.Line(FX, FY + h - 1, FX + w - 1, FY);
+        FCanvas.Rectangle(x, y, x + w, y + h);
+        FCanvas.Line(x, y, x + w - 1, y + h - 1);
+        FCanvas.Line(x, y + h - 1, x + w - 1, y);
     }
 
     TPlotCanvas& FCanvas;
-    int FX, FY, FTop, FLeft;
-    int FLineHeight = 0;
+    int64_t FX, FY, FTop, FLeft;
+    int64_t FLineHeight = 0;
     bool FCentered = false;
     bool FFontPushed = false;
     bool FPreviousPushed = false;
     bool FDraw;
-    TSize FSize;
+    int64_t FWidth = 0, FHeight = 0; // reached so far
     std::vector<std::string> FStyleTags;
     std::vector<std::string> FFonts;
-    std::vector<int> FScriptTops;
+    std::vector<int64_t> FScriptTops;
 };
 
 } // namespace

@@ -32,6 +32,7 @@
 #include "platform/backend/InputCodes.h"
 #include "platform/gfx/PixelDiff.h"
 #include "platform/gfx/Surface.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/StringUtils.h"
 
 namespace plat {
@@ -46,6 +47,14 @@ constexpr size_t kIncrThreshold = 256 * 1024;
 constexpr size_t kIncrChunk = 64 * 1024;
 // A piecewise transfer whose requestor stopped taking pieces is given up after this long.
 constexpr auto kIncrTimeout = std::chrono::seconds(10);
+// The most another program's clipboard contents may take here, in one piece or many: pasting must not
+// let it fill our memory.
+constexpr size_t kMaxIncomingClipboard = size_t(256) << 20;
+
+[[noreturn]] void RefuseLargeClipboard() {
+    throw EOutOfResources("The clipboard contents are larger than " +
+                          std::to_string(kMaxIncomingClipboard >> 20) + " MB and cannot be pasted");
+}
 
 // Pictures of at least this many bytes go to the server through shared memory.
 constexpr size_t kShmThreshold = 256 * 1024;
@@ -320,6 +329,8 @@ private:
     bool ContinueIncr(Window requestor, Atom property);
     void DropStaleIncr();
     bool WindowManagerSupports(Atom feature) const;
+    // The clipboard's contents as target; false when the owner does not answer. Raises EOutOfResources
+    // for contents larger than we take.
     bool WaitSelection(Atom target, Atom& type, std::vector<uint8_t>& data);
     Cursor CursorFor(const TCursorImage& img);
     bool ReserveShm(size_t bytes);
@@ -1238,20 +1249,27 @@ bool TX11Backend::WaitSelection(Atom target, Atom& type, std::vector<uint8_t>& d
         int format;
         unsigned long count, after;
         unsigned char* bytes = nullptr;
-        if (XGetWindowProperty(FDpy, FHelper, SELPROP, 0, 0x7FFFFFF, True, AnyPropertyType, &outType, &format,
-                               &count, &after, &bytes) != Success)
+        // The length is in 32-bit units; what is left after that much is more than we take.
+        if (XGetWindowProperty(FDpy, FHelper, SELPROP, 0, kMaxIncomingClipboard / 4, True, AnyPropertyType,
+                               &outType, &format, &count, &after, &bytes) != Success)
             return false;
         size_t unit = format == 32 ? sizeof(long) : format / 8;
         if (bytes)
             out.assign(bytes, bytes + count * unit);
         if (bytes)
             XFree(bytes);
+        if (after > 0)
+            RefuseLargeClipboard();
         return true;
     };
     if (!readProperty(data, type))
         return false;
     if (type == INCR_) {
-        // Large transfers come in pieces, each announced by a new value of the property.
+        // Large transfers come in pieces, each announced by a new value of the property; the first value
+        // is the least the whole will take.
+        if (data.size() >= sizeof(long) &&
+            static_cast<unsigned long>(*reinterpret_cast<const long*>(data.data())) > kMaxIncomingClipboard)
+            RefuseLargeClipboard();
         data.clear();
         auto isNewValue = [](Display*, XEvent* e, XPointer self) -> Bool {
             auto* b = reinterpret_cast<TX11Backend*>(self);
@@ -1267,6 +1285,8 @@ bool TX11Backend::WaitSelection(Atom target, Atom& type, std::vector<uint8_t>& d
                 return false;
             if (chunk.empty())
                 break;
+            if (chunk.size() > kMaxIncomingClipboard - data.size())
+                RefuseLargeClipboard();
             data.insert(data.end(), chunk.begin(), chunk.end());
         }
     }
@@ -1284,8 +1304,12 @@ std::vector<std::string> TX11Backend::ClipboardTypes() {
         return out;
     Atom type;
     std::vector<uint8_t> data;
-    if (!WaitSelection(TARGETS_, type, data) || type != XA_ATOM)
-        return out;
+    try {
+        if (!WaitSelection(TARGETS_, type, data) || type != XA_ATOM)
+            return out;
+    } catch (const EOutOfResources&) {
+        return out; // no list of types is that long
+    }
     const Atom* atoms = reinterpret_cast<const Atom*>(data.data());
     size_t n = data.size() / sizeof(Atom);
     bool text = false;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/PictureLimits.h"
 
 namespace plat {
 
@@ -168,7 +169,9 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
     height = topDown ? -height : height;
     if (width <= 0 || height <= 0)
         Invalid("bad dimensions");
-    if (width > (1 << 20) || height > (1 << 20) || width * height > TImageSurface::MaxPixels)
+    if (std::string why = OversizedPicture(width, height); !why.empty())
+        Invalid(why.c_str());
+    if (width > (1 << 20) || height > (1 << 20))
         Invalid("the picture is too large");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
         Invalid("unsupported colour depth");
@@ -251,6 +254,11 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
     // The rows must be there before the picture is made: a few header bytes must not claim a gigabyte.
     if (!rle)
         in.Need(offBits, rowBytes * static_cast<size_t>(height));
+    // Compressed rows are checked the same way by what their data can fill. Runs fill at most 255
+    // pixels for two bytes; lines ended early and jumps leave pixels unfilled, which is allowed up to
+    // twice what runs could fill.
+    if (rle && width * height > int64_t(size - offBits) * 255)
+        Invalid("the picture is larger than its compressed data can fill");
     TDib dib(static_cast<int>(width), static_cast<int>(height), format);
     if (bitCount <= 8) {
         // Indices beyond a short palette show as black rather than reading past it.

@@ -10,6 +10,7 @@
 
 #include "platform/gfx/MetafileFormat.h"
 #include "platform/gfx/MetafileRecorder.h"
+#include "platform/gfx/PictureLimits.h"
 
 namespace plat {
 
@@ -191,7 +192,7 @@ TMetaImage TEmfReader::Bitmap(const TRecordReader& r, size_t offBmi, size_t cbBm
     // A compressed bitmap of a few bytes may stand for a large picture, and records may repeat it:
     // all of them together get the budget of one picture.
     FBitmapPixels += int64_t(image.Width) * image.Height;
-    if (FBitmapPixels > TImageSurface::MaxPixels)
+    if (FBitmapPixels > kMaxPicturePixels)
         Invalid("the bitmaps are too large");
     return image;
 }

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/rtl/SharedLibrary.h"
 
 namespace plat {
@@ -21,6 +22,19 @@ constexpr int64_t kMaxAnimationPixels = int64_t(1) << 28;
 
 [[noreturn]] void InvalidGif(const std::string& why) {
     throw EInvalidGraphic("GIF image is not valid: " + why);
+}
+
+// The most pixels one byte of compressed data can give: a code takes at least one bit, and no code
+// stands for more than the 4096 pixels of the longest string the decoder's table holds.
+constexpr int64_t kMaxPixelsPerByte = 8 * 4096;
+
+// Refuses a picture area that is too large for any reader, or larger than Bytes of compressed data
+// could fill, before anything of that size is allocated.
+void CheckArea(int64_t Width, int64_t Height, size_t Bytes, const char* What) {
+    if (std::string why = OversizedPicture(Width, Height); !why.empty())
+        InvalidGif(why);
+    if (Width * Height > int64_t(Bytes) * kMaxPixelsPerByte)
+        InvalidGif(std::string(What) + " is larger than the file's data can fill");
 }
 
 // The library is opened when a GIF picture is first read, not on every start.
@@ -108,6 +122,10 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
     TGifFrames out;
     out.Width = gif->SWidth;
     out.Height = gif->SHeight;
+    // The screen is what every frame is composed on; a screen no frame could fill is only a way to
+    // claim memory.
+    if (out.Width > 0 && out.Height > 0)
+        CheckArea(out.Width, out.Height, size, "the screen");
     // The picture being composed. Each finished frame is moved into the list and the next one starts
     // from a copy of it with the last frame's disposal applied, so at most the frames and the saved
     // area live at a time.
@@ -148,16 +166,13 @@ TGifFrames ReadGif(const uint8_t* data, size_t size) {
         const GifImageDesc& desc = gif->Image;
         if (desc.Width <= 0 || desc.Height <= 0)
             InvalidGif("bad frame dimensions");
-        if (int64_t(desc.Width) * desc.Height > TImageSurface::MaxPixels)
-            InvalidGif("the picture is too large");
-        if (out.Frames.empty()) {
+        // The frame's pixels must come from the data that is left.
+        CheckArea(desc.Width, desc.Height, size - source.Pos, "a frame");
+        if (out.Frames.empty() && (out.Width <= 0 || out.Height <= 0)) {
             // A screen of no size takes the size of the first frame's area.
-            if (out.Width <= 0 || out.Height <= 0) {
-                out.Width = desc.Left + desc.Width;
-                out.Height = desc.Top + desc.Height;
-            }
-            if (int64_t(out.Width) * out.Height > TImageSurface::MaxPixels)
-                InvalidGif("the picture is too large");
+            CheckArea(int64_t(desc.Left) + desc.Width, int64_t(desc.Top) + desc.Height, size, "the screen");
+            out.Width = desc.Left + desc.Width;
+            out.Height = desc.Top + desc.Height;
         }
         TRect next; // the frame's area on the screen
         {

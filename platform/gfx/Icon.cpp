@@ -8,6 +8,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/gfx/PngImage.h"
 
 namespace plat {
@@ -179,8 +180,10 @@ std::vector<TIconEntry> ReadIco(const uint8_t* data, size_t size) {
             }
         }
         pixels += int64_t(entries.back().Image.Width) * entries.back().Image.Height;
-        if (pixels > TImageSurface::MaxPixels)
-            Invalid("the picture is too large");
+        // All the entries together are held at once, so together they must fit what one picture may be.
+        if (pixels > kMaxPicturePixels)
+            Invalid("the pictures are too large together (" + std::to_string(pixels) + " pixels, at most " +
+                    std::to_string(kMaxPicturePixels) + ")");
     }
     return entries;
 }

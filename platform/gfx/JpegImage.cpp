@@ -15,6 +15,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PictureLimits.h"
 #include "platform/rtl/SharedLibrary.h"
 
 namespace plat {
@@ -104,8 +105,8 @@ bool ReadHeader(TJpegRead& job, const uint8_t* data, size_t size) {
     job.Info.mem->max_memory_to_use = 1L << 30;
     job.Api->jpeg_mem_src(&job.Info, data, static_cast<unsigned long>(size));
     job.Api->jpeg_read_header(&job.Info, TRUE);
-    if (uint64_t(job.Info.image_width) * job.Info.image_height > uint64_t(TImageSurface::MaxPixels)) {
-        std::snprintf(job.Err.Message, sizeof job.Err.Message, "the picture is too large");
+    if (const std::string why = OversizedPicture(job.Info.image_width, job.Info.image_height); !why.empty()) {
+        std::snprintf(job.Err.Message, sizeof job.Err.Message, "%s", why.c_str());
         return false;
     }
     switch (job.Info.jpeg_color_space) {

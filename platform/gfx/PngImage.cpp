@@ -11,6 +11,7 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
+#include "platform/gfx/PictureLimits.h"
 
 namespace plat {
 
@@ -75,8 +76,10 @@ bool ReadHeader(TPngJob& job) {
     png_uint_32 width = 0, height = 0;
     int depth = 0, colorType = 0;
     png_get_IHDR(job.Png, job.Info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
-    if (uint64_t(width) * height > uint64_t(TImageSurface::MaxPixels))
-        png_error(job.Png, "the picture is too large");
+    if (const std::string why = OversizedPicture(width, height); !why.empty()) {
+        std::snprintf(job.Message, sizeof job.Message, "%s", why.c_str());
+        return false;
+    }
     if (colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(job.Png);
     if (colorType == PNG_COLOR_TYPE_GRAY && depth < 8)

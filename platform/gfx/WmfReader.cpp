@@ -6,6 +6,7 @@
 
 #include "platform/gfx/MetafileFormat.h"
 #include "platform/gfx/MetafileRecorder.h"
+#include "platform/gfx/PictureLimits.h"
 
 namespace plat {
 
@@ -86,7 +87,7 @@ TMetaImage TWmfReader::Bitmap(const uint8_t* info, size_t infoSize, const uint8_
     // A compressed bitmap of a few bytes may stand for a large picture, and records may repeat it:
     // all of them together get the budget of one picture.
     FBitmapPixels += int64_t(image.Width) * image.Height;
-    if (FBitmapPixels > TImageSurface::MaxPixels)
+    if (FBitmapPixels > kMaxPicturePixels)
         Invalid("the bitmaps are too large");
     return image;
 }

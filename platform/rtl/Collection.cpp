@@ -1,6 +1,7 @@
 #include "platform/rtl/Collection.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -202,7 +203,11 @@ void TCollection::InsertItem(TCollectionItem* Item) {
 
 void TCollection::RemoveItem(TCollectionItem* Item) {
     Notify(Item, cnExtracting);
-    FItems.erase(std::remove(FItems.begin(), FItems.end(), Item), FItems.end());
+    // Items leave from the end when a collection is cleared or freed: searched from there, that costs
+    // nothing, and freeing a large collection stays linear.
+    auto it = std::find(FItems.rbegin(), FItems.rend(), Item);
+    if (it != FItems.rend())
+        FItems.erase(std::next(it).base());
     Item->FCollection = nullptr;
     Changed();
 }

@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphic.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/gfx/PngImage.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/WindowSystem.h"
@@ -108,9 +109,14 @@ bool SetClipboardData(UINT format, std::vector<uint8_t> data) {
         return false;
     if (!s.Emptied) {
         // Adding to what is there keeps the other formats.
-        for (const std::string& type : CurrentBackend().ClipboardTypes())
-            if (auto bytes = CurrentBackend().ClipboardGet(type))
-                s.Pending.emplace(type, std::move(*bytes));
+        for (const std::string& type : CurrentBackend().ClipboardTypes()) {
+            try {
+                if (auto bytes = CurrentBackend().ClipboardGet(type))
+                    s.Pending.emplace(type, std::move(*bytes));
+            } catch (const EOutOfResources&) {
+                // Contents too large to take cannot be kept; what is added still goes on.
+            }
+        }
         s.Emptied = true;
     }
     s.Pending[mime] = std::move(data);

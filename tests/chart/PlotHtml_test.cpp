@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "PlotCanvasTestUtil.h"
 #include "chart/PlotHtml.h"
@@ -319,6 +321,43 @@ TEST_F(TMarkup, PictureOfMarkupText) {
             blue += PixelToColor(Target.Surface().Row(y)[x] & 0xFFFFFF) == clBlue;
     EXPECT_GT(blue, 100);
     SavePng(Target, "markup-text.png");
+}
+
+// A text of a few hundred bytes that asks for pictures and fonts of the largest int: the sizes are
+// clamped, the arithmetic does not overflow, and the draw stays on the canvas.
+TEST_F(TMarkup, HugeSizesAreClampedAndDrawnOnlyWhereVisible) {
+    std::ifstream in(std::string(LUMETRA_TEST_DATA) + "/hostile/chart-markup-sizes.txt");
+    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(text.empty());
+    TPngImage png;
+    TBitmap icon(4, 4);
+    png.Assign(&icon);
+    MarkupGraphicForExtension = [](const std::string& ext) -> std::unique_ptr<TGraphic> {
+        return ext == ".PNG" ? std::make_unique<TPngImage>() : nullptr;
+    };
+    MarkupLoadPictureData = [&](const std::string& path, TStream& stream) {
+        if (path != "pic.png")
+            return true;
+        png.SaveToStream(stream);
+        return false;
+    };
+    Canvas.Font()->SetSize(10);
+    const TSize measured = MeasureChartMarkup(Canvas, text);
+    Canvas.Font()->SetSize(10);
+    DrawChartMarkup(Canvas, 0, 0, text);
+    MarkupGraphicForExtension = nullptr;
+    MarkupLoadPictureData = nullptr;
+
+    // What lies beyond the canvas is not drawn; the fonts stayed within the largest size.
+    ASSERT_EQ(Texts(), (std::vector<std::string>{"x", "y"}));
+    EXPECT_EQ(Canvas.Runs[0].Size, 10);
+    EXPECT_EQ(Canvas.Runs[1].Size, 1000);
+    EXPECT_EQ(Canvas.Font()->Size(), -1000) << "the last font set, clamped";
+    // The picture moved the text on by its clamped size, and the arithmetic did not overflow.
+    EXPECT_GT(measured.cx, 4096);
+    EXPECT_LT(measured.cx, 1 << 24);
+    EXPECT_GT(measured.cy, 4096);
+    EXPECT_LT(measured.cy, 1 << 24);
 }
 
 } // namespace

@@ -3,11 +3,13 @@
 # makes), so a script builds its targets there and runs them.
 #   fuzz_setup NAME TARGETS...   configures that build if needed and builds the targets; sets root, build.
 #       Without clang a developer's run says so and ends successfully; in CI (LUMETRA_CI=1) it fails,
-#       as does any run whose build fails.
+#       as does any run whose build fails. FUZZ_BUILT=1 skips the build (tests/fuzz/run-all.sh builds
+#       every target once before it starts the scripts side by side).
 #   fuzz_run PREFIX TARGET SECONDS SEEDS... [-- LIBFUZZER FLAGS...]
 #       runs TARGET for SECONDS from its own corpus (BUILD/corpus-PREFIX) and the seed folders, and
 #       prints libFuzzer's final statistics; findings go to BUILD/fuzz-findings/PREFIX-*; FUZZ_RSS_MB
-#       (default 2048) bounds its memory. A finding does not stop the script: every target runs.
+#       (default 2048) bounds its memory and FUZZ_FLAGS adds libFuzzer flags of the caller's. A finding
+#       does not stop the script: every target runs.
 #   fuzz_finish                  ends the script, failing if any target found something.
 
 fuzz_failed=()
@@ -29,6 +31,11 @@ fuzz_setup() {
         echo "$name fuzz: $missing, skipped"
         exit 0
     fi
+    if [ "${FUZZ_BUILT:-0}" = 1 ]; then
+        # The caller configured the build, and its sanitizer options are in the environment.
+        build="${LUMETRA_BUILD_DIR:-$root/build-sanitize}"
+        return
+    fi
     LUMETRA_SANITIZE=1 source "$root/scripts/configure.sh" >/dev/null
     cmake --build "$build" -j "${FUZZ_JOBS:-$(nproc)}" -t "$@"
 }
@@ -47,7 +54,7 @@ fuzz_run() {
     echo "== fuzzing $prefix for $seconds s"
     if ! "$build/tests/fuzz/$target" "$corpus" "${seeds[@]}" -max_len=4096 -max_total_time="$seconds" \
         -timeout=10 -rss_limit_mb="${FUZZ_RSS_MB:-2048}" -artifact_prefix="$findings/$prefix-" \
-        -print_final_stats=1 "$@"; then
+        -print_final_stats=1 ${FUZZ_FLAGS:-} "$@"; then
         fuzz_failed+=("$prefix")
     fi
 }

@@ -99,7 +99,7 @@ void TKvxDockPanel::LoadDockLayout() {
         if (std::find(unnamed.begin(), unnamed.end(), bar) == unnamed.end())
             unnamed.push_back(bar);
 
-    const int count = store->ReadInteger(section, "ToolBarCount", 0);
+    const int count = StoredEntryCount(*store, section, "ToolBarCount", 0);
     if (count <= 0)
         return;
     // More rows than toolbars would only leave empty rows behind; a negative count means none.

@@ -4,6 +4,7 @@
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
 #include "ui/drawing/KvxMenus.h"
 #include "ui/drawing/KvxVersion.h"
@@ -196,7 +197,12 @@ void TKvxDockPanel::Loaded() {
     TCustomControl::Loaded();
     std::vector<IDockRowClient*> bars(FToolBars.begin(), FToolBars.end());
     FRows->LoadRows(bars);
-    LoadDockLayout();
+    // A damaged store leaves the arrangement as designed; the form still opens and says why.
+    try {
+        LoadDockLayout();
+    } catch (const plat::EIniFileException&) {
+        plat::Application->HandleException(this);
+    }
     FLoaded = true;
 }
 

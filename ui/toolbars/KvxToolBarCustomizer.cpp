@@ -7,6 +7,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ImageList.h"
@@ -130,7 +131,12 @@ void TKvxToolBarCustomizer::Loaded() {
     TComponent::Loaded();
     if (FToolBar && !(ComponentState() & plat::csDesigning)) {
         SaveInitialLayout();
-        LoadCustomization();
+        // A damaged store leaves the toolbar as designed; the form still opens and says why.
+        try {
+            LoadCustomization();
+        } catch (const plat::EIniFileException&) {
+            plat::Application->HandleException(this);
+        }
     }
 }
 
@@ -266,11 +272,12 @@ void TKvxToolBarCustomizer::LoadCustomization() {
         return;
     plat::TIniFile ini(ResolveStoreFileName(FFileName));
     const std::string s = Section();
+    // A damaged store is refused before anything of it is applied.
+    const int count = StoredEntryCount(ini, s, "ToolBarItemCount", -1);
     if (DialogSettings.EditCaption)
         FToolBar->SetCaption(ini.ReadString(s, "KTBCaption", FToolBar->Caption()));
     const int glyph = DialogSettings.EditGlyphPosition ? ini.ReadInteger(s, "GlyphPosition", 0) : -1;
     const bool large = DialogSettings.LargeIcon && FLargeImages && ini.ReadInteger(s, "LargeIcon", 0) != 0;
-    const int count = ini.ReadInteger(s, "ToolBarItemCount", -1);
     if (count < 0) {
         ApplyImages(large);
         return;
@@ -366,10 +373,10 @@ void TKvxToolBarCustomizer::RestoreInitialLayout() {
         return;
     plat::TIniFile ini(ResolveStoreFileName(FFileName));
     const std::string s = Section() + "Org";
+    const int count = StoredEntryCount(ini, s, "ToolBarItemCount", 0);
     FToolBar->SetCaption(ini.ReadString(s, "KTBCaption", FToolBar->Caption()));
     const int glyph = DialogSettings.EditGlyphPosition ? ini.ReadInteger(s, "GlyphPosition", 0) : -1;
     const bool large = ini.ReadInteger(s, "LargeIcon", 0) != 0;
-    const int count = ini.ReadInteger(s, "ToolBarItemCount", 0);
     if (count > 0) {
         for (plat::TControl* c : FRemoved) {
             c->RemoveFreeNotification(this);

@@ -20,4 +20,11 @@ bool StoreUsable(const TPersistence& Settings);
 // The INI file or the registry adaptor the record names; the caller frees it after one read or write.
 std::unique_ptr<plat::TCustomIniFile> OpenStore(const TPersistence& Settings);
 
+// The number of numbered entries the section says it holds under CountKey (Default when it says
+// nothing). An entry is every key of the form "Name<number>", alone or before a dot ("Name3",
+// "Name3.ClassName"); a count beyond the entries the section holds would only make a reader loop over
+// nothing for hours, so it raises EIniFileException naming the section and both numbers.
+int StoredEntryCount(plat::TCustomIniFile& Store, const std::string& Section, const std::string& CountKey,
+                     int Default);
+
 } // namespace ui::toolbar

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
+#include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -22,14 +23,15 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayError.h"
 #include "platform/gfx/Region.h"
+#include "platform/rtl/Exception.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
-#include "platform/ui/Paint.h"
 #include "platform/ui/SystemServices.h"
 #include "platform/ui/TestControls.h"
 #include "platform/ui/WindowSystem.h"
@@ -215,6 +217,62 @@ TEST(X11BackendTest, LargeClipboardContentsGoOutInPiecesAndComeBackWhole) {
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(back->size(), text.size());
     EXPECT_TRUE(*back == text);
+}
+
+// Another program offers contents larger than we take: the piecewise transfer it announces is refused
+// at once, with a message a paste shows the user, instead of filling our memory.
+TEST(X11BackendTest, ClipboardContentsLargerThanWeTakeAreRefusedAndSaySo) {
+    X11_ONLY();
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    Window win = XCreateSimpleWindow(*other, DefaultRootWindow(*other), 0, 0, 1, 1, 0, 0, 0);
+    const Atom clipboard = other.A("CLIPBOARD"), incr = other.A("INCR");
+    XSetSelectionOwner(*other, clipboard, win, CurrentTime);
+    XSync(*other, False);
+
+    std::string error;
+    std::unique_ptr<TBackend> reader = CreateX11Backend(error);
+    ASSERT_TRUE(reader) << error;
+    std::string refused;
+    std::atomic<bool> done{false};
+    std::thread paste([&] {
+        try {
+            reader->ClipboardGet(TextMime);
+        } catch (const EOutOfResources& e) {
+            refused = e.Message();
+        }
+        done = true;
+    });
+    // Every request is answered with the start of a transfer of 300 MB.
+    int answered = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        while (XPending(*other)) {
+            XEvent ev;
+            XNextEvent(*other, &ev);
+            if (ev.type != SelectionRequest)
+                continue;
+            const XSelectionRequestEvent& req = ev.xselectionrequest;
+            const long size = 300L << 20;
+            XChangeProperty(*other, req.requestor, req.property, incr, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(&size), 1);
+            XEvent reply{};
+            reply.xselection.type = SelectionNotify;
+            reply.xselection.requestor = req.requestor;
+            reply.xselection.selection = req.selection;
+            reply.xselection.target = req.target;
+            reply.xselection.property = req.property;
+            reply.xselection.time = req.time;
+            XSendEvent(*other, req.requestor, False, NoEventMask, &reply);
+            XFlush(*other);
+            ++answered;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    paste.join();
+    EXPECT_EQ(answered, 1) << "the first refusal ends the paste";
+    EXPECT_EQ(refused, "The clipboard contents are larger than 256 MB and cannot be pasted");
+    XDestroyWindow(*other, win);
 }
 
 TEST(X11BackendTest, WindowIconsAndShapesReachTheXWindow) {

@@ -178,6 +178,8 @@ TEST(JpegRead, RefusesTruncatedCorruptAndLyingFiles) {
         ReadJpeg(lying.data(), lying.size());
         ADD_FAILURE() << "accepted";
     } catch (const EInvalidGraphic& e) {
-        EXPECT_EQ(e.Message(), "JPEG image is not valid: the picture is too large");
+        EXPECT_EQ(
+            e.Message(),
+            "JPEG image is not valid: the picture is too large (32767 x 32767 pixels, at most 100000000)");
     }
 }

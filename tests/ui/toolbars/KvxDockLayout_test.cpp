@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/rtl/FormText.h"
 #include "platform/rtl/IniFile.h"
@@ -216,6 +217,25 @@ TEST_F(DockLayoutTest, RelativeStoreNamesLiveInTheConfigFolder) {
         setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
     else
         unsetenv("XDG_CONFIG_HOME");
+}
+
+// A store of a few bytes whose counts claim two billion toolbars and rows is refused before it is read:
+// the arrangement stays as designed and the application hears why.
+TEST_F(DockLayoutTest, CountsBeyondTheStoredEntriesAreRefusedWithTheReason) {
+    const std::string ini = File("dock-layout-counts.ini");
+    std::filesystem::copy_file(std::string(LUMETRA_TEST_DATA) + "/hostile/dock-layout-counts.ini", ini);
+    std::vector<std::string> errors;
+    Application->OnException = [&](TObject*, Exception& e) { errors.push_back(e.Message()); };
+    TForm* form = Load(ChartDock(ini));
+    Application->OnException = nullptr;
+    ASSERT_EQ(errors, (std::vector<std::string>{"The toolbar settings in section [ChartDock] are damaged: "
+                                                "ToolBarCount is 2147483647, but the section holds 0 "
+                                                "entries"}));
+    TKvxDockPanel* dock = Dock(form);
+    EXPECT_EQ(dock->RowCount(), 1);
+    EXPECT_EQ(Bar(form, "Toolbox")->BoundsRect(), Bounds(575, 1, 144, 52));
+    ExpectConsistentRows(dock);
+    form->Free();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/rtl/FormText.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
@@ -16,6 +17,7 @@
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxDockPanel.h"
 #include "ui/toolbars/KvxToolBarControl.h"
+#include "ui/toolbars/ToolbarsClasses.h"
 
 using namespace plat;
 using namespace ui;
@@ -274,6 +276,49 @@ TEST_F(CustomizerTest, EmptyLayoutEmptiesTheToolBarAndWithoutPersistenceNothingH
     Cust->LoadCustomization();
     EXPECT_FALSE(std::filesystem::exists(Ini));
     EXPECT_EQ(Bar->ToolBarControlCount(), 4);
+}
+
+// A customization whose count claims two billion entries is refused before anything of it is applied;
+// the form that loads it opens as designed and the application hears why.
+TEST_F(CustomizerTest, CountsBeyondTheStoredEntriesAreRefusedWithTheReason) {
+    Cust->SaveInitialLayout();
+    const std::string caption = Bar->Caption();
+    std::ifstream hostile(std::string(LUMETRA_TEST_DATA) + "/hostile/customizer-count.ini");
+    std::ofstream(Ini, std::ios::app) << hostile.rdbuf();
+    try {
+        Cust->LoadCustomization();
+        FAIL() << "accepted";
+    } catch (const EIniFileException& e) {
+        EXPECT_EQ(e.Message(), "The toolbar settings in section [Cust] are damaged: ToolBarItemCount is "
+                               "2147483647, but the section holds 1 entries");
+    }
+    EXPECT_EQ(Order(), (Names{"B0", "S1", "B1", "B2"}));
+    EXPECT_EQ(Bar->Caption(), caption);
+
+    // Loaded with its form, the refusal reaches the application and the toolbar keeps its buttons.
+    RegisterToolbarsClasses();
+    std::vector<std::string> errors;
+    Application->OnException = [&](TObject*, Exception& e) { errors.push_back(e.Message()); };
+    TForm* form = NewForm<TForm>(Application);
+    ReadComponentFromText("object F: TForm\n"
+                          "  object D: TKvxDockPanel\n"
+                          "    object T: TKvxToolBar\n"
+                          "      object B: TKvxToolBarButton\n"
+                          "      end\n"
+                          "    end\n"
+                          "  end\n"
+                          "  object Cust: TKvxToolBarCustomizer\n"
+                          "    KvxToolBar = T\n"
+                          "    FileName = '" +
+                              Ini + "'\n  end\nend\n",
+                          form);
+    Application->OnException = nullptr;
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("ToolBarItemCount is 2147483647"), std::string::npos) << errors[0];
+    auto* bar = dynamic_cast<TKvxToolBar*>(form->FindComponent("T"));
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->ToolBarControlCount(), 1);
+    form->Free();
 }
 
 } // namespace

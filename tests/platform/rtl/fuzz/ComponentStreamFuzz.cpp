@@ -2,18 +2,33 @@
 // input: 0 a binary stream read into components, 1 a layout text read into components, 2 binary to text,
 // 3 text to binary, 4 a property list read into a widget, 5 and 6 a layout text or binary stream read
 // into an existing form. Whatever reads is written again, and the written form must read again: the
-// writers must never produce what the readers refuse.
+// writers must never produce what the readers refuse. Besides a small family of test classes that has
+// a property of every kind, the program's own controls, toolbars and chart classes are registered, so
+// layouts of real forms are read too (on the headless display).
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "chart/Chart.h"
+#include "chart/PlotFunctions.h"
+#include "chart/PlotTools.h"
+#include "chart/Series.h"
+#include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ComponentStream.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormText.h"
 #include "platform/rtl/Stream.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/StandardClasses.h"
 #include "tests/platform/rtl/StreamFamily.h"
+#include "ui/controls/ControlsClasses.h"
+#include "ui/drawing/DrawingClasses.h"
+#include "ui/markup/MarkupClasses.h"
+#include "ui/office/OfficeClasses.h"
+#include "ui/toolbars/ToolbarsClasses.h"
 
 using namespace plat;
 using namespace family;
@@ -189,7 +204,23 @@ void PropertyList(const std::string& input) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool registered = (RegisterFamily(), true);
+    static const bool registered = [] {
+        RegisterFamily();
+        RegisterStandardClasses();
+        ui::RegisterMarkupClasses();
+        ui::RegisterDrawingClasses();
+        ui::RegisterControlsClasses();
+        ui::RegisterOfficeClasses();
+        ui::RegisterToolbarsClasses();
+        RegisterClass(chart::TChart::StaticClass());
+        chart::RegisterStandardSeries();
+        chart::RegisterStandardFunctions();
+        chart::RegisterChartToolClasses();
+        // Real controls need a window system; errors a control reports go nowhere.
+        new TTestDriver;
+        Application->OnException = [](TObject*, Exception&) {};
+        return true;
+    }();
     (void)registered;
     gLoaded.clear();
     if (size == 0)
