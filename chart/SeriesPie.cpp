@@ -726,9 +726,10 @@ void TPieSeries::DrawAllValues() {
     if (maxExploded != -1) {
         int dx = 0, dy = 0;
         CalcExplodedOffset(maxExploded, dx, dy);
-        // Each side gives up half the offset.
-        dx = std::abs(dx) / 2;
-        dy = std::abs(dy) / 2;
+        // Each side gives up the whole offset, not half of it: with half, a slice moved out far runs
+        // past the chart and is cut off.
+        dx = std::abs(dx);
+        dy = std::abs(dy);
         FCircleRect.Left += dx;
         FCircleRect.Right -= dx;
         FCircleRect.Top += dy;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -263,31 +264,34 @@ TEST_F(PieFixture, AnExplodedSliceMovesOutAndIsHitThere) {
     const TPoint moved(Along(Pie, 45, 0.6).X + dx, Along(Pie, 45, 0.6).Y - dy);
     EXPECT_EQ(Picture.At(moved.X, moved.Y), clRed);
     EXPECT_EQ(Pie->PointAtPixel(moved.X, moved.Y), 0);
-    // The circle made room for half the move on each side.
+    // The circle made room for the moved slice.
+    EXPECT_LE(Pie->CircleRect().Right + dx, Picture.Target.Width());
     EXPECT_LE(Pie->CircleRect().Right, Picture.Chart->ChartRect().Right - dx / 2);
 }
 
-// The circle gives up half the largest offset on each side, in x and in y.
-TEST_F(PieFixture, AnExplodedPieShrinksByHalfItsOffsetOnEachSide) {
+// However far a slice moves out, the circle gives it room: the moved slice stays inside the chart.
+TEST_F(PieFixture, AnExplodedSliceStaysInsideTheChart) {
     Pie->Add(1, "", clRed);
     Pie->Add(3, "", clLime);
-    Picture.Render();
-    const TRect whole = Pie->CircleRect();
-    const int rx = Pie->XRadius(), ry = Pie->YRadius();
-    for (int percent : {20, 40}) {
+    for (int percent : {20, 40, 80}) {
         SCOPED_TRACE(percent);
         Pie->ExplodedSlice().SetValue(0, percent);
         Picture.Render();
-        // The offsets of the slice on the whole circle, as the shrinking takes them.
-        const int halfX = static_cast<int>(std::lround(std::cos(kPi / 4) * rx * percent * 0.01)) / 2;
-        const int halfY = static_cast<int>(std::lround(std::sin(kPi / 4) * ry * percent * 0.01)) / 2;
-        const TRect r = Pie->CircleRect();
-        EXPECT_NEAR(r.Left, whole.Left + halfX, 1);
-        EXPECT_NEAR(r.Right, whole.Right - halfX, 1);
-        EXPECT_NEAR(r.Top, whole.Top + halfY, 1);
-        EXPECT_NEAR(r.Bottom, whole.Bottom - halfY, 1);
-        EXPECT_NEAR(Pie->XRadius(), rx - halfX, 1);
-        EXPECT_NEAR(Pie->YRadius(), ry - halfY, 1);
+        const TRect chart = Picture.Chart->ChartRect();
+        TRect red(Picture.Target.Width(), Picture.Target.Height(), -1, -1);
+        for (int y = 0; y < Picture.Target.Height(); ++y)
+            for (int x = 0; x < Picture.Target.Width(); ++x)
+                if (Picture.At(x, y) == clRed) {
+                    red.Left = std::min(red.Left, x);
+                    red.Top = std::min(red.Top, y);
+                    red.Right = std::max(red.Right, x + 1);
+                    red.Bottom = std::max(red.Bottom, y + 1);
+                }
+        ASSERT_GT(red.Right, red.Left);
+        EXPECT_GE(red.Top, chart.Top);
+        EXPECT_LE(red.Right, chart.Right);
+        EXPECT_GE(red.Left, chart.Left);
+        EXPECT_LE(red.Bottom, chart.Bottom);
     }
 }
 
