@@ -132,7 +132,7 @@ const char* const kMixedChart =
     "</chart>\r\n";
 
 TEST_F(ChartWindowTells, LoadChartSaysWhichFramesItLeftOutAndWhyAndLoadsTheRest) {
-    const std::string file = Scratch("mixed-load.xml");
+    const std::string file = TellsUserScratch("mixed-load.xml");
     WriteFileAtomically(file, std::string(kMixedChart));
     TTold told;
     AnswerTaskDialog(told);
