@@ -29,6 +29,11 @@ bool Masked(int x, int y) {
 TBytes BmpEntry(const TDib& dib, bool withMask = true) {
     TBytes bmp = WriteBmp(dib);
     TBytes entry(bmp.begin() + 14, bmp.end());
+    // A bitmap file's 32-bit pixels are written opaque; an icon entry whose fourth bytes are all zero
+    // takes its transparency from the mask instead, which is what these entries are to show.
+    if (BitsPerPixel(dib.Format) == 32)
+        for (size_t i = 40 + 3; i < entry.size(); i += 4)
+            entry[i] = 0;
     uint32_t doubled = uint32_t(dib.Height * 2);
     for (int i = 0; i < 4; ++i)
         entry[8 + i] = uint8_t(doubled >> (8 * i));
