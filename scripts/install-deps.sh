@@ -29,9 +29,9 @@ if [ "${1:-}" = --virtual-display ]; then
     packages+=(imagemagick)
 fi
 # The sanitizer build (LUMETRA_SANITIZE=1, what CI runs): clang, the fuzzer runtime, the symbolizer, the
-# linker.
+# linker, and time for the fuzz scripts' measurements.
 if [ "${LUMETRA_SANITIZE:-0}" = 1 ]; then
-    packages+=(clang-14 libclang-rt-14-dev llvm-14 lld-14)
+    packages+=(clang-14 libclang-rt-14-dev llvm-14 lld-14 time)
 fi
 
 missing=()

@@ -167,7 +167,8 @@ TEST_F(FormatEditorTest, AxisLabelsOfAnEditedFormatShowTheLocaleSeparators) {
         SCOPED_TRACE(c.Name);
         TScopedFormatSettings locale(*c.Settings);
         std::unique_ptr<TForm> host(NewForm<TForm>(nullptr));
-        host->SetBounds(0, 0, 540, 220);
+        host->SetClientWidth(540);
+        host->SetClientHeight(220);
         for (int i = 0; i < 3; ++i) {
             const Setting& s = settings[i];
             // Fixed decimals and one fixed digit, as a user sets them from an empty format.

@@ -33,6 +33,8 @@ for i in "${!names[@]}"; do
     grep -E '^== fuzzing|^#[0-9]+.*(DONE|cov:)|stat::number_of_executed_units|stat::peak_rss_mb|^(SUMMARY|==[0-9]+==ERROR)' \
         "$logs/${names[$i]}.log" | grep -vE '^#[0-9]+\s+(NEW|REDUCE|pulse)' | tail -n 20 || true
 done
+echo "== what each hostile file costs its reader"
+bash "$here/hostile.sh" || failed+=(hostile)
 if [ ${#failed[@]} -gt 0 ]; then
     echo "fuzzing found faults in: ${failed[*]} (logs in $logs, inputs in $build/fuzz-findings)" >&2
     exit 1

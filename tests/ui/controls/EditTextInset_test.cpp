@@ -79,6 +79,49 @@ TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
     }
 }
 
+// Right-aligned text keeps off the right border as left-aligned text keeps off the left one.
+TEST(EditTextPlace, RightAlignedTextKeepsOffTheRightBorder) {
+    TTestDriver driver;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(100, 100, 300, 200);
+    auto* spin = new ui::TKvxSpinEdit(form);
+    spin->SetParent(form);
+    spin->SetBounds(20, 20, 121, 21);
+    spin->SetEditAlign(ui::spin::eaRight);
+    auto* edit = new ui::TKvxEdit(form);
+    edit->SetParent(form);
+    edit->SetBounds(20, 80, 121, 21);
+    edit->SetEditAlign(ui::eaRight);
+    form->Show();
+    driver.Pump();
+    for (TCustomEdit* control : {static_cast<TCustomEdit*>(spin), static_cast<TCustomEdit*>(edit)}) {
+        SCOPED_TRACE(control->ClassName());
+        control->SetTextProp("");
+        auto empty = driver.Render(control);
+        control->SetTextProp("8");
+        auto shown = driver.Render(control);
+        int right = -1;
+        for (int y = 0; y < shown->Height(); ++y)
+            for (int x = 0; x < shown->Width(); ++x)
+                if (TTestDriver::PixelOf(*shown, x, y) != TTestDriver::PixelOf(*empty, x, y))
+                    right = std::max(right, x);
+        ASSERT_GE(right, 0) << "the text shows";
+        // Where the client area ends in the picture of the whole window (the spin edit's buttons lie
+        // inside its client area, beside the text).
+        const TPoint client = control->ClientOrigin();
+        const TPoint window = control->Parent()->ClientToScreen(TPoint(control->Left(), control->Top()));
+        TRect format;
+        control->Perform(EM_GETRECT, 0, reinterpret_cast<intptr_t>(&format));
+        const int origin = client.X - window.X;
+        EXPECT_LE(right, origin + format.Right - 1) << "the last letter is whole";
+        // Two blank columns before the border, as at the left (the spin edit's buttons stand there).
+        if (control == edit) {
+            EXPECT_LE(right, origin + control->ClientWidth() - 3) << "right of the text";
+        }
+    }
+    form->Free();
+}
+
 // The spin edit's one line stands in the middle of its field, whatever the field's height.
 TEST(EditTextPlace, SpinEditTextIsCentredVertically) {
     TTestDriver driver;
