@@ -26,8 +26,7 @@ void CancelHint() {
 
 int TTabRow::TabAtPos(int X, int Y) const {
     for (int i = 0; i < TabCount(); ++i) {
-        const TRect r = GetTabRect(i);
-        if (r.Left != -1 && r.Contains(TPoint(X, Y)))
+        if (GetTabRect(i).Contains(TPoint(X, Y)))
             return i;
     }
     return -1;
