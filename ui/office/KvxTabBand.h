@@ -1,7 +1,8 @@
 // The control under the office tab set and the office pager: a band of office-style tabs along one edge,
 // laid out from a tab metrics record, scrolled when the tabs do not fit, with glow buttons for scrolling,
-// a tab list and closing, hover and press state, and the mouse and keys that drive them. What a tab is
-// (a collection item, a page), how it is measured, selected, painted and closed stays with each control.
+// a tab list and closing, hover and press state (through the tab row every tab family shares), and the
+// mouse and keys that drive them. What a tab is (a collection item, a page), how it is measured, selected,
+// painted and closed stays with each control.
 #pragma once
 
 #include <cstdint>
