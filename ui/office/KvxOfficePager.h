@@ -196,6 +196,7 @@ public:
     int GlowLevel = 0;
     int ClickGlowLevel = 0;
     int GlowState = 2;
+    tabpaint::TTabFade Fade() { return {GlowTimer, GlowStep, GlowState, GlowLevel, ClickGlowLevel}; }
     void GlowFadeStep(plat::TObject* Sender = nullptr);
     void FreeGlowTimer();
 
@@ -359,7 +360,7 @@ protected:
     void TabClickSelected(int OldIndex, int Index) override;
     void TabPressed(plat::TMouseButton Button, int Index) override;
     void TabHovered(int) override { Invalidate(); }
-    void MouseLeft() override;
+    void MouseLeft() override { LeaveTabs(); }
 
 private:
     friend class TKvxOfficePage;

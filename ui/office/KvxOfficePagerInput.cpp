@@ -32,8 +32,7 @@ void TKvxOfficePager::StartTabGlow(int Index, int Step, int State) {
 }
 
 void TKvxOfficePage::GlowFadeStep(TObject*) {
-    tabpaint::TKvxTabBand::StepGlow(*this, &TKvxOfficePage::GlowLevel, &TKvxOfficePage::ClickGlowLevel,
-                                    FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
+    tabpaint::TTabRow::StepGlow(Fade(), FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------------------
@@ -159,15 +158,6 @@ void TKvxOfficePager::ShortCutKey(uint16_t Key) {
 }
 
 // ---- Messages --------------------------------------------------------------------------------------------
-
-void TKvxOfficePager::MouseLeft() {
-    if (FHotTabIndex >= 0 && FHotTabIndex == FActiveIndex) {
-        FHotTabIndex = -1;
-        Invalidate();
-    } else if (FHotTabIndex >= 0 && FHotTabIndex < PageCount()) {
-        FadeOutHotTab();
-    }
-}
 
 void TKvxOfficePager::WndProc(TMessage& Message) {
     switch (Message.Msg) {

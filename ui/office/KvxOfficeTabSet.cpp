@@ -226,9 +226,7 @@ void TOfficeTabCollectionItem::FreeGlowTimer() {
 }
 
 void TOfficeTabCollectionItem::GlowFadeStep(TObject*) {
-    tabpaint::TKvxTabBand::StepGlow(*this, &TOfficeTabCollectionItem::GlowPosition,
-                                    &TOfficeTabCollectionItem::SelectGlowPosition, TabSet(), Index(),
-                                    Index());
+    tabpaint::TTabRow::StepGlow(Fade(), TabSet(), Index(), Index());
 }
 
 TOfficeTabCollection::TOfficeTabCollection(TKvxCustomOfficeTabSet* Owner)

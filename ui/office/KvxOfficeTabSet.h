@@ -135,6 +135,7 @@ public:
     int GlowPosition = 0;
     int SelectGlowPosition = 0;
     int GlowState = 0;
+    tabpaint::TTabFade Fade() { return {GlowTimer, GlowStep, GlowState, GlowPosition, SelectGlowPosition}; }
     void GlowFadeStep(plat::TObject* Sender);
     void FreeGlowTimer();
 

@@ -142,7 +142,8 @@ std::string TKvxTabBand::Version() const {
 // ---- Life ------------------------------------------------------------------------------------------------
 
 TKvxTabBand::TKvxTabBand(TComponent* AOwner)
-    : TCustomControl(AOwner), FOfficeHint(std::make_unique<TKvxHintInfo>()) {}
+    : TCustomControl(AOwner), TTabRow(static_cast<TControl&>(*this)),
+      FOfficeHint(std::make_unique<TKvxHintInfo>()) {}
 
 TKvxTabBand::~TKvxTabBand() = default;
 
@@ -517,15 +518,6 @@ TRect TKvxTabBand::GetTabRect(int Index) const {
     return r;
 }
 
-int TKvxTabBand::TabAtPos(int X, int Y) const {
-    for (int i = 0; i < TabCount(); ++i) {
-        const TRect r = GetTabRect(i);
-        if (r.Left != -1 && r.Contains(TPoint(X, Y)))
-            return i;
-    }
-    return -1;
-}
-
 // ---- Scrolling -------------------------------------------------------------------------------------------
 
 int TKvxTabBand::CalcScrollMax(bool& Fits) {
@@ -813,33 +805,14 @@ void TKvxTabBand::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     // The handlers may have taken tabs away.
     if (i >= TabCount())
         return;
-    if (i != FActiveIndex && TabFacts(i).Enabled) {
-        const int old = FActiveIndex;
-        SelectTab(i);
-        if (!Designing() && i < TabCount())
-            StartTabGlow(i, kGlowStep, 1);
-        TabClickSelected(old, i);
-    } else {
-        FDownTabIndex = i;
-        InvalidateTab(-1);
-    }
+    PressTab(i);
     if (i < TabCount())
         TabPressed(Button, i);
 }
 
 void TKvxTabBand::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (FDownTabIndex >= 0) {
-        FDownTabIndex = -1;
-        InvalidateTab(-1);
-    }
-}
-
-void TKvxTabBand::FadeOutHotTab() {
-    if (FHotTabIndex >= 0 && FHotTabIndex < TabCount())
-        StartTabGlow(FHotTabIndex, -kGlowStep, 0);
-    FHotTabIndex = -1;
-    InvalidateTab(-1);
+    ClearPress();
 }
 
 void TKvxTabBand::MouseMove(TShiftState Shift, int X, int Y) {
@@ -851,59 +824,12 @@ void TKvxTabBand::MouseMove(TShiftState Shift, int X, int Y) {
         return;
     }
     const int i = TabAtPos(X, Y);
-    auto clearDown = [this] {
-        if (FDownTabIndex >= 0) {
-            FDownTabIndex = -1;
-            InvalidateTab(-1);
-        }
-    };
-    if (i >= 0 && i != FHotTabIndex) {
-        clearDown();
-        if (FHotTabIndex >= 0)
-            FadeOutHotTab();
-        if (TabFacts(i).Enabled) {
-            FHotTabIndex = i;
-            StartTabGlow(i, kGlowStep, 0);
-            TabHovered(i);
-        }
-        if (i != FHintTabIndex) {
-            FHintTabIndex = i;
-            if (Application)
-                Application->CancelHint();
-        }
-    } else if (i < 0 && FHotTabIndex >= 0) {
-        clearDown();
-        FadeOutHotTab();
-    }
+    HoverTab(i);
     if (i < 0 && FHintTabIndex != -1) {
         FHintTabIndex = -1;
         if (Application)
             Application->CancelHint();
     }
-}
-
-bool TKvxTabBand::MouseOnTab(int Index) const {
-    return GetTabRect(Index).Contains(ScreenToClient(Mouse->CursorPos()));
-}
-
-bool TKvxTabBand::MouseStillOnTabs() const {
-    const TPoint p = ScreenToClient(Mouse->CursorPos());
-    TRect inner = GetTabsRect();
-    switch (FTabPosition) {
-    case tpTop:
-        inner.Bottom -= 4;
-        break;
-    case tpBottom:
-        inner.Top += 4;
-        break;
-    case tpLeft:
-        inner.Right -= 4;
-        break;
-    case tpRight:
-        inner.Left += 4;
-        break;
-    }
-    return inner.Contains(p);
 }
 
 void TKvxTabBand::WndProc(TMessage& Message) {
@@ -926,7 +852,7 @@ void TKvxTabBand::WndProc(TMessage& Message) {
     case CM_MOUSELEAVE:
         TCustomControl::WndProc(Message);
         FHintTabIndex = -1;
-        if (!Designing() && !MouseStillOnTabs())
+        if (!Designing() && !CursorOnTabs(GetTabsRect(), FTabPosition))
             MouseLeft();
         return;
     case CM_DESIGNHITTEST:

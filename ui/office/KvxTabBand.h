@@ -1,12 +1,14 @@
 // The control under the office tab set and the office pager: a band of office-style tabs along one edge,
 // laid out from a tab metrics record, scrolled when the tabs do not fit, with glow buttons for scrolling,
-// a tab list and closing, hover and press state, and the mouse and keys that drive them. What a tab is
-// (a collection item, a page), how it is measured, selected, painted and closed stays with each control.
+// a tab list and closing, hover and press state (through the tab row every tab family shares), and the
+// mouse and keys that drive them. What a tab is (a collection item, a page), how it is measured, selected,
+// painted and closed stays with each control.
 #pragma once
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/Canvas.h"
@@ -18,6 +20,7 @@
 #include "ui/drawing/KvxGDIP.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/drawing/KvxHintInfo.h"
+#include "ui/office/KvxTabRow.h"
 #include "ui/office/KvxTabStrip.h"
 
 namespace plat {
@@ -85,7 +88,7 @@ protected:
     bool FUseTabAppearance = false;
 };
 
-class TKvxTabBand : public plat::TCustomControl {
+class TKvxTabBand : public plat::TCustomControl, public TTabRow {
     PLAT_CLASS(TKvxTabBand)
 public:
     ~TKvxTabBand() override;
@@ -120,10 +123,6 @@ public:
     void StylerGone(plat::TComponent* Styler);
 
     // ---- State ----
-    int HotTabIndex() const { return FHotTabIndex; }
-    void SetHotTabIndex(int Value) { FHotTabIndex = Value; }
-    int DownTabIndex() const { return FDownTabIndex; }
-    int HintTabIndex() const { return FHintTabIndex; }
     bool IsTabVisible(int Index) const;
     int VisibleTabCount() const;
     bool ActiveTabShowsClose() const;
@@ -143,9 +142,7 @@ public:
     int GetLeftRoundingSpace() const;
     int GetRightRoundingSpace() const;
     bool HasPlainTabShape() const;
-    plat::TRect GetTabRect(int Index) const;
-    int TabAtPos(int X, int Y) const;
-    virtual void InvalidateTab(int Index) = 0;
+    plat::TRect GetTabRect(int Index) const override;
     void UpdateTabScroller();
     void UpdateTabButtons();
     void ScrollTabsBack();
@@ -156,49 +153,6 @@ public:
     TKvxGlowButton* ScrollPrevButton() const { return FScrollPrevButton; }
     TKvxGlowButton* ScrollNextButton() const { return FScrollNextButton; }
     virtual void CloseButtonClick(plat::TObject* Sender = nullptr) = 0;
-
-    // One step of a tab's fade, from its timer. Tab holds GlowTimer, GlowStep, GlowState and
-    // FreeGlowTimer(); Level and ClickLevel name its hover and selection levels. Band is the control the
-    // tab lies on (null once it left), Index its tab there and Repaint the tab to repaint (-1 the band).
-    template <class Tab>
-    static void StepGlow(Tab& T, int Tab::*Level, int Tab::*ClickLevel, TKvxTabBand* Band, int Index,
-                         int Repaint) {
-        int& level = T.*Level;
-        int& click = T.*ClickLevel;
-        if (T.GlowState == 0) {
-            level += T.GlowStep;
-            if (level > 100 && T.GlowStep > 0) {
-                // Fully lit: it stays so while the mouse is on it, else it fades out again.
-                if (Band && !Band->MouseOnTab(Index)) {
-                    level = 120;
-                    T.GlowStep = -kGlowStep;
-                    Band->SetHotTabIndex(-1);
-                    return;
-                }
-            } else if (level < 0 && T.GlowStep < 0) {
-                T.FreeGlowTimer();
-                T.GlowState = 2;
-                if (Band)
-                    Band->InvalidateTab(Repaint);
-            } else {
-                if (Band)
-                    Band->InvalidateTab(Repaint);
-                return;
-            }
-            click = 0;
-            level = level > 100 ? 120 : level < 0 ? -20 : level;
-        } else if (T.GlowState == 1) {
-            click += T.GlowStep;
-            if ((click > 100 && T.GlowStep > 0) || (click < 0 && T.GlowStep < 0)) {
-                T.FreeGlowTimer();
-                T.GlowState = 2;
-                click = 0;
-            } else if (Band) {
-                Band->InvalidateTab(Repaint);
-            }
-        }
-    }
-    bool MouseOnTab(int Index) const;
 
     // ---- Events ----
     plat::TNotifyEvent OnChange;
@@ -233,9 +187,6 @@ protected:
     // The tab's index after its list entry or its key was picked: scrolls it into view and selects it.
     void ShowAndSelectTab(int Index);
     bool CalcTabRect(int FromIndex, int ToIndex, plat::TRect& R, bool UseScroll) const;
-    // Whether the mouse, now outside the control, still lies on the tabs (on a glow button over them).
-    bool MouseStillOnTabs() const;
-    void FadeOutHotTab();
     // Fills the list menu with the visible tabs and pops it up under the list button, or hands the spot to
     // OnClick where one is set.
     void PopupTabList(plat::TPopupMenu* Menu, const TTabListClickEvent& OnClick);
@@ -259,23 +210,17 @@ protected:
     void SkipLeftMargin(plat::TRect& Content, int HorizontalExtra) const;
     void ReserveCloseRoom(plat::TRect& Content, bool Active, bool ShowsClose) const;
 
-    // A tab's fade: a 50 ms timer while it runs (owned by the tab, which frees it), its step and which
-    // glow runs (0 hover, 1 selection, 2 none).
+    // A tab's fade: a 50 ms timer while it runs (owned by the tab, which frees it), none while the control
+    // does not glow. Tab answers its TTabFade and steps it in GlowFadeStep.
     template <class Tab> void StartGlow(Tab* T, int Step, int State) {
-        if (!T->GlowTimer && GlowEnabled()) {
-            T->GlowTimer = new plat::TTimer(nullptr);
-            T->GlowTimer->SetInterval(kGlowInterval);
-            T->GlowTimer->SetOnTimer([T](plat::TObject* s) { T->GlowFadeStep(s); });
-            T->GlowTimer->SetEnabled(true);
-        }
-        T->GlowStep = Step;
-        T->GlowState = State;
+        plat::TNotifyEvent tick;
+        if (GlowEnabled())
+            tick = [T](plat::TObject* s) { T->GlowFadeStep(s); };
+        TTabRow::StartGlow(T->Fade(), Step, State, kGlowInterval, std::move(tick));
     }
     static constexpr int kGlowInterval = 50;
-    static constexpr int kGlowStep = 20;
 
     // ---- What each control tells the band ----
-    virtual int TabCount() const = 0;
     // What the band reads of one tab, in one call so each control maps its tab type once.
     struct TTabFacts {
         const std::string& Caption;
@@ -288,8 +233,7 @@ protected:
     virtual TTabFacts TabFacts(int Index) const = 0;
     // The tab's length along the band.
     virtual int TabExtent(int Index) const = 0;
-    virtual void SelectTab(int Index) = 0;
-    virtual void StartTabGlow(int Index, int Step, int State) = 0;
+    bool IsTabEnabled(int Index) const override { return TabFacts(Index).Enabled; }
     virtual bool GlowEnabled() const = 0;
     TGlowButtonAppearance* ButtonAppearance() const;
     virtual const std::string& ListButtonHint() const = 0;
@@ -304,11 +248,7 @@ protected:
     virtual void BandMoved() {}
     virtual void RepaintContent() {}
     virtual void TabsScrolled();
-    // After a click selected a tab, with the tab selected before.
-    virtual void TabClickSelected(int OldIndex, int Index) = 0;
     virtual void TabPressed(plat::TMouseButton Button, int Index) = 0;
-    // A tab the mouse came onto.
-    virtual void TabHovered(int Index) = 0;
     // After the control switched to another styler, before it is told of the change.
     virtual void StylerSwitched() {}
     // The mouse left the band.
@@ -335,10 +275,6 @@ protected:
     bool FShowNonSelectedTabs = false;
     plat::TTabPosition FTabPosition = plat::tpTop;
     TTabScroller FScroller;
-    int FActiveIndex = -1;
-    int FHotTabIndex = -1;
-    int FDownTabIndex = -1;
-    int FHintTabIndex = -1;
     int FTabOffset = 4;
     bool FScrollMode = false;
     bool FLoaded = false;

@@ -499,48 +499,7 @@ void TKvxPage::FreeGlowTimer() {
 }
 
 void TKvxPage::PageTabGlowTick(plat::TObject*) {
-    if (FGlowMode == kGlowHover) {
-        FHoverGlow += FGlowStep;
-        if (FHoverGlow > 100 && FGlowStep > 0) {
-            FHoverGlow = 120;
-            if (!FPager) {
-                FSelectionGlow = 0;
-                return;
-            }
-            TPoint cursor;
-            plat::GetCursorPos(cursor);
-            if (!FPager->TabRect(PageIndex()).Contains(FPager->ScreenToClient(cursor))) {
-                FGlowStep = -20;
-                FPager->SetHotTab(-1);
-            } else {
-                FSelectionGlow = 0;
-            }
-            return;
-        }
-        if (FHoverGlow < 0 && FGlowStep < 0) {
-            FreeGlowTimer();
-            FGlowMode = kGlowIdle;
-            if (FPager)
-                FPager->InvalidateTab(-1);
-            FSelectionGlow = 0;
-            FHoverGlow = -20;
-            return;
-        }
-        if (FPager)
-            FPager->InvalidateTab(-1);
-        return;
-    }
-    if (FGlowMode == kGlowSelection) {
-        FSelectionGlow += FGlowStep;
-        if ((FSelectionGlow > 100 && FGlowStep > 0) || (FSelectionGlow < 0 && FGlowStep < 0)) {
-            FreeGlowTimer();
-            FGlowMode = kGlowIdle;
-            FSelectionGlow = 0;
-            return;
-        }
-        if (FPager)
-            FPager->InvalidateTab(-1);
-    }
+    tabpaint::TTabRow::StepGlow(Fade(), FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
 }
 
 // ---- Key tips ----

@@ -13,6 +13,7 @@
 #include "platform/ui/Control.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/drawing/KvxHintInfo.h"
+#include "ui/office/KvxTabRow.h"
 #include "ui/toolbars/KvxToolBarRecords.h"
 
 namespace plat {
@@ -140,8 +141,8 @@ public:
     bool PageInTabGroup() const;
 
     // ---- Tab glow, run by the pager ----
-    // The pager makes the timer (interval FadeTimerInterval, OnTimer PageTabGlowTick) and hands it over:
-    // the page frees it when the fade ends, when another one is handed over, and when the page goes.
+    // The pager starts the fade on the page's Fade (a timer of FadeTimerInterval calling PageTabGlowTick);
+    // the page frees the timer when the fade ends, when another one is handed over, and when the page goes.
     plat::TTimer* GlowTimer() const { return FGlowTimer; }
     void SetGlowTimer(plat::TTimer* Value);
     void FreeGlowTimer();
@@ -154,10 +155,11 @@ public:
     void SetSelectionGlow(int Value) { FSelectionGlow = Value; }
     // 0 hover fade, 1 selection fade, 2 idle.
     static constexpr uint8_t kGlowHover = 0, kGlowSelection = 1, kGlowIdle = 2;
-    uint8_t GlowMode() const { return FGlowMode; }
+    uint8_t GlowMode() const { return static_cast<uint8_t>(FGlowMode); }
     void SetGlowMode(uint8_t Value) { FGlowMode = Value; }
     // One tick of the glow timer.
     void PageTabGlowTick(plat::TObject* Sender);
+    tabpaint::TTabFade Fade() { return {FGlowTimer, FGlowStep, FGlowMode, FHoverGlow, FSelectionGlow}; }
 
     // ---- Key tips ----
     void ShowPageShortCutHint();
@@ -243,7 +245,7 @@ private:
     int FGlowStep = 0;
     int FHoverGlow = 0;
     int FSelectionGlow = 0;
-    uint8_t FGlowMode = kGlowIdle;
+    int FGlowMode = kGlowIdle;
     std::string FTabHint;
     std::unique_ptr<TKvxHintInfo> FOfficeHint;
     bool FParentLock = false;

@@ -86,10 +86,7 @@ plat::TRect TKvxToolBarPager::ClippedTabRect(int Index) const {
 }
 
 int TKvxToolBarPager::TabAt(plat::TPoint P) const {
-    for (int i = 0; i < FPages.Count(); ++i)
-        if (TabRect(i).Contains(P))
-            return i;
-    return -1;
+    return TabAtPos(P.X, P.Y);
 }
 
 void TKvxToolBarPager::PlacePage(TKvxPage* Page) {
@@ -513,89 +510,57 @@ void TKvxToolBarPager::ScrollTabsTo(int Index) {
 
 // ---- Mouse on the tab row ---------------------------------------------------------------------------------
 
-void TKvxToolBarPager::StartGlow(TKvxPage* Page, int Step, int Mode) {
-    if (!Page->GlowTimer()) {
-        auto* timer = new plat::TTimer(nullptr);
-        timer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
-        Page->SetGlowTimer(timer);
-        // Setting the handler starts the (enabled) timer.
-        timer->SetOnTimer([Page](plat::TObject* Sender) { Page->PageTabGlowTick(Sender); });
-    }
-    Page->SetGlowStep(Step);
-    Page->SetGlowMode(static_cast<uint8_t>(Mode));
+bool TKvxToolBarPager::IsTabEnabled(int Index) const {
+    return FPages[Index]->TabEnabled();
+}
+
+void TKvxToolBarPager::StartTabGlow(int Index, int Step, int State) {
+    TKvxPage* page = FPages[Index];
+    StartGlow(page->Fade(), Step, State, FadeTimerInterval,
+              [page](plat::TObject* Sender) { page->PageTabGlowTick(Sender); });
+}
+
+void TKvxToolBarPager::TabHovered(int Index) {
+    FLastHotTab = Index;
+    Invalidate();
+}
+
+void TKvxToolBarPager::TabClickSelected(int, int) {
+    Invalidate();
+    FClickCount = -1;
 }
 
 void TKvxToolBarPager::MouseMove(plat::TShiftState Shift, int X, int Y) {
     TCustomControl::MouseMove(Shift, X, Y);
     if (Designing())
         return;
-    if (FHotTab >= FPages.Count())
-        FHotTab = -1;
+    if (FHotTabIndex >= FPages.Count())
+        FHotTabIndex = -1;
     const plat::TPoint p(X, Y);
     if (!TabRowRect().Contains(p))
         return;
     const int tab = TabAt(p);
-    if (tab >= 0 && tab != FHotTab) {
-        if (FPressedTab >= 0) {
-            FPressedTab = -1;
-            InvalidateTab(-1);
-        }
-        if (FHotTab >= 0) {
-            StartGlow(FPages[FHotTab], -20, 0);
-            FHotTab = -1;
-            InvalidateTab(-1);
-        }
-        if (FPages[tab]->TabEnabled()) {
-            FHotTab = FLastHotTab = tab;
-            StartGlow(FPages[tab], 20, 0);
-            Invalidate();
-        }
-        if (FHintTab != tab) {
-            FHintTab = tab;
-            CancelHint();
-        }
-    } else if (tab < 0) {
-        if (FHotTab >= 0) {
-            if (FPressedTab >= 0) {
-                FPressedTab = -1;
-                InvalidateTab(-1);
-            }
-            StartGlow(FPages[FHotTab], -20, 0);
-            FHotTab = -1;
-            InvalidateTab(-1);
-        }
-        FHintTab = -1;
+    HoverTab(tab);
+    if (tab < 0) {
+        FHintTabIndex = -1;
         CancelHint();
     }
 }
 
 void TKvxToolBarPager::MouseLeave() {
-    FHintTab = -1;
-    if (Designing())
+    FHintTabIndex = -1;
+    if (Designing() || CursorOnTabs(TabStripRect(), plat::tpTop))
         return;
-    plat::TRect inner = TabStripRect();
-    inner.Bottom -= 4;
-    if (inner.Contains(ScreenToClient(plat::Mouse->CursorPos())))
-        return;
-    if (FHotTab >= FPages.Count())
-        FHotTab = -1;
-    if (FHotTab < 0)
-        return;
-    if (FHotTab == FActiveIndex) {
-        FHotTab = -1;
-        Invalidate();
-        return;
-    }
-    StartGlow(FPages[FHotTab], -20, 0);
-    FHotTab = -1;
-    InvalidateTab(-1);
+    if (FHotTabIndex >= FPages.Count())
+        FHotTabIndex = -1;
+    LeaveTabs();
 }
 
 void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) {
     TCustomControl::MouseDown(Button, Shift, X, Y);
     if (CaptionMouseDown(Button, X, Y))
         return;
-    FPressedTab = -1;
+    FDownTabIndex = -1;
     if (FKeyTipMode)
         ExitKeyTips(true);
     const plat::TPoint p(X, Y);
@@ -606,16 +571,7 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
         return;
     if (OnTabClick)
         OnTabClick(this, tab);
-    if (tab != FActiveIndex && FPages[tab]->TabEnabled()) {
-        SetActiveIndex(tab);
-        if (!Designing())
-            StartGlow(FPages[tab], 20, 1);
-        Invalidate();
-        FClickCount = -1;
-    } else {
-        FPressedTab = tab;
-        InvalidateTab(-1);
-    }
+    PressTab(tab);
     if (!FExpanded) {
         if (!MinimizedPopupShowing())
             ShowMinimizedPopup();
@@ -626,10 +582,7 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
 
 void TKvxToolBarPager::MouseUp(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) {
     TCustomControl::MouseUp(Button, Shift, X, Y);
-    if (FPressedTab >= 0) {
-        FPressedTab = -1;
-        InvalidateTab(-1);
-    }
+    ClearPress();
     const plat::TPoint p(X, Y);
     if (TabRowRect().Contains(p)) {
         const int tab = TabAt(p);
@@ -809,7 +762,7 @@ void TKvxToolBarPager::DrawTab(int Index) {
         text = a->TextColorOf(State);
     };
     const bool active = Index == FActiveIndex;
-    const bool hot = Index == FHotTab;
+    const bool hot = Index == FHotTabIndex;
     if (!page->TabEnabled() && FShowNonSelectedTabs) {
         state(tfsDisabled);
     } else if (active && (FExpanded || MinimizedPopupShowing())) {
@@ -825,7 +778,7 @@ void TKvxToolBarPager::DrawTab(int Index) {
         } else if (hoverGlow) {
             face.BorderColor = BlendColor(a->BorderColorSelectedHot(), a->BorderColorSelected(), h);
         }
-        if (Index == FPressedTab && !Designing()) {
+        if (Index == FDownTabIndex && !Designing()) {
             face.BorderColor = a->BorderColorDown();
             highlight = a->HighLightColorDown();
         }

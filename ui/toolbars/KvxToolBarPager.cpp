@@ -24,7 +24,8 @@ PLAT_CLASS_INFO_CREATABLE(TKvxToolBarPager, plat::TCustomControl)
 
 using namespace toolbar;
 
-TKvxToolBarPager::TKvxToolBarPager(plat::TComponent* AOwner) : TCustomControl(AOwner) {
+TKvxToolBarPager::TKvxToolBarPager(plat::TComponent* AOwner)
+    : TCustomControl(AOwner), TTabRow(static_cast<plat::TControl&>(*this)) {
     SetControlStyle((ControlStyle() | plat::csAcceptsControls) & ~plat::csOpaque);
     SetAlign(plat::alTop);
     FInternalStyler = new TCustomKvxToolBarStyler(this);
@@ -287,7 +288,7 @@ void TKvxToolBarPager::RemovePage(TKvxPage* Page) {
     if (index < 0)
         return;
     // Indices that name tabs from the removed one on would now name their neighbours.
-    FHotTab = FPressedTab = FLastHotTab = FHintTab = -1;
+    FHotTabIndex = FDownTabIndex = FLastHotTab = FHintTabIndex = -1;
     if (index != FActiveIndex) {
         FPages.Delete(index);
         Page->SetPagerReference(nullptr);
@@ -540,18 +541,18 @@ void TKvxToolBarPager::HintShow(plat::TMessage& Message) {
         info->HintStr.clear();
         return;
     }
-    if (FHintTab < 0 || FHintTab >= FPages.Count())
+    if (FHintTabIndex < 0 || FHintTabIndex >= FPages.Count())
         return;
-    TKvxPage* page = FPages[FHintTab];
+    TKvxPage* page = FPages[FHintTabIndex];
     if (!page->TabHint().empty()) {
         info->HintStr = page->TabHint();
         return;
     }
     plat::TRect measured(0, 0, 0, 0);
-    plat::TFont* font = TabAppearanceOf(FHintTab)->Font();
+    plat::TFont* font = TabAppearanceOf(FHintTabIndex)->Font();
     DrawGdipWideCaption(*Canvas(), plat::taLeftJustify, plat::TRect(0, 0, 1000, 100), page->Caption(),
                         page->WideCaption(), *font, true, false, FAntiAlias, measured);
-    const plat::TRect tab = TabRect(FHintTab);
+    const plat::TRect tab = TabRect(FHintTabIndex);
     if (tab.Width() - FPlainLeftMargin - FPlainRightMargin < measured.Width())
         info->HintStr = page->Caption();
 }

@@ -1,8 +1,9 @@
 // The ribbon-style pager: a top-aligned control with a caption bar (title, quick access toolbar, caption
 // buttons, tab group labels), a row of tabs and below them the active page, which hosts toolbars. The
 // pager lays its tabs out, squeezes and scrolls them when the row is narrow, paints them in its styler's
-// colours with a hover and selection glow, and answers the mouse, the keyboard (key tips) and the form's
-// MDI state. Its pages (TKvxPage) live in their own unit; the pager only keeps them in tab order.
+// colours with a hover and selection glow, and answers the mouse (through the hover, press and fade
+// handling every tab row shares), the keyboard (key tips) and the form's MDI state. Its pages (TKvxPage) live
+// in their own unit; the pager only keeps them in tab order.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/WindowFilter.h"
 #include "ui/drawing/KvxGDIP.h"
+#include "ui/office/KvxTabRow.h"
 #include "ui/toolbars/KvxToolBarRecords.h"
 #include "ui/toolbars/KvxToolBarStylers.h"
 
@@ -56,6 +58,7 @@ using TTabGroupClickEvent = std::function<void(plat::TObject* Sender, int TabGro
 } // namespace toolbar
 
 class TKvxToolBarPager : public plat::TCustomControl,
+                         public tabpaint::TTabRow,
                          public toolbar::IToolBarStylerClient,
                          public toolbar::IToolBarStylerUser {
     PLAT_CLASS(TKvxToolBarPager)
@@ -141,19 +144,19 @@ public:
     TKvxPage* Pages(int Index) const { return FPages[Index]; }
     int ActiveIndex() const { return FActiveIndex; }
     void SetActiveIndex(int Index);
-    void SelectTab(int Index);
+    void SelectTab(int Index) override;
     void SelectNextTab(bool Forward);
     void SelectPreviousEnabledTab();
     void SelectNextEnabledTab();
     int GroupOfTab(int TabIndex) const;
     // Tabs are always on top.
     int TabPosition() const { return 1; }
-    int HotTab() const { return FHotTab; }
+    int HotTab() const { return FHotTabIndex; }
     // The page's glow clears it once the cursor has left the tab.
-    void SetHotTab(int Value) { FHotTab = Value; }
-    int PressedTab() const { return FPressedTab; }
+    void SetHotTab(int Value) { FHotTabIndex = Value; }
+    int PressedTab() const { return FDownTabIndex; }
     int LastHotTab() const { return FLastHotTab; }
-    int HintTab() const { return FHintTab; }
+    int HintTab() const { return FHintTabIndex; }
     bool IsLoaded() const { return FLoaded; }
 
     // ---- Tab geometry, layout and scrolling ----
@@ -162,6 +165,7 @@ public:
     plat::TRect TabStripRect() const;
     plat::TRect PageRect() const;
     plat::TRect TabRect(int Index) const;
+    plat::TRect GetTabRect(int Index) const override { return TabRect(Index); }
     plat::TRect ClippedTabRect(int Index) const;
     int TabAt(plat::TPoint P) const;
     void PlacePage(TKvxPage* Page);
@@ -188,7 +192,7 @@ public:
     const toolbar::TKTBTabScroller& TabScroller() const { return *FTabScroller; }
     TKvxPageScrollButton* LeftScrollButton() const { return FLeftScrollButton; }
     TKvxPageScrollButton* RightScrollButton() const { return FRightScrollButton; }
-    void InvalidateTab(int Index);
+    void InvalidateTab(int Index) override;
     // A pixel of Source, which paints the pager (its canvas or the off-screen picture of its paint), read
     // only inside the pager's bounds; false leaves Color alone.
     bool ReadCanvasPixel(plat::TCanvas& Source, int X, int Y, plat::TColor& Color) const;
@@ -269,6 +273,12 @@ protected:
     void MouseMove(plat::TShiftState Shift, int X, int Y) override;
     void MouseUp(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     void KeyUp(uint16_t& Key, plat::TShiftState Shift) override;
+    // ---- The tab row's side of the hover, press and fade handling ----
+    int TabCount() const override { return FPages.Count(); }
+    bool IsTabEnabled(int Index) const override;
+    void StartTabGlow(int Index, int Step, int State) override;
+    void TabHovered(int Index) override;
+    void TabClickSelected(int OldIndex, int Index) override;
 
 private:
     void TearDown();
@@ -285,7 +295,6 @@ private:
     void ShiftTabsAfter(int From, int Delta);
     void FitTooWide(int Available);
     void FitTooNarrow(int Available, int Shrunk);
-    void StartGlow(TKvxPage* Page, int Step, int Mode);
     void UpdateTabScrollButtons();
     void CancelHint();
     void HintShow(plat::TMessage& Message);
@@ -336,11 +345,7 @@ private:
     std::unique_ptr<toolbar::TKTBTabSettings> FTabSettings;
     std::unique_ptr<TKvxPageCaption> FCaption;
     std::unique_ptr<toolbar::TKTBTabScroller> FTabScroller;
-    int FActiveIndex = -1;
-    int FHotTab = -1;
-    int FPressedTab = -1;
     int FLastHotTab = -1;
-    int FHintTab = -1;
     plat::TCustomImageList* FImages = nullptr;
     plat::TCustomImageList* FDisabledImages = nullptr;
     bool FShowTabHint = false;

@@ -203,6 +203,43 @@ TEST_F(PagerTabsTest, HoverMakesAnEnabledTabHotAndStartsItsGlow) {
     EXPECT_EQ(Page(1)->GlowTimer(), nullptr) << "the fade ends and its timer goes";
 }
 
+// Every fade ends and takes its timer along: once the mouse has gone, nothing of the tab row keeps ticking,
+// whether the tab was left for the page below, for another control, or pressed on the way.
+TEST_F(PagerTabsTest, OnceTheMouseHasGoneNoTabTimerRuns) {
+    Build({"One", "Two", "Three"});
+    const auto idle = TTestDriver::RunningTimers();
+    auto allIdle = [&] {
+        for (int i = 0; i < Pager->PageCount(); ++i)
+            if (Page(i)->GlowTimer() || Page(i)->GlowMode() != TKvxPage::kGlowIdle)
+                return false;
+        return TTestDriver::RunningTimers() == idle;
+    };
+    const TPoint onPage = At(300, 100), belowPager = TTestDriver::ScreenPoint(Form, TPoint(300, 220));
+    struct TCase {
+        const char* Name;
+        bool Press;
+        TPoint Away;
+    };
+    for (const TCase& c : {TCase{"onto the page", false, onPage}, TCase{"off the pager", false, belowPager},
+                           TCase{"pressed, then off the pager", true, belowPager}}) {
+        SCOPED_TRACE(c.Name);
+        Driver.MoveTo(TabCenter(1));
+        Driver.Advance(300);
+        Driver.Pump();
+        ASSERT_NE(Page(1)->GlowTimer(), nullptr) << "a lit tab watches the mouse";
+        if (c.Press) {
+            Driver.Click(TabCenter(2));
+            Driver.Advance(300);
+            Driver.Pump();
+        }
+        Driver.MoveTo(c.Away);
+        Driver.Advance(1000);
+        Driver.Pump();
+        EXPECT_EQ(Pager->HotTab(), -1);
+        EXPECT_TRUE(allIdle()) << "a tab's fade timer keeps running";
+    }
+}
+
 TEST_F(PagerTabsTest, PressingTabs) {
     Build({"One", "Two", "Three"});
     Page(2)->SetTabEnabled(false);
