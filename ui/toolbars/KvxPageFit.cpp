@@ -355,27 +355,20 @@ void TKvxPage::ResetPageScroll() {
 
 namespace {
 
-// Shows the scroll button at one end of the page, made on first need.
+// Shows the scroll button at one end of the page.
 void ShowPageScrollButton(TKvxPage* Page, TKvxPageScrollButton*& Button, bool Right) {
-    if (!Button) {
-        Button = new TKvxPageScrollButton(Page);
-        Button->SetParent(Page);
-        Button->SetWidth(kScrollButtonWidth);
-        Button->SetAlign(Right ? plat::alRight : plat::alLeft);
-        Button->SetCornerShape(Right ? TKvxPageScrollButton::csRightCorners
-                                     : TKvxPageScrollButton::csLeftCorners);
-        Button->SetArrow(Right ? TKvxPageScrollButton::arRight : TKvxPageScrollButton::arLeft);
-        Button->OnClick = [Page, Right](plat::TObject*) {
+    TCustomKvxToolBarStyler* styler = Page->PageStyler();
+    TKvxPageScrollButton::ShowAtEnd(
+        Page, Button, Right,
+        [Page, Right] {
             if (Right)
                 Page->ScrollPageRight();
             else
                 Page->ScrollPageLeft();
-        };
-    }
-    if (TCustomKvxToolBarStyler* styler = Page->PageStyler())
-        Button->Appearance()->Assign(styler->CompactGlowButtonAppearance());
-    Button->SetVisible(true);
-    Button->BringToFront();
+        },
+        styler ? styler->CompactGlowButtonAppearance() : nullptr);
+    Button->SetWidth(kScrollButtonWidth);
+    Button->SetAlign(Right ? plat::alRight : plat::alLeft);
 }
 
 } // namespace

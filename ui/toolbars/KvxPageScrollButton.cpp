@@ -74,6 +74,21 @@ TKvxPageScrollButton::TKvxPageScrollButton(plat::TComponent* AOwner)
 
 TKvxPageScrollButton::~TKvxPageScrollButton() = default;
 
+void TKvxPageScrollButton::ShowAtEnd(plat::TWinControl* Parent, TKvxPageScrollButton*& Button, bool Right,
+                                     std::function<void()> Click, TGlowButtonAppearance* Appearance) {
+    if (!Button) {
+        Button = new TKvxPageScrollButton(Parent);
+        Button->SetParent(Parent);
+        Button->SetCornerShape(Right ? csRightCorners : csLeftCorners);
+        Button->SetArrow(Right ? arRight : arLeft);
+        Button->OnClick = [Click = std::move(Click)](plat::TObject*) { Click(); };
+    }
+    if (Appearance)
+        Button->Appearance()->Assign(Appearance);
+    Button->Show();
+    Button->BringToFront();
+}
+
 bool TKvxPageScrollButton::Designing() const {
     return (ComponentState() & plat::csDesigning) != 0;
 }

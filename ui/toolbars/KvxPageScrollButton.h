@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "platform/ui/Control.h"
@@ -35,6 +36,11 @@ public:
 
     explicit TKvxPageScrollButton(plat::TComponent* AOwner);
     ~TKvxPageScrollButton() override;
+
+    // Shows the scroll button at one end of a row of Parent, made on first need with that end's corners
+    // and arrow, in the given colours and above its siblings. The caller places it.
+    static void ShowAtEnd(plat::TWinControl* Parent, TKvxPageScrollButton*& Button, bool Right,
+                          std::function<void()> Click, TGlowButtonAppearance* Appearance);
 
     TGlowButtonAppearance* Appearance() const { return FAppearance.get(); }
     uint8_t CornerShape() const { return FCornerShape; }

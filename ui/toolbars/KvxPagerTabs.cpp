@@ -408,29 +408,20 @@ void TKvxToolBarPager::UpdateTabScroll() {
 
 void TKvxToolBarPager::UpdateTabScrollButtons() {
     const plat::TRect strip = TabStripRect();
-    auto place = [&](TKvxPageScrollButton*& Button, bool Needed, uint8_t Corners, uint8_t Arrow, int Steps) {
+    auto place = [&](TKvxPageScrollButton*& Button, bool Needed, bool Right) {
         if (!Needed) {
             if (Button)
                 Button->Hide();
             return;
         }
-        if (!Button) {
-            Button = new TKvxPageScrollButton(this);
-            Button->SetParent(this);
-            Button->SetCornerShape(Corners);
-            Button->SetArrow(Arrow);
-            Button->OnClick = [this, Steps](plat::TObject*) { ScrollTabsBy(Steps); };
-        }
+        TKvxPageScrollButton::ShowAtEnd(
+            this, Button, Right, [this, Right] { ScrollTabsBy(Right ? 1 : -1); },
+            FCurrentStyler->GlowButtonAppearance());
         const int width = 12;
-        Button->SetBounds(Steps < 0 ? strip.Left : strip.Right - width, strip.Top, width, strip.Height() - 5);
-        Button->Appearance()->Assign(FCurrentStyler->GlowButtonAppearance());
-        Button->Show();
-        Button->BringToFront();
+        Button->SetBounds(Right ? strip.Right - width : strip.Left, strip.Top, width, strip.Height() - 5);
     };
-    place(FLeftScrollButton, FTabScroller->CanGoBack(), TKvxPageScrollButton::csLeftCorners,
-          TKvxPageScrollButton::arLeft, -1);
-    place(FRightScrollButton, FTabScroller->CanGoForward(), TKvxPageScrollButton::csRightCorners,
-          TKvxPageScrollButton::arRight, 1);
+    place(FLeftScrollButton, FTabScroller->CanGoBack(), false);
+    place(FRightScrollButton, FTabScroller->CanGoForward(), true);
 }
 
 int TKvxToolBarPager::ScrollTabsBy(int Steps) {
