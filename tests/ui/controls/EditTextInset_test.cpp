@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -20,34 +21,46 @@ using namespace plat;
 
 namespace {
 
-// The top-left corner of the ink that differs between two pictures (or of the dark ink on white).
-TPoint InkCorner(int Width, int Height, const std::function<bool(int, int)>& Ink) {
-    TPoint corner(Width, Height);
+// The box around the ink that differs between two pictures (or around the dark ink on white): its
+// left, top, right and bottom pixel. Left and Top stay at Width and Height, Right at -1 without ink.
+TRect InkBox(int Width, int Height, const std::function<bool(int, int)>& Ink) {
+    TRect box(Width, Height, -1, -1);
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)
             if (Ink(x, y)) {
-                corner.X = std::min(corner.X, x);
-                corner.Y = std::min(corner.Y, y);
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x);
+                box.Bottom = std::max(box.Bottom, y);
             }
-    return corner;
+    return box;
 }
+
+// A form holding a spin edit and the component set's edit, shown; the form owns them.
+struct TEditPair {
+    TForm* Form = NewForm<TForm>(Application);
+    ui::TKvxSpinEdit* Spin = new ui::TKvxSpinEdit(Form);
+    ui::TKvxEdit* Edit = new ui::TKvxEdit(Form);
+
+    explicit TEditPair(TTestDriver& Driver) {
+        Form->SetBounds(100, 100, 300, 200);
+        Spin->SetParent(Form);
+        Spin->SetBounds(20, 20, 121, 21);
+        Edit->SetParent(Form);
+        Edit->SetBounds(20, 80, 121, 21);
+        Form->Show();
+        Driver.Pump();
+    }
+    ~TEditPair() { Form->Free(); }
+    std::array<TCustomEdit*, 2> Both() const { return {Spin, Edit}; }
+};
 
 // Both edits place their text through a formatting rectangle at the client's corner; the text must
 // still keep off the border: two pixels at the left, one at the top, beyond the glyph's own bearing.
 TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
     TTestDriver driver;
-    TForm* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 300, 200);
-    auto* spin = new ui::TKvxSpinEdit(form);
-    spin->SetParent(form);
-    spin->SetBounds(20, 20, 121, 21);
-    auto* edit = new ui::TKvxEdit(form);
-    edit->SetParent(form);
-    edit->SetBounds(20, 80, 121, 21);
-    form->Show();
-    driver.Pump();
-
-    for (TCustomEdit* control : {static_cast<TCustomEdit*>(spin), static_cast<TCustomEdit*>(edit)}) {
+    TEditPair pair(driver);
+    for (TCustomEdit* control : pair.Both()) {
         SCOPED_TRACE(control->ClassName());
         // Where the font puts its ink when the text is drawn at a point.
         TBitmap alone(40, 40, pf24bit);
@@ -56,15 +69,16 @@ TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
         alone.Canvas()->Font()->Assign(control->Font());
         alone.Canvas()->TextOut(0, 0, "8");
         const TPoint bearing =
-            InkCorner(40, 40, [&](int x, int y) { return alone.Canvas()->Pixels(x, y) != clWhite; });
+            InkBox(40, 40, [&](int x, int y) { return alone.Canvas()->Pixels(x, y) != clWhite; }).TopLeft();
 
         control->SetTextProp("");
         auto empty = driver.Render(control);
         control->SetTextProp("8");
         auto shown = driver.Render(control);
-        const TPoint ink = InkCorner(shown->Width(), shown->Height(), [&](int x, int y) {
-            return TTestDriver::PixelOf(*shown, x, y) != TTestDriver::PixelOf(*empty, x, y);
-        });
+        const TPoint ink =
+            InkBox(shown->Width(), shown->Height(), [&](int x, int y) {
+                return TTestDriver::PixelOf(*shown, x, y) != TTestDriver::PixelOf(*empty, x, y);
+            }).TopLeft();
         // The picture holds the whole window; the client area starts inside the border.
         const TPoint client = control->ClientOrigin();
         const TPoint window = control->Parent()->ClientToScreen(TPoint(control->Left(), control->Top()));
@@ -73,7 +87,7 @@ TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
         EXPECT_GE(origin.X, 2) << "left of the text";
         EXPECT_GE(origin.Y, 1) << "above the text";
         // The spin edit centres its line in the field (below); the edit keeps it near the top.
-        if (control == edit) {
+        if (control == pair.Edit) {
             EXPECT_LE(origin.Y, 3);
         }
     }
@@ -82,32 +96,21 @@ TEST(EditTextPlace, TextKeepsOffTheSunkenBorder) {
 // Right-aligned text keeps off the right border as left-aligned text keeps off the left one.
 TEST(EditTextPlace, RightAlignedTextKeepsOffTheRightBorder) {
     TTestDriver driver;
-    TForm* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 300, 200);
-    auto* spin = new ui::TKvxSpinEdit(form);
-    spin->SetParent(form);
-    spin->SetBounds(20, 20, 121, 21);
-    spin->SetEditAlign(ui::spin::eaRight);
-    auto* edit = new ui::TKvxEdit(form);
-    edit->SetParent(form);
-    edit->SetBounds(20, 80, 121, 21);
-    edit->SetEditAlign(ui::eaRight);
-    form->Show();
+    TEditPair pair(driver);
+    pair.Spin->SetEditAlign(ui::spin::eaRight);
+    pair.Edit->SetEditAlign(ui::eaRight);
     driver.Pump();
-    for (TCustomEdit* control : {static_cast<TCustomEdit*>(spin), static_cast<TCustomEdit*>(edit)}) {
+    for (TCustomEdit* control : pair.Both()) {
         SCOPED_TRACE(control->ClassName());
         control->SetTextProp("");
         auto empty = driver.Render(control);
         control->SetTextProp("8");
         auto shown = driver.Render(control);
-        int right = -1;
-        for (int y = 0; y < shown->Height(); ++y)
-            for (int x = 0; x < shown->Width(); ++x)
-                if (TTestDriver::PixelOf(*shown, x, y) != TTestDriver::PixelOf(*empty, x, y))
-                    right = std::max(right, x);
+        const int right = InkBox(shown->Width(), shown->Height(), [&](int x, int y) {
+                              return TTestDriver::PixelOf(*shown, x, y) != TTestDriver::PixelOf(*empty, x, y);
+                          }).Right;
         ASSERT_GE(right, 0) << "the text shows";
-        // Where the client area ends in the picture of the whole window (the spin edit's buttons lie
-        // inside its client area, beside the text).
+        // Where the text area ends in the picture of the whole window.
         const TPoint client = control->ClientOrigin();
         const TPoint window = control->Parent()->ClientToScreen(TPoint(control->Left(), control->Top()));
         TRect format;
@@ -115,11 +118,10 @@ TEST(EditTextPlace, RightAlignedTextKeepsOffTheRightBorder) {
         const int origin = client.X - window.X;
         EXPECT_LE(right, origin + format.Right - 1) << "the last letter is whole";
         // Two blank columns before the border, as at the left (the spin edit's buttons stand there).
-        if (control == edit) {
+        if (control == pair.Edit) {
             EXPECT_LE(right, origin + control->ClientWidth() - 3) << "right of the text";
         }
     }
-    form->Free();
 }
 
 // The spin edit's one line stands in the middle of its field, whatever the field's height.
