@@ -360,7 +360,6 @@ protected:
     void TabClickSelected(int OldIndex, int Index) override;
     void TabPressed(plat::TMouseButton Button, int Index) override;
     void TabHovered(int) override { Invalidate(); }
-    void MouseLeft() override { LeaveTabs(); }
 
 private:
     friend class TKvxOfficePage;

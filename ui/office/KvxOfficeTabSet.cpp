@@ -837,19 +837,6 @@ void TKvxCustomOfficeTabSet::TabListButtonClick(TObject*) {
     PopupTabList(FListMenu, OnTabListClick);
 }
 
-void TKvxCustomOfficeTabSet::MouseLeft() {
-    // The active tab has no hover glow to fade; it only stops being hot.
-    const int h = FHotTabIndex;
-    if (h != FActiveIndex) {
-        if (h == -1)
-            return;
-        if (h >= 0 && h < FTabs->Count())
-            StartTabGlow(h, -kGlowStep, 0);
-    }
-    FHotTabIndex = -1;
-    InvalidateTab(h);
-}
-
 void TKvxCustomOfficeTabSet::WndProc(TMessage& Message) {
     switch (Message.Msg) {
     case CM_HINTSHOW: {

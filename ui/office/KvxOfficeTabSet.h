@@ -296,7 +296,6 @@ protected:
     void TabPressed(plat::TMouseButton Button, int Index) override;
     void TabHovered(int Index) override { InvalidateTab(Index); }
     void BandLeft() override;
-    void MouseLeft() override;
     bool DesignHitNeedsButton() const override { return true; }
 
     void SetMDIMode(bool Value) { FMDIMode = Value; }

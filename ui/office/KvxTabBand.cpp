@@ -823,13 +823,7 @@ void TKvxTabBand::MouseMove(TShiftState Shift, int X, int Y) {
         BandLeft();
         return;
     }
-    const int i = TabAtPos(X, Y);
-    HoverTab(i);
-    if (i < 0 && FHintTabIndex != -1) {
-        FHintTabIndex = -1;
-        if (Application)
-            Application->CancelHint();
-    }
+    HoverTab(TabAtPos(X, Y));
 }
 
 void TKvxTabBand::WndProc(TMessage& Message) {
@@ -853,7 +847,7 @@ void TKvxTabBand::WndProc(TMessage& Message) {
         TCustomControl::WndProc(Message);
         FHintTabIndex = -1;
         if (!Designing() && !CursorOnTabs(GetTabsRect(), FTabPosition))
-            MouseLeft();
+            LeaveTabs();
         return;
     case CM_DESIGNHITTEST:
         if (Designing()) {

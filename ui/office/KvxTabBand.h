@@ -253,8 +253,6 @@ protected:
     virtual void StylerSwitched() {}
     // The mouse left the band.
     virtual void BandLeft() {}
-    // The mouse left the control, and not onto a glow button over the tabs.
-    virtual void MouseLeft() = 0;
     // Whether the designer's click on a tab needs the left button held.
     virtual bool DesignHitNeedsButton() const { return false; }
 

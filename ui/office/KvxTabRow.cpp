@@ -137,17 +137,26 @@ void TTabRow::HoverTab(int Index) {
             FHintTabIndex = Index;
             CancelHint();
         }
-    } else if (Index < 0 && FHotTabIndex >= 0) {
-        ClearPress();
-        FadeOutHotTab();
+    } else if (Index < 0) {
+        if (FHotTabIndex >= 0) {
+            ClearPress();
+            FadeOutHotTab();
+        }
+        if (FHintTabIndex != -1) {
+            FHintTabIndex = -1;
+            CancelHint();
+        }
     }
 }
 
 void TTabRow::LeaveTabs() {
-    if (FHotTabIndex >= 0 && FHotTabIndex == FActiveIndex) {
+    if (FHotTabIndex < 0)
+        return;
+    // The active tab has no hover glow to fade; it only stops being hot.
+    if (FHotTabIndex == FActiveIndex) {
         FHotTabIndex = -1;
         FRowControl.Invalidate();
-    } else if (FHotTabIndex >= 0 && FHotTabIndex < TabCount()) {
+    } else {
         FadeOutHotTab();
     }
 }

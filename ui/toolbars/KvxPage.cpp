@@ -499,7 +499,7 @@ void TKvxPage::FreeGlowTimer() {
 }
 
 void TKvxPage::PageTabGlowTick(plat::TObject*) {
-    tabpaint::TTabRow::StepGlow(Fade(), FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
+    tabpaint::TTabRow::StepGlow(Fade(), FPager, PageIndex(), -1);
 }
 
 // ---- Key tips ----

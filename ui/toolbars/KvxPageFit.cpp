@@ -355,20 +355,22 @@ void TKvxPage::ResetPageScroll() {
 
 namespace {
 
-// Shows the scroll button at one end of the page.
+// Shows the scroll button at one end of the page, made on first need.
 void ShowPageScrollButton(TKvxPage* Page, TKvxPageScrollButton*& Button, bool Right) {
-    TCustomKvxToolBarStyler* styler = Page->PageStyler();
-    TKvxPageScrollButton::ShowAtEnd(
-        Page, Button, Right,
-        [Page, Right] {
+    if (!Button) {
+        Button = TKvxPageScrollButton::ForEnd(Page, Right, [Page, Right] {
             if (Right)
                 Page->ScrollPageRight();
             else
                 Page->ScrollPageLeft();
-        },
-        styler ? styler->CompactGlowButtonAppearance() : nullptr);
-    Button->SetWidth(kScrollButtonWidth);
-    Button->SetAlign(Right ? plat::alRight : plat::alLeft);
+        });
+        Button->SetWidth(kScrollButtonWidth);
+        Button->SetAlign(Right ? plat::alRight : plat::alLeft);
+    }
+    if (TCustomKvxToolBarStyler* styler = Page->PageStyler())
+        Button->Appearance()->Assign(styler->CompactGlowButtonAppearance());
+    Button->SetVisible(true);
+    Button->BringToFront();
 }
 
 } // namespace

@@ -74,19 +74,14 @@ TKvxPageScrollButton::TKvxPageScrollButton(plat::TComponent* AOwner)
 
 TKvxPageScrollButton::~TKvxPageScrollButton() = default;
 
-void TKvxPageScrollButton::ShowAtEnd(plat::TWinControl* Parent, TKvxPageScrollButton*& Button, bool Right,
-                                     std::function<void()> Click, TGlowButtonAppearance* Appearance) {
-    if (!Button) {
-        Button = new TKvxPageScrollButton(Parent);
-        Button->SetParent(Parent);
-        Button->SetCornerShape(Right ? csRightCorners : csLeftCorners);
-        Button->SetArrow(Right ? arRight : arLeft);
-        Button->OnClick = [Click = std::move(Click)](plat::TObject*) { Click(); };
-    }
-    if (Appearance)
-        Button->Appearance()->Assign(Appearance);
-    Button->Show();
-    Button->BringToFront();
+TKvxPageScrollButton* TKvxPageScrollButton::ForEnd(plat::TWinControl* Parent, bool Right,
+                                                   std::function<void()> Click) {
+    auto* button = new TKvxPageScrollButton(Parent);
+    button->SetParent(Parent);
+    button->SetCornerShape(Right ? csRightCorners : csLeftCorners);
+    button->SetArrow(Right ? arRight : arLeft);
+    button->OnClick = [Click = std::move(Click)](plat::TObject*) { Click(); };
+    return button;
 }
 
 bool TKvxPageScrollButton::Designing() const {

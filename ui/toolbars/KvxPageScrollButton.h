@@ -37,10 +37,8 @@ public:
     explicit TKvxPageScrollButton(plat::TComponent* AOwner);
     ~TKvxPageScrollButton() override;
 
-    // Shows the scroll button at one end of a row of Parent, made on first need with that end's corners
-    // and arrow, in the given colours and above its siblings. The caller places it.
-    static void ShowAtEnd(plat::TWinControl* Parent, TKvxPageScrollButton*& Button, bool Right,
-                          std::function<void()> Click, TGlowButtonAppearance* Appearance);
+    // A scroll button for one end of a row of Parent, with that end's corners and arrow, calling Click.
+    static TKvxPageScrollButton* ForEnd(plat::TWinControl* Parent, bool Right, std::function<void()> Click);
 
     TGlowButtonAppearance* Appearance() const { return FAppearance.get(); }
     uint8_t CornerShape() const { return FCornerShape; }

@@ -414,11 +414,14 @@ void TKvxToolBarPager::UpdateTabScrollButtons() {
                 Button->Hide();
             return;
         }
-        TKvxPageScrollButton::ShowAtEnd(
-            this, Button, Right, [this, Right] { ScrollTabsBy(Right ? 1 : -1); },
-            FCurrentStyler->GlowButtonAppearance());
+        if (!Button)
+            Button =
+                TKvxPageScrollButton::ForEnd(this, Right, [this, Right] { ScrollTabsBy(Right ? 1 : -1); });
         const int width = 12;
         Button->SetBounds(Right ? strip.Right - width : strip.Left, strip.Top, width, strip.Height() - 5);
+        Button->Appearance()->Assign(FCurrentStyler->GlowButtonAppearance());
+        Button->Show();
+        Button->BringToFront();
     };
     place(FLeftScrollButton, FTabScroller->CanGoBack(), false);
     place(FRightScrollButton, FTabScroller->CanGoForward(), true);
@@ -530,20 +533,13 @@ void TKvxToolBarPager::MouseMove(plat::TShiftState Shift, int X, int Y) {
     const plat::TPoint p(X, Y);
     if (!TabRowRect().Contains(p))
         return;
-    const int tab = TabAt(p);
-    HoverTab(tab);
-    if (tab < 0) {
-        FHintTabIndex = -1;
-        CancelHint();
-    }
+    HoverTab(TabAt(p));
 }
 
 void TKvxToolBarPager::MouseLeave() {
     FHintTabIndex = -1;
     if (Designing() || CursorOnTabs(TabStripRect(), plat::tpTop))
         return;
-    if (FHotTabIndex >= FPages.Count())
-        FHotTabIndex = -1;
     LeaveTabs();
 }
 

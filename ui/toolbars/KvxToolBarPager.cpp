@@ -528,11 +528,6 @@ void TKvxToolBarPager::KeyUp(uint16_t& Key, plat::TShiftState Shift) {
     FAltAtKeyUp = plat::GetKeyState(plat::VK_MENU) < 0;
 }
 
-void TKvxToolBarPager::CancelHint() {
-    if (plat::Application)
-        plat::Application->CancelHint();
-}
-
 void TKvxToolBarPager::HintShow(plat::TMessage& Message) {
     auto* info = reinterpret_cast<plat::THintInfo*>(Message.LParam);
     if (!info)

@@ -296,7 +296,6 @@ private:
     void FitTooWide(int Available);
     void FitTooNarrow(int Available, int Shrunk);
     void UpdateTabScrollButtons();
-    void CancelHint();
     void HintShow(plat::TMessage& Message);
     void MouseLeave();
     // ---- Painting ----
