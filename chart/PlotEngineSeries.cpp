@@ -770,6 +770,10 @@ bool HasLabels(TChartSeries* Series) {
     return Series->Labels().AnyLabel(Series->Count());
 }
 
+bool SameSeriesFamily(const plat::TObject* A, const plat::TObject* B) {
+    return A->InheritsFrom(B->ClassType()) || B->InheritsFrom(A->ClassType());
+}
+
 int SeriesDataFlags(TChartSeries* Series) {
     int flags = 0;
     if (HasCustomXValues(Series))

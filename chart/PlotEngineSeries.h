@@ -914,6 +914,9 @@ bool HasLabels(TChartSeries* Series);
 // Bit 0 custom X values, bit 1 custom colours, bit 2 labels, bit 3 custom mark positions.
 int SeriesDataFlags(TChartSeries* Series);
 
+// Whether one series' class derives from the other's: such series stack and share bar layouts.
+bool SameSeriesFamily(const plat::TObject* A, const plat::TObject* B);
+
 // Draws the gallery picture of the class of a series or tool at (X, Y); nothing when there is none.
 void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, int X, int Y);
 

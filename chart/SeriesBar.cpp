@@ -44,11 +44,6 @@ struct TSeriesBarRegistrar {
     }
 } seriesBarRegistrar;
 
-// One class is an instance of the other's.
-bool SameClassFamily(const plat::TObject* A, const plat::TObject* B) {
-    return A->InheritsFrom(B->ClassType()) || B->InheritsFrom(A->ClassType());
-}
-
 } // namespace
 
 // --- TBarSeriesGradient -----------------------------------------------------------------------------
@@ -177,7 +172,7 @@ void TCustomBarSeries::SetMultiBar(TMultiBar Value) {
     if (TCustomAxisPanel* chart = ParentChart()) {
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             TChartSeries* s = chart->SeriesAt(i);
-            if (!SameClassFamily(s, this))
+            if (!SameSeriesFamily(s, this))
                 continue;
             auto* bar = static_cast<TCustomBarSeries*>(s);
             bar->FMultiBar = Value;
@@ -196,7 +191,7 @@ void TCustomBarSeries::SetSideMargins(bool Value) {
     if (TCustomAxisPanel* chart = ParentChart()) {
         for (int i = 0; i < chart->SeriesCount(); ++i) {
             TChartSeries* s = chart->SeriesAt(i);
-            if (!SameClassFamily(s, this))
+            if (!SameSeriesFamily(s, this))
                 continue;
             auto* bar = static_cast<TCustomBarSeries*>(s);
             bar->FMultiBar = FMultiBar;
@@ -214,7 +209,7 @@ void TCustomBarSeries::SetParentChart(TCustomAxisPanel* Value) {
         return;
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         TChartSeries* s = chart->SeriesAt(i);
-        if (!SameClassFamily(s, this))
+        if (!SameSeriesFamily(s, this))
             continue;
         auto* first = static_cast<TCustomBarSeries*>(s);
         FMultiBar = first->FMultiBar;
@@ -254,7 +249,7 @@ void TCustomBarSeries::PrepareForDraw() {
         TChartSeries* s = chart->SeriesAt(i);
         if (s == this)
             before = false;
-        if (!s->Active() || !SameClassFamily(s, this))
+        if (!s->Active() || !SameSeriesFamily(s, this))
             continue;
         const int n = s->Count();
         if (FMaxBarPoints == -1 || FMaxBarPoints < n)
@@ -323,7 +318,7 @@ void TCustomBarSeries::AddStackBelow(int First, int Last, bool All, double* Sums
         TChartSeries* s = chart->SeriesAt(k);
         if (!All && s == this)
             break;
-        if (!s->Active() || !SameClassFamily(s, this) ||
+        if (!s->Active() || !SameSeriesFamily(s, this) ||
             static_cast<TCustomBarSeries*>(s)->FStackGroup != FStackGroup)
             continue;
         const std::vector<double>& values = s->MandatoryList()->Value();
@@ -481,7 +476,7 @@ void TCustomBarSeries::CalcZOrder() {
             TChartSeries* s = chart->SeriesAt(i);
             if (s == this)
                 break;
-            if (s->Active() && SameClassFamily(s, this)) {
+            if (s->Active() && SameSeriesFamily(s, this)) {
                 FZOrderSlot = s->GetZOrder();
                 return;
             }
@@ -930,7 +925,7 @@ void TCustomBarSeries::AddSampleValues(int NumValues, bool OnlyMandatory) {
     if (TCustomAxisPanel* chart = ParentChart())
         for (int i = 0; i < chart->SeriesCount() && !ownPositions; ++i) {
             TChartSeries* s = chart->SeriesAt(i);
-            if (s != this && SameClassFamily(s, this) && s->Count() > 0)
+            if (s != this && SameSeriesFamily(s, this) && s->Count() > 0)
                 ownPositions = HasCustomXValues(s);
         }
     TChartSeries::AddSampleValues(NumValues, ownPositions ? OnlyMandatory : true);

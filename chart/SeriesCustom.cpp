@@ -15,15 +15,6 @@ namespace chart {
 PLAT_CLASS_INFO(TCustomLineSeries, TChartSeries)
 PLAT_CLASS_INFO(TCustomSeries, TCustomLineSeries)
 
-namespace {
-
-// One class is an instance of the other's.
-bool SameSeriesFamily(const plat::TObject* A, const plat::TObject* B) {
-    return A->InheritsFrom(B->ClassType()) || B->InheritsFrom(A->ClassType());
-}
-
-} // namespace
-
 TCustomSeries::TCustomSeries(plat::TComponent* AOwner) : TCustomLineSeries(AOwner) {
     FPointer = std::make_unique<TSeriesPointer>(this);
     FAreaLinesPen = CreateChartPen();

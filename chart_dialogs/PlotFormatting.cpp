@@ -167,7 +167,7 @@ std::string TFormatEditor::NumberFormat() const {
         result += plat::FormatSettings().CurrencyString;
     const int fixed = UpDown2->Position();
     if (fixed == 0)
-        result += CBThousands->Checked() ? "#,###" : "#";
+        result += CBThousands->Checked() ? "#" + thousands + "###" : "#";
     else if (!CBThousands->Checked())
         result += std::string(fixed, '0');
     else if (fixed <= 3)

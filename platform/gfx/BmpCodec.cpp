@@ -12,7 +12,7 @@ namespace {
 
 enum : uint32_t { BI_RGB = 0, BI_RLE8 = 1, BI_RLE4 = 2, BI_BITFIELDS = 3, BI_ALPHABITFIELDS = 6 };
 
-[[noreturn]] void Invalid(const char* why) {
+[[noreturn]] void InvalidBmp(const char* why) {
     throw EInvalidGraphic(std::string("Bitmap image is not valid: ") + why);
 }
 
@@ -21,7 +21,7 @@ public:
     TBmpReader(const uint8_t* data, size_t size) : FData(data), FSize(size) {}
     void Need(size_t offset, size_t count) const {
         if (offset > FSize || count > FSize - offset)
-            Invalid("the file is truncated");
+            InvalidBmp("the file is truncated");
     }
     uint8_t U8(size_t o) const {
         Need(o, 1);
@@ -92,7 +92,7 @@ void DecodeRle(const TBmpReader& in, size_t pos, TDib& dib, bool rle4) {
     int x = 0, y = 0; // y counts rows from the bottom of the picture
     auto put = [&](int index) {
         if (x >= dib.Width || y >= dib.Height)
-            Invalid("compressed data runs outside the picture");
+            InvalidBmp("compressed data runs outside the picture");
         uint8_t* row = dib.Row(dib.Height - 1 - y);
         if (rle4) {
             uint8_t& b = row[x / 2];
@@ -120,7 +120,7 @@ void DecodeRle(const TBmpReader& in, size_t pos, TDib& dib, bool rle4) {
             y += in.U8(pos + 1);
             pos += 2;
             if (y > dib.Height || (y == dib.Height && x > 0))
-                Invalid("compressed data runs outside the picture");
+                InvalidBmp("compressed data runs outside the picture");
         } else { // absolute run
             int n = value;
             size_t bytes = rle4 ? (n + 1) / 2 : n;
@@ -139,12 +139,12 @@ void DecodeRle(const TBmpReader& in, size_t pos, TDib& dib, bool rle4) {
 TDib ReadBmp(const uint8_t* data, size_t size) {
     TBmpReader in(data, size);
     if (size < 18 || data[0] != 'B' || data[1] != 'M')
-        Invalid("not a BMP file");
+        InvalidBmp("not a BMP file");
     uint32_t offBits = in.U32(10);
     uint32_t headerSize = in.U32(14);
     if (headerSize != 12 && headerSize != 16 && headerSize != 40 && headerSize != 52 && headerSize != 56 &&
         headerSize != 64 && headerSize != 108 && headerSize != 124)
-        Invalid("unknown header");
+        InvalidBmp("unknown header");
     in.Need(14, headerSize);
     int64_t width, height;
     int bitCount;
@@ -155,12 +155,12 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
         height = in.U16(20);
         bitCount = in.U16(24);
         if (in.U16(22) != 1)
-            Invalid("bad plane count");
+            InvalidBmp("bad plane count");
     } else {
         width = in.S32(18);
         height = in.S32(22);
         if (in.U16(26) != 1)
-            Invalid("bad plane count");
+            InvalidBmp("bad plane count");
         bitCount = in.U16(28);
         compression = headerSize >= 20 ? in.U32(30) : BI_RGB;
         colorsUsed = headerSize >= 36 ? in.U32(46) : 0;
@@ -168,21 +168,21 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
     bool topDown = height < 0;
     height = topDown ? -height : height;
     if (width <= 0 || height <= 0)
-        Invalid("bad dimensions");
+        InvalidBmp("bad dimensions");
     if (std::string why = OversizedPicture(width, height); !why.empty())
-        Invalid(why.c_str());
+        InvalidBmp(why.c_str());
     if (width > (1 << 20) || height > (1 << 20))
-        Invalid("the picture is too large");
+        InvalidBmp("the picture is too large");
     if (bitCount != 1 && bitCount != 4 && bitCount != 8 && bitCount != 16 && bitCount != 24 && bitCount != 32)
-        Invalid("unsupported colour depth");
+        InvalidBmp("unsupported colour depth");
     bool rle = compression == BI_RLE8 || compression == BI_RLE4;
     if ((compression == BI_RLE8 && bitCount != 8) || (compression == BI_RLE4 && bitCount != 4) ||
         ((compression == BI_BITFIELDS || compression == BI_ALPHABITFIELDS) && bitCount != 16 &&
          bitCount != 32) ||
         (compression != BI_RGB && !rle && compression != BI_BITFIELDS && compression != BI_ALPHABITFIELDS))
-        Invalid("unsupported compression");
+        InvalidBmp("unsupported compression");
     if (rle && topDown)
-        Invalid("compressed pictures cannot be top-down");
+        InvalidBmp("compressed pictures cannot be top-down");
 
     size_t pos = 14 + headerSize;
     uint32_t rMask = 0, gMask = 0, bMask = 0, aMask = 0;
@@ -196,7 +196,7 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
         if (headerSize < 52)
             pos += compression == BI_ALPHABITFIELDS ? 16 : 12;
         if (!rMask || !gMask || !bMask)
-            Invalid("empty colour masks");
+            InvalidBmp("empty colour masks");
     } else if (bitCount == 16) {
         rMask = 0x7C00, gMask = 0x03E0, bMask = 0x001F;
     } else if (bitCount == 32) {
@@ -208,7 +208,7 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
         uint32_t maxColors = 1u << bitCount;
         uint32_t n = colorsUsed ? colorsUsed : maxColors;
         if (n > maxColors)
-            Invalid("too many palette entries");
+            InvalidBmp("too many palette entries");
         size_t entry = core ? 3 : 4;
         in.Need(pos, n * entry);
         for (uint32_t i = 0; i < n; ++i) {
@@ -218,7 +218,7 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
         pos += n * entry;
     }
     if (offBits < 14 + headerSize || offBits > size)
-        Invalid("the pixel data offset is wrong");
+        InvalidBmp("the pixel data offset is wrong");
 
     TPixelFormat format;
     bool generic = false; // pixels through masks into 32 bits
@@ -258,7 +258,7 @@ TDib ReadBmp(const uint8_t* data, size_t size) {
     // pixels for two bytes; lines ended early and jumps leave pixels unfilled, which is allowed up to
     // twice what runs could fill.
     if (rle && width * height > int64_t(size - offBits) * 255)
-        Invalid("the picture is larger than its compressed data can fill");
+        InvalidBmp("the picture is larger than its compressed data can fill");
     TDib dib(static_cast<int>(width), static_cast<int>(height), format);
     if (bitCount <= 8) {
         // Indices beyond a short palette show as black rather than reading past it.

@@ -13,7 +13,7 @@ namespace {
 constexpr size_t HeaderSize = 6;
 constexpr size_t DirEntrySize = 16;
 
-[[noreturn]] void Invalid(const std::string& why) {
+[[noreturn]] void InvalidCursor(const std::string& why) {
     throw EInvalidGraphic("Cursor image is not valid: " + why);
 }
 
@@ -33,10 +33,10 @@ struct TCursorEntry {
 
 std::vector<TCursorEntry> ReadEntries(const uint8_t* data, size_t size) {
     if (!IsCurSignature(data, size))
-        Invalid("not a cursor file");
+        InvalidCursor("not a cursor file");
     const size_t count = U16(data + 4);
     if (HeaderSize + DirEntrySize * count > size)
-        Invalid("the file is truncated");
+        InvalidCursor("the file is truncated");
     std::vector<uint8_t> asIcon(data, data + size);
     Set16(asIcon.data() + 2, 1);
     std::vector<TIconEntry> icons;
@@ -46,10 +46,10 @@ std::vector<TCursorEntry> ReadEntries(const uint8_t* data, size_t size) {
         // The icon reader names icons; the user loaded a cursor.
         const std::string& message = e.Message();
         size_t colon = message.find(": ");
-        Invalid(colon == std::string::npos ? message : message.substr(colon + 2));
+        InvalidCursor(colon == std::string::npos ? message : message.substr(colon + 2));
     }
     if (icons.size() != count)
-        Invalid("the picture count does not match the directory");
+        InvalidCursor("the picture count does not match the directory");
     std::vector<TCursorEntry> entries;
     entries.reserve(count);
     for (size_t i = 0; i < count; ++i) {
@@ -57,7 +57,7 @@ std::vector<TCursorEntry> ReadEntries(const uint8_t* data, size_t size) {
         TPoint hot(U16(dir + 4), U16(dir + 6));
         const TPixelImage& image = icons[i].Image;
         if (hot.X >= image.Width || hot.Y >= image.Height)
-            Invalid("the hot spot lies outside the picture");
+            InvalidCursor("the hot spot lies outside the picture");
         entries.push_back({std::move(icons[i]), hot});
     }
     return entries;

@@ -14,15 +14,6 @@ namespace plat {
 
 namespace {
 
-
-TRect Normalized(TRect r) {
-    if (r.Right < r.Left)
-        std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top)
-        std::swap(r.Top, r.Bottom);
-    return r;
-}
-
 constexpr int kMaxDeviceCoord = 1000000000;
 
 int RoundInt(double v) {
@@ -327,12 +318,12 @@ int TDeviceContext::ExtSelectClipRgn(const TRegion* region, int mode) {
 }
 
 int TDeviceContext::IntersectClipRect(int left, int top, int right, int bottom) {
-    TRegion r(Normalized(LPtoDP(TRect(left, top, right, bottom))));
+    TRegion r(LPtoDP(TRect(left, top, right, bottom)).Normalized());
     return ExtSelectClipRgn(&r, RGN_AND);
 }
 
 int TDeviceContext::ExcludeClipRect(int left, int top, int right, int bottom) {
-    TRegion r(Normalized(LPtoDP(TRect(left, top, right, bottom))));
+    TRegion r(LPtoDP(TRect(left, top, right, bottom)).Normalized());
     return ExtSelectClipRgn(&r, RGN_DIFF);
 }
 
@@ -354,7 +345,7 @@ int TDeviceContext::GetClipBox(TRect& box) const {
         dev = TRect();
     TPoint pts[2] = {dev.TopLeft(), dev.BottomRight()};
     DPtoLP(pts, 2);
-    box = Normalized(TRect(pts[0], pts[1]));
+    box = TRect(pts[0], pts[1]).Normalized();
     return kind;
 }
 
@@ -373,7 +364,7 @@ bool TDeviceContext::PtVisible(int x, int y) const {
 }
 
 bool TDeviceContext::RectVisible(const TRect& r) const {
-    TRect d = Normalized(LPtoDP(r));
+    TRect d = LPtoDP(r).Normalized();
     TRect tmp;
     if (!IntersectRect(tmp, d, VisibleBox()))
         return false;
@@ -494,7 +485,7 @@ void TDeviceContext::FillParts(uint32_t pixel) {
 }
 
 void TDeviceContext::FillSolidRect(const TRect& r, TColor color) {
-    TRect d = Normalized(LPtoDP(r));
+    TRect d = LPtoDP(r).Normalized();
     auto brush = CreateSolidBrush(color);
     TRect box;
     if (!IntersectRect(box, d, VisibleBox()))
@@ -1059,7 +1050,7 @@ struct TBoxLine {
 };
 
 TBoxLine BoxLine(const TRect& device, int penWidth, int penKind) {
-    const TRect d = Normalized(device);
+    const TRect d = device.Normalized();
     const double inset = penKind == PS_INSIDEFRAME && penWidth > 1 ? (penWidth - 1) / 2.0 : 0;
     return {d.Left + inset, d.Top + inset, d.Right - 1 - inset, d.Bottom - 1 - inset};
 }
@@ -1106,7 +1097,7 @@ bool TDeviceContext::PlainRectangle(const TRect& device) {
     // Any dash pattern, or a pen wider than a pixel, needs the pixel walk or the coverage mask.
     if (stroke && ((pen.Kind() != PS_SOLID && pen.Kind() != PS_INSIDEFRAME) || DevicePenWidth() != 1))
         return false;
-    const TRect d = Normalized(device);
+    const TRect d = device.Normalized();
     if (d.IsEmpty())
         return true;
     // The fill leaves the last column and row to the pen, as the shape painter's does; the pen's ring
@@ -1304,7 +1295,7 @@ bool TDeviceContext::FrameRect(const TRect& r, const HBRUSH& brush) {
     if (d.IsEmpty() || !FSurface || !brush)
         return false;
     if (!FSurface->PixelMemory()) {
-        TRect n = Normalized(d);
+        TRect n = d.Normalized();
         std::vector<TRect> sides = {TRect(n.Left, n.Top, n.Right, n.Top + 1)};
         if (n.Height() > 1)
             sides.push_back(TRect(n.Left, n.Bottom - 1, n.Right, n.Bottom));
@@ -1409,7 +1400,7 @@ uint32_t ApplyRop3(uint8_t code, uint32_t p, uint32_t s, uint32_t d) {
 bool TDeviceContext::PatBlt(int x, int y, int width, int height, uint32_t rop) {
     if (!FSurface)
         return false;
-    TRect d = Normalized(LPtoDP(TRect(x, y, x + width, y + height)));
+    TRect d = LPtoDP(TRect(x, y, x + width, y + height)).Normalized();
     uint32_t* pixels = FSurface->PixelMemory();
     TRect box;
     if (!IntersectRect(box, d, VisibleBox()))

@@ -7,8 +7,8 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#include <vector>
 #include <numbers>
+#include <vector>
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/PixelLine.h"
@@ -18,14 +18,6 @@ namespace plat {
 namespace {
 // Fonts up to this character height keep each glyph's coverage for the next text drawn.
 constexpr double kMaxKeptGlyphEm = 512;
-
-TRect NormalizedTextRect(TRect r) {
-    if (r.Right < r.Left)
-        std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top)
-        std::swap(r.Top, r.Bottom);
-    return r;
-}
 
 // The text colour laid over n pixels by their coverage (0..255): per channel colour * c + pixel * (255 - c),
 // each product rounded to a byte, as the renderer that draws rotated text rounds it, so upright and rotated
@@ -301,7 +293,7 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
         if (clipped) {
             TRegion narrowed;
             narrowed.Combine(FState.Clip ? *FState.Clip : TRegion(DeviceBounds()),
-                             TRegion(NormalizedTextRect(clipRect)), RGN_AND);
+                             TRegion(clipRect.Normalized()), RGN_AND);
             FState.Clip = std::move(narrowed);
         }
         if (FSurface->PixelMemory()) {
@@ -339,10 +331,10 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
             // larger than any label are drawn by the renderer: their coverage would cost megabytes each.
             TRect box = VisibleBox();
             if (clipped)
-                IntersectRect(box, box, NormalizedTextRect(clipRect));
+                IntersectRect(box, box, clipRect.Normalized());
             LayUprightGlyphs(*font, glyphs, static_cast<int>(bx), static_cast<int>(by), box);
         } else {
-            TRect devClip = NormalizedTextRect(clipRect);
+            TRect devClip = clipRect.Normalized();
             // The surface learns of the advance box and of the glyphs' ink before they are drawn.
             const TRect advance = ShapeBounds(quad(0, width, -tm.tmAscent, tm.tmDescent));
             cairo_t* cr = CreateCairo(clipped ? &devClip : nullptr, &advance);

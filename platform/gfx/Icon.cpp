@@ -17,7 +17,7 @@ PLAT_CLASS_INFO(TIcon, TGraphic)
 
 namespace {
 
-[[noreturn]] void Invalid(const std::string& why) {
+[[noreturn]] void InvalidIcon(const std::string& why) {
     throw EInvalidGraphic("Icon image is not valid: " + why);
 }
 
@@ -42,24 +42,24 @@ void Set32(uint8_t* p, uint32_t v) {
 
 TIconEntry ReadBmpEntry(const uint8_t* data, size_t size) {
     if (size < 40)
-        Invalid("the file is truncated");
+        InvalidIcon("the file is truncated");
     uint32_t headerSize = U32(data);
     if (headerSize < 40 || headerSize > size)
-        Invalid("unknown header");
+        InvalidIcon("unknown header");
     int32_t width = static_cast<int32_t>(U32(data + 4));
     int32_t height = static_cast<int32_t>(U32(data + 8));
     int bitCount = U16(data + 14);
     uint32_t compression = U32(data + 16);
     uint32_t colorsUsed = U32(data + 32);
     if (width <= 0 || height <= 0 || height % 2 != 0)
-        Invalid("bad dimensions");
+        InvalidIcon("bad dimensions");
     if (compression != 0)
-        Invalid("unsupported compression");
+        InvalidIcon("unsupported compression");
     int32_t imageHeight = height / 2;
     if (width > (1 << 16) || imageHeight > (1 << 16))
-        Invalid("the picture is too large");
+        InvalidIcon("the picture is too large");
     if (bitCount <= 8 && colorsUsed > (1u << bitCount))
-        Invalid("too many palette entries");
+        InvalidIcon("too many palette entries");
     uint64_t paletteBytes = bitCount <= 8 ? uint64_t(colorsUsed ? colorsUsed : 1u << bitCount) * 4 : 0;
     uint64_t colorOffset = headerSize + paletteBytes;
     uint64_t colorBytes = uint64_t((int64_t(width) * bitCount + 31) / 32 * 4) * imageHeight;
@@ -67,7 +67,7 @@ TIconEntry ReadBmpEntry(const uint8_t* data, size_t size) {
     uint64_t maskOffset = colorOffset + colorBytes;
     bool hasMask = maskOffset <= size && maskRow * imageHeight <= size - maskOffset;
     if (colorOffset > size)
-        Invalid("the file is truncated");
+        InvalidIcon("the file is truncated");
 
     // The colour part as a BMP file of the picture's own height; the reader checks it against the buffer.
     std::vector<uint8_t> file;
@@ -81,7 +81,7 @@ TIconEntry ReadBmpEntry(const uint8_t* data, size_t size) {
     Set32(file.data() + 14 + 8, static_cast<uint32_t>(imageHeight));
     TDib dib = ReadBmp(file.data(), file.size());
     if (!hasMask && bitCount != 32)
-        Invalid("the transparency mask is missing");
+        InvalidIcon("the transparency mask is missing");
 
     TIconEntry entry;
     entry.BitCount = bitCount;
@@ -144,10 +144,10 @@ bool IsIcoSignature(const uint8_t* data, size_t size) {
 
 std::vector<TIconEntry> ReadIco(const uint8_t* data, size_t size) {
     if (!IsIcoSignature(data, size))
-        Invalid("not an icon file");
+        InvalidIcon("not an icon file");
     size_t count = U16(data + 4);
     if (6 + 16 * count > size)
-        Invalid("the file is truncated");
+        InvalidIcon("the file is truncated");
     std::vector<TIconEntry> entries;
     // Each entry keeps its bytes, so entries naming the same bytes over and over would make a file
     // cost its size times the count; they may not claim more bytes than the file holds. Pictures are
@@ -158,10 +158,10 @@ std::vector<TIconEntry> ReadIco(const uint8_t* data, size_t size) {
         const uint8_t* dir = data + 6 + 16 * i;
         uint32_t bytes = U32(dir + 8), offset = U32(dir + 12);
         if (offset > size || bytes > size - offset)
-            Invalid("the file is truncated");
+            InvalidIcon("the file is truncated");
         claimed += bytes;
         if (claimed > size)
-            Invalid("the pictures claim more bytes than the file holds");
+            InvalidIcon("the pictures claim more bytes than the file holds");
         const uint8_t* entryData = data + offset;
         if (IsPngSignature(entryData, bytes)) {
             TIconEntry entry;
@@ -176,14 +176,14 @@ std::vector<TIconEntry> ReadIco(const uint8_t* data, size_t size) {
                 // The BMP reader speaks of bitmaps; this is an icon.
                 std::string message = e.Message();
                 size_t colon = message.find(": ");
-                Invalid(colon == std::string::npos ? message : message.substr(colon + 2));
+                InvalidIcon(colon == std::string::npos ? message : message.substr(colon + 2));
             }
         }
         pixels += int64_t(entries.back().Image.Width) * entries.back().Image.Height;
         // All the entries together are held at once, so together they must fit what one picture may be.
         if (pixels > kMaxPicturePixels)
-            Invalid("the pictures are too large together (" + std::to_string(pixels) + " pixels, at most " +
-                    std::to_string(kMaxPicturePixels) + ")");
+            InvalidIcon("the pictures are too large together (" + std::to_string(pixels) +
+                        " pixels, at most " + std::to_string(kMaxPicturePixels) + ")");
     }
     return entries;
 }

@@ -26,14 +26,6 @@ TRect PointsBox(const std::vector<TPoint>& points) {
     return box;
 }
 
-TRect Normalized(TRect r) {
-    if (r.Right < r.Left)
-        std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top)
-        std::swap(r.Top, r.Bottom);
-    return r;
-}
-
 } // namespace
 
 TRect RecordBounds(const TMetaRecord& r) {
@@ -51,7 +43,7 @@ TRect RecordBounds(const TMetaRecord& r) {
     case TMetaOp::Text:
         box = PointsBox(r.Points);
         if (r.Op == TMetaOp::Text && r.HasRect)
-            UnionRect(box, box, Normalized(r.Rect));
+            UnionRect(box, box, r.Rect.Normalized());
         break;
     case TMetaOp::Rectangle:
     case TMetaOp::PatBlt:
@@ -64,7 +56,7 @@ TRect RecordBounds(const TMetaRecord& r) {
     case TMetaOp::StretchImage:
     case TMetaOp::TransparentImage:
     case TMetaOp::AlphaImage:
-        box = Normalized(r.Rect);
+        box = r.Rect.Normalized();
         break;
     case TMetaOp::GradientFill:
         for (const TTriVertex& v : r.Vertices) {

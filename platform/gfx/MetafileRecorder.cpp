@@ -11,14 +11,6 @@ namespace plat {
 
 namespace {
 
-TRect NormalizedRecordRect(TRect r) {
-    if (r.Right < r.Left)
-        std::swap(r.Left, r.Right);
-    if (r.Bottom < r.Top)
-        std::swap(r.Top, r.Bottom);
-    return r;
-}
-
 bool SamePen(const TGdiPen& a, const TGdiPen& b) {
     return a.Style == b.Style && a.Width == b.Width && a.Color == b.Color && a.UserDashes == b.UserDashes;
 }
@@ -477,7 +469,7 @@ bool TMetafileRecorder::FillRect(const TRect& r, const HBRUSH& brush) {
 }
 
 void TMetafileRecorder::FillSolidRect(const TRect& r, TColor color) {
-    DeviceFill(NormalizedRecordRect(LPtoDP(r)), CreateSolidBrush(color), PATCOPY);
+    DeviceFill(LPtoDP(r).Normalized(), CreateSolidBrush(color), PATCOPY);
 }
 
 bool TMetafileRecorder::FrameRect(const TRect& r, const HBRUSH& brush) {
@@ -515,7 +507,7 @@ bool TMetafileRecorder::FillRgn(const TRegion& region, const HBRUSH& brush) {
 }
 
 bool TMetafileRecorder::PatBlt(int x, int y, int width, int height, uint32_t rop) {
-    DeviceFill(NormalizedRecordRect(LPtoDP(TRect(x, y, x + width, y + height))), CurrentBrush(), rop);
+    DeviceFill(LPtoDP(TRect(x, y, x + width, y + height)).Normalized(), CurrentBrush(), rop);
     return true;
 }
 

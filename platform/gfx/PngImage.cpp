@@ -126,7 +126,7 @@ bool WriteRows(TPngJob& job, png_bytep* rows, png_uint_32 width, png_uint_32 hei
     return true;
 }
 
-[[noreturn]] void Invalid(const std::string& why) {
+[[noreturn]] void InvalidPng(const std::string& why) {
     throw EInvalidGraphic("PNG image is not valid: " + why);
 }
 
@@ -139,7 +139,7 @@ bool IsPngSignature(const uint8_t* data, size_t size) {
 
 TPixelImage ReadPng(const uint8_t* data, size_t size) {
     if (!IsPngSignature(data, size))
-        Invalid("not a PNG file");
+        InvalidPng("not a PNG file");
     TPngJob job;
     job.Data = data;
     job.Size = size;
@@ -153,13 +153,13 @@ TPixelImage ReadPng(const uint8_t* data, size_t size) {
     if (!job.Png || !job.Info)
         throw EOutOfResources("Out of system resources");
     if (!ReadHeader(job))
-        Invalid(job.Message);
+        InvalidPng(job.Message);
     TPixelImage image(static_cast<int>(job.Width), static_cast<int>(job.Height));
     std::vector<png_bytep> rows(job.Height);
     for (png_uint_32 y = 0; y < job.Height; ++y)
         rows[y] = reinterpret_cast<png_bytep>(image.Row(static_cast<int>(y)));
     if (!ReadRows(job, rows.data()))
-        Invalid(job.Message);
+        InvalidPng(job.Message);
     return image;
 }
 

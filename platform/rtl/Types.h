@@ -37,6 +37,11 @@ struct TRect {
     constexpr TPoint TopLeft() const { return {Left, Top}; }
     constexpr TPoint BottomRight() const { return {Right, Bottom}; }
     constexpr TPoint CenterPoint() const { return {(Left + Right) / 2, (Top + Bottom) / 2}; }
+    // The same rectangle with its sides in order: Left <= Right and Top <= Bottom.
+    constexpr TRect Normalized() const {
+        return {Left < Right ? Left : Right, Top < Bottom ? Top : Bottom, Left < Right ? Right : Left,
+                Top < Bottom ? Bottom : Top};
+    }
     constexpr bool operator==(const TRect&) const = default;
 };
 
