@@ -468,13 +468,8 @@ void TChartEditForm::CreateToolsPage() {
     EmbedForm(page, TabTools, FTheChart);
     page->OnAddTool = [this](TPlotCustomTool* Tool) { AddToolNode(Tool); };
     page->OnDeleteTool = [this](TPlotCustomTool* Tool) { RemoveToolNode(Tool); };
-    if (StartTool != nullptr) {
-        const int row = page->LBTools->Items()->IndexOfObject(StartTool);
-        if (row != -1) {
-            page->LBTools->SetItemIndex(row);
-            page->LBToolsClick(page->LBTools);
-        }
-    }
+    if (StartTool != nullptr)
+        page->SelectTool(StartTool);
     StartTool = nullptr;
 }
 
@@ -1168,8 +1163,7 @@ void TChartEditForm::TreeChange(TObject*, TTreeNode* Node) {
         if (TFormPlotTools* page = ToolsPage()) {
             if (page->LBTools->Items()->Count() == 0)
                 page->FormShow(page);
-            page->LBTools->SetItemIndex(page->LBTools->Items()->IndexOfObject(tool));
-            page->LBToolsClick(page->LBTools);
+            page->SelectTool(tool);
             ShowInTreePanel(page->PanelToolEditor);
         }
     } else if (auto* axis = dynamic_cast<TChartAxis*>(object)) {

@@ -86,6 +86,14 @@ int TFormPlotTools::RowOfTool(const TPlotCustomTool* Tool) const {
     return LBTools->Items()->IndexOfObject(Tool);
 }
 
+void TFormPlotTools::SelectTool(const TPlotCustomTool* Tool) {
+    const int row = RowOfTool(Tool);
+    if (row == -1)
+        return;
+    LBTools->SetItemIndex(row);
+    LBToolsClick(LBTools);
+}
+
 void TFormPlotTools::RefreshToolsPage() {
     TCustomAxisPanel* chart = EditedChart();
     if (!chart)

@@ -62,6 +62,8 @@ public:
 
     // Refills the list when the chart's tools changed elsewhere, and shows the selected tool again.
     void RefreshToolsPage();
+    // Selects the row of Tool and shows its editor; nothing when the list does not hold it.
+    void SelectTool(const TPlotCustomTool* Tool);
 
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
