@@ -1290,8 +1290,9 @@ void THorizBarSeries::DrawMark(int ValueIndex, const std::string& Text, TSeriesM
         Position->ArrowTo.Y += down;
         Position->ArrowFrom.X += goesLeft ? -distance : distance;
         Position->ArrowFrom.Y += down;
-        // The margins make room for the marks but not for their callouts: a mark at the chart's side is
-        // pulled in, so that it never lies over an axis and its labels.
+        // The value margins leave one mark's room beyond the bars' ends; a mark that still reaches past
+        // the chart's side (a wider text, a bar ending near the axis) is pulled in, so that it never lies
+        // over an axis and its labels.
         if (TCustomAxisPanel* chart = ParentChart()) {
             const TRect inside = chart->ChartRect();
             int shift = 0;
