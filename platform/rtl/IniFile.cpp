@@ -372,7 +372,7 @@ void TCustomIniFile::WriteBool(const std::string& section, const std::string& id
 double TCustomIniFile::ReadFloat(const std::string& section, const std::string& ident, double defaultValue) {
     const std::string text = Trim(ReadString(section, ident, std::string()));
     double value = 0;
-    if (text.empty() || !TryStrToFloat(text, value))
+    if (text.empty() || !TextToFloatEitherSeparator(text, value, FormatSettings()))
         return defaultValue;
     return value;
 }

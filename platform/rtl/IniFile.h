@@ -109,7 +109,8 @@ public:
     // Read as an integer: 0 is false, any other integer true, anything else the default. Written as 1 or 0.
     virtual bool ReadBool(const std::string& section, const std::string& ident, bool defaultValue);
     virtual void WriteBool(const std::string& section, const std::string& ident, bool value);
-    // With the current locale's decimal separator; an empty or non-numeric value gives the default.
+    // Written with the current locale's decimal separator; read with either separator, since a settings
+    // file may have been written under another locale. An empty or non-numeric value gives the default.
     virtual double ReadFloat(const std::string& section, const std::string& ident, double defaultValue);
     virtual void WriteFloat(const std::string& section, const std::string& ident, double value);
 

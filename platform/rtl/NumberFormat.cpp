@@ -772,10 +772,12 @@ std::string Format(std::string_view fmt, const std::vector<TVarRec>& args) {
 
 namespace {
 
-// Reads the number grammar of TextToFloat into a double or a long double. Answers the position where
-// reading stopped (the text's end on success) and whether the text up to there was a number.
+// Reads the number grammar of TextToFloat into a double or a long double, with any one of `separators`
+// as the decimal separator. Answers the position where reading stopped (the text's end on success) and
+// whether the text up to there was a number.
 template <class TFloat>
-bool ParseFloat(std::string_view s, char separator, bool trailingBlanks, TFloat& value, size_t& stop) {
+bool ParseFloat(std::string_view s, std::string_view separators, bool trailingBlanks, TFloat& value,
+                size_t& stop) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -789,7 +791,8 @@ bool ParseFloat(std::string_view s, char separator, bool trailingBlanks, TFloat&
                 --end;
         const size_t digit = i < end && s[i] == '-' ? i + 1 : i;
         if (digit < end && s[digit] >= '0' && s[digit] <= '9' &&
-            (separator == '.' || s.substr(i, end - i).find('.') == std::string_view::npos)) {
+            (separators.find('.') != std::string_view::npos ||
+             s.substr(i, end - i).find('.') == std::string_view::npos)) {
             // Whole numbers of up to 15 digits (counts, pixel positions) are exact in a double.
             uint64_t whole = 0;
             size_t k = digit;
@@ -822,7 +825,7 @@ bool ParseFloat(std::string_view s, char separator, bool trailingBlanks, TFloat&
         ++intDigits;
     }
     bool point = false;
-    if (i < s.size() && s[i] == separator) {
+    if (i < s.size() && separators.find(s[i]) != std::string_view::npos) {
         point = true;
         normal += '.';
         ++i;
@@ -895,7 +898,13 @@ bool ParseFloat(std::string_view s, char separator, bool trailingBlanks, TFloat&
 
 bool TextToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
     size_t stop;
-    return ParseFloat(s, fs.DecimalSeparator, true, value, stop);
+    return ParseFloat(s, std::string_view(&fs.DecimalSeparator, 1), true, value, stop);
+}
+
+bool TextToFloatEitherSeparator(std::string_view s, double& value, const TFormatSettings& fs) {
+    const char separators[] = {'.', ',', fs.DecimalSeparator};
+    size_t stop;
+    return ParseFloat(s, std::string_view(separators, std::size(separators)), true, value, stop);
 }
 
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
@@ -908,7 +917,7 @@ bool TryStrToFloat(std::string_view s, double& value) {
 
 bool TextToFloat(std::string_view s, long double& value, const TFormatSettings& fs) {
     size_t stop;
-    return ParseFloat(s, fs.DecimalSeparator, true, value, stop);
+    return ParseFloat(s, std::string_view(&fs.DecimalSeparator, 1), true, value, stop);
 }
 
 bool TryStrToFloat(std::string_view s, long double& value) {
@@ -938,7 +947,7 @@ double StrToFloatDef(std::string_view s, double def) {
 void Val(std::string_view s, double& value, int& code) {
     size_t stop = 0;
     double v = 0;
-    if (ParseFloat(s, '.', false, v, stop)) {
+    if (ParseFloat(s, ".", false, v, stop)) {
         value = v;
         code = 0;
     } else {

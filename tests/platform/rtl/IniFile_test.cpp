@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/StringList.h"
 
 using namespace plat;
@@ -164,13 +165,39 @@ TEST_F(IniFileTest, FloatsUseTheLocaleDecimalSeparator) {
     TIniFile ini(FFile);
     EXPECT_EQ(ini.ReadFloat("XAxis", "Comma", 9), 1.5);
     EXPECT_EQ(ini.ReadFloat("XAxis", "Spaced", 9), -2.25);
-    EXPECT_EQ(ini.ReadFloat("XAxis", "Point", 9), 9);
+    EXPECT_EQ(ini.ReadFloat("XAxis", "Point", 9), 1.5) << "written under a locale of the decimal point";
     EXPECT_EQ(ini.ReadFloat("XAxis", "Garbage", 9), 9);
     EXPECT_EQ(ini.ReadFloat("XAxis", "Blank", 9), 9);
     EXPECT_EQ(ini.ReadFloat("XAxis", "Missing", 9), 9);
     ini.WriteFloat("XAxis", "XMin", 2048.75);
     EXPECT_THAT(Get(), HasSubstr("XMin=2048,75\r\n"));
     EXPECT_EQ(ini.ReadFloat("XAxis", "XMin", 0), 2048.75);
+}
+
+// A settings file goes with the user from one locale to another (another machine, or LANG changed).
+TEST_F(IniFileTest, AFloatWrittenUnderOneLocaleReadsUnderTheOther) {
+    TFormatSettings german; // the separators de_DE.UTF-8 gives
+    german.DecimalSeparator = ',';
+    german.ThousandSeparator = '.';
+    const struct {
+        const char* Name;
+        TFormatSettings Settings;
+    } locales[] = {{"C", TFormatSettings{}}, {"de_DE.UTF-8", german}};
+    const double values[] = {2048, -2048.5, 0.1, 1.1E-6, -4E-7, 1E20, 123456789.125, 1234.5};
+    for (const auto& writer : locales) {
+        for (const auto& reader : locales) {
+            for (double v : values) {
+                {
+                    TScopedFormatSettings scope(writer.Settings);
+                    TIniFile(FFile).WriteFloat("XAxis", "XMax", v);
+                }
+                EXPECT_THAT(Get(), HasSubstr("XMax=" + FloatToStr(v, writer.Settings) + "\r\n"));
+                TScopedFormatSettings scope(reader.Settings);
+                EXPECT_EQ(TIniFile(FFile).ReadFloat("XAxis", "XMax", -1), v)
+                    << v << " written under " << writer.Name << ", read under " << reader.Name;
+            }
+        }
+    }
 }
 
 TEST_F(IniFileTest, RewriteChangesOnlyTheTouchedLines) {

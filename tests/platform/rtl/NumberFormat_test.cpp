@@ -388,6 +388,36 @@ TEST(StrToFloat, AcceptsTheNumberGrammarOnly) {
     EXPECT_EQ(v, -2000);
 }
 
+// The program's own files hold numbers in the separator of whichever locale wrote them.
+TEST(StrToFloat, EitherSeparatorReadsWhatAnyLocaleWrote) {
+    struct Good {
+        const char* in;
+        double out;
+    } good[] = {
+        {"1234,5", 1234.5}, {"1234.5", 1234.5}, {"-0,25", -0.25}, {" 2,5E-7 ", 2.5e-7},
+        {"1,5E20", 1.5e20}, {",5", 0.5},        {"4096", 4096},   {"-1E-300", -1e-300},
+    };
+    const char* bad[] = {"1,000.5", "1.000,5", "1,2,3", "1..2", "abc", "1,5x", "", "1e400"};
+    for (const TFormatSettings& fs : {PointLocale(), CommaLocale()}) {
+        for (const auto& c : good) {
+            double v = -99;
+            EXPECT_TRUE(TextToFloatEitherSeparator(c.in, v, fs)) << c.in << " " << fs.DecimalSeparator;
+            EXPECT_EQ(v, c.out) << c.in << " " << fs.DecimalSeparator;
+        }
+        for (const char* in : bad) {
+            double v = 42;
+            EXPECT_FALSE(TextToFloatEitherSeparator(in, v, fs)) << '"' << in << '"' << fs.DecimalSeparator;
+            EXPECT_EQ(v, 42) << in;
+        }
+    }
+    // A locale of yet another separator still reads what it wrote itself.
+    TFormatSettings other;
+    other.DecimalSeparator = '\'';
+    double v = 0;
+    EXPECT_TRUE(TextToFloatEitherSeparator(FloatToStr(2.75, other), v, other));
+    EXPECT_EQ(v, 2.75);
+}
+
 TEST(StrToFloat, RaisesOrDefaults) {
     try {
         StrToFloat("abc");
