@@ -248,25 +248,31 @@ int32_t Integer32(TDomSimpleXMLElem* Elem, std::string_view Name, int32_t Defaul
     return value < INT32_MIN || value > INT32_MAX ? -1 : static_cast<int32_t>(value);
 }
 
-// Text that is no number reads as 0, as the model reads it; so does a number beyond the range of a
-// double, which no chart could show. Read straight into a double: the model's extended reading costs
-// several times as much, and a document holds a great many values.
-double FloatOf(const TDomSimpleXMLProp* Prop, double Default,
-               const plat::TFormatSettings& Settings = plat::FormatSettings()) {
-    if (!Prop)
-        return Default;
-    double value;
-    return plat::TryStrToFloat(Prop->Value(), value, Settings) && std::isfinite(value) ? value : 0;
+// The attribute's number, in either decimal separator: the document may come from a machine of
+// another locale. False, with Value 0, for a missing attribute, text that is no number, and a number
+// beyond the range of a double, which no chart could show. Read straight into a double: the model's
+// extended reading costs several times as much, and a document holds a great many values.
+bool ReadNumber(const TDomSimpleXMLProp* Prop, const plat::TFormatSettings& Settings, double& Value) {
+    if (Prop && plat::TextToFloatEitherSeparator(Prop->Value(), Value, Settings) && std::isfinite(Value))
+        return true;
+    Value = 0;
+    return false;
 }
 
+// Text that is no number reads as 0, as the model reads it; a missing attribute keeps Default.
 double Float(TDomSimpleXMLElem* Elem, std::string_view Name, double Default) {
-    return FloatOf(Attribute(Elem, Name), Default);
+    const TDomSimpleXMLProp* prop = Attribute(Elem, Name);
+    double value = Default;
+    if (prop)
+        ReadNumber(prop, plat::FormatSettings(), value);
+    return value;
 }
 
 // A point's X and Y, found in one pass over its attributes: a document holds a great many points, and
 // a lookup by name walks them once for each value. As with such a lookup, names ignore case and the
-// first attribute of a name counts.
-void ReadPoint(TDomSimpleXMLElem* Point, const plat::TFormatSettings& Settings, double& X, double& Y) {
+// first attribute of a name counts. Unread counts the values that could not be read and became 0.
+void ReadPoint(TDomSimpleXMLElem* Point, const plat::TFormatSettings& Settings, double& X, double& Y,
+               int& Unread) {
     const TDomSimpleXMLProp* x = nullptr;
     const TDomSimpleXMLProp* y = nullptr;
     xml::TDomSimpleXMLProps& props = Point->Properties();
@@ -281,8 +287,8 @@ void ReadPoint(TDomSimpleXMLElem* Point, const plat::TFormatSettings& Settings, 
         else if (letter == 'y' && !y)
             y = prop;
     }
-    X = FloatOf(x, 0, Settings);
-    Y = FloatOf(y, 0, Settings);
+    Unread += !ReadNumber(x, Settings, X);
+    Unread += !ReadNumber(y, Settings, Y);
 }
 
 bool Boolean(TDomSimpleXMLElem* Elem, std::string_view Name, bool Default) {
@@ -308,6 +314,14 @@ xml::TDomSimpleXMLElems* CheckedList(TDomSimpleXMLElem* List) {
 
 int ChildCount(const xml::TDomSimpleXMLElems* List) {
     return List ? List->Count() : 0;
+}
+
+// What a list whose Count disagrees with its children claims and holds; nothing for a list that agrees
+// or is missing.
+std::optional<TChartDocumentListMismatch> ListMismatch(TDomSimpleXMLElem* List) {
+    if (!List || CheckedList(List))
+        return std::nullopt;
+    return TChartDocumentListMismatch{Text(List, "Count"), List->HasItems() ? List->Items().Count() : 0};
 }
 
 // Peak or valley indices of a frame of PointCount points; indices outside the frame are dropped, as
@@ -338,7 +352,7 @@ bool ReadFrame(TDomSimpleXMLElem* Source, int64_t RequiredPointCount, TChartDocu
     frame.X.resize(count);
     frame.Y.resize(count);
     for (int i = 0; i < count; ++i)
-        ReadPoint(points->Item(i), settings, frame.X[i], frame.Y[i]);
+        ReadPoint(points->Item(i), settings, frame.X[i], frame.Y[i], frame.Unread);
     frame.Maxima = ReadIndices(Child(Source, "Maxima"), frame.X.size());
     frame.Minima = ReadIndices(Child(Source, "Minima"), frame.X.size());
     Frame = std::move(frame);
@@ -380,6 +394,7 @@ bool ReadChartDocument(const std::string& FileName, TChartDocument& Document) {
     doc.Relative = Boolean(yAxis, "Relative", doc.Relative) && UsableReference(doc.ReferenceMax);
 
     xml::TDomSimpleXMLElems* frames = CheckedList(Child(root, "Frames"));
+    doc.FramesMismatch = ListMismatch(Child(root, "Frames"));
     int64_t pointCount = 0;
     for (int i = 0; i < ChildCount(frames); ++i) {
         TChartDocumentFrame frame;
@@ -407,14 +422,22 @@ bool ReadChartDocument(const std::string& FileName, TChartDocument& Document) {
     return true;
 }
 
-std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string& FileName) {
+std::vector<TChartDocumentFrameEntry>
+ListChartDocumentFrames(const std::string& FileName,
+                        std::optional<TChartDocumentListMismatch>& FramesMismatch) {
     std::vector<TChartDocumentFrameEntry> entries;
     TChartDocumentFile file(FileName);
     xml::TDomSimpleXMLElems* frames = CheckedList(Child(file.Root(), "Frames"));
+    FramesMismatch = ListMismatch(Child(file.Root(), "Frames"));
     for (int i = 0; i < ChildCount(frames); ++i) {
         entries.push_back(FrameEntry(frames->Item(i)));
     }
     return entries;
+}
+
+std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string& FileName) {
+    std::optional<TChartDocumentListMismatch> mismatch;
+    return ListChartDocumentFrames(FileName, mismatch);
 }
 
 bool ReadChartDocumentFrame(const std::string& FileName, int Position, int64_t RequiredPointCount,
@@ -438,4 +461,46 @@ bool ReadChartDocumentFrame(const std::string& FileName, int Position, int64_t R
     }
     Frame = std::move(frame);
     return true;
+}
+
+// --- What was not read, for the user --------------------------------------------------------------------
+
+namespace {
+
+// Each note stands on a line of its own.
+void StartLine(std::string& Note) {
+    if (!Note.empty())
+        Note += '\n';
+}
+
+} // namespace
+
+void NoteFramesMismatch(std::string& Note, const TChartDocumentListMismatch& Mismatch) {
+    StartLine(Note);
+    Note += "The frame list of the file ";
+    Note += Mismatch.Count.empty() ? std::string("gives no count")
+                                   : "gives its count as \"" + Mismatch.Count + "\"";
+    Note += " but holds " + std::to_string(Mismatch.Held) + (Mismatch.Held == 1 ? " frame" : " frames") +
+            ", so no frame was read.";
+}
+
+void NoteLeftOutFrame(std::string& Note, const TChartDocumentFrameEntry& Entry, int64_t Required) {
+    StartLine(Note);
+    Note += "\"" + Entry.Title + "\": ";
+    if (!Entry.Readable && Entry.PointCount == 0)
+        Note += "it holds no points.";
+    else if (Entry.Readable && Required != 0 && Entry.PointCount != Required)
+        Note += std::to_string(Entry.PointCount) + " points, the frames of this window have " +
+                std::to_string(Required) + ".";
+    else
+        Note += "it could not be read from the file.";
+}
+
+void NoteUnreadValues(std::string& Note, const std::string& Title, int Unread) {
+    if (Unread == 0)
+        return;
+    StartLine(Note);
+    Note += "\"" + Title + "\": " + std::to_string(Unread) +
+            (Unread == 1 ? " value could not be read and was set to 0."
+                         : " values could not be read and were set to 0.");
 }

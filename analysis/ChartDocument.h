@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,12 +20,22 @@ struct TChartDocumentFrame {
     double MaxYValue = 0;
     std::vector<double> X, Y;
     std::vector<int> Maxima, Minima;
+    // Read only: how many of its X and Y values the file gave as no number, or not at all; each was
+    // set to 0.
+    int Unread = 0;
 };
 
 struct TChartDocumentTextBox {
     int Left = 0;
     int Top = 0;
     std::string Text;
+};
+
+// A list whose Count disagrees with the elements it holds, so that none of them is read.
+struct TChartDocumentListMismatch {
+    // The Count as the file gives it, empty when it gives none.
+    std::string Count;
+    int Held = 0;
 };
 
 // A frame as a document lists it: its title and the point count its list claims (a line of the import
@@ -52,6 +63,8 @@ struct TChartDocument {
     std::vector<TChartDocumentTextBox> TextBoxes;
     // The frames of the file that the reader left out, in file order, so that they can be named.
     std::vector<TChartDocumentFrameEntry> LeftOut;
+    // Set when the frame list's Count disagrees with its frames, none of which was then read.
+    std::optional<TChartDocumentListMismatch> FramesMismatch;
 };
 
 // The document's text as written to a file: declaration, CR LF line ends, values escaped.
@@ -62,7 +75,8 @@ void WriteChartDocument(const TChartDocument& Document, const std::string& FileN
 // The three readers. Parser errors of an unreadable or malformed file raise. Lists are read only when
 // their Count equals their number of children; an element or attribute a document lacks never leaves a
 // frame half built: a frame without a readable point list is skipped whole, a missing text reads as
-// empty and a missing number keeps the value the data starts with.
+// empty and a missing number keeps the value the data starts with. Numbers are read with either decimal
+// separator, since a document may have been written under another locale than the one reading it.
 
 // Whether the file is a chart document at all (its root is "chart"), so that a caller can refuse a
 // foreign XML file before it opens a window for it.
@@ -76,9 +90,22 @@ bool ReadChartDocument(const std::string& FileName, TChartDocument& Document);
 
 // The frames of the document as the import dialog lists them.
 std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string& FileName);
+// The same, with FramesMismatch set when the frame list's Count disagrees with its frames (the list is
+// then empty) and reset otherwise.
+std::vector<TChartDocumentFrameEntry>
+ListChartDocumentFrames(const std::string& FileName,
+                        std::optional<TChartDocumentListMismatch>& FramesMismatch);
 
 // The frame at Position (0-based), for import into a window whose frames hold RequiredPointCount points
 // (0: any). Its Y values and MaxYValue are absolute: a frame of a relative document is scaled back by the
 // document's reference maximum. False, with Frame left alone, when there is no such importable frame.
 bool ReadChartDocumentFrame(const std::string& FileName, int Position, int64_t RequiredPointCount,
                             TChartDocumentFrame& Frame);
+
+// What a reader left unread, in words for the user: each adds its line to Note, which one message shows.
+// A frame list whose count disagrees with its frames.
+void NoteFramesMismatch(std::string& Note, const TChartDocumentListMismatch& Mismatch);
+// A frame that was left out, and why it could not join frames of Required points (0: any count).
+void NoteLeftOutFrame(std::string& Note, const TChartDocumentFrameEntry& Entry, int64_t Required);
+// A frame that was read with Unread values set to 0; nothing when there are none.
+void NoteUnreadValues(std::string& Note, const std::string& Title, int Unread);

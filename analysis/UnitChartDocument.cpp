@@ -32,19 +32,6 @@ void AddPeaks(TPeaksObject* Peaks, const std::vector<int>& Maxima, const std::ve
         Peaks->AddValley(index);
 }
 
-// Adds to Note the line of a frame that was left out: its title and why it could not join frames of
-// Required points (0: any count).
-void NoteLeftOutFrame(std::string& Note, const TChartDocumentFrameEntry& Entry, int64_t Required) {
-    Note += (Note.empty() ? "\"" : "\n\"") + Entry.Title + "\": ";
-    if (!Entry.Readable && Entry.PointCount == 0)
-        Note += "it holds no points.";
-    else if (Entry.Readable && Required != 0 && Entry.PointCount != Required)
-        Note += std::to_string(Entry.PointCount) + " points, the frames of this window have " +
-                std::to_string(Required) + ".";
-    else
-        Note += "it could not be read from the file.";
-}
-
 } // namespace
 
 // ---- Chart documents ----
@@ -149,13 +136,20 @@ bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
     for (const TChartDocumentTextBox& box : Document.TextBoxes)
         AddTextBox(box.Text, box.Left, box.Top);
     Chart1->Repaint();
-    // The frames that came are kept; the user learns which did not and why.
+    // The frames that came are kept; the user learns which did not and why, and which values were
+    // set to 0.
     std::string note;
+    if (Document.FramesMismatch)
+        NoteFramesMismatch(note, *Document.FramesMismatch);
     for (const TChartDocumentFrameEntry& entry : leftOut)
         NoteLeftOutFrame(note, entry, static_cast<int64_t>(count));
+    const bool framesLeftOut = !note.empty();
+    for (const TChartDocumentFrame& source : Document.Frames)
+        NoteUnreadValues(note, source.Title, source.Unread);
     if (!note.empty())
-        ShowMessageDialog("Load Chart", "Not every frame was loaded", ui::CommonButtonBit(ui::cbOK),
-                          ui::tiWarning, note);
+        ShowMessageDialog("Load Chart",
+                          framesLeftOut ? "Not every frame was loaded" : "Not every value was read",
+                          ui::CommonButtonBit(ui::cbOK), ui::tiWarning, note);
     return true;
 }
 
@@ -181,6 +175,11 @@ TAnnotationTool* TfmChart::AddTextBox(const std::string& Text, int Left, int Top
 // ---- Frame import ----
 
 int TfmChart::ImportFrame(const std::string& FileName, int Position) {
+    int unread = 0;
+    return ImportFrame(FileName, Position, unread);
+}
+
+int TfmChart::ImportFrame(const std::string& FileName, int Position, int& Unread) {
     THourGlassCursor hourGlass;
     // The window keeps one point count, whatever the file holds now.
     const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
@@ -201,6 +200,7 @@ int TfmChart::ImportFrame(const std::string& FileName, int Position) {
     }
     analysis::frame::AppendPoints(frame, std::move(source.X), std::move(y));
     AddPeaks(PeaksOf(frame), source.Maxima, source.Minima);
+    Unread = source.Unread;
     return 1;
 }
 
@@ -213,17 +213,23 @@ void TfmChart::btn_importsampleClick(TObject*) {
     const std::string fileName = dialog->FileName();
     // A ticked frame can still be turned away: the first one imported into an empty window sets the
     // point count the others must have, and the file may have changed since it was listed.
-    std::string skipped;
+    std::string note;
+    bool framesLeftOut = false;
     for (int position : dialog->CheckedFrames()) {
         const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-        if (ImportFrame(fileName, position) != 0)
+        int unread = 0;
+        if (ImportFrame(fileName, position, unread) != 0) {
+            NoteUnreadValues(note, dialog->ListedFrame(position).Title, unread);
             continue;
-        NoteLeftOutFrame(skipped, dialog->ListedFrame(position), required);
+        }
+        framesLeftOut = true;
+        NoteLeftOutFrame(note, dialog->ListedFrame(position), required);
     }
     Chart1->Repaint();
-    if (!skipped.empty())
-        ShowMessageDialog("Import Frame", "Not every ticked frame was imported",
-                          ui::CommonButtonBit(ui::cbOK), ui::tiWarning, skipped);
+    if (!note.empty())
+        ShowMessageDialog("Import Frame",
+                          framesLeftOut ? "Not every ticked frame was imported" : "Not every value was read",
+                          ui::CommonButtonBit(ui::cbOK), ui::tiWarning, note);
 }
 
 // ---- Copying frames to a new window ----

@@ -9,6 +9,7 @@
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxFileNameEdit.h"
 #include "ui/drawing/KvxGlowButton.h"
+#include "ui/drawing/KvxTaskDialog.h"
 #include "ui/markup/MarkupText.h"
 #include "ui/office/KvxAppStyler.h"
 
@@ -23,6 +24,7 @@ PLAT_PROPERTIES(TfmImportSample) {
     props.Field("btn_import", &TfmImportSample::btn_import);
     props.Field("btn_cancel", &TfmImportSample::btn_cancel);
     props.Field("KvxFormStyler1", &TfmImportSample::KvxFormStyler1);
+    props.Field("KvxTaskDialog1", &TfmImportSample::KvxTaskDialog1);
     props.Method("FormCreate", &TfmImportSample::FormCreate);
     props.Method("ed_fnameChange", &TfmImportSample::ed_fnameChange);
 }
@@ -52,11 +54,19 @@ void TfmImportSample::ed_fnameChange(TObject*) {
     if (fileName.empty() || !FileExists(fileName))
         return;
     // A file that cannot be parsed raises here, to the application's handler, with the list empty.
-    FListed = ListChartDocumentFrames(fileName);
+    std::optional<TChartDocumentListMismatch> mismatch;
+    FListed = ListChartDocumentFrames(fileName, mismatch);
     for (const TChartDocumentFrameEntry& entry : FListed) {
         const int item = SampleCheckList->Items()->Add(ui::EscapeMarkup(entry.Title) + " ; " +
                                                        std::to_string(entry.PointCount) + " Pixel");
         SampleCheckList->SetItemEnabled(item, entry.Importable(FRequiredPointCount));
+    }
+    // An empty list alone would not say whether the file holds no frames or frames that cannot be read.
+    if (mismatch) {
+        std::string note;
+        NoteFramesMismatch(note, *mismatch);
+        ui::ExecuteMessage(*KvxTaskDialog1, "Import Frame", "No frame can be imported",
+                           ui::CommonButtonBit(ui::cbOK), ui::tiWarning, note);
     }
 }
 

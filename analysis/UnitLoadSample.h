@@ -18,6 +18,7 @@ class THTMLCheckList;
 class TKvxFileNameEdit;
 class TKvxGlowButton;
 class TKvxFormStyler;
+class TKvxTaskDialog;
 } // namespace ui
 
 class TfmImportSample : public plat::TForm {
@@ -31,6 +32,7 @@ public:
     ui::TKvxGlowButton* btn_import = nullptr;
     ui::TKvxGlowButton* btn_cancel = nullptr;
     ui::TKvxFormStyler* KvxFormStyler1 = nullptr;
+    ui::TKvxTaskDialog* KvxTaskDialog1 = nullptr;
 
     // The point count a frame must have to be importable; 0 takes any count.
     int32_t FRequiredPointCount = 0;

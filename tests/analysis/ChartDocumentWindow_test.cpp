@@ -12,6 +12,7 @@
 #include "chart/PlotLisB.h"
 #include "chart/PlotSelectorTool.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Screen.h"
 #include "tests/analysis/ChartWindowFixture.h"
@@ -119,6 +120,61 @@ TEST_F(ChartDocuments, SavedWindowLoadsIntoANewWindowAndSavesToTheSameBytes) {
 
     ASSERT_TRUE(copy->SaveChartDocument(reloaded));
     EXPECT_EQ(ReadAllText(reloaded), text);
+}
+
+// A colleague's window, saved under another locale than the one it is loaded under, loads as it was:
+// every fraction, the relative state and its reference.
+TEST_F(ChartDocuments, SavedUnderOneLocaleLoadsUnderTheOtherAsTheSameFrames) {
+    FillWindow();
+    Form->btn_relative->SetDown(true);
+    Form->btn_relativeClick(nullptr);
+    ASSERT_TRUE(Form->RelativeMode());
+    TFormatSettings german; // the separators de_DE.UTF-8 gives
+    german.DecimalSeparator = ',';
+    german.ThousandSeparator = '.';
+    // Relative values have more digits than a document keeps: the frames to match are those a window
+    // loads from a document written and read under one locale.
+    const struct {
+        const char* Name;
+        TFormatSettings Writer, Reader;
+    } cases[] = {{"C to C", TFormatSettings{}, TFormatSettings{}},
+                 {"de_DE.UTF-8 to C", german, TFormatSettings{}},
+                 {"C to de_DE.UTF-8", TFormatSettings{}, german}};
+    TfmChart* same = nullptr;
+    int dialogs = 0;
+    Driver.AnswerNextModal([&](TCustomForm& dialog) {
+        ++dialogs;
+        dialog.SetModalResult(mrOk);
+    });
+    const auto xsOf = [](TChartSeries* frame) {
+        std::vector<double> x;
+        for (int i = 0; i < frame->Count(); ++i)
+            x.push_back(frame->XValues()->Items(i));
+        return x;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = Scratch("locale.xml");
+        {
+            TScopedFormatSettings writer(c.Writer);
+            ASSERT_TRUE(Form->SaveChartDocument(file));
+        }
+        TScopedFormatSettings reader(c.Reader);
+        TfmChart* copy = NewWindow();
+        ASSERT_TRUE(copy->LoadChartDocument(file));
+        if (!same)
+            same = copy;
+        ASSERT_EQ(Titles(copy), Titles(Form));
+        for (int f = 0; f < Form->FrameCount(); ++f) {
+            EXPECT_EQ(xsOf(copy->Frame(f)), xsOf(Form->Frame(f))) << f;
+            EXPECT_EQ(YsOf(copy->Frame(f)), YsOf(same->Frame(f))) << f;
+            for (int i = 0; i < Form->Frame(f)->Count(); ++i)
+                EXPECT_NEAR(copy->Frame(f)->YValues()->Items(i), Form->Frame(f)->YValues()->Items(i), 1e-12);
+        }
+        EXPECT_TRUE(copy->RelativeMode());
+        EXPECT_EQ(copy->ReferenceMax(), Form->ReferenceMax());
+    }
+    EXPECT_EQ(dialogs, 0) << "nothing to report";
 }
 
 TEST_F(ChartDocuments, LoadKeepsTheWindowForAForeignFileAndReplacesItsFramesOtherwise) {

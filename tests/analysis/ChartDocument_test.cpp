@@ -3,7 +3,9 @@
 #include <cmath>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "analysis/ChartDocument.h"
 #include "platform/rtl/Exception.h"
@@ -301,6 +303,65 @@ TEST(ChartDocumentReader, DocumentsThatBreakTheRules) {
     }
 }
 
+// What the reader leaves unread it keeps as the format says (no frame, 0), and reports, so that the user
+// can be told.
+TEST(ChartDocumentReader, ReportsAFrameListThatDisagreesAndValuesThatAreNoNumbers) {
+    struct Case {
+        const char* Name;
+        std::string Frames;
+        std::optional<std::pair<std::string, int>> Mismatch;
+    };
+    const std::string two = Frame("a", Points(2)) + Frame("b", Points(2));
+    const Case cases[] = {
+        {"count 3, two frames", "<Frames Count=\"3\">" + two + "</Frames>",
+         std::pair<std::string, int>{"3", 2}},
+        {"count 2, three frames", "<Frames Count=\"2\">" + two + Frame("c", Points(2)) + "</Frames>",
+         std::pair<std::string, int>{"2", 3}},
+        {"count no number", "<Frames Count=\"two\">" + two + "</Frames>",
+         std::pair<std::string, int>{"two", 2}},
+        {"no count", "<Frames>" + two + "</Frames>", std::pair<std::string, int>{"", 2}},
+        {"count agrees", "<Frames Count=\"2\">" + two + "</Frames>", std::nullopt},
+        {"no frame list", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = DocumentFile("mismatch.xml", "<chart>" + c.Frames + "</chart>");
+        TChartDocument doc;
+        ASSERT_TRUE(ReadChartDocument(file, doc));
+        std::optional<TChartDocumentListMismatch> listed = TChartDocumentListMismatch{"stale", 9};
+        const std::vector<TChartDocumentFrameEntry> entries = ListChartDocumentFrames(file, listed);
+        for (const auto& mismatch : {doc.FramesMismatch, listed}) {
+            ASSERT_EQ(mismatch.has_value(), c.Mismatch.has_value());
+            if (mismatch) {
+                EXPECT_EQ(mismatch->Count, c.Mismatch->first);
+                EXPECT_EQ(mismatch->Held, c.Mismatch->second);
+            }
+        }
+        EXPECT_EQ(doc.Frames.size(), c.Mismatch || c.Frames.empty() ? 0u : 2u)
+            << "a list that disagrees is not read";
+        EXPECT_EQ(entries.size(), doc.Frames.size());
+    }
+
+    // Values that are no number, missing or beyond a double: each is 0 and counted with its frame.
+    const std::string file = DocumentFile(
+        "unread.xml",
+        "<chart><Frames Count=\"2\">" +
+            Frame("a", "<points Count=\"4\"><point X=\"0\" Y=\"abc\"/><point X=\"1,5\" Y=\"1.5\"/>"
+                       "<point Y=\"\"/><point X=\"1e400\" Y=\"NAN\"/></points>") +
+            Frame("b", Points(4, 2.5)) + "</Frames></chart>");
+    TChartDocument doc;
+    ASSERT_TRUE(ReadChartDocument(file, doc));
+    ASSERT_EQ(doc.Frames.size(), 2u);
+    EXPECT_EQ(doc.Frames[0].X, (std::vector<double>{0, 1.5, 0, 0}));
+    EXPECT_EQ(doc.Frames[0].Y, (std::vector<double>{0, 1.5, 0, 0}));
+    EXPECT_EQ(doc.Frames[0].Unread, 5);
+    EXPECT_EQ(doc.Frames[1].Unread, 0);
+    EXPECT_FALSE(doc.FramesMismatch);
+    TChartDocumentFrame imported;
+    ASSERT_TRUE(ReadChartDocumentFrame(file, 0, 0, imported));
+    EXPECT_EQ(imported.Unread, 5);
+}
+
 TEST(ChartDocumentReader, AxesBoxesAndMarksAsRead) {
     const std::string file = DocumentFile(
         "marks.xml",
@@ -327,19 +388,72 @@ TEST(ChartDocumentReader, AxesBoxesAndMarksAsRead) {
     EXPECT_EQ(doc.TextBoxes[0].Text, "a\rb");
 }
 
-TEST(ChartDocumentReader, DecimalCommaReadWithDecimalPointLosesFractions) {
-    std::string file = Scratch("comma.xml");
-    {
-        plat::TScopedFormatSettings scope;
-        plat::FormatSettings().DecimalSeparator = ',';
-        WriteChartDocument(SampleDocument(), file);
+namespace {
+
+// The locales whose documents meet: C, and the separators de_DE.UTF-8 gives.
+struct TLocaleCase {
+    const char* Name;
+    plat::TFormatSettings Settings;
+};
+
+std::vector<TLocaleCase> Locales() {
+    plat::TFormatSettings german;
+    german.DecimalSeparator = ',';
+    german.ThousandSeparator = '.';
+    return {{"C", plat::TFormatSettings{}}, {"de_DE.UTF-8", german}};
+}
+
+} // namespace
+
+// A document written on one machine is read on another, whatever locale either of them uses: every value
+// the writer wrote, through Load Chart's reader and through the import's.
+TEST(ChartDocumentReader, ReadsWhatAnyLocaleWroteUnderAnyLocale) {
+    // Integers, fractions, exponents, negatives; none has more digits than the writer keeps.
+    const std::vector<double> values = {0,      7,      -4096,      1234,  2.5,           -0.125,
+                                        1234.5, 0.1,    -30.25,     1e-5,  1.5e-7,        -2.25e-12,
+                                        1e15,   1.5e20, -6.25e-300, 1e300, 123456789.125, 0.000123};
+    TChartDocument written;
+    written.Relative = true;
+    written.ReferenceMax = 2000.25;
+    TChartDocumentFrame frame;
+    frame.Title = "values";
+    frame.X = values;
+    frame.Y = std::vector<double>(values.rbegin(), values.rend());
+    frame.MaxYValue = 1e300;
+    written.Frames = {frame};
+    const std::string file = Scratch("locales.xml");
+    for (const TLocaleCase& writer : Locales()) {
+        {
+            plat::TScopedFormatSettings scope(writer.Settings);
+            WriteChartDocument(written, file);
+        }
+        const std::string text = plat::ReadAllText(file);
+        EXPECT_NE(text.find("MaxValue=\"2000" + std::string(1, writer.Settings.DecimalSeparator) + "25\""),
+                  std::string::npos)
+            << "the writer keeps its locale's separator";
+        for (const TLocaleCase& reader : Locales()) {
+            SCOPED_TRACE(std::string("written under ") + writer.Name + ", read under " + reader.Name);
+            plat::TScopedFormatSettings scope(reader.Settings);
+            TChartDocument doc;
+            ASSERT_TRUE(ReadChartDocument(file, doc));
+            EXPECT_TRUE(doc.Relative);
+            EXPECT_EQ(doc.ReferenceMax, 2000.25);
+            ASSERT_EQ(doc.Frames.size(), 1u);
+            const TChartDocumentFrame& read = doc.Frames[0];
+            int wrong = 0;
+            for (size_t i = 0; i < values.size(); ++i)
+                wrong += (read.X[i] != frame.X[i]) + (read.Y[i] != frame.Y[i]);
+            EXPECT_EQ(wrong, 0) << "values read wrongly, of " << 2 * values.size();
+            EXPECT_EQ(read.Unread, 0);
+
+            TChartDocumentFrame imported;
+            ASSERT_TRUE(ReadChartDocumentFrame(file, 0, 0, imported));
+            EXPECT_EQ(imported.X, frame.X);
+            for (size_t i = 0; i < values.size(); ++i)
+                EXPECT_EQ(imported.Y[i], frame.Y[i] * (2000.25 / 100))
+                    << "the import scales by the reference";
+        }
     }
-    plat::TScopedFormatSettings scope;
-    plat::FormatSettings().DecimalSeparator = '.';
-    TChartDocument doc;
-    ASSERT_TRUE(ReadChartDocument(file, doc));
-    ASSERT_EQ(doc.Frames.size(), 1u);
-    EXPECT_EQ(doc.Frames[0].Y, (std::vector<double>{10, 0, 0}));
 }
 
 TEST(ChartDocumentReader, MalformedFileRaises) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,13 +43,20 @@ struct TTold {
 
 class ChartWindowTells : public ChartWindowTest {
 protected:
-    // The next task dialog of the window is answered with OK and what it said is kept.
-    void AnswerTaskDialog(TTold& Told) {
-        Driver.AnswerNextModal([this, &Told](TCustomForm& dialog) {
+    // The next task dialog of the window (or of the form Source names) is answered with OK and what it
+    // said is kept; its picture goes to the application's test output when a name is given.
+    void AnswerTaskDialog(TTold& Told, const std::string& Picture = {},
+                          std::function<ui::TCustomKvxTaskDialog*()> Source = {}) {
+        Driver.AnswerNextModal([this, &Told, Picture, Source](TCustomForm& dialog) {
+            const ui::TCustomKvxTaskDialog* told = Source ? Source() : Form->KvxTaskDialog1;
             ++Told.Dialogs;
-            Told.Title = Form->KvxTaskDialog1->Title();
-            Told.Instruction = Form->KvxTaskDialog1->Instruction();
-            Told.Content = Form->KvxTaskDialog1->Content();
+            Told.Title = told->Title();
+            Told.Instruction = told->Instruction();
+            Told.Content = told->Content();
+            if (!Picture.empty()) {
+                Driver.Pump();
+                TTestDriver::SavePng(*Driver.Render(dialog.Handle()), TestOutputDir("app") + "/" + Picture);
+            }
             dialog.SetModalResult(mrOk);
         });
     }
@@ -135,7 +143,7 @@ TEST_F(ChartWindowTells, LoadChartSaysWhichFramesItLeftOutAndWhyAndLoadsTheRest)
     const std::string file = TellsUserScratch("mixed-load.xml");
     WriteFileAtomically(file, std::string(kMixedChart));
     TTold told;
-    AnswerTaskDialog(told);
+    AnswerTaskDialog(told, "load-chart-left-out-frames.png");
     ASSERT_TRUE(Form->LoadChartDocument(file));
     ASSERT_EQ(Form->FrameCount(), 2);
     EXPECT_EQ(Form->Frame(0)->Title(), "first");
@@ -158,6 +166,141 @@ TEST_F(ChartWindowTells, LoadChartSaysWhichFramesItLeftOutAndWhyAndLoadsTheRest)
     EXPECT_EQ(Form->FrameCount(), 2);
     EXPECT_EQ(none.Dialogs, 0) << none.Content;
     EXPECT_EQ(Driver.PendingModalAnswers(), 1);
+}
+
+namespace {
+
+// A frame element of Points points at x = 1, 2, ...; the Y of point i is Ys[i] where given, else i.
+std::string FrameElement(const std::string& Title, int Points, const std::vector<std::string>& Ys = {}) {
+    std::string s = "<Frame Title=\"" + Title + "\" Color=\"255\" MaxYValue=\"1\"><points Count=\"" +
+                    std::to_string(Points) + "\">";
+    for (int i = 0; i < Points; ++i) {
+        const std::string y = i < static_cast<int>(Ys.size()) ? Ys[i] : std::to_string(i);
+        s += "<point index=\"" + std::to_string(i) + "\" X=\"" + std::to_string(i + 1) + "\" Y=\"" + y +
+             "\"/>";
+    }
+    return s + "</points></Frame>\r\n";
+}
+
+std::string ChartText(const std::string& FramesCount, const std::string& Frames) {
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<chart>\r\n"
+           "<XAxis Title=\"nm\" Format=\"\" Xmultipler=\"0\" Inverted=\"0\"/>\r\n"
+           "<YAxis Title=\"counts\" Format=\"\" MaxValue=\"0\" Relative=\"0\"/>\r\n"
+           "<Frames Count=\"" +
+           FramesCount + "\">\r\n" + Frames +
+           "</Frames>\r\n<TextBoxes Count=\"1\"><Box left=\"40\" top=\"30\" text=\"note\"/></TextBoxes>\r\n"
+           "</chart>\r\n";
+}
+
+} // namespace
+
+// Documents from outside: what the format reads is kept (no frame from a list that disagrees with its
+// count, 0 for a value that is no number), and the one message says what was not read.
+TEST_F(ChartWindowTells, LoadChartSaysWhatItCouldNotRead) {
+    const std::string two = FrameElement("a", 3) + FrameElement("b", 3);
+    struct TCase {
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Titles;
+        std::vector<double> FirstYs;
+        const char* Instruction;
+        const char* Content;
+        const char* Picture;
+    };
+    const TCase cases[] = {
+        {"count 3, two frames",
+         ChartText("3", two),
+         {},
+         {},
+         "Not every frame was loaded",
+         "The frame list of the file gives its count as \"3\" but holds 2 frames, so no frame was read.",
+         "load-chart-count-mismatch.png"},
+        {"count 2, three frames",
+         ChartText("2", two + FrameElement("c", 3)),
+         {},
+         {},
+         "Not every frame was loaded",
+         "The frame list of the file gives its count as \"2\" but holds 3 frames, so no frame was read.",
+         nullptr},
+        {"values that are no number",
+         ChartText("2", FrameElement("first & <one>", 3, {"abc", "2,5", ""}) +
+                            FrameElement("second", 3, {"0", "1E999"})),
+         {"first & <one>", "second"},
+         {0, 2.5, 0},
+         "Not every value was read",
+         "\"first & <one>\": 2 values could not be read and were set to 0.\n"
+         "\"second\": 1 value could not be read and was set to 0.",
+         "load-chart-unread-values.png"},
+        {"a frame left out and values that are no number",
+         ChartText("2", FrameElement("first", 3, {"x"}) + FrameElement("short", 2)),
+         {"first"},
+         {0, 1, 2},
+         "Not every frame was loaded",
+         "\"short\": 2 points, the frames of this window have 3.\n"
+         "\"first\": 1 value could not be read and was set to 0.",
+         nullptr},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string file = TellsUserScratch("outside.xml");
+        WriteFileAtomically(file, c.Text);
+        TTold told;
+        AnswerTaskDialog(told, c.Picture ? c.Picture : "");
+        ASSERT_TRUE(Form->LoadChartDocument(file));
+        std::vector<std::string> titles;
+        for (int i = 0; i < Form->FrameCount(); ++i)
+            titles.push_back(Form->Frame(i)->Title());
+        EXPECT_EQ(titles, c.Titles);
+        if (!c.FirstYs.empty()) {
+            EXPECT_EQ(YsOf(Form->Frame(0)), c.FirstYs);
+        }
+        EXPECT_EQ(Form->Chart1->LeftAxis()->Title()->Caption(), "counts") << "the axes are read all the same";
+        EXPECT_EQ(told.Dialogs, 1);
+        EXPECT_EQ(told.Title, "Load Chart");
+        EXPECT_EQ(told.Instruction, c.Instruction);
+        EXPECT_EQ(told.Content, c.Content);
+    }
+}
+
+TEST_F(ChartWindowTells, TheImportDialogSaysAFrameListThatDisagreesAndTheImportSaysUnreadValues) {
+    // The dialog lists nothing of a file whose frame list disagrees with its count, and says why.
+    const std::string mismatch = TellsUserScratch("mismatch-import.xml");
+    WriteFileAtomically(mismatch, ChartText("3", FrameElement("a", 3) + FrameElement("b", 3)));
+    int listed = -1;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Driver.Pump();
+        auto& dialog = static_cast<TfmImportSample&>(form);
+        dialog.ed_fname->SetFileName(mismatch);
+        listed = dialog.SampleCheckList->Items()->Count();
+        form.SetModalResult(mrCancel);
+    });
+    TTold told;
+    AnswerTaskDialog(told, "import-dialog-count-mismatch.png",
+                     [] { return SharedDialog<TfmImportSample>()->KvxTaskDialog1; });
+    ClickImport();
+    EXPECT_EQ(listed, 0);
+    EXPECT_EQ(Form->FrameCount(), 0);
+    EXPECT_EQ(told.Dialogs, 1);
+    EXPECT_EQ(told.Title, "Import Frame");
+    EXPECT_EQ(told.Instruction, "No frame can be imported");
+    EXPECT_EQ(
+        told.Content,
+        "The frame list of the file gives its count as \"3\" but holds 2 frames, so no frame was read.");
+
+    // Ticked frames are imported with what could not be read as 0, and the import says how many.
+    const std::string unread = TellsUserScratch("unread-import.xml");
+    WriteFileAtomically(unread, ChartText("3", FrameElement("a", 3, {"abc", "", "7,5"}) +
+                                                   FrameElement("b", 3) + FrameElement("c", 2)));
+    TTold values;
+    AnswerImport(unread, {0, 1});
+    AnswerTaskDialog(values, "import-frame-unread-values.png");
+    ClickImport();
+    ASSERT_EQ(Form->FrameCount(), 2);
+    EXPECT_EQ(YsOf(Form->Frame(0)), (std::vector<double>{0, 0, 7.5}));
+    EXPECT_EQ(values.Dialogs, 1);
+    EXPECT_EQ(values.Title, "Import Frame");
+    EXPECT_EQ(values.Instruction, "Not every value was read");
+    EXPECT_EQ(values.Content, "\"a\": 2 values could not be read and were set to 0.");
 }
 
 TEST_F(ChartWindowTells, SaveChartOfAWindowWithoutFramesSaysNothingWasSaved) {
