@@ -861,7 +861,7 @@ void TKvxToolBarPager::DrawTab(int Index) {
             font.SetColor(text);
         plat::TRect measured(0, 0, 0, 0);
         DrawGdipWideCaption(*caption.Canvas(), plat::taLeftJustify, line, page->Caption(),
-                            page->WideCaption(), font, page->Enabled(), true, FAntiAlias, measured);
+                            page->WideCaption(), font, page->Enabled(), true, FAntiAlias, measured, true);
         canvas.CopyRect(area, caption.Canvas(), local);
     }
     if (clipped) {

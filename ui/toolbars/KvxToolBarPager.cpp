@@ -546,7 +546,7 @@ void TKvxToolBarPager::HintShow(plat::TMessage& Message) {
     plat::TRect measured(0, 0, 0, 0);
     plat::TFont* font = TabAppearanceOf(FHintTabIndex)->Font();
     DrawGdipWideCaption(*Canvas(), plat::taLeftJustify, plat::TRect(0, 0, 1000, 100), page->Caption(),
-                        page->WideCaption(), *font, true, false, FAntiAlias, measured);
+                        page->WideCaption(), *font, true, false, FAntiAlias, measured, true);
     const plat::TRect tab = TabRect(FHintTabIndex);
     if (tab.Width() - FPlainLeftMargin - FPlainRightMargin < measured.Width())
         info->HintStr = page->Caption();
