@@ -510,8 +510,8 @@ bool TKvxToolBarPager::IsTabEnabled(int Index) const {
 
 void TKvxToolBarPager::StartTabGlow(int Index, int Step, int State) {
     TKvxPage* page = FPages[Index];
-    StartGlow(page->Fade(), Step, State, FadeTimerInterval,
-              [page](plat::TObject* Sender) { page->PageTabGlowTick(Sender); });
+    page->Glow().Start(Step, State, FadeTimerInterval,
+                       [page](plat::TObject* Sender) { page->PageTabGlowTick(Sender); });
 }
 
 void TKvxToolBarPager::TabHovered(int Index) {
@@ -556,9 +556,11 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
     const int tab = TabAt(p);
     if (tab < 0)
         return;
+    std::function<void()> click;
     if (OnTabClick)
-        OnTabClick(this, tab);
-    PressTab(tab);
+        click = [this, tab] { OnTabClick(this, tab); };
+    if (ClickTab(tab, click) < 0)
+        return;
     if (!FExpanded) {
         if (!MinimizedPopupShowing())
             ShowMinimizedPopup();

@@ -289,6 +289,7 @@ void TKvxToolBarPager::RemovePage(TKvxPage* Page) {
         return;
     // Indices that name tabs from the removed one on would now name their neighbours.
     FHotTabIndex = FDownTabIndex = FLastHotTab = FHintTabIndex = -1;
+    Page->Glow().Stop();
     if (index != FActiveIndex) {
         FPages.Delete(index);
         Page->SetPagerReference(nullptr);
