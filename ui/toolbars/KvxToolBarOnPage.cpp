@@ -219,6 +219,13 @@ void TKvxCustomToolBar::SetCompact(bool On) {
         FCompactButton->SetStyle(bsCheck);
         FCompactButton->SetShortCutHint(FCompactShortCutHint);
         FCompactButton->OnClick = [this](plat::TObject* Sender) { ShowCompactWindow(Sender); };
+        // A quick second click arrives as a double click, which the button does not click on: it closes the
+        // window all the same. Whatever a press toggled, the button ends it showing its window's state.
+        FCompactButton->OnDblClick = [this](plat::TObject* Sender) { ShowCompactWindow(Sender); };
+        FCompactButton->OnMouseUp = [this](plat::TObject*, plat::TMouseButton, plat::TShiftState, int, int) {
+            if (FCompactButton)
+                FCompactButton->SetDown(FCompactWindow && FCompactWindow->Visible());
+        };
         FCompacted = true;
         Invalidate();
         return;

@@ -374,6 +374,7 @@ TEST_F(ToolBarOnPageTest, TheCompactButtonComesUpWhenItsWindowCloses) {
                     Driver.Advance(1000);
                     Driver.Click(button);
                 }},
+          TCase{"a quick second click", "again-quick", false, [&] { Driver.Click(button); }},
           TCase{"a click beside it after a button in it", "inside", true, [&] {
                     Driver.Click(Buttons(bar->CloneToolBar()).front());
                     Driver.Advance(100);
