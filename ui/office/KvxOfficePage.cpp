@@ -28,7 +28,6 @@ TKvxOfficePage::~TKvxOfficePage() {
     HideShortCutHint();
     if (FPager)
         FPager->RemovePage(this);
-    FreeGlowTimer();
     FPicture->OnChange = nullptr;
     FDisabledPicture->OnChange = nullptr;
     FTabAppearance->OnChange = nullptr;
@@ -186,11 +185,6 @@ void TKvxOfficePage::WndProc(TMessage& Message) {
             OnShow(this);
         FWasShowing = showing;
     }
-}
-
-void TKvxOfficePage::FreeGlowTimer() {
-    if (TTimer* t = std::exchange(GlowTimer, nullptr))
-        t->Free();
 }
 
 // ---- Painting --------------------------------------------------------------------------------------------

@@ -220,7 +220,7 @@ void TKvxOfficePager::BeforeDestruction() {
     for (int i = 0; i < FPages.Count(); ++i) {
         TKvxOfficePage* page = Pages(i);
         page->HideShortCutHint();
-        page->FreeGlowTimer();
+        page->Glow.Stop();
         page->FPager = nullptr;
     }
     FPages = TDbgList();
@@ -374,6 +374,7 @@ void TKvxOfficePager::RemovePage(TKvxOfficePage* Page) {
         keep = nullptr;
     FPages.Delete(i);
     Page->FPager = nullptr;
+    Page->Glow.Stop();
     const int keepIndex = keep ? IndexOfPage(keep) : -1;
     if (keepIndex != FActiveIndex) {
         if (keepIndex < 0)
@@ -572,7 +573,7 @@ void TKvxOfficePager::CloseButtonClick(TObject*) {
     if (!allow)
         return;
     TKvxOfficePage* closed = ActivePage();
-    closed->FreeGlowTimer();
+    closed->Glow.Stop();
     const int closedIndex = FActiveIndex;
     SelectNextPage(true);
     TKvxOfficePage* next = ActivePage();

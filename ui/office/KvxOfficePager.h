@@ -189,16 +189,9 @@ public:
     // Leaves the old pager's list and joins the new one's.
     void SetPager(TKvxOfficePager* Value);
 
-    // The glow of this page's tab: a 50 ms timer while it runs, its step, the hover and the selection
-    // level, and which of them runs (0 hover, 1 selection, 2 none).
-    plat::TTimer* GlowTimer = nullptr;
-    int GlowStep = 0;
-    int GlowLevel = 0;
-    int ClickGlowLevel = 0;
-    int GlowState = 2;
-    tabpaint::TTabFade Fade() { return {GlowTimer, GlowStep, GlowState, GlowLevel, ClickGlowLevel}; }
+    // The glow of this page's tab, with its timer while it runs.
+    tabpaint::TTabFade Glow;
     void GlowFadeStep(plat::TObject* Sender = nullptr);
-    void FreeGlowTimer();
 
     TShortCutHintWindow* ShortCutHintWindow() const { return FShortCutHintWindow; }
     void ShowShortCutHint();
@@ -343,6 +336,7 @@ protected:
     void WndProc(plat::TMessage& Message) override;
 
     int TabCount() const override { return PageCount(); }
+    const void* TabIdentity(int Index) const override { return Pages(Index); }
     TTabFacts TabFacts(int Index) const override;
     int TabExtent(int Index) const override;
     void SelectTab(int Index) override { SelectPageIndex(Index); }

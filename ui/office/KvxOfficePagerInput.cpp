@@ -32,7 +32,7 @@ void TKvxOfficePager::StartTabGlow(int Index, int Step, int State) {
 }
 
 void TKvxOfficePage::GlowFadeStep(TObject*) {
-    tabpaint::TTabRow::StepGlow(Fade(), FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
+    tabpaint::TTabRow::StepGlow(Glow, FPager, FPager ? FPager->IndexOfPage(this) : -1, -1);
 }
 
 // ---- Mouse -----------------------------------------------------------------------------------------------

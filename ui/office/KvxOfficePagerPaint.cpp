@@ -74,7 +74,7 @@ void TKvxOfficePager::DrawTab(int Index) {
     TGradientBackground& BG = *CurrentStyler()->TabAppearance()->BackGround();
     const bool ellipsis = FTabSettings->Width() > 0 && !FTabSettings->WordWrap();
     const bool active = Index == FActiveIndex;
-    const bool glowing = page->GlowTimer != nullptr;
+    const bool glowing = page->Glow.Running();
 
     // ---- State colours ----
     const tabpaint::TTabState state{.Enabled = page->TabEnabled(),
@@ -83,9 +83,9 @@ void TKvxOfficePager::DrawTab(int Index) {
                                     .Down = Index == FDownTabIndex && !Designing(),
                                     .ShowNonSelected = FShowNonSelectedTabs,
                                     .Glowing = glowing,
-                                    .GlowState = page->GlowState,
-                                    .HoverLevel = page->GlowLevel,
-                                    .SelectLevel = page->ClickGlowLevel};
+                                    .GlowState = page->Glow.State,
+                                    .HoverLevel = page->Glow.Level,
+                                    .SelectLevel = page->Glow.ClickLevel};
     const tabpaint::TTabStateColors colors = tabpaint::TabStateColors(A, BG, state, TPagerFamily::StateRules);
     tabpaint::TFaceColors f = colors.Face;
     TColor Tc = colors.Text, HL = colors.HighLight;
@@ -190,7 +190,9 @@ void TKvxOfficePager::DrawTab(int Index) {
             }
             tabpaint::DrawTabLight(
                 canvas, R, FTabPosition,
-                MixColors(0xFFFFFF, f.Color, focusedActive || (glowing && page->GlowState == 0) ? 20 : 50),
+                MixColors(0xFFFFFF, f.Color,
+                          focusedActive || (glowing && page->Glow.State == tabpaint::TTabFade::kHover) ? 20
+                                                                                                       : 50),
                 FRotateTabLeftRight, true);
             if (A.ShadowColor() != clNone)
                 tabpaint::DrawTabShadow(canvas, R, FTabPosition, A.ShadowColor(),

@@ -145,7 +145,6 @@ TOfficeTabCollectionItem::TOfficeTabCollectionItem(TCollection* Collection)
 }
 
 TOfficeTabCollectionItem::~TOfficeTabCollectionItem() {
-    FreeGlowTimer();
     FDisabledPicture->OnChange = nullptr;
     FPicture->OnChange = nullptr;
     FTabAppearance->OnChange = nullptr;
@@ -220,13 +219,8 @@ std::string TOfficeTabCollectionItem::DisplayName() const {
     return "Tab " + std::to_string(Index()) + " : " + FCaption;
 }
 
-void TOfficeTabCollectionItem::FreeGlowTimer() {
-    if (TTimer* t = std::exchange(GlowTimer, nullptr))
-        t->Free();
-}
-
 void TOfficeTabCollectionItem::GlowFadeStep(TObject*) {
-    tabpaint::TTabRow::StepGlow(Fade(), TabSet(), Index(), Index());
+    tabpaint::TTabRow::StepGlow(Glow, TabSet(), Index(), Index());
 }
 
 TOfficeTabCollection::TOfficeTabCollection(TKvxCustomOfficeTabSet* Owner)
@@ -415,6 +409,10 @@ void TKvxCustomOfficeTabSet::SelectAdjacentTab() {
 
 int TKvxCustomOfficeTabSet::TabCount() const {
     return FTabs ? FTabs->Count() : 0;
+}
+
+const void* TKvxCustomOfficeTabSet::TabIdentity(int Index) const {
+    return FTabs->Items(Index);
 }
 
 TKvxCustomOfficeTabSet::TTabFacts TKvxCustomOfficeTabSet::TabFacts(int Index) const {
@@ -625,10 +623,10 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
                                     .Hot = Index == FHotTabIndex,
                                     .Down = Index == FDownTabIndex && !Designing(),
                                     .ShowNonSelected = FShowNonSelectedTabs,
-                                    .Glowing = tab->GlowTimer != nullptr,
-                                    .GlowState = tab->GlowState,
-                                    .HoverLevel = tab->GlowPosition,
-                                    .SelectLevel = tab->SelectGlowPosition};
+                                    .Glowing = tab->Glow.Running(),
+                                    .GlowState = tab->Glow.State,
+                                    .HoverLevel = tab->Glow.Level,
+                                    .SelectLevel = tab->Glow.ClickLevel};
     const tabpaint::TTabStateColors colors =
         tabpaint::TabStateColors(A, *back, state, TTabSetFamily::StateRules);
     const tabpaint::TFaceColors& f = colors.Face;
@@ -722,7 +720,9 @@ void TKvxCustomOfficeTabSet::DrawTab(int Index) {
                 corner(s[1], Rt, B - 1, -1, -1);
                 break;
             }
-            const int light = tab->GlowTimer && tab->GlowState == 0 ? std::min(20, tab->GlowPosition) : 50;
+            const int light = tab->Glow.Running() && tab->Glow.State == tabpaint::TTabFade::kHover
+                                  ? std::min(20, tab->Glow.Level)
+                                  : 50;
             tabpaint::DrawTabLight(canvas, R, FTabPosition, MixColors(0xFFFFFF, f.Color, light), true, false);
             if (A.ShadowColor() != clNone)
                 tabpaint::DrawTabShadow(canvas, R, FTabPosition, A.ShadowColor(),

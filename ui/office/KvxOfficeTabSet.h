@@ -128,16 +128,9 @@ public:
     plat::TNotifyEvent SavedOnActivate;
     plat::TNotifyEvent SavedOnDestroy;
 
-    // The fade: a 50 ms timer while it runs, a step of +20 or -20, the hover and the selection glow,
-    // and which of them runs (0 hover, 1 selection, 2 none).
-    plat::TTimer* GlowTimer = nullptr;
-    int GlowStep = 0;
-    int GlowPosition = 0;
-    int SelectGlowPosition = 0;
-    int GlowState = 0;
-    tabpaint::TTabFade Fade() { return {GlowTimer, GlowStep, GlowState, GlowPosition, SelectGlowPosition}; }
+    // The tab's hover and selection fade, with its timer while it runs.
+    tabpaint::TTabFade Glow;
     void GlowFadeStep(plat::TObject* Sender);
-    void FreeGlowTimer();
 
 private:
     void ItemChanged(plat::TObject* Sender = nullptr);
@@ -284,6 +277,7 @@ protected:
     void WndProc(plat::TMessage& Message) override;
 
     int TabCount() const override;
+    const void* TabIdentity(int Index) const override;
     TTabFacts TabFacts(int Index) const override;
     int TabExtent(int Index) const override { return TabLength(Index); }
     void SelectTab(int Index) override { SelectTabIndex(Index); }

@@ -798,16 +798,16 @@ void TKvxTabBand::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
     const int i = TabAtPos(X, Y);
     if (i < 0)
         return;
-    if (Button == mbLeft && OnTabClick)
-        OnTabClick(this, i);
-    else if (Button == mbRight && OnTabRightClick)
-        OnTabRightClick(this, i);
-    // The handlers may have taken tabs away.
-    if (i >= TabCount())
-        return;
-    PressTab(i);
-    if (i < TabCount())
-        TabPressed(Button, i);
+    const TTabClickEvent& handler = Button == mbLeft    ? OnTabClick
+                                    : Button == mbRight ? OnTabRightClick
+                                                        : TTabClickEvent();
+    std::function<void()> click;
+    if (handler)
+        click = [&handler, this, i] { handler(this, i); };
+    const int pressed = ClickTab(i, click);
+    // Selecting may have run handlers of its own that took tabs away.
+    if (pressed >= 0 && pressed < TabCount())
+        TabPressed(Button, pressed);
 }
 
 void TKvxTabBand::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {

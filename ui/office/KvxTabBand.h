@@ -210,13 +210,13 @@ protected:
     void SkipLeftMargin(plat::TRect& Content, int HorizontalExtra) const;
     void ReserveCloseRoom(plat::TRect& Content, bool Active, bool ShowsClose) const;
 
-    // A tab's fade: a 50 ms timer while it runs (owned by the tab, which frees it), none while the control
-    // does not glow. Tab answers its TTabFade and steps it in GlowFadeStep.
+    // A tab's fade: a 50 ms timer while it runs, none while the control does not glow. Tab keeps its
+    // TTabFade in Glow and steps it in GlowFadeStep.
     template <class Tab> void StartGlow(Tab* T, int Step, int State) {
         plat::TNotifyEvent tick;
         if (GlowEnabled())
             tick = [T](plat::TObject* s) { T->GlowFadeStep(s); };
-        TTabRow::StartGlow(T->Fade(), Step, State, kGlowInterval, std::move(tick));
+        T->Glow.Start(Step, State, kGlowInterval, std::move(tick));
     }
     static constexpr int kGlowInterval = 50;
 

@@ -12,11 +12,6 @@ using namespace plat;
 
 namespace {
 
-void FreeTimer(TTabFade& Fade) {
-    if (TTimer* t = std::exchange(Fade.Timer, nullptr))
-        t->Free();
-}
-
 void CancelHint() {
     if (Application)
         Application->CancelHint();
@@ -60,48 +55,55 @@ bool TTabRow::RowDesigning() const {
 
 // ---- Fades -----------------------------------------------------------------------------------------------
 
-void TTabRow::StartGlow(TTabFade Fade, int Step, int State, int Interval, TNotifyEvent Tick) {
-    if (!Fade.Timer && Tick) {
-        Fade.Timer = new TTimer(nullptr);
-        Fade.Timer->SetInterval(static_cast<uint32_t>(Interval));
-        Fade.Timer->SetOnTimer(std::move(Tick));
-        Fade.Timer->SetEnabled(true);
+void TTabFade::Start(int FadeStep, int FadeState, int Interval, TNotifyEvent Tick) {
+    if (!FTimer && Tick) {
+        FTimer = new TTimer(nullptr);
+        FTimer->SetInterval(static_cast<uint32_t>(Interval));
+        FTimer->SetOnTimer(std::move(Tick));
+        FTimer->SetEnabled(true);
     }
-    Fade.Step = Step;
-    Fade.State = State;
+    Step = FadeStep;
+    State = FadeState;
 }
 
-void TTabRow::StepGlow(TTabFade Fade, TTabRow* Row, int Index, int Repaint) {
+void TTabFade::Stop() {
+    State = kIdle;
+    if (TTimer* t = std::exchange(FTimer, nullptr))
+        t->Free();
+}
+
+void TTabRow::StepGlow(TTabFade& Fade, TTabRow* Row, int Index, int Repaint) {
+    // A tab that left its row has nothing to light; its timer would otherwise tick for good.
+    if (!Row) {
+        Fade.Stop();
+        return;
+    }
     int& level = Fade.Level;
     int& click = Fade.ClickLevel;
-    if (Fade.State == 0) {
+    if (Fade.State == TTabFade::kHover) {
         level += Fade.Step;
         if (level > 100 && Fade.Step > 0) {
-            if (Row && !Row->MouseOnTab(Index)) {
+            if (!Row->MouseOnTab(Index)) {
                 level = 120;
                 Fade.Step = -kGlowStep;
                 Row->SetHotTabIndex(-1);
                 return;
             }
         } else if (level < 0 && Fade.Step < 0) {
-            FreeTimer(Fade);
-            Fade.State = 2;
-            if (Row)
-                Row->InvalidateTab(Repaint);
+            Fade.Stop();
+            Row->InvalidateTab(Repaint);
         } else {
-            if (Row)
-                Row->InvalidateTab(Repaint);
+            Row->InvalidateTab(Repaint);
             return;
         }
         click = 0;
         level = level > 100 ? 120 : level < 0 ? -20 : level;
-    } else if (Fade.State == 1) {
+    } else if (Fade.State == TTabFade::kSelection) {
         click += Fade.Step;
         if ((click > 100 && Fade.Step > 0) || (click < 0 && Fade.Step < 0)) {
-            FreeTimer(Fade);
-            Fade.State = 2;
+            Fade.Stop();
             click = 0;
-        } else if (Row) {
+        } else {
             Row->InvalidateTab(Repaint);
         }
     }
@@ -118,7 +120,7 @@ void TTabRow::ClearPress() {
 
 void TTabRow::FadeOutHotTab() {
     if (FHotTabIndex >= 0 && FHotTabIndex < TabCount())
-        StartTabGlow(FHotTabIndex, -kGlowStep, 0);
+        StartTabGlow(FHotTabIndex, -kGlowStep, TTabFade::kHover);
     FHotTabIndex = -1;
     InvalidateTab(-1);
 }
@@ -130,7 +132,7 @@ void TTabRow::HoverTab(int Index) {
             FadeOutHotTab();
         if (IsTabEnabled(Index)) {
             FHotTabIndex = Index;
-            StartTabGlow(Index, kGlowStep, 0);
+            StartTabGlow(Index, kGlowStep, TTabFade::kHover);
             TabHovered(Index);
         }
         if (Index != FHintTabIndex) {
@@ -161,12 +163,27 @@ void TTabRow::LeaveTabs() {
     }
 }
 
+int TTabRow::ClickTab(int Index, const std::function<void()>& Handler) {
+    if (Handler) {
+        const void* clicked = TabIdentity(Index);
+        Handler();
+        Index = -1;
+        for (int i = 0; i < TabCount() && Index < 0; ++i)
+            if (TabIdentity(i) == clicked)
+                Index = i;
+        if (Index < 0)
+            return -1;
+    }
+    PressTab(Index);
+    return Index;
+}
+
 void TTabRow::PressTab(int Index) {
     if (Index != FActiveIndex && IsTabEnabled(Index)) {
         const int old = FActiveIndex;
         SelectTab(Index);
         if (!RowDesigning() && Index < TabCount())
-            StartTabGlow(Index, kGlowStep, 1);
+            StartTabGlow(Index, kGlowStep, TTabFade::kSelection);
         TabClickSelected(old, Index);
     } else {
         FDownTabIndex = Index;

@@ -4,6 +4,8 @@
 // selecting one means and what a fade looks like stay with each control.
 #pragma once
 
+#include <functional>
+
 #include "platform/gfx/GdiTypes.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/PageControl.h"
@@ -14,14 +16,33 @@ class TTimer;
 
 namespace ui::tabpaint {
 
-// A tab's fade, as the tab keeps it: a timer while it runs (owned by the tab), its signed step, which
-// fade runs (0 hover, 1 selection, 2 none) and the hover and selection levels in percent.
-struct TTabFade {
-    plat::TTimer*& Timer;
-    int& Step;
-    int& State;
-    int& Level;
-    int& ClickLevel;
+// A tab's fade, kept by the tab: which fade runs, its signed step, the hover and selection levels in
+// percent, and the timer that drives it while it runs. The fade owns its timer and Stop is the one place
+// that frees it, so a tab that goes, or leaves its row while lit, leaves no timer ticking behind.
+class TTabFade {
+public:
+    enum : int { kHover = 0, kSelection = 1, kIdle = 2 };
+
+    TTabFade() = default;
+    ~TTabFade() { Stop(); }
+    TTabFade(const TTabFade&) = delete;
+    TTabFade& operator=(const TTabFade&) = delete;
+
+    bool Running() const { return FTimer != nullptr; }
+    plat::TTimer* Timer() const { return FTimer; }
+    // Runs the fade by Step: a timer of Interval ms calling Tick when none runs and Tick is given (none: the
+    // control does not glow), else the running one turns.
+    void Start(int Step, int FadeState, int Interval, plat::TNotifyEvent Tick);
+    // Ends the fade: the timer goes and no fade runs; the levels stay where they got to.
+    void Stop();
+
+    int Step = 0;
+    int State = kIdle;
+    int Level = 0;
+    int ClickLevel = 0;
+
+private:
+    plat::TTimer* FTimer = nullptr; // owned
 };
 
 class TTabRow {
@@ -38,10 +59,10 @@ public:
     // -1 (or an index out of range) repaints the whole row.
     virtual void InvalidateTab(int Index) = 0;
 
-    // One tick of a tab's fade. Row is the row the tab lies on (null once it left), Index its tab there
-    // and Repaint the tab to repaint (-1 the row). A tab fully lit stays so while the mouse is on it:
-    // its timer keeps reading the mouse until it leaves, then fades out and stops.
-    static void StepGlow(TTabFade Fade, TTabRow* Row, int Index, int Repaint);
+    // One tick of a tab's fade. Row is the row the tab lies on (null once it left: the fade stops), Index
+    // its tab there and Repaint the tab to repaint (-1 the row). A tab fully lit stays so while the mouse
+    // is on it: its timer keeps reading the mouse until it leaves, then fades out and stops.
+    static void StepGlow(TTabFade& Fade, TTabRow* Row, int Index, int Repaint);
 
     static constexpr int kGlowStep = 20;
 
@@ -50,10 +71,6 @@ protected:
     virtual ~TTabRow() = default;
     TTabRow(const TTabRow&) = delete;
     TTabRow& operator=(const TTabRow&) = delete;
-
-    // Starts a tab's fade by Step (State as in TTabFade): a timer of Interval ms calling Tick when none
-    // runs and Tick is given (none: the control does not glow), else the running one turns.
-    static void StartGlow(TTabFade Fade, int Step, int State, int Interval, plat::TNotifyEvent Tick);
 
     // The mouse moved onto tab Index of the row (-1 between tabs): the hot tab left behind fades out, an
     // enabled tab lights up, a pressed look goes and a tab of its own names the hint.
@@ -64,6 +81,11 @@ protected:
     // A press on tab Index: another enabled tab is selected and fades in its selection, else the tab
     // shows pressed.
     void PressTab(int Index);
+    // A click on tab Index: the program's Handler (its OnTabClick and the like; none for a control without
+    // one) runs first and may take tabs away, the clicked one among them; the press then goes to the tab
+    // where the handler left it, or to none once it is gone. Answers the tab's index after the handler,
+    // -1 when it went.
+    int ClickTab(int Index, const std::function<void()>& Handler);
     void ClearPress();
     // Whether the mouse lies on the tabs rectangle Tabs less the 4 pixels the page beside them (on the
     // side Side names) covers.
@@ -72,6 +94,9 @@ protected:
 
     // ---- What each control tells the row ----
     virtual int TabCount() const = 0;
+    // What stands behind tab Index (its page or collection item), to find the tab again after a
+    // program's handler moved the tabs.
+    virtual const void* TabIdentity(int Index) const = 0;
     virtual bool IsTabEnabled(int Index) const = 0;
     virtual void SelectTab(int Index) = 0;
     virtual void StartTabGlow(int Index, int Step, int State) = 0;

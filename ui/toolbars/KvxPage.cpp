@@ -74,7 +74,6 @@ TKvxPage::TKvxPage(plat::TComponent* AOwner) : plat::TCustomControl(AOwner) {
 }
 
 TKvxPage::~TKvxPage() {
-    FreeGlowTimer();
     // A companion freed with its window (the pager going while minimized) gives the toolbars back to its
     // page first; a page going with its companion still open takes them back and frees it.
     if (FIsCompanion) {
@@ -486,20 +485,8 @@ void TKvxPage::MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int
 
 // ---- Tab glow ----
 
-void TKvxPage::SetGlowTimer(plat::TTimer* Value) {
-    if (Value == FGlowTimer)
-        return;
-    FreeGlowTimer();
-    FGlowTimer = Value;
-}
-
-void TKvxPage::FreeGlowTimer() {
-    if (plat::TTimer* t = std::exchange(FGlowTimer, nullptr))
-        t->Free();
-}
-
 void TKvxPage::PageTabGlowTick(plat::TObject*) {
-    tabpaint::TTabRow::StepGlow(Fade(), FPager, PageIndex(), -1);
+    tabpaint::TTabRow::StepGlow(FGlow, FPager, PageIndex(), -1);
 }
 
 // ---- Key tips ----

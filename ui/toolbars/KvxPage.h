@@ -141,25 +141,21 @@ public:
     bool PageInTabGroup() const;
 
     // ---- Tab glow, run by the pager ----
-    // The pager starts the fade on the page's Fade (a timer of FadeTimerInterval calling PageTabGlowTick);
-    // the page frees the timer when the fade ends, when another one is handed over, and when the page goes.
-    plat::TTimer* GlowTimer() const { return FGlowTimer; }
-    void SetGlowTimer(plat::TTimer* Value);
-    void FreeGlowTimer();
+    // The pager starts the fade on the page's Glow (a timer of FadeTimerInterval calling PageTabGlowTick);
+    // the fade frees its timer when it ends, when the page leaves the pager and when the page goes.
+    tabpaint::TTabFade& Glow() { return FGlow; }
+    plat::TTimer* GlowTimer() const { return FGlow.Timer(); }
     // Percent per tick: +20 or -20.
-    int GlowStep() const { return FGlowStep; }
-    void SetGlowStep(int Value) { FGlowStep = Value; }
-    int HoverGlow() const { return FHoverGlow; }
-    void SetHoverGlow(int Value) { FHoverGlow = Value; }
-    int SelectionGlow() const { return FSelectionGlow; }
-    void SetSelectionGlow(int Value) { FSelectionGlow = Value; }
+    int GlowStep() const { return FGlow.Step; }
+    int HoverGlow() const { return FGlow.Level; }
+    int SelectionGlow() const { return FGlow.ClickLevel; }
     // 0 hover fade, 1 selection fade, 2 idle.
-    static constexpr uint8_t kGlowHover = 0, kGlowSelection = 1, kGlowIdle = 2;
-    uint8_t GlowMode() const { return static_cast<uint8_t>(FGlowMode); }
-    void SetGlowMode(uint8_t Value) { FGlowMode = Value; }
+    static constexpr uint8_t kGlowHover = tabpaint::TTabFade::kHover,
+                             kGlowSelection = tabpaint::TTabFade::kSelection,
+                             kGlowIdle = tabpaint::TTabFade::kIdle;
+    uint8_t GlowMode() const { return static_cast<uint8_t>(FGlow.State); }
     // One tick of the glow timer.
     void PageTabGlowTick(plat::TObject* Sender);
-    tabpaint::TTabFade Fade() { return {FGlowTimer, FGlowStep, FGlowMode, FHoverGlow, FSelectionGlow}; }
 
     // ---- Key tips ----
     void ShowPageShortCutHint();
@@ -241,11 +237,7 @@ private:
     int FImageIndex = -1;
     bool FAutoPosition = true;
     bool FLayoutLock = false;
-    plat::TTimer* FGlowTimer = nullptr; // owned
-    int FGlowStep = 0;
-    int FHoverGlow = 0;
-    int FSelectionGlow = 0;
-    int FGlowMode = kGlowIdle;
+    tabpaint::TTabFade FGlow;
     std::string FTabHint;
     std::unique_ptr<TKvxHintInfo> FOfficeHint;
     bool FParentLock = false;

@@ -390,7 +390,7 @@ void TKvxToolBarPager::DrawCaptionBar() {
     plat::TRect measured(0, 0, 0, 0);
     DrawGdipWideCaption(*bitmap.Canvas(), FFolded ? plat::taLeftJustify : plat::taCenter, text,
                         FCaption->Caption(), FCaption->WideCaption(), font, Enabled(), true, FAntiAlias,
-                        measured);
+                        measured, false);
     Canvas()->Draw(caption.Left, caption.Top, &bitmap);
 }
 

@@ -510,8 +510,8 @@ bool TKvxToolBarPager::IsTabEnabled(int Index) const {
 
 void TKvxToolBarPager::StartTabGlow(int Index, int Step, int State) {
     TKvxPage* page = FPages[Index];
-    StartGlow(page->Fade(), Step, State, FadeTimerInterval,
-              [page](plat::TObject* Sender) { page->PageTabGlowTick(Sender); });
+    page->Glow().Start(Step, State, FadeTimerInterval,
+                       [page](plat::TObject* Sender) { page->PageTabGlowTick(Sender); });
 }
 
 void TKvxToolBarPager::TabHovered(int Index) {
@@ -556,9 +556,11 @@ void TKvxToolBarPager::MouseDown(plat::TMouseButton Button, plat::TShiftState Sh
     const int tab = TabAt(p);
     if (tab < 0)
         return;
+    std::function<void()> click;
     if (OnTabClick)
-        OnTabClick(this, tab);
-    PressTab(tab);
+        click = [this, tab] { OnTabClick(this, tab); };
+    if (ClickTab(tab, click) < 0)
+        return;
     if (!FExpanded) {
         if (!MinimizedPopupShowing())
             ShowMinimizedPopup();
@@ -861,7 +863,7 @@ void TKvxToolBarPager::DrawTab(int Index) {
             font.SetColor(text);
         plat::TRect measured(0, 0, 0, 0);
         DrawGdipWideCaption(*caption.Canvas(), plat::taLeftJustify, line, page->Caption(),
-                            page->WideCaption(), font, page->Enabled(), true, FAntiAlias, measured);
+                            page->WideCaption(), font, page->Enabled(), true, FAntiAlias, measured, true);
         canvas.CopyRect(area, caption.Canvas(), local);
     }
     if (clipped) {

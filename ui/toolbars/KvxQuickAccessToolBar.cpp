@@ -239,6 +239,10 @@ TRect TKvxCustomQuickAccessToolBar::QATButtonRect() const {
     return TRect(Width() - kButtonWidth, 1, Width(), Height());
 }
 
+int TKvxCustomQuickAccessToolBar::QATButtonHeight() const {
+    return std::max(1, QATContentRect().Height() - 1);
+}
+
 // ---- Items ----
 
 bool TKvxCustomQuickAccessToolBar::IsOwnPart(const TControl* Control) const {
@@ -275,6 +279,39 @@ int TKvxCustomQuickAccessToolBar::QATNeededWidth() const {
     return width + QATLeftMargin() + QATRightMargin() + kButtonWidth + kButtonGap;
 }
 
+void TKvxCustomQuickAccessToolBar::FitQATGlowButton(TControl* Control) const {
+    auto* glow = dynamic_cast<TKvxCustomGlowButton*>(Control);
+    if (!glow)
+        return;
+    // Square for a picture alone; a caption it shows widens it as its label size does.
+    const int h = QATButtonHeight();
+    int w = h;
+    if (glow->ShowCaption() && !(glow->Caption().empty() && glow->WideCaption().empty()))
+        w = std::max(h, glow->CalcSizeForState(bsLabel).X);
+    if (glow->Width() != w || glow->Height() != h)
+        glow->SetBounds(glow->Left(), glow->Top(), w, h);
+}
+
+void TKvxCustomQuickAccessToolBar::ItemJoined(TControl* Control) {
+    if (Loading() || Designing() || IsOwnPart(Control) || InOverflow(Control))
+        return;
+    plat::TemporaryChange<bool> lock(FArrangeLock, true);
+    FitQATGlowButton(Control);
+    // A control read from a layout comes with its place; one made in code (at 0, 0) goes last, behind the
+    // items already waiting in the overflow list when there are some.
+    if (Control->Left() != 0 || Control->Top() != 0)
+        return;
+    if (!FOverflow.empty()) {
+        Control->FreeNotification(this);
+        FOverflow.push_back(Control);
+        return;
+    }
+    int end = QATContentRect().Left;
+    for (TControl* c : FItems)
+        end = std::max(end, c->Left() + c->Width());
+    Control->SetLeft(end);
+}
+
 void TKvxCustomQuickAccessToolBar::Relayout() {
     RebuildQATItems();
     UpdateQATBounds();
@@ -306,6 +343,9 @@ void TKvxCustomQuickAccessToolBar::Dispatch(plat::TMessage& Message) {
         break;
     }
     TCustomControl::Dispatch(Message);
+    // A control joining is placed before the strip aligns it (which lays the items out by their places).
+    if (Message.Msg == plat::CM_CONTROLLISTCHANGE && Message.LParam && !FArrangeLock)
+        ItemJoined(reinterpret_cast<TControl*>(Message.WParam));
     if (Message.Msg != plat::CM_CONTROLCHANGE)
         return;
     auto* control = reinterpret_cast<TControl*>(Message.WParam);
@@ -394,6 +434,7 @@ void TKvxCustomQuickAccessToolBar::ArrangeQATItems(bool UpdateSize) {
         const TRect r = QATContentRect();
         int x = r.Left;
         for (TControl* c : FItems) {
+            FitQATGlowButton(c);
             c->SetLeft(x);
             if (!InOverflow(c))
                 c->SetTop(r.Top + (r.Height() - c->Height()) / 2);

@@ -127,6 +127,8 @@ public:
     plat::TRect QATBackgroundRect() const;
     plat::TRect QATContentRect() const;
     plat::TRect QATButtonRect() const;
+    // The height of the strip's buttons, as a toolbar button on it measures itself.
+    int QATButtonHeight() const;
     static constexpr int QATMinWidth = 60;
     static constexpr int kButtonWidth = 14;
     static constexpr int kButtonGap = 2;
@@ -148,6 +150,10 @@ protected:
 
 private:
     void Relayout();
+    // A control that joins the strip in code stands after the items before it; a glow button takes the
+    // strip's button size.
+    void ItemJoined(plat::TControl* Control);
+    void FitQATGlowButton(plat::TControl* Control) const;
     void SetQATOverflowButtonVisible(bool Value);
     void QATOverflowButtonMouseDown(plat::TObject* Sender, plat::TMouseButton Button, plat::TShiftState Shift,
                                     int X, int Y);

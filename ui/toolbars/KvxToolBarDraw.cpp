@@ -383,7 +383,7 @@ void DrawGdipCaption(TCanvas& Canvas, TAlignment Alignment, uint32_t Format, con
 
 void DrawGdipWideCaption(TCanvas& Canvas, TAlignment Alignment, const TRect& R, const std::string& Text,
                          const std::string& WideText, TFont& Font, bool Enabled, bool RealDraw,
-                         TAntiAlias AntiAlias, TRect& TextRect) {
+                         TAntiAlias AntiAlias, TRect& TextRect, bool Mnemonics) {
     if (Text.empty() && WideText.empty())
         return;
     const std::string& shown = Text.empty() ? WideText : Text;
@@ -391,18 +391,21 @@ void DrawGdipWideCaption(TCanvas& Canvas, TAlignment Alignment, const TRect& R, 
     g.SetSmoothingMode(4);
     const TGdipFont font(Font, false);
     const TGdipRectF layout = MakeGdipRectF(R.Left, R.Top, R.Width(), R.Height());
-    TGPStringFormat format(0);
+    // One line, cut with an ellipsis: a narrow band must not break the caption letter by letter into
+    // lines that spill past it.
+    TGPStringFormat format(plat::aasfNoWrap);
     format.SetAlign(StringAlignment(Alignment));
     format.SetLineAlign(1);
-    format.SetHotkeyPrefix(1);
-    format.SetTrimming(StringTrimmingNone);
+    format.SetHotkeyPrefix(Mnemonics ? 1 : 0);
+    format.SetTrimming(StringTrimmingEllipsisCharacter);
     TGPSolidBrush brush(MakeGdipColor(Enabled ? Font.Color() : TColor(0x808080)));
     ApplyAntiAlias(g, AntiAlias);
 
+    const uint32_t prefix = Mnemonics ? 0u : static_cast<uint32_t>(DT_NOPREFIX);
     TGdipRectF box;
     if (AntiAlias == aaNone) {
         TRect calc(Rnd(layout.X), Rnd(layout.Y), Rnd(layout.X) + 2, Rnd(layout.Y));
-        const int height = DrawText(*Canvas.Handle(), shown, calc, DT_CALCRECT | DT_WORDBREAK);
+        const int height = DrawText(*Canvas.Handle(), shown, calc, DT_CALCRECT | DT_SINGLELINE | prefix);
         box = MakeGdipRectF(calc.Left, calc.Top, calc.Width(), height);
     } else {
         g.MeasureString(shown, -1, font.Object.get(), layout, &format, box);
@@ -411,7 +414,7 @@ void DrawGdipWideCaption(TCanvas& Canvas, TAlignment Alignment, const TRect& R, 
     if (!RealDraw)
         return;
     if (AntiAlias == aaNone) {
-        uint32_t flags = DT_VCENTER | DT_SINGLELINE;
+        uint32_t flags = DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | prefix;
         if (Alignment == taRightJustify)
             flags |= DT_RIGHT;
         else if (Alignment == taCenter)

@@ -66,10 +66,13 @@ bool IsVectorScreenFont(plat::TCanvas* Canvas);
 void DrawGdipCaption(plat::TCanvas& Canvas, plat::TAlignment Alignment, uint32_t Format, const plat::TRect& R,
                      std::string Text, plat::TFont& Font, bool Enabled, bool RealDraw, TAntiAlias AntiAlias,
                      bool Ellipsis, bool WordWrap, plat::TRect& TextRect);
-// As above for a caption that may come as wide text; both texts empty leave TextRect alone.
+// As above for a caption that may come as wide text, always on one line and shortened with an ellipsis
+// where R is too narrow; both texts empty leave TextRect alone. Without Mnemonics an "&" shows as itself
+// (a title that names the user's document).
 void DrawGdipWideCaption(plat::TCanvas& Canvas, plat::TAlignment Alignment, const plat::TRect& R,
                          const std::string& Text, const std::string& WideText, plat::TFont& Font,
-                         bool Enabled, bool RealDraw, TAntiAlias AntiAlias, plat::TRect& TextRect);
+                         bool Enabled, bool RealDraw, TAntiAlias AntiAlias, plat::TRect& TextRect,
+                         bool Mnemonics);
 // A two-half face (the right handle and other rectangular buttons) with outline, focus ring and caption.
 void DrawVistaButtonFace(plat::TCanvas& Canvas, const plat::TRect& R, plat::TColor Color,
                          plat::TColor ColorTo, plat::TColor ColorMirror, plat::TColor ColorMirrorTo,

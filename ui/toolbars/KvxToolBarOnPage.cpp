@@ -219,6 +219,13 @@ void TKvxCustomToolBar::SetCompact(bool On) {
         FCompactButton->SetStyle(bsCheck);
         FCompactButton->SetShortCutHint(FCompactShortCutHint);
         FCompactButton->OnClick = [this](plat::TObject* Sender) { ShowCompactWindow(Sender); };
+        // A quick second click arrives as a double click, which the button does not click on: it closes the
+        // window all the same. Whatever a press toggled, the button ends it showing its window's state.
+        FCompactButton->OnDblClick = [this](plat::TObject* Sender) { ShowCompactWindow(Sender); };
+        FCompactButton->OnMouseUp = [this](plat::TObject*, plat::TMouseButton, plat::TShiftState, int, int) {
+            if (FCompactButton)
+                FCompactButton->SetDown(FCompactWindow && FCompactWindow->Visible());
+        };
         FCompacted = true;
         Invalidate();
         return;
@@ -348,6 +355,12 @@ void TKvxCustomToolBar::CompactPictureChanged() {
 void TKvxCustomToolBar::ShowCompactWindow(plat::TObject* Sender) {
     if (!FCompacted || !FCompactWindow || !FCloneToolBar)
         return;
+    // The button drops its window and takes it back: a click while the window shows closes it (and
+    // releases the button), rather than leaving it open under a button that has come up.
+    if (FCompactWindow->Visible()) {
+        FCompactWindow->Hide();
+        return;
+    }
     TKvxCustomToolBar* clone = FCloneToolBar;
     if (FCloneShrunk && FSavedAutoPositionControls && FSavedAutoSize) {
         clone->RebuildControlLists();
@@ -368,6 +381,10 @@ void TKvxCustomToolBar::ShowCompactWindow(plat::TObject* Sender) {
     const plat::ScopeGuard keepOpen = KeepMinimizedWindowOpen();
     FCompactWindow->Show();
     FCompactWindow->UpdateCompactWindowRegion();
+    // Pressed exactly while the window shows, however it was opened (a click, a key tip); hiding the
+    // window releases it.
+    if (TKvxGlowButton* button = FCompactWindow->DropDownButton())
+        button->SetDown(true);
 }
 
 plat::ScopeGuard<std::function<void()>> TKvxCustomToolBar::KeepMinimizedWindowOpen() {

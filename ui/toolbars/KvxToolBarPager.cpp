@@ -289,6 +289,7 @@ void TKvxToolBarPager::RemovePage(TKvxPage* Page) {
         return;
     // Indices that name tabs from the removed one on would now name their neighbours.
     FHotTabIndex = FDownTabIndex = FLastHotTab = FHintTabIndex = -1;
+    Page->Glow().Stop();
     if (index != FActiveIndex) {
         FPages.Delete(index);
         Page->SetPagerReference(nullptr);
@@ -546,7 +547,7 @@ void TKvxToolBarPager::HintShow(plat::TMessage& Message) {
     plat::TRect measured(0, 0, 0, 0);
     plat::TFont* font = TabAppearanceOf(FHintTabIndex)->Font();
     DrawGdipWideCaption(*Canvas(), plat::taLeftJustify, plat::TRect(0, 0, 1000, 100), page->Caption(),
-                        page->WideCaption(), *font, true, false, FAntiAlias, measured);
+                        page->WideCaption(), *font, true, false, FAntiAlias, measured, true);
     const plat::TRect tab = TabRect(FHintTabIndex);
     if (tab.Width() - FPlainLeftMargin - FPlainRightMargin < measured.Width())
         info->HintStr = page->Caption();

@@ -275,6 +275,7 @@ protected:
     void KeyUp(uint16_t& Key, plat::TShiftState Shift) override;
     // ---- The tab row's side of the hover, press and fade handling ----
     int TabCount() const override { return FPages.Count(); }
+    const void* TabIdentity(int Index) const override { return FPages[Index]; }
     bool IsTabEnabled(int Index) const override;
     void StartTabGlow(int Index, int Step, int State) override;
     void TabHovered(int Index) override;

@@ -1,4 +1,5 @@
-// LUMETRA_UNITY_ALONE: takes the pager's styler names in with a using-directive; beside the tab set's in one unit they are ambiguous.
+// LUMETRA_UNITY_ALONE: takes the pager's styler names in with a using-directive; beside the tab set's in one
+// unit they are ambiguous.
 #include "ui/office/KvxOfficePager.h"
 
 #include <gtest/gtest.h>
@@ -594,17 +595,17 @@ TEST_F(PagerInputTest, HoverFadesInAndOutOnItsTimer) {
     Driver.Pump();
     EXPECT_EQ(p->HotTabIndex(), 1);
     TKvxOfficePage* page = p->Pages(1);
-    ASSERT_NE(page->GlowTimer, nullptr);
+    ASSERT_NE(page->Glow.Timer(), nullptr);
     Driver.Advance(250, 10);
-    EXPECT_EQ(page->GlowLevel, 100) << "five ticks of 20 reach full glow";
+    EXPECT_EQ(page->Glow.Level, 100) << "five ticks of 20 reach full glow";
     Driver.Advance(50, 10);
-    EXPECT_EQ(page->GlowLevel, 120) << "parked above 100 while the cursor stays";
-    EXPECT_NE(page->GlowTimer, nullptr);
+    EXPECT_EQ(page->Glow.Level, 120) << "parked above 100 while the cursor stays";
+    EXPECT_NE(page->Glow.Timer(), nullptr);
     Driver.MoveTo(plat::TTestDriver::ScreenPoint(p, TPoint(200, 150)));
     Driver.Pump();
     Driver.Advance(400, 10);
-    EXPECT_EQ(page->GlowTimer, nullptr) << "the fade out ends its timer";
-    EXPECT_EQ(page->GlowState, 2);
+    EXPECT_EQ(page->Glow.Timer(), nullptr) << "the fade out ends its timer";
+    EXPECT_EQ(page->Glow.State, 2);
 
     // A disabled tab is never hot, but its hint is the one shown.
     p->Pages(0)->SetTabEnabled(false);
@@ -628,7 +629,25 @@ TEST_F(PagerInputTest, HoverFadesInAndOutOnItsTimer) {
     Driver.MoveTo(plat::TTestDriver::ScreenPoint(p, TPoint(t2.Left + 5, t2.Top + 5)));
     Driver.Pump();
     EXPECT_EQ(p->HotTabIndex(), 1);
-    EXPECT_EQ(p->Pages(1)->GlowTimer, nullptr) << "no glow, no timer";
+    EXPECT_EQ(p->Pages(1)->Glow.Timer(), nullptr) << "no glow, no timer";
+    form->Free();
+}
+
+// A page that leaves the pager while its tab is lit takes its fade along: no timer of it keeps ticking.
+TEST_F(PagerInputTest, APageThatLeavesWhileLitLeavesNoTimerRunning) {
+    auto* form = MakeForm();
+    auto* p = AddPager(form, TRect(0, 0, 400, 200), 3);
+    form->Show();
+    Driver.MoveTo(plat::TTestDriver::ScreenPoint(p, TPoint(200, 150)));
+    Driver.Pump();
+    const auto idle = plat::TTestDriver::RunningTimers();
+    const TRect t1 = p->GetTabRect(1);
+    Driver.MoveTo(plat::TTestDriver::ScreenPoint(p, TPoint(t1.Left + 5, t1.Top + 5)));
+    Driver.Advance(300, 10);
+    ASSERT_NE(plat::TTestDriver::RunningTimers(), idle) << "the lit tab watches the mouse";
+    p->Pages(1)->SetPager(nullptr);
+    Driver.Advance(1000, 10);
+    EXPECT_EQ(plat::TTestDriver::RunningTimers(), idle) << "the removed page's fade timer keeps running";
     form->Free();
 }
 
@@ -864,7 +883,7 @@ TEST_F(PagerTest, PictureOfTheCameraWindowsPager) {
     Driver.Advance(150, 10);
     Driver.Pump();
     EXPECT_EQ(p->HotTabIndex(), 2);
-    ASSERT_NE(p->Pages(1)->GlowTimer, nullptr) << "Signal still fading";
+    ASSERT_NE(p->Pages(1)->Glow.Timer(), nullptr) << "Signal still fading";
     auto image = Driver.Render(form);
     ASSERT_NE(image, nullptr);
     plat::TTestDriver::SavePng(*image, plat::TestOutputDir("office") + "/pager-camera-window.png");

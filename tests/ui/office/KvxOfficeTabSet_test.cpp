@@ -1,4 +1,5 @@
-// LUMETRA_UNITY_ALONE: takes the tab set's names in with a using-directive; beside the status bar's in one unit they are ambiguous.
+// LUMETRA_UNITY_ALONE: takes the tab set's names in with a using-directive; beside the status bar's in one
+// unit they are ambiguous.
 #include "ui/office/KvxOfficeTabSet.h"
 
 #include <gtest/gtest.h>
@@ -342,6 +343,24 @@ TEST_F(TabSetTest, AClickHandlerMayTakeTheClickedTabAway) {
     EXPECT_EQ(ts->DownTabIndex(), -1);
 }
 
+// A handler that takes away a tab before the clicked one moves the clicked tab forward: the press still
+// selects it, not the tab that came after it, nor nothing at all.
+TEST_F(TabSetTest, AClickHandlerMayTakeAnEarlierTabAway) {
+    auto* form = MakeForm();
+    form->Show();
+    for (int clicked : {2, 3}) {
+        SCOPED_TRACE(clicked);
+        auto* ts = AddTabSet(form, TRect(0, 30 * clicked, 500, 30 * clicked + 27), 4);
+        ts->OnTabClick = [ts](plat::TObject*, int) { ts->Tabs()->Delete(1); };
+        Driver.Pump();
+        const std::string caption = ts->Tabs()->Items(clicked)->Caption();
+        Driver.Click(ts, TPoint(4 + clicked * (kTabSetTabWidth + 4) + 10, 12));
+        Driver.Advance(1000, 50);
+        ASSERT_GE(ts->ActiveTabIndex(), 0);
+        EXPECT_EQ(ts->Tabs()->Items(ts->ActiveTabIndex())->Caption(), caption);
+    }
+}
+
 TEST_F(TabSetTest, HoverGlowRisesParksAndFadesOut) {
     auto* form = MakeForm();
     auto* ts = AddTabSet(form, TRect(0, 0, 500, 60), 3);
@@ -353,19 +372,19 @@ TEST_F(TabSetTest, HoverGlowRisesParksAndFadesOut) {
     EXPECT_EQ(ts->HotTabIndex(), 1);
     for (int pos : {20, 40, 60, 80, 100}) {
         Driver.Advance(50, 50);
-        EXPECT_EQ(tab->GlowPosition, pos);
+        EXPECT_EQ(tab->Glow.Level, pos);
     }
     Driver.Advance(50, 50);
-    EXPECT_EQ(tab->GlowPosition, 120) << "parked while the mouse stays";
-    ASSERT_NE(tab->GlowTimer, nullptr);
+    EXPECT_EQ(tab->Glow.Level, 120) << "parked while the mouse stays";
+    ASSERT_NE(tab->Glow.Timer(), nullptr);
 
     Driver.MoveTo(plat::TTestDriver::ScreenPoint(ts, TPoint(4 + 2 * (kTabSetTabWidth + 4) + 10, 12)));
     EXPECT_EQ(ts->HotTabIndex(), -1) << "a disabled tab never becomes hot";
     EXPECT_EQ(ts->HintTabIndex(), 2) << "but its hint is asked for";
     for (int i = 0; i < 7; ++i)
         Driver.Advance(50, 50);
-    EXPECT_EQ(tab->GlowTimer, nullptr) << "the fade out ended at -20";
-    EXPECT_EQ(tab->GlowState, 2);
+    EXPECT_EQ(tab->Glow.Timer(), nullptr) << "the fade out ended at -20";
+    EXPECT_EQ(tab->Glow.State, 2);
 }
 
 // With flat colours the face of a tab that lights up shows exactly how far the glow has come: from the

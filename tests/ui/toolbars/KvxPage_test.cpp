@@ -273,12 +273,7 @@ TEST_F(PageTest, TheTabGlowFadesAndStops) {
     Driver.Pump();
     TKvxPage* page = pager->Pages(1);
     const auto start = [&](int Mode) {
-        auto* timer = new TTimer(nullptr);
-        timer->SetInterval(30);
-        timer->OnTimer = [page](TObject* s) { page->PageTabGlowTick(s); };
-        page->SetGlowTimer(timer);
-        page->SetGlowStep(20);
-        page->SetGlowMode(static_cast<uint8_t>(Mode));
+        page->Glow().Start(20, Mode, 30, [page](TObject* s) { page->PageTabGlowTick(s); });
     };
 
     start(TKvxPage::kGlowSelection);

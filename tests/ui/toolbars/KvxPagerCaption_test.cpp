@@ -4,12 +4,14 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/WindowFilter.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
 
 using namespace plat;
 using namespace ui;
@@ -172,6 +174,59 @@ TEST_F(PagerCaptionTest, TheQuickAccessAreaSitsInTheCaptionOrBelowThePage) {
     EXPECT_EQ(Pager->Height(), 149);
     Pager->Caption()->SetVisible(false);
     EXPECT_EQ(Pager->QATArea(), TRect(-1, -1, -1, -1)) << "no caption bar, no area in it";
+}
+
+// Where the title's letters land: the pixels of the caption bar that differ from the bar without a
+// title (none: an empty rectangle).
+TRect TitleInk(TTestDriver& Driver, TKvxToolBarPager* Pager, const std::string& Title,
+               const std::string& Picture = {}) {
+    Pager->Caption()->SetCaption("");
+    const auto bare = Driver.Render(Pager);
+    Pager->Caption()->SetCaption(Title);
+    const auto shot = Driver.Render(Pager);
+    if (!Picture.empty())
+        TTestDriver::SavePng(*shot, Picture);
+    TRect ink(0, 0, 0, 0);
+    bool any = false;
+    for (int y = 0; y < Pager->Height(); ++y)
+        for (int x = 0; x < Pager->Width(); ++x)
+            if (TTestDriver::PixelOf(*shot, x, y) != TTestDriver::PixelOf(*bare, x, y)) {
+                ink = any ? TRect(std::min(ink.Left, x), std::min(ink.Top, y), std::max(ink.Right, x + 1),
+                                  std::max(ink.Bottom, y + 1))
+                          : TRect(x, y, x + 1, y + 1);
+                any = true;
+            }
+    return ink;
+}
+
+// A narrow pager (the guide's, with its quick access toolbar) keeps its title on one line in the caption
+// bar, cut short with an ellipsis, instead of breaking it into a column of letters.
+TEST_F(PagerCaptionTest, ANarrowTitleStaysOnOneLine) {
+    auto* qat = new TKvxQuickAccessToolBar(Form);
+    qat->SetParent(Pager);
+    Build({"Home"});
+    TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(Pager->CurrentToolBarStyler()->PagerCaption()->Font());
+    const int line = measure.Canvas()->TextHeight("Ribbon");
+    for (int width : {130, 150, 170, 600}) {
+        SCOPED_TRACE(width);
+        Form->SetClientWidth(width);
+        Driver.Pump();
+        const TRect ink = TitleInk(Driver, Pager, "Ribbon", OutputPath("title-" + std::to_string(width)));
+        ASSERT_FALSE(ink.IsEmpty()) << "the title shows";
+        EXPECT_LE(ink.Height(), line + 1) << "one line";
+        EXPECT_LE(ink.Bottom, Pager->CaptionRect().Bottom);
+        EXPECT_GE(ink.Left, qat->Left() + qat->Width()) << "clear of the quick access toolbar";
+    }
+}
+
+// The title names the user's document: an "&" in it is a character, not the mark of an underlined key.
+TEST_F(PagerCaptionTest, AnAmpersandInTheTitleShowsAsItself) {
+    Build({"Home"});
+    const int plain = TitleInk(Driver, Pager, "Research and Development RD").Width();
+    const int amp =
+        TitleInk(Driver, Pager, "Research and Development R&D", OutputPath("title-ampersand")).Width();
+    EXPECT_GT(amp, plain + 3);
 }
 
 TEST_F(PagerCaptionTest, TabGroupsPaint) {

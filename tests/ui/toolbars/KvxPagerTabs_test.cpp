@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "PagerFixture.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Timer.h"
 #include "ui/toolbars/KvxPageScrollButton.h"
 #include "ui/toolbars/KvxToolBarDraw.h"
@@ -266,6 +268,61 @@ TEST_F(PagerTabsTest, PressingTabs) {
     EXPECT_EQ(Pager->ActiveIndex(), 1);
     ASSERT_NE(Page(1)->GlowTimer(), nullptr);
     EXPECT_EQ(Page(1)->GlowMode(), 1) << "the new tab fades in its selection";
+}
+
+// A program's click handler may take pages away, the clicked one among them: the press that follows
+// goes to the clicked tab where it now lies, or to none once it is gone, never past the end of the list
+// nor to the neighbour that moved into its place.
+TEST_F(PagerTabsTest, AClickHandlerMayTakePagesAway) {
+    std::string failure;
+    Application->OnException = [&](TObject*, Exception& E) { failure = E.Message(); };
+    const ScopeGuard restore([] { Application->OnException = nullptr; });
+    struct TCase {
+        const char* Name;
+        int Clicked;
+        int Removed;
+        const char* Active;
+    };
+    Build({});
+    for (const TCase& c :
+         {TCase{"the active tab", 0, 0, "Two"}, TCase{"a tab in the middle", 1, 1, "One"},
+          TCase{"the last tab", 2, 2, "One"}, TCase{"a tab before the clicked one", 2, 1, "Three"}}) {
+        SCOPED_TRACE(c.Name);
+        while (Pager->PageCount() > 0)
+            delete Page(0);
+        for (const char* caption : {"One", "Two", "Three"})
+            AddPage(caption);
+        Pager->SelectTab(0);
+        Driver.Pump();
+        failure.clear();
+        Pager->OnTabClick = [&](TObject*, int) { delete Page(c.Removed); };
+        Driver.Click(TabCenter(c.Clicked));
+        Driver.Pump();
+        EXPECT_EQ(failure, "");
+        EXPECT_EQ(Pager->PageCount(), 2);
+        ASSERT_NE(Pager->ActivePage(), nullptr);
+        EXPECT_EQ(Pager->ActivePage()->Caption(), c.Active);
+        EXPECT_EQ(Pager->PressedTab(), -1);
+    }
+    Pager->OnTabClick = nullptr;
+}
+
+// A page that leaves the pager while its tab is lit takes its fade along: no timer of it keeps ticking.
+TEST_F(PagerTabsTest, APageThatLeavesWhileLitLeavesNoTimerRunning) {
+    Build({"One", "Two", "Three"});
+    Driver.MoveTo(At(300, 100));
+    Driver.Pump();
+    const auto idle = TTestDriver::RunningTimers();
+    Driver.MoveTo(TabCenter(1));
+    Driver.Advance(300);
+    Driver.Pump();
+    TKvxPage* lit = Page(1);
+    ASSERT_NE(lit->GlowTimer(), nullptr) << "a lit tab watches the mouse";
+    lit->AssignPager(nullptr);
+    Driver.Advance(1000);
+    Driver.Pump();
+    EXPECT_EQ(lit->GlowTimer(), nullptr);
+    EXPECT_EQ(TTestDriver::RunningTimers(), idle) << "the removed page's fade timer keeps running";
 }
 
 TEST_F(PagerTabsTest, AGroupLabelSelectsItsFirstVisibleEnabledTab) {

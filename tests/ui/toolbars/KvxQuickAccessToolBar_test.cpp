@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GfxResources.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -102,6 +103,64 @@ TEST(QuickAccessToolBarTest, OnlyAPagerMayHoldTheStrip) {
     form->Free();
 }
 
+// Buttons made in code, as a program builds its ribbon before the pager is loaded: each glow button takes
+// the strip's button size (square for a picture alone) and stands after the ones added before it.
+TEST(QuickAccessToolBarTest, ButtonsAddedInCodeTakeTheStripsSizeInTheirOrder) {
+    TTestDriver driver;
+    auto* form = NewForm<TForm>(Application);
+    const ScopeGuard free([form] { form->Free(); });
+    form->SetBounds(50, 50, 600, 300);
+    auto* images = new TImageList(form);
+    for (const char* name : {"DBIMGFIRST", "DBIMGPRIOR", "DBIMGNEXT"}) {
+        TBitmap glyph;
+        LoadBitmapResource(glyph, name);
+        images->AddMasked(&glyph, clFuchsia);
+    }
+    auto* pager = new TKvxToolBarPager(form);
+    pager->SetParent(form);
+    pager->Caption()->SetCaption("Line camera");
+    auto* page = new TKvxPage(form);
+    page->SetCaption("Home");
+    page->AssignPager(pager);
+    auto* strip = new TKvxQuickAccessToolBar(form);
+    strip->SetParent(pager);
+    std::vector<TKvxGlowButton*> added;
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new TKvxGlowButton(form);
+        b->SetImages(images);
+        b->SetImageIndex(i);
+        b->SetShowCaption(false);
+        b->SetParent(strip);
+        added.push_back(b);
+    }
+    auto* labelled = new TKvxGlowButton(form);
+    labelled->SetCaption("Snap");
+    labelled->SetImages(images);
+    labelled->SetImageIndex(0);
+    labelled->SetParent(strip);
+    added.push_back(labelled);
+    pager->SetActiveIndex(0);
+    pager->Loaded();
+    form->Show();
+    driver.Pump();
+
+    const int h = strip->QATButtonHeight();
+    EXPECT_LT(h, strip->Height());
+    EXPECT_EQ(std::vector<TControl*>(added.begin(), added.end()), strip->QATItems()) << "in the order added";
+    for (size_t i = 0; i < added.size(); ++i) {
+        SCOPED_TRACE(i);
+        TKvxGlowButton* b = added[i];
+        EXPECT_EQ(b->Height(), h);
+        EXPECT_EQ(b->Width(), b == labelled ? std::max(h, b->CalcSizeForState(bsLabel).X) : h);
+        EXPECT_GE(b->Top(), strip->QATContentRect().Top);
+        EXPECT_LE(b->Top() + b->Height(), strip->QATContentRect().Bottom);
+        if (i > 0) {
+            EXPECT_EQ(b->Left(), added[i - 1]->Left() + added[i - 1]->Width());
+        }
+    }
+    TTestDriver::SavePng(*driver.Render(pager), TestOutputDir("ribbon") + "/qat-buttons-in-code.png");
+}
+
 // ---- The strip on a pager ----
 
 class QuickAccessOnPagerTest : public ::testing::Test {
@@ -157,7 +216,7 @@ TEST_F(QuickAccessOnPagerTest, TheStripSitsInTheCaptionAreaAndIsNeverNarrowerTha
     AddButton();
     AddButton();
     EXPECT_EQ(Strip->Width(), std::max(60, Strip->QATNeededWidth()));
-    EXPECT_EQ(Strip->QATNeededWidth(), 2 * 22 + Strip->QATLeftMargin() + 12 + 14 + 2);
+    EXPECT_EQ(Strip->QATNeededWidth(), 2 * Strip->QATButtonHeight() + Strip->QATLeftMargin() + 12 + 14 + 2);
 }
 
 TEST_F(QuickAccessOnPagerTest, WithTheCaptionBarHiddenTheStripKeepsItsPlace) {

@@ -162,7 +162,7 @@ TEST_F(ToolBarDrawTest, EmptyCaptionsMeasureNothing) {
     EXPECT_EQ(text, TRect(0, 0, 0, 0));
     text = TRect(1, 2, 3, 4);
     DrawGdipWideCaption(*b->Canvas(), taLeftJustify, TRect(0, 0, 10, 10), "", "", font, true, true,
-                        aaClearType, text);
+                        aaClearType, text, false);
     EXPECT_EQ(text, TRect(1, 2, 3, 4));
 
     // A caption that cannot fit shrinks to its ellipsis and draws within its box.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -345,6 +346,80 @@ TEST_F(ToolBarOnPageTest, TheCompactWindowShowsTheGroupsButtonsInTheirOrder) {
     const auto picture = Driver.RenderScreen(shot);
     ASSERT_TRUE(picture);
     TTestDriver::SavePng(*picture, TestOutputDir("ribbon") + "/compact-window-order.png");
+}
+
+// The compact button looks pressed only while its window is open: however the window closes, the button
+// looks as it did before it was clicked.
+TEST_F(ToolBarOnPageTest, TheCompactButtonComesUpWhenItsWindowCloses) {
+    TKvxToolBar* bar = Group({"Bold", "Italic"});
+    bar->SetCompact(true);
+    const TPoint away = TTestDriver::ScreenPoint(Host, TPoint(1100, 250));
+    Driver.MoveTo(away);
+    Driver.Advance(1000);
+    Driver.Pump();
+    TKvxGlowButton* button = bar->CompactButton();
+    ASSERT_TRUE(button);
+    const auto rest = Driver.Render(button);
+    struct TCase {
+        const char* Name;
+        const char* Picture;
+        bool WorkInWindow;
+        std::function<void()> Close;
+    };
+    for (const TCase& c :
+         {TCase{"a click beside it", "beside", true, [&] { Driver.Click(away); }},
+          TCase{"a second click on the button", "again", true, [&] { Driver.Click(button); }},
+          TCase{"a second click before working in it", "again-idle", false,
+                [&] {
+                    Driver.Advance(1000);
+                    Driver.Click(button);
+                }},
+          TCase{"a quick second click", "again-quick", false, [&] { Driver.Click(button); }},
+          TCase{"a click beside it after a button in it", "inside", true, [&] {
+                    Driver.Click(Buttons(bar->CloneToolBar()).front());
+                    Driver.Advance(100);
+                    Driver.Click(away);
+                }}}) {
+        SCOPED_TRACE(c.Name);
+        TCompactWindow* window = OpenCompactWindow(Driver, bar);
+        ASSERT_TRUE(window);
+        EXPECT_TRUE(button->Down()) << "pressed while its window shows";
+        // The user works in the window first, which takes the activation.
+        if (c.WorkInWindow) {
+            Driver.Click(window, TPoint(window->Width() - 3, window->Height() - 3));
+            Driver.Pump();
+            ASSERT_TRUE(window->Visible());
+        }
+        c.Close();
+        Driver.Advance(1000);
+        Driver.Pump();
+        EXPECT_FALSE(window->Visible());
+        Driver.MoveTo(away);
+        Driver.Advance(1000);
+        Driver.Pump();
+        EXPECT_FALSE(button->Down());
+        const auto after = Driver.Render(button);
+        TTestDriver::SavePng(*after,
+                             TestOutputDir("ribbon") + "/compact-button-closed-" + c.Picture + ".png");
+        int changed = 0;
+        for (int y = 0; y < button->Height(); ++y)
+            for (int x = 0; x < button->Width(); ++x)
+                changed += TTestDriver::PixelOf(*after, x, y) != TTestDriver::PixelOf(*rest, x, y);
+        EXPECT_EQ(changed, 0) << "the button still looks pressed";
+    }
+
+    // Opened by its key tip, the button shows pressed as well, and a click on it closes the window.
+    button->SetShortCutHint("F");
+    int partial = 0;
+    ASSERT_TRUE(bar->MatchKeyTip("F", partial));
+    Driver.Pump();
+    ASSERT_TRUE(bar->CompactWindow()->Visible());
+    EXPECT_TRUE(button->Down());
+    Driver.Click(button);
+    Driver.Advance(1000);
+    Driver.Pump();
+    EXPECT_FALSE(bar->CompactWindow()->Visible());
+    EXPECT_FALSE(button->Down());
 }
 
 TEST_F(ToolBarOnPageTest, HidingThePagesTabClosesAnOpenCompactWindow) {
