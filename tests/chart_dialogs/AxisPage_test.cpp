@@ -21,7 +21,6 @@
 #include "chart_dialogs/PlotAxMaxMin.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotEdiFont.h"
-#include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/DateTime.h"
@@ -39,6 +38,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/FormatEditorAnswer.h"
 #include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
@@ -199,15 +199,7 @@ TEST_F(AxisPageTest, FormatEditorKeepsTheAxisFormatInEveryLocale) {
                      Page->PageLabels->TabRect(Page->TabLabFormat->TabIndex()).CenterPoint());
         Driver.Pump();
         ASSERT_EQ(Page->PageLabels->ActivePage(), Page->TabLabFormat);
-        Driver.AnswerNextModal([&](TCustomForm& form) {
-            auto& editor = dynamic_cast<TFormatEditor&>(form);
-            if (c.TwoFixedDecimals) {
-                editor.UpDown1->SetPosition(2);
-                if (!editor.CBFixedDecimals->Checked())
-                    Driver.Click(editor.CBFixedDecimals);
-            }
-            Driver.ClickButton(&editor, "OK");
-        });
+        AnswerFormatEditorWithOk(Driver, c.TwoFixedDecimals);
         Driver.Click(Page->Button1);
         EXPECT_EQ(Driver.PendingModalAnswers(), 0);
         EXPECT_EQ(Page->CBFormat->Text(), c.Shown);

@@ -8,6 +8,7 @@
 
 #include "CompiledLocale.h"
 #include "ExternalTool.h"
+#include "FormatEditorAnswer.h"
 #include "SeriesPageFixture.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -26,7 +27,6 @@
 #include "chart/SeriesShape.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
-#include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
@@ -346,15 +346,7 @@ TEST_F(SeriesPage, FormatEditorKeepsTheSeriesFormatsInEveryLocale) {
         line->SetPercentFormat("0.0%");
         Open(line);
         ShowTab(Page->TabGeneral);
-        Driver.AnswerNextModal([&](TCustomForm& form) {
-            auto& editor = dynamic_cast<TFormatEditor&>(form);
-            if (c.TwoFixedDecimals) {
-                editor.UpDown1->SetPosition(2);
-                if (!editor.CBFixedDecimals->Checked())
-                    Driver.Click(editor.CBFixedDecimals);
-            }
-            Driver.ClickButton(&editor, "OK");
-        });
+        AnswerFormatEditorWithOk(Driver, c.TwoFixedDecimals);
         Driver.Click(c.Percent ? Page->Button2 : Page->Button1);
         EXPECT_EQ(Driver.PendingModalAnswers(), 0);
         EXPECT_EQ(c.Percent ? Page->EPercentFormat->Text() : Page->CBFormat->Text(), c.Shown);
