@@ -14,7 +14,6 @@
 #include "chart/PlotTools.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "platform/backend/DisplayError.h"
-#include "platform/rtl/Locale.h"
 #include "platform/rtl/ProgramTempFolder.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/StandardClasses.h"
@@ -63,7 +62,6 @@ void CreateLumetraForms() {
 }
 
 int RunLumetra(int, char**) {
-    LoadFormatSettingsFromEnvironment();
     // Files a program that died left for a mail program; this run's go when it ends.
     RemoveAbandonedProgramTempFolders();
     int code = 0;

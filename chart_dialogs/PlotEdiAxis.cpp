@@ -764,8 +764,12 @@ void TFormPlotAxis::CBFormatChange(TObject*) {
 void TFormPlotAxis::Button1Click(TObject*) {
     if (!TheAxis)
         return;
+    // A number format shows with the locale's separators, a date-time format as it is.
     std::string format;
-    ShowFormatEditor(this, CBFormat->Text(), format, TheAxis->HasDateTimeValues());
+    if (TheAxis->HasDateTimeValues())
+        ShowFormatEditor(this, CBFormat->Text(), format, true);
+    else
+        format = ShowFormatEditorInLocale(this, CBFormat->Text(), false);
     CBFormat->SetTextProp(format);
     CBFormatChange(this);
 }

@@ -580,8 +580,7 @@ void TFormPlotSeries::EPercentFormatChange(TObject*) {
 }
 
 void TFormPlotSeries::EditFormat(TWinControl* Edit, TNotifyEvent Change) {
-    std::string result;
-    ShowFormatEditor(this, Edit->Text(), result, true);
+    const std::string result = ShowFormatEditorInLocale(this, Edit->Text(), true);
     if (result == Edit->Text())
         return;
     Edit->SetTextProp(result);

@@ -274,4 +274,13 @@ void ShowFormatEditor(plat::TComponent* AOwner, const std::string& Format, std::
     Result = editor->ShowModal() == plat::mrOk ? editor->BuiltFormat() : Format;
 }
 
+std::string ShowFormatEditorInLocale(plat::TComponent* AOwner, const std::string& Shown, bool AllowDateTime) {
+    // The editor reads and writes the mask language; converting only what changed keeps a text the
+    // conversions would not give back as it was (a blank that is the locale's thousands separator).
+    const std::string format = FormatMaskFromLocale(Shown);
+    std::string result;
+    ShowFormatEditor(AOwner, format, result, AllowDateTime);
+    return result == format ? Shown : FormatMaskToLocale(result);
+}
+
 } // namespace chart

@@ -85,4 +85,9 @@ private:
 void ShowFormatEditor(plat::TComponent* AOwner, const std::string& Format, std::string& Result,
                       bool AllowDateTime);
 
+// Shows the editor for a number format that the user sees with the locale's separators
+// (FormatMaskToLocale); answers the text to show afterwards, Shown itself when the format came back
+// unchanged.
+std::string ShowFormatEditorInLocale(plat::TComponent* AOwner, const std::string& Shown, bool AllowDateTime);
+
 } // namespace chart

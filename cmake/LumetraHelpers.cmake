@@ -192,6 +192,9 @@ endfunction()
 # a machine's other fonts take part in fontconfig's choices and would change what a test sees.
 get_filename_component(_lumetra_test_fonts_file "${CMAKE_CURRENT_LIST_DIR}/../tests/fonts/fonts.conf" ABSOLUTE)
 set(LUMETRA_TEST_FONTS "FONTCONFIG_FILE=${_lumetra_test_fonts_file}")
+# Every program takes the user's number and date formats at its start; tests run in the neutral locale,
+# whatever the developer's own, and a test that needs another one sets it itself.
+set(LUMETRA_TEST_LOCALE "C.UTF-8")
 
 function(_lumetra_test_executable label target)
     add_executable(${target} ${ARGN})
@@ -199,9 +202,10 @@ function(_lumetra_test_executable label target)
     target_link_libraries(${target} PRIVATE GTest::gtest GTest::gtest_main GTest::gmock)
     target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_SOURCE_DIR}/tests")
     if(_lumetra_machine_fonts)
-        set(fonts ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=unset:")
+        set(fonts ENVIRONMENT_MODIFICATION "FONTCONFIG_FILE=unset:" ENVIRONMENT "LC_ALL=${LUMETRA_TEST_LOCALE}")
     else()
-        set(fonts ENVIRONMENT "${LUMETRA_TEST_FONTS}")
+        # One value for each property: a list would fall apart on its way into the discovered tests.
+        set(fonts ENVIRONMENT "${LUMETRA_TEST_FONTS}" ENVIRONMENT_MODIFICATION "LC_ALL=set:${LUMETRA_TEST_LOCALE}")
     endif()
     gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST PROPERTIES LABELS "${label}" ${fonts}
                          WORKING_DIRECTORY "${CMAKE_CURRENT_BINARY_DIR}")
@@ -221,5 +225,6 @@ function(_lumetra_use_test_fonts)
     get_property(tests DIRECTORY PROPERTY TESTS)
     foreach(test ${tests})
         set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "${LUMETRA_TEST_FONTS}")
+        set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT "LC_ALL=${LUMETRA_TEST_LOCALE}")
     endforeach()
 endfunction()

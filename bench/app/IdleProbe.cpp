@@ -25,7 +25,6 @@
 #include "app/LumetraProgram.h"
 #include "app/UnitLineSensor.h"
 #include "app/UnitMain.h"
-#include "platform/rtl/Locale.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Menu.h"
@@ -139,7 +138,6 @@ int main(int argc, char** argv) {
     if (!library.LoadFrom(LUMCAM_LIBRARY_DIR))
         return 4;
     TfmLineSensor::SetDefaultCameraLibrary(&library);
-    LoadFormatSettingsFromEnvironment();
     RegisterLumetraClasses();
     Application->Initialize();
     CreateLumetraForms();

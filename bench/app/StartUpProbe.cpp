@@ -8,14 +8,12 @@
 #include "app/CameraDefs.h"
 #include "app/LumetraProgram.h"
 #include "app/UnitLineSensor.h"
-#include "platform/rtl/Locale.h"
 
 int main(int argc, char** argv) {
     static TCameraLibrary library;
     if (argc < 2 || !library.LoadFrom(LUMCAM_LIBRARY_DIR))
         return 2;
     TfmLineSensor::SetDefaultCameraLibrary(&library);
-    plat::LoadFormatSettingsFromEnvironment();
     RegisterLumetraClasses();
     StartWithLiveWindow();
     if (!ReportNow(argv[1]))

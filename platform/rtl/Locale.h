@@ -59,7 +59,9 @@ TFormatSettings& FormatSettings();
 // The process's C locale is left untouched.
 TFormatSettings FormatSettingsFromLocale(const std::string& localeName = {});
 
-// Called once at program start: the current settings become the user's.
+// The current settings become the user's. Every program with the class library's application object
+// has this done before its own code runs; calling it again reads the same environment again, and puts
+// back the user's settings over any the program made itself.
 void LoadFormatSettingsFromEnvironment();
 
 // Replaces the current settings for its lifetime and restores the old ones afterwards (tests).

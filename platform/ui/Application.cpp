@@ -6,6 +6,7 @@
 #include <unistd.h>
 #include <utility>
 
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/StartHeap.h"
 #include "platform/ui/Form.h"
@@ -29,9 +30,17 @@ TShowExceptionHandler& ShowHandler() {
 
 constexpr uintptr_t HintTimerId = 1;
 
+// The user's number and date formats are the program's from its start, so that no program shows the
+// defaults to a user whose locale differs. They are read before the program's own code runs, so settings
+// a program makes itself (or a test) are never overwritten later.
+TApplication* StartApplication() {
+    LoadFormatSettingsFromEnvironment();
+    return new TApplication(nullptr);
+}
+
 } // namespace
 
-TApplication* Application = new TApplication(nullptr);
+TApplication* Application = StartApplication();
 
 void SetShowExceptionHandler(TShowExceptionHandler Handler) {
     ShowHandler() = std::move(Handler);

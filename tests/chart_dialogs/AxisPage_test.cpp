@@ -7,9 +7,12 @@
 #include <functional>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotEngineAxis.h"
@@ -19,6 +22,7 @@
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotEdiFont.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
@@ -34,6 +38,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/FormatEditorAnswer.h"
 #include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
@@ -142,6 +147,70 @@ TEST_F(AxisPageTest, FormatListFollowsTheAxisKindAndRange) {
         // Filling the list writes nothing back to the axis.
         EXPECT_EQ(axis->AxisValuesFormat(), c.AxisFormat);
         EXPECT_EQ(axis->DateTimeFormat(), "");
+    }
+}
+
+// The combo shows a number format with the locale's separators; the format editor opened beside it works
+// on the format the axis draws with. OK on the editor as it opened leaves the labels alone, and what is set
+// in it shows on the axis with the locale's separators.
+TEST_F(AxisPageTest, FormatEditorKeepsTheAxisFormatInEveryLocale) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::vector<std::string> whole = {"0", "1", "2", "3", "4", "5"};
+    struct Case {
+        const char* Name;
+        const TFormatSettings* Settings;
+        bool TwoFixedDecimals;
+        const char* Shown;
+        const char* Format;
+        std::vector<std::string> Labels;
+    };
+    const std::vector<Case> cases = {
+        {"c-unchanged", &neutral, false, "#,##0.###", "#,##0.###", whole},
+        {"c-two-fixed-decimals",
+         &neutral,
+         true,
+         "#,##0.00",
+         "#,##0.00",
+         {"0.00", "1.00", "2.00", "3.00", "4.00", "5.00"}},
+        {"de-unchanged", &*german, false, "#.##0,###", "#,##0.###", whole},
+        {"de-two-fixed-decimals",
+         &*german,
+         true,
+         "#.##0,00",
+         "#,##0.00",
+         {"0,00", "1,00", "2,00", "3,00", "4,00", "5,00"}},
+    };
+    TChartAxis* axis = Chart->LeftAxis();
+    Chart->SetBounds(0, 0, 300, 220);
+    OpenPage(axis);
+    const std::string dir = TestOutputDir("chart-dialogs");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScopedFormatSettings locale(*c.Settings);
+        axis->SetAxisValuesFormat("");
+        axis->SetAxisRange(0, 5);
+        axis->SetIncrement(1);
+        ShowTab(Page->TabScales);
+        ShowTab(Page->TabLabels);
+        Driver.Click(Page->PageLabels,
+                     Page->PageLabels->TabRect(Page->TabLabFormat->TabIndex()).CenterPoint());
+        Driver.Pump();
+        ASSERT_EQ(Page->PageLabels->ActivePage(), Page->TabLabFormat);
+        AnswerFormatEditorWithOk(Driver, c.TwoFixedDecimals);
+        Driver.Click(Page->Button1);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(Page->CBFormat->Text(), c.Shown);
+        EXPECT_EQ(axis->AxisValuesFormat(), c.Format);
+        std::vector<std::string> labels;
+        for (int value = 0; value <= 5; ++value)
+            labels.push_back(axis->LabelText(value));
+        EXPECT_EQ(labels, c.Labels);
+        TTestDriver::SavePng(*Driver.Render(Host->Form), dir + "/axis-format-" + c.Name + "-page.png");
+        TTestDriver::SavePng(Chart->RenderToBitmap(clWhite, TRect(0, 0, 300, 220))->Surface(),
+                             dir + "/axis-format-" + c.Name + "-chart.png");
     }
 }
 

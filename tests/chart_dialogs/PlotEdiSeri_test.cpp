@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
+#include "FormatEditorAnswer.h"
 #include "SeriesPageFixture.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -28,6 +32,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
@@ -305,6 +310,50 @@ TEST_F(SeriesPage, EnteringGeneralAgainKeepsOneRowForTheSeriesFormat) {
     }
     EXPECT_EQ(Page->CBFormat->Items()->Count(), 10);
     EXPECT_EQ(Page->CBFormat->Text(), "0.000");
+}
+
+// The value and percent formats show with the locale's separators; the format editor opened beside each
+// works on the format the series keeps. OK on the editor as it opened changes nothing, and what is set in
+// it shows with the locale's separators.
+TEST_F(SeriesPage, FormatEditorKeepsTheSeriesFormatsInEveryLocale) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    auto* line = AddSeries<TLineSeries>("Line");
+    struct Case {
+        const char* Name;
+        const TFormatSettings* Settings;
+        bool Percent;
+        bool TwoFixedDecimals;
+        const char* Shown;
+        const char* Format;
+    };
+    const Case cases[] = {
+        {"c-values-unchanged", &neutral, false, false, "#,##0.###", "#,##0.###"},
+        {"c-values-two-fixed-decimals", &neutral, false, true, "#,##0.00", "#,##0.00"},
+        {"c-percent-unchanged", &neutral, true, false, "0.0%", "0.0%"},
+        {"c-percent-two-fixed-decimals", &neutral, true, true, "0.00%", "0.00%"},
+        {"de-values-unchanged", &*german, false, false, "#.##0,###", "#,##0.###"},
+        {"de-values-two-fixed-decimals", &*german, false, true, "#.##0,00", "#,##0.00"},
+        {"de-percent-unchanged", &*german, true, false, "0,0%", "0.0%"},
+        {"de-percent-two-fixed-decimals", &*german, true, true, "0,00%", "0.00%"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TScopedFormatSettings locale(*c.Settings);
+        line->SetValueFormat("#,##0.###");
+        line->SetPercentFormat("0.0%");
+        Open(line);
+        ShowTab(Page->TabGeneral);
+        AnswerFormatEditorWithOk(Driver, c.TwoFixedDecimals);
+        Driver.Click(c.Percent ? Page->Button2 : Page->Button1);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(c.Percent ? Page->EPercentFormat->Text() : Page->CBFormat->Text(), c.Shown);
+        EXPECT_EQ(c.Percent ? line->PercentFormat() : line->ValueFormat(), c.Format);
+        TTestDriver::SavePng(*Driver.Render(Page->GB2),
+                             TestOutputDir("chart-dialogs") + "/series-format-" + c.Name + ".png");
+    }
 }
 
 // The "Values:" list shows the standard format whole, clear of its drop-down button.

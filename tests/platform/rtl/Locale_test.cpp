@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
 #include "ExternalTool.h"
 #include "ScopedEnv.h"
 #include "TempFolder.h"
@@ -63,17 +64,6 @@ TEST(Locale, ScopedSettingsRestore) {
 
 namespace {
 
-// A locale compiled into the folder loads: localedef can fail half-way (without the character maps of
-// the locales package it still leaves the locale's folder behind).
-bool LocaleLoads(const std::filesystem::path& dir, const char* name) {
-    TScopedEnv path("LOCPATH", dir.c_str());
-    locale_t loaded = ::newlocale(LC_ALL_MASK, name, static_cast<locale_t>(nullptr));
-    if (!loaded)
-        return false;
-    ::freelocale(loaded);
-    return true;
-}
-
 using LocaleFiles = TempFolderTest;
 
 } // namespace
@@ -81,11 +71,7 @@ using LocaleFiles = TempFolderTest;
 // Real locales, compiled for the test into a private folder so no system set-up is needed.
 TEST_F(LocaleFiles, ReadsRealLocalesFromTheEnvironment) {
     const std::filesystem::path dir = FFolder;
-    std::string cmd = "(localedef -i de_DE -f UTF-8 '" + (dir / "de_DE.UTF-8").string() +
-                      "' & localedef -i en_US -f UTF-8 '" + (dir / "en_US.UTF-8").string() +
-                      "' & wait) >/dev/null 2>&1";
-    (void)std::system(cmd.c_str());
-    if (!LocaleLoads(dir, "de_DE.UTF-8") || !LocaleLoads(dir, "en_US.UTF-8"))
+    if (!testlocale::Compile(dir, {"de_DE.UTF-8", "en_US.UTF-8"}))
         SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
     TScopedEnv path("LOCPATH", dir.c_str());
     TScopedEnv all("LC_ALL", nullptr);
