@@ -37,6 +37,7 @@ int main() {
         edit->SetCaption("Edit chart...");
         auto* editor = new chart::TChartEditor(form);
         editor->SetChart(chart);
+        editor->SetTitle("Chart settings");
         edit->OnClick = [editor](plat::TObject*) { editor->Execute(); };
 
         plat::Application->Run();

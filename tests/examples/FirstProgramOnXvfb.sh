@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The guide's whole program as a user starts it, on Xvfb: its window must show, and closing it with
-# Alt+F4 must end the program with code 0 and nothing on its error stream.
+# The guide's whole program as a user starts it, on Xvfb: its window must show, its button must open the
+# chart editor, which Escape closes, and closing the window with Alt+F4 must end the program with code 0
+# and nothing on its error stream.
 # Usage: FirstProgramOnXvfb.sh <first_program> <lumetra_xinput> <output folder>
 # Without xvfb-run it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
@@ -11,6 +12,7 @@ fi
 program="$1" xinput="$2" out="$3"
 folder="$out/first-program"
 picture="$out/first-program.png"
+editor="$out/first-program-editor.png"
 source "$(dirname "$0")/../app/ProgramOnXvfbCommon.sh"
 
 run() {
@@ -18,7 +20,8 @@ run() {
     XDG_CONFIG_HOME="$folder/settings" "$program" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
     drive_program "$pid" "$out/first-program-failed.png" \
-        "wait:First program" sleep:1000 "shot:$picture" key:alt+F4
+        "wait:First program" sleep:1000 "shot:$picture" click:320,408 "wait:Chart settings" sleep:1000 \
+        "shot:$editor" key:Escape "gone:Chart settings" "wait:First program" key:alt+F4
 }
 if [ -n "${inner:-}" ]; then
     run
@@ -26,7 +29,7 @@ if [ -n "${inner:-}" ]; then
 fi
 
 require_xvfb_run
-rm -rf "$folder" "$picture"
+rm -rf "$folder" "$picture" "$editor"
 mkdir -p "$folder"
 unset LUMETRA_BACKEND
 xvfb-run -a -s "-screen 0 1920x1080x24" bash "$0" --on-display "$program" "$xinput" "$out"
@@ -35,5 +38,7 @@ if [ -s "$folder/stderr.txt" ]; then
     cat "$folder/stderr.txt" >&2
     exit 1
 fi
-[ -s "$picture" ] || { echo "no picture of the screen" >&2; exit 1; }
-echo "screen: $picture"
+for shot in "$picture" "$editor"; do
+    [ -s "$shot" ] || { echo "no picture of the screen: $shot" >&2; exit 1; }
+done
+echo "screen: $picture $editor"
