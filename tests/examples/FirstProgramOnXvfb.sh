@@ -17,7 +17,9 @@ source "$(dirname "$0")/../app/ProgramOnXvfbCommon.sh"
 
 run() {
     cd "$folder"
-    XDG_CONFIG_HOME="$folder/settings" "$program" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
+    # In the sanitizer build the leak checker would list its suppressions on the error stream.
+    XDG_CONFIG_HOME="$folder/settings" LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0" \
+        "$program" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
     drive_program "$pid" "$out/first-program-failed.png" \
         "wait:First program" sleep:1000 "shot:$picture" click:320,408 "wait:Chart settings" sleep:1000 \
