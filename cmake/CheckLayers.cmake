@@ -24,9 +24,11 @@ set(allowed_chart_dialogs chart_dialogs ui/toolbars ui/office ui/controls ui/dra
 set(allowed_analysis analysis ${allowed_chart_dialogs})
 set(allowed_app app camera ${allowed_analysis})
 set(allowed_program program ${allowed_app})
+# The guide's whole program uses the components only, as a program of its own would.
+set(allowed_examples examples ${allowed_chart_dialogs})
 
 set(folders platform/rtl platform/gfx platform/backend platform/ui platform/testing camera resources xml chart
-            ui/markup ui/drawing ui/office ui/controls ui/toolbars chart_dialogs analysis app program)
+            ui/markup ui/drawing ui/office ui/controls ui/toolbars chart_dialogs analysis app program examples)
 set(faults "")
 foreach(folder ${folders})
     if(NOT IS_DIRECTORY "${ROOT}/${folder}")

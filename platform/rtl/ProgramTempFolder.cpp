@@ -21,10 +21,27 @@ namespace fs = std::filesystem;
 const char* const kLockName = "/.lock";
 const char* const kProgramPrefix = "run-";
 
+void RemoveFolder(const std::string& Folder) {
+    std::error_code ignored;
+    fs::remove_all(fs::path(Folder).lexically_normal(), ignored);
+}
+
 struct TProgramFolder {
     std::mutex Lock;
     std::string Path; // with a trailing '/'; "" while there is none
     int LockHandle = -1;
+
+    // The caller holds Lock.
+    void Remove() {
+        if (Path.empty())
+            return;
+        RemoveFolder(Path);
+        ::close(LockHandle);
+        Path.clear();
+        LockHandle = -1;
+    }
+    // A program that ends without asking still takes its files along: no program has to remember to.
+    ~TProgramFolder() { Remove(); }
 };
 
 TProgramFolder& ProgramFolderState() {
@@ -70,11 +87,6 @@ bool Lock(int Handle, bool Wait) {
     return result == 0;
 }
 
-void RemoveFolder(const std::string& Folder) {
-    std::error_code ignored;
-    fs::remove_all(fs::path(Folder).lexically_normal(), ignored);
-}
-
 // The root's own lock keeps a start's clean-up away from a program folder that is being made, before
 // its lock is taken.
 class TRootLock {
@@ -97,6 +109,28 @@ private:
     int FHandle;
 };
 
+// Removes the folders of the programs that have ended; the caller holds the root's lock.
+void RemoveAbandonedFolders(const std::string& Root) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(Root, error)) {
+        if (entry.path().filename().string().rfind(kProgramPrefix, 0) != 0)
+            continue;
+        const std::string folder = entry.path().string();
+        // A lock that can be taken has no holder: its program has ended. A folder without a lock file is
+        // one whose program died while making it.
+        const int handle = OpenLockFile(folder + kLockName, false);
+        if (handle < 0 && errno != ENOENT)
+            continue;
+        ScopeGuard release([handle] {
+            if (handle >= 0)
+                ::close(handle);
+        });
+        if (handle >= 0 && !Lock(handle, false))
+            continue;
+        RemoveFolder(folder);
+    }
+}
+
 } // namespace
 
 std::string ProgramTempRoot() {
@@ -113,6 +147,8 @@ std::string NewProgramTempSubfolder() {
         TRootLock rootLock(root);
         if (!rootLock.Held())
             return std::string();
+        // What programs that died left goes with the first use, so no program has to call for it.
+        RemoveAbandonedFolders(root);
         std::string folder = root + "/" + kProgramPrefix + "XXXXXX";
         if (!::mkdtemp(folder.data()))
             return std::string();
@@ -135,12 +171,7 @@ std::string NewProgramTempSubfolder() {
 void RemoveProgramTempFolder() {
     TProgramFolder& state = ProgramFolderState();
     std::lock_guard<std::mutex> guard(state.Lock);
-    if (state.Path.empty())
-        return;
-    RemoveFolder(state.Path);
-    ::close(state.LockHandle);
-    state.Path.clear();
-    state.LockHandle = -1;
+    state.Remove();
 }
 
 void RemoveAbandonedProgramTempFolders() {
@@ -149,26 +180,8 @@ void RemoveAbandonedProgramTempFolders() {
     if (!IsOwnFolder(root))
         return;
     TRootLock rootLock(root);
-    if (!rootLock.Held())
-        return;
-    std::error_code error;
-    for (const fs::directory_entry& entry : fs::directory_iterator(root, error)) {
-        if (entry.path().filename().string().rfind(kProgramPrefix, 0) != 0)
-            continue;
-        const std::string folder = entry.path().string();
-        // A lock that can be taken has no holder: its program has ended. A folder without a lock file is
-        // one whose program died while making it.
-        const int handle = OpenLockFile(folder + kLockName, false);
-        if (handle < 0 && errno != ENOENT)
-            continue;
-        ScopeGuard release([handle] {
-            if (handle >= 0)
-                ::close(handle);
-        });
-        if (handle >= 0 && !Lock(handle, false))
-            continue;
-        RemoveFolder(folder);
-    }
+    if (rootLock.Held())
+        RemoveAbandonedFolders(root);
 }
 
 } // namespace plat

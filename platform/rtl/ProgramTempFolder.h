@@ -15,12 +15,12 @@ namespace plat {
 // none can be made (the temporary folder is missing, not writable, or not the user's own).
 std::string NewProgramTempSubfolder();
 
-// Removes the program's temporary folder with everything in it; the next use makes a new one. Called
-// when the program ends.
+// Removes the program's temporary folder with everything in it; the next use makes a new one. The
+// program's end does it by itself (a program that ends by returning from main or by exit).
 void RemoveProgramTempFolder();
 
-// Removes the folders of programs that ended without removing theirs. Called when the program starts;
-// folders of programs still running stay.
+// Removes the folders of programs that ended without removing theirs (they died); folders of programs
+// still running stay. The first NewProgramTempSubfolder of a program does it by itself.
 void RemoveAbandonedProgramTempFolders();
 
 // The per-user folder that holds the programs' folders, with a trailing '/' (made on demand).

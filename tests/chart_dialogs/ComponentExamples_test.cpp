@@ -8,8 +8,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "chart/Chart.h"
+#include "chart/PlotStore.h"
 #include "chart/Series.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotChartGrid.h"
@@ -18,18 +20,23 @@
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPrevi.h"
+#include "platform/backend/InputCodes.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/ComponentStream.h"
+#include "platform/rtl/Stream.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/StandardClasses.h"
+#include "platform/ui/TreeView.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxPage.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarPager.h"
+#include "ui/toolbars/KvxToolBarStylers.h"
 
 namespace {
 
@@ -63,6 +70,14 @@ void EditChart(plat::TForm* Form, chart::TChart* Chart) {
     editor->Execute();
 }
 
+// The chart editor with a tree of its pages instead of tabs.
+void EditChartAsTree(plat::TForm* Form, chart::TChart* Chart) {
+    auto* editor = new chart::TChartEditor(Form);
+    editor->SetChart(Chart);
+    editor->SetTreeView(true);
+    editor->Execute();
+}
+
 // The print previewer: the same pattern, with what the user may change in the preview.
 void PreviewChart(plat::TForm* Form, chart::TChart* Chart) {
     auto* previewer = new chart::TChartPreviewer(Form);
@@ -86,6 +101,21 @@ void ExportChart(plat::TForm* Form, chart::TChart* Chart) {
     delete dialog;
 }
 
+// The chart as a native chart file, points included, and read back into a chart of one's own.
+void SaveChart(chart::TChart* Chart, const std::string& FileName) {
+    chart::StoreChartToFile(Chart, FileName, true, false);
+}
+
+void LoadChart(chart::TChart* Chart, const std::string& FileName) {
+    plat::TFileStream file(FileName, plat::fmOpenRead);
+    plat::TMemoryStream text, binary;
+    chart::ConvertStoredChartToText(file, text);
+    text.SetPosition(0);
+    plat::ObjectTextToBinary(text, binary);
+    binary.SetPosition(0);
+    plat::ReadComponentFromStream(binary, Chart);
+}
+
 // The data grid beside the chart, with its navigator bar below it: the user edits the points in place.
 void AddDataGrid(plat::TForm* Form, chart::TChart* Chart) {
     auto* grid = new chart::TChartGrid(Form);
@@ -103,19 +133,25 @@ void AddDataGrid(plat::TForm* Form, chart::TChart* Chart) {
 ui::TKvxToolBarPager* AddRibbon(plat::TForm* Form, plat::TCustomImageList* Images) {
     auto* pager = new ui::TKvxToolBarPager(Form);
     pager->SetParent(Form);
+    pager->SetTabStop(true);
     pager->Caption()->SetCaption("Line camera");
     for (const char* caption : {"Home", "Camera"}) {
         auto* page = new ui::TKvxPage(Form);
         page->SetCaption(caption);
+        page->SetShortCutHint(std::string(1, caption[0]));
         page->AssignPager(pager);
     }
     auto* group = new ui::TKvxToolBar(Form);
     group->SetCaption("Acquire");
+    group->SetCompactCaption("Acquire");
+    group->SetImages(Images);
+    group->SetCompactImageIndex(0);
     group->SetParent(pager->Pages(0));
     int image = 0;
     for (const char* caption : {"Start", "Stop", "Snap"}) {
         auto* button = new ui::TKvxGlowButton(Form);
         button->SetCaption(caption);
+        button->SetShortCutHint(std::to_string(image + 1));
         button->SetImages(Images);
         button->SetImageIndex(image++);
         button->SetLayout(ui::blGlyphTop);
@@ -132,6 +168,23 @@ ui::TKvxToolBarPager* AddRibbon(plat::TForm* Form, plat::TCustomImageList* Image
     pager->SetActiveIndex(0);
     pager->Loaded();
     return pager;
+}
+
+// Another colour scheme for the pager and all its groups.
+ui::TKvxToolBarOfficeStyler* StyleRibbon(plat::TForm* Form, ui::TKvxToolBarPager* Pager) {
+    auto* styler = new ui::TKvxToolBarOfficeStyler(Form);
+    styler->SetStyle(ui::toolbar::bsOffice2007Obsidian);
+    Pager->SetToolBarStyler(styler);
+    return styler;
+}
+
+// Colours of one's own: the custom style writes none, so the colours set after it stay.
+void ColourRibbonCaption(ui::TKvxToolBarOfficeStyler* Styler) {
+    Styler->SetStyle(ui::toolbar::bsCustom);
+    Styler->PagerCaption()->SetColor(0x00A0E0C0);
+    Styler->PagerCaption()->SetColorTo(0x00A0E0C0);
+    Styler->PagerCaption()->SetColorMirror(0x00A0E0C0);
+    Styler->PagerCaption()->SetColorMirrorTo(0x00A0E0C0);
 }
 
 // ---- Running them ----
@@ -173,8 +226,30 @@ protected:
         });
     }
 
+    // Three 32-pixel glyphs, made once for the form.
+    plat::TCustomImageList* Glyphs() {
+        if (Images)
+            return Images;
+        Images = new plat::TImageList(Form);
+        Images->SetWidth(32);
+        Images->SetHeight(32);
+        for (plat::TColor colour : {0x00C06020, 0x0030A040, 0x002070C0}) {
+            plat::TBitmap glyph(32, 32);
+            glyph.Canvas()->Brush()->SetColor(plat::clFuchsia);
+            glyph.Canvas()->FillRect(plat::TRect(0, 0, 32, 32));
+            glyph.Canvas()->Brush()->SetColor(colour);
+            glyph.Canvas()->RoundRect(2, 2, 30, 30, 8, 8);
+            Images->AddMasked(&glyph, plat::clFuchsia);
+        }
+        return Images;
+    }
+    static ui::TKvxToolBar* Group(ui::TKvxToolBarPager* Pager) {
+        return dynamic_cast<ui::TKvxToolBar*>(Pager->Pages(0)->Controls(0));
+    }
+
     plat::TTestDriver Driver;
     plat::TForm* Form = nullptr;
+    plat::TImageList* Images = nullptr;
     std::string Settings, OldSettings;
 };
 
@@ -186,6 +261,16 @@ TEST_F(ComponentExamplesTest, TheChartDialogsOpenOnAChartOfOnesOwn) {
     CloseNextModal<chart::TChartEditForm>("chart-editor", seen);
     EditChart(Form, chart);
     EXPECT_TRUE(seen) << "the chart editor";
+
+    bool tree = false;
+    Driver.AnswerNextModal([this, &tree](plat::TCustomForm& form) {
+        auto* editor = dynamic_cast<chart::TChartEditForm*>(&form);
+        tree = editor && editor->Tree->Visible();
+        ShowAndKeep("chart-editor-tree", &form);
+        form.SetModalResult(plat::mrCancel);
+    });
+    EditChartAsTree(Form, chart);
+    EXPECT_TRUE(tree) << "the editor shows the tree of its pages";
 
     CloseNextModal<chart::TChartPreview>("print-preview", seen);
     PreviewChart(Form, chart);
@@ -213,21 +298,53 @@ TEST_F(ComponentExamplesTest, TheDataGridStandsBesideTheChart) {
             grid = g;
     ASSERT_NE(grid, nullptr);
     EXPECT_EQ(grid->RowCount(), 22) << "the series title, the column titles and a row a point";
+    // The navigator steps through the rows; inserting and deleting are the grid's.
+    auto* navigator = dynamic_cast<chart::TChartGridNavigator*>(
+        grid->Parent()->Controls(grid->Parent()->ControlCount() - 1));
+    ASSERT_NE(navigator, nullptr);
+    for (int b = chart::nbFirst; b <= chart::nbCancel; ++b)
+        EXPECT_EQ(navigator->Buttons(chart::TPlotNavigateBtn(b))->Visible(), b <= chart::nbLast) << b;
+    grid->SetFocus();
+    Driver.PressKey(plat::VK_INSERT);
+    EXPECT_EQ(grid->RowCount(), 23) << "Insert adds a row";
+    grid->DeleteRow();
+    EXPECT_EQ(grid->RowCount(), 22);
+    navigator->Buttons(chart::nbLast)->Click();
+    EXPECT_EQ(grid->Row(), 21) << "the navigator steps to the last row";
+}
+
+TEST_F(ComponentExamplesTest, AChartFileReadsBackIntoAChartOfOnesOwn) {
+    chart::TChart* original = AddChart(Form);
+    original->Title()->Text()->SetText("Stored");
+    const std::string folder = plat::TestOutputDir("components");
+    SaveChart(original, folder + "/chart.plv");
+    chart::StoreChartToFile(original, folder + "/chart-text.plv", true,
+                            true); // the export dialog's text form
+    delete original;
+    for (const char* name : {"chart.plv", "chart-text.plv"}) {
+        SCOPED_TRACE(name);
+        auto* chart = new chart::TChart(Form);
+        chart->SetParent(Form);
+        LoadChart(chart, folder + "/" + name);
+        ASSERT_EQ(chart->SeriesCount(), 1);
+        EXPECT_EQ(chart->Series(0)->Title(), "Intensity");
+        ASSERT_EQ(chart->Series(0)->Count(), 20);
+        EXPECT_EQ(chart->Series(0)->GetYValue(3), 10);
+        EXPECT_EQ(chart->Title()->Text()->Strings(0), "Stored");
+        EXPECT_EQ(chart->Align(), plat::alClient);
+        Form->Show();
+        ShowAndKeep("chart-file-read", Form);
+        delete chart;
+    }
+    // Anything else is refused, and the chart stays as it was.
+    std::ofstream(folder + "/not-a-chart.plv") << "TPF0";
+    auto* chart = new chart::TChart(Form);
+    EXPECT_THROW(LoadChart(chart, folder + "/not-a-chart.plv"), chart::ChartException);
+    EXPECT_EQ(chart->SeriesCount(), 0);
 }
 
 TEST_F(ComponentExamplesTest, ARibbonOnAFormOfOnesOwn) {
-    auto* images = new plat::TImageList(Form);
-    images->SetWidth(32);
-    images->SetHeight(32);
-    for (plat::TColor colour : {0x00C06020, 0x0030A040, 0x002070C0}) {
-        plat::TBitmap glyph(32, 32);
-        glyph.Canvas()->Brush()->SetColor(plat::clFuchsia);
-        glyph.Canvas()->FillRect(plat::TRect(0, 0, 32, 32));
-        glyph.Canvas()->Brush()->SetColor(colour);
-        glyph.Canvas()->RoundRect(2, 2, 30, 30, 8, 8);
-        images->AddMasked(&glyph, plat::clFuchsia);
-    }
-    ui::TKvxToolBarPager* pager = AddRibbon(Form, images);
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
     Form->Show();
     ShowAndKeep("ribbon", Form);
     ASSERT_EQ(pager->PageCount(), 2);
@@ -235,7 +352,7 @@ TEST_F(ComponentExamplesTest, ARibbonOnAFormOfOnesOwn) {
     EXPECT_TRUE(pager->Pages(0)->Visible());
     ASSERT_NE(pager->QuickAccessToolBar(), nullptr);
     // The buttons stand in the order they were made, none over another.
-    auto* group = dynamic_cast<ui::TKvxToolBar*>(pager->Pages(0)->Controls(0));
+    ui::TKvxToolBar* group = Group(pager);
     ASSERT_NE(group, nullptr);
     std::string order;
     int right = 0;
@@ -247,7 +364,101 @@ TEST_F(ComponentExamplesTest, ARibbonOnAFormOfOnesOwn) {
     EXPECT_EQ(order, "Start Stop Snap ");
 }
 
-// The document's code is this file's code.
+// Alt shows the pages' key tips, a page's letter the tips of its buttons, and a button's digit presses it.
+TEST_F(ComponentExamplesTest, TheRibbonsKeyTipsTakeTheUserToAButton) {
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    Form->Show();
+    Driver.Pump();
+    Form->SetFocus();
+    Driver.KeyDown(plat::VK_MENU);
+    Driver.KeyUp(plat::VK_MENU);
+    Driver.Advance(60);
+    ASSERT_TRUE(pager->KeyTipMode()) << "Alt shows the key tips";
+    for (int i = 0; i < pager->PageCount(); ++i) {
+        ui::TShortCutHintWindow* tip = pager->Pages(i)->PageShortCutHintWindow();
+        EXPECT_TRUE(tip && tip->Visible()) << pager->Pages(i)->Caption();
+    }
+    const plat::TRect screen(Form->Left(), Form->Top(), Form->Left() + Form->Width(), Form->Top() + 220);
+    plat::TTestDriver::SavePng(*Driver.RenderScreen(screen),
+                               plat::TestOutputDir("components") + "/ribbon-key-tips.png");
+
+    Driver.PressKey('H');
+    ASSERT_TRUE(pager->Pages(0)->PageKeyTipMode()) << "the Home page shows its buttons' key tips";
+    std::vector<ui::TKvxGlowButton*> buttons;
+    for (plat::TControl* c : Group(pager)->OrderedControls())
+        buttons.push_back(dynamic_cast<ui::TKvxGlowButton*>(c));
+    ASSERT_EQ(buttons.size(), 3u);
+    for (ui::TKvxGlowButton* b : buttons) {
+        ui::TShortCutHintWindow* tip = b->ShortCutHintWindow();
+        EXPECT_TRUE(tip && tip->Visible()) << b->Caption();
+    }
+    plat::TTestDriver::SavePng(*Driver.RenderScreen(screen),
+                               plat::TestOutputDir("components") + "/ribbon-button-key-tips.png");
+    bool stopped = false;
+    buttons[1]->OnClick = [&stopped](plat::TObject*) { stopped = true; };
+    Driver.PressKey('2');
+    EXPECT_TRUE(stopped) << "the Stop button's key tip";
+    EXPECT_FALSE(buttons[0]->ShortCutHintWindow() && buttons[0]->ShortCutHintWindow()->Visible());
+}
+
+// On a narrow form the groups stand as one button each, with its caption and picture, which drops the
+// group; the example's group shows its own, a group without them a blank button.
+TEST_F(ComponentExamplesTest, OnANarrowFormTheGroupShowsAsOneButton) {
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    ui::TKvxToolBar* group = Group(pager);
+    ASSERT_NE(group, nullptr);
+    auto* bare = new ui::TKvxToolBar(Form);
+    bare->SetCaption("Files");
+    bare->SetImages(Glyphs());
+    bare->SetParent(pager->Pages(0));
+    for (const char* caption : {"Open", "Save", "Send"}) {
+        auto* button = new ui::TKvxGlowButton(Form);
+        button->SetCaption(caption);
+        button->SetImages(Glyphs());
+        button->SetImageIndex(1);
+        button->SetLayout(ui::blGlyphTop);
+        button->SetAutoSize(true);
+        button->SetParent(bare);
+    }
+    Form->Show();
+    for (int width = 400; width >= 60 && !group->IsCompacted(); width -= 10) {
+        Form->SetWidth(width);
+        Driver.Pump();
+    }
+    ASSERT_TRUE(group->IsCompacted());
+    ShowAndKeep("ribbon-narrow", Form);
+    ui::TKvxGlowButton* compact = group->CompactButton();
+    ASSERT_NE(compact, nullptr);
+    EXPECT_EQ(compact->Caption(), "Acquire");
+    EXPECT_TRUE(compact->Images() == Glyphs() && compact->ImageIndex() == 0) << "the group's picture";
+    ASSERT_TRUE(bare->IsCompacted());
+    EXPECT_EQ(bare->CompactButton()->Caption(), "") << "nothing comes from the group's caption";
+    EXPECT_TRUE(bare->CompactButton()->ImageIndex() < 0 && bare->CompactButton()->Picture()->Empty());
+}
+
+// Another scheme paints the pager in its colours; the custom one paints it in one's own.
+TEST_F(ComponentExamplesTest, TheRibbonTakesAColourSchemeOrColoursOfOnesOwn) {
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    Form->Show();
+    Driver.Pump();
+    const plat::TPoint caption(pager->Width() / 4, pager->CaptionRect().Top + 2);
+    const plat::TPoint tabs(pager->Width() - 20, pager->TabRowRect().Top + 4);
+    const plat::TColor luna = Driver.Pixel(pager, tabs.X, tabs.Y);
+
+    ui::TKvxToolBarOfficeStyler* styler = StyleRibbon(Form, pager);
+    Driver.Pump();
+    ShowAndKeep("ribbon-obsidian", Form);
+    EXPECT_NE(Driver.Pixel(pager, tabs.X, tabs.Y), luna) << "the tab row in the scheme's colour";
+
+    ColourRibbonCaption(styler);
+    Driver.Pump();
+    ShowAndKeep("ribbon-custom", Form);
+    EXPECT_EQ(Driver.Pixel(pager, caption.X, caption.Y), plat::TColor(0x00A0E0C0));
+    EXPECT_EQ(styler->Style(), ui::toolbar::bsCustom);
+}
+
+// The document's code is this file's code, and its whole program is the example program, with the lines
+// that add it to the build.
 TEST(ComponentExamplesDocument, ItsCodeBlocksStandInTheExamples) {
     auto read = [](const std::string& Path) {
         std::ifstream in(Path);
@@ -256,8 +467,12 @@ TEST(ComponentExamplesDocument, ItsCodeBlocksStandInTheExamples) {
         return text.str();
     };
     const std::string source = read(LUMETRA_TEST_DATA "/../chart_dialogs/ComponentExamples_test.cpp");
+    const std::string program = read(LUMETRA_TEST_DATA "/../../examples/FirstProgram.cpp");
+    const std::string build = read(LUMETRA_TEST_DATA "/../../examples/CMakeLists.txt");
     const std::string document = read(LUMETRA_TEST_DATA "/../../docs/components.md");
     ASSERT_FALSE(source.empty());
+    ASSERT_FALSE(program.empty());
+    ASSERT_FALSE(build.empty());
     ASSERT_FALSE(document.empty());
     int blocks = 0;
     for (size_t at = document.find("```cpp\n"); at != std::string::npos; at = document.find("```cpp\n", at)) {
@@ -265,11 +480,15 @@ TEST(ComponentExamplesDocument, ItsCodeBlocksStandInTheExamples) {
         const size_t end = document.find("```", at);
         ASSERT_NE(end, std::string::npos);
         const std::string block = document.substr(at, end - at);
-        EXPECT_NE(source.find(block), std::string::npos) << "not in the examples:\n" << block;
+        EXPECT_TRUE(source.find(block) != std::string::npos || block == program) << "not in the examples:\n"
+                                                                                 << block;
         ++blocks;
         at = end + 3;
     }
-    EXPECT_GE(blocks, 7);
+    EXPECT_GE(blocks, 12);
+    EXPECT_NE(document.find("```cpp\n" + program + "```"), std::string::npos)
+        << "the whole program, as it is";
+    EXPECT_NE(document.find("```cmake\n" + build + "```"), std::string::npos) << "its build, as it is";
 }
 
 } // namespace

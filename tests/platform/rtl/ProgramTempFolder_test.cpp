@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -31,8 +32,9 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    // Another program that leaves a file in its folder and ends as a crash would: without removing it.
-    std::string FolderOfADeadProgram() {
+    // Another program that leaves a file in its folder and ends as a crash would (without removing it),
+    // or, with Normally, as a program ends that returns from main without removing it either.
+    std::string FolderOfAnEndedProgram(bool Normally = false) {
         int pipeEnds[2];
         EXPECT_EQ(::pipe(pipeEnds), 0);
         const pid_t child = ::fork();
@@ -41,6 +43,9 @@ protected:
             const std::string folder = NewProgramTempSubfolder();
             std::ofstream(folder + "attachment.bmp") << "BM";
             (void)!::write(pipeEnds[1], folder.data(), folder.size());
+            ::close(pipeEnds[1]);
+            if (Normally)
+                std::exit(folder.empty() ? 1 : 0);
             ::_exit(folder.empty() ? 1 : 0);
         }
         ::close(pipeEnds[1]);
@@ -83,7 +88,7 @@ TEST_F(ProgramTempFolder, EachCallerGetsAPrivateFolderThatLastsUntilTheProgramEn
 
 TEST_F(ProgramTempFolder, TheNextStartRemovesWhatAProgramThatDiedLeft) {
     RemoveProgramTempFolder(); // the child starts without a folder, as a program of its own
-    const std::string dead = FolderOfADeadProgram();
+    const std::string dead = FolderOfAnEndedProgram();
     ASSERT_FALSE(dead.empty());
     ASSERT_TRUE(fs::exists(dead + "attachment.bmp"));
     const std::string running = NewProgramTempSubfolder();
@@ -92,6 +97,20 @@ TEST_F(ProgramTempFolder, TheNextStartRemovesWhatAProgramThatDiedLeft) {
     RemoveAbandonedProgramTempFolders();
     EXPECT_FALSE(fs::exists(fs::path(dead).parent_path().parent_path())) << "the dead program's folder goes";
     EXPECT_TRUE(fs::exists(running)) << "the running program's stays";
+}
+
+// A program that calls neither clean-up still leaves nothing behind: its end takes its files, and its
+// first use of the folder takes what a program that died left.
+TEST_F(ProgramTempFolder, AProgramCleansUpWithoutBeingAsked) {
+    RemoveProgramTempFolder();
+    const std::string ended = FolderOfAnEndedProgram(true);
+    ASSERT_FALSE(ended.empty());
+    EXPECT_FALSE(fs::exists(fs::path(ended).parent_path().parent_path())) << "gone with the program's end";
+
+    const std::string dead = FolderOfAnEndedProgram();
+    ASSERT_TRUE(fs::exists(dead + "attachment.bmp"));
+    ASSERT_FALSE(NewProgramTempSubfolder().empty());
+    EXPECT_FALSE(fs::exists(fs::path(dead).parent_path().parent_path())) << "gone with the first use";
 }
 
 TEST_F(ProgramTempFolder, ARootOthersCouldEnterIsClosedAndALinkIsRefused) {
