@@ -327,6 +327,25 @@ TEST_F(AreaMetafile, GradientStaysInsideTheAreaInLibreOffice) {
     std::rename(Path("area.png").c_str(), Path("area-wmf.png").c_str());
 
     const TPixelImage bitmap = PixelImageFromBitmap(t.Target);
+    // Pixels of gradient colour in a rendering whose picture lies at (Dx, Dy): those beside gradient
+    // colour in the bitmap, and the others.
+    auto spill = [&](const TPixelImage& Page, int Dx, int Dy) {
+        int spilt = 0, inside = 0;
+        for (int y = 0; y < bitmap.Height; ++y)
+            for (int x = 0; x < bitmap.Width; ++x) {
+                const int px = x + Dx, py = y + Dy;
+                if (px < 0 || py < 0 || px >= Page.Width || py >= Page.Height ||
+                    !GradientColour(Page.At(px, py)))
+                    continue;
+                // An edge pixel may be smoothed by one program and not the other.
+                bool near = false;
+                for (int ny = std::max(0, y - 1); ny <= std::min(bitmap.Height - 1, y + 1) && !near; ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(bitmap.Width - 1, x + 1) && !near; ++nx)
+                        near = GradientColour(bitmap.At(nx, ny));
+                (near ? inside : spilt) += 1;
+            }
+        return std::make_pair(inside, spilt);
+    };
     const TRect bitmapInk = NonWhiteBox(bitmap);
     for (const char* name : {"area-emf", "area-wmf"}) {
         SCOPED_TRACE(name);
@@ -339,22 +358,20 @@ TEST_F(AreaMetafile, GradientStaysInsideTheAreaInLibreOffice) {
         ASSERT_NE(ink.Left, INT32_MAX) << "an empty page";
         // The page holds the picture at its size somewhere: the ink of both lines up.
         EXPECT_NEAR(ink.Width(), bitmapInk.Width(), 2);
-        const int dx = ink.Left - bitmapInk.Left, dy = ink.Top - bitmapInk.Top;
-        int spilt = 0, inside = 0;
-        for (int y = 0; y < bitmap.Height; ++y)
-            for (int x = 0; x < bitmap.Width; ++x) {
-                const int px = x + dx, py = y + dy;
-                if (px < 0 || py < 0 || px >= page.Width || py >= page.Height)
-                    continue;
-                if (!GradientColour(page.At(px, py)))
-                    continue;
-                // An edge pixel may be smoothed by one program and not the other.
-                bool near = false;
-                for (int ny = std::max(0, y - 1); ny <= std::min(bitmap.Height - 1, y + 1) && !near; ++ny)
-                    for (int nx = std::max(0, x - 1); nx <= std::min(bitmap.Width - 1, x + 1) && !near; ++nx)
-                        near = GradientColour(bitmap.At(nx, ny));
-                (near ? inside : spilt) += 1;
-            }
+        const auto [inside, spilt] = spill(page, ink.Left - bitmapInk.Left, ink.Top - bitmapInk.Top);
+        EXPECT_GT(inside, 10000) << "the gradient shows";
+        EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
+    }
+    // Our own reader takes the files the same way.
+    for (const char* name : {"area.emf", "area.wmf"}) {
+        SCOPED_TRACE(name);
+        TMetafile file;
+        file.LoadFromFile(Path(name));
+        TBitmap played(400, 300);
+        played.Canvas()->Brush()->SetColor(clWhite);
+        played.Canvas()->FillRect(TRect(0, 0, 400, 300));
+        played.Canvas()->StretchDraw(TRect(0, 0, 400, 300), &file);
+        const auto [inside, spilt] = spill(PixelImageFromBitmap(played), 0, 0);
         EXPECT_GT(inside, 10000) << "the gradient shows";
         EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
     }
