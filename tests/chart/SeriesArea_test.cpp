@@ -286,7 +286,7 @@ namespace {
 // A colour of the red-to-blue gradient: little green, and red or blue strong.
 bool GradientColour(uint32_t Pixel) {
     const int r = (Pixel >> 16) & 0xFF, g = (Pixel >> 8) & 0xFF, b = Pixel & 0xFF;
-    return g < 60 && std::max(r, b) > 120;
+    return g < 90 && std::max(r, b) > 120;
 }
 
 // The box of the pixels that are not white.
