@@ -590,16 +590,20 @@ void TCustomPlotPanel::ApplyPrintResolution(TRect& P, const TRect& C, int& OldWi
 }
 
 void TCustomPlotPanel::PrintToCanvas(TCanvas* Canvas, const TRect& Rect) {
-    TRect p = Rect;
+    TRect scaled = Rect;
     int oldW = 0, oldH = 0, vw = 0, vh = 0;
-    ApplyPrintResolution(p, GetChartRect(), oldW, oldH, vw, vh);
+    ApplyPrintResolution(scaled, GetChartRect(), oldW, oldH, vw, vh);
     TDeviceContext* dc = Canvas->Handle();
     const int saved = dc->SaveDC();
     dc->SetMapMode(MM_ANISOTROPIC);
     dc->SetWindowOrgEx(0, 0);
     dc->SetWindowExtEx(std::max(1, vw), std::max(1, vh));
     dc->SetViewportExtEx(std::max(1, oldW), std::max(1, oldH));
-    dc->SetViewportOrgEx(0, 0);
+    // The chart is laid out from its own corner, as in its window, and the viewport takes that corner to
+    // the rectangle's: whatever sits at a pixel of the chart (a text box, a legend moved by hand, what an
+    // event handler draws) lands on that pixel of the printed chart, not of the page.
+    dc->SetViewportOrgEx(Rect.Left, Rect.Top);
+    TRect p(0, 0, vw, vh);
     FPrinting = true;
     bool clipped = false;
     ScopeGuard finish([&] {

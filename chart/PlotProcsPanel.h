@@ -195,6 +195,9 @@ public:
     bool CustomChartRect() const { return FCustomChartRect; }
     void SetCustomChartRect(bool Value) { FCustomChartRect = Value; }
     const TRect& PanelRect() const { return FPanelRect; }
+    // What the chart is laid out in: the rectangle of its last draw on any canvas, its client area before
+    // the first. Things placed at pixels of the chart count from its corner and reach to its size.
+    TRect LayoutRect() const { return FPanelRect.IsEmpty() ? ClientRect() : FPanelRect; }
     int ChartWidth() const { return FChartWidth; }
     int ChartHeight() const { return FChartHeight; }
     int ChartXCenter() const { return FChartXCenter; }

@@ -164,21 +164,25 @@ TAnnotationGeometry TAnnotationTool::Geometry() {
             th = g.NumLines * c.FontHeight();
         }
     }
+    // Corners and percentages go by the size the chart is drawn at, which a print or an export of
+    // another size makes different from its window's.
+    const TRect laidOut = chart != nullptr ? chart->LayoutRect() : TRect();
+    const int w = laidOut.Width(), h = laidOut.Height();
     const bool custom = FShape->CustomPosition();
     if (custom && FPositionUnits == muPixels) {
         g.X = Left() + 4;
         g.Y = Top() + 2;
     } else if (custom) {
-        const int w = chart != nullptr ? chart->Width() : 0, h = chart != nullptr ? chart->Height() : 0;
         g.X = RoundToInt(Left() * w * 0.01);
         g.Y = RoundToInt(Top() * h * 0.01);
     } else {
-        const int w = chart != nullptr ? chart->Width() : 0, h = chart != nullptr ? chart->Height() : 0;
         const bool right = FPosition == ppRightTop || FPosition == ppRightBottom;
         const bool bottom = FPosition == ppLeftBottom || FPosition == ppRightBottom;
         g.X = right ? w - tw - 8 : 10;
         g.Y = bottom ? h - th - 8 : 10;
     }
+    g.X += laidOut.Left;
+    g.Y += laidOut.Top;
     const int width = FAutoSize ? tw + 6 : FShape->BoundsWidth();
     const int height = FAutoSize ? th + 4 : FShape->BoundsHeight();
     g.Rect.Left = g.X - 4;

@@ -174,9 +174,18 @@ std::unique_ptr<TGraphic> TPlotPreviewPanel::RenderImage(TCustomPlotPanel* Chart
     int oldW = 0, oldH = 0, lw = 0, lh = 0;
     Chart->ApplyPrintResolution(scaled, view, oldW, oldH, lw, lh);
     const TRect logical(0, 0, lw, lh);
-    if (FAsBitmap)
-        return Chart->RenderToBitmap(FPaperColor, logical, pf24bit);
-    return Chart->RenderToMetafile(true, logical);
+    if (!FAsBitmap)
+        return Chart->RenderToMetafile(true, logical);
+    // A chart on paper leaves its back unpainted, and a new bitmap holds no colour, not even white: the
+    // paper goes in first, or the chart would print on black.
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(pf24bit);
+    bitmap->SetSize(lw, lh);
+    bitmap->Canvas()->Brush()->SetStyle(bsSolid);
+    bitmap->Canvas()->Brush()->SetColor(FPaperColor);
+    bitmap->Canvas()->FillRect(logical);
+    Chart->DrawUnbuffered(bitmap->Canvas(), logical);
+    return bitmap;
 }
 
 TGraphic* TPlotPreviewPanel::DragImageOf(TCustomPlotPanel* Chart, const TRect& Rect) {

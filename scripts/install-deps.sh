@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing Lumetra needs, skipping those already present.
-# With LUMETRA_CI=1 or --office it adds LibreOffice and ImageMagick, which the tests that open our exports
-# in them need (about 400 MB; without them those tests skip, except in CI, where they fail), and the fonts
-# they bring when installed with their recommended packages: the tests draw with fonts-dejavu-core and
-# fonts-liberation alone (tests/fonts/fonts.conf), but the one check that draws with the machine's own
-# fonts should see a desktop's richer set there.
+# With LUMETRA_CI=1 or --office it adds LibreOffice, ImageMagick and pdftoppm (poppler-utils), which the tests
+# that open our exports and printed pages in them need (about 400 MB; without them those tests skip, except
+# in CI, where they fail), and the fonts they bring when installed with their recommended packages: the
+# tests draw with fonts-dejavu-core and fonts-liberation alone (tests/fonts/fonts.conf), but the one check
+# that draws with the machine's own fonts should see a desktop's richer set there.
 set -euo pipefail
 
 packages=(
@@ -19,7 +19,7 @@ packages=(
     locales
 )
 if [ "${LUMETRA_CI:-}" = 1 ] || [ "${1:-}" = --office ]; then
-    packages+=(libreoffice-writer libreoffice-calc libreoffice-draw imagemagick
+    packages+=(libreoffice-writer libreoffice-calc libreoffice-draw imagemagick poppler-utils
         fonts-liberation2 fonts-urw-base35 fonts-droid-fallback fonts-noto-mono fonts-opensymbol gsfonts
         xfonts-base)
 fi

@@ -54,6 +54,8 @@ private:
     void TextOutline(const TMetaRecord& r);
     void Image(const TMetaRecord& r);
     void Gradient(const TMetaRecord& r);
+    void BlockFill(const TRect& b, uint32_t rop);
+    void UseClip(const TRegion* region);
 
     std::vector<uint8_t> FOut;
     uint32_t FRecords = 0;
@@ -61,6 +63,11 @@ private:
     uint32_t FPen = 0, FBrush = 0, FFont = 0;
     TLogFont FCurrentFont;
     TGdiBrush FCurrentBrush;
+    // The clip region the records ask for, the one last written, and whether a path clips instead.
+    std::shared_ptr<const TRegion> FClip;
+    const TRegion* FWrittenClip = nullptr;
+    bool FWrittenClipKnown = true;
+    bool FPathClips = false;
     int FCharExtra = 0;
     U_RECTL FFrameBounds{0, 0, 0, 0}; // what a path may cover at most
     bool FInPath = false;
@@ -159,20 +166,22 @@ void TEmfWriter::Font(const TLogFont& f) {
     FCurrentFont = f;
 }
 
+// A region is written as a return to the whole device followed by its intersection with that: readers
+// (LibreOffice among them) skip the region data of a record that copies it, and take that record for the
+// return to the whole device.
 void TEmfWriter::Clip(const TRegion* region) {
-    if (!region) {
-        // RGN_COPY without region data goes back to the whole device.
-        char* rec = static_cast<char*>(std::calloc(1, 16));
-        if (!rec)
-            throw EOutOfResources("Out of memory while writing a metafile");
-        U_EMR* emr = reinterpret_cast<U_EMR*>(rec);
-        emr->iType = U_EMR_EXTSELECTCLIPRGN;
-        emr->nSize = 16;
-        uint32_t mode = U_RGN_COPY;
-        std::memcpy(rec + 12, &mode, 4);
-        Put(rec);
+    // RGN_COPY without region data goes back to the whole device.
+    char* rec = static_cast<char*>(std::calloc(1, 16));
+    if (!rec)
+        throw EOutOfResources("Out of memory while writing a metafile");
+    U_EMR* emr = reinterpret_cast<U_EMR*>(rec);
+    emr->iType = U_EMR_EXTSELECTCLIPRGN;
+    emr->nSize = 16;
+    uint32_t mode = U_RGN_COPY;
+    std::memcpy(rec + 12, &mode, 4);
+    Put(rec);
+    if (!region)
         return;
-    }
     std::vector<U_RECTL> rects;
     for (const TRect& r : region->Rects())
         rects.push_back(U_RECTL{r.Left, r.Top, r.Right, r.Bottom});
@@ -182,7 +191,7 @@ void TEmfWriter::Clip(const TRegion* region) {
     PU_RGNDATA rd = rgndata_set(
         rgndataheader_set(static_cast<uint32_t>(rects.size()), U_RECTL{b.Left, b.Top, b.Right, b.Bottom}),
         rects.data());
-    Put(U_EMREXTSELECTCLIPRGN_set(U_RGN_COPY, rd));
+    Put(U_EMREXTSELECTCLIPRGN_set(U_RGN_AND, rd));
     std::free(rd);
 }
 
@@ -361,6 +370,7 @@ void TEmfWriter::Image(const TMetaRecord& r) {
 // Gradients are written as the solid bands they are drawn with: common readers skip the gradient
 // record.
 void TEmfWriter::Gradient(const TMetaRecord& r) {
+    const TRegion* clip = FillsInPieces(r.Op, FClip.get()) ? FClip.get() : nullptr;
     for (const TGradientRect& g : r.Gradients) {
         if (g.UpperLeft >= r.Vertices.size() || g.LowerRight >= r.Vertices.size())
             continue;
@@ -369,14 +379,26 @@ void TEmfWriter::Gradient(const TMetaRecord& r) {
             TGdiBrush solid;
             solid.Color = band.Color;
             Brush(solid);
-            const TRect& b = band.Rect;
-            Put(U_EMRBITBLT_set(InclusiveBounds(b), point32_set(b.Left, b.Top),
-                                point32_set(b.Width(), b.Height()), point32_set(0, 0),
-                                xform_set(1, 0, 0, 1, 0, 0), colorref3_set(0, 0, 0), 0, PATCOPY, nullptr, 0,
-                                nullptr));
+            for (const TRect& b : Pieces(band.Rect, clip))
+                BlockFill(b, PATCOPY);
         }
     }
     Brush(FCurrentBrush);
+}
+
+void TEmfWriter::BlockFill(const TRect& b, uint32_t rop) {
+    Put(U_EMRBITBLT_set(InclusiveBounds(b), point32_set(b.Left, b.Top), point32_set(b.Width(), b.Height()),
+                        point32_set(0, 0), xform_set(1, 0, 0, 1, 0, 0), colorref3_set(0, 0, 0), 0, rop,
+                        nullptr, 0, nullptr));
+}
+
+// Writes the clip that the next record is drawn with, when another one is in force.
+void TEmfWriter::UseClip(const TRegion* region) {
+    if (FWrittenClipKnown && FWrittenClip == region)
+        return;
+    Clip(region);
+    FWrittenClip = region;
+    FWrittenClipKnown = true;
 }
 
 std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
@@ -398,6 +420,8 @@ std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
         const U_RECTL box{b.Left, b.Top, b.Right, b.Bottom};
         if (IsStateOp(r.Op))
             PlayRecord(r, FShadowTarget);
+        else
+            UseClip(FillsInPieces(r.Op, FClip.get()) ? nullptr : FClip.get());
         switch (r.Op) {
         case TMetaOp::SelectPen:
             Pen(*r.Pen);
@@ -437,7 +461,10 @@ std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
             Put(U_EMRSETBRUSHORGEX_set(point32_set(p0.X, p0.Y)));
             break;
         case TMetaOp::SelectClip:
-            Clip(r.Clip.get());
+            FClip = r.Clip;
+            // A region replaces a path that clips: it is written even where it matches the last region.
+            if (FPathClips)
+                FWrittenClipKnown = FPathClips = false;
             break;
         case TMetaOp::MoveTo:
             Put(U_EMRMOVETOEX_set(point32_set(p0.X, p0.Y)));
@@ -477,10 +504,8 @@ std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
             break;
         case TMetaOp::PatBlt:
             // A block transfer without a bitmap: the brush combined with the pixels.
-            Put(U_EMRBITBLT_set(InclusiveBounds(b), point32_set(b.Left, b.Top),
-                                point32_set(b.Width(), b.Height()), point32_set(0, 0),
-                                xform_set(1, 0, 0, 1, 0, 0), colorref3_set(0, 0, 0), 0,
-                                static_cast<uint32_t>(r.Value), nullptr, 0, nullptr));
+            for (const TRect& piece : Pieces(b, FillsInPieces(r.Op, FClip.get()) ? FClip.get() : nullptr))
+                BlockFill(piece, static_cast<uint32_t>(r.Value));
             break;
         case TMetaOp::Text:
             if (FInPath)
@@ -534,6 +559,10 @@ std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
             break;
         case TMetaOp::SelectClipPath:
             Put(U_EMRSELECTCLIPPATH_set(static_cast<uint32_t>(r.Value)));
+            // The path is the clip now, until a region record replaces it.
+            FClip.reset();
+            FWrittenClip = nullptr;
+            FWrittenClipKnown = FPathClips = true;
             break;
         }
     }

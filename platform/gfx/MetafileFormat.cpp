@@ -310,6 +310,29 @@ std::vector<TBand> GradientBands(const TTriVertex& va, const TTriVertex& vb, boo
     return out;
 }
 
+bool FillsInPieces(TMetaOp op, const TRegion* clip) {
+    return (op == TMetaOp::PatBlt || op == TMetaOp::GradientFill) && clip != nullptr &&
+           clip->Kind() == COMPLEXREGION;
+}
+
+std::vector<TRect> Pieces(const TRect& rect, const TRegion* clip) {
+    if (clip == nullptr)
+        return {rect};
+    // The region's rectangles lie in rows from the top: only the rows the rectangle crosses are looked at,
+    // so that the bands of a gradient cost what they write.
+    const std::vector<TRect>& rows = clip->Rects();
+    auto at = std::lower_bound(rows.begin(), rows.end(), rect.Top,
+                               [](const TRect& r, int top) { return r.Bottom <= top; });
+    std::vector<TRect> out;
+    for (; at != rows.end() && at->Top < rect.Bottom; ++at) {
+        const TRect piece(std::max(at->Left, rect.Left), std::max(at->Top, rect.Top),
+                          std::min(at->Right, rect.Right), std::min(at->Bottom, rect.Bottom));
+        if (!piece.IsEmpty())
+            out.push_back(piece);
+    }
+    return out;
+}
+
 TFrameSurface::TFrameSurface(int width, int height)
     : FWidth(std::max(width, 1)), FHeight(std::max(height, 1)) {}
 

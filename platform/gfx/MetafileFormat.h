@@ -48,6 +48,13 @@ struct TBand {
 };
 std::vector<TBand> GradientBands(const TTriVertex& a, const TTriVertex& b, bool horizontal);
 
+// Block fills (PatBlt, and the bands of a gradient) under a clip region that is more than one rectangle
+// are written as their pieces inside the region, with no clip at all: not every reader honours such a
+// region, and LibreOffice, which does, fills each of its rows with a faded edge.
+bool FillsInPieces(TMetaOp op, const TRegion* clip);
+// The rectangles of Rect inside Clip, or Rect alone without a clip.
+std::vector<TRect> Pieces(const TRect& rect, const TRegion* clip);
+
 // Records that only change the state the drawing records use.
 inline bool IsStateOp(TMetaOp op) {
     return op <= TMetaOp::SetArcDirection;

@@ -568,11 +568,18 @@ std::vector<uint8_t> TWmfWriter::Write(const TMetafileContent& content) {
             Flush();
             Put(U_WMRCHORD_set(P16(p0), P16(p1), R16(b)));
             break;
-        case TMetaOp::PatBlt:
+        case TMetaOp::PatBlt: {
+            const std::shared_ptr<const TRegion> clip = FWantClip;
+            const TRegion* pieces = FillsInPieces(r.Op, clip.get()) ? clip.get() : nullptr;
+            if (pieces)
+                FWantClip = nullptr;
             Flush();
-            Put(U_WMRPATBLT_set(P16(b.Left, b.Top), P16(b.Width(), b.Height()),
-                                static_cast<uint32_t>(r.Value)));
+            for (const TRect& piece : Pieces(b, pieces))
+                Put(U_WMRPATBLT_set(P16(piece.Left, piece.Top), P16(piece.Width(), piece.Height()),
+                                    static_cast<uint32_t>(r.Value)));
+            FWantClip = clip;
             break;
+        }
         case TMetaOp::SetPixel:
             Flush();
             Put(U_WMRSETPIXEL_set(Ref(r.Value), P16(p0)));
@@ -587,15 +594,22 @@ std::vector<uint8_t> TWmfWriter::Write(const TMetafileContent& content) {
             Flush();
             Image(r);
             break;
-        case TMetaOp::GradientFill:
+        case TMetaOp::GradientFill: {
+            const std::shared_ptr<const TRegion> clip = FWantClip;
+            const TRegion* pieces = FillsInPieces(r.Op, clip.get()) ? clip.get() : nullptr;
+            if (pieces)
+                FWantClip = nullptr;
             for (const TGradientRect& g : r.Gradients) {
                 if (g.UpperLeft >= r.Vertices.size() || g.LowerRight >= r.Vertices.size())
                     continue;
                 for (const TBand& band : GradientBands(r.Vertices[g.UpperLeft], r.Vertices[g.LowerRight],
                                                        r.Value == GRADIENT_FILL_RECT_H))
-                    Fill(band.Rect, band.Color);
+                    for (const TRect& piece : Pieces(band.Rect, pieces))
+                        Fill(piece, band.Color);
             }
+            FWantClip = clip;
             break;
+        }
         case TMetaOp::SetArcDirection:
             FArcDirection = r.Value;
             break;

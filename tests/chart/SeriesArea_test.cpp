@@ -5,11 +5,15 @@
 #include <cmath>
 #include <functional>
 
+#include "ExternalTool.h"
 #include "SeriesTestUtil.h"
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/SeriesArea.h"
+#include "platform/gfx/PngImage.h"
 #include "platform/rtl/FormText.h"
+#include "platform/rtl/TempFolder.h"
+#include "platform/testing/TestOutput.h"
 
 using namespace seriestest;
 
@@ -276,3 +280,101 @@ TEST(AreaSeries, PlainAreaFillsInOneCallLikeSegmentBySegment) {
     // Segment seams may differ by a pixel column at most.
     EXPECT_LE(differ, 300) << inked;
 }
+
+namespace {
+
+// A colour of the red-to-blue gradient: little green, and red or blue strong.
+bool GradientColour(uint32_t Pixel) {
+    const int r = (Pixel >> 16) & 0xFF, g = (Pixel >> 8) & 0xFF, b = Pixel & 0xFF;
+    return g < 90 && std::max(r, b) > 120;
+}
+
+// The box of the pixels that are not white.
+TRect NonWhiteBox(const TPixelImage& Image) {
+    TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    for (int y = 0; y < Image.Height; ++y)
+        for (int x = 0; x < Image.Width; ++x)
+            if ((Image.At(x, y) & 0x00FFFFFF) != 0x00FFFFFF) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    return box;
+}
+
+using AreaMetafile = TempFolderTest;
+
+// The area's gradient is drawn clipped to the area. Another program that opens the metafiles (LibreOffice)
+// must honour that clip: its rendering shows gradient colours only where the bitmap of the same chart does.
+TEST_F(AreaMetafile, GradientStaysInsideTheAreaInLibreOffice) {
+    if (const std::string missing = testtool::LibreOfficeDrawMissing(); !missing.empty())
+        SKIP_WITHOUT_TOOL(missing);
+    TSeriesChart t(400, 300, 40);
+    auto* s = AddArea(t, {{0, 2}, {1, 9}, {2, 3}, {3, 7}, {4, 1}});
+    s->Gradient()->SetVisible(true);
+    s->Gradient()->SetStartColor(clRed);
+    s->Gradient()->SetEndColor(clBlue);
+    t.Range(0, 4, 0, 10);
+    t.Render();
+    const std::string out = TestOutputDir("chart");
+    charttest::SavePng(t.Target, "area-gradient-bitmap.png");
+    t.Chart->SaveAsEMF(Path("area.emf"));
+    t.Chart->SaveAsWMF(Path("area.wmf"));
+    testtool::ConvertWithLibreOffice(FFolder, "png", "area.emf");
+    std::rename(Path("area.png").c_str(), Path("area-emf.png").c_str());
+    testtool::ConvertWithLibreOffice(FFolder, "png", "area.wmf");
+    std::rename(Path("area.png").c_str(), Path("area-wmf.png").c_str());
+
+    const TPixelImage bitmap = PixelImageFromBitmap(t.Target);
+    // Pixels of gradient colour in a rendering whose picture lies at (Dx, Dy): those beside gradient
+    // colour in the bitmap, and the others.
+    auto spill = [&](const TPixelImage& Page, int Dx, int Dy) {
+        int spilt = 0, inside = 0;
+        for (int y = 0; y < bitmap.Height; ++y)
+            for (int x = 0; x < bitmap.Width; ++x) {
+                const int px = x + Dx, py = y + Dy;
+                if (px < 0 || py < 0 || px >= Page.Width || py >= Page.Height ||
+                    !GradientColour(Page.At(px, py)))
+                    continue;
+                // An edge pixel may be smoothed by one program and not the other.
+                bool near = false;
+                for (int ny = std::max(0, y - 1); ny <= std::min(bitmap.Height - 1, y + 1) && !near; ++ny)
+                    for (int nx = std::max(0, x - 1); nx <= std::min(bitmap.Width - 1, x + 1) && !near; ++nx)
+                        near = GradientColour(bitmap.At(nx, ny));
+                (near ? inside : spilt) += 1;
+            }
+        return std::make_pair(inside, spilt);
+    };
+    const TRect bitmapInk = NonWhiteBox(bitmap);
+    for (const char* name : {"area-emf", "area-wmf"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::copy_file(Path(std::string(name) + ".png"), out + "/" + name + "-libreoffice.png",
+                                   std::filesystem::copy_options::overwrite_existing);
+        TPngImage png;
+        ASSERT_NO_THROW(png.LoadFromFile(Path(std::string(name) + ".png")));
+        const TPixelImage& page = png.Image();
+        const TRect ink = NonWhiteBox(page);
+        ASSERT_NE(ink.Left, INT32_MAX) << "an empty page";
+        // The page holds the picture at its size somewhere: the ink of both lines up.
+        EXPECT_NEAR(ink.Width(), bitmapInk.Width(), 2);
+        const auto [inside, spilt] = spill(page, ink.Left - bitmapInk.Left, ink.Top - bitmapInk.Top);
+        EXPECT_GT(inside, 10000) << "the gradient shows";
+        EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
+    }
+    // Our own reader takes the files the same way.
+    for (const char* name : {"area.emf", "area.wmf"}) {
+        SCOPED_TRACE(name);
+        TMetafile file;
+        file.LoadFromFile(Path(name));
+        TBitmap played(400, 300);
+        played.Canvas()->Brush()->SetColor(clWhite);
+        played.Canvas()->FillRect(TRect(0, 0, 400, 300));
+        played.Canvas()->StretchDraw(TRect(0, 0, 400, 300), &file);
+        const auto [inside, spilt] = spill(PixelImageFromBitmap(played), 0, 0);
+        EXPECT_GT(inside, 10000) << "the gradient shows";
+        EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
+    }
+}
+
+} // namespace

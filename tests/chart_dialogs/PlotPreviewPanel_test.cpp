@@ -10,7 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "ExternalTool.h"
 #include "chart/Chart.h"
+#include "chart/PlotTools.h"
+#include "platform/gfx/PixelLine.h"
+#include "platform/gfx/PngImage.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
@@ -309,6 +313,94 @@ TEST_F(PreviewPanelTest, PrintsTheChartsIntoAPdfFile) {
         EXPECT_NE(pdf.find("PrintedChart"), std::string::npos) << "the job is titled after the chart";
         EXPECT_EQ(printer->Orientation(), poLandscape);
         EXPECT_EQ(Screen->Cursor(), crDefault);
+    }
+}
+
+// The box of the pixels of one colour in a picture, empty when there are none.
+TRect InkBox(const TPixelImage& Image, TColor Colour, const TRect& Within) {
+    TRect box(INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN);
+    for (int y = std::max(0, Within.Top); y < std::min(Image.Height, Within.Bottom); ++y)
+        for (int x = std::max(0, Within.Left); x < std::min(Image.Width, Within.Right); ++x)
+            if (PixelToColor(Image.At(x, y) & 0x00FFFFFF) == Colour) {
+                box.Left = std::min(box.Left, x);
+                box.Top = std::min(box.Top, y);
+                box.Right = std::max(box.Right, x + 1);
+                box.Bottom = std::max(box.Bottom, y + 1);
+            }
+    return box.Left == INT32_MAX ? TRect() : box;
+}
+
+std::string Describe(const TRect& R) {
+    return "(" + std::to_string(R.Left) + ", " + std::to_string(R.Top) + ", " + std::to_string(R.Right) +
+           ", " + std::to_string(R.Bottom) + ")";
+}
+
+// A printed annotation sits on the chart where the chart on screen has it, grown with the chart: the
+// printed page, rasterised by another program, has its text inside the chart's printed rectangle, in
+// the chart's corner at any print resolution.
+TEST_F(PreviewPanelTest, PrintedAnnotationSitsOnTheChartAtItsScale) {
+    const std::string pdftoppm = testtool::FindProgram("pdftoppm");
+    if (pdftoppm.empty())
+        SKIP_WITHOUT_TOOL("pdftoppm (poppler-utils) is not installed");
+    TPrinter* printer = UsePrinter({});
+    printer->SetPrinterIndex(printer->Printers()->IndexOf(PdfFilePrinterName));
+    const std::string dir = TestOutputDir("chart-dialogs");
+    Chart->Legend()->SetVisible(false);
+    Chart->Title()->SetVisible(false);
+    auto* note = new TAnnotationTool(Chart);
+    note->SetParentChart(Chart);
+    note->SetText("Peak");
+    note->Shape()->Font()->SetColor(clRed);
+    note->Shape()->Font()->SetSize(14);
+    note->SetPosition(ppRightBottom);
+    const TRect onScreen = note->Geometry().Rect;
+    // Margins that keep the chart's shape, so that its text keeps its size against the chart.
+    ShowChart(Chart->ProportionalPrintMargins());
+    struct TCase {
+        const char* Name;
+        bool AsBitmap;
+        int Resolution;
+    };
+    const TCase cases[] = {{"drawn", false, 0}, {"bitmap", true, 0}, {"drawn-larger", false, -50}};
+    constexpr int kDpi = 60; // a tenth of the printer's pixels
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const std::string name = std::string("print-annotation-") + c.Name;
+        printer->SetFileName(dir + "/" + name + ".pdf");
+        Preview->SetAsBitmap(c.AsBitmap);
+        Chart->SetPrintResolution(c.Resolution);
+        Preview->Print();
+        const std::string command = "'" + pdftoppm + "' -r " + std::to_string(kDpi) + " -png -singlefile '" +
+                                    dir + "/" + name + ".pdf' '" + dir + "/" + name + "'";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        TPngImage png;
+        ASSERT_NO_THROW(png.LoadFromFile(dir + "/" + name + ".png"));
+        const TPixelImage& page = png.Image();
+
+        const TRect area = Chart->PrinterPageArea();
+        const double toPage = double(page.Width) / printer->PageWidth();
+        const TRect printed(RoundToInt(area.Left * toPage), RoundToInt(area.Top * toPage),
+                            RoundToInt(area.Right * toPage), RoundToInt(area.Bottom * toPage));
+        // The chart is laid out at its size grown by the resolution's percentage, then fitted to the area.
+        const int lw = Chart->Width() - MulDiv(Chart->Width(), c.Resolution, 100);
+        const int lh = Chart->Height() - MulDiv(Chart->Height(), c.Resolution, 100);
+        const double sx = double(printed.Width()) / lw, sy = double(printed.Height()) / lh;
+        // The box keeps 6 pixels from the chart's right and bottom edges.
+        const TRect box(printed.Left + RoundToInt((lw - 6 - onScreen.Width()) * sx),
+                        printed.Top + RoundToInt((lh - 6 - onScreen.Height()) * sy),
+                        printed.Left + RoundToInt((lw - 6) * sx), printed.Top + RoundToInt((lh - 6) * sy));
+        const TRect ink = InkBox(page, clRed, TRect(0, 0, page.Width, page.Height));
+        ASSERT_FALSE(ink.IsEmpty()) << "no annotation on the page";
+        const std::string where = "box " + Describe(box) + " ink " + Describe(ink);
+        EXPECT_GE(ink.Left, box.Left - 1) << where;
+        EXPECT_GE(ink.Top, box.Top - 1) << where;
+        EXPECT_LE(ink.Right, box.Right + 1) << where;
+        EXPECT_LE(ink.Bottom, box.Bottom + 1) << where;
+        EXPECT_NEAR(ink.Left, box.Left + 4 * sx, 2) << where;
+        EXPECT_GT(ink.Height(), box.Height() / 2) << where;
+        // The chart's back is left unpainted on paper, also when the chart goes as a picture.
+        const TPoint middle((printed.Left + printed.Right) / 2, (printed.Top + printed.Bottom) / 2);
+        EXPECT_EQ(PixelToColor(page.At(middle.X, middle.Y) & 0x00FFFFFF), clWhite);
     }
 }
 

@@ -471,8 +471,8 @@ TEST(Metafile, PictureFilesWithMetafileExtensionsLoadAsMetafiles) {
 
 // Text drawn through a path comes back as outlines, not as plain text: from the recording exactly; from
 // an enhanced metafile, which keeps the path calls and the glyphs' outlines in them, as near as whole
-// pixels allow; from a Windows metafile, which has no paths, as the path's polygons and the clip it
-// selected.
+// pixels allow; from a Windows metafile, which has no paths, as the path's polygons, with the gradient
+// cut to the clip the path selected.
 TEST(Metafile, TextPathsPlayBackAsDrawn) {
     auto direct = DrawDirect(160, 60, OutlinedText);
     auto content = Record(160, 60, OutlinedText);
@@ -497,7 +497,7 @@ TEST(Metafile, TextPathsPlayBackAsDrawn) {
     std::vector<uint8_t> wmf = WriteWmf(*content);
     std::vector<uint16_t> functions = WmfFunctions(wmf);
     EXPECT_TRUE(Has(functions, 0x0538)) << "poly-polygon";
-    EXPECT_TRUE(Has(functions, 0x0415)) << "clip rectangles left out";
+    EXPECT_TRUE(Has(functions, 0x061D)) << "the gradient's pieces inside the clip";
     EXPECT_FALSE(Has(functions, 0x0A32)) << "no plain text";
     auto fromWmf = Play(ReadWmf(wmf.data(), wmf.size()), 160, 60);
     // Only the outline's points are rounded to whole pixels.
