@@ -26,12 +26,7 @@ protected:
         Pages = new TPageControl(Form);
         Pages->SetParent(Form);
         Pages->SetBounds(10, 10, 300, 200);
-        for (const char* c : {"Chart", "Series", "Data"}) {
-            auto* s = new TTabSheet(Form);
-            s->SetPageControl(Pages);
-            s->SetCaption(c);
-            Sheets.push_back(s);
-        }
+        AddSheets({"Chart", "Series", "Data"});
         Pages->OnChanging = [this](TObject*, bool& allow) {
             Log += "changing;";
             allow = Allow;
@@ -39,6 +34,14 @@ protected:
         Pages->OnChange = [this](TObject*) { Log += "change;"; };
         Form->Show();
         Driver.Pump();
+    }
+    void AddSheets(std::initializer_list<const char*> Captions) {
+        for (const char* c : Captions) {
+            auto* s = new TTabSheet(Form);
+            s->SetPageControl(Pages);
+            s->SetCaption(c);
+            Sheets.push_back(s);
+        }
     }
     TPoint TabCentre(int i) {
         TRect r = Pages->TabRect(i);
@@ -118,12 +121,7 @@ TEST_F(PageControlTest, SheetsMoveToAnotherPageControl) {
 // Five tabs on a control that holds three: the arrows at the row's end bring the last tab to be
 // clicked, and stepping through the tabs with the keyboard keeps the selected tab whole in view.
 TEST_F(PageControlTest, TabsThatDoNotFitScrollBehindArrowsAndTheSelectedTabStaysInView) {
-    for (const char* c : {"Gradient", "Shadow"}) {
-        auto* s = new TTabSheet(Form);
-        s->SetPageControl(Pages);
-        s->SetCaption(c);
-        Sheets.push_back(s);
-    }
+    AddSheets({"Gradient", "Shadow"});
     Pages->SetBounds(10, 10, 170, 120);
     Driver.Pump();
     const int last = static_cast<int>(Sheets.size()) - 1;
@@ -191,12 +189,7 @@ TEST_F(PageControlTest, TabsThatDoNotFitScrollBehindArrowsAndTheSelectedTabStays
 // The same five tabs with MultiLine break into lines instead: no arrows, every tab whole, and the line of
 // the selected tab next to the sheets, on either side.
 TEST_F(PageControlTest, MultiLineTabsBreakIntoLinesWithTheSelectedLineNextToTheSheets) {
-    for (const char* c : {"Gradient", "Shadow"}) {
-        auto* s = new TTabSheet(Form);
-        s->SetPageControl(Pages);
-        s->SetCaption(c);
-        Sheets.push_back(s);
-    }
+    AddSheets({"Gradient", "Shadow"});
     Pages->SetBounds(10, 10, 170, 120);
     Pages->SetMultiLine(true);
     Driver.Pump();
