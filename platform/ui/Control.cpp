@@ -2196,6 +2196,9 @@ void TWinControl::UpdateShowing() {
     if (show) {
         if (!FHandle)
             CreateHandle();
+        // A child's show handler may show a control below it (a page embedding its editor), whose own
+        // walk up would otherwise stop here, at a control not yet showing, and leave it hidden for good.
+        TemporaryFlags children(FControlState, csShowingChildren);
         for (TWinControl* w : WinControls())
             w->UpdateShowing();
     }
@@ -2211,7 +2214,7 @@ void TWinControl::UpdateControlState() {
     TWinControl* c = this;
     while (c->FParent) {
         c = c->FParent;
-        if (!c->Showing())
+        if (!c->Showing() && !(c->FControlState & csShowingChildren))
             return;
     }
     if (dynamic_cast<TCustomForm*>(c) || c->FParentWindow)

@@ -113,6 +113,9 @@ inline constexpr TControlState csPaintCopy = 1u << 7;
 inline constexpr TControlState csCustomPaint = 1u << 8;
 inline constexpr TControlState csDestroyingHandle = 1u << 9;
 inline constexpr TControlState csDocking = 1u << 10;
+// Set while a window control shows its children before itself: a control that their show handlers
+// show further down counts it as showing.
+inline constexpr TControlState csShowingChildren = 1u << 11;
 
 using TWndMethod = std::function<void(TMessage& Message)>;
 using TMouseEvent =

@@ -6,6 +6,7 @@
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -49,6 +50,7 @@ PLAT_PROPERTIES(TPageControl) {
     props.Enum("TabPosition", &TPageControl::TabPosition, &TPageControl::SetTabPosition, kTabPositionNames,
                tpTop);
     props.Boolean("HotTrack", &TPageControl::HotTrack, &TPageControl::SetHotTrack, false);
+    props.Boolean("MultiLine", &TPageControl::MultiLine, &TPageControl::SetMultiLine, false);
     props.Integer("TabHeight", &TPageControl::TabHeight, &TPageControl::SetTabHeight, 0);
     props.Integer("TabWidth", &TPageControl::TabWidth, &TPageControl::SetTabWidth, 0);
     props.Boolean("TabStop", &TPageControl::TabStop, &TPageControl::SetTabStop, true);
@@ -159,8 +161,11 @@ void TTabSheet::Paint() {
 }
 
 void TTabSheet::Dispatch(TMessage& Message) {
-    if (Message.Msg == CM_TEXTCHANGED && FPageControl)
+    if (Message.Msg == CM_TEXTCHANGED && FPageControl) {
+        // A longer caption can need another line of tabs, or scroll the row.
+        FPageControl->LayoutPages();
         FPageControl->Invalidate();
+    }
     if (Message.Msg == CM_SHOWINGCHANGED) {
         TCustomControl::Dispatch(Message);
         if (Showing() && OnShow)
@@ -257,6 +262,8 @@ void TPageControl::SetActivePage(TTabSheet* Page) {
                 form->SetActiveControl(this->CanFocus() ? this : nullptr);
         }
     }
+    // Whoever selects it, keyboard or code, the selected tab shows.
+    ScrollTabIntoView(TabIndex());
     Invalidate();
 }
 
@@ -284,6 +291,15 @@ void TPageControl::SetTabHeight(int Value) {
 
 void TPageControl::SetTabWidth(int Value) {
     FTabWidth = std::max(0, Value);
+    LayoutPages();
+    Invalidate();
+}
+
+void TPageControl::SetMultiLine(bool Value) {
+    if (Value == FMultiLine)
+        return;
+    FMultiLine = Value;
+    LayoutPages();
     Invalidate();
 }
 
@@ -304,23 +320,48 @@ TTabSheet* TPageControl::PageOfTab(int TabIndex) const {
     return TabIndex >= 0 && TabIndex < static_cast<int>(tabs.size()) ? tabs[TabIndex] : nullptr;
 }
 
-int TPageControl::TabStripSize() const {
-    if (VisibleTabs().empty())
-        return 0;
-    if (FTabPosition == tpLeft || FTabPosition == tpRight) {
-        int w = 0;
-        for (int i = 0; i < static_cast<int>(VisibleTabs().size()); ++i)
-            w = std::max(w, TabTextWidth(i));
-        return w + 2;
-    }
-    return (FTabHeight > 0 ? FTabHeight : MeasureHeight(Font()) + 6) + 2;
+int TPageControl::TabLineHeight() const {
+    return FTabHeight > 0 ? FTabHeight : MeasureHeight(Font()) + 6;
 }
 
-int TPageControl::TabTextWidth(int TabIndex) const {
+std::vector<int> TPageControl::TabWidths() const {
+    std::vector<int> widths;
+    for (const TTabSheet* p : FPages)
+        if (p->FTabVisible)
+            widths.push_back(CaptionWidth(p));
+    return widths;
+}
+
+std::vector<int> TPageControl::TabLines(const std::vector<int>& Widths) const {
+    // Each line takes tabs while they fit, and at least one.
+    const int room = ClientWidth() - 4;
+    std::vector<int> line(Widths.size());
+    int current = 0, used = 0;
+    for (size_t i = 0; i < Widths.size(); ++i) {
+        if (used > 0 && used + Widths[i] > room) {
+            ++current;
+            used = 0;
+        }
+        line[i] = current;
+        used += Widths[i];
+    }
+    return line;
+}
+
+int TPageControl::TabStripSize() const {
+    const std::vector<int> widths = TabWidths();
+    if (widths.empty())
+        return 0;
+    if (FTabPosition == tpLeft || FTabPosition == tpRight)
+        return *std::max_element(widths.begin(), widths.end()) + 2;
+    const int lines = FMultiLine ? TabLines(widths).back() + 1 : 1;
+    return lines * TabLineHeight() + 2;
+}
+
+int TPageControl::CaptionWidth(const TTabSheet* Page) const {
     if (FTabWidth > 0)
         return FTabWidth;
-    TTabSheet* p = PageOfTab(TabIndex);
-    std::string text = p ? p->Caption() : std::string();
+    const std::string& text = Page->Caption();
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '&' && i + 1 < text.size()) {
@@ -332,35 +373,129 @@ int TPageControl::TabTextWidth(int TabIndex) const {
     return MeasureText(Font(), shown) + 12;
 }
 
-TRect TPageControl::TabRect(int TabIndex) const {
-    int n = static_cast<int>(VisibleTabs().size());
-    if (TabIndex < 0 || TabIndex >= n)
-        return TRect();
-    TRect c = ClientRect();
-    int strip = TabStripSize();
+TPageControl::TTabRow TPageControl::TabRow() const {
+    TTabRow row;
+    const std::vector<int> widths = TabWidths();
+    const int n = static_cast<int>(widths.size());
+    if (n == 0)
+        return row;
+    const TRect c = ClientRect();
+    const int strip = TabStripSize();
+    const int h = TabLineHeight();
+    row.Tabs.reserve(n);
     if (FTabPosition == tpLeft || FTabPosition == tpRight) {
-        int h = (FTabHeight > 0 ? FTabHeight : MeasureHeight(Font()) + 6);
-        int top = 2 + TabIndex * h;
-        return FTabPosition == tpLeft ? TRect(0, top, strip, top + h)
-                                      : TRect(c.Right - strip, top, c.Right, top + h);
+        for (int i = 0; i < n; ++i) {
+            const int top = 2 + i * h;
+            row.Tabs.push_back(FTabPosition == tpLeft ? TRect(0, top, strip, top + h)
+                                                      : TRect(c.Right - strip, top, c.Right, top + h));
+        }
+        return row;
+    }
+    const std::vector<int> line = FMultiLine ? TabLines(widths) : std::vector<int>(n, 0);
+    const int lines = line.back() + 1;
+    if (lines > 1) {
+        // Every line is stretched to the full width, and the line of the selected tab lies next to the
+        // sheets, the others following it round in their order.
+        const int active = TabIndex();
+        const int activeLine = active >= 0 ? line[active] : 0;
+        for (int first = 0; first < n;) {
+            int last = first, used = 0;
+            for (; last < n && line[last] == line[first]; ++last)
+                used += widths[last];
+            const int count = last - first;
+            const int extra = std::max(0, c.Width() - 4 - used);
+            const int fromSheets = (activeLine - line[first] + lines) % lines;
+            const int top =
+                FTabPosition == tpTop ? 2 + (lines - 1 - fromSheets) * h : c.Bottom - strip + fromSheets * h;
+            int x = 2;
+            for (int i = first; i < last; ++i) {
+                const int k = i - first;
+                const int w = widths[i] + extra * (k + 1) / count - extra * k / count;
+                row.Tabs.push_back(TRect(x, top, x + w, top + h));
+                x += w;
+            }
+            first = last;
+        }
+        return row;
+    }
+    int total = 0;
+    for (int w : widths)
+        total += w;
+    const int top = FTabPosition == tpTop ? 2 : c.Bottom - strip;
+    const int bottom = FTabPosition == tpTop ? strip : c.Bottom - 2;
+    if (total > c.Width() - 4 && !FMultiLine) {
+        // Two square buttons, as high as a tab less its edges, end the row.
+        const int side = std::max(1, strip - 4);
+        const int arrowsTop = FTabPosition == tpTop ? 2 : c.Bottom - 2 - side;
+        row.Arrows = TRect(c.Right - 2 - 2 * side, arrowsTop, c.Right - 2, arrowsTop + side);
+        const int room = row.Arrows.Left - 2;
+        int rest = total;
+        while (row.LastFirst < n - 1 && rest > room)
+            rest -= widths[row.LastFirst++];
+        row.First = std::clamp(FFirstTab, 0, row.LastFirst);
     }
     int x = 2;
-    for (int i = 0; i < TabIndex; ++i)
-        x += TabTextWidth(i);
-    int w = TabTextWidth(TabIndex);
-    return FTabPosition == tpTop ? TRect(x, 2, x + w, strip)
-                                 : TRect(x, c.Bottom - strip, x + w, c.Bottom - 2);
+    for (int i = 0; i < row.First; ++i)
+        x -= widths[i];
+    for (int i = 0; i < n; ++i) {
+        row.Tabs.push_back(TRect(x, top, x + widths[i], bottom));
+        x += widths[i];
+    }
+    return row;
+}
+
+TRect TPageControl::TabRect(int TabIndex) const {
+    TTabRow row = TabRow();
+    return TabIndex >= 0 && TabIndex < static_cast<int>(row.Tabs.size()) ? row.Tabs[TabIndex] : TRect();
+}
+
+TRect TPageControl::ScrollArrowsRect() const {
+    return TabRow().Arrows;
+}
+
+void TPageControl::ScrollTabs(int Delta) {
+    const TTabRow row = TabRow();
+    const int first = std::clamp(row.First + Delta, 0, row.LastFirst);
+    if (first == row.First)
+        return;
+    FFirstTab = first;
+    FHotTab = -1;
+    Invalidate();
+}
+
+void TPageControl::ScrollTabIntoView(int TabIndex) {
+    const TTabRow row = TabRow();
+    if (row.Arrows.IsEmpty() || TabIndex < 0 || TabIndex >= static_cast<int>(row.Tabs.size()))
+        return;
+    int first = std::min(row.First, TabIndex);
+    int right = row.Tabs[TabIndex].Right;
+    while (first < TabIndex && right > row.Arrows.Left) {
+        right -= row.Tabs[first].Width();
+        ++first;
+    }
+    if (first == row.First)
+        return;
+    FFirstTab = first;
+    Invalidate();
 }
 
 int TPageControl::IndexOfTabAt(int X, int Y) const {
-    int n = static_cast<int>(VisibleTabs().size());
-    for (int i = 0; i < n; ++i) {
-        TRect r = TabRect(i);
-        if (PageOfTab(i) == FActivePage)
-            InflateRect(r, 2, 2);
-        if (r.Contains(TPoint(X, Y)))
-            return i;
+    const TTabRow row = TabRow();
+    const TPoint p(X, Y);
+    // Tabs under the arrows or scrolled out to the left are not there to click.
+    if (!row.Arrows.IsEmpty() && (X >= row.Arrows.Left || X < 0))
+        return -1;
+    // The selected tab stands out over its neighbours, so it is found first.
+    const int active = TabIndex();
+    if (active >= row.First) {
+        TRect r = row.Tabs[active];
+        InflateRect(r, 2, 2);
+        if (r.Contains(p))
+            return active;
     }
+    for (int i = row.First; i < static_cast<int>(row.Tabs.size()); ++i)
+        if (row.Tabs[i].Contains(p))
+            return i;
     return -1;
 }
 
@@ -394,6 +529,7 @@ void TPageControl::LayoutPages() {
     AdjustClientRect(r);
     for (TTabSheet* p : FPages)
         p->SetBounds(r.Left, r.Top, std::max(0, r.Width()), std::max(0, r.Height()));
+    ScrollTabIntoView(TabIndex());
 }
 
 void TPageControl::Resize() {
@@ -511,13 +647,38 @@ void TPageControl::Paint() {
     c->Brush()->SetStyle(bsSolid);
     c->FillRect(ClientRect());
     DrawFrame(*c, DisplayRect());
-    int n = static_cast<int>(VisibleTabs().size());
-    int active = TabIndex();
-    for (int i = 0; i < n; ++i)
-        if (i != active)
-            DrawTab(*c, i, TabRect(i), false, FHotTrack && i == FHotTab);
-    if (active >= 0)
-        DrawTab(*c, active, TabRect(active), true, false);
+    const TTabRow row = TabRow();
+    const int n = static_cast<int>(row.Tabs.size());
+    const int active = TabIndex();
+    {
+        TDeviceContext& dc = *c->Handle();
+        const int saved = dc.SaveDC();
+        ScopeGuard restore([&dc, saved]() noexcept { dc.RestoreDC(saved); });
+        if (!row.Arrows.IsEmpty())
+            dc.IntersectClipRect(0, 0, row.Arrows.Left, ClientHeight());
+        for (int i = row.First; i < n; ++i)
+            if (i != active)
+                DrawTab(*c, i, row.Tabs[i], false, FHotTrack && i == FHotTab);
+        if (active >= row.First)
+            DrawTab(*c, active, row.Tabs[active], true, false);
+    }
+    if (!row.Arrows.IsEmpty())
+        DrawScrollArrows(*c, row);
+}
+
+void TPageControl::DrawScrollArrows(TCanvas& Canvas, const TTabRow& Row) {
+    const int half = Row.Arrows.Width() / 2;
+    const TRect halves[] = {
+        TRect(Row.Arrows.Left, Row.Arrows.Top, Row.Arrows.Left + half, Row.Arrows.Bottom),
+        TRect(Row.Arrows.Left + half, Row.Arrows.Top, Row.Arrows.Right, Row.Arrows.Bottom)};
+    const bool enabled[] = {Row.First > 0, Row.First < Row.LastFirst};
+    for (int i = 0; i < 2; ++i) {
+        TRect r = halves[i];
+        const uint32_t state = (i == 0 ? uint32_t{DFCS_SCROLLLEFT} : uint32_t{DFCS_SCROLLRIGHT}) |
+                               (FPressedArrow == i && enabled[i] ? uint32_t{DFCS_PUSHED} : 0) |
+                               (enabled[i] && Enabled() ? 0 : uint32_t{DFCS_INACTIVE});
+        DrawFrameControl(*Canvas.Handle(), r, DFC_SCROLL, state);
+    }
 }
 
 void TPageControl::Dispatch(TMessage& Message) {
@@ -553,14 +714,25 @@ void TPageControl::Dispatch(TMessage& Message) {
 
 void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button == mbLeft) {
-        int i = IndexOfTabAt(X, Y);
-        if (i >= 0) {
+        if (const TRect arrows = ScrollArrowsRect(); arrows.Contains(TPoint(X, Y))) {
+            FPressedArrow = X < arrows.Left + arrows.Width() / 2 ? 0 : 1;
+            ScrollTabs(FPressedArrow == 0 ? -1 : 1);
+            Invalidate();
+        } else if (int i = IndexOfTabAt(X, Y); i >= 0) {
             if (CanFocus() && !Focused())
                 SetFocus();
             ChangeActivePage(PageOfTab(i));
         }
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
+}
+
+void TPageControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    if (FPressedArrow >= 0) {
+        FPressedArrow = -1;
+        Invalidate();
+    }
+    TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
 void TPageControl::MouseMove(TShiftState Shift, int X, int Y) {

@@ -75,6 +75,9 @@ public:
     void SetTabHeight(int Value);
     int TabWidth() const { return FTabWidth; }
     void SetTabWidth(int Value);
+    // Tabs that do not fit take further lines instead of scrolling behind arrows.
+    bool MultiLine() const { return FMultiLine; }
+    void SetMultiLine(bool Value);
     // The visible tab the user sees selected (-1: none).
     int TabIndex() const;
 
@@ -82,9 +85,13 @@ public:
     TTabSheet* FindNextPage(TTabSheet* Current, bool GoForward, bool CheckTabVisible) const;
     // Moves to the next page as Ctrl+Tab does (asks OnChanging, fires OnChange).
     void SelectNextPage(bool GoForward, bool CheckTabVisible = true);
-    // The visible tab at a client point (-1: none) and a visible tab's rectangle.
+    // The visible tab at a client point (-1: none) and a visible tab's rectangle (also of a tab scrolled
+    // out of sight).
     int IndexOfTabAt(int X, int Y) const;
     TRect TabRect(int TabIndex) const;
+    // The pair of arrows at the end of a row of tabs that does not fit, the left one scrolling back and
+    // the right one forward; empty while every tab fits.
+    TRect ScrollArrowsRect() const;
     // The area the sheets fill.
     TRect DisplayRect() const;
     // The sheet of a visible tab.
@@ -100,6 +107,7 @@ protected:
     void Dispatch(TMessage& Message) override;
     void MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void MouseMove(TShiftState Shift, int X, int Y) override;
+    void MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void Resize() override;
     void Loaded() override;
@@ -117,18 +125,40 @@ protected:
 
 private:
     friend class TTabSheet;
+    // Where the visible tabs lie. A row along the top or bottom that does not fit scrolls: the tabs
+    // before First lie left of the control, and the arrows cover the row's right end; with MultiLine
+    // it breaks into lines instead.
+    struct TTabRow {
+        std::vector<TRect> Tabs;
+        TRect Arrows;
+        int First = 0;
+        int LastFirst = 0; // the highest First that still fills the row
+    };
+    TTabRow TabRow() const;
+    void DrawScrollArrows(TCanvas& Canvas, const TTabRow& Row);
+    void ScrollTabs(int Delta);
+    // Scrolls the row so that the whole tab shows, as far as it fits at all.
+    void ScrollTabIntoView(int TabIndex);
     void InsertPage(TTabSheet* Page);
     void RemovePage(TTabSheet* Page);
     void LayoutPages();
     std::vector<TTabSheet*> VisibleTabs() const;
-    int TabTextWidth(int TabIndex) const;
+    int CaptionWidth(const TTabSheet* Page) const;
+    int TabLineHeight() const;
+    // The widths of the visible tabs, and the line each takes when tabs break into lines.
+    std::vector<int> TabWidths() const;
+    std::vector<int> TabLines(const std::vector<int>& Widths) const;
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;
     TTabPosition FTabPosition = tpTop;
     bool FHotTrack = false;
+    bool FMultiLine = false;
     int FTabHeight = 0, FTabWidth = 0;
     int FHotTab = -1;
+    int FFirstTab = 0;
+    // The arrow held down: 0 back, 1 forward, -1 none.
+    int FPressedArrow = -1;
 };
 
 // Tabs without sheets: one strip of Tabs over the display area, where the control's own children sit.

@@ -8,6 +8,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEditTools.h"
@@ -49,6 +50,17 @@ std::vector<std::string> SeriesNames(TChart* Chart) {
     for (int i = 0; i < Chart->SeriesCount(); ++i)
         names.push_back(Chart->SeriesAt(i)->Name());
     return names;
+}
+
+// How many colours a control's picture holds (every other pixel): a blank panel has its face and its
+// bevel's few.
+size_t DistinctColours(TTestDriver& Driver, TControl* Control) {
+    const auto shot = Driver.Render(Control);
+    std::set<TColor> colours;
+    for (int y = 0; shot != nullptr && y < shot->Height(); y += 2)
+        for (int x = 0; x < shot->Width(); x += 2)
+            colours.insert(TTestDriver::PixelOf(*shot, x, y));
+    return colours.size();
 }
 
 } // namespace
@@ -544,13 +556,7 @@ TEST_F(ChartEditorTest, EveryTreeNodeShowsItsPageAtOnceAndAToolNodeSelectsItsToo
             EXPECT_TRUE(editor->Showing());
         }
         // Not a blank panel: the page's controls are drawn in it.
-        const auto shot = Driver.Render(panel);
-        ASSERT_NE(shot, nullptr);
-        std::set<TColor> colours;
-        for (int y = 0; y < shot->Height(); y += 2)
-            for (int x = 0; x < shot->Width(); x += 2)
-                colours.insert(TTestDriver::PixelOf(*shot, x, y));
-        EXPECT_GT(colours.size(), 3u);
+        EXPECT_GT(DistinctColours(Driver, panel), 3u);
     }
     EXPECT_EQ(nodes, 29);
 
@@ -563,6 +569,93 @@ TEST_F(ChartEditorTest, EveryTreeNodeShowsItsPageAtOnceAndAToolNodeSelectsItsToo
     tree->SetSelected(Editor->ToolsNode()->Item(0));
     Driver.Pump();
     TTestDriver::SavePng(*Driver.Render(Editor), TestOutputDir("chart-editor") + "/tree-tool.png");
+}
+
+// The tools root shows the tools page with the selected tool's editor beside the list, as the tab does,
+// whether it is chosen first or after a tool's own node (whose picture the walk above leaves).
+TEST_F(ChartEditorTest, TreeToolsRootShowsTheSelectedToolsEditorAsTheToolsNodeDoes) {
+    OpenEditor([](TChartEditForm& e) { e.Tree->SetVisible(true); });
+    TTreeNode* root = Editor->ToolsNode();
+    ASSERT_NE(root, nullptr);
+    const struct {
+        TTreeNode* Node;
+        const char* File;
+    } steps[] = {{root, "tree-tools-root.png"}, {root->Item(0), nullptr}, {root, nullptr}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Node->Text());
+        Editor->Tree->SetSelected(step.Node);
+        Driver.Pump();
+        TFormPlotTools* page = Editor->ToolsPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(page->SelectedTool(), Annotation);
+        TCustomForm* editor = page->ToolEditor();
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(reinterpret_cast<TObject*>(editor->Tag()), Annotation);
+        EXPECT_TRUE(editor->Showing());
+        // Not a blank panel: the editor's tabs, text and boxes are drawn in it.
+        EXPECT_GT(DistinctColours(Driver, page->PanelToolEditor), 3u);
+        if (step.File != nullptr)
+            TTestDriver::SavePng(*Driver.Render(Editor), TestOutputDir("chart-editor") + "/" + step.File);
+    }
+}
+
+// At the editor's first size the annotation's editor on the tools page is narrower than its tabs: the
+// arrows at the end of its tab row reach "Gradient" and "Shadow", and the keyboard's selection stays in
+// view; a picture of each.
+TEST_F(ChartEditorTest, AnnotationEditorOnTheToolsPageReachesItsLastTabsAtTheFirstSize) {
+    OpenEditor();
+    Driver.Click(Editor->MainPage, Editor->MainPage->TabRect(Editor->TabTools->TabIndex()).CenterPoint());
+    Driver.Pump();
+    TFormPlotTools* page = Editor->ToolsPage();
+    ASSERT_NE(page, nullptr);
+    auto* annotation = dynamic_cast<TAnnotationToolEdit*>(page->ToolEditor());
+    ASSERT_NE(annotation, nullptr);
+    TPageControl* tabs = annotation->PageControl1;
+    const int last = tabs->PageCount() - 1;
+    ASSERT_EQ(tabs->Pages(last)->Caption(), "Shadow");
+    ASSERT_EQ(tabs->Pages(last - 1)->Caption(), "Gradient");
+    const TRect arrows = tabs->ScrollArrowsRect();
+    ASSERT_FALSE(arrows.IsEmpty());
+    // The part of the window the user sees: the tool editor's panel.
+    TPanel* panel = page->PanelToolEditor;
+    const TPoint panelTopLeft = panel->ClientToScreen(TPoint(0, 0));
+    const TRect seen(panelTopLeft.X, panelTopLeft.Y, panelTopLeft.X + panel->ClientWidth(),
+                     panelTopLeft.Y + panel->ClientHeight());
+    auto onScreen = [tabs](const TRect& r) {
+        const TPoint a = tabs->ClientToScreen(TPoint(r.Left, r.Top));
+        return TRect(a.X, a.Y, a.X + r.Width(), a.Y + r.Height());
+    };
+    auto inside = [](const TRect& r, const TRect& in) {
+        return r.Left >= in.Left && r.Top >= in.Top && r.Right <= in.Right && r.Bottom <= in.Bottom;
+    };
+    EXPECT_TRUE(inside(onScreen(arrows), seen)) << "the arrows are where the user can click them";
+    auto expectShownSelected = [&](int tab) {
+        const TRect r = tabs->TabRect(tab);
+        EXPECT_EQ(tabs->ActivePageIndex(), tab);
+        EXPECT_TRUE(r.Left >= 0 && r.Right <= arrows.Left);
+        EXPECT_TRUE(inside(onScreen(r), seen));
+    };
+
+    const TPoint forward(arrows.Right - 3, (arrows.Top + arrows.Bottom) / 2);
+    for (int clicks = 0; tabs->TabRect(last).Right > arrows.Left && clicks <= last; ++clicks)
+        Driver.Click(tabs, forward);
+    Driver.Click(tabs, tabs->TabRect(last - 1).CenterPoint());
+    expectShownSelected(last - 1);
+    Driver.Click(tabs, tabs->TabRect(last).CenterPoint());
+    expectShownSelected(last);
+    Driver.Pump();
+    TTestDriver::SavePng(*Driver.Render(Editor), TestOutputDir("chart-editor") + "/annotation-arrows.png");
+
+    for (int tab = last - 1; tab >= 0; --tab) {
+        Driver.PressKey(VK_LEFT);
+        expectShownSelected(tab);
+    }
+    for (int tab = 1; tab <= last; ++tab) {
+        Driver.PressKey(VK_RIGHT);
+        expectShownSelected(tab);
+    }
+    Driver.Pump();
+    TTestDriver::SavePng(*Driver.Render(Editor), TestOutputDir("chart-editor") + "/annotation-keys.png");
 }
 
 TEST_F(ChartEditorTest, TreeRootOfManySeriesStartsCollapsedAndCustomAxesAreNumbered) {

@@ -653,6 +653,37 @@ TEST_F(FormTest, ALayoutReadIntoAnExistingFormShowsItAsTheLayoutSays) {
     }
 }
 
+// A page that builds its content when it shows (an embedded form whose show handler embeds another)
+// shows that content, also when the page shows because a hidden panel around it does.
+TEST_F(FormTest, WhatAShowHandlerShowsBelowAParentThatIsShowingShowsToo) {
+    TForm* host = PlainForm("Host", TRect(50, 50, 350, 250));
+    auto* outer = new TPanel(host);
+    outer->SetParent(host);
+    outer->SetAlign(alClient);
+    outer->SetVisible(false);
+    host->Show();
+    Driver.Pump();
+    auto* page = new TForm(host);
+    page->SetBorderStyle(bsNone);
+    page->SetParent(outer);
+    page->SetAlign(alClient);
+    TPanel* content = nullptr;
+    page->OnShow = [&](TObject*) {
+        content = new TPanel(page);
+        content->SetParent(page);
+        content->SetAlign(alClient);
+        content->SetColor(clRed);
+    };
+    page->Show();
+    EXPECT_EQ(content, nullptr) << "the page waits for its panel";
+    outer->SetVisible(true);
+    Driver.Pump();
+    ASSERT_NE(content, nullptr);
+    EXPECT_TRUE(content->Showing());
+    EXPECT_EQ(Driver.Pixel(host, 100, 100), ColorToRGB(clRed));
+    host->Free();
+}
+
 // Most forms made at start are never shown: reading a layout makes no window, and labels sized before
 // there is one measure as they would in it.
 TEST_F(FormTest, ReadingALayoutMakesNoWindowAndLabelsMeasureAsInOne) {

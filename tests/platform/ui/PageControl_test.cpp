@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/TrackBar.h"
 #include "platform/ui/UpDown.h"
 
@@ -23,12 +26,7 @@ protected:
         Pages = new TPageControl(Form);
         Pages->SetParent(Form);
         Pages->SetBounds(10, 10, 300, 200);
-        for (const char* c : {"Chart", "Series", "Data"}) {
-            auto* s = new TTabSheet(Form);
-            s->SetPageControl(Pages);
-            s->SetCaption(c);
-            Sheets.push_back(s);
-        }
+        AddSheets({"Chart", "Series", "Data"});
         Pages->OnChanging = [this](TObject*, bool& allow) {
             Log += "changing;";
             allow = Allow;
@@ -36,6 +34,14 @@ protected:
         Pages->OnChange = [this](TObject*) { Log += "change;"; };
         Form->Show();
         Driver.Pump();
+    }
+    void AddSheets(std::initializer_list<const char*> Captions) {
+        for (const char* c : Captions) {
+            auto* s = new TTabSheet(Form);
+            s->SetPageControl(Pages);
+            s->SetCaption(c);
+            Sheets.push_back(s);
+        }
     }
     TPoint TabCentre(int i) {
         TRect r = Pages->TabRect(i);
@@ -110,6 +116,114 @@ TEST_F(PageControlTest, SheetsMoveToAnotherPageControl) {
     delete Sheets[1];
     EXPECT_EQ(Pages->PageCount(), 0);
     EXPECT_EQ(Pages->ActivePage(), nullptr);
+}
+
+// Five tabs on a control that holds three: the arrows at the row's end bring the last tab to be
+// clicked, and stepping through the tabs with the keyboard keeps the selected tab whole in view.
+TEST_F(PageControlTest, TabsThatDoNotFitScrollBehindArrowsAndTheSelectedTabStaysInView) {
+    AddSheets({"Gradient", "Shadow"});
+    Pages->SetBounds(10, 10, 170, 120);
+    Driver.Pump();
+    const int last = static_cast<int>(Sheets.size()) - 1;
+    const TRect arrows = Pages->ScrollArrowsRect();
+    ASSERT_FALSE(arrows.IsEmpty());
+    EXPECT_LE(arrows.Right, Pages->ClientWidth());
+    EXPECT_LE(arrows.Bottom, Pages->DisplayRect().Top) << "the arrows stand in the tab row";
+    EXPECT_GT(Pages->TabRect(last).Left, arrows.Left) << "the last tab starts out of sight";
+    // Whole in view, left of the arrows, and drawn raised as the selected tab.
+    auto expectShownSelected = [&](int tab) {
+        const TRect r = Pages->TabRect(tab);
+        EXPECT_GE(r.Left, 0);
+        EXPECT_LE(r.Right, arrows.Left);
+        EXPECT_EQ(Pages->ActivePage(), Sheets[tab]);
+        EXPECT_NE(Driver.Pixel(Pages, (r.Left + r.Right) / 2, r.Top - 2),
+                  Driver.Pixel(Pages, Pages->ClientWidth() - 1, 0))
+            << "the selected tab stands raised above the row";
+    };
+
+    const TPoint back(arrows.Left + 3, (arrows.Top + arrows.Bottom) / 2);
+    const TPoint forward(arrows.Right - 3, back.Y);
+    int clicks = 0;
+    for (; Pages->TabRect(last).Right > arrows.Left && clicks < last; ++clicks)
+        Driver.Click(Pages, forward);
+    EXPECT_EQ(Pages->ActivePageIndex(), 0) << "the arrows scroll the row, they select nothing";
+    EXPECT_LE(Pages->TabRect(last).Right, arrows.Left);
+    const TRect lastShown = Pages->TabRect(last);
+    Driver.Click(Pages, forward);
+    EXPECT_EQ(Pages->TabRect(last), lastShown) << "no further than the last tab";
+    EXPECT_EQ(Pages->IndexOfTabAt(arrows.Left - 2, back.Y), -1)
+        << "the part of a tab under the arrows is not there to click";
+    Driver.Click(Pages, TabCentre(last));
+    expectShownSelected(last);
+    Driver.Pump();
+    TTestDriver::SavePng(*Driver.Render(Pages), "page-control-arrows.png");
+
+    for (int k = 0; k < clicks; ++k)
+        Driver.Click(Pages, back);
+    EXPECT_EQ(Pages->TabRect(0).Left, 2) << "back at the start";
+    // A wider control needs no arrows, and its row starts at the first tab again.
+    Driver.Click(Pages, forward);
+    Pages->SetWidth(400);
+    EXPECT_TRUE(Pages->ScrollArrowsRect().IsEmpty());
+    EXPECT_EQ(Pages->TabRect(0).Left, 2);
+    Pages->SetWidth(170);
+
+    Pages->SetActivePageIndex(0);
+    Pages->SetFocus();
+    Driver.Pump();
+    for (int tab = 1; tab <= last; ++tab) {
+        SCOPED_TRACE(tab);
+        Driver.PressKey(VK_RIGHT);
+        Driver.Pump();
+        expectShownSelected(tab);
+    }
+    TTestDriver::SavePng(*Driver.Render(Pages), "page-control-keys.png");
+    for (int tab = last - 1; tab >= 0; --tab) {
+        SCOPED_TRACE(tab);
+        Driver.PressKey(VK_LEFT);
+        Driver.Pump();
+        expectShownSelected(tab);
+    }
+}
+
+// The same five tabs with MultiLine break into lines instead: no arrows, every tab whole, and the line of
+// the selected tab next to the sheets, on either side.
+TEST_F(PageControlTest, MultiLineTabsBreakIntoLinesWithTheSelectedLineNextToTheSheets) {
+    AddSheets({"Gradient", "Shadow"});
+    Pages->SetBounds(10, 10, 170, 120);
+    Pages->SetMultiLine(true);
+    Driver.Pump();
+    EXPECT_TRUE(Pages->ScrollArrowsRect().IsEmpty());
+    std::set<int> lines;
+    for (int i = 0; i < Pages->PageCount(); ++i) {
+        const TRect r = Pages->TabRect(i);
+        EXPECT_GE(r.Left, 0) << i;
+        EXPECT_LE(r.Right, Pages->ClientWidth()) << i;
+        lines.insert(r.Top);
+    }
+    ASSERT_GE(lines.size(), 2u);
+    const int last = static_cast<int>(Sheets.size()) - 1;
+    ASSERT_NE(Pages->TabRect(0).Top, Pages->TabRect(last).Top) << "the last tab lies on another line";
+    Driver.Click(Pages, TabCentre(last));
+    EXPECT_EQ(Pages->ActivePage(), Sheets[last]);
+    for (TTabPosition side : {tpTop, tpBottom}) {
+        SCOPED_TRACE(side);
+        Pages->SetTabPosition(side);
+        Driver.Pump();
+        const TRect selected = Pages->TabRect(last);
+        const TRect display = Pages->DisplayRect();
+        EXPECT_EQ(side == tpTop ? selected.Bottom : selected.Top,
+                  side == tpTop ? display.Top : display.Bottom);
+        EXPECT_NE(Pages->TabRect(0).Top, selected.Top);
+        for (int i = 0; i < Pages->PageCount(); ++i) {
+            const TRect r = Pages->TabRect(i);
+            EXPECT_TRUE(side == tpTop ? r.Bottom <= display.Top : r.Top >= display.Bottom) << i;
+        }
+        EXPECT_TRUE(Sheets[last]->BoundsRect().Top >= display.Top &&
+                    Sheets[last]->BoundsRect().Bottom <= display.Bottom);
+        TTestDriver::SavePng(*Driver.Render(Pages), side == tpTop ? "page-control-multiline.png"
+                                                                  : "page-control-multiline-bottom.png");
+    }
 }
 
 // One of each control, left as a picture for the eye.
