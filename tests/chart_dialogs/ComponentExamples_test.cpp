@@ -130,7 +130,8 @@ void AddDataGrid(plat::TForm* Form, chart::TChart* Chart) {
 }
 
 // A ribbon: a pager with two pages, a group of three large buttons and a quick access toolbar.
-ui::TKvxToolBarPager* AddRibbon(plat::TForm* Form, plat::TCustomImageList* Images) {
+ui::TKvxToolBarPager* AddRibbon(plat::TForm* Form, plat::TCustomImageList* Images,
+                                plat::TCustomImageList* SmallImages) {
     auto* pager = new ui::TKvxToolBarPager(Form);
     pager->SetParent(Form);
     pager->SetTabStop(true);
@@ -161,7 +162,7 @@ ui::TKvxToolBarPager* AddRibbon(plat::TForm* Form, plat::TCustomImageList* Image
     auto* quickAccess = new ui::TKvxQuickAccessToolBar(Form);
     quickAccess->SetParent(pager);
     auto* save = new ui::TKvxGlowButton(Form);
-    save->SetImages(Images);
+    save->SetImages(SmallImages);
     save->SetImageIndex(0);
     save->SetShowCaption(false);
     save->SetParent(quickAccess);
@@ -227,21 +228,30 @@ protected:
     }
 
     // Three 32-pixel glyphs, made once for the form.
-    plat::TCustomImageList* Glyphs() {
-        if (Images)
-            return Images;
-        Images = new plat::TImageList(Form);
-        Images->SetWidth(32);
-        Images->SetHeight(32);
+    // Three rounded squares of one size: the ribbon's large pictures, and its quick access strip's small ones.
+    plat::TImageList* MakeGlyphs(int Size) {
+        auto* list = new plat::TImageList(Form);
+        list->SetWidth(Size);
+        list->SetHeight(Size);
         for (plat::TColor colour : {0x00C06020, 0x0030A040, 0x002070C0}) {
-            plat::TBitmap glyph(32, 32);
+            plat::TBitmap glyph(Size, Size);
             glyph.Canvas()->Brush()->SetColor(plat::clFuchsia);
-            glyph.Canvas()->FillRect(plat::TRect(0, 0, 32, 32));
+            glyph.Canvas()->FillRect(plat::TRect(0, 0, Size, Size));
             glyph.Canvas()->Brush()->SetColor(colour);
-            glyph.Canvas()->RoundRect(2, 2, 30, 30, 8, 8);
-            Images->AddMasked(&glyph, plat::clFuchsia);
+            glyph.Canvas()->RoundRect(2, 2, Size - 2, Size - 2, Size / 4, Size / 4);
+            list->AddMasked(&glyph, plat::clFuchsia);
         }
+        return list;
+    }
+    plat::TCustomImageList* Glyphs() {
+        if (!Images)
+            Images = MakeGlyphs(32);
         return Images;
+    }
+    plat::TCustomImageList* SmallGlyphs() {
+        if (!SmallImages)
+            SmallImages = MakeGlyphs(16);
+        return SmallImages;
     }
     static ui::TKvxToolBar* Group(ui::TKvxToolBarPager* Pager) {
         return dynamic_cast<ui::TKvxToolBar*>(Pager->Pages(0)->Controls(0));
@@ -250,6 +260,7 @@ protected:
     plat::TTestDriver Driver;
     plat::TForm* Form = nullptr;
     plat::TImageList* Images = nullptr;
+    plat::TImageList* SmallImages = nullptr;
     std::string Settings, OldSettings;
 };
 
@@ -344,7 +355,7 @@ TEST_F(ComponentExamplesTest, AChartFileReadsBackIntoAChartOfOnesOwn) {
 }
 
 TEST_F(ComponentExamplesTest, ARibbonOnAFormOfOnesOwn) {
-    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs(), SmallGlyphs());
     Form->Show();
     ShowAndKeep("ribbon", Form);
     ASSERT_EQ(pager->PageCount(), 2);
@@ -366,7 +377,7 @@ TEST_F(ComponentExamplesTest, ARibbonOnAFormOfOnesOwn) {
 
 // Alt shows the pages' key tips, a page's letter the tips of its buttons, and a button's digit presses it.
 TEST_F(ComponentExamplesTest, TheRibbonsKeyTipsTakeTheUserToAButton) {
-    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs(), SmallGlyphs());
     Form->Show();
     Driver.Pump();
     Form->SetFocus();
@@ -404,7 +415,7 @@ TEST_F(ComponentExamplesTest, TheRibbonsKeyTipsTakeTheUserToAButton) {
 // On a narrow form the groups stand as one button each, with its caption and picture, which drops the
 // group; the example's group shows its own, a group without them a blank button.
 TEST_F(ComponentExamplesTest, OnANarrowFormTheGroupShowsAsOneButton) {
-    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs(), SmallGlyphs());
     ui::TKvxToolBar* group = Group(pager);
     ASSERT_NE(group, nullptr);
     auto* bare = new ui::TKvxToolBar(Form);
@@ -438,7 +449,7 @@ TEST_F(ComponentExamplesTest, OnANarrowFormTheGroupShowsAsOneButton) {
 
 // Another scheme paints the pager in its colours; the custom one paints it in one's own.
 TEST_F(ComponentExamplesTest, TheRibbonTakesAColourSchemeOrColoursOfOnesOwn) {
-    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs());
+    ui::TKvxToolBarPager* pager = AddRibbon(Form, Glyphs(), SmallGlyphs());
     Form->Show();
     Driver.Pump();
     const plat::TPoint caption(pager->Width() / 4, pager->CaptionRect().Top + 2);
