@@ -393,6 +393,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     if (!AcceptBounds(ALeft, ATop, AWidth, AHeight))
         return;
     bool sized = AWidth != FWidth || AHeight != FHeight;
+    const TRect before = BoundsRect();
     Invalidate();
     FLeft = ALeft;
     FTop = ATop;
@@ -400,6 +401,7 @@ void TControl::SetBounds(int ALeft, int ATop, int AWidth, int AHeight) {
     FHeight = AHeight;
     UpdateAnchorRules();
     Invalidate();
+    InvalidateVacated(before);
     RequestAlign();
     if (sized && !(ComponentState() & csLoading))
         Resize();
@@ -747,12 +749,26 @@ void TControl::SetMouseCapture(bool Value) {
     SetCaptureControl(Value ? this : nullptr);
 }
 
+bool TControl::ShowsOnParent() const {
+    return (FVisible || (ComponentState() & csDesigning)) && FParent && FParent->HandleAllocated();
+}
+
 void TControl::Invalidate() {
-    if ((FVisible || (ComponentState() & csDesigning)) && FParent && FParent->HandleAllocated()) {
+    if (ShowsOnParent()) {
         TRect r = BoundsRect();
         InvalidateRect(FParent->Handle(), &r,
                        !((FControlStyle & csOpaque) || (FParent->ControlStyle() & csOpaque)));
     }
+}
+
+void TControl::InvalidateVacated(const TRect& Before) {
+    // An opaque control keeps its parent from erasing under it, so the part of its old place that it
+    // no longer covers would keep its pixels. A parent that is opaque itself paints all of it anyway.
+    if (!ShowsOnParent() || (FParent->ControlStyle() & csOpaque))
+        return;
+    TRegion vacated;
+    if (vacated.Combine(TRegion(Before), TRegion(BoundsRect()), RGN_DIFF) != NULLREGION)
+        InvalidateRgn(FParent->Handle(), &vacated, true);
 }
 
 void TControl::Repaint() {

@@ -388,6 +388,10 @@ private:
     bool AcceptBounds(int ALeft, int ATop, int& AWidth, int& AHeight);
     // Moves the control to the top (TopMost) or bottom of its parent's z-order; false without one.
     bool MoveInParentZOrder(bool TopMost);
+    // Visible (or designed) on a parent that has its window: what it paints can be seen.
+    bool ShowsOnParent() const;
+    // Has the parent paint its background again where the control was before and is no longer.
+    void InvalidateVacated(const TRect& Before);
     void DoMouseDown(TMessage& Message, TMouseButton Button, TShiftState Shift);
     void DoMouseUp(TMessage& Message, TMouseButton Button);
     void WMMouseMessage(TMessage& Message);

@@ -138,3 +138,32 @@ TEST_F(ImportSample, TickedRowsComeBackInFileOrderAndMarkupStaysText) {
         for (int x = 0; x < list->Width(); x += 4)
             EXPECT_EQ(list->AnchorAt(x, y, anchor), -1);
 }
+
+TEST_F(ImportSample, TheFileLabelRepaintsWhatAShorterNameLeaves) {
+    dialog->Show();
+    driver.Click(dialog->ed_fname);
+    const std::string typed = "o1tside the lab";
+    driver.Type(typed);
+    const TRect longLabel = dialog->lb_file->BoundsRect();
+    for (size_t i = 2; i < typed.size(); ++i)
+        driver.PressKey(VK_BACK);
+    ASSERT_EQ(dialog->lb_file->Caption(), "o1");
+    ASSERT_LT(dialog->lb_file->Width(), longLabel.Width());
+    auto shown = driver.Render(dialog->Handle());
+    TTestDriver::SavePng(*shown, TestOutputDir("app") + "/import-dialog-label.png");
+
+    // What the form shows where the long label was must be what it paints there from scratch.
+    dialog->Invalidate();
+    auto repainted = driver.Render(dialog->Handle());
+    TRect window;
+    GetWindowRect(dialog->Handle(), window);
+    const TPoint origin = dialog->ClientToScreen(TPoint(0, 0));
+    int stale = 0;
+    for (int y = longLabel.Top; y < longLabel.Bottom; ++y)
+        for (int x = longLabel.Left; x < longLabel.Right; ++x) {
+            const int ix = origin.X - window.Left + x;
+            const int iy = origin.Y - window.Top + y;
+            stale += TTestDriver::PixelOf(*shown, ix, iy) != TTestDriver::PixelOf(*repainted, ix, iy);
+        }
+    EXPECT_EQ(stale, 0) << "pixels of the longer name left beside the shorter one";
+}

@@ -777,20 +777,25 @@ TEST_F(Camera, FreeRunningDeliversFramesAtItsRate) {
     Init();
     Open();
     ASSERT_EQ(L.ls_setinttime(2000), 0); // 500 frames per second
-    const auto start = Clock::now();
+    // The camera's own schedule starts somewhere inside Start() and its count is taken somewhere inside
+    // the buffer query; the times around both calls bound how long it ran, however the threads of a busy
+    // machine were scheduled meanwhile.
+    const auto beforeStart = Clock::now();
     Start();
+    const auto afterStart = Clock::now();
     std::vector<uint8_t> frame;
     int frames = 0;
-    while (Milliseconds(start) < 100) {
+    while (Milliseconds(afterStart) < 100) {
         ASSERT_EQ(ReadFrame(frame, 128), 0);
         ++frames;
     }
+    const double ranAtLeast = Milliseconds(afterStart);
     uint32_t buffered = 0;
     ASSERT_EQ(L.ls_getpipe(nullptr, 0, &buffered), 0);
-    const double elapsed = Milliseconds(start);
+    const double ranAtMost = Milliseconds(beforeStart);
     const double made = frames + buffered / 128.0;
-    EXPECT_LE(made, elapsed / 2.0 + 1) << "never faster than the integration time allows";
-    EXPECT_GE(made, 100 / 2.0 - 1);
+    EXPECT_LE(made, ranAtMost / 2.0) << "never faster than the integration time allows";
+    EXPECT_GE(made, ranAtLeast / 2.0 - 1) << "no frame is left out";
 }
 
 TEST_F(Camera, OneShotGivesOneFramePerStart) {

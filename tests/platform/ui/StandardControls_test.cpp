@@ -2,6 +2,9 @@
 // image behaviour; and the screenshot of the form.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <initializer_list>
+
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -355,6 +358,66 @@ TEST_F(StandardControlsTest, LabelSizesToItsText) {
     label->SetBounds(200, 10, 100, 13);
     label->SetCaption("x");
     EXPECT_EQ(label->Left() + label->Width(), 300) << "a right-aligned label keeps its right edge";
+}
+
+TEST_F(StandardControlsTest, ALabelLeavesNoPixelsWhereItNoLongerIs) {
+    // Wherever the label was and is no longer, its parent's background shows again: on a parent that
+    // has its background erased (a form) and on one that paints all of itself (a panel).
+    struct Change {
+        const char* name;
+        TAlignment alignment;
+        std::function<void(TLabel*)> apply;
+    } changes[] = {
+        {"shorter caption", taLeftJustify, [](TLabel* l) { l->SetCaption("x"); }},
+        {"shorter caption, right-aligned", taRightJustify, [](TLabel* l) { l->SetCaption("x"); }},
+        {"moved", taLeftJustify, [](TLabel* l) { l->SetLeft(l->Left() + 30); }},
+    };
+    auto* form = NewForm<TForm>(Application);
+    form->SetClientSize(TSize(400, 200));
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetBounds(0, 100, 400, 100);
+    panel->SetCaption("");
+    panel->SetColor(clWhite);
+    form->Show();
+    for (TWinControl* parent : std::initializer_list<TWinControl*>{form, panel}) {
+        for (bool transparent : {false, true}) {
+            for (const Change& c : changes) {
+                SCOPED_TRACE(testing::Message()
+                             << parent->ClassName() << (transparent ? ", transparent, " : ", ") << c.name);
+                auto* label = new TLabel(form);
+                label->SetColor(clYellow);
+                label->SetTransparent(transparent);
+                label->SetAlignment(c.alignment);
+                label->SetLeft(150);
+                label->SetTop(20);
+                label->SetCaption("A much longer caption");
+                label->SetParent(parent);
+                Driver.Pump();
+                const TRect before = label->BoundsRect();
+                TRect inside;
+                ASSERT_TRUE(IntersectRect(inside, before, parent->ClientRect()) && inside == before);
+                c.apply(label);
+                const TRect after = label->BoundsRect();
+                ASSERT_NE(before, after);
+
+                TRect window;
+                GetWindowRect(parent->Handle(), window);
+                const TPoint origin = parent->ClientToScreen(TPoint(0, 0));
+                auto image = Driver.Render(parent->Handle());
+                const TColor background = ColorToRGB(parent->Color());
+                int stale = 0;
+                for (int y = before.Top; y < before.Bottom; ++y)
+                    for (int x = before.Left; x < before.Right; ++x)
+                        stale += !PtInRect(after, TPoint(x, y)) &&
+                                 TTestDriver::PixelOf(*image, origin.X - window.Left + x,
+                                                      origin.Y - window.Top + y) != background;
+                EXPECT_EQ(stale, 0) << "pixels of the old place that kept the label's";
+                label->Free();
+            }
+        }
+    }
+    form->Free();
 }
 
 } // namespace
