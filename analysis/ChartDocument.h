@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -82,3 +83,19 @@ std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string&
 // document's reference maximum. False, with Frame left alone, when there is no such importable frame.
 bool ReadChartDocumentFrame(const std::string& FileName, int Position, int64_t RequiredPointCount,
                             TChartDocumentFrame& Frame);
+
+// A document parsed once, whose frames are then read by position as ReadChartDocumentFrame reads them:
+// importing many frames of one file parses it once, not once per frame.
+class TChartDocumentFrameReader {
+public:
+    explicit TChartDocumentFrameReader(const std::string& FileName);
+    ~TChartDocumentFrameReader();
+    TChartDocumentFrameReader(const TChartDocumentFrameReader&) = delete;
+    TChartDocumentFrameReader& operator=(const TChartDocumentFrameReader&) = delete;
+
+    bool Read(int Position, int64_t RequiredPointCount, TChartDocumentFrame& Frame) const;
+
+private:
+    struct TParsed;
+    std::unique_ptr<TParsed> FParsed;
+};

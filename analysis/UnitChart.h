@@ -319,6 +319,8 @@ public:
     // Appends the frame at Position of the file when its point count fits the window's frames; 1 when
     // a frame was added, else 0.
     int ImportFrame(const std::string& FileName, int Position);
+    // The same from a document parsed already.
+    int ImportFrame(const TChartDocumentFrameReader& Reader, int Position);
     void btn_importsampleClick(plat::TObject* Sender);
     void CopytonewChart1Click(plat::TObject* Sender);
 

@@ -143,7 +143,9 @@ bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
         count = source.X.size();
         TLineSeries* frame = NewFrame(source.Title);
         frame->SetSeriesColor(static_cast<TColor>(source.Color));
-        analysis::frame::AppendPoints(frame, source.X, source.Y);
+        // Arrays of the frame's own size, which the series takes whole: a document of many short
+        // frames would otherwise hold a step of unused entries per frame.
+        analysis::frame::AppendPoints(frame, std::vector<double>(source.X), std::vector<double>(source.Y));
         AddPeaks(PeaksOf(frame), source.Maxima, source.Minima);
     }
     for (const TChartDocumentTextBox& box : Document.TextBoxes)
@@ -182,10 +184,14 @@ TAnnotationTool* TfmChart::AddTextBox(const std::string& Text, int Left, int Top
 
 int TfmChart::ImportFrame(const std::string& FileName, int Position) {
     THourGlassCursor hourGlass;
+    return ImportFrame(TChartDocumentFrameReader(FileName), Position);
+}
+
+int TfmChart::ImportFrame(const TChartDocumentFrameReader& Reader, int Position) {
     // The window keeps one point count, whatever the file holds now.
     const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
     TChartDocumentFrame source;
-    if (!ReadChartDocumentFrame(FileName, Position, required, source))
+    if (!Reader.Read(Position, required, source))
         return 0;
     TLineSeries* frame = NewFrame(source.Title);
     frame->SetSeriesColor(static_cast<TColor>(source.Color));
@@ -214,13 +220,18 @@ void TfmChart::btn_importsampleClick(TObject*) {
     // A ticked frame can still be turned away: the first one imported into an empty window sets the
     // point count the others must have, and the file may have changed since it was listed.
     std::string skipped;
-    for (int position : dialog->CheckedFrames()) {
-        const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-        if (ImportFrame(fileName, position) != 0)
-            continue;
-        NoteLeftOutFrame(skipped, dialog->ListedFrame(position), required);
+    {
+        THourGlassCursor hourGlass;
+        // Parsed once for all the ticked frames.
+        const TChartDocumentFrameReader reader(fileName);
+        for (int position : dialog->CheckedFrames()) {
+            const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
+            if (ImportFrame(reader, position) != 0)
+                continue;
+            NoteLeftOutFrame(skipped, dialog->ListedFrame(position), required);
+        }
+        Chart1->Repaint();
     }
-    Chart1->Repaint();
     if (!skipped.empty())
         ShowMessageDialog("Import Frame", "Not every ticked frame was imported",
                           ui::CommonButtonBit(ui::cbOK), ui::tiWarning, skipped);
