@@ -101,8 +101,9 @@ TEST_F(ComponentTest, ComponentsThatHearOnlyPartnersAreToldOnlyOfThem) {
     new TProbe(owner, "y");
     gLog.clear();
     x->Free();
-    EXPECT_EQ(gLog, (std::vector<std::string>{"p saw x whole", "x saw x whole", "b saw x whole",
-                                              "owner saw x whole", "free x"}));
+    // The partner hears first, as partners do; a, which hears only partners, hears nothing.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p saw x whole", "y saw x whole", "x saw x whole",
+                                              "b saw x whole", "owner saw x whole", "free x"}));
     EXPECT_EQ(p->Ref, nullptr);
 
     // Back among those that hear everything, in its place in the owner's order.
