@@ -11,6 +11,7 @@
 // got there).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -121,10 +122,17 @@ void BM_ManyFrames(benchmark::State& state) {
         state.counters["kB_per_frame"] = static_cast<double>(peak) / frames;
         state.counters["kept_kB_per_frame"] = static_cast<double>(kept) / frames;
 
-        timed("select_all", [&] {
-            form->ChartListBox1->SelectAll();
-            benchmark::DoNotOptimize(form->SelectedFrames().size());
-        });
+        // Selecting all is short: the fastest of a few, as a single run mostly measures the machine.
+        double fastest = 1e9;
+        for (int run = 0; run < 5; ++run) {
+            form->ChartListBox1->UnselectAll();
+            timed("select_all", [&] {
+                form->ChartListBox1->SelectAll();
+                benchmark::DoNotOptimize(form->SelectedFrames().size());
+            });
+            fastest = std::min(fastest, times["select_all"]);
+        }
+        times["select_all"] = fastest;
         timed("delete", [&] {
             form->ChartListBox1->SetAskDelete(false);
             form->ChartListBox1->RemoveSelectedSeries();
