@@ -19,6 +19,8 @@
 #include <map>
 #include <string>
 
+#include <unistd.h>
+
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
 #include "bench/analysis/ChartWindowHost.h"
@@ -65,7 +67,10 @@ struct TSetup : TChartWindowHost {
     std::string Folder;
 
     TSetup() {
-        Folder = (std::filesystem::temp_directory_path() / "lumetra-chart-document-scale-bench").string();
+        // Of this process: runs side by side (under a profiler and without) keep their files.
+        Folder = (std::filesystem::temp_directory_path() /
+                  ("lumetra-chart-document-scale-bench-" + std::to_string(getpid())))
+                     .string();
         std::filesystem::create_directories(Folder);
     }
     ~TSetup() { std::filesystem::remove_all(Folder); }
