@@ -211,14 +211,17 @@ void WriteChartDocument(const TChartDocument& Document, const std::string& FileN
 namespace {
 
 // A parsed file and the root it must have; Root() is null for any other root.
+// The document's root, or null when it is no chart document's.
+TDomSimpleXMLElem* DocumentRoot(const TDomSimpleXML& Dom) {
+    // The root is compared exactly: a "Chart" root is somebody else's document.
+    TDomSimpleXMLElem* root = Dom.Root();
+    return root->Name() == "chart" && root->NameSpace().empty() ? root : nullptr;
+}
+
 class TChartDocumentFile {
 public:
     explicit TChartDocumentFile(const std::string& FileName) { FDom.LoadFromFile(FileName); }
-    TDomSimpleXMLElem* Root() const {
-        // The root is compared exactly: a "Chart" root is somebody else's document.
-        TDomSimpleXMLElem* root = FDom.Root();
-        return root->Name() == "chart" && root->NameSpace().empty() ? root : nullptr;
-    }
+    TDomSimpleXMLElem* Root() const { return DocumentRoot(FDom); }
 
 private:
     TDomSimpleXML FDom;
@@ -442,8 +445,23 @@ std::vector<TChartDocumentFrameEntry> ListChartDocumentFrames(const std::string&
 
 bool ReadChartDocumentFrame(const std::string& FileName, int Position, int64_t RequiredPointCount,
                             TChartDocumentFrame& Frame) {
-    TChartDocumentFile file(FileName);
-    TDomSimpleXMLElem* root = file.Root();
+    return TChartDocumentFrameReader(FileName).Read(Position, RequiredPointCount, Frame);
+}
+
+struct TChartDocumentFrameReader::TParsed {
+    xml::TDomSimpleXML Dom;
+};
+
+TChartDocumentFrameReader::TChartDocumentFrameReader(const std::string& FileName)
+    : FParsed(std::make_unique<TParsed>()) {
+    FParsed->Dom.LoadFromFile(FileName);
+}
+
+TChartDocumentFrameReader::~TChartDocumentFrameReader() = default;
+
+bool TChartDocumentFrameReader::Read(int Position, int64_t RequiredPointCount,
+                                     TChartDocumentFrame& Frame) const {
+    TDomSimpleXMLElem* root = DocumentRoot(FParsed->Dom);
     xml::TDomSimpleXMLElems* frames = CheckedList(Child(root, "Frames"));
     if (Position < 0 || Position >= ChildCount(frames))
         return false;

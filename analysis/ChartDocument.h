@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -109,3 +110,19 @@ void NoteFramesMismatch(std::string& Note, const TChartDocumentListMismatch& Mis
 void NoteLeftOutFrame(std::string& Note, const TChartDocumentFrameEntry& Entry, int64_t Required);
 // A frame that was read with Unread values set to 0; nothing when there are none.
 void NoteUnreadValues(std::string& Note, const std::string& Title, int Unread);
+
+// A document parsed once, whose frames are then read by position as ReadChartDocumentFrame reads them:
+// importing many frames of one file parses it once, not once per frame.
+class TChartDocumentFrameReader {
+public:
+    explicit TChartDocumentFrameReader(const std::string& FileName);
+    ~TChartDocumentFrameReader();
+    TChartDocumentFrameReader(const TChartDocumentFrameReader&) = delete;
+    TChartDocumentFrameReader& operator=(const TChartDocumentFrameReader&) = delete;
+
+    bool Read(int Position, int64_t RequiredPointCount, TChartDocumentFrame& Frame) const;
+
+private:
+    struct TParsed;
+    std::unique_ptr<TParsed> FParsed;
+};

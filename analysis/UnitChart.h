@@ -321,6 +321,8 @@ public:
     int ImportFrame(const std::string& FileName, int Position);
     // The same; Unread becomes the number of the frame's values the file gave as no number (set to 0).
     int ImportFrame(const std::string& FileName, int Position, int& Unread);
+    // The same from a document parsed already.
+    int ImportFrame(const TChartDocumentFrameReader& Reader, int Position, int& Unread);
     void btn_importsampleClick(plat::TObject* Sender);
     void CopytonewChart1Click(plat::TObject* Sender);
 

@@ -130,7 +130,9 @@ bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
         count = source.X.size();
         TLineSeries* frame = NewFrame(source.Title);
         frame->SetSeriesColor(static_cast<TColor>(source.Color));
-        analysis::frame::AppendPoints(frame, source.X, source.Y);
+        // Arrays of the frame's own size, which the series takes whole: a document of many short
+        // frames would otherwise hold a step of unused entries per frame.
+        analysis::frame::AppendPoints(frame, std::vector<double>(source.X), std::vector<double>(source.Y));
         AddPeaks(PeaksOf(frame), source.Maxima, source.Minima);
     }
     for (const TChartDocumentTextBox& box : Document.TextBoxes)
@@ -181,10 +183,14 @@ int TfmChart::ImportFrame(const std::string& FileName, int Position) {
 
 int TfmChart::ImportFrame(const std::string& FileName, int Position, int& Unread) {
     THourGlassCursor hourGlass;
+    return ImportFrame(TChartDocumentFrameReader(FileName), Position, Unread);
+}
+
+int TfmChart::ImportFrame(const TChartDocumentFrameReader& Reader, int Position, int& Unread) {
     // The window keeps one point count, whatever the file holds now.
     const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
     TChartDocumentFrame source;
-    if (!ReadChartDocumentFrame(FileName, Position, required, source))
+    if (!Reader.Read(Position, required, source))
         return 0;
     TLineSeries* frame = NewFrame(source.Title);
     frame->SetSeriesColor(static_cast<TColor>(source.Color));
@@ -215,17 +221,22 @@ void TfmChart::btn_importsampleClick(TObject*) {
     // point count the others must have, and the file may have changed since it was listed.
     std::string note;
     bool framesLeftOut = false;
-    for (int position : dialog->CheckedFrames()) {
-        const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-        int unread = 0;
-        if (ImportFrame(fileName, position, unread) != 0) {
-            NoteUnreadValues(note, dialog->ListedFrame(position).Title, unread);
-            continue;
+    {
+        THourGlassCursor hourGlass;
+        // Parsed once for all the ticked frames.
+        const TChartDocumentFrameReader reader(fileName);
+        for (int position : dialog->CheckedFrames()) {
+            const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
+            int unread = 0;
+            if (ImportFrame(reader, position, unread) != 0) {
+                NoteUnreadValues(note, dialog->ListedFrame(position).Title, unread);
+                continue;
+            }
+            framesLeftOut = true;
+            NoteLeftOutFrame(note, dialog->ListedFrame(position), required);
         }
-        framesLeftOut = true;
-        NoteLeftOutFrame(note, dialog->ListedFrame(position), required);
+        Chart1->Repaint();
     }
-    Chart1->Repaint();
     if (!note.empty())
         ShowMessageDialog("Import Frame",
                           framesLeftOut ? "Not every ticked frame was imported" : "Not every value was read",

@@ -112,11 +112,8 @@ std::string TCustomChart::DoGetLegendText(TLegendStyle Style, int Index, const s
 }
 
 bool TCustomChart::IsFreeSeriesColor(TColor Color, bool CheckPanelColors, TChartSeries* ExceptSeries) {
-    for (int i = 0; i < SeriesCount(); ++i) {
-        TChartSeries* s = SeriesAt(i);
-        if (s != ExceptSeries && s->SeriesColor() == Color)
-            return false;
-    }
+    if (SeriesWithColor(Color, ExceptSeries) > 0)
+        return false;
     if (CheckPanelColors &&
         (Color == this->Color() || (BackWall() != nullptr && Color == BackWall()->Color())))
         return false;

@@ -98,8 +98,9 @@ public:
     // Appends the values as they stand, whatever the order: for a caller that has checked it. The
     // capacity grows as the same values added one at a time would grow it.
     void AppendValues(std::span<const double> Values);
-    // The same, but an empty list with no room takes the array itself where the array has room for the
-    // capacity a copy would get (sparing the copy of a whole frame).
+    // The same, but a list without an array takes the array itself, whole with the room it has: that
+    // spares the copy of a whole frame, and a short frame holds no step of unused entries. An empty
+    // list with room takes it where it has room for the capacity a copy would get.
     void AppendValues(std::vector<double>&& Values);
 
     int Count() const { return FCount; }

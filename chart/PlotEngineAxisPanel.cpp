@@ -337,7 +337,7 @@ TChartSeries* TCustomAxisPanel::AddNewSeries(const TClassInfo& SeriesClass) {
 
 void TCustomAxisPanel::InternalAddSeries(TCustomChartSeries* Series) {
     auto* series = dynamic_cast<TChartSeries*>(Series);
-    if (series == nullptr || FSeriesList->IndexOf(series) >= 0)
+    if (series == nullptr || series->FListedIn == this)
         return;
     if (series->ParentChart() != this) {
         // Joining goes through the series, which comes back here with its chart set.
@@ -345,13 +345,13 @@ void TCustomAxisPanel::InternalAddSeries(TCustomChartSeries* Series) {
         return;
     }
     series->Added();
-    FSeriesList->Add(series);
+    ListSeries(series);
     BroadcastSeriesEvent(series, seAdd);
     Invalidate();
 }
 
 void TCustomAxisPanel::RemoveSeries(TCustomChartSeries* Series) {
-    RemoveSeries(FSeriesList->IndexOf(Series));
+    RemoveSeries(ListedIndex(Series));
 }
 
 void TCustomAxisPanel::RemoveSeries(int Index) {
@@ -361,9 +361,9 @@ void TCustomAxisPanel::RemoveSeries(int Index) {
     BroadcastSeriesEvent(series, seRemove);
     series->Removed();
     // A listener may have changed the list meanwhile.
-    const int now = FSeriesList->IndexOf(series);
+    const int now = ListedIndex(series);
     if (now >= 0)
-        FSeriesList->Delete(now);
+        UnlistSeries(now);
     Invalidate();
 }
 
@@ -394,7 +394,7 @@ void TCustomAxisPanel::ExchangeSeries(int Index1, int Index2) {
 }
 
 void TCustomAxisPanel::ExchangeSeries(TCustomChartSeries* Series1, TCustomChartSeries* Series2) {
-    ExchangeSeries(FSeriesList->IndexOf(Series1), FSeriesList->IndexOf(Series2));
+    ExchangeSeries(ListedIndex(Series1), ListedIndex(Series2));
 }
 
 void TCustomAxisPanel::FreeAllSeries(const TClassInfo* SeriesClass) {
@@ -406,9 +406,56 @@ void TCustomAxisPanel::FreeAllSeries(const TClassInfo* SeriesClass) {
             continue;
         series->SetParentChart(nullptr);
         // A series that refused to leave must not stay listed once freed.
-        FSeriesList->Remove(series);
+        if (const int listed = ListedIndex(series); listed >= 0)
+            UnlistSeries(listed);
         series->Free();
     }
+}
+
+void TCustomAxisPanel::ListSeries(TChartSeries* Series) {
+    FSeriesList->Add(Series);
+    Series->FListedIn = this;
+    Series->FListedColor = Series->SeriesColor();
+    ++FSeriesColorUse[Series->FListedColor];
+}
+
+void TCustomAxisPanel::UnlistSeries(int Index) {
+    TChartSeries* series = FSeriesList->Series(Index);
+    FSeriesList->Delete(Index);
+    if (series->FListedIn != this)
+        return;
+    series->FListedIn = nullptr;
+    if (auto use = FSeriesColorUse.find(series->FListedColor);
+        use != FSeriesColorUse.end() && --use->second == 0)
+        FSeriesColorUse.erase(use);
+}
+
+int TCustomAxisPanel::ListedIndex(TCustomChartSeries* Series) const {
+    auto* series = dynamic_cast<TChartSeries*>(Series);
+    if (series == nullptr || series->FListedIn != this)
+        return -1;
+    for (int i = FSeriesList->Count() - 1; i >= 0; --i)
+        if (FSeriesList->Series(i) == series)
+            return i;
+    return -1;
+}
+
+void TCustomAxisPanel::SeriesColorChanged(TChartSeries* Series) {
+    if (Series->FListedIn != this || Series->SeriesColor() == Series->FListedColor)
+        return;
+    if (auto use = FSeriesColorUse.find(Series->FListedColor);
+        use != FSeriesColorUse.end() && --use->second == 0)
+        FSeriesColorUse.erase(use);
+    Series->FListedColor = Series->SeriesColor();
+    ++FSeriesColorUse[Series->FListedColor];
+}
+
+int TCustomAxisPanel::SeriesWithColor(TColor Color, TChartSeries* ExceptSeries) const {
+    const auto use = FSeriesColorUse.find(Color);
+    int n = use == FSeriesColorUse.end() ? 0 : use->second;
+    if (ExceptSeries && ExceptSeries->FListedIn == this && ExceptSeries->FListedColor == Color)
+        --n;
+    return n;
 }
 
 TChartSeries* TCustomAxisPanel::SeriesAt(int Index) const {
@@ -650,11 +697,8 @@ TColor TCustomAxisPanel::GetFreeSeriesColor(bool CheckPanelColors, TChartSeries*
 }
 
 bool TCustomAxisPanel::IsFreeSeriesColor(TColor Color, bool CheckPanelColors, TChartSeries* ExceptSeries) {
-    for (int i = 0; i < SeriesCount(); ++i) {
-        TChartSeries* s = SeriesAt(i);
-        if (s != ExceptSeries && s->SeriesColor() == Color)
-            return false;
-    }
+    if (SeriesWithColor(Color, ExceptSeries) > 0)
+        return false;
     return !(CheckPanelColors && Color == this->Color());
 }
 

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/PlotEngineAxis.h"
@@ -290,6 +291,14 @@ public:
     virtual std::string LegendTextOf(TChartSeries* Series, int Index) { return std::string(); }
     // No other series has the colour (nor, when checking panel colours, the panel).
     virtual bool IsFreeSeriesColor(TColor Color, bool CheckPanelColors, TChartSeries* ExceptSeries);
+    // How many series of the chart other than ExceptSeries have the colour as SeriesColor.
+    int SeriesWithColor(TColor Color, TChartSeries* ExceptSeries) const;
+    // A series of the chart tells it that its SeriesColor changed.
+    void SeriesColorChanged(TChartSeries* Series);
+    // Changes whenever an element of the chart is shown in editors or no longer is: a list that
+    // holds the rows editors show compares it with the one its rows were made with.
+    int EditorListVersion() const { return FEditorListVersion; }
+    void EditorListChanged() { ++FEditorListVersion; }
 
     // --- Zoom and panning over the axes ---
     void UndoZoom() override;
@@ -321,6 +330,12 @@ private:
     void DrawSeriesMarks(TChartSeries* Series);
     void ClipSeries(TChartSeries* Series);
     void SetAxisFrom(TChartAxis* Target, TChartAxis* Source);
+    // The series list's entries go in and out here, which keeps the colour counts and each series'
+    // record of its list in step.
+    void ListSeries(TChartSeries* Series);
+    void UnlistSeries(int Index);
+    // The series' index in the list, or -1; searched from the end, where series come and go in numbers.
+    int ListedIndex(TCustomChartSeries* Series) const;
 
     int FChart3DPercent = 15;
     std::unique_ptr<TChartAxes> FAxes;
@@ -329,6 +344,10 @@ private:
     bool FClipPoints = true;
     std::unique_ptr<TChartCustomAxes> FCustomAxes;
     std::unique_ptr<TChartSeriesList> FSeriesList;
+    // How many series of the list have each colour: a colour check would otherwise walk every series,
+    // and adding a series checks up to a palette of colours.
+    std::unordered_map<TColor, int> FSeriesColorUse;
+    int FEditorListVersion = 0;
     TChartDepthAxis* FDepthAxis = nullptr;
     TChartDepthAxis* FDepthTopAxis = nullptr;
     TChartAxis* FTopAxis = nullptr;

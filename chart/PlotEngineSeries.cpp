@@ -47,6 +47,14 @@ void TCustomChartElement::Assign(plat::TPersistent* Source) {
     plat::TComponent::Assign(Source);
 }
 
+void TCustomChartElement::SetShowInEditor(bool Value) {
+    if (FShowInEditor == Value)
+        return;
+    FShowInEditor = Value;
+    if (FParent)
+        FParent->EditorListChanged();
+}
+
 void TCustomChartElement::SetActive(bool Value) {
     SetBooleanProperty(FActive, Value);
 }
@@ -230,6 +238,9 @@ TChartSeries::TChartSeries(plat::TComponent* AOwner)
     FMarks = std::make_unique<TSeriesMarks>(this);
     FValueFormat = ChartTextValueFormat;
     FPercentFormat = ChartTextPercentFormat;
+    // A series reacts only to its function and data sources going, and those are its partners: the
+    // owner of many series need not tell each of them about every other.
+    SetHearsOnlyPartners(true);
 }
 
 TChartSeries::~TChartSeries() {
@@ -635,6 +646,8 @@ void TChartSeries::SetSeriesColor(TColor Value) {
         return;
     SetColorProperty(FColor, Value);
     FLastAssignedColor = FColor;
+    if (FParent)
+        FParent->SeriesColorChanged(this);
     NotifySeriesEvent(seChangeColor);
 }
 

@@ -58,7 +58,8 @@ public:
     // Copies the settings of Value into the element's own pen.
     virtual void SetPen(TChartPen* Value);
     bool ShowInEditor() const { return FShowInEditor; }
-    void SetShowInEditor(bool Value) { FShowInEditor = Value; }
+    // Tells the chart, whose editors' lists then hold other rows.
+    void SetShowInEditor(bool Value);
 
     virtual void Repaint();
     // Class name of the element's editor form; empty here.
@@ -759,6 +760,7 @@ public:
 
 protected:
     friend class TPlotFunction;
+    friend class TCustomAxisPanel;
     // Binds the horizontal and vertical axes from the choices and the chart.
     void RecalcGetAxis();
     // The chart's palette colour of an index, the default palette's without a chart.
@@ -815,6 +817,9 @@ protected:
     bool FDestructionDone = false;
     bool FMouseInside = false;
     TColor FLastAssignedColor = AutoColor;
+    // The chart whose series list holds this series, and the colour it counts there for the series.
+    TCustomAxisPanel* FListedIn = nullptr;
+    TColor FListedColor = AutoColor;
     bool FDontSaveData = false;
     bool FForceSaveData = false;
     bool FManualData = false;
@@ -906,6 +911,8 @@ private:
 std::string GetSeriesTitle(TChartSeries* Series);
 // One item per series shown in editors: its title (or name) with the series as the item's object.
 void FillSeriesItems(plat::TStrings* Items, TCustomSeriesList* List, bool UseTitles = true);
+// Whether editors list the series: ShowInEditor, or any series at design time.
+bool IsShownInEditors(TChartSeries* Series);
 
 // Which parts of a series the stored point data holds. Every point is examined.
 bool HasCustomXValues(TChartSeries* Series);

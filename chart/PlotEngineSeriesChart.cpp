@@ -56,6 +56,7 @@ void TChartSeries::Added() {
     TCustomChartSeries::Added();
     if (FParent && FColor == AutoColor) {
         FLastAssignedColor = FParent->GetFreeSeriesColor(true, this);
+        FParent->SeriesColorChanged(this);
         NotifySeriesEvent(seChangeColor);
     }
     RecalcGetAxis();

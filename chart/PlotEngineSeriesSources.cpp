@@ -250,7 +250,9 @@ int TChartSeries::AddDataSourceLink(plat::TComponent* Value) {
     FDataSources.Append(Value);
     FManualData = false;
     if (auto* series = dynamic_cast<TChartSeries*>(Value)) {
+        // A source series is no partner: the series must hear of it leaving the owner.
         series->AddLinkedSeries(this);
+        SetHearsOnlyPartners(false);
     } else {
         Value->FreeNotification(this);
         if (auto* source = dynamic_cast<TPlotSeriesSource*>(Value)) {
@@ -521,6 +523,8 @@ void TChartSeries::Assign(plat::TPersistent* Source) {
     FMarks->Assign(source->FMarks.get());
     FColor = source->FColor;
     FLastAssignedColor = source->FLastAssignedColor;
+    if (FParent)
+        FParent->SeriesColorChanged(this);
     FColorEachPoint = source->FColorEachPoint;
     FValueFormat = source->FValueFormat;
     FPercentFormat = source->FPercentFormat;
@@ -758,9 +762,13 @@ void FillSeriesItems(plat::TStrings* Items, TCustomSeriesList* List, bool UseTit
     plat::ScopeGuard endUpdate([Items] { Items->EndUpdate(); });
     for (int i = 0; i < List->Count(); ++i) {
         TChartSeries* series = List->Series(i);
-        if (series->ShowInEditor() || (series->ComponentState() & plat::csDesigning))
+        if (IsShownInEditors(series))
             Items->AddObject(UseTitles ? GetSeriesTitle(series) : series->Name(), series);
     }
+}
+
+bool IsShownInEditors(TChartSeries* Series) {
+    return Series->ShowInEditor() || (Series->ComponentState() & plat::csDesigning);
 }
 
 void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, int X, int Y) {

@@ -140,6 +140,14 @@ void TChartValueList::AppendValues(std::span<const double> Values) {
 }
 
 void TChartValueList::AppendValues(std::vector<double>&& Values) {
+    if (FCount == 0 && FValue.empty() && !Values.empty()) {
+        // Taken whole, with the room it has: a short frame holds no step of unused entries.
+        FCount = static_cast<int>(Values.size());
+        Values.resize(Values.capacity());
+        FValue.swap(Values);
+        FModified = true;
+        return;
+    }
     const size_t capacity = GrownCapacity(FValue.size(), Values.size());
     if (FCount > 0 || capacity == FValue.size() || Values.capacity() < capacity || Values.empty()) {
         AppendValues(std::span<const double>(Values));

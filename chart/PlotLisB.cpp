@@ -185,6 +185,7 @@ void TChartListBox::FillSeries(TChartSeries* Series) {
     if (FChart) {
         TCustomSeriesList* list = FSeriesGroup ? &FSeriesGroup->Series() : FChart->SeriesList();
         FillSeriesItems(Items(), list, !FShowSeriesNames);
+        FRowsVersion = FChart->EditorListVersion();
     }
     if (FOtherItems)
         FOtherItems->Assign(Items());
@@ -202,6 +203,42 @@ void TChartListBox::RefillKeepingCurrent() {
     FillSeries(CurrentSeries());
 }
 
+bool TChartListBox::AppendAddedSeries(TCustomChartSeries* Added) {
+    // A single-selection list walks every row to select one; a sorted one puts the row elsewhere.
+    if (!FChart || FSeriesGroup || Sorted() || !MultiSelect() || FRowsVersion != FChart->EditorListVersion())
+        return false;
+    TCustomSeriesList* list = FChart->SeriesList();
+    const int n = list->Count();
+    auto* series = dynamic_cast<TChartSeries*>(Added);
+    if (!series || n == 0 || list->Series(n - 1) != series || Count() != n - 1 || !IsShownInEditors(series))
+        return false;
+    if (Count() > 0 && SeriesAtIndex(Count() - 1) != list->Series(n - 2))
+        return false;
+    if (FOtherItems && FOtherItems->Count() != Count())
+        return false;
+    // What the rebuilt rows would select: the current series' row, which keeps its place, else row 0.
+    const int current = ItemIndex();
+    const std::string text = FShowSeriesNames ? series->Name() : GetSeriesTitle(series);
+    Items()->AddObject(text, series);
+    if (FOtherItems)
+        FOtherItems->AddObject(text, series);
+    ClearSelection();
+    SetItemIndex(-1);
+    SetTopIndex(0);
+    SelectRow(current >= 0 ? current : 0);
+    if (OnOtherItemsChange)
+        OnOtherItemsChange(this);
+    Refresh();
+    return true;
+}
+
+int TChartListBox::RowOf(TCustomChartSeries* Series) const {
+    for (int row = Count() - 1; row >= 0; --row)
+        if (Items()->Objects(row) == Series)
+            return row;
+    return -1;
+}
+
 void TChartListBox::Refresh() {
     if (OnRefresh)
         OnRefresh(this);
@@ -217,11 +254,14 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
     if (auto* e = dynamic_cast<TPlotSeriesEvent*>(&Event)) {
         switch (e->Event) {
         case seAdd:
+            if (!AppendAddedSeries(e->Series))
+                RefillKeepingCurrent();
+            break;
         case seSwap:
             RefillKeepingCurrent();
             break;
         case seRemove: {
-            const int row = Items()->IndexOfObject(e->Series);
+            const int row = RowOf(e->Series);
             if (row >= 0) {
                 Items()->Delete(row);
                 if (FOtherItems && row < FOtherItems->Count())
@@ -232,7 +272,7 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
             break;
         }
         case seChangeTitle: {
-            const int row = Items()->IndexOfObject(e->Series);
+            const int row = RowOf(e->Series);
             auto* series = dynamic_cast<TChartSeries*>(e->Series);
             if (row >= 0 && series)
                 Items()->SetStrings(row, FShowSeriesNames ? series->Name() : GetSeriesTitle(series));
@@ -270,8 +310,9 @@ bool TChartListBox::RemoveSelectedSeries() {
     } else if (TChartSeries* current = CurrentSeries()) {
         doomed.push_back(current);
     }
-    for (TChartSeries* series : doomed)
-        delete series;
+    // Last first: each row and list entry that goes is then found and taken from the end.
+    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+        delete *it;
     if (Count() > 0)
         SelectRow(0);
     Refresh();

@@ -145,6 +145,13 @@ private:
 
     void SelectRow(int Index);
     void RefillKeepingCurrent();
+    // The rows after a series joined the chart, as a refill keeping the current series would leave
+    // them, but by adding its row alone: a chart that takes many series one by one would otherwise
+    // rebuild every row for each. False, with nothing changed, when the rows are not the chart's
+    // series in order up to the new one, which came last.
+    bool AppendAddedSeries(TCustomChartSeries* Added);
+    // The row of a series, searched from the last row, where series come and go in numbers.
+    int RowOf(TCustomChartSeries* Series) const;
     void Refresh();
     void CommitTitleEdit();
     void CloseTitleEdit(bool Store);
@@ -168,6 +175,8 @@ private:
     bool FEnableDragSeries = true;
     bool FEnableChangeType = true;
     TCheckBoxesStyle FCheckStyle = cbsCheck;
+    // The chart's editor list version the rows were made with.
+    int FRowsVersion = -1;
 };
 
 } // namespace chart

@@ -132,8 +132,13 @@ void TCustomSeries::FindStack() {
     FStackBelow.clear();
     FStackAll.clear();
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart)
+    // Only a stacked series sums the others; any other would keep a list of every series of its kind
+    // and walk the chart for it on every paint.
+    if (!chart || (FStacked != cssStack && FStacked != cssStack100)) {
+        FStackBelow.shrink_to_fit();
+        FStackAll.shrink_to_fit();
         return;
+    }
     bool below = true;
     for (int i = 0; i < chart->SeriesCount(); ++i) {
         TChartSeries* s = chart->SeriesAt(i);

@@ -16,17 +16,9 @@
 
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
+#include "bench/analysis/ChartWindowHost.h"
 #include "chart/Chart.h"
-#include "chart/PlotTools.h"
-#include "chart_dialogs/ChartDialogsClasses.h"
 #include "platform/rtl/FileUtils.h"
-#include "platform/testing/TestDriver.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/StandardClasses.h"
-#include "ui/controls/ControlsClasses.h"
-#include "ui/drawing/DrawingClasses.h"
-#include "ui/office/KvxAppStyler.h"
-#include "ui/toolbars/ToolbarsClasses.h"
 #include "xml/DomSimpleXml.h"
 
 namespace {
@@ -72,30 +64,14 @@ struct TStringWriter : pugi::xml_writer {
 };
 
 // A chart window on the headless display, with the About box's styler its layout refers to.
-struct TWindowSetup {
-    TTestDriver Driver;
-    TForm* About = nullptr;
-    TForm* MdiFrame = nullptr;
+struct TWindowSetup : TChartWindowHost {
     TfmChart* Form = nullptr;
     std::string Folder;
     std::string File;
     std::string Bytes;
 
     TWindowSetup() {
-        RegisterStandardClasses();
-        ui::RegisterControlsClasses();
-        ui::RegisterDrawingClasses();
-        ui::RegisterToolbarsClasses();
-        chart::RegisterChartToolClasses();
-        chart::RegisterChartDialogClasses();
-        About = NewForm<TForm>(Application);
-        About->SetName("fmAbout");
-        (new ui::TKvxAppStyler(About))->SetName("KvxAppStyler1");
         // The chart window is an MDI child, as in the program.
-        MdiFrame = NewForm<TForm>(Application);
-        MdiFrame->SetFormStyle(fsMDIForm);
-        MdiFrame->SetBounds(0, 0, 1280, 800);
-        MdiFrame->Show();
         Form = NewForm<TfmChart>(MdiFrame);
         Form->SetBounds(0, 0, 1200, 700);
         Driver.Pump();
@@ -107,8 +83,6 @@ struct TWindowSetup {
     }
     ~TWindowSetup() {
         delete Form;
-        delete MdiFrame;
-        delete About;
         std::filesystem::remove_all(Folder);
     }
 };

@@ -1,6 +1,7 @@
 #include "platform/rtl/Component.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Filer.h"
@@ -8,6 +9,18 @@
 #include "platform/rtl/StringUtils.h"
 
 namespace plat {
+
+namespace {
+
+// Erases the one entry of a list of distinct pointers; the search runs from the end, where components
+// that come and go in numbers (added last, freed last first) are found at once.
+void EraseLast(std::vector<TComponent*>& List, const TComponent* Item) {
+    auto it = std::find(List.rbegin(), List.rend(), Item);
+    if (it != List.rend())
+        List.erase(std::next(it).base());
+}
+
+} // namespace
 
 PLAT_CLASS_INFO(TComponent, TPersistent)
 
@@ -124,15 +137,39 @@ void TComponent::SetComponentIndex(int Value) {
         return;
     list.erase(list.begin() + current);
     list.insert(list.begin() + Value, this);
+    FOwner->RebuildHearing();
+}
+
+void TComponent::RebuildHearing() {
+    FHearing.clear();
+    for (TComponent* c : FComponents)
+        if (!c->FHearsOnlyPartners)
+            FHearing.push_back(c);
+}
+
+void TComponent::SetHearsOnlyPartners(bool Value) {
+    if (FHearsOnlyPartners == Value)
+        return;
+    FHearsOnlyPartners = Value;
+    if (!FOwner)
+        return;
+    if (Value)
+        EraseLast(FOwner->FHearing, this);
+    else
+        FOwner->RebuildHearing();
 }
 
 void TComponent::Insert(TComponent* AComponent) {
     FComponents.push_back(AComponent);
+    if (!AComponent->FHearsOnlyPartners)
+        FHearing.push_back(AComponent);
     AComponent->FOwner = this;
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-    FComponents.erase(std::remove(FComponents.begin(), FComponents.end(), AComponent), FComponents.end());
+    EraseLast(FComponents, AComponent);
+    if (!AComponent->FHearsOnlyPartners)
+        EraseLast(FHearing, AComponent);
     AComponent->FOwner = nullptr;
 }
 
@@ -189,10 +226,22 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent)
         RemoveFreeNotification(AComponent);
     // Handlers may free components, so walk by index and re-check the bounds each time.
-    for (size_t i = FComponents.size(); i > 0; --i) {
-        if (i - 1 < FComponents.size())
-            FComponents[i - 1]->Notification(AComponent, Operation);
+    for (size_t i = FHearing.size(); i > 0; --i) {
+        if (i - 1 < FHearing.size())
+            FHearing[i - 1]->Notification(AComponent, Operation);
     }
+    if (!AComponent)
+        return;
+    // Of the components that hear only their partners, those linked with AComponent.
+    std::vector<TComponent*> partners;
+    for (TComponent* p : AComponent->FFreeNotifies)
+        if (p->FOwner == this && p->FHearsOnlyPartners)
+            partners.push_back(p);
+    const auto& links = AComponent->FFreeNotifies;
+    for (auto it = partners.rbegin(); it != partners.rend(); ++it)
+        // A handler before may have let go of the link, or freed the partner with it.
+        if (std::find(links.begin(), links.end(), *it) != links.end())
+            (*it)->Notification(AComponent, Operation);
 }
 
 void TComponent::SetDesigning(bool Value, bool SetChildren) {

@@ -112,19 +112,34 @@ public:
     void SetComponentStateFlags(TComponentState Flags, bool On);
     // Whether BeforeDestruction has run for this component itself (not only for its owner).
     bool DestructionStarted() const { return FDestructionStarted; }
+    // Whether the owner tells this component of its other components' comings and goings only when
+    // they are its free-notification partners.
+    bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
+
+protected:
+    // For a component whose Notification reacts to nothing but its free-notification partners, and
+    // whose own components do the same: its owner stops telling it of every other component that comes
+    // and goes. An owner of many such components (a chart window's frames) then pays for one insertion
+    // or removal in proportion to the components that listen, not to all it owns. False puts the
+    // component back among those that hear everything.
+    void SetHearsOnlyPartners(bool Value);
 
 private:
     void Insert(TComponent* AComponent);
     void Remove(TComponent* AComponent);
     void ValidateRename(TComponent* AComponent, const std::string& NewName) const;
+    void RebuildHearing();
 
     TComponent* FOwner = nullptr;
     std::string FName;
     std::vector<TComponent*> FComponents;
+    // The owned components that hear of every insertion and removal, in the order of FComponents.
+    std::vector<TComponent*> FHearing;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState = 0;
     intptr_t FTag = 0;
     bool FDestructionStarted = false;
+    bool FHearsOnlyPartners = false;
 };
 
 // True when s is an identifier: a letter or '_' first, then letters, digits and '_'.

@@ -123,6 +123,8 @@ int TListBoxStrings::AddObject(const std::string& S, TObject* Obj) {
 
 void TListBoxStrings::Delete(int Index) {
     CheckIndex(Index);
+    if (FItems[Index].Selected)
+        --FListBox->FSelectedFlags;
     FItems.erase(FItems.begin() + Index);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex == Index)
@@ -136,6 +138,7 @@ void TListBoxStrings::Delete(int Index) {
 
 void TListBoxStrings::Clear() {
     FItems.clear();
+    FListBox->FSelectedFlags = 0;
     FListBox->FItemIndex = -1;
     FListBox->FAnchor = -1;
     FListBox->FTopIndex = 0;
@@ -166,6 +169,11 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
     if (wasCurrent)
         FListBox->FItemIndex = NewIndex;
     Changed();
+}
+
+void TListBoxStrings::RecountSelected() {
+    FListBox->FSelectedFlags = static_cast<int>(
+        std::count_if(FItems.begin(), FItems.end(), [](const TItem& it) { return it.Selected; }));
 }
 
 void TListBoxStrings::SetUpdateState(bool Updating) {
@@ -223,6 +231,7 @@ void TCustomListBox::SetItemIndex(int Value) {
             it.Selected = false;
         if (Value >= 0)
             FItems->FItems[Value].Selected = true;
+        FSelectedFlags = Value >= 0 ? 1 : 0;
     }
     if (Value == FItemIndex && FMultiSelect)
         return;
@@ -239,6 +248,7 @@ void TCustomListBox::SetMultiSelect(bool Value) {
     FMultiSelect = Value;
     for (int i = 0; i < Count(); ++i)
         FItems->FItems[i].Selected = !Value && i == FItemIndex;
+    FItems->RecountSelected();
     Invalidate();
 }
 
@@ -260,6 +270,7 @@ void TCustomListBox::SetSelected(int Index, bool Value) {
     }
     if (FItems->FItems[Index].Selected != Value) {
         FItems->FItems[Index].Selected = Value;
+        FSelectedFlags += Value ? 1 : -1;
         InvalidateItem(Index);
     }
 }
@@ -267,8 +278,7 @@ void TCustomListBox::SetSelected(int Index, bool Value) {
 int TCustomListBox::SelCount() const {
     if (!FMultiSelect)
         return -1;
-    return static_cast<int>(std::count_if(FItems->FItems.begin(), FItems->FItems.end(),
-                                          [](const auto& it) { return it.Selected; }));
+    return FSelectedFlags;
 }
 
 void TCustomListBox::ClearSelection() {
@@ -276,8 +286,13 @@ void TCustomListBox::ClearSelection() {
         SetItemIndex(-1);
         return;
     }
-    for (auto& it : FItems->FItems)
-        it.Selected = false;
+    auto& items = FItems->FItems;
+    if (FSelectedFlags == 1 && FItemIndex >= 0 && items[FItemIndex].Selected)
+        items[FItemIndex].Selected = false;
+    else if (FSelectedFlags > 0)
+        for (auto& it : items)
+            it.Selected = false;
+    FSelectedFlags = 0;
     Invalidate();
 }
 
@@ -286,6 +301,7 @@ void TCustomListBox::SelectAll() {
         return;
     for (auto& it : FItems->FItems)
         it.Selected = true;
+    FSelectedFlags = Count();
     Invalidate();
 }
 
@@ -631,6 +647,7 @@ bool TCustomListBox::SelectByUser(int Index, TShiftState Shift, bool Toggle) {
         items[Index].Selected = true;
         FAnchor = Index;
     }
+    FItems->RecountSelected();
     FItemIndex = Index;
     MakeVisible(Index);
     bool changed = oldIndex != Index;
@@ -767,6 +784,7 @@ void TCustomListBox::KeyDown(uint16_t& Key, TShiftState Shift) {
     case VK_SPACE:
         if (FMultiSelect && cur >= 0) {
             FItems->FItems[cur].Selected = !FItems->FItems[cur].Selected;
+            FSelectedFlags += FItems->FItems[cur].Selected ? 1 : -1;
             FAnchor = cur;
             Invalidate();
             SelectionChanged();

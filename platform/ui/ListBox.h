@@ -48,6 +48,8 @@ protected:
 private:
     friend class TCustomListBox;
     friend class TCheckListBox;
+    // Recounts the Selected flags after a change that may have touched any of them.
+    void RecountSelected();
     struct TItem {
         std::string Text;
         TObject* Object = nullptr;
@@ -161,6 +163,9 @@ protected:
     std::unique_ptr<TListBoxStrings> FItems;
     int FItemIndex = -1;
     int FAnchor = -1;
+    // The items whose Selected flag is set, kept by every change of a flag, so that a large list
+    // answers its selected count and clears a selection of one without a walk over every item.
+    int FSelectedFlags = 0;
     bool FMultiSelect = false;
     bool FExtendedSelect = true;
     TListBoxStyle FStyle = lbStandard;

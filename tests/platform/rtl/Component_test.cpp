@@ -82,6 +82,39 @@ TEST_F(ComponentTest, OwnerFreesItsComponentsLastFirstTellingTheOthers) {
     EXPECT_EQ(gLog, expected);
 }
 
+// A probe that can leave the owner's news to its partners.
+class TPartnerProbe : public TProbe {
+public:
+    using TProbe::TProbe;
+    void HearOnlyPartners(bool Value) { SetHearsOnlyPartners(Value); }
+};
+
+TEST_F(ComponentTest, ComponentsThatHearOnlyPartnersAreToldOnlyOfThem) {
+    auto* owner = new TProbe(nullptr, "owner");
+    auto* a = new TPartnerProbe(owner, "a");
+    new TProbe(owner, "b");
+    auto* p = new TPartnerProbe(owner, "p");
+    a->HearOnlyPartners(true);
+    p->HearOnlyPartners(true);
+    auto* x = new TProbe(owner, "x");
+    p->SetRef(x);
+    new TProbe(owner, "y");
+    gLog.clear();
+    x->Free();
+    // The partner hears first, as partners do; a, which hears only partners, hears nothing.
+    EXPECT_EQ(gLog, (std::vector<std::string>{"p saw x whole", "y saw x whole", "x saw x whole",
+                                              "b saw x whole", "owner saw x whole", "free x"}));
+    EXPECT_EQ(p->Ref, nullptr);
+
+    // Back among those that hear everything, in its place in the owner's order.
+    a->HearOnlyPartners(false);
+    gLog.clear();
+    owner->FindComponent("y")->Free();
+    EXPECT_EQ(gLog, (std::vector<std::string>{"y saw y whole", "b saw y whole", "a saw y whole",
+                                              "owner saw y whole", "free y"}));
+    owner->Free();
+}
+
 TEST_F(ComponentTest, DeletingAnOwnedComponentTakesItOutOfItsOwner) {
     TProbe owner(nullptr, "owner");
     auto* a = new TProbe(&owner, "a");

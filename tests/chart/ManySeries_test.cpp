@@ -1,0 +1,256 @@
+// A chart and its series list box with many series: the work of adding and removing one series does
+// not grow with the series already there, and what the list shows and selects stays what a full
+// rebuild of its rows gives.
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "chart/Chart.h"
+#include "chart/PlotLisB.h"
+#include "chart/Series.h"
+#include "platform/rtl/StringList.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+
+using namespace plat;
+using namespace chart;
+
+namespace {
+
+// A series that counts the news its owner gives it.
+class TCountingSeries : public TLineSeries {
+public:
+    explicit TCountingSeries(TComponent* AOwner) : TLineSeries(AOwner) {}
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        ++Heard;
+        TLineSeries::Notification(AComponent, Operation);
+    }
+    int Heard = 0;
+};
+
+// Strings that count the rows written into them.
+class TCountingStrings : public TStringList {
+public:
+    void Changing() override {
+        ++Writes;
+        TStringList::Changing();
+    }
+    int Writes = 0;
+};
+
+class ManySeriesTest : public ::testing::Test {
+protected:
+    TTestDriver Driver;
+    TForm* Form = nullptr;
+    TChart* Chart = nullptr;
+    TChartListBox* List = nullptr;
+
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(0, 0, 640, 480);
+        Chart = new TChart(Form);
+        Chart->SetParent(Form);
+        Chart->SetBounds(300, 10, 320, 300);
+        List = new TChartListBox(Form);
+        List->SetParent(Form);
+        List->SetBounds(10, 10, 284, 200);
+        List->SetChart(Chart);
+        Form->Show();
+        Driver.Pump();
+    }
+    void TearDown() override { delete Form; }
+
+    TLineSeries* Add(const std::string& Title) {
+        auto* s = new TLineSeries(Form);
+        s->SetTitle(Title);
+        s->AddXY(0, 1);
+        Chart->AddSeries(s);
+        return s;
+    }
+
+    struct TListState {
+        std::vector<std::string> Rows;
+        std::vector<TObject*> Objects;
+        std::vector<bool> Selected;
+        int ItemIndex, TopIndex;
+        bool operator==(const TListState&) const = default;
+    };
+    TListState State() const {
+        TListState s{{}, {}, {}, List->ItemIndex(), List->TopIndex()};
+        for (int i = 0; i < List->Count(); ++i) {
+            s.Rows.push_back(List->Items()->Strings(i));
+            s.Objects.push_back(List->Items()->Objects(i));
+            s.Selected.push_back(List->Selected(i));
+        }
+        return s;
+    }
+};
+
+TEST_F(ManySeriesTest, SeriesDoNotHearOfEveryOtherSeries) {
+    constexpr int kSeries = 300;
+    std::vector<TCountingSeries*> series;
+    for (int i = 0; i < kSeries; ++i) {
+        series.push_back(new TCountingSeries(Form));
+        Chart->AddSeries(series.back());
+    }
+    for (int i = 0; i < kSeries / 2; ++i)
+        delete series[static_cast<size_t>(kSeries - 1 - i)];
+    int heard = 0;
+    for (int i = 0; i < kSeries / 2; ++i)
+        heard += series[static_cast<size_t>(i)]->Heard;
+    // Each series would otherwise hear of every one added after it and every one that went.
+    EXPECT_LE(heard, kSeries) << "a series heard of the others coming and going";
+}
+
+TEST_F(ManySeriesTest, AddingASeriesWritesOneRow) {
+    TCountingStrings other;
+    List->SetOtherItems(&other);
+    constexpr int kSeries = 400;
+    for (int i = 0; i < kSeries; ++i)
+        Add("Frame " + std::to_string(i + 1));
+    ASSERT_EQ(other.Count(), kSeries);
+    // Rebuilding every row for each new series writes about kSeries * kSeries / 2 rows.
+    EXPECT_LE(other.Writes, 3 * kSeries) << "the rows were rebuilt for each new series";
+    List->SetOtherItems(nullptr);
+}
+
+// After each series that joins, the rows, the selection, the current and the top row are what a full
+// rebuild of the rows gives.
+TEST_F(ManySeriesTest, AddedRowsAreThoseOfARefill) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TChart*, TChartListBox*)> Before; // what the user did before the next series came
+    };
+    const TCase cases[] = {
+        {"nothing selected", [](TChart* Chart, TChartListBox* List) { List->UnselectAll(); }},
+        {"the current row deep down",
+         [](TChart* Chart, TChartListBox* List) {
+             List->UnselectAll();
+             List->FocusSeries(List->SeriesAtIndex(30));
+         }},
+        {"several rows selected",
+         [](TChart* Chart, TChartListBox* List) {
+             List->SetSelected(3, true);
+             List->SetSelected(7, true);
+             List->SetItemIndex(7);
+         }},
+        {"every row selected", [](TChart* Chart, TChartListBox* List) { List->SelectAll(); }},
+        {"scrolled away", [](TChart* Chart, TChartListBox* List) { List->SetTopIndex(12); }},
+        {"a series the editors do not show",
+         [](TChart* Chart, TChartListBox* List) { Chart->SeriesAt(5)->SetShowInEditor(false); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+        for (int i = 0; i < 40; ++i)
+            Add("Frame " + std::to_string(i + 1));
+        c.Before(Chart, List);
+        Add("Frame 41");
+        const TListState added = State();
+        List->FillSeries(List->CurrentSeries());
+        EXPECT_EQ(added, State());
+        EXPECT_EQ(List->SelCount(), 1);
+    }
+}
+
+TEST_F(ManySeriesTest, RemovingSelectedRowsKeepsTheOthersInOrder) {
+    std::vector<TLineSeries*> kept;
+    for (int i = 0; i < 30; ++i) {
+        TLineSeries* s = Add("Frame " + std::to_string(i + 1));
+        if (i % 3 != 1)
+            kept.push_back(s);
+    }
+    List->UnselectAll();
+    for (int i = 1; i < 30; i += 3)
+        List->SetSelected(i, true);
+    List->SetAskDelete(false);
+    std::vector<TCustomChartSeries*> removed;
+    List->OnRemovedSeries = [&](TObject*, TCustomChartSeries* s) { removed.push_back(s); };
+    ASSERT_TRUE(List->RemoveSelectedSeries());
+    EXPECT_EQ(removed.size(), 10u);
+    ASSERT_EQ(List->Count(), static_cast<int>(kept.size()));
+    ASSERT_EQ(Chart->SeriesCount(), static_cast<int>(kept.size()));
+    for (size_t i = 0; i < kept.size(); ++i) {
+        EXPECT_EQ(List->SeriesAtIndex(static_cast<int>(i)), kept[i]);
+        EXPECT_EQ(Chart->SeriesAt(static_cast<int>(i)), kept[i]);
+    }
+    EXPECT_EQ(List->ItemIndex(), 0);
+    EXPECT_TRUE(List->Selected(0));
+    List->OnRemovedSeries = nullptr;
+}
+
+// The colour checks count the series' colours; what they answer is what a walk over the series gives,
+// through colours set, given by the chart, copied and taken away.
+TEST_F(ManySeriesTest, ColourChecksAnswerAsAWalkOverTheSeries) {
+    auto walk = [this](TColor Color, TChartSeries* Except) {
+        for (int i = 0; i < Chart->SeriesCount(); ++i)
+            if (Chart->SeriesAt(i) != Except && Chart->SeriesAt(i)->SeriesColor() == Color)
+                return false;
+        return true;
+    };
+    auto check = [&](const char* Step) {
+        SCOPED_TRACE(Step);
+        std::vector<TChartSeries*> excepts{nullptr};
+        for (int i = 0; i < Chart->SeriesCount(); ++i)
+            excepts.push_back(Chart->SeriesAt(i));
+        for (int p = 0; p < 20; ++p)
+            for (TChartSeries* except : excepts)
+                EXPECT_EQ(Chart->IsFreeSeriesColor(Chart->ColorOfPalette(p), false, except),
+                          walk(Chart->ColorOfPalette(p), except))
+                    << "colour " << p;
+    };
+    std::vector<TLineSeries*> s;
+    for (int i = 0; i < 6; ++i)
+        s.push_back(Add("S" + std::to_string(i)));
+    check("automatic colours");
+    s[1]->SetSeriesColor(Chart->ColorOfPalette(0));
+    s[2]->SetSeriesColor(Chart->ColorOfPalette(9));
+    check("colours set");
+    s[3]->Assign(s[2]);
+    check("a series copied");
+    delete s[0];
+    check("a series gone");
+    s[4]->SetParentChart(nullptr);
+    check("a series out of the chart");
+    s[4]->SetParentChart(Chart);
+    s[5]->SetSeriesColor(AutoColor);
+    check("back in the chart, and back to the automatic colour");
+}
+
+// The heap in use, in bytes: what a step keeps is told by the allocator, not by a clock.
+size_t HeapInUse() {
+    return mallinfo2().uordblks;
+}
+
+TEST_F(ManySeriesTest, APaintKeepsNoListOfEverySeriesPerSeries) {
+    for (int i = 0; i < 300; ++i)
+        Add("Frame " + std::to_string(i + 1));
+    Driver.Render(Chart);
+    for (int i = 300; i < 600; ++i)
+        Add("Frame " + std::to_string(i + 1));
+    const size_t before = HeapInUse();
+    Driver.Render(Chart);
+    const size_t after = HeapInUse();
+    // Series that are not stacked would otherwise each keep the list of the other series of their kind.
+    EXPECT_LT(after > before ? after - before : 0, 300u * 1024) << "bytes kept by a paint of 600 series";
+}
+
+TEST(ManySeriesValues, AShortFrameHoldsNoStepOfEntries) {
+    TLineSeries frame(nullptr);
+    frame.AppendXY(std::vector<double>{0, 1, 2, 3}, std::vector<double>{5, 6, 7, 8});
+    EXPECT_EQ(frame.XValues()->Capacity(), 4);
+    EXPECT_EQ(frame.YValues()->Capacity(), 4);
+    // Points added one by one still make room in steps.
+    frame.AddXY(4, 9);
+    EXPECT_EQ(frame.XValues()->Capacity(), 4 + TChartValueList::GrowthStep);
+    EXPECT_EQ(frame.YValues()->Count(), 5);
+    EXPECT_EQ(frame.YValues()->Items(4), 9);
+}
+
+} // namespace
