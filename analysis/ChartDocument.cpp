@@ -210,7 +210,6 @@ void WriteChartDocument(const TChartDocument& Document, const std::string& FileN
 
 namespace {
 
-// A parsed file and the root it must have; Root() is null for any other root.
 // The document's root, or null when it is no chart document's.
 TDomSimpleXMLElem* DocumentRoot(const TDomSimpleXML& Dom) {
     // The root is compared exactly: a "Chart" root is somebody else's document.
@@ -218,6 +217,7 @@ TDomSimpleXMLElem* DocumentRoot(const TDomSimpleXML& Dom) {
     return root->Name() == "chart" && root->NameSpace().empty() ? root : nullptr;
 }
 
+// A parsed file and the root it must have; Root() is null for any other root.
 class TChartDocumentFile {
 public:
     explicit TChartDocumentFile(const std::string& FileName) { FDom.LoadFromFile(FileName); }

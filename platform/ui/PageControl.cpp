@@ -350,11 +350,15 @@ std::vector<int> TPageControl::TabLines(const std::vector<int>& Widths) const {
 
 int TPageControl::TabStripSize() const {
     const std::vector<int> widths = TabWidths();
-    if (widths.empty())
+    return TabStripSize(widths, FMultiLine ? TabLines(widths) : std::vector<int>());
+}
+
+int TPageControl::TabStripSize(const std::vector<int>& Widths, const std::vector<int>& Lines) const {
+    if (Widths.empty())
         return 0;
     if (FTabPosition == tpLeft || FTabPosition == tpRight)
-        return *std::max_element(widths.begin(), widths.end()) + 2;
-    const int lines = FMultiLine ? TabLines(widths).back() + 1 : 1;
+        return *std::max_element(Widths.begin(), Widths.end()) + 2;
+    const int lines = Lines.empty() ? 1 : Lines.back() + 1;
     return lines * TabLineHeight() + 2;
 }
 
@@ -380,7 +384,8 @@ TPageControl::TTabRow TPageControl::TabRow() const {
     if (n == 0)
         return row;
     const TRect c = ClientRect();
-    const int strip = TabStripSize();
+    const std::vector<int> line = FMultiLine ? TabLines(widths) : std::vector<int>(n, 0);
+    const int strip = TabStripSize(widths, line);
     const int h = TabLineHeight();
     row.Tabs.reserve(n);
     if (FTabPosition == tpLeft || FTabPosition == tpRight) {
@@ -391,7 +396,6 @@ TPageControl::TTabRow TPageControl::TabRow() const {
         }
         return row;
     }
-    const std::vector<int> line = FMultiLine ? TabLines(widths) : std::vector<int>(n, 0);
     const int lines = line.back() + 1;
     if (lines > 1) {
         // Every line is stretched to the full width, and the line of the selected tab lies next to the

@@ -148,6 +148,8 @@ private:
     // The widths of the visible tabs, and the line each takes when tabs break into lines.
     std::vector<int> TabWidths() const;
     std::vector<int> TabLines(const std::vector<int>& Widths) const;
+    // The strip's size for tabs of these widths on these lines (empty: one line).
+    int TabStripSize(const std::vector<int>& Widths, const std::vector<int>& Lines) const;
 
     std::vector<TTabSheet*> FPages;
     TTabSheet* FActivePage = nullptr;

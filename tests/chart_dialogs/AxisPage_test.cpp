@@ -183,6 +183,10 @@ TEST_F(AxisPageTest, FormatEditorKeepsTheAxisFormatInEveryLocale) {
          "#,##0.00",
          {"0,00", "1,00", "2,00", "3,00", "4,00", "5,00"}},
     };
+    // Values inside the fixed range below, so that the pictures show the line beside its labels.
+    Series->Clear();
+    for (int i = 0; i < 5; ++i)
+        Series->AddXY(i, 0.5 + i);
     TChartAxis* axis = Chart->LeftAxis();
     Chart->SetBounds(0, 0, 300, 220);
     OpenPage(axis);
