@@ -660,7 +660,9 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
 void TX11Backend::MoveWindow(TNativeWindow native, const TRect& bounds) {
     Window w = static_cast<Window>(native);
     auto it = FWins.find(w);
-    if (it == FWins.end())
+    // A place the window has already (the window manager's own move passed back by the tree) is not
+    // asked for again: under a window manager the request would be taken as the program's wish.
+    if (it == FWins.end() || it->second.Bounds == bounds)
         return;
     it->second.Bounds = bounds;
     ForgetMirror(w);
@@ -1394,11 +1396,12 @@ void TX11Backend::Translate(XEvent& ev) {
         XEvent next;
         while (XCheckTypedWindowEvent(FDpy, w, MotionNotify, &next))
             ev = next;
+        // The window the server found under the pointer, which the tree prefers to its own idea of what
+        // lies there; a grab reports a pointer outside our windows to the grabbing one.
         e.Kind = bePointerMove;
         e.ScreenPos = TPoint(ev.xmotion.x_root, ev.xmotion.y_root);
         e.Modifiers = Modifiers(ev.xmotion.state);
         e.Time = static_cast<uint32_t>(ev.xmotion.time);
-        e.Window = 0; // the tree decides: a grab sends moves over other windows here too
         Push(e);
         break;
     }
@@ -1408,7 +1411,6 @@ void TX11Backend::Translate(XEvent& ev) {
         e.ScreenPos = TPoint(ev.xbutton.x_root, ev.xbutton.y_root);
         e.Modifiers = Modifiers(ev.xbutton.state);
         e.Time = static_cast<uint32_t>(ev.xbutton.time);
-        e.Window = 0;
         if (b >= 4 && b <= 7) {
             if (ev.type == ButtonRelease)
                 break;
@@ -1513,7 +1515,13 @@ void TX11Backend::Translate(XEvent& ev) {
         XEvent next;
         while (XCheckTypedWindowEvent(FDpy, w, ConfigureNotify, &next))
             ev = next;
-        TRect r = RootBounds(w);
+        // The window manager's own notice (sent, not made by the server) gives the place it keeps for the
+        // window, on the screen. The frame may be elsewhere meanwhile: a minimize or restore animation
+        // carries it across the screen, and where it happens to be then is not where the user left it.
+        // A notice from the server counts from the frame, so the window's place is read from the server.
+        TRect r = ev.xconfigure.send_event && ev.xconfigure.width > 0
+                      ? Bounds(ev.xconfigure.x, ev.xconfigure.y, ev.xconfigure.width, ev.xconfigure.height)
+                      : RootBounds(w);
         if (r.IsEmpty() && ev.xconfigure.width > 0)
             r = Bounds(ev.xconfigure.x, ev.xconfigure.y, ev.xconfigure.width, ev.xconfigure.height);
         // The geometry is read after a round trip, so it already includes every move asked for. When it

@@ -51,18 +51,30 @@ HWND InputHitIn(TWindow* w, TPoint p, int& hit) {
     return w->Handle;
 }
 
+// A top-level window the user sees on the screen: a minimized one is not there, wherever its bounds lie.
+bool OnScreen(TWindow* t) {
+    return Find(t->Handle) && t->Visible() && !(t->Style & WS_MINIMIZE);
+}
+
 HWND InputHit(TPoint p, TNativeWindow native, int& hit) {
     TState& s = S();
     hit = HTNOWHERE;
-    for (TWindow* t : std::vector<TWindow*>(s.Desktop.Children)) {
-        if (!Find(t->Handle) || !t->Visible())
-            continue;
-        if (native && t->Native != native) {
-            // The display names the window; other windows only count when they lie above it.
-            if (!PointInWindow(t, p))
-                continue;
-        }
-        if (!PointInWindow(t, p))
+    const std::vector<TWindow*> tops(s.Desktop.Children);
+    // The display names the window the pointer is in: the one the user sees there, whatever the window
+    // manager did to the others (covered, moved, minimized or put on another desktop) that the tree's
+    // order and bounds do not know yet. Outside it (a grab reports the pointer anywhere to the grabbing
+    // window) the tree decides by position.
+    auto first = tops.begin();
+    if (native) {
+        auto named = std::find_if(tops.begin(), tops.end(), [&](TWindow* t) {
+            return t->Native == native && OnScreen(t) && PointInWindow(t, p);
+        });
+        if (named != tops.end())
+            first = named;
+    }
+    for (auto it = first; it != tops.end(); ++it) {
+        TWindow* t = *it;
+        if (!OnScreen(t) || !PointInWindow(t, p))
             continue;
         if (HWND h = InputHitIn(t, p, hit))
             return h;

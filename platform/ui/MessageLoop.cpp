@@ -294,6 +294,11 @@ bool HasPendingMessages() {
     }
     if (!s.InputQueue.empty() || !s.RawEvents.empty())
         return true;
+    // The pump above may have read an exposure (a window the window manager has just mapped): its picture
+    // is drawn already but not yet shown, and a loop that slept now would leave the window blank until the
+    // next input.
+    if (!s.DirtyTops.empty())
+        return true;
     if (NextPaintWindow(nullptr))
         return true;
     return DueTimer(nullptr, SystemClock().MonotonicMilliseconds()) != nullptr;

@@ -1,0 +1,374 @@
+// The program's windows on a desktop, where a window manager minimizes, restores, animates, maps and
+// stacks them when it likes. Each case runs on the headless display, where the test reports what a window
+// manager would, and with LUMETRA_TEST_X11=1 on a real display, where the window manager running there
+// (tests/desktop/run-under-wm.sh starts openbox) does it itself and the test only asks it, as a task bar
+// or a pager does. On a display without a window manager the cases that need one skip.
+// LUMETRA_UNITY_ALONE: Xlib's headers define macros (True, False, KeyPress, ...) that would rewrite the
+// sources after it in a shared unit.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "ExternalTool.h"
+#include "platform/backend/Backend.h"
+#include "platform/gfx/Surface.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Panel.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowSystem.h"
+
+// Xlib's macros (None, Bool, Status…) would clash with the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+using namespace plat;
+
+namespace {
+
+constexpr auto kServerAnswer = std::chrono::seconds(5);
+
+// What a user's desktop does to the program's windows. On the headless display it reports the window
+// manager's notices itself; on X11 it is another program on the same display that asks the running
+// window manager, and waits, with a bound, for the server's answers to reach the program.
+class TDesktop {
+public:
+    explicit TDesktop(TTestDriver& driver) : FDriver(driver) {
+        if (driver.IsHeadless())
+            return;
+        for (int attempt = 0; attempt < 40 && !FDpy; ++attempt) {
+            FDpy = XOpenDisplay(nullptr);
+            if (!FDpy)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        if (FDpy)
+            FRoot = DefaultRootWindow(FDpy);
+    }
+    ~TDesktop() {
+        if (FDpy)
+            XCloseDisplay(FDpy);
+    }
+    TDesktop(const TDesktop&) = delete;
+    TDesktop& operator=(const TDesktop&) = delete;
+
+    bool Headless() const { return FDriver.IsHeadless(); }
+    // Why the case cannot run here ("" when it can).
+    std::string Missing() const {
+        if (Headless())
+            return {};
+        if (!FDpy)
+            return "cannot open the display";
+        return WindowManagerRuns() ? std::string() : "no window manager runs on this display";
+    }
+
+    static Window XWin(TCustomForm* form) { return static_cast<Window>(GetNativeWindow(form->Handle())); }
+
+    // Lets the program take what the server sends until `done` holds or the server stays silent too long.
+    bool WaitFor(const std::function<bool()>& done) {
+        const auto deadline = std::chrono::steady_clock::now() + kServerAnswer;
+        for (;;) {
+            FDriver.Pump();
+            // The headless display has nothing more to say once the program is idle.
+            if (done() || Headless())
+                return done();
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            // An animation moves the frame without a word to the program: look again now and then.
+            CurrentBackend().Wait(static_cast<int>(std::min<long>(left.count(), 200)));
+        }
+    }
+
+    // The window's place on the screen as the server has it (the headless display's own record there).
+    TRect ServerBounds(TCustomForm* form) {
+        if (Headless())
+            return FDriver.Backend().NativeBounds(GetNativeWindow(form->Handle()));
+        XWindowAttributes wa;
+        Window child;
+        int x = 0, y = 0;
+        if (!XGetWindowAttributes(FDpy, XWin(form), &wa) ||
+            !XTranslateCoordinates(FDpy, XWin(form), FRoot, 0, 0, &x, &y, &child))
+            return {};
+        return Bounds(x, y, wa.width, wa.height);
+    }
+    bool Viewable(TCustomForm* form) {
+        XWindowAttributes wa;
+        return Headless() ? form->Visible() && !IsIconic(form->Handle())
+                          : XGetWindowAttributes(FDpy, XWin(form), &wa) && wa.map_state == IsViewable;
+    }
+
+    // The window manager minimizes the window (what xdotool windowminimize asks).
+    void Minimize(TCustomForm* form) {
+        if (Headless()) {
+            Report(form, beStateChange, SIZE_MINIMIZED);
+            return;
+        }
+        Run("xdotool windowminimize " + std::to_string(XWin(form)));
+    }
+    // Then it brings it back where it was, as a task bar or Alt+Tab does.
+    void Restore(TCustomForm* form) {
+        if (Headless()) {
+            Report(form, beStateChange, SIZE_RESTORED);
+            return;
+        }
+        Run("wmctrl -ia " + std::to_string(XWin(form)));
+    }
+    // Or it puts the window on another desktop, where the user does not see it.
+    void ToOtherDesktop(TCustomForm* form) { SendToRoot(XWin(form), "_NET_WM_DESKTOP", {1, 2}); }
+
+    // A click of the user's at a screen point: on X11 a real one, which the server gives to the window it
+    // shows there.
+    void Click(TPoint p) {
+        if (Headless()) {
+            FDriver.Click(p);
+            return;
+        }
+        const std::string command = "xdotool mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) +
+                                    " click 1 >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    }
+
+    Display* Dpy() const { return FDpy; }
+
+    // The screen as the server shows it, saved under the test output folder.
+    void SaveScreen(const std::string& name) {
+        XWindowAttributes wa;
+        XGetWindowAttributes(FDpy, FRoot, &wa);
+        XImage* shot = XGetImage(FDpy, FRoot, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
+        ASSERT_TRUE(shot);
+        TImageSurface image(wa.width, wa.height);
+        for (int y = 0; y < wa.height; ++y)
+            for (int x = 0; x < wa.width; ++x)
+                image.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+        XDestroyImage(shot);
+        TTestDriver::SavePng(image, name);
+    }
+
+private:
+    bool WindowManagerRuns() const {
+        auto checkWindow = [&](Window on, Window& out) {
+            Atom type;
+            int format;
+            unsigned long count, after;
+            unsigned char* data = nullptr;
+            const bool ok =
+                XGetWindowProperty(FDpy, on, XInternAtom(FDpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
+                                   False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                data && count == 1;
+            if (ok)
+                out = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
+            if (data)
+                XFree(data);
+            return ok;
+        };
+        Window wm = 0, self = 0;
+        return checkWindow(FRoot, wm) && checkWindow(wm, self) && self == wm;
+    }
+    // The user's tools, which ask the window manager as a task bar or a pager does.
+    static void Run(const std::string& command) {
+        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
+    }
+    void SendToRoot(Window w, const char* message, std::initializer_list<long> data) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(FDpy, message, False);
+        ev.xclient.format = 32;
+        int i = 0;
+        for (long v : data)
+            ev.xclient.data.l[i++] = v;
+        XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(FDpy);
+    }
+    void Report(TCustomForm* form, TBackendEventKind kind, int state) {
+        TBackendEvent e;
+        e.Kind = kind;
+        e.Window = GetNativeWindow(form->Handle());
+        e.State = state;
+        FDriver.Backend().Inject(e);
+    }
+
+    TTestDriver& FDriver;
+    Display* FDpy = nullptr;
+    Window FRoot = 0;
+};
+
+std::string Text(const TRect& r) {
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+           std::to_string(r.Height());
+}
+
+#define DESKTOP_NEEDED(desktop)                                                                              \
+    if (std::string why = (desktop).Missing(); !why.empty())                                                 \
+    GTEST_SKIP() << why
+
+TForm* PlainForm(const TRect& bounds, TColor color) {
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
+    form->SetColor(color);
+    return form;
+}
+
+// A panel filling the form that counts the presses it takes.
+TPanel* PressCounter(TForm* form, int& presses) {
+    auto* panel = new TPanel(form);
+    panel->SetParent(form);
+    panel->SetAlign(alClient);
+    panel->OnMouseDown = [&presses](TObject*, TMouseButton, TShiftState, int, int) { ++presses; };
+    return panel;
+}
+
+} // namespace
+
+// Minimized and brought back by the window manager, twice, a window is where the user left it: the
+// geometry a window manager passes while it animates the window to and from its icon is not a move of
+// the user's.
+TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    const TRect place = Bounds(100, 80, 640, 420);
+    TForm* form = PlainForm(place, clTeal);
+    form->Show();
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return desktop.Viewable(form) && desktop.ServerBounds(form) == place;
+    })) << "shown at "
+        << Text(desktop.ServerBounds(form));
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        desktop.Minimize(form);
+        ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(form->Handle()); }));
+        EXPECT_EQ(form->WindowState(), wsMinimized);
+        desktop.Restore(form);
+        const bool back = desktop.WaitFor([&] {
+            return !IsIconic(form->Handle()) && desktop.Viewable(form) &&
+                   desktop.ServerBounds(form) == place && form->BoundsRect() == place;
+        });
+        EXPECT_TRUE(back) << "the server has it at " << Text(desktop.ServerBounds(form)) << ", the form at "
+                          << Text(form->BoundsRect());
+        if (!back)
+            break;
+    }
+    if (!desktop.Headless())
+        desktop.SaveScreen("desktop-after-restore.png");
+}
+
+// A click goes to the window the user sees at its place: not to one the window manager minimized or put
+// on another desktop, whose old rectangle lies there still.
+TEST(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
+        if (testtool::Required())
+            FAIL() << "xdotool is not installed";
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    int backPresses = 0, frontPresses = 0;
+    TForm* back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
+    PressCounter(back, backPresses);
+    TForm* front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
+    PressCounter(front, frontPresses);
+    back->Show();
+    front->Show();
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(back) && desktop.Viewable(front); }));
+    const TPoint inOldPlace(400, 300);
+    desktop.Click(inOldPlace);
+    ASSERT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the front form is not in front";
+
+    desktop.Minimize(front);
+    ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(front->Handle()) && !desktop.Viewable(front); }));
+    desktop.Click(inOldPlace);
+    EXPECT_TRUE(desktop.WaitFor([&] { return backPresses == 1; })) << "the form below took no click";
+    EXPECT_EQ(frontPresses, 1) << "the minimized form took the click";
+    if (desktop.Headless())
+        return;
+
+    // A form on another desktop is still where it was as far as the program knows.
+    desktop.Restore(front);
+    ASSERT_TRUE(desktop.WaitFor([&] { return !IsIconic(front->Handle()) && desktop.Viewable(front); }));
+    desktop.ToOtherDesktop(front);
+    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(front); }));
+    desktop.Click(inOldPlace);
+    EXPECT_TRUE(desktop.WaitFor([&] { return backPresses == 2; })) << "the form below took no click";
+    EXPECT_EQ(frontPresses, 1) << "the form on the other desktop took the click";
+}
+
+// The server may ask for a window's picture at any moment, a new window's first of all: the window
+// manager maps it when it is ready, after the program has drawn it. The program shows the picture again
+// and only then sleeps; a program that read that request while it made sure there was nothing left to do
+// left the window blank (the grey of what lay below) until the pointer moved.
+TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    TForm* form = PlainForm(Bounds(300, 200, 320, 240), clFuchsia);
+    form->SetBorderStyle(bsNone);
+    form->Show();
+    ASSERT_TRUE(desktop.Headless() || desktop.Dpy());
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(form); }));
+    const TPoint spot(160, 120);
+    auto serverPixel = [&] {
+        CurrentBackend().Sync();
+        XImage* img =
+            XGetImage(desktop.Dpy(), TDesktop::XWin(form), spot.X, spot.Y, 1, 1, AllPlanes, ZPixmap);
+        if (!img)
+            return ~0ul;
+        const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+        XDestroyImage(img);
+        return p;
+    };
+    constexpr unsigned long fuchsia = 0xFF00FF;
+    if (!desktop.Headless()) {
+        ASSERT_EQ(serverPixel(), fuchsia);
+        // The picture is lost on the server, which asks for it again, as when the window is mapped.
+        GC gc = XCreateGC(desktop.Dpy(), TDesktop::XWin(form), 0, nullptr);
+        XSetForeground(desktop.Dpy(), gc, 0x808080);
+        XFillRectangle(desktop.Dpy(), TDesktop::XWin(form), gc, 0, 0, 320, 240);
+        XFreeGC(desktop.Dpy(), gc);
+        XClearArea(desktop.Dpy(), TDesktop::XWin(form), 0, 0, 0, 0, True);
+        XSync(desktop.Dpy(), False);
+    } else {
+        TBackendEvent expose;
+        expose.Kind = beExpose;
+        expose.Window = GetNativeWindow(form->Handle());
+        expose.Rect = Bounds(0, 0, 320, 240);
+        driver.Backend().Inject(expose);
+    }
+    const int presents = desktop.Headless() ? driver.Backend().Presents() : 0;
+
+    // The program goes idle as it does between inputs; only a watchdog would wake it.
+    std::mutex lock;
+    std::condition_variable idleDone;
+    bool done = false, woken = false;
+    std::thread watchdog([&] {
+        std::unique_lock guard(lock);
+        if (!idleDone.wait_for(guard, std::chrono::seconds(3), [&] { return done; })) {
+            woken = true;
+            CurrentBackend().Wake();
+        }
+    });
+    WaitMessage();
+    {
+        std::lock_guard guard(lock);
+        done = true;
+    }
+    idleDone.notify_all();
+    watchdog.join();
+    EXPECT_FALSE(woken) << "the program slept with the window's picture not shown";
+    Application->ProcessMessages();
+    Application->Idle();
+    if (desktop.Headless())
+        EXPECT_GT(driver.Backend().Presents(), presents);
+    else
+        EXPECT_EQ(serverPixel(), fuchsia);
+}
