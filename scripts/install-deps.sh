@@ -15,6 +15,7 @@ packages=(
     fonts-dejavu-core fonts-liberation
     libpugixml-dev libxml2-utils
     xvfb xauth
+    openbox wmctrl xdotool x11-utils
     python3-numpy python3-scipy
     locales
 )

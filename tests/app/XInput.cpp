@@ -13,16 +13,30 @@
 //   type:TEXT       types the text, key by key (printable ASCII)
 //   sleep:MS        waits
 //   shot:FILE.png   writes the whole screen as a PNG file
+// Under a window manager, which the steps below ask as a task bar, a pager or a script does; each waits
+// (up to 10 s) for the server's answer and fails without it:
+//   wmmove:X,Y      asks it to move the window so that its client origin lies at X,Y
+//   minimize        asks it to minimize the window
+//   restore         asks it to bring the window back and activate it (a task bar's click, Alt+Tab)
+//   at:X,Y          the window's client origin is at X,Y once the window manager is done with it
+//   centre:TITLE    the window's centre lies as far from the centre of the window TITLE as the first time
+//                   this step ran, which found it inside that window
+//   popup:open      one of the program's popups (a menu) is shown
+//   popup:gone      none is shown
+//   other           another program's window comes up and takes the activation
 // Exit code 0 when every step was done, 1 otherwise (with the step on the error stream).
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -51,21 +65,29 @@ bool TitleIs(Window w, const std::string& title) {
     return same;
 }
 
-Window FindShown(const std::string& title) {
-    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+// A window manager puts each top-level window in a frame of its own, a child of the root (or deeper).
+Window FindShownBelow(Window parentWindow, const std::string& title, int depth) {
+    Window root = 0, parent = 0, *children = nullptr;
     unsigned count = 0;
     Window found = 0;
-    if (!XQueryTree(dpy, root, &root, &parent, &children, &count))
+    if (!XQueryTree(dpy, parentWindow, &root, &parent, &children, &count))
         return 0;
     for (unsigned i = 0; i < count && !found; ++i) {
         XWindowAttributes wa;
-        if (XGetWindowAttributes(dpy, children[i], &wa) && wa.map_state == IsViewable &&
-            TitleIs(children[i], title))
+        if (!XGetWindowAttributes(dpy, children[i], &wa) || wa.map_state != IsViewable)
+            continue;
+        if (TitleIs(children[i], title))
             found = children[i];
+        else if (depth > 0 && !wa.override_redirect)
+            found = FindShownBelow(children[i], title, depth - 1);
     }
     if (children)
         XFree(children);
     return found;
+}
+
+Window FindShown(const std::string& title) {
+    return FindShownBelow(DefaultRootWindow(dpy), title, 2);
 }
 
 bool Wait(const std::string& title) {
@@ -237,6 +259,188 @@ bool Drag(int x, int y, int x2, int y2) {
     return true;
 }
 
+// Waits for the server's answers (up to 10 s) until `done` holds: the window manager answers with
+// events on the root window's children (frames move, windows map) and on the target's properties.
+bool Until(const std::function<bool()>& done) {
+    const Window root = DefaultRootWindow(dpy);
+    XSelectInput(dpy, root, SubstructureNotifyMask | PropertyChangeMask);
+    if (target)
+        XSelectInput(dpy, target, StructureNotifyMask | PropertyChangeMask);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+        XSync(dpy, False);
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+        }
+        if (done())
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        // An animation may move a frame without a word: look again now and then.
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 200)));
+    }
+}
+
+void SendToRoot(Window w, const char* message, std::initializer_list<long> data) {
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = XInternAtom(dpy, message, False);
+    ev.xclient.format = 32;
+    int i = 0;
+    for (long v : data)
+        ev.xclient.data.l[i++] = v;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(dpy);
+}
+
+struct TPlace {
+    int X = 0, Y = 0, Width = 0, Height = 0;
+};
+
+TPlace PlaceOf(Window w) {
+    TPlace p;
+    XWindowAttributes wa;
+    Window child;
+    if (XGetWindowAttributes(dpy, w, &wa) &&
+        XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &p.X, &p.Y, &child)) {
+        p.Width = wa.width;
+        p.Height = wa.height;
+    }
+    return p;
+}
+
+bool Viewable(Window w) {
+    XWindowAttributes wa;
+    return XGetWindowAttributes(dpy, w, &wa) && wa.map_state == IsViewable;
+}
+
+long WmState(Window w) {
+    const Atom state = XInternAtom(dpy, "WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(dpy, w, state, 0, 2, False, state, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && count >= 1)
+        value = reinterpret_cast<long*>(data)[0];
+    if (data)
+        XFree(data);
+    return value;
+}
+
+bool At(int x, int y) {
+    if (!target)
+        return false;
+    if (!Until([&] {
+            const TPlace p = PlaceOf(target);
+            return Viewable(target) && p.X == x && p.Y == y;
+        })) {
+        const TPlace p = PlaceOf(target);
+        std::fprintf(stderr, "lumetra_xinput: the window is at %d,%d, not %d,%d\n", p.X, p.Y, x, y);
+        return false;
+    }
+    originX = x;
+    originY = y;
+    return true;
+}
+
+bool WmMove(int x, int y) {
+    if (!target)
+        return false;
+    // Static gravity: the place is the client's own; x and y given; asked by a pager, as a user's tool.
+    SendToRoot(target, "_NET_MOVERESIZE_WINDOW", {10 | (1 << 8) | (1 << 9) | (2 << 12), x, y, 0, 0});
+    return At(x, y);
+}
+
+bool Minimize() {
+    if (!target)
+        return false;
+    SendToRoot(target, "WM_CHANGE_STATE", {IconicState});
+    return Until([] { return WmState(target) == IconicState && !Viewable(target); });
+}
+
+bool Restore() {
+    if (!target)
+        return false;
+    SendToRoot(target, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    return Until([] { return WmState(target) == NormalState && Viewable(target); });
+}
+
+// The first offset of each pair of windows, by their titles.
+std::map<std::string, std::pair<int, int>> centreOffsets;
+
+bool Centre(const std::string& ownerTitle) {
+    const Window owner = FindShown(ownerTitle);
+    if (!target || !owner)
+        return false;
+    const TPlace d = PlaceOf(target), o = PlaceOf(owner);
+    const int dx = (d.X + d.Width / 2) - (o.X + o.Width / 2),
+              dy = (d.Y + d.Height / 2) - (o.Y + o.Height / 2);
+    char title[256] = "";
+    if (char* name = nullptr; XFetchName(dpy, target, &name) && name) {
+        std::snprintf(title, sizeof title, "%s", name);
+        XFree(name);
+    }
+    const std::string key = std::string(title) + " on " + ownerTitle;
+    auto first = centreOffsets.find(key);
+    if (first == centreOffsets.end()) {
+        if (std::abs(dx) * 2 > o.Width || std::abs(dy) * 2 > o.Height) {
+            std::fprintf(stderr, "lumetra_xinput: %s lies %d,%d from the centre\n", key.c_str(), dx, dy);
+            return false;
+        }
+        centreOffsets[key] = {dx, dy};
+        return true;
+    }
+    if (std::abs(dx - first->second.first) > 1 || std::abs(dy - first->second.second) > 1) {
+        std::fprintf(stderr, "lumetra_xinput: %s lies %d,%d from the centre, first %d,%d\n", key.c_str(), dx,
+                     dy, first->second.first, first->second.second);
+        return false;
+    }
+    return true;
+}
+
+// A popup of the program: a window the window manager does not frame, shown, larger than a point.
+bool PopupShown() {
+    Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
+    unsigned count = 0;
+    bool shown = false;
+    if (!XQueryTree(dpy, root, &root, &parent, &children, &count))
+        return false;
+    for (unsigned i = 0; i < count && !shown; ++i) {
+        XWindowAttributes wa;
+        shown = XGetWindowAttributes(dpy, children[i], &wa) && wa.override_redirect &&
+                wa.map_state == IsViewable && wa.width > 1 && wa.height > 1;
+    }
+    if (children)
+        XFree(children);
+    return shown;
+}
+
+// Another program's window, which the window manager activates as it comes up.
+bool Other() {
+    const Window root = DefaultRootWindow(dpy);
+    const Window w = XCreateSimpleWindow(dpy, root, 1500, 700, 300, 200, 0, 0, 0xFFFFFF);
+    XStoreName(dpy, w, "Another program");
+    XMapWindow(dpy, w);
+    XFlush(dpy);
+    if (!Until([&] { return Viewable(w); }))
+        return false;
+    SendToRoot(w, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
+    return Until([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(dpy, &focus, &revert);
+        return focus == w;
+    });
+}
+
 bool Step(const std::string& step) {
     const size_t colon = step.find(':');
     const std::string verb = step.substr(0, colon);
@@ -264,6 +468,20 @@ bool Step(const std::string& step) {
         return Key(arg);
     if (verb == "shot")
         return Shot(arg);
+    if (verb == "wmmove" || verb == "at") {
+        int x = 0, y = 0;
+        return std::sscanf(arg.c_str(), "%d,%d", &x, &y) == 2 && (verb == "at" ? At(x, y) : WmMove(x, y));
+    }
+    if (verb == "minimize")
+        return Minimize();
+    if (verb == "restore")
+        return Restore();
+    if (verb == "centre")
+        return Centre(arg);
+    if (verb == "popup")
+        return arg == "open" ? Until(PopupShown) : Until([] { return !PopupShown(); });
+    if (verb == "other")
+        return Other();
     return false;
 }
 

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The program as a user starts it, under a window manager (openbox): the main window moved, minimized and
+# brought back twice (where it was), moved again, a menu opened and another program's window activated
+# (the menu closes), then File > Exit. Pictures of the screen after each
+# restore are desktop-main-restored-*.png in the output folder. Uses the display of $DISPLAY when a window
+# manager runs there, otherwise starts a screen of its own.
+# Usage: ProgramUnderWm.sh <lumetra> <lumetra_xinput> <output folder>
+# Without Xvfb or openbox it skips (code 77), except under LUMETRA_CI=1.
+set -euo pipefail
+program="$1" xinput="$2" out="$3"
+folder="$out/desktop-program"
+shots="$out/desktop-main"
+here="$(dirname "$0")"
+source "$here/../app/ProgramOnXvfbCommon.sh"
+source "$here/desktop.sh"
+
+if [ "${LUMETRA_TEST_X11:-}" != 1 ] || ! window_manager_runs; then
+    require_desktop
+    start_desktop
+    trap stop_desktop EXIT
+fi
+install_program
+rm -f "$shots"-*.png
+unset LUMETRA_BACKEND
+
+# Client points of the main window, from the layouts: the menu bar's File button.
+file_menu=click:27,14
+steps=(wait:Lumetra wmmove:200,150
+       minimize restore at:200,150 sleep:1500 "shot:$shots-restored-1.png"
+       minimize restore at:200,150 sleep:1500 "shot:$shots-restored-2.png"
+       wmmove:500,260
+       "$file_menu" popup:open other popup:gone
+       'wait:Lumetra*' restore "$file_menu" popup:open key:Up key:Return)
+"$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
+status=0
+drive_program $! "$shots-failed.png" "${steps[@]}" || status=$?
+cat "$folder/stderr.txt" >&2
+if [ -e "$folder/lumetra.error.log" ]; then
+    cat "$folder/lumetra.error.log" >&2
+    echo "exceptions were logged" >&2
+    status=1
+fi
+echo "screens: $shots-*.png"
+exit $status

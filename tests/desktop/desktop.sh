@@ -1,0 +1,56 @@
+# Sourced by the scripts that run the program or its tests on a desktop: a virtual screen (Xvfb,
+# 1920x1080x24) with a window manager (openbox) on it, as a lab user has one.
+
+# Skips (code 77) when Xvfb or openbox is missing, except under LUMETRA_CI=1, where that fails.
+require_desktop() {
+    local tool
+    for tool in Xvfb openbox; do
+        if ! command -v "$tool" >/dev/null; then
+            [ "${LUMETRA_CI:-}" = 1 ] && { echo "$tool is missing" >&2; exit 1; }
+            echo "$tool is missing: skipped"
+            exit 77
+        fi
+    done
+}
+
+# Whether a window manager runs on $DISPLAY: it keeps a check window whose property names itself.
+window_manager_runs() {
+    local check self
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+    self=$(xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+    [ "$check" = "$self" ]
+}
+
+# start_desktop: starts Xvfb on a free display and openbox on it, points DISPLAY there and waits (up to
+# 10 s) until the window manager has taken the screen. Sets desktop_pids; stop_desktop ends them.
+start_desktop() {
+    local fifo number
+    fifo=$(mktemp -u)
+    mkfifo "$fifo"
+    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+    desktop_pids=($!)
+    read -r -t 10 number <"$fifo" || true
+    rm -f "$fifo"
+    [ -n "$number" ] || { echo "Xvfb did not start" >&2; stop_desktop; return 1; }
+    export DISPLAY=":$number"
+    openbox >/dev/null 2>&1 &
+    desktop_pids+=($!)
+    for _ in $(seq 1 100); do
+        window_manager_runs && return 0
+        sleep 0.1
+    done
+    echo "openbox did not take the screen" >&2
+    stop_desktop
+    return 1
+}
+
+stop_desktop() {
+    local pid
+    for pid in "${desktop_pids[@]}"; do
+        kill "$pid" 2>/dev/null || true
+    done
+    for pid in "${desktop_pids[@]}"; do
+        wait "$pid" 2>/dev/null || true
+    done
+    desktop_pids=()
+}
