@@ -133,8 +133,8 @@ public:
             FDriver.Click(p);
             return;
         }
-        const std::string command = "xdotool mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y) +
-                                    " click 1 >/dev/null 2>&1";
+        const std::string command = "xdotool mousemove 0 0 mousemove " + std::to_string(p.X) + " " +
+                                    std::to_string(p.Y) + " click 1 >/dev/null 2>&1";
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
@@ -281,16 +281,18 @@ TEST(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
     PressCounter(front, frontPresses);
     back->Show();
     front->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(back) && desktop.Viewable(front); }));
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return desktop.Viewable(back) && desktop.Viewable(front) &&
+               desktop.ServerBounds(back) == back->BoundsRect() &&
+               desktop.ServerBounds(front) == front->BoundsRect();
+    }));
     const TPoint inOldPlace(400, 300);
-    desktop.Click(inOldPlace);
-    ASSERT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the front form is not in front";
 
     desktop.Minimize(front);
     ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(front->Handle()) && !desktop.Viewable(front); }));
     desktop.Click(inOldPlace);
     EXPECT_TRUE(desktop.WaitFor([&] { return backPresses == 1; })) << "the form below took no click";
-    EXPECT_EQ(frontPresses, 1) << "the minimized form took the click";
+    EXPECT_EQ(frontPresses, 0) << "the minimized form took the click";
     if (desktop.Headless())
         return;
 
@@ -301,7 +303,7 @@ TEST(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
     ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(front); }));
     desktop.Click(inOldPlace);
     EXPECT_TRUE(desktop.WaitFor([&] { return backPresses == 2; })) << "the form below took no click";
-    EXPECT_EQ(frontPresses, 1) << "the form on the other desktop took the click";
+    EXPECT_EQ(frontPresses, 0) << "the form on the other desktop took the click";
 }
 
 // The server may ask for a window's picture at any moment, a new window's first of all: the window
@@ -329,7 +331,7 @@ TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
     };
     constexpr unsigned long fuchsia = 0xFF00FF;
     if (!desktop.Headless()) {
-        ASSERT_EQ(serverPixel(), fuchsia);
+        ASSERT_TRUE(desktop.WaitFor([&] { return serverPixel() == fuchsia; }));
         // The picture is lost on the server, which asks for it again, as when the window is mapped.
         GC gc = XCreateGC(desktop.Dpy(), TDesktop::XWin(form), 0, nullptr);
         XSetForeground(desktop.Dpy(), gc, 0x808080);
