@@ -1,6 +1,7 @@
 #include "analysis/UnitLoadSample.h"
 
 #include "analysis/ChartDocument.h"
+#include "analysis/ChartExport.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/SettingsPaths.h"
@@ -26,12 +27,20 @@ PLAT_PROPERTIES(TfmImportSample) {
     props.Field("KvxFormStyler1", &TfmImportSample::KvxFormStyler1);
     props.Field("KvxTaskDialog1", &TfmImportSample::KvxTaskDialog1);
     props.Method("FormCreate", &TfmImportSample::FormCreate);
+    props.Method("FormShow", &TfmImportSample::FormShow);
     props.Method("ed_fnameChange", &TfmImportSample::ed_fnameChange);
 }
 
 void TfmImportSample::FormCreate(TObject*) {
     ed_fname->SetInitialDir(ProgramFolder());
     FRequiredPointCount = 0;
+}
+
+void TfmImportSample::FormShow(TObject*) {
+    // The dialog would otherwise come back with the focus where the last import left it (a ticked
+    // row, the Import button), and a name typed at once would go there.
+    if (ed_fname->CanFocus())
+        SetActiveControl(ed_fname);
 }
 
 std::string TfmImportSample::FileName() const {
@@ -53,13 +62,16 @@ void TfmImportSample::ed_fnameChange(TObject*) {
     // rather than raising an error per keystroke.
     if (fileName.empty() || !FileExists(fileName))
         return;
-    // A file that cannot be parsed raises here, to the application's handler, with the list empty.
     std::optional<TChartDocumentListMismatch> mismatch;
-    FListed = ListChartDocumentFrames(fileName, mismatch);
-    for (const TChartDocumentFrameEntry& entry : FListed) {
-        const int item = SampleCheckList->Items()->Add(ui::EscapeMarkup(entry.Title) + " ; " +
-                                                       std::to_string(entry.PointCount) + " Pixel");
-        SampleCheckList->SetItemEnabled(item, entry.Importable(FRequiredPointCount));
+    {
+        THourGlassCursor hourGlass;
+        // A file that cannot be parsed raises here, to the application's handler, with the list empty.
+        FListed = ListChartDocumentFrames(fileName, mismatch);
+        for (const TChartDocumentFrameEntry& entry : FListed) {
+            const int item = SampleCheckList->Items()->Add(ui::EscapeMarkup(entry.Title) + " ; " +
+                                                           std::to_string(entry.PointCount) + " Pixel");
+            SampleCheckList->SetItemEnabled(item, entry.Importable(FRequiredPointCount));
+        }
     }
     // An empty list alone would not say whether the file holds no frames or frames that cannot be read.
     if (mismatch) {

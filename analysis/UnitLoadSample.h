@@ -38,6 +38,8 @@ public:
     int32_t FRequiredPointCount = 0;
 
     void FormCreate(plat::TObject* Sender);
+    // Each opening starts in File.
+    void FormShow(plat::TObject* Sender);
     void ed_fnameChange(plat::TObject* Sender);
 
     std::string FileName() const;

@@ -318,6 +318,56 @@ TEST_F(ChartDocuments, ImportCommandAddsTheTickedFramesInFileOrder) {
     EXPECT_EQ(Form->FrameCount(), 3);
 }
 
+// What the user types as the dialog opens goes into File: after an import of ticked frames (the focus
+// was last in the list, then on Import) and after one of a single frame, three openings in a row.
+TEST_F(ChartDocuments, EachImportDialogOpensWithTheFocusInFile) {
+    TChartDocument doc;
+    for (const char* title : {"zero", "one", "two"}) {
+        TChartDocumentFrame frame;
+        frame.Title = title;
+        frame.X = {0, 1, 2};
+        frame.Y = {1, 2, 3};
+        doc.Frames.push_back(frame);
+    }
+    const std::string file = Scratch("typed.xml");
+    WriteChartDocument(doc, file);
+    LoadLive({5, 6, 7});
+
+    const std::vector<std::vector<int>> imports = {{0, 2}, {1}};
+    for (const std::vector<int>& ticked : imports) {
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            Driver.Pump();
+            auto& dialog = static_cast<TfmImportSample&>(form);
+            dialog.ed_fname->SetFileName(file);
+            ui::THTMLCheckList* list = dialog.SampleCheckList;
+            for (int row : ticked) {
+                const TRect r = list->ItemRect(row);
+                Driver.Click(list, {r.Left + list->CheckAreaWidth(row) / 2, (r.Top + r.Bottom) / 2});
+            }
+            Driver.ClickButton(&form, "Import");
+        });
+        Driver.Click(Form->btn_loadfromfile);
+        Driver.Pump();
+        for (int opening = 1; opening <= 3; ++opening) {
+            std::string typed;
+            int listed = -1;
+            Driver.AnswerNextModal([&](TCustomForm& form) {
+                Driver.Pump();
+                Driver.Type(file);
+                auto& dialog = static_cast<TfmImportSample&>(form);
+                typed = dialog.FileName();
+                listed = dialog.SampleCheckList->Items()->Count();
+                Driver.ClickButton(&form, "Cancel");
+            });
+            Driver.Click(Form->btn_loadfromfile);
+            Driver.Pump();
+            EXPECT_EQ(typed, file) << "opening " << opening << " after importing " << ticked.size();
+            EXPECT_EQ(listed, 3) << "opening " << opening << " after importing " << ticked.size();
+        }
+    }
+    EXPECT_EQ(Titles(Form), (std::vector<std::string>{"FRAME 1", "zero", "two", "one"}));
+}
+
 TEST_F(ChartDocuments, CopyTakesTheSelectedFramesAsAbsoluteValues) {
     LoadLive({100, 200});
     LoadLive({300, 400});

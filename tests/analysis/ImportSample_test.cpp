@@ -11,6 +11,7 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/StandardClasses.h"
 #include "ui/controls/ControlsClasses.h"
 #include "ui/controls/HTMLChkList.h"
@@ -137,6 +138,38 @@ TEST_F(ImportSample, TickedRowsComeBackInFileOrderAndMarkupStaysText) {
     for (int y = 0; y < 16; y += 2)
         for (int x = 0; x < list->Width(); x += 4)
             EXPECT_EQ(list->AnchorAt(x, y, anchor), -1);
+}
+
+// Listing a long file takes a while: the hourglass shows while the rows come (the list's scroll bar
+// appears among them), and the cursor before it comes back, also when the file cannot be read.
+TEST_F(ImportSample, TheBusyCursorShowsWhileTheFileIsListed) {
+    std::string frames;
+    constexpr int kFrames = 40;
+    for (int i = 0; i < kFrames; ++i)
+        frames += Frame("frame " + std::to_string(i), 2, 2);
+    const std::string many = file + ".many.xml";
+    WriteFileAtomically(many, "<chart><Frames Count=\"" + std::to_string(kFrames) + "\">" + frames +
+                                  "</Frames></chart>");
+    dialog->Show();
+    driver.Pump();
+    std::vector<TCursor> seen;
+    dialog->SampleCheckList->OnResize = [&](TObject*) { seen.push_back(Screen->Cursor()); };
+    ASSERT_EQ(Screen->Cursor(), crDefault);
+    dialog->ed_fname->SetFileName(many);
+    ASSERT_EQ(dialog->SampleCheckList->Items()->Count(), kFrames);
+    ASSERT_FALSE(seen.empty()) << "the scroll bar came as the rows did";
+    EXPECT_EQ(seen, std::vector<TCursor>(seen.size(), crHourGlass));
+    EXPECT_EQ(Screen->Cursor(), crDefault);
+
+    // A file that cannot be read raises, to the caller or to the application's handler.
+    const std::string broken = file + ".broken";
+    WriteFileAtomically(broken, std::string("<chart><Frames Count=\"1\"><Frame"));
+    try {
+        dialog->ed_fname->SetFileName(broken);
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(dialog->SampleCheckList->Items()->Count(), 0);
+    EXPECT_EQ(Screen->Cursor(), crDefault);
 }
 
 TEST_F(ImportSample, TheFileLabelRepaintsWhatAShorterNameLeaves) {

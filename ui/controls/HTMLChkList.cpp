@@ -1,6 +1,7 @@
 #include "ui/controls/HTMLChkList.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -102,6 +103,87 @@ PLAT_PROPERTIES(THTMLCheckList) {
     props.Event("OnAnchorHint", &THTMLCheckList::OnAnchorHint);
 }
 
+// The list box's item strings, telling the list which objects enter and leave its rows. Only the
+// outermost call is counted, by what it did, so an operation the base class makes of others (a move
+// made of a delete and an insert, say) is counted once.
+class THTMLCheckList::TItemStrings : public TListBoxStrings {
+public:
+    explicit TItemStrings(THTMLCheckList* AList) : TListBoxStrings(AList), FList(AList) {}
+    // The list is going: nothing is told any more.
+    void Detach() { FList = nullptr; }
+    // Inside one of the operations below: the rows are settled when it returns.
+    bool Busy() const { return FDepth > 0; }
+
+    void Put(int Index, const std::string& S) override {
+        Run([&] { TListBoxStrings::Put(Index, S); });
+    }
+    void PutObject(int Index, TObject* Obj) override {
+        TObject* old = Counting() ? GetObject(Index) : nullptr;
+        if (Run([&] { TListBoxStrings::PutObject(Index, Obj); })) {
+            // Gained first: putting back the object a row holds keeps its wrapper.
+            FList->RowGained(Obj);
+            FList->RowLost(old);
+        }
+    }
+    void Insert(int Index, const std::string& S) override {
+        Run([&] { TListBoxStrings::Insert(Index, S); });
+    }
+    void InsertObject(int Index, const std::string& S, TObject* Obj) override {
+        if (Run([&] { TListBoxStrings::InsertObject(Index, S, Obj); }))
+            FList->RowGained(Obj);
+    }
+    int Add(const std::string& S) override {
+        int index = -1;
+        Run([&] { index = TListBoxStrings::Add(S); });
+        return index;
+    }
+    int AddObject(const std::string& S, TObject* Obj) override {
+        int index = -1;
+        if (Run([&] { index = TListBoxStrings::AddObject(S, Obj); }))
+            FList->RowGained(Obj);
+        return index;
+    }
+    void Delete(int Index) override {
+        TObject* old = Counting() ? GetObject(Index) : nullptr;
+        if (Run([&] { TListBoxStrings::Delete(Index); }))
+            FList->RowLost(old);
+    }
+    void Clear() override {
+        std::vector<TObject*> held;
+        if (Counting())
+            for (int i = 0; i < Count(); ++i)
+                if (TObject* obj = GetObject(i); FList->OwnWrapper(obj))
+                    held.push_back(obj);
+        if (Run([&] { TListBoxStrings::Clear(); }))
+            for (TObject* obj : held)
+                FList->RowLost(obj);
+    }
+    void Exchange(int Index1, int Index2) override {
+        Run([&] { TListBoxStrings::Exchange(Index1, Index2); });
+    }
+    void Move(int CurIndex, int NewIndex) override {
+        Run([&] { TListBoxStrings::Move(CurIndex, NewIndex); });
+    }
+
+private:
+    bool Counting() const { return FList && FDepth == 0; }
+    // Runs the base operation; answers whether it is the outermost one, whose effect the caller
+    // reports once it returned.
+    template <class F> bool Run(F&& Operation) {
+        const bool outermost = Counting();
+        {
+            ScopedCount<int> nested(FDepth);
+            Operation();
+        }
+        if (outermost)
+            FList->FCountedRows = Count();
+        return outermost;
+    }
+
+    THTMLCheckList* FList;
+    int FDepth = 0;
+};
+
 THTMLCheckList::THTMLCheckList(TComponent* AOwner)
     : TCustomListBox(AOwner), FSelectionColors(std::make_unique<TGradientStyle>()),
       FPictureCache(std::make_unique<THTMLPictureCache>()) {
@@ -109,9 +191,14 @@ THTMLCheckList::THTMLCheckList(TComponent* AOwner)
     SetDoubleBuffered(true);
     FSelectionColors->OnChange = [this](TObject* s) { SelectionColorsChanged(s); };
     HTMLXPVS().LoadThemeApi();
+    // The wrappers' bookkeeping lives in the item strings; the list has no items yet.
+    FItems = std::make_unique<TItemStrings>(this);
 }
 
-THTMLCheckList::~THTMLCheckList() = default;
+THTMLCheckList::~THTMLCheckList() {
+    // The base classes still own the items after this destructor; they tell no one now.
+    ItemStrings().Detach();
+}
 
 int THTMLCheckList::CheckWidth() {
     return kCheckSize;
@@ -137,32 +224,84 @@ bool THTMLCheckList::CheckIndex(int Index) const {
     return Index >= 0;
 }
 
+THTMLCheckList::TItemStrings& THTMLCheckList::ItemStrings() const {
+    return static_cast<TItemStrings&>(*FItems);
+}
+
+THTMLCheckListDataWrapper* THTMLCheckList::OwnWrapper(const TObject* Obj) const {
+    if (!Obj)
+        return nullptr;
+    auto it = FWrappers.find(Obj);
+    return it == FWrappers.end() ? nullptr : it->second.get();
+}
+
+void THTMLCheckList::RowGained(const TObject* Obj) {
+    if (auto* w = OwnWrapper(Obj))
+        ++w->FRows;
+}
+
+void THTMLCheckList::RowLost(const TObject* Obj) {
+    auto* w = OwnWrapper(Obj);
+    if (!w || --w->FRows > 0 || w->FUnheld)
+        return;
+    // Inside an update the rows may take the wrapper back (an Assign clears and adds them again).
+    if (FItems->UpdateCount() > 0) {
+        w->FUnheld = true;
+        FUnheldWrappers.push_back(w);
+        return;
+    }
+    FWrappers.erase(w);
+}
+
+void THTMLCheckList::FreeUnheldWrappers() {
+    std::vector<THTMLCheckListDataWrapper*> unheld = std::move(FUnheldWrappers);
+    FUnheldWrappers.clear();
+    for (THTMLCheckListDataWrapper* w : unheld) {
+        w->FUnheld = false;
+        if (w->FRows <= 0)
+            FWrappers.erase(w);
+    }
+}
+
+void THTMLCheckList::RecountWrapperRows() {
+    FUnheldWrappers.clear();
+    for (auto& [obj, w] : FWrappers) {
+        w->FRows = 0;
+        w->FUnheld = false;
+    }
+    for (int i = 0; i < Count(); ++i)
+        RowGained(FItems->GetObject(i));
+    std::erase_if(FWrappers, [](const auto& entry) { return entry.second->FRows <= 0; });
+    FCountedRows = Count();
+}
+
 THTMLCheckListDataWrapper* THTMLCheckList::Wrapper(int Index) const {
     if (!CheckIndex(Index))
         return nullptr;
-    auto* w = dynamic_cast<THTMLCheckListDataWrapper*>(FItems->GetObject(Index));
-    return w && w->Owner == this ? w : nullptr;
+    return OwnWrapper(FItems->GetObject(Index));
 }
 
 THTMLCheckListDataWrapper& THTMLCheckList::WritableWrapper(int Index) {
     if (auto* w = Wrapper(Index))
         return *w;
-    FWrappers.push_back(std::make_unique<THTMLCheckListDataWrapper>(this));
-    THTMLCheckListDataWrapper* w = FWrappers.back().get();
+    auto owned = std::make_unique<THTMLCheckListDataWrapper>(this);
+    THTMLCheckListDataWrapper* w = owned.get();
+    FWrappers.emplace(w, std::move(owned));
+    // The item strings count the row that now holds it.
     FItems->PutObject(Index, w);
     return *w;
 }
 
 void THTMLCheckList::ItemsChanged() {
-    // Wrappers of deleted items go with them.
-    std::vector<const TObject*> live;
-    live.reserve(static_cast<size_t>(Count()));
-    for (int i = 0; i < Count(); ++i)
-        live.push_back(FItems->GetObject(i));
-    std::sort(live.begin(), live.end());
-    std::erase_if(FWrappers, [&](const std::unique_ptr<THTMLCheckListDataWrapper>& w) {
-        return !std::binary_search(live.begin(), live.end(), w.get());
-    });
+    // Wrappers of deleted items go with them. The item strings free a wrapper when its last row goes;
+    // what is left to do here is the end of an update, and a change that went past them (another count
+    // of rows than they saw), after which every row is counted again.
+    if (!ItemStrings().Busy() && FItems->UpdateCount() == 0) {
+        if (Count() != FCountedRows)
+            RecountWrapperRows();
+        else
+            FreeUnheldWrappers();
+    }
     TCustomListBox::ItemsChanged();
 }
 
@@ -245,10 +384,25 @@ TRect THTMLCheckList::CheckCell(int Index, const TRect& ItemRect) const {
                  ItemRect.Bottom);
 }
 
+bool THTMLCheckList::VisibleItemRect(int Index, TRect& Rect) const {
+    if (Index < FTopIndex || Index >= Count())
+        return false;
+    // Only the rows in view are walked: a row far below them is not looked for.
+    const TRect area = ItemArea();
+    int y = 0;
+    for (int i = FTopIndex; i < Index; ++i) {
+        y += ItemHeightOf(i);
+        if (y >= area.Height())
+            return false;
+    }
+    Rect = TRect(area.Left, y, area.Right, y + ItemHeightOf(Index));
+    return true;
+}
+
 void THTMLCheckList::InvalidateCheckArea(int Index) {
-    if (!HandleAllocated())
+    TRect r;
+    if (!HandleAllocated() || !VisibleItemRect(Index, r))
         return;
-    TRect r = ItemRect(Index);
     r.Right = r.Left + CheckAreaWidth(Index);
     InvalidateRect(WindowHandle(), &r, false);
 }
@@ -620,14 +774,12 @@ void THTMLCheckList::SetDuplicates(bool Value) {
     if (!Value) {
         FItems->BeginUpdate();
         ScopeGuard endUpdate([&] { FItems->EndUpdate(); });
-        std::vector<std::string> seen;
+        std::unordered_set<std::string> seen;
         for (int i = 0; i < Count();) {
-            std::string key = UpperCase(FItems->Get(i));
-            if (std::find(seen.begin(), seen.end(), key) != seen.end()) {
+            if (!seen.insert(UpperCase(FItems->Get(i))).second) {
                 FHidden.push_back({FItems->Get(i), GetLevel(i), GetItemData(i)});
                 FItems->Delete(i);
             } else {
-                seen.push_back(std::move(key));
                 ++i;
             }
         }

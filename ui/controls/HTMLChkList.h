@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/ui/ListBox.h"
@@ -40,6 +41,13 @@ public:
     bool Disabled = false;
     int Level = 0;
     bool Header = false;
+
+private:
+    friend class THTMLCheckList;
+    // The rows of the owner that hold this wrapper; it is freed when the last one goes.
+    int FRows = 0;
+    // Waiting, since its last row went inside an update, for the update to end.
+    bool FUnheld = false;
 };
 
 // The office buttons' anchor event has no item index; each unit keeps its own.
@@ -140,12 +148,25 @@ protected:
     virtual void ClickCheck();
 
 private:
+    class TItemStrings;
+    TItemStrings& ItemStrings() const;
     // The item's wrapper when it has one of ours; null for an item never written to.
     THTMLCheckListDataWrapper* Wrapper(int Index) const;
     // The wrapper to write to, made on the first write.
     THTMLCheckListDataWrapper& WritableWrapper(int Index);
+    // One of our wrappers, found by its address alone (a caller's object in a row may be gone).
+    THTMLCheckListDataWrapper* OwnWrapper(const plat::TObject* Obj) const;
+    // The item strings report each object that entered or left a row.
+    void RowGained(const plat::TObject* Obj);
+    void RowLost(const plat::TObject* Obj);
+    // Frees the wrappers whose last row went inside an update that has ended.
+    void FreeUnheldWrappers();
+    // Counts the rows of every wrapper afresh and frees those no row holds.
+    void RecountWrapperRows();
     // Raises the list error for an index at or beyond the count; answers false for a negative one.
     bool CheckIndex(int Index) const;
+    // The item's rectangle when any of it is in view.
+    bool VisibleItemRect(int Index, plat::TRect& Rect) const;
     plat::TRect CheckCell(int Index, const plat::TRect& ItemRect) const;
     void DrawCheckBox(plat::TCanvas& Canvas, const plat::TRect& Cell, TCheckState State, bool Enabled);
     void InvalidateCheckArea(int Index);
@@ -154,7 +175,12 @@ private:
     TMarkupOptions MarkupOptions() const;
     void LeaveAnchor();
 
-    std::vector<std::unique_ptr<THTMLCheckListDataWrapper>> FWrappers;
+    // Every wrapper a row holds, by address. The rows' bookkeeping lives in the item strings, so that
+    // adding, ticking or removing a row costs the same whatever the list holds.
+    std::unordered_map<const plat::TObject*, std::unique_ptr<THTMLCheckListDataWrapper>> FWrappers;
+    std::vector<THTMLCheckListDataWrapper*> FUnheldWrappers;
+    // The item count the item strings last saw: a change that went past them shows as another count.
+    int FCountedRows = 0;
     bool FAllowGrayed = false;
     bool FAnchorHint = false;
     bool FItemHint = false;

@@ -10,6 +10,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/OpenLink.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/StringList.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -155,6 +156,53 @@ TEST_F(CheckListTest, EveryItemFieldSurvivesWindowRecreationAndTheItemsMoving) {
     List->Items()->Delete(1);
     EXPECT_EQ(List->GetLevel(0), 0);
     EXPECT_TRUE(List->GetHeader(1));
+}
+
+// Each row's fields go with it through every change of the items, including an Assign of a copy that
+// holds the rows' objects (the copy's rows take the same fields back) and a caller's own object put in a
+// row, which replaces the fields and may be freed before its row goes.
+TEST_F(CheckListTest, EveryItemFieldFollowsItsRowThroughEveryChange) {
+    TStrings* items = List->Items();
+    for (const char* s : {"a", "b", "c", "d"})
+        items->Add(s);
+    List->SetState(1, csChecked);
+    List->SetItemData(3, 30);
+    auto rows = [&] {
+        std::vector<std::string> r;
+        for (int i = 0; i < List->Count(); ++i)
+            r.push_back(items->Get(i) + ":" + std::to_string(List->GetState(i)) + ":" +
+                        std::to_string(List->GetItemData(i)));
+        return r;
+    };
+    items->Insert(0, "new");
+    items->Exchange(1, 4);
+    items->Move(2, 0);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"b:1:0", "new:0:0", "d:0:30", "c:0:0", "a:0:0"}));
+    items->Delete(0);
+    List->SetState(0, csGrayed);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"new:2:0", "d:0:30", "c:0:0", "a:0:0"}));
+
+    TStringList copy;
+    copy.Assign(*items);
+    items->Assign(copy);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"new:2:0", "d:0:30", "c:0:0", "a:0:0"}));
+    items->BeginUpdate();
+    items->Clear();
+    items->AddStrings(copy);
+    items->EndUpdate();
+    EXPECT_EQ(rows(), (std::vector<std::string>{"new:2:0", "d:0:30", "c:0:0", "a:0:0"}));
+
+    auto* own = new TObject;
+    items->PutObject(1, own);
+    EXPECT_EQ(List->GetItemData(1), 0);
+    List->SetItemData(2, 7);
+    items->AddObject("own", own);
+    delete own;
+    items->Delete(4);
+    items->Delete(1);
+    EXPECT_EQ(rows(), (std::vector<std::string>{"new:2:0", "c:0:7", "a:0:0"}));
+    items->Clear();
+    EXPECT_EQ(List->Count(), 0);
 }
 
 TEST_F(CheckListTest, DuplicatesHideRepeatedTextAndBringItBackWithLevelAndData) {

@@ -1,0 +1,57 @@
+// The bytes a program allocates through operator new, for tests that check how work grows with the
+// data: a step over every row on each row added shows as bytes that grow with the square of the rows.
+// It replaces the program's operator new and delete, so it goes into one source of a program of its own
+// (lumetra_test_program), never into an area's shared test program.
+#pragma once
+
+#include <malloc.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+
+namespace counted_allocations {
+
+struct TTotals {
+    std::atomic<uint64_t> Allocated{0}; // every byte handed out so far
+    std::atomic<int64_t> Live{0};       // the bytes handed out and not yet given back
+};
+
+inline TTotals& Totals() {
+    static TTotals totals;
+    return totals;
+}
+
+inline uint64_t AllocatedBytes() {
+    return Totals().Allocated.load(std::memory_order_relaxed);
+}
+
+inline int64_t LiveBytes() {
+    return Totals().Live.load(std::memory_order_relaxed);
+}
+
+} // namespace counted_allocations
+
+void* operator new(std::size_t Size) {
+    void* p = std::malloc(Size == 0 ? 1 : Size);
+    if (!p)
+        throw std::bad_alloc();
+    // What the block really holds, so that its release takes back the same figure.
+    const size_t held = malloc_usable_size(p);
+    counted_allocations::Totals().Allocated.fetch_add(held, std::memory_order_relaxed);
+    counted_allocations::Totals().Live.fetch_add(static_cast<int64_t>(held), std::memory_order_relaxed);
+    return p;
+}
+
+void operator delete(void* Block) noexcept {
+    if (!Block)
+        return;
+    counted_allocations::Totals().Live.fetch_sub(static_cast<int64_t>(malloc_usable_size(Block)),
+                                                 std::memory_order_relaxed);
+    std::free(Block);
+}
+
+void operator delete(void* Block, std::size_t) noexcept {
+    operator delete(Block);
+}
