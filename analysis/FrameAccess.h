@@ -33,26 +33,19 @@ inline void AppendPoints(chart::TChartSeries* Target, std::span<const double> X,
     Target->AppendXY(X, Y);
 }
 
-// The same with arrays of the routine's own, which a cleared target takes over without a copy when they
-// come from FrameArray.
+// The same with arrays of the routine's own, which a cleared target takes over whole, without a copy.
 inline void AppendPoints(chart::TChartSeries* Target, std::vector<double>&& X, std::vector<double>&& Y) {
     Target->AppendXY(std::move(X), std::move(Y));
 }
 
-// An array of Count zeros, or a copy of Values, with room for the capacity a series gives that many
-// values, so that a cleared series takes it over whole.
+// An array of Count zeros, or a copy of Values, of just that size: the frame that takes it over holds
+// its points and no room for more, which a window of many short frames would pay for each of them.
 inline std::vector<double> FrameArray(size_t Count) {
-    std::vector<double> a;
-    a.reserve(chart::TChartValueList::GrownCapacity(0, Count));
-    a.resize(Count);
-    return a;
+    return std::vector<double>(Count);
 }
 
 inline std::vector<double> FrameArray(std::span<const double> Values) {
-    std::vector<double> a;
-    a.reserve(chart::TChartValueList::GrownCapacity(0, Values.size()));
-    a.assign(Values.begin(), Values.end());
-    return a;
+    return std::vector<double>(Values.begin(), Values.end());
 }
 
 } // namespace analysis::frame

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/ChartDocument.h"
@@ -127,6 +128,9 @@ public:
     // False (nothing converted) when switching on finds no positive maximum.
     bool SetRelativeMode(bool On);
     void RescaleRelative(bool Relative, double NewMaximum);
+    // The frames compared while finding the values relative mode keeps, since the window opened: the
+    // work of switching the mode off and of moving its reference.
+    size_t KeptValuesComparisons() const { return FKeptValuesComparisons; }
 
     // ---- Report range ----
     // The indices of the current frame's report range: its visible points, or the colour band's edges
@@ -258,12 +262,22 @@ private:
     double FReferenceMax;
     // Each frame's values from before relative mode came on, with the percent values they became: a
     // frame still holding those percent values gets its own values back when the mode goes off, rather
-    // than the product of two roundings.
+    // than the product of two roundings. Found by the frame in constant work, as every frame is looked
+    // up in turn.
     struct TAbsoluteValues {
-        chart::TChartSeries* Frame;
         std::vector<double> Absolute, Relative;
     };
-    std::vector<TAbsoluteValues> FAbsoluteValues;
+    struct TCountedFrameEqual {
+        size_t* Comparisons;
+        bool operator()(const chart::TChartSeries* A, const chart::TChartSeries* B) const {
+            ++*Comparisons;
+            return A == B;
+        }
+    };
+    using TKeptValues = std::unordered_map<chart::TChartSeries*, TAbsoluteValues,
+                                           std::hash<chart::TChartSeries*>, TCountedFrameEqual>;
+    size_t FKeptValuesComparisons = 0;
+    TKeptValues FAbsoluteValues{0, {}, TCountedFrameEqual{&FKeptValuesComparisons}};
     TAbsoluteValues* AbsoluteValuesOf(chart::TChartSeries* Frame);
     void KeepRelativeValues();
 

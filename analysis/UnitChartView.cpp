@@ -72,15 +72,16 @@ std::vector<double> PointValues(TChartSeries* Frame) {
 TfmChart::TAbsoluteValues* TfmChart::AbsoluteValuesOf(TChartSeries* Frame) {
     // Matched by the percent values too: a frame that changed since, or another frame made where a
     // deleted one was, is converted back by the reference instead.
-    for (TAbsoluteValues& kept : FAbsoluteValues)
-        if (kept.Frame == Frame && kept.Relative == PointValues(Frame))
-            return &kept;
-    return nullptr;
+    const auto kept = FAbsoluteValues.find(Frame);
+    if (kept == FAbsoluteValues.end() ||
+        !std::ranges::equal(kept->second.Relative, analysis::frame::YOf(Frame)))
+        return nullptr;
+    return &kept->second;
 }
 
 void TfmChart::KeepRelativeValues() {
-    for (TAbsoluteValues& kept : FAbsoluteValues)
-        kept.Relative = PointValues(kept.Frame);
+    for (auto& [frame, kept] : FAbsoluteValues)
+        kept.Relative = PointValues(frame);
 }
 
 bool TfmChart::SetRelativeMode(bool On) {
@@ -92,8 +93,9 @@ bool TfmChart::SetRelativeMode(bool On) {
             return false;
         FReferenceMax = m;
         FAbsoluteValues.clear();
+        FAbsoluteValues.reserve(static_cast<size_t>(FrameCount()));
         for (int f = 0; f < FrameCount(); ++f)
-            FAbsoluteValues.push_back({Frame(f), PointValues(Frame(f)), {}});
+            FAbsoluteValues.emplace(Frame(f), TAbsoluteValues{PointValues(Frame(f)), {}});
         TransformAllY([m](double y) { return y * 100 / m; });
         KeepRelativeValues();
         return true;
@@ -125,10 +127,10 @@ void TfmChart::RescaleRelative(bool Relative, double NewMaximum) {
     const double old = FReferenceMax;
     FReferenceMax = NewMaximum;
     // Only the frames whose kept values still match are followed through the new reference.
-    std::vector<TAbsoluteValues> matching;
+    TKeptValues matching(static_cast<size_t>(FrameCount()), {}, FAbsoluteValues.key_eq());
     for (int f = 0; f < FrameCount(); ++f)
         if (TAbsoluteValues* kept = AbsoluteValuesOf(Frame(f)))
-            matching.push_back(std::move(*kept));
+            matching.emplace(Frame(f), std::move(*kept));
     FAbsoluteValues = std::move(matching);
     TransformAllY([old, NewMaximum](double y) { return old * y / NewMaximum; });
     KeepRelativeValues();

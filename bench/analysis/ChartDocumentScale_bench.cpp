@@ -1,31 +1,56 @@
-// Chart documents of many small frames (4 points each): 1 000, 10 000 and 100 000 frames loaded into a
-// chart window as Load Chart does, then every frame selected, deleted, loaded again, and the window
-// closed. Each phase is timed once per size; "peak_MB" is how far the process's peak resident memory
-// rose over the load, "kB_per_frame" that rise per frame, "kept_kB_per_frame" what the window still holds
-// per frame once loaded, and "<phase>_growth" the time of this size over
-// the time of the size ten times smaller.
+// Chart documents of many frames taken through the commands of a chart window, as the user gives them,
+// on the headless display.
 //
-// Goals: every phase grows in proportion to the frames (each growth at most 12 for ten times the
-// frames); 100 000 frames load in at most 20 s in the release build; a frame costs at most 16 kB beyond
-// its points. LUMETRA_SCALE_MAX_FRAMES leaves out the sizes above it (to measure a build that has not
-// got there).
+// BM_ManyFrames: 1 000, 10 000 and 100 000 frames of 4 points loaded as Load Chart does, then every
+// frame selected, deleted, loaded again, and the window closed. "peak_MB" is how far the process's peak
+// resident memory rose over the load, "kB_per_frame" that rise per frame, "kept_kB_per_frame" what the
+// window still holds per frame once loaded, and "<phase>_growth" the time of this size over the time of
+// the size ten times smaller. Goals: each growth at most 12; 100 000 frames load in at most 20 s; a frame
+// costs at most 16 kB beyond its points.
+//
+// BM_Commands: the same documents (and 100 and 1 000 frames of 4 096 points) through the import
+// dialog (listing the file, ticking every row, importing the ticked frames), Copy to new Chart, relative
+// on and off, moving the pointer with the nearest-point readout on, and deleting the first half, every
+// other row and all of the frames. BM_Reports: a report per frame into the result area, the frames each
+// of a colour of its own.
+//
+// Each phase prints a line: its wall and CPU time, how far the peak resident memory rose, the heap it
+// kept, its growth (CPU time over that of ten times fewer frames: the machine's load moves wall clock
+// more than CPU time), and its goals with the verdict. A phase that repeats a step per row stops once it
+// has spent LUMETRA_SCALE_PHASE_BUDGET seconds (default 120) and prints the time the rest would take at
+// its rate so far ("capped"): a lower bound where the step grows with the rows.
+// LUMETRA_SCALE_MAX_FRAMES leaves out the sizes above it.
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
+#include "analysis/UnitLoadSample.h"
 #include "bench/analysis/ChartWindowHost.h"
 #include "bench/app/ProcStatus.h"
+#include "chart/Chart.h"
+#include "chart/PlotEngineAxis.h"
 #include "chart/PlotLisB.h"
+#include "chart/PlotTools.h"
+#include "platform/ui/RichEdit.h"
+#include "ui/controls/HTMLChkList.h"
+#include "ui/controls/KvxFileNameEdit.h"
+#include "ui/toolbars/KvxToolBarControl.h"
 
 namespace {
 
@@ -44,7 +69,38 @@ void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-TChartDocument Document(int Frames) {
+// The heap in use, in bytes, as the allocator counts it (large blocks included).
+long long HeapInUse() {
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+}
+
+double CpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double Seconds(clock_type::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double PhaseBudget() {
+    const char* budget = std::getenv("LUMETRA_SCALE_PHASE_BUDGET");
+    return budget ? std::atof(budget) : 120;
+}
+
+bool LeftOut(benchmark::State& state, int Frames) {
+    const char* max = std::getenv("LUMETRA_SCALE_MAX_FRAMES");
+    if (!max || Frames <= std::atoi(max))
+        return false;
+    state.SkipWithError("left out by LUMETRA_SCALE_MAX_FRAMES");
+    for (auto _ : state) {
+    }
+    return true;
+}
+
+TChartDocument Document(int Frames, int Points = kPoints) {
     TChartDocument doc;
     doc.XAxis = {"Pixel", "0"};
     doc.YAxis = {"Counts", "0"};
@@ -52,8 +108,9 @@ TChartDocument Document(int Frames) {
     for (int f = 0; f < Frames; ++f) {
         TChartDocumentFrame frame;
         frame.Title = "FRAME " + std::to_string(f + 1);
-        frame.Color = 0x0000FF + f * 0x010203;
-        for (int i = 0; i < kPoints; ++i) {
+        // Every frame a colour of its own (0x010203 is odd, so no two of 2^24 frames share one).
+        frame.Color = (0x0000FF + f * 0x010203) & 0xFFFFFF;
+        for (int i = 0; i < Points; ++i) {
             frame.X.push_back(i);
             frame.Y.push_back(100 + (f * 7 + i * 13) % 50);
         }
@@ -74,6 +131,19 @@ struct TSetup : TChartWindowHost {
         std::filesystem::create_directories(Folder);
     }
     ~TSetup() { std::filesystem::remove_all(Folder); }
+
+    std::string WriteDocument(int Frames, int Points) {
+        const std::string file =
+            Folder + "/frames-" + std::to_string(Frames) + "x" + std::to_string(Points) + ".xml";
+        WriteChartDocument(Document(Frames, Points), file);
+        return file;
+    }
+    TfmChart* NewWindow() {
+        TfmChart* form = NewForm<TfmChart>(MdiFrame);
+        form->SetBounds(0, 0, 1200, 700);
+        Driver.Pump();
+        return form;
+    }
 };
 
 TSetup& Setup() {
@@ -81,9 +151,7 @@ TSetup& Setup() {
     return setup;
 }
 
-double Seconds(clock_type::duration d) {
-    return std::chrono::duration<double>(d).count();
-}
+// ---- BM_ManyFrames ----
 
 // The times of each phase per size, for the growth figures.
 std::map<int, std::map<std::string, double>>& Times() {
@@ -93,20 +161,13 @@ std::map<int, std::map<std::string, double>>& Times() {
 
 void BM_ManyFrames(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
-    if (const char* max = std::getenv("LUMETRA_SCALE_MAX_FRAMES"); max && frames > std::atoi(max)) {
-        state.SkipWithError("left out by LUMETRA_SCALE_MAX_FRAMES");
-        for (auto _ : state) {
-        }
+    if (LeftOut(state, frames))
         return;
-    }
     TSetup& s = Setup();
-    const std::string file = s.Folder + "/frames-" + std::to_string(frames) + ".xml";
-    WriteChartDocument(Document(frames), file);
+    const std::string file = s.WriteDocument(frames, kPoints);
     std::map<std::string, double>& times = Times()[frames];
     for (auto _ : state) {
-        TfmChart* form = NewForm<TfmChart>(s.MdiFrame);
-        form->SetBounds(0, 0, 1200, 700);
-        s.Driver.Pump();
+        TfmChart* form = s.NewWindow();
         auto timed = [&](const std::string& Phase, auto&& Work) {
             const auto start = clock_type::now();
             Work();
@@ -161,5 +222,362 @@ void BM_ManyFrames(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ManyFrames)->Arg(1000)->Arg(10000)->Arg(100000)->Iterations(1)->Unit(benchmark::kSecond);
+
+// ---- Phases, their goals and their lines ----
+
+struct TPhaseResult {
+    double Wall = 0, Cpu = 0;
+    double PeakMB = 0, HeapMB = 0;
+    // Of a capped phase: the share done, and Wall and Cpu are then the times the whole would take.
+    double Done = 1;
+};
+
+// What one size is: frames of so many points (BM_Commands) or so many reports (BM_Reports).
+struct TSize {
+    int Frames, Points;
+    bool operator<(const TSize& o) const {
+        return Points != o.Points ? Points < o.Points : Frames < o.Frames;
+    }
+};
+
+std::map<TSize, std::map<std::string, TPhaseResult>>& Results() {
+    static std::map<TSize, std::map<std::string, TPhaseResult>> results;
+    return results;
+}
+
+// A phase's goal at one size: at most so many CPU seconds, and for copies so many kB a frame beyond
+// its points (0: none).
+struct TGoal {
+    const char* Phase;
+    TSize Size;
+    double Seconds;
+    double KilobytesPerFrame = 0;
+};
+
+constexpr TGoal kGoals[] = {
+    {"import_list", {100000, 4}, 5},
+    {"import_tick", {100000, 4}, 1},
+    {"import", {100000, 4}, 10},
+    {"delete_first_half", {100000, 4}, 5},
+    {"delete_every_other", {100000, 4}, 5},
+    {"delete_all", {100000, 4}, 5},
+    {"copy", {100000, 4}, 8, 8},
+    {"relative_on", {100000, 4}, 2},
+    {"relative_off", {100000, 4}, 2},
+    {"readout_move", {1000, 4096}, 0.050},
+    {"reports", {10000, 4}, 15},
+};
+// Every phase whose work grows with the frames: ten times the frames, at most this many times the work.
+constexpr double kMaxGrowth = 12;
+
+void PrintHeader() {
+    static bool printed = false;
+    if (printed)
+        return;
+    printed = true;
+    std::printf("\n%-19s %7s %5s %9s %9s %8s %8s %7s  %s\n", "phase", "frames", "pts", "wall_s", "cpu_s",
+                "peak_MB", "heap_MB", "growth", "goals");
+}
+
+// Prints the phase's line and keeps its result for the sizes after it.
+void Report(benchmark::State& state, TSize Size, const std::string& Phase, const TPhaseResult& r,
+            const std::string& Extra = {}) {
+    PrintHeader();
+    Results()[Size][Phase] = r;
+    std::string goals;
+    auto verdict = [&](const std::string& What, bool Met) {
+        goals += (goals.empty() ? "" : "; ") + What + (Met ? " ok" : " MISSED");
+    };
+    double growth = 0;
+    if (auto smaller = Results().find({Size.Frames / 10, Size.Points}); smaller != Results().end()) {
+        if (auto p = smaller->second.find(Phase); p != smaller->second.end() && p->second.Cpu > 0) {
+            growth = r.Cpu / p->second.Cpu;
+            char text[64];
+            std::snprintf(text, sizeof text, "growth<=%.0f", kMaxGrowth);
+            // A small phase's growth is mostly noise of the clock: judged only from 10 ms of CPU time.
+            if (r.Cpu >= 0.010)
+                verdict(text, growth <= kMaxGrowth);
+        }
+    }
+    for (const TGoal& g : kGoals) {
+        if (Phase != g.Phase || g.Size.Frames != Size.Frames || g.Size.Points != Size.Points)
+            continue;
+        char text[64];
+        std::snprintf(text, sizeof text, "cpu<=%gs", g.Seconds);
+        verdict(text, r.Cpu <= g.Seconds);
+    }
+    std::printf("%-19s %7d %5d %9.3f %9.3f %8.1f %8.1f %7s  %s%s%s\n", Phase.c_str(), Size.Frames,
+                Size.Points, r.Wall, r.Cpu, r.PeakMB, r.HeapMB,
+                growth > 0 ? (std::to_string(growth).substr(0, 5) + (r.Done < 1 ? "+" : "")).c_str() : "-",
+                goals.c_str(), Extra.empty() ? "" : "  ", Extra.c_str());
+    std::fflush(stdout);
+    state.counters[Phase + "_s"] = r.Cpu;
+    if (growth > 0)
+        state.counters[Phase + "_growth"] = growth;
+}
+
+// Measures a stretch of work: wall and CPU time, the rise of the peak resident memory, the heap kept.
+class TMeter {
+public:
+    TMeter() { Start(); }
+    void Start() {
+        FRss = StatusKilobytes("VmRSS:");
+        ResetPeakMemory();
+        FHeap = HeapInUse();
+        FCpu = CpuSeconds();
+        FWall = clock_type::now();
+    }
+    TPhaseResult Stop(double Done = 1) const {
+        TPhaseResult r;
+        r.Wall = Seconds(clock_type::now() - FWall);
+        r.Cpu = CpuSeconds() - FCpu;
+        r.PeakMB = static_cast<double>(StatusKilobytes("VmHWM:") - FRss) / 1024;
+        r.HeapMB = static_cast<double>(HeapInUse() - FHeap) / (1024 * 1024);
+        if (Done > 0 && Done < 1) {
+            r.Wall /= Done;
+            r.Cpu /= Done;
+            r.Done = Done;
+        }
+        return r;
+    }
+
+private:
+    long FRss = 0;
+    long long FHeap = 0;
+    double FCpu = 0;
+    clock_type::time_point FWall;
+};
+
+std::string CappedNote(int Done, int All) {
+    return Done < All ? "capped: " + std::to_string(Done) + " of " + std::to_string(All) +
+                            " done, times for all at the rate so far"
+                      : std::string();
+}
+
+// Selects the rows for which Pick is true, the first of them current.
+void SelectRows(TfmChart* Form, const std::function<bool(int)>& Pick) {
+    chart::TChartListBox* list = Form->ChartListBox1;
+    list->UnselectAll();
+    int first = -1;
+    for (int i = 0; i < list->Count(); ++i)
+        if (Pick(i)) {
+            list->SetSelected(i, true);
+            if (first < 0)
+                first = i;
+        }
+    list->SetItemIndex(first);
+    if (first >= 0)
+        list->SetSelected(first, true);
+}
+
+// Delete selected frames, answered Yes.
+void DeleteSelected(TSetup& s, TfmChart* Form) {
+    s.Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.SetModalResult(mrYes); });
+    Form->btn_deleteClick(nullptr);
+    s.Driver.Pump();
+}
+
+// ---- BM_Commands ----
+
+void BM_Commands(benchmark::State& state) {
+    const TSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    const int frames = size.Frames;
+    if (LeftOut(state, frames))
+        return;
+    TSetup& s = Setup();
+    const std::string file = s.WriteDocument(frames, size.Points);
+    const double budget = PhaseBudget();
+    auto check = [&](bool Holds, const char* What) {
+        if (!Holds)
+            state.SkipWithError(What);
+        return Holds;
+    };
+    for (auto _ : state) {
+        // The import dialog, into an empty window: the file listed as the last letter of its name is
+        // typed, every row ticked, then Import.
+        {
+            TfmChart* form = s.NewWindow();
+            TMeter importMeter;
+            int ticked = 0;
+            bool importClickMissed = false;
+            s.Driver.AnswerNextModal([&](TCustomForm& dialog) {
+                auto* sample = dynamic_cast<TfmImportSample*>(&dialog);
+                if (!sample) {
+                    dialog.SetModalResult(mrCancel);
+                    return;
+                }
+                s.Driver.Pump();
+                TMeter meter;
+                sample->ed_fname->SetFileName(file);
+                s.Driver.Pump();
+                Report(state, size, "import_list", meter.Stop());
+                ui::THTMLCheckList* list = sample->SampleCheckList;
+                check(list->Items()->Count() == frames, "the dialog did not list every frame");
+                meter.Start();
+                const auto start = clock_type::now();
+                for (; ticked < list->Items()->Count(); ++ticked) {
+                    if (Seconds(clock_type::now() - start) > budget)
+                        break;
+                    list->SetState(ticked, ui::csChecked);
+                }
+                s.Driver.Pump();
+                Report(state, size, "import_tick", meter.Stop(static_cast<double>(ticked) / frames),
+                       CappedNote(ticked, frames));
+                importMeter.Start();
+                s.Driver.ClickButton(&dialog, "Import");
+                // What the button gives, where its click did not reach it (told on the import's line).
+                if (dialog.ModalResult() != mrOk) {
+                    importClickMissed = true;
+                    dialog.SetModalResult(mrOk);
+                }
+            });
+            form->btn_importsampleClick(nullptr);
+            s.Driver.Pump();
+            Report(state, size, "import", importMeter.Stop(),
+                   std::string(ticked < frames ? "of the ticked rows" : "") +
+                       (importClickMissed ? " (the click on Import did not reach the button)" : ""));
+            check(form->FrameCount() == ticked, "the import did not bring every ticked frame");
+            delete form;
+            s.Driver.Pump();
+        }
+
+        TfmChart* form = s.NewWindow();
+        TMeter meter;
+        form->LoadChartDocument(file);
+        s.Driver.Pump();
+        Report(state, size, "load", meter.Stop());
+        check(form->FrameCount() == frames, "the window did not load every frame");
+
+        // Copy to new Chart of every frame; its bytes beyond the points are the window's own.
+        form->ChartListBox1->UnselectAll();
+        form->ChartListBox1->SelectAll();
+        meter.Start();
+        TfmChart* copy = s.NewWindow();
+        copy->CopyFramesFrom(form);
+        s.Driver.Pump();
+        TPhaseResult copied = meter.Stop();
+        const double pointsMB =
+            static_cast<double>(frames) * size.Points * 2 * sizeof(double) / (1024 * 1024);
+        char perFrame[96];
+        std::snprintf(perFrame, sizeof perFrame, "heap %.2f kB a frame beyond its points",
+                      (copied.HeapMB - pointsMB) * 1024 / frames);
+        Report(state, size, "copy", copied, perFrame);
+        state.counters["copy_kB_per_frame_beyond_points"] = (copied.HeapMB - pointsMB) * 1024 / frames;
+        if (size.Frames == 100000 && size.Points == 4)
+            std::printf("%-19s %s\n", "",
+                        (copied.HeapMB - pointsMB) * 1024 / frames <= 8
+                            ? "goal copy <=8 kB a frame beyond its points: ok"
+                            : "goal copy <=8 kB a frame beyond its points: MISSED");
+        check(copy->FrameCount() == frames, "the copy did not take every frame");
+        delete copy;
+        s.Driver.Pump();
+
+        for (const bool on : {true, false}) {
+            meter.Start();
+            form->btn_relative->SetDown(on);
+            form->btn_relativeClick(nullptr);
+            s.Driver.Pump();
+            Report(state, size, on ? "relative_on" : "relative_off", meter.Stop());
+            check(form->RelativeMode() == on, "relative mode did not follow its button");
+        }
+
+        // The nearest-point readout on the first frame, the pointer moving along the plot.
+        SelectRows(form, [](int i) { return i == 0; });
+        form->mi_nearestselectClick(nullptr);
+        s.Driver.Pump();
+        chart::TChart* chart = form->Chart1;
+        const int moves = 10;
+        chart::TChartAxis* bottom = chart->BottomAxis();
+        chart::TChartAxis* vertical = chart->LeftAxis();
+        const int left = bottom->ValueToPixel(bottom->Minimum()),
+                  right = bottom->ValueToPixel(bottom->Maximum());
+        const int middle = vertical->ValueToPixel((vertical->Minimum() + vertical->Maximum()) / 2);
+        meter.Start();
+        for (int m = 0; m < moves; ++m)
+            s.Driver.MoveTo(TTestDriver::ScreenPoint(
+                chart, TPoint(left + (right - left) * (m + 1) / (moves + 2), middle + (m % 2) * 7)));
+        s.Driver.Pump();
+        TPhaseResult move = meter.Stop();
+        move.Wall /= moves;
+        move.Cpu /= moves;
+        Report(state, size, "readout_move", move, "a move, the mean of " + std::to_string(moves));
+        check(!form->ChartTool3->Text().empty(), "the readout showed nothing");
+        form->mi_nearestnoneClick(nullptr);
+
+        // Delete selected frames: the first half, every other row, all.
+        const std::pair<const char*, std::function<bool(int)>> deletions[] = {
+            {"delete_first_half", [&](int i) { return i < frames / 2; }},
+            {"delete_every_other", [](int i) { return i % 2 == 0; }},
+            {"delete_all", [](int) { return true; }},
+        };
+        bool first = true;
+        for (const auto& [phase, pick] : deletions) {
+            if (!first) {
+                form->LoadChartDocument(file);
+                s.Driver.Pump();
+            }
+            first = false;
+            SelectRows(form, pick);
+            const int going = static_cast<int>(form->SelectedFrames().size());
+            meter.Start();
+            DeleteSelected(s, form);
+            Report(state, size, phase, meter.Stop());
+            check(form->FrameCount() == frames - going, "Delete left selected frames");
+        }
+
+        meter.Start();
+        delete form;
+        s.Driver.Pump();
+        Report(state, size, "close", meter.Stop());
+    }
+    std::filesystem::remove(file);
+}
+
+BENCHMARK(BM_Commands)
+    ->Args({1000, 4})
+    ->Args({10000, 4})
+    ->Args({100000, 4})
+    ->Args({100, 4096})
+    ->Args({1000, 4096})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
+
+// ---- BM_Reports ----
+
+// A report per frame (Standard Deviation, the frame current), into the result area; each frame has a
+// colour of its own, which the report's title takes.
+void BM_Reports(benchmark::State& state) {
+    const int reports = static_cast<int>(state.range(0));
+    if (LeftOut(state, reports))
+        return;
+    TSetup& s = Setup();
+    const std::string file = s.WriteDocument(reports, kPoints);
+    for (auto _ : state) {
+        TfmChart* form = s.NewWindow();
+        form->LoadChartDocument(file);
+        s.Driver.Pump();
+        chart::TChartListBox* list = form->ChartListBox1;
+        TMeter meter;
+        const auto start = clock_type::now();
+        int done = 0;
+        for (; done < reports && Seconds(clock_type::now() - start) <= PhaseBudget(); ++done) {
+            list->UnselectAll();
+            list->SetItemIndex(done);
+            list->SetSelected(done, true);
+            form->btn_stddeviationClick(nullptr);
+        }
+        s.Driver.Pump();
+        Report(state, {reports, kPoints}, "reports", meter.Stop(static_cast<double>(done) / reports),
+               CappedNote(done, reports) + (done < reports ? "; " : "") +
+                   std::to_string(form->re_result->Lines()->Count()) + " lines");
+        if (form->re_result->Lines()->Count() < reports)
+            state.SkipWithError("not every report reached the result area");
+        delete form;
+        s.Driver.Pump();
+    }
+    std::filesystem::remove(file);
+}
+
+BENCHMARK(BM_Reports)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -153,6 +153,13 @@ void ExpectValues(const std::vector<double>& Actual, const std::vector<double>& 
         EXPECT_NEAR(Actual[i], Expected[i], 1e-9) << "point " << i;
 }
 
+// A computed frame keeps no room for points it does not have: a window of many short frames would
+// otherwise hold far more than their points.
+void ExpectArraysOfItsOwnSize(TChartSeries* Frame) {
+    EXPECT_EQ(Frame->XValues()->Capacity(), Frame->Count());
+    EXPECT_EQ(Frame->YValues()->Capacity(), Frame->Count());
+}
+
 TEST_F(ChartCommands, FrameCommandsAddTheirResultUnderTheTitleGivenAndCountIt) {
     LoadTwoFrames();
     struct TCase {
@@ -254,6 +261,7 @@ TEST_F(ChartCommands, FrameCommandsAddTheirResultUnderTheTitleGivenAndCountIt) {
         ASSERT_EQ(Form->FrameCount(), before + 1);
         EXPECT_EQ(Last()->Title(), "result");
         ExpectValues(YsOf(Last()), c.Expected);
+        ExpectArraysOfItsOwnSize(Last());
         EXPECT_EQ(Form->NextFrameNumber(), ++expectedNumber);
     }
 }
@@ -273,6 +281,7 @@ TEST_F(ChartCommands, DerivativeUsesTheFrameWidthOverItsPointCountAsStep) {
     ASSERT_EQ(d.size(), 100u);
     for (size_t i = 2; i < 98; ++i)
         EXPECT_NEAR(d[i], 2, 1e-6) << i;
+    ExpectArraysOfItsOwnSize(Last());
     EXPECT_EQ(Form->NextFrameNumber(), 3);
 }
 

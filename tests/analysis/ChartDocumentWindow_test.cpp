@@ -398,6 +398,33 @@ TEST_F(ChartDocuments, CopyTakesTheSelectedFramesAsAbsoluteValues) {
     EXPECT_EQ(copy->XMultiplier(), 3);
 }
 
+// A window of many short frames holds their points and little more: no frame keeps room for points it
+// does not have, however the window made it.
+TEST_F(ChartDocuments, EveryWayAFrameIsMadeGivesItArraysOfItsOwnSize) {
+    LoadLive({100, 200, 300, 400});
+    LoadLive({5, 6, 7, 8});
+    Select(Form, {0, 1}, 0);
+    TfmChart* copy = NewWindow();
+    copy->CopyFramesFrom(Form);
+    const std::string file = Scratch("own-size.xml");
+    ASSERT_TRUE(Form->SaveChartDocument(file));
+    TfmChart* loaded = NewWindow();
+    ASSERT_TRUE(loaded->LoadChartDocument(file));
+    TfmChart* imported = NewWindow();
+    ASSERT_EQ(imported->ImportFrame(file, 1), 1);
+
+    const std::pair<const char*, TfmChart*> ways[] = {
+        {"from the live window", Form}, {"copied", copy}, {"loaded", loaded}, {"imported", imported}};
+    for (const auto& [way, window] : ways) {
+        ASSERT_GT(window->FrameCount(), 0) << way;
+        for (int i = 0; i < window->FrameCount(); ++i) {
+            TChartSeries* frame = window->Frame(i);
+            EXPECT_EQ(frame->XValues()->Capacity(), 4) << way << ", frame " << i;
+            EXPECT_EQ(frame->YValues()->Capacity(), 4) << way << ", frame " << i;
+        }
+    }
+}
+
 // The main window's side of "Copy to new Chart": it hears the request while the sender waits.
 class TCopyRequests : public TForm {
 public:

@@ -1,6 +1,7 @@
 // The chart window's road: a routine over a frame series fills a target series with the whole result at
 // once. The target must end up as if the result had been added point by point: the same values in the
-// same order, capacity and statistics, and the same events and invalidation for the chart.
+// same order and statistics, and the same events and invalidation for the chart; but its arrays are of
+// its own size, where points added one by one make room in steps.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -49,12 +50,13 @@ std::vector<uint64_t> Bits(const TChartValueList* List) {
         bits.push_back(std::bit_cast<uint64_t>(List->Items(i)));
     for (double v : {List->MaxValue(), List->MinValue(), List->Total(), List->TotalABS(), List->TempValue()})
         bits.push_back(std::bit_cast<uint64_t>(v));
-    bits.push_back(static_cast<uint64_t>(List->Capacity()));
     return bits;
 }
 
 struct TOutcome {
     std::vector<uint64_t> X, Y;
+    // The routine's target holds arrays of just its points (not asked of the point-by-point fill).
+    bool OwnSize = true;
     std::vector<TPlotSeriesEventStyle> Events;
     // Clearing the target invalidates the chart once; more, at least once, when points went in.
     int Invalidations = 0;
@@ -97,7 +99,12 @@ TOutcome Outcome(const std::vector<double>& X, const std::vector<double>& Y, boo
             target->AddXY(outX[i], outY[i]);
     }
     chart.DetachListener(&log);
-    TOutcome out{Bits(target->XValues()), Bits(target->YValues()), log.Kinds,
+    // Keys that a sorted target has to put in order go in one by one, making room in steps as they do.
+    const bool sorts = !Self && !std::is_sorted(X.begin(), X.end());
+    const bool ownSize = !Road || sorts ||
+                         (target->XValues()->Capacity() == target->XValues()->Count() &&
+                          target->YValues()->Capacity() == target->YValues()->Count());
+    TOutcome out{Bits(target->XValues()), Bits(target->YValues()), ownSize, log.Kinds,
                  std::min(chart.Invalidations, 2)};
     chart.FreeAllSeries();
     return out;

@@ -367,6 +367,45 @@ TEST_F(ChartWindowCommands, RelativeModeOffGivesTheValuesBackAsTheyWere) {
     EXPECT_EQ(YsOf(frame), values);
 }
 
+// Switching relative mode off and moving its reference find each frame's kept values directly: ten
+// times the frames cost about ten times the comparisons, where a search per frame costs a hundred.
+TEST_F(ChartWindowCommands, RelativeModeComparesFramesInProportionToTheirNumber) {
+    struct TWork {
+        size_t Rescale, Off;
+    };
+    auto work = [&](int Frames) {
+        TChartDocument doc;
+        doc.ReferenceMax = TfmChart::NoReferenceMax;
+        for (int f = 0; f < Frames; ++f) {
+            TChartDocumentFrame frame;
+            frame.Title = "FRAME " + std::to_string(f + 1);
+            frame.X = {0, 1, 2};
+            frame.Y = {1, 2, 3.0 + f % 7};
+            doc.Frames.push_back(std::move(frame));
+        }
+        EXPECT_TRUE(Form->LoadChartDocument(doc));
+        ClickToolButton(Form->btn_relative);
+        EXPECT_TRUE(Form->RelativeMode());
+        TWork w{};
+        size_t before = Form->KeptValuesComparisons();
+        // A live frame above the reference moves it.
+        EXPECT_NE(LoadLive({0, 1000, 0}), nullptr);
+        w.Rescale = Form->KeptValuesComparisons() - before;
+        before = Form->KeptValuesComparisons();
+        ClickToolButton(Form->btn_relative);
+        EXPECT_FALSE(Form->RelativeMode());
+        w.Off = Form->KeptValuesComparisons() - before;
+        EXPECT_EQ(YsOf(Form->Frame(Frames - 1)), (std::vector<double>{1, 2, 3.0 + (Frames - 1) % 7}));
+        return w;
+    };
+    constexpr int kFrames = 300;
+    const TWork small = work(kFrames), large = work(10 * kFrames);
+    EXPECT_GE(small.Rescale, static_cast<size_t>(kFrames)) << "every frame is looked up";
+    EXPECT_LE(large.Rescale, 12 * small.Rescale)
+        << small.Rescale << " comparisons for " << kFrames << " frames";
+    EXPECT_LE(large.Off, 12 * small.Off) << small.Off << " comparisons for " << kFrames << " frames";
+}
+
 TEST_F(ChartWindowCommands, RelativeModeIsRefusedWithoutFramesOrWithoutAPositiveMaximum) {
     ClickToolButton(Form->btn_relative);
     Driver.Pump();
