@@ -14,10 +14,9 @@ PLAT_CLASS_INFO(TCustomPlotGradient, TPersistent)
 PLAT_CLASS_INFO(TPlotGradient, TCustomPlotGradient)
 PLAT_CLASS_INFO(TPlotFontGradient, TPlotGradient)
 
-const char* const kGradientDirectionNames[10] = {"gdTopBottom",      "gdBottomTop",  "gdLeftRight",
-                                                 "gdRightLeft",      "gdFromCenter", "gdFromTopLeft",
-                                                 "gdFromBottomLeft", "gdRadial",     "gdDiagonalUp",
-                                                 "gdDiagonalDown"};
+const char* const kGradientDirectionNames[10] = {
+    "gdTopBottom",   "gdBottomTop",      "gdLeftRight", "gdRightLeft",  "gdFromCenter",
+    "gdFromTopLeft", "gdFromBottomLeft", "gdRadial",    "gdDiagonalUp", "gdDiagonalDown"};
 
 static_assert(std::size(kGradientDirectionNames) == gdDiagonalDown + 1);
 
@@ -399,13 +398,16 @@ void TPlotCanvas3D::GradientFill(const TRect& Rect, TColor Colour1, TColor Colou
 
     TBandPainter paint(DC());
     switch (Direction) {
+    // Each band but the last reaches a pixel into the next one, which paints over it: in a metafile
+    // opened by a program that smooths the edges of what it fills, bands that only touched would let
+    // the background show through along every edge they share.
     case gdTopBottom:
     case gdBottomTop: {
         const int N = std::min(H, 256), S = N - 1;
         if (S <= 0)
             break;
         for (int i = 0; i < N; ++i) {
-            const int y0 = r.Bottom - (i + 1) * H / N, y1 = r.Bottom - i * H / N;
+            const int y0 = r.Bottom - (i + 1) * H / N - (i + 1 < N), y1 = r.Bottom - i * H / N;
             paint.Fill(r.Left, y0, W, y1 - y0, colors.At(i, S));
         }
         break;
@@ -416,7 +418,7 @@ void TPlotCanvas3D::GradientFill(const TRect& Rect, TColor Colour1, TColor Colou
         if (S <= 0)
             break;
         for (int i = 0; i < N; ++i) {
-            const int x0 = r.Right - (i + 1) * W / N, x1 = r.Right - i * W / N;
+            const int x0 = r.Right - (i + 1) * W / N - (i + 1 < N), x1 = r.Right - i * W / N;
             paint.Fill(x0, r.Top, x1 - x0, H, colors.At(i, S));
         }
         break;

@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "platform/gfx/MetafileFormat.h"
 
@@ -55,6 +56,8 @@ private:
     void Image(const TMetaRecord& r);
     void Gradient(const TMetaRecord& r);
     void BlockFill(const TRect& b, uint32_t rop);
+    // Fills the pieces of one block fill with the brush in force.
+    void FillPieces(const std::vector<TRect>& pieces);
     void UseClip(const TRegion* region);
 
     std::vector<uint8_t> FOut;
@@ -63,6 +66,7 @@ private:
     uint32_t FPen = 0, FBrush = 0, FFont = 0;
     TLogFont FCurrentFont;
     TGdiBrush FCurrentBrush;
+    std::optional<TGdiPen> FCurrentPen; // unset: the default pen
     // The clip region the records ask for, the one last written, and whether a path clips instead.
     std::shared_ptr<const TRegion> FClip;
     const TRegion* FWrittenClip = nullptr;
@@ -379,8 +383,7 @@ void TEmfWriter::Gradient(const TMetaRecord& r) {
             TGdiBrush solid;
             solid.Color = band.Color;
             Brush(solid);
-            for (const TRect& b : Pieces(band.Rect, clip))
-                BlockFill(b, PATCOPY);
+            FillPieces(Pieces(band.Rect, clip));
         }
     }
     Brush(FCurrentBrush);
@@ -390,6 +393,24 @@ void TEmfWriter::BlockFill(const TRect& b, uint32_t rop) {
     Put(U_EMRBITBLT_set(InclusiveBounds(b), point32_set(b.Left, b.Top), point32_set(b.Width(), b.Height()),
                         point32_set(0, 0), xform_set(1, 0, 0, 1, 0, 0), colorref3_set(0, 0, 0), 0, rop,
                         nullptr, 0, nullptr));
+}
+
+// One piece is a block fill; more are one polygon fill without a pen, so that no edge two pieces share
+// shows in a reader that smooths edges.
+void TEmfWriter::FillPieces(const std::vector<TRect>& pieces) {
+    if (pieces.size() == 1)
+        BlockFill(pieces.front(), PATCOPY);
+    if (pieces.size() <= 1)
+        return;
+    TMetaRecord polygons;
+    polygons.Op = TMetaOp::PolyPolygon;
+    PiecesAsPolygons(pieces, polygons.Points, polygons.Counts);
+    Select(FPen, 0, U_NULL_PEN);
+    Points(TMetaOp::PolyPolygon, polygons);
+    if (FCurrentPen)
+        Pen(*FCurrentPen);
+    else
+        Select(FPen, 0, U_BLACK_PEN);
 }
 
 // Writes the clip that the next record is drawn with, when another one is in force.
@@ -424,6 +445,7 @@ std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
             UseClip(FillsInPieces(r.Op, FClip.get()) ? nullptr : FClip.get());
         switch (r.Op) {
         case TMetaOp::SelectPen:
+            FCurrentPen = *r.Pen;
             Pen(*r.Pen);
             break;
         case TMetaOp::SelectBrush:
@@ -504,9 +526,17 @@ std::vector<uint8_t> TEmfWriter::Write(const TMetafileContent& content) {
             break;
         case TMetaOp::PatBlt:
             // A block transfer without a bitmap: the brush combined with the pixels.
-            for (const TRect& piece : Pieces(b, FillsInPieces(r.Op, FClip.get()) ? FClip.get() : nullptr))
-                BlockFill(piece, static_cast<uint32_t>(r.Value));
-            break;
+            {
+                const std::vector<TRect> pieces =
+                    Pieces(b, FillsInPieces(r.Op, FClip.get()) ? FClip.get() : nullptr);
+                if (r.Value == PATCOPY && FCurrentBrush.Style == BS_SOLID) {
+                    FillPieces(pieces);
+                } else {
+                    for (const TRect& piece : pieces)
+                        BlockFill(piece, static_cast<uint32_t>(r.Value));
+                }
+                break;
+            }
         case TMetaOp::Text:
             if (FInPath)
                 TextOutline(r);

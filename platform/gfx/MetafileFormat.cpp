@@ -307,6 +307,8 @@ std::vector<TBand> GradientBands(const TTriVertex& va, const TTriVertex& vb, boo
                                 : TRect(r.Left, r.Top + i, r.Right, r.Top + i + 1);
         out.push_back({band, c});
     }
+    for (size_t i = 0; i + 1 < out.size(); ++i)
+        (horizontal ? out[i].Rect.Right : out[i].Rect.Bottom) += 1;
     return out;
 }
 
@@ -331,6 +333,17 @@ std::vector<TRect> Pieces(const TRect& rect, const TRegion* clip) {
             out.push_back(piece);
     }
     return out;
+}
+
+void PiecesAsPolygons(const std::vector<TRect>& pieces, std::vector<TPoint>& points,
+                      std::vector<int>& counts) {
+    points.clear();
+    counts.clear();
+    for (const TRect& r : pieces) {
+        points.insert(points.end(),
+                      {r.TopLeft(), TPoint(r.Right, r.Top), r.BottomRight(), TPoint(r.Left, r.Bottom)});
+        counts.push_back(4);
+    }
 }
 
 TFrameSurface::TFrameSurface(int width, int height)

@@ -41,7 +41,10 @@ std::shared_ptr<const TBrushPattern> ImageToPattern(const TMetaImage& image, boo
 // A cubic Bézier chain (1 + 3n points) as a polyline through its curve.
 std::vector<TPoint> FlattenBezier(const std::vector<TPoint>& points);
 
-// The solid bands a rectangle gradient is drawn with, equal neighbours merged.
+// The solid bands a rectangle gradient is drawn with, equal neighbours merged, in drawing order. Each
+// band but the last reaches one pixel into the next, which paints over it: a reader that smooths the
+// edges of what it fills (LibreOffice) would otherwise let the background show along every edge two
+// bands share, as a light line.
 struct TBand {
     TRect Rect;
     TColor Color;
@@ -50,10 +53,16 @@ std::vector<TBand> GradientBands(const TTriVertex& a, const TTriVertex& b, bool 
 
 // Block fills (PatBlt, and the bands of a gradient) under a clip region that is more than one rectangle
 // are written as their pieces inside the region, with no clip at all: not every reader honours such a
-// region, and LibreOffice, which does, fills each of its rows with a faded edge.
+// region, and LibreOffice, which does, fills each of its rows with a faded edge. Pieces of one fill go
+// in one polygon fill where the fill allows it (PiecesAsPolygons), for the same reason as the bands
+// overlap: pieces filled one by one would show a line along every edge two of them share.
 bool FillsInPieces(TMetaOp op, const TRegion* clip);
 // The rectangles of Rect inside Clip, or Rect alone without a clip.
 std::vector<TRect> Pieces(const TRect& rect, const TRegion* clip);
+// The pieces as the figures of one polygon fill (four corners each); a polygon without a pen fills
+// the pixels a block fill of the same rectangles does.
+void PiecesAsPolygons(const std::vector<TRect>& pieces, std::vector<TPoint>& points,
+                      std::vector<int>& counts);
 
 // Records that only change the state the drawing records use.
 inline bool IsStateOp(TMetaOp op) {

@@ -67,8 +67,13 @@ private:
     // Writes what StrokePath, FillPath or StrokeAndFillPath draws with the path built so far.
     void DrawPath(TMetaOp op);
     // The polyline of an arc that goes on from the current position.
-    void ArcTo(const TMetaRecord& r);
-    void Fill(const TRect& r, TColor color);
+    void ArcTo(const TMetaRecord& r, bool draw = true);
+    // Fills the pieces of one block fill with the brush wanted.
+    void FillPieces(const std::vector<TRect>& pieces);
+    // Writes one record (state records after the shadow has taken them).
+    void Record(const TMetaRecord& r);
+    // What a drawing record under a clip that leaves nothing still does.
+    void Skip(const TMetaRecord& r);
     void Text(const TMetaRecord& r);
     void StretchDib(const TRect& dst, const TMetaImage& img, uint32_t rop, bool mask);
     void Image(const TMetaRecord& r);
@@ -190,6 +195,10 @@ void TWmfWriter::WriteFont(const TLogFont& f) {
 
 // A clip region becomes its bounding rectangle less the rectangles of what it leaves out. Going back
 // to a wider clip needs the state saved at the start, which also resets the selected objects.
+// LibreOffice takes the right and bottom edges of a clip rectangle for inside it, so that a rectangle
+// one pixel high or wide holds nothing and is dropped, leaving the drawing unclipped: the bounding
+// rectangle is written a pixel larger, and the extra column and row are left out again for the readers
+// that take those edges for outside, as the format means them (for LibreOffice they hold nothing).
 void TWmfWriter::WriteClip() {
     Put(U_WMRRESTOREDC_set(-1));
     Put(U_WMRSAVEDC_set());
@@ -202,7 +211,9 @@ void TWmfWriter::WriteClip() {
     FDone = TState();
     if (FWantClip) {
         TRect b = FWantClip->Bounds();
-        Put(U_WMRINTERSECTCLIPRECT_set(R16(b)));
+        Put(U_WMRINTERSECTCLIPRECT_set(R16(TRect(b.Left, b.Top, b.Right + 1, b.Bottom + 1))));
+        Put(U_WMREXCLUDECLIPRECT_set(R16(TRect(b.Right, b.Top, b.Right + 1, b.Bottom + 1))));
+        Put(U_WMREXCLUDECLIPRECT_set(R16(TRect(b.Left, b.Bottom, b.Right, b.Bottom + 1))));
         TRegion outside;
         outside.Combine(TRegion(b), *FWantClip, RGN_DIFF);
         for (const TRect& r : outside.Rects())
@@ -330,7 +341,7 @@ void TWmfWriter::DrawPath(TMetaOp op) {
     }
 }
 
-void TWmfWriter::ArcTo(const TMetaRecord& r) {
+void TWmfWriter::ArcTo(const TMetaRecord& r, bool draw) {
     const TPoint pos = FWant.Pos.value_or(TPoint());
     FShadow->MoveToEx(pos.X, pos.Y);
     FShadow->BeginPath();
@@ -340,20 +351,53 @@ void TWmfWriter::ArcTo(const TMetaRecord& r) {
     std::vector<uint8_t> types;
     FShadow->GetPath(points, types);
     FShadow->AbortPath();
-    Flush();
-    Polyline(points);
+    if (draw) {
+        Flush();
+        Polyline(points);
+    }
     FWant.Pos = FShadow->GetCurrentPosition();
 }
 
-// A solid rectangle: right and bottom are outside.
-void TWmfWriter::Fill(const TRect& r, TColor color) {
-    TState keep = FWant;
-    auto brush = std::make_shared<TGdiBrush>();
-    brush->Color = color;
-    FWant.Brush = brush;
+// One piece is a block fill (right and bottom outside); more are one polygon fill without a pen, so that
+// no edge two pieces share shows in a reader that smooths edges.
+void TWmfWriter::FillPieces(const std::vector<TRect>& pieces) {
+    if (pieces.size() == 1) {
+        Flush();
+        const TRect& r = pieces.front();
+        Put(U_WMRPATBLT_set(P16(r.Left, r.Top), P16(r.Width(), r.Height()), PATCOPY));
+        return;
+    }
+    if (pieces.empty())
+        return;
+    std::vector<TPoint> points;
+    std::vector<int> counts;
+    PiecesAsPolygons(pieces, points, counts);
+    const HPEN keep = FWant.Pen;
+    FWant.Pen = GetStockPen(NULL_PEN);
     Flush();
-    Put(U_WMRPATBLT_set(P16(r.Left, r.Top), P16(r.Width(), r.Height()), PATCOPY));
-    FWant = keep;
+    PolyPolygon(points, counts);
+    FWant.Pen = keep;
+}
+
+void TWmfWriter::Skip(const TMetaRecord& r) {
+    switch (r.Op) {
+    case TMetaOp::LineTo:
+    case TMetaOp::PolylineTo:
+    case TMetaOp::PolyBezierTo:
+        if (!r.Points.empty())
+            FWant.Pos = r.Points.back();
+        break;
+    case TMetaOp::ArcTo:
+        ArcTo(r, false);
+        break;
+    case TMetaOp::StrokePath:
+    case TMetaOp::FillPath:
+    case TMetaOp::StrokeAndFillPath:
+        FShadow->AbortPath();
+        break;
+    default:
+        break;
+    }
 }
 
 void TWmfWriter::Text(const TMetaRecord& r) {
@@ -424,6 +468,203 @@ void TWmfWriter::Image(const TMetaRecord& r) {
     StretchDib(r.Rect, colors, SRCINVERT, false);
 }
 
+void TWmfWriter::Record(const TMetaRecord& r) {
+    const TRect& b = r.Rect;
+    TPoint p0 = r.Points.empty() ? TPoint() : r.Points[0];
+    TPoint p1 = r.Points.size() > 1 ? r.Points[1] : TPoint();
+    // Without a direction of its own, the format draws arcs counter-clockwise only.
+    if (FArcDirection == AD_CLOCKWISE &&
+        (r.Op == TMetaOp::Arc || r.Op == TMetaOp::Pie || r.Op == TMetaOp::Chord))
+        std::swap(p0, p1);
+    switch (r.Op) {
+    case TMetaOp::SelectPen:
+        FWant.Pen = r.Pen;
+        break;
+    case TMetaOp::SelectBrush:
+        FWant.Brush = r.Brush;
+        break;
+    case TMetaOp::SelectFont:
+        FWant.Font = r.Font;
+        break;
+    case TMetaOp::SetBkColor:
+        FWant.BkColor = r.Value;
+        break;
+    case TMetaOp::SetBkMode:
+        FWant.BkMode = r.Value;
+        break;
+    case TMetaOp::SetTextColor:
+        FWant.TextColor = r.Value;
+        break;
+    case TMetaOp::SetTextAlign:
+        FWant.TextAlign = r.Value;
+        break;
+    case TMetaOp::SetROP2:
+        FWant.Rop2 = r.Value;
+        break;
+    case TMetaOp::SetPolyFillMode:
+        FWant.PolyFillMode = r.Value;
+        break;
+    case TMetaOp::SetStretchBltMode:
+        FWant.StretchMode = r.Value;
+        break;
+    case TMetaOp::SetCharExtra:
+        FWant.CharExtra = r.Value;
+        break;
+    case TMetaOp::SetBrushOrg:
+        break; // not in this format
+    case TMetaOp::SelectClip:
+        FWantClip = r.Clip;
+        break;
+    case TMetaOp::MoveTo:
+        FWant.Pos = p0;
+        break;
+    case TMetaOp::LineTo:
+        Flush(true);
+        Put(U_WMRLINETO_set(P16(p0)));
+        FWant.Pos = FDone.Pos = p0;
+        break;
+    case TMetaOp::Polyline:
+        Flush();
+        Polyline(r.Points);
+        break;
+    case TMetaOp::PolylineTo:
+    case TMetaOp::PolyBezierTo: {
+        Flush();
+        std::vector<TPoint> pts{FWant.Pos.value_or(TPoint())};
+        pts.insert(pts.end(), r.Points.begin(), r.Points.end());
+        Polyline(r.Op == TMetaOp::PolyBezierTo ? FlattenBezier(pts) : pts);
+        FWant.Pos = r.Points.back();
+        break;
+    }
+    case TMetaOp::PolyBezier:
+        Flush();
+        Polyline(FlattenBezier(r.Points));
+        break;
+    case TMetaOp::PolyPolyline: {
+        Flush();
+        size_t at = 0;
+        for (int n : r.Counts) {
+            Polyline(std::vector<TPoint>(r.Points.begin() + at, r.Points.begin() + at + n));
+            at += n;
+        }
+        break;
+    }
+    case TMetaOp::Polygon: {
+        Flush();
+        std::vector<U_POINT16> p;
+        for (size_t i = 0; i < r.Points.size() && i < 32767; ++i)
+            p.push_back(P16(r.Points[i]));
+        Put(U_WMRPOLYGON_set(static_cast<uint16_t>(p.size()), p.data()));
+        break;
+    }
+    case TMetaOp::PolyPolygon:
+        Flush();
+        PolyPolygon(r.Points, r.Counts);
+        break;
+    case TMetaOp::Rectangle:
+        Flush();
+        Put(U_WMRRECTANGLE_set(R16(b)));
+        break;
+    case TMetaOp::RoundRect:
+        Flush();
+        Put(U_WMRROUNDRECT_set(Clamp16(p0.X), Clamp16(p0.Y), R16(b)));
+        break;
+    case TMetaOp::Ellipse:
+        Flush();
+        Put(U_WMRELLIPSE_set(R16(b)));
+        break;
+    case TMetaOp::Arc:
+        Flush();
+        Put(U_WMRARC_set(P16(p0), P16(p1), R16(b)));
+        break;
+    case TMetaOp::Pie:
+        Flush();
+        Put(U_WMRPIE_set(P16(p0), P16(p1), R16(b)));
+        break;
+    case TMetaOp::Chord:
+        Flush();
+        Put(U_WMRCHORD_set(P16(p0), P16(p1), R16(b)));
+        break;
+    case TMetaOp::PatBlt: {
+        const std::shared_ptr<const TRegion> clip = FWantClip;
+        const TRegion* pieces = FillsInPieces(r.Op, clip.get()) ? clip.get() : nullptr;
+        if (pieces)
+            FWantClip = nullptr;
+        const std::vector<TRect> parts = Pieces(b, pieces);
+        if (r.Value == PATCOPY && FWant.Brush && FWant.Brush->Style == BS_SOLID) {
+            FillPieces(parts);
+        } else {
+            Flush();
+            for (const TRect& piece : parts)
+                Put(U_WMRPATBLT_set(P16(piece.Left, piece.Top), P16(piece.Width(), piece.Height()),
+                                    static_cast<uint32_t>(r.Value)));
+        }
+        FWantClip = clip;
+        break;
+    }
+    case TMetaOp::SetPixel:
+        Flush();
+        Put(U_WMRSETPIXEL_set(Ref(r.Value), P16(p0)));
+        break;
+    case TMetaOp::Text:
+        Flush();
+        Text(r);
+        break;
+    case TMetaOp::StretchImage:
+    case TMetaOp::TransparentImage:
+    case TMetaOp::AlphaImage:
+        Flush();
+        Image(r);
+        break;
+    case TMetaOp::GradientFill: {
+        const std::shared_ptr<const TRegion> clip = FWantClip;
+        const TRegion* pieces = FillsInPieces(r.Op, clip.get()) ? clip.get() : nullptr;
+        if (pieces)
+            FWantClip = nullptr;
+        for (const TGradientRect& g : r.Gradients) {
+            if (g.UpperLeft >= r.Vertices.size() || g.LowerRight >= r.Vertices.size())
+                continue;
+            for (const TBand& band : GradientBands(r.Vertices[g.UpperLeft], r.Vertices[g.LowerRight],
+                                                   r.Value == GRADIENT_FILL_RECT_H)) {
+                const HBRUSH keep = FWant.Brush;
+                auto brush = std::make_shared<TGdiBrush>();
+                brush->Color = band.Color;
+                FWant.Brush = brush;
+                FillPieces(Pieces(band.Rect, pieces));
+                FWant.Brush = keep;
+            }
+        }
+        FWantClip = clip;
+        break;
+    }
+    case TMetaOp::SetArcDirection:
+        FArcDirection = r.Value;
+        break;
+    case TMetaOp::ArcTo:
+        ArcTo(r);
+        break;
+    case TMetaOp::BeginPath:
+    case TMetaOp::EndPath:
+    case TMetaOp::AbortPath:
+    case TMetaOp::CloseFigure:
+    case TMetaOp::WidenPath:
+    case TMetaOp::FlattenPath:
+        PlayRecord(r, FShadowTarget);
+        break;
+    case TMetaOp::StrokePath:
+    case TMetaOp::FillPath:
+    case TMetaOp::StrokeAndFillPath:
+        DrawPath(r.Op);
+        break;
+    case TMetaOp::SelectClipPath: {
+        PlayRecord(r, FShadowTarget);
+        TRegion clip;
+        FWantClip = FShadow->GetClipRgn(clip) ? std::make_shared<const TRegion>(std::move(clip)) : nullptr;
+        break;
+    }
+    }
+}
+
 std::vector<uint8_t> TWmfWriter::Write(const TMetafileContent& content) {
     const int w = std::clamp(content.Width, 1, 32767), h = std::clamp(content.Height, 1, 32767);
     U_PAIRF size{static_cast<float>(w / 96.0), static_cast<float>(h / 96.0)};
@@ -445,9 +686,6 @@ std::vector<uint8_t> TWmfWriter::Write(const TMetafileContent& content) {
                                 FFrame->Width(), FFrame->Height(), nullptr};
 
     for (const TMetaRecord& r : content.Records) {
-        const TRect& b = r.Rect;
-        TPoint p0 = r.Points.empty() ? TPoint() : r.Points[0];
-        TPoint p1 = r.Points.size() > 1 ? r.Points[1] : TPoint();
         if (IsStateOp(r.Op))
             PlayRecord(r, FShadowTarget);
         if (FShadow->InPathBracket() && BuildsPath(r.Op)) {
@@ -455,188 +693,15 @@ std::vector<uint8_t> TWmfWriter::Write(const TMetafileContent& content) {
             FWant.Pos = FShadow->GetCurrentPosition();
             continue;
         }
-        // Without a direction of its own, the format draws arcs counter-clockwise only.
-        if (FArcDirection == AD_CLOCKWISE &&
-            (r.Op == TMetaOp::Arc || r.Op == TMetaOp::Pie || r.Op == TMetaOp::Chord))
-            std::swap(p0, p1);
-        switch (r.Op) {
-        case TMetaOp::SelectPen:
-            FWant.Pen = r.Pen;
-            break;
-        case TMetaOp::SelectBrush:
-            FWant.Brush = r.Brush;
-            break;
-        case TMetaOp::SelectFont:
-            FWant.Font = r.Font;
-            break;
-        case TMetaOp::SetBkColor:
-            FWant.BkColor = r.Value;
-            break;
-        case TMetaOp::SetBkMode:
-            FWant.BkMode = r.Value;
-            break;
-        case TMetaOp::SetTextColor:
-            FWant.TextColor = r.Value;
-            break;
-        case TMetaOp::SetTextAlign:
-            FWant.TextAlign = r.Value;
-            break;
-        case TMetaOp::SetROP2:
-            FWant.Rop2 = r.Value;
-            break;
-        case TMetaOp::SetPolyFillMode:
-            FWant.PolyFillMode = r.Value;
-            break;
-        case TMetaOp::SetStretchBltMode:
-            FWant.StretchMode = r.Value;
-            break;
-        case TMetaOp::SetCharExtra:
-            FWant.CharExtra = r.Value;
-            break;
-        case TMetaOp::SetBrushOrg:
-            break; // not in this format
-        case TMetaOp::SelectClip:
-            FWantClip = r.Clip;
-            break;
-        case TMetaOp::MoveTo:
-            FWant.Pos = p0;
-            break;
-        case TMetaOp::LineTo:
-            Flush(true);
-            Put(U_WMRLINETO_set(P16(p0)));
-            FWant.Pos = FDone.Pos = p0;
-            break;
-        case TMetaOp::Polyline:
-            Flush();
-            Polyline(r.Points);
-            break;
-        case TMetaOp::PolylineTo:
-        case TMetaOp::PolyBezierTo: {
-            Flush();
-            std::vector<TPoint> pts{FWant.Pos.value_or(TPoint())};
-            pts.insert(pts.end(), r.Points.begin(), r.Points.end());
-            Polyline(r.Op == TMetaOp::PolyBezierTo ? FlattenBezier(pts) : pts);
-            FWant.Pos = r.Points.back();
-            break;
-        }
-        case TMetaOp::PolyBezier:
-            Flush();
-            Polyline(FlattenBezier(r.Points));
-            break;
-        case TMetaOp::PolyPolyline: {
-            Flush();
-            size_t at = 0;
-            for (int n : r.Counts) {
-                Polyline(std::vector<TPoint>(r.Points.begin() + at, r.Points.begin() + at + n));
-                at += n;
-            }
-            break;
-        }
-        case TMetaOp::Polygon: {
-            Flush();
-            std::vector<U_POINT16> p;
-            for (size_t i = 0; i < r.Points.size() && i < 32767; ++i)
-                p.push_back(P16(r.Points[i]));
-            Put(U_WMRPOLYGON_set(static_cast<uint16_t>(p.size()), p.data()));
-            break;
-        }
-        case TMetaOp::PolyPolygon:
-            Flush();
-            PolyPolygon(r.Points, r.Counts);
-            break;
-        case TMetaOp::Rectangle:
-            Flush();
-            Put(U_WMRRECTANGLE_set(R16(b)));
-            break;
-        case TMetaOp::RoundRect:
-            Flush();
-            Put(U_WMRROUNDRECT_set(Clamp16(p0.X), Clamp16(p0.Y), R16(b)));
-            break;
-        case TMetaOp::Ellipse:
-            Flush();
-            Put(U_WMRELLIPSE_set(R16(b)));
-            break;
-        case TMetaOp::Arc:
-            Flush();
-            Put(U_WMRARC_set(P16(p0), P16(p1), R16(b)));
-            break;
-        case TMetaOp::Pie:
-            Flush();
-            Put(U_WMRPIE_set(P16(p0), P16(p1), R16(b)));
-            break;
-        case TMetaOp::Chord:
-            Flush();
-            Put(U_WMRCHORD_set(P16(p0), P16(p1), R16(b)));
-            break;
-        case TMetaOp::PatBlt: {
-            const std::shared_ptr<const TRegion> clip = FWantClip;
-            const TRegion* pieces = FillsInPieces(r.Op, clip.get()) ? clip.get() : nullptr;
-            if (pieces)
-                FWantClip = nullptr;
-            Flush();
-            for (const TRect& piece : Pieces(b, pieces))
-                Put(U_WMRPATBLT_set(P16(piece.Left, piece.Top), P16(piece.Width(), piece.Height()),
-                                    static_cast<uint32_t>(r.Value)));
-            FWantClip = clip;
-            break;
-        }
-        case TMetaOp::SetPixel:
-            Flush();
-            Put(U_WMRSETPIXEL_set(Ref(r.Value), P16(p0)));
-            break;
-        case TMetaOp::Text:
-            Flush();
-            Text(r);
-            break;
-        case TMetaOp::StretchImage:
-        case TMetaOp::TransparentImage:
-        case TMetaOp::AlphaImage:
-            Flush();
-            Image(r);
-            break;
-        case TMetaOp::GradientFill: {
-            const std::shared_ptr<const TRegion> clip = FWantClip;
-            const TRegion* pieces = FillsInPieces(r.Op, clip.get()) ? clip.get() : nullptr;
-            if (pieces)
-                FWantClip = nullptr;
-            for (const TGradientRect& g : r.Gradients) {
-                if (g.UpperLeft >= r.Vertices.size() || g.LowerRight >= r.Vertices.size())
-                    continue;
-                for (const TBand& band : GradientBands(r.Vertices[g.UpperLeft], r.Vertices[g.LowerRight],
-                                                       r.Value == GRADIENT_FILL_RECT_H))
-                    for (const TRect& piece : Pieces(band.Rect, pieces))
-                        Fill(piece, band.Color);
-            }
-            FWantClip = clip;
-            break;
-        }
-        case TMetaOp::SetArcDirection:
-            FArcDirection = r.Value;
-            break;
-        case TMetaOp::ArcTo:
-            ArcTo(r);
-            break;
-        case TMetaOp::BeginPath:
-        case TMetaOp::EndPath:
-        case TMetaOp::AbortPath:
-        case TMetaOp::CloseFigure:
-        case TMetaOp::WidenPath:
-        case TMetaOp::FlattenPath:
-            PlayRecord(r, FShadowTarget);
-            break;
-        case TMetaOp::StrokePath:
-        case TMetaOp::FillPath:
-        case TMetaOp::StrokeAndFillPath:
-            DrawPath(r.Op);
-            break;
-        case TMetaOp::SelectClipPath: {
-            PlayRecord(r, FShadowTarget);
-            TRegion clip;
-            FWantClip =
-                FShadow->GetClipRgn(clip) ? std::make_shared<const TRegion>(std::move(clip)) : nullptr;
-            break;
-        }
-        }
+        // A clip that leaves nothing is written as an empty rectangle, which some readers (LibreOffice)
+        // take for no clip at all: what it hides is left out instead.
+        const bool draws =
+            !IsStateOp(r.Op) && (r.Op < TMetaOp::BeginPath || r.Op == TMetaOp::StrokePath ||
+                                 r.Op == TMetaOp::FillPath || r.Op == TMetaOp::StrokeAndFillPath);
+        if (draws && FWantClip && FWantClip->IsEmpty())
+            Skip(r);
+        else
+            Record(r);
         // A path started later goes on from where the drawing left the position.
         if (FWant.Pos && !FShadow->InPathBracket() && FShadow->GetCurrentPosition() != *FWant.Pos)
             FShadow->MoveToEx(FWant.Pos->X, FWant.Pos->Y);

@@ -10,10 +10,12 @@
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/SeriesArea.h"
+#include "platform/gfx/Metafile.h"
 #include "platform/gfx/PngImage.h"
 #include "platform/rtl/FormText.h"
 #include "platform/rtl/TempFolder.h"
 #include "platform/testing/TestOutput.h"
+#include <fstream>
 
 using namespace seriestest;
 
@@ -305,75 +307,161 @@ TRect NonWhiteBox(const TPixelImage& Image) {
 
 using AreaMetafile = TempFolderTest;
 
-// The area's gradient is drawn clipped to the area. Another program that opens the metafiles (LibreOffice)
-// must honour that clip: its rendering shows gradient colours only where the bitmap of the same chart does.
-TEST_F(AreaMetafile, GradientStaysInsideTheAreaInLibreOffice) {
+// A page pixel as it shows over white.
+uint32_t OverWhite(uint32_t Pixel) {
+    const uint32_t a = Pixel >> 24;
+    uint32_t out = 0xFF000000;
+    for (int k = 0; k < 24; k += 8)
+        out |= ((((Pixel >> k) & 0xFF) * a + 255 * (255 - a)) / 255) << k;
+    return out;
+}
+
+// The largest channel difference of two pixels.
+int ColourDistance(uint32_t A, uint32_t B) {
+    int d = 0;
+    for (int k = 0; k < 24; k += 8)
+        d = std::max(d, std::abs(static_cast<int>((A >> k) & 0xFF) - static_cast<int>((B >> k) & 0xFF)));
+    return d;
+}
+
+// The area's gradient is drawn clipped to the area and the chart. Another program that opens the metafiles
+// (LibreOffice) must honour that clip: its rendering shows gradient colours only where the bitmap of the
+// same chart does, also where the values fall below the axis (the parts there are clipped to a sliver or
+// to nothing). And inside the area it shows the bitmap's colours: the bands of the gradient, and the
+// pieces a band is cut into, must not let the background through along the edges they share.
+TEST_F(AreaMetafile, LibreOfficeShowsTheGradientAsTheBitmapDoes) {
     if (const std::string missing = testtool::LibreOfficeDrawMissing(); !missing.empty())
         SKIP_WITHOUT_TOOL(missing);
-    TSeriesChart t(400, 300, 40);
-    auto* s = AddArea(t, {{0, 2}, {1, 9}, {2, 3}, {3, 7}, {4, 1}});
-    s->Gradient()->SetVisible(true);
-    s->Gradient()->SetStartColor(clRed);
-    s->Gradient()->SetEndColor(clBlue);
-    t.Range(0, 4, 0, 10);
-    t.Render();
-    const std::string out = TestOutputDir("chart");
-    charttest::SavePng(t.Target, "area-gradient-bitmap.png");
-    t.Chart->SaveAsEMF(Path("area.emf"));
-    t.Chart->SaveAsWMF(Path("area.wmf"));
-    testtool::ConvertWithLibreOffice(FFolder, "png", "area.emf");
-    std::rename(Path("area.png").c_str(), Path("area-emf.png").c_str());
-    testtool::ConvertWithLibreOffice(FFolder, "png", "area.wmf");
-    std::rename(Path("area.png").c_str(), Path("area-wmf.png").c_str());
-
-    const TPixelImage bitmap = PixelImageFromBitmap(t.Target);
-    // Pixels of gradient colour in a rendering whose picture lies at (Dx, Dy): those beside gradient
-    // colour in the bitmap, and the others.
-    auto spill = [&](const TPixelImage& Page, int Dx, int Dy) {
-        int spilt = 0, inside = 0;
-        for (int y = 0; y < bitmap.Height; ++y)
-            for (int x = 0; x < bitmap.Width; ++x) {
-                const int px = x + Dx, py = y + Dy;
-                if (px < 0 || py < 0 || px >= Page.Width || py >= Page.Height ||
-                    !GradientColour(Page.At(px, py)))
-                    continue;
-                // An edge pixel may be smoothed by one program and not the other.
-                bool near = false;
-                for (int ny = std::max(0, y - 1); ny <= std::min(bitmap.Height - 1, y + 1) && !near; ++ny)
-                    for (int nx = std::max(0, x - 1); nx <= std::min(bitmap.Width - 1, x + 1) && !near; ++nx)
-                        near = GradientColour(bitmap.At(nx, ny));
-                (near ? inside : spilt) += 1;
-            }
-        return std::make_pair(inside, spilt);
+    struct TCase {
+        const char* Name;
+        int Width, Height;
+        bool View3D;
+        double AxisMin;
+        std::initializer_list<std::pair<double, double>> Points;
+    } const cases[] = {
+        {"area", 400, 300, false, 0, {{0, 2}, {1, 9}, {2, 3}, {3, 7}, {4, 1}}},
+        {"area-low-axis", 400, 300, false, 3, {{0, 2}, {1, 9}, {2, 3}, {3, 7}, {4, 1}}},
+        {"area-3d-low-axis",
+         600,
+         400,
+         true,
+         3,
+         {{0, 2}, {1, 9}, {2, 3}, {3, 7}, {4, 1}, {5, 0.5}, {6, 2.5}, {7, 8}}},
     };
-    const TRect bitmapInk = NonWhiteBox(bitmap);
-    for (const char* name : {"area-emf", "area-wmf"}) {
-        SCOPED_TRACE(name);
-        std::filesystem::copy_file(Path(std::string(name) + ".png"), out + "/" + name + "-libreoffice.png",
-                                   std::filesystem::copy_options::overwrite_existing);
-        TPngImage png;
-        ASSERT_NO_THROW(png.LoadFromFile(Path(std::string(name) + ".png")));
-        const TPixelImage& page = png.Image();
-        const TRect ink = NonWhiteBox(page);
-        ASSERT_NE(ink.Left, INT32_MAX) << "an empty page";
-        // The page holds the picture at its size somewhere: the ink of both lines up.
-        EXPECT_NEAR(ink.Width(), bitmapInk.Width(), 2);
-        const auto [inside, spilt] = spill(page, ink.Left - bitmapInk.Left, ink.Top - bitmapInk.Top);
-        EXPECT_GT(inside, 10000) << "the gradient shows";
-        EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
+    std::string files;
+    std::vector<std::unique_ptr<TSeriesChart>> charts;
+    for (const TCase& c : cases) {
+        auto& t = charts.emplace_back(std::make_unique<TSeriesChart>(c.Width, c.Height, 40));
+        t->Chart->SetView3D(c.View3D);
+        t->Chart->SetAxisVisible(c.View3D);
+        auto* s = AddArea(*t, c.Points);
+        s->Gradient()->SetVisible(true);
+        s->Gradient()->SetStartColor(clRed);
+        s->Gradient()->SetEndColor(clBlue);
+        t->Range(c.Points.begin()->first, (c.Points.end() - 1)->first, c.AxisMin, 10);
+        t->Render();
+        t->Chart->SaveAsEMF(Path(std::string(c.Name) + "-emf.emf"));
+        t->Chart->SaveAsWMF(Path(std::string(c.Name) + "-wmf.wmf"));
+        files += std::string(" ") + c.Name + "-emf.emf " + c.Name + "-wmf.wmf";
     }
-    // Our own reader takes the files the same way.
-    for (const char* name : {"area.emf", "area.wmf"}) {
-        SCOPED_TRACE(name);
-        TMetafile file;
-        file.LoadFromFile(Path(name));
-        TBitmap played(400, 300);
-        played.Canvas()->Brush()->SetColor(clWhite);
-        played.Canvas()->FillRect(TRect(0, 0, 400, 300));
-        played.Canvas()->StretchDraw(TRect(0, 0, 400, 300), &file);
-        const auto [inside, spilt] = spill(PixelImageFromBitmap(played), 0, 0);
-        EXPECT_GT(inside, 10000) << "the gradient shows";
-        EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
+    testtool::ConvertWithLibreOffice(FFolder, "png", files);
+
+    const std::string out = TestOutputDir("chart");
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const TCase& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        const TPixelImage bitmap = PixelImageFromBitmap(charts[i]->Target);
+        const TRect bitmapInk = NonWhiteBox(bitmap);
+        // Bitmap, WMF and EMF side by side, as LibreOffice shows them.
+        TPixelImage sheet(bitmap.Width * 3, bitmap.Height);
+        for (int y = 0; y < bitmap.Height; ++y)
+            for (int x = 0; x < bitmap.Width; ++x)
+                sheet.Row(y)[x] = bitmap.At(x, y);
+        int column = 1;
+        for (const char* kind : {"wmf", "emf"}) {
+            SCOPED_TRACE(kind);
+            const std::string name = std::string(c.Name) + "-" + kind;
+            TPngImage png;
+            ASSERT_NO_THROW(png.LoadFromFile(Path(name + ".png")));
+            TPixelImage page = png.Image();
+            for (uint32_t& p : page.Pixels)
+                p = OverWhite(p);
+            const TRect ink = NonWhiteBox(page);
+            ASSERT_NE(ink.Left, INT32_MAX) << "an empty page";
+            // The page holds the picture at its size somewhere: the ink of both lines up.
+            EXPECT_NEAR(ink.Width(), bitmapInk.Width(), 2);
+            const int dx = ink.Left - bitmapInk.Left, dy = ink.Top - bitmapInk.Top;
+            auto onPage = [&](int x, int y) {
+                const int px = x + dx, py = y + dy;
+                return px < 0 || py < 0 || px >= page.Width || py >= page.Height ? 0xFFFFFFFFu
+                                                                                 : page.At(px, py);
+            };
+            for (int y = 0; y < bitmap.Height; ++y)
+                for (int x = 0; x < bitmap.Width; ++x)
+                    sheet.Row(y)[column * bitmap.Width + x] = onPage(x, y);
+            ++column;
+            // Gradient colour away from the bitmap's (an edge pixel may be smoothed by one program and
+            // not the other), and pixels well inside the area whose colour none of the bitmap's pixels
+            // around them has.
+            int spilt = 0, inside = 0, faded = 0, interior = 0;
+            for (int y = 0; y < bitmap.Height; ++y)
+                for (int x = 0; x < bitmap.Width; ++x) {
+                    bool near = false, within = true;
+                    int closest = 255;
+                    for (int ny = y - 2; ny <= y + 2; ++ny)
+                        for (int nx = x - 2; nx <= x + 2; ++nx) {
+                            const bool in = nx >= 0 && ny >= 0 && nx < bitmap.Width && ny < bitmap.Height &&
+                                            GradientColour(bitmap.At(nx, ny));
+                            within &= in;
+                            if (in && std::abs(nx - x) <= 1 && std::abs(ny - y) <= 1) {
+                                near = true;
+                                closest = std::min(closest, ColourDistance(bitmap.At(nx, ny), onPage(x, y)));
+                            }
+                        }
+                    if (GradientColour(onPage(x, y)))
+                        (near ? inside : spilt) += 1;
+                    interior += within;
+                    faded += within && closest > 24;
+                }
+            EXPECT_GT(inside, 10000) << "the gradient shows";
+            EXPECT_EQ(spilt, 0) << "gradient colour outside the area";
+            // Where two segments of the area meet, the pixels of the seam may mix both sides' colours.
+            EXPECT_LT(faded, interior / 100) << "colours inside the area that the bitmap does not have";
+        }
+        const std::vector<uint8_t> bytes = WritePng(sheet);
+        std::ofstream(out + "/" + c.Name + "-bitmap-wmf-emf-libreoffice.png", std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+}
+
+// Our own reader takes the files as the bitmap shows the chart.
+TEST_F(AreaMetafile, OurReaderShowsTheGradientInsideTheArea) {
+    for (double axisMin : {0.0, 3.0}) {
+        SCOPED_TRACE(axisMin);
+        TSeriesChart t(400, 300, 40);
+        auto* s = AddArea(t, {{0, 2}, {1, 9}, {2, 3}, {3, 7}, {4, 1}});
+        s->Gradient()->SetVisible(true);
+        s->Gradient()->SetStartColor(clRed);
+        s->Gradient()->SetEndColor(clBlue);
+        t.Range(0, 4, axisMin, 10);
+        t.Render();
+        const TPixelImage bitmap = PixelImageFromBitmap(t.Target);
+        t.Chart->SaveAsEMF(Path("area.emf"));
+        t.Chart->SaveAsWMF(Path("area.wmf"));
+        for (const char* name : {"area.emf", "area.wmf"}) {
+            SCOPED_TRACE(name);
+            TMetafile file;
+            file.LoadFromFile(Path(name));
+            TBitmap played(400, 300);
+            played.Canvas()->Brush()->SetColor(clWhite);
+            played.Canvas()->FillRect(TRect(0, 0, 400, 300));
+            played.Canvas()->StretchDraw(TRect(0, 0, 400, 300), &file);
+            const TPixelImage image = PixelImageFromBitmap(played);
+            int differ = 0;
+            for (size_t i = 0; i < image.Pixels.size(); ++i)
+                differ += (image.Pixels[i] & 0xFFFFFF) != (bitmap.Pixels[i] & 0xFFFFFF);
+            EXPECT_EQ(differ, 0) << "the same pixels as the bitmap";
+        }
     }
 }
 

@@ -14,6 +14,7 @@
 #include "chart/PlotStore.h"
 #include "chart/Series.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
+#include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEditCha.h"
@@ -22,13 +23,16 @@
 #include "chart_dialogs/PlotPrevi.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/gfx/Bitmap.h"
+#include "platform/gfx/PngImage.h"
 #include "platform/rtl/ComponentStream.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ListBox.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/TreeView.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -101,6 +105,34 @@ void ExportChart(plat::TForm* Form, chart::TChart* Chart) {
     delete dialog;
 }
 
+// A picture format of one's own for the export dialog: the bitmap format's picture, saved as PNG.
+class TPngExportFormat : public chart::TBMPExportFormat {
+public:
+    // The registry makes the format through its class record, with no owner.
+    static const plat::TClassInfo& StaticClass() {
+        static const plat::TClassInfo info{
+            "TPngExportFormat", &chart::TBMPExportFormat::StaticClass(),
+            [](plat::TComponent*) -> plat::TObject* { return new TPngExportFormat(); }};
+        return info;
+    }
+    const plat::TClassInfo& ClassType() const override { return StaticClass(); }
+    std::string Description() override { return "as &PNG"; }
+    std::string FileExtension() override { return "png"; }
+    std::string FileFilter() override { return "PNG pictures (*.png)|*.png"; }
+    std::unique_ptr<plat::TGraphic> NewGraphic() override { return std::make_unique<plat::TPngImage>(); }
+
+protected:
+    void DoSaveToStream(plat::TStream& Stream) override {
+        plat::TPngImage png;
+        png.Assign(Bitmap().get());
+        png.SaveToStream(Stream);
+    }
+};
+
+void RegisterPngExport() {
+    chart::RegisterPlotExportFormat(&TPngExportFormat::StaticClass());
+}
+
 // The chart as a native chart file, points included, and read back into a chart of one's own.
 void SaveChart(chart::TChart* Chart, const std::string& FileName) {
     chart::StoreChartToFile(Chart, FileName, true, false);
@@ -171,6 +203,18 @@ ui::TKvxToolBarPager* AddRibbon(plat::TForm* Form, plat::TCustomImageList* Image
     return pager;
 }
 
+// The pictures the ribbon's buttons show: one bitmap file holds them side by side, each Size pixels square,
+// and its fuchsia pixels are transparent.
+plat::TImageList* LoadImageList(plat::TForm* Form, int Size, const std::string& FileName) {
+    auto* list = new plat::TImageList(Form);
+    list->SetWidth(Size);
+    list->SetHeight(Size);
+    plat::TBitmap strip;
+    strip.LoadFromFile(FileName);
+    list->AddMasked(&strip, plat::clFuchsia);
+    return list;
+}
+
 // Another colour scheme for the pager and all its groups.
 ui::TKvxToolBarOfficeStyler* StyleRibbon(plat::TForm* Form, ui::TKvxToolBarPager* Pager) {
     auto* styler = new ui::TKvxToolBarOfficeStyler(Form);
@@ -227,20 +271,25 @@ protected:
         });
     }
 
-    // Three 32-pixel glyphs, made once for the form.
-    // Three rounded squares of one size: the ribbon's large pictures, and its quick access strip's small ones.
+    // Three rounded squares of one size side by side on fuchsia, in a bitmap file: the ribbon's large
+    // pictures, and its quick access strip's small ones.
     plat::TImageList* MakeGlyphs(int Size) {
-        auto* list = new plat::TImageList(Form);
-        list->SetWidth(Size);
-        list->SetHeight(Size);
-        for (plat::TColor colour : {0x00C06020, 0x0030A040, 0x002070C0}) {
-            plat::TBitmap glyph(Size, Size);
-            glyph.Canvas()->Brush()->SetColor(plat::clFuchsia);
-            glyph.Canvas()->FillRect(plat::TRect(0, 0, Size, Size));
-            glyph.Canvas()->Brush()->SetColor(colour);
-            glyph.Canvas()->RoundRect(2, 2, Size - 2, Size - 2, Size / 4, Size / 4);
-            list->AddMasked(&glyph, plat::clFuchsia);
+        const plat::TColor colours[] = {0x00C06020, 0x0030A040, 0x002070C0};
+        plat::TBitmap strip(Size * 3, Size);
+        strip.Canvas()->Brush()->SetColor(plat::clFuchsia);
+        strip.Canvas()->FillRect(plat::TRect(0, 0, Size * 3, Size));
+        for (int i = 0; i < 3; ++i) {
+            strip.Canvas()->Brush()->SetColor(colours[i]);
+            strip.Canvas()->RoundRect(i * Size + 2, 2, i * Size + Size - 2, Size - 2, Size / 4, Size / 4);
         }
+        const std::string file = Settings + "/glyphs-" + std::to_string(Size) + ".bmp";
+        strip.SaveToFile(file);
+        plat::TImageList* list = LoadImageList(Form, Size, file);
+        EXPECT_EQ(list->Count(), 3) << "one picture for every Size pixels of the strip";
+        // The corners show what lies below; the middle is the picture.
+        const plat::TPixelImage first = list->GetImage(0);
+        EXPECT_EQ(first.At(0, 0) >> 24, 0u);
+        EXPECT_EQ(first.At(Size / 2, Size / 2) >> 24, 0xFFu);
         return list;
     }
     plat::TCustomImageList* Glyphs() {
@@ -296,6 +345,36 @@ TEST_F(ComponentExamplesTest, TheChartDialogsOpenOnAChartOfOnesOwn) {
     ExportChart(Form, chart);
     EXPECT_TRUE(seen) << "the export dialog";
     Driver.Pump();
+}
+
+// A format registered after the standard ones stands last in the export dialog's list and saves its file.
+TEST_F(ComponentExamplesTest, TheExportDialogOffersAFormatOfOnesOwn) {
+    RegisterPngExport();
+    plat::ScopeGuard unregister([] { chart::UnRegisterPlotExportFormat(&TPngExportFormat::StaticClass()); });
+    chart::TChart* chart = AddChart(Form);
+    Form->Show();
+    Driver.Pump();
+    const std::string file = Settings + "/chart.png";
+    std::vector<std::string> offered;
+    Driver.AnswerNextModal([&](plat::TCustomForm& form) {
+        auto* dialog = dynamic_cast<chart::TPlotExportForm*>(&form);
+        ASSERT_NE(dialog, nullptr);
+        for (int i = 0; i < dialog->LBFormat->Items()->Count(); ++i)
+            offered.push_back(dialog->LBFormat->Items()->Strings(i));
+        dialog->LBFormat->SetItemIndex(dialog->LBFormat->Items()->Count() - 1);
+        dialog->RGFormatClick(dialog->LBFormat);
+        ShowAndKeep("export-png", &form);
+        dialog->SavePicture(file);
+        form.SetModalResult(plat::mrCancel);
+    });
+    ExportChart(Form, chart);
+    EXPECT_EQ(offered, (std::vector<std::string>{"as Bitmap", "as Metafile", "as PNG"}));
+    plat::TPngImage png;
+    ASSERT_NO_THROW(png.LoadFromFile(file));
+    EXPECT_EQ(png.Width(), chart->Width());
+    EXPECT_EQ(png.Height(), chart->Height());
+    EXPECT_TRUE(dynamic_cast<plat::TPngImage*>(chart::GraphicForExtension(".PNG").get()))
+        << "the chart's markup reads the format's files too";
 }
 
 TEST_F(ComponentExamplesTest, TheDataGridStandsBesideTheChart) {
