@@ -87,17 +87,21 @@ bool TDesktop::WaitUntil(const std::function<bool()>& Done, int Milliseconds) {
     }
 }
 
+void TDesktop::InjectActivation(TNativeWindow Window, bool Active) {
+    TBackendEvent e;
+    e.Kind = beActivate;
+    e.Window = Window;
+    e.Active = Active;
+    FDriver.Backend().Inject(e);
+    FDriver.Pump();
+}
+
 void TDesktop::Focus(HWND TopLevel) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
     if (!native)
         return;
     if (FDriver.IsHeadless()) {
-        TBackendEvent e;
-        e.Kind = beActivate;
-        e.Window = native;
-        e.Active = true;
-        FDriver.Backend().Inject(e);
-        FDriver.Pump();
+        InjectActivation(native, true);
         return;
     }
     const Window w = static_cast<Window>(native);
@@ -109,14 +113,8 @@ void TDesktop::Focus(HWND TopLevel) {
 void TDesktop::ActivateOtherProgram() {
     if (FDriver.IsHeadless()) {
         const TNativeWindow focused = FDriver.Backend().ActiveNative();
-        if (!focused)
-            return;
-        TBackendEvent e;
-        e.Kind = beActivate;
-        e.Window = focused;
-        e.Active = false;
-        FDriver.Backend().Inject(e);
-        FDriver.Pump();
+        if (focused)
+            InjectActivation(focused, false);
         return;
     }
     Display* dpy = FX11->Dpy;

@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "platform/backend/Backend.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/Messages.h"
 
@@ -33,6 +34,8 @@ public:
 
 private:
     struct TX11;
+    // Headless: the display says the window gained or lost its focus.
+    void InjectActivation(TNativeWindow Window, bool Active);
     TTestDriver& FDriver;
     TX11* FX11 = nullptr;
 };
