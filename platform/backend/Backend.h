@@ -147,6 +147,9 @@ public:
     virtual bool DrawsFrames() const = 0;
     virtual TRect ScreenRect() const = 0;
     virtual TRect WorkArea() const = 0;
+    // What the window manager's frame adds on each side of a decorated top-level window (Left, Top,
+    // Right, Bottom hold the widths); zero where the display draws no frame or cannot tell.
+    virtual TRect FrameExtents(TNativeWindow) { return TRect(); }
 
     virtual TNativeWindow CreateWindow(const TNativeWindowSpec& spec) = 0;
     virtual void DestroyWindow(TNativeWindow w) = 0;

@@ -32,7 +32,7 @@ void THeadlessBackend::ShowWindow(TNativeWindow w, bool show, bool activate) {
     if (it == FWindows.end())
         return;
     it->second.Visible = show;
-    if (show && activate)
+    if (show && activate && !it->second.Spec.Popup)
         FActive = w;
     if (!show && FActive == w)
         FActive = 0;
@@ -87,7 +87,9 @@ TRect THeadlessBackend::NativeBounds(TNativeWindow w) const {
 }
 
 void THeadlessBackend::Activate(TNativeWindow w) {
-    if (FWindows.count(w))
+    // As on a desktop, a pop-up leaves the focus with the window that had it.
+    auto it = FWindows.find(w);
+    if (it != FWindows.end() && !it->second.Spec.Popup)
         FActive = w;
 }
 

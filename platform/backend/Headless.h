@@ -33,7 +33,9 @@ public:
     void SetState(TNativeWindow, int) override {}
     void Raise(TNativeWindow) override {}
     void Activate(TNativeWindow w) override;
-    void Present(TNativeWindow, const TImageSurface&, const TRect&, const TChangeMap&) override { ++FPresents; }
+    void Present(TNativeWindow, const TImageSurface&, const TRect&, const TChangeMap&) override {
+        ++FPresents;
+    }
     void Flush() override {}
 
     void SetCursor(TNativeWindow w, const TCursorImage& cursor) override { FCursor = cursor; }
@@ -65,6 +67,7 @@ public:
     // What tests look at.
     const TCursorImage& CurrentCursor() const { return FCursor; }
     TNativeWindow Grab() const { return FGrab; }
+    // The window that has the display's focus (never a pop-up).
     TNativeWindow ActiveNative() const { return FActive; }
     int Presents() const { return FPresents; }
     std::string Title(TNativeWindow w) const;

@@ -255,6 +255,7 @@ public:
         return TRect(0, 0, DisplayWidth(FDpy, FScreen), DisplayHeight(FDpy, FScreen));
     }
     TRect WorkArea() const override;
+    TRect FrameExtents(TNativeWindow w) override;
 
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
@@ -329,6 +330,10 @@ private:
     bool ContinueIncr(Window requestor, Atom property);
     void DropStaleIncr();
     bool WindowManagerSupports(Atom feature) const;
+    // Takes the first event that `match` accepts, leaving the others queued; false once the deadline
+    // passed without one.
+    bool WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,
+                      std::chrono::steady_clock::time_point deadline);
     // The clipboard's contents as target; false when the owner does not answer. Raises EOutOfResources
     // for contents larger than we take.
     bool WaitSelection(Atom target, Atom& type, std::vector<uint8_t>& data);
@@ -544,6 +549,60 @@ TRect TX11Backend::WorkArea() const {
     if (data)
         XFree(data);
     return r;
+}
+
+TRect TX11Backend::FrameExtents(TNativeWindow native) {
+    const Window w = static_cast<Window>(native);
+    auto it = FWins.find(w);
+    if (it == FWins.end() || it->second.Popup || !it->second.Spec.Decorated)
+        return TRect();
+    const Atom extents = A("_NET_FRAME_EXTENTS");
+    auto read = [&](TRect& out) {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        bool ok = XGetWindowProperty(FDpy, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
+                                     &after, &data) == Success &&
+                  data && count == 4 && format == 32;
+        if (ok) {
+            // Stored as left, right, top, bottom.
+            const long* v = reinterpret_cast<const long*>(data);
+            out = TRect(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                        static_cast<int>(v[3]));
+        }
+        if (data)
+            XFree(data);
+        return ok;
+    };
+    TRect r;
+    if (it->second.Mapped && read(r))
+        return r;
+    // A window not shown has no frame (what it says of one is left from before, or nothing): the window
+    // manager says what it would give it.
+    const Atom request = A("_NET_REQUEST_FRAME_EXTENTS");
+    if (!WindowManagerSupports(request))
+        return TRect();
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = w;
+    ev.xclient.message_type = request;
+    ev.xclient.format = 32;
+    XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XFlush(FDpy);
+    struct TMatch {
+        Window W;
+        Atom Property;
+    } match{w, extents};
+    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* m = reinterpret_cast<const TMatch*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == m->W && e->xproperty.atom == m->Property;
+    };
+    XEvent answer;
+    if (!WaitForEvent(answer, isAnswer, reinterpret_cast<XPointer>(&match),
+                      std::chrono::steady_clock::now() + std::chrono::milliseconds(500)))
+        return TRect();
+    return read(r) ? r : TRect();
 }
 
 void TX11Backend::ApplySizeHints(Window w, const TWin& win) {
@@ -1213,6 +1272,20 @@ void TX11Backend::DropStaleIncr() {
     std::erase_if(FIncr, [&](const TIncrTransfer& t) { return now - t.LastActivity > kIncrTimeout; });
 }
 
+bool TX11Backend::WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,
+                               std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (XCheckIfEvent(FDpy, &ev, match, arg))
+            return true;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
+                                                                          std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd p{ConnectionNumber(FDpy), POLLIN, 0};
+        poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 50)));
+    }
+}
+
 bool TX11Backend::WaitSelection(Atom target, Atom& type, std::vector<uint8_t>& data) {
     XDeleteProperty(FDpy, FHelper, SELPROP);
     XConvertSelection(FDpy, CLIPBOARD_, target, SELPROP, FHelper, CurrentTime);
@@ -1220,16 +1293,7 @@ bool TX11Backend::WaitSelection(Atom target, Atom& type, std::vector<uint8_t>& d
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
     XEvent ev;
     auto waitFor = [&](auto match) {
-        for (;;) {
-            if (XCheckIfEvent(FDpy, &ev, match, reinterpret_cast<XPointer>(this)))
-                return true;
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            pollfd p{ConnectionNumber(FDpy), POLLIN, 0};
-            poll(&p, 1, static_cast<int>(std::min<long>(left.count(), 50)));
-        }
+        return WaitForEvent(ev, match, reinterpret_cast<XPointer>(this), deadline);
     };
     auto isNotify = [](Display*, XEvent* e, XPointer self) -> Bool {
         auto* b = reinterpret_cast<TX11Backend*>(self);

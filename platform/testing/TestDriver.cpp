@@ -45,7 +45,7 @@ void RunNextAnswer(TCustomForm& form) {
 
 } // namespace
 
-TTestDriver::TTestDriver() : FClock(1000) {
+TTestDriver::TTestDriver(TSize Screen) : FClock(1000) {
     DoneApplication();
     std::unique_ptr<TBackend> backend;
     const char* x11 = std::getenv("LUMETRA_TEST_X11");
@@ -60,7 +60,7 @@ TTestDriver::TTestDriver() : FClock(1000) {
         if (!backend)
             throw std::runtime_error("LUMETRA_TEST_X11=1 but no X display: " + error);
     } else {
-        auto headless = std::make_unique<THeadlessBackend>(1920, 1080);
+        auto headless = std::make_unique<THeadlessBackend>(Screen.cx, Screen.cy);
         headless->SetStallLimit(5000);
         FHeadless = headless.get();
         backend = std::move(headless);

@@ -35,7 +35,9 @@ public:
     // destructor frees the forms and windows the test left and puts the real clock back. With
     // LUMETRA_TEST_X11=1 and a display the same tests run on real X11 windows (input is still put in by
     // the test).
-    TTestDriver();
+    TTestDriver() : TTestDriver(TSize(1920, 1080)) {}
+    // The headless screen of that size (a real display keeps its own).
+    explicit TTestDriver(TSize Screen);
     ~TTestDriver();
     TTestDriver(const TTestDriver&) = delete;
     TTestDriver& operator=(const TTestDriver&) = delete;

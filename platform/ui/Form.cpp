@@ -19,6 +19,7 @@
 #include "platform/ui/Paint.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/WindowSystem.h"
 
 namespace plat {
 
@@ -635,17 +636,30 @@ int ShowModalAt(TCustomForm* Form, TPoint ScreenPos) {
 }
 
 void TCustomForm::PlaceOnShow() {
-    if (FPositioned || FParent)
+    if (FParent)
         return;
+    const bool first = !FPositioned;
     FPositioned = true;
     if (FFormStyle == fsMDIChild)
         return;
+    // The room for the window itself: the work area less the frame the window manager adds around it.
     TRect work = Screen ? Screen->WorkAreaRect() : TRect(0, 0, 1920, 1080);
+    if (FHandle) {
+        const TRect frame = WindowManagerFrame(FHandle);
+        work = TRect(work.Left + frame.Left, work.Top + frame.Top, work.Right - frame.Right,
+                     work.Bottom - frame.Bottom);
+    }
+    // A window made for a larger screen is made to fit this one once; later the user's size stands.
+    bool fit = false;
+    if (first && FWindowState == wsNormal && (FWidth > work.Width() || FHeight > work.Height())) {
+        fit = true;
+        SetBounds(FLeft, FTop, std::min(FWidth, work.Width()), std::min(FHeight, work.Height()));
+    }
     auto centerOn = [&](const TRect& r) {
         return TPoint(r.Left + (r.Width() - FWidth) / 2, r.Top + (r.Height() - FHeight) / 2);
     };
+    // A centred window is centred at every show: its owner may have moved since the last one.
     TPoint pos(FLeft, FTop);
-    bool place = true;
     switch (FPosition) {
     case poScreenCenter:
     case poDesktopCenter:
@@ -665,11 +679,10 @@ void TCustomForm::PlaceOnShow() {
         break;
     }
     default:
-        place = false;
+        if (!fit)
+            return;
         break;
     }
-    if (!place)
-        return;
     pos.X = std::max(work.Left, std::min(pos.X, work.Right - FWidth));
     pos.Y = std::max(work.Top, std::min(pos.Y, work.Bottom - FHeight));
     SetBounds(pos.X, pos.Y, FWidth, FHeight);
@@ -719,6 +732,10 @@ int TCustomForm::ShowModal() {
     if (HWND cap = GetCapture())
         SendMessage(cap, WM_CANCELMODE, 0, 0);
     ReleaseCapture();
+    // The hint of the control that opened the form (or the one about to show for it) would stand over
+    // the form, its control out of reach.
+    if (Application)
+        Application->CancelHint();
     // Everything the modal state changes comes back however the loop ends (a result, the program's end,
     // a handler or hook that raises, the form freed by a handler), newest change first. A form that was
     // freed (the loop is no longer Alive) is not touched. The restorers use these, so they come first.

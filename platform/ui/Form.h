@@ -221,7 +221,7 @@ private:
     TFormState FFormState = 0;
     bool FActive = false;
     bool FKeyPreview = false;
-    bool FPositioned = false;
+    bool FPositioned = false; // shown once: fitted to the screen then, not again
     TModalResult FModalResult = mrNone;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;

@@ -364,6 +364,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
     case beConfigure:
         if (TWindow* t = TopForNative(e.Window)) {
             if (t->Bounds != e.Rect) {
+                // A menu or drop-down list held open for another window would stay where that window was.
+                if (TWindow* holder = s.Capture ? Find(s.Capture) : nullptr; holder && TopOf(holder) != t)
+                    SendMessage(s.Capture, WM_CANCELMODE, 0, 0);
                 s.InConfigure = true;
                 SetWindowPos(t->Handle, nullptr, e.Rect.Left, e.Rect.Top, e.Rect.Width(), e.Rect.Height(),
                              SWP_NOZORDER | SWP_NOACTIVATE);
@@ -395,8 +398,12 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 if (TWindow* popup = EnabledPopupOf(t))
                     SetActiveWindow(popup->Handle);
             }
-        } else if (TopForNative(e.Window) && TopForNative(e.Window)->Handle == s.Active) {
-            s.DeactivatePending = true;
+        } else if (TWindow* t = TopForNative(e.Window)) {
+            // A pop-up never has the display's focus of its own: while it is the active window, the
+            // window that has the focus losing it takes the program's activation with it.
+            TWindow* active = s.Active ? Find(s.Active) : nullptr;
+            if (t->Handle == s.Active || (active && IsNativePopup(active)))
+                s.DeactivatePending = true;
         }
         break;
     case beExpose:

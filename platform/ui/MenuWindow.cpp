@@ -317,7 +317,13 @@ public:
     // Whether the menu still exists after Run (a handler may have freed it).
     bool MenuAlive() const { return FMenu != nullptr; }
 
-    void Cancel() { FDone = true; }
+    // Ends the loop; the menu disappears at once, before the loop unwinds.
+    void Cancel() {
+        FDone = true;
+        for (TLevel& l : FLevels)
+            if (l.Wnd)
+                ShowWindow(l.Wnd, SW_HIDE);
+    }
 
     bool OpenRoot(TMenuItem* root, TPoint at, TPopupAlignment align) {
         TLevel level;
@@ -644,6 +650,11 @@ private:
                 return 0;
             case WM_CANCELMODE:
                 t->Cancel();
+                return 0;
+            case WM_ACTIVATEAPP:
+                // Another program took the activation: the menu must not stay open over it.
+                if (!wp)
+                    t->Cancel();
                 return 0;
             }
             return DefWindowProc(w, m, wp, lp);

@@ -270,14 +270,18 @@ LRESULT NullWndProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     return DefWindowProc(wnd, msg, wParam, lParam);
 }
 
+bool IsNativePopup(const TWindow* w) {
+    return (w->Style & WS_POPUP) && (w->Style & WS_CAPTION) != WS_CAPTION &&
+           (w->ExStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE));
+}
+
 static TNativeWindowSpec NativeSpecOf(const TWindow* w) {
     TNativeWindowSpec spec;
     spec.Bounds = w->Bounds;
     spec.ClientInWindow = w->Client;
     spec.Title = ShownTitle(w);
     bool caption = (w->Style & WS_CAPTION) == WS_CAPTION;
-    spec.Popup = (w->Style & WS_POPUP) && !caption &&
-                 (w->ExStyle & (WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE));
+    spec.Popup = IsNativePopup(w);
     spec.Decorated = caption;
     spec.Sizeable = (w->Style & WS_THICKFRAME) != 0;
     spec.ToolWindow = (w->ExStyle & WS_EX_TOOLWINDOW) != 0;
@@ -446,6 +450,14 @@ using namespace detail;
 TNativeWindow GetNativeWindow(HWND topLevel) {
     TWindow* w = Find(topLevel);
     return w && w->IsTopLevel() ? w->Native : 0;
+}
+
+TRect WindowManagerFrame(HWND topLevel) {
+    TWindow* w = Find(topLevel);
+    if (!w || !w->IsTopLevel() || !w->Native || !Backend().DrawsFrames() ||
+        (w->Style & WS_CAPTION) != WS_CAPTION)
+        return TRect();
+    return Backend().FrameExtents(w->Native);
 }
 
 TRect ClientRectOfStyle(uint32_t style, uint32_t exStyle, bool topLevel, TSize windowSize) {

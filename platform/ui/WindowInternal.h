@@ -298,6 +298,8 @@ inline std::string ShownTitle(const TWindow* w) {
 void SetTitleSuffix(TWindow* w, const std::string& suffix);
 // Hands a top-level window's icons and shape to its native window.
 void ApplyNativeIcon(TWindow* w);
+// Whether the window's native window is a pop-up: unmanaged, it never takes the display's focus itself.
+bool IsNativePopup(const TWindow* w);
 void ApplyNativeShape(TWindow* w);
 
 // Painting helpers (Paint.cpp).

@@ -18,6 +18,9 @@ bool BackendSelected();
 bool IsHeadlessBackend();
 // The backend's window of a top-level window (0 for none), for code that talks to the display directly.
 TNativeWindow GetNativeWindow(HWND topLevel);
+// The widths of the frame the window manager puts around a top-level window on each side (Left, Top,
+// Right, Bottom); zero where the program draws the frame itself or there is none.
+TRect WindowManagerFrame(HWND topLevel);
 // Destroys every window and forgets the backend, the timers, hooks and queued messages (tests, and the
 // end of the program).
 void ShutdownWindowSystem();

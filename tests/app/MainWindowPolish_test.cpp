@@ -19,6 +19,8 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WindowSystem.h"
 #include "tests/app/ProgramFixture.h"
 #include "ui/office/KvxOfficeTabSet.h"
@@ -106,6 +108,33 @@ TEST_F(MainWindowPolish, AChartWindowWithAFrame) {
                 right = std::max(right, x);
     EXPECT_GT(right, bottom->EndPixel()) << "the label is centred on the axis' end";
     EXPECT_LT(right, picture->Width() - 1);
+}
+
+} // namespace
+
+namespace {
+
+// The program started on a 1024 by 768 screen: the main window, made for a larger one, fits it, with its
+// document tabs' buttons and its right edge on the screen.
+class SmallScreenDesktop : public ProgramWindows {
+protected:
+    SmallScreenDesktop() : ProgramWindows(plat::TSize(1024, 768)) {}
+};
+
+TEST_F(SmallScreenDesktop, TheMainWindowFitsTheScreen) {
+    const TRect work = Screen->WorkAreaRect();
+    TRect window;
+    GetWindowRect(fmMain->Handle(), window);
+    EXPECT_GE(window.Left, work.Left);
+    EXPECT_GE(window.Top, work.Top);
+    EXPECT_LE(window.Right, work.Right);
+    EXPECT_LE(window.Bottom, work.Bottom);
+    ui::tabset::TKvxOfficeMDITabSet* tabs = fmMain->KvxOfficeMDITabSet1;
+    const TRect buttons = tabs->GetButtonsRect();
+    EXPECT_LE(tabs->ClientToScreen(TPoint(buttons.Right, buttons.Bottom)).X, work.Right);
+    if (Driver.IsHeadless())
+        TTestDriver::SavePng(*Driver.RenderScreen(Screen->DesktopRect()),
+                             PolishPng("desktop-1024x768-start.png"));
 }
 
 } // namespace

@@ -16,6 +16,10 @@
 
 class ProgramWindows : public ::testing::Test {
 protected:
+    ProgramWindows() = default;
+    // The program started on a headless screen of that size.
+    explicit ProgramWindows(plat::TSize Screen) : Driver(Screen) {}
+
     void SetUp() override {
         Folder = plat::TestOutputDir("app") + "/main/" +
                  ::testing::UnitTest::GetInstance()->current_test_info()->name();

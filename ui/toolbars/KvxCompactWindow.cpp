@@ -125,6 +125,14 @@ void TCompactWindow::Dispatch(plat::TMessage& Message) {
         ActivationChanged(plat::LOWORD(Message.WParam) != plat::WA_INACTIVE);
         return;
     }
+    if (Message.Msg == plat::CM_SHOWINGCHANGED) {
+        TKvxPopupForm::Dispatch(Message);
+        // Shown for a parent control, the form does not take the activation by itself; without it, it
+        // would never lose it and stay open over whatever the user turns to.
+        if (Showing() && HandleAllocated() && plat::IsWindowEnabled(Handle()))
+            plat::SetActiveWindow(Handle());
+        return;
+    }
     if (Message.Msg == plat::WM_NCHITTEST) {
         const plat::TPoint P = ScreenToClient(
             plat::TPoint(plat::GET_X_LPARAM(Message.LParam), plat::GET_Y_LPARAM(Message.LParam)));

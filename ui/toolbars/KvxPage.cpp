@@ -151,14 +151,18 @@ void TKvxPage::SetTabVisible(bool Value) {
         return;
     FTabVisible = Value;
     if (!Value)
-        for (TKvxToolBar* t : FToolBars)
-            t->HideCompactWindow();
+        HideCompactWindows();
     if (FPager) {
         PagerTabsChanged(false, true);
         if (TKvxPage* active = FPager->ActivePage())
             active->Invalidate();
     }
     Invalidate();
+}
+
+void TKvxPage::HideCompactWindows() {
+    for (TKvxToolBar* t : FToolBars)
+        t->HideCompactWindow();
 }
 
 void TKvxPage::SetTabEnabled(bool Value) {

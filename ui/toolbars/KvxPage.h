@@ -92,6 +92,8 @@ public:
     void SetTabHint(const std::string& Value) { FTabHint = Value; }
     bool TabVisible() const { return FTabVisible; }
     void SetTabVisible(bool Value);
+    // Closes the open compact windows of the page's toolbars (the page goes out of sight).
+    void HideCompactWindows();
     bool TabEnabled() const { return FTabEnabled; }
     void SetTabEnabled(bool Value);
     TKvxHintInfo* OfficeHint() const { return FOfficeHint.get(); }

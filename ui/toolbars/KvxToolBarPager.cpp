@@ -376,6 +376,8 @@ void TKvxToolBarPager::SetActiveIndex(int Index) {
     if (!allow)
         return;
     if (TKvxPage* old = ActivePage()) {
+        // While its page still shows, so that the windows close as a user sees them close.
+        old->HideCompactWindows();
         old->Hide();
         if (!FExpanded)
             CloseMinimizedPopup();

@@ -469,6 +469,36 @@ TEST_F(ControlTest, HintsShowAfterThePauseAndHideAgain) {
 }
 
 // A hint window of another class, as a component set installs its own.
+// A button that opens a modal form: neither the hint already showing nor the one whose pause was still
+// running stands over the form while it is up.
+TEST_F(ControlTest, AButtonsHintIsGoneWhileTheModalFormItOpenedIsUp) {
+    auto* button = Make<TTestButton>(Form, Bounds(10, 10, 80, 30));
+    button->SetHint("Load Frame");
+    button->SetShowHint(true);
+    bool shownInModal = true;
+    button->OnClick = [&](TObject*) {
+        Driver.AnswerNextModal([&](TCustomForm& dialog) {
+            Driver.Advance(Application->HintPause() + 10);
+            shownInModal = Application->HintWindow() && Application->HintWindow()->IsHintShowing();
+            dialog.SetModalResult(mrOk);
+        });
+        TForm* dialog = NewForm<TForm>(Application);
+        dialog->SetBounds(600, 500, 200, 100);
+        dialog->ShowModal();
+        dialog->Free();
+    };
+    Form->Show();
+    for (const int rested : {Application->HintPause() / 2, Application->HintPause() + 10}) {
+        SCOPED_TRACE(rested);
+        Driver.MoveTo(Driver.CenterOf(button));
+        Driver.Advance(rested);
+        Driver.Click(button);
+        EXPECT_FALSE(shownInModal);
+        Driver.MoveTo(TPoint(5, 5));
+        Driver.Advance(Application->HintHidePause());
+    }
+}
+
 class TOtherHintWindow : public THintWindow {
 public:
     using THintWindow::THintWindow;

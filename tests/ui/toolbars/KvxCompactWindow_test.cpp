@@ -4,6 +4,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/FormText.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Window.h"
+#include "tests/ui/toolbars/CompactWindowUtil.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxPage.h"
@@ -286,6 +288,105 @@ TEST_F(MinimizedWindowTest, StaysOpenWithoutAutoHideAndWhenThePagerTakesTheFocus
     Driver.Advance(5);
     Driver.Pump();
     EXPECT_EQ(Pager->MinimizedWindow(), window) << "focus on the pager is the pager's to handle";
+}
+
+} // namespace
+
+namespace {
+
+// The drop-downs of a ribbon among the rest of a desktop: whatever the user turns to, they close.
+class PagerPopupDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetCaption("Ribbon");
+        Form->SetBounds(100, 100, 600, 400);
+        Pager = new TKvxToolBarPager(Form);
+        Pager->SetParent(Form);
+        for (const char* caption : {"Home", "View"}) {
+            auto* page = new TKvxPage(Form);
+            page->AssignPager(Pager);
+            page->SetCaption(caption);
+        }
+        Pager->SetActivePage(Pager->Pages(0));
+        Bar = new TKvxToolBar(Form);
+        Bar->SetName("Clipboard");
+        Bar->SetParent(Pager->Pages(0));
+        for (const char* caption : {"Paste", "Copy"}) {
+            auto* b = new TKvxGlowButton(Form);
+            b->SetCaption(caption);
+            b->SetParent(Bar);
+        }
+        Pager->Loaded();
+        Other = NewForm<TForm>(Application);
+        Other->SetCaption("Another window");
+        Other->SetBounds(760, 100, 300, 200);
+        Other->Show();
+        Form->Show();
+        Driver.Pump();
+        Desktop.Focus(Form->Handle());
+    }
+    void TearDown() override {
+        Form->Free();
+        Other->Free();
+    }
+
+    TTestDriver Driver;
+    TDesktop Desktop{Driver};
+    TForm* Form = nullptr;
+    TForm* Other = nullptr;
+    TKvxToolBarPager* Pager = nullptr;
+    TKvxToolBar* Bar = nullptr;
+};
+
+// Opened by its button, the compact window has the activation without a click in it, so it loses it to
+// whatever the user turns to: the document, another tab, another window, another program.
+TEST_F(PagerPopupDesktop, TheCompactWindowClosesWhenTheUserTurnsElsewhere) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Turn;
+    };
+    const TCase cases[] = {
+        {"the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }},
+        {"another tab",
+         [&] {
+             const TRect tab = Pager->TabRect(1);
+             Driver.Click(Pager, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+         }},
+        {"another window", [&] { Driver.Click(Other, TPoint(100, 100)); }},
+        {"another program", [&] { Desktop.ActivateOtherProgram(); }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Pager->SetActivePage(Pager->Pages(0));
+        Desktop.Focus(Form->Handle());
+        TCompactWindow* window = OpenCompactWindow(Driver, Bar);
+        ASSERT_TRUE(window);
+        c.Turn();
+        Driver.Advance(2);
+        EXPECT_TRUE(Desktop.WaitUntil([&] {
+            Driver.Advance(2);
+            return !window->Visible();
+        })) << "the window stayed open";
+        EXPECT_FALSE(Bar->CompactButton()->Down());
+        window->Hide();
+        Bar->SetCompact(false);
+        Driver.Pump();
+    }
+}
+
+// The minimized ribbon's popup leaves the focus with its form's window, as every pop-up does: it closes
+// all the same when another program takes the focus from that window.
+TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWhenAnotherProgramTakesTheActivation) {
+    Pager->Collapse();
+    Pager->ShowMinimizedPopup();
+    Driver.Pump();
+    ASSERT_NE(Pager->MinimizedWindow(), nullptr);
+    Desktop.ActivateOtherProgram();
+    EXPECT_TRUE(Desktop.WaitUntil([&] {
+        Driver.Advance(2);
+        return Pager->MinimizedWindow() == nullptr;
+    }));
 }
 
 } // namespace

@@ -1,0 +1,159 @@
+// LUMETRA_UNITY_ALONE: Xlib's headers define macros (None, Bool, Status…) that would rewrite the sources
+// after it in a shared unit.
+#include "platform/testing/Desktop.h"
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowSystem.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace plat {
+
+// Another program on the same display: a connection and a window of its own.
+struct TDesktop::TX11 {
+    Display* Dpy = nullptr;
+    Window Other = 0;
+
+    ~TX11() {
+        if (Dpy)
+            XCloseDisplay(Dpy);
+    }
+
+    bool Viewable(Window w) const {
+        XWindowAttributes wa;
+        return XGetWindowAttributes(Dpy, w, &wa) && wa.map_state == IsViewable;
+    }
+    Window Focused() const {
+        Window w = 0;
+        int revert = 0;
+        XGetInputFocus(Dpy, &w, &revert);
+        return w;
+    }
+    // Asks the window manager to activate the window (as a task bar does) and sets the focus for a display
+    // without one.
+    void Activate(Window w) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = XInternAtom(Dpy, "_NET_ACTIVE_WINDOW", False);
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 2;
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(Dpy, DefaultRootWindow(Dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &ev);
+        XSetInputFocus(Dpy, w, RevertToParent, CurrentTime);
+        XSync(Dpy, False);
+    }
+};
+
+TDesktop::TDesktop(TTestDriver& Driver) : FDriver(Driver) {
+    if (Driver.IsHeadless())
+        return;
+    FX11 = new TX11;
+    // A display that just lost a connection may refuse the next one for a moment.
+    for (int attempt = 0; attempt < 40 && !FX11->Dpy; ++attempt) {
+        FX11->Dpy = XOpenDisplay(nullptr);
+        if (!FX11->Dpy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!FX11->Dpy) {
+        delete FX11;
+        throw std::runtime_error("the test cannot connect to the X display");
+    }
+}
+
+TDesktop::~TDesktop() {
+    delete FX11;
+}
+
+bool TDesktop::WaitUntil(const std::function<bool()>& Done, int Milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+    for (;;) {
+        FDriver.Pump();
+        if (Done())
+            return true;
+        if (FDriver.IsHeadless() || std::chrono::steady_clock::now() >= deadline)
+            return Done();
+        if (FX11)
+            XSync(FX11->Dpy, False);
+        CurrentBackend().Wait(20);
+    }
+}
+
+void TDesktop::InjectActivation(TNativeWindow Window, bool Active) {
+    TBackendEvent e;
+    e.Kind = beActivate;
+    e.Window = Window;
+    e.Active = Active;
+    FDriver.Backend().Inject(e);
+    FDriver.Pump();
+}
+
+void TDesktop::Focus(HWND TopLevel) {
+    const TNativeWindow native = GetNativeWindow(TopLevel);
+    if (!native)
+        return;
+    if (FDriver.IsHeadless()) {
+        InjectActivation(native, true);
+        return;
+    }
+    const Window w = static_cast<Window>(native);
+    WaitUntil([&] { return FX11->Viewable(w); });
+    FX11->Activate(w);
+    WaitUntil([&] { return FX11->Focused() == w; });
+}
+
+void TDesktop::ActivateOtherProgram() {
+    if (FDriver.IsHeadless()) {
+        const TNativeWindow focused = FDriver.Backend().ActiveNative();
+        if (focused)
+            InjectActivation(focused, false);
+        return;
+    }
+    Display* dpy = FX11->Dpy;
+    if (!FX11->Other) {
+        FX11->Other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 120, 80, 0, 0, 0xFFFFFF);
+        XStoreName(dpy, FX11->Other, "Another program");
+        XMapRaised(dpy, FX11->Other);
+        XSync(dpy, False);
+    }
+    WaitUntil([&] { return FX11->Viewable(FX11->Other); });
+    FX11->Activate(FX11->Other);
+    WaitUntil([&] { return FX11->Focused() == FX11->Other; });
+}
+
+bool TDesktop::MoveWindow(HWND TopLevel, TPoint To) {
+    TRect r;
+    GetWindowRect(TopLevel, r);
+    const TNativeWindow native = GetNativeWindow(TopLevel);
+    if (!native)
+        return false;
+    if (FDriver.IsHeadless()) {
+        TBackendEvent e;
+        e.Kind = beConfigure;
+        e.Window = native;
+        e.Rect = Bounds(To.X, To.Y, r.Width(), r.Height());
+        FDriver.Backend().Inject(e);
+    } else {
+        // Through the window manager where there is one, which moves its frame so that the window lands
+        // there (the program asks for static gravity); once it has the window in hand.
+        const Window w = static_cast<Window>(native);
+        WaitUntil([&] { return FX11->Viewable(w); });
+        XMoveWindow(FX11->Dpy, w, To.X, To.Y);
+        XSync(FX11->Dpy, False);
+    }
+    return WaitUntil([&] {
+        TRect now;
+        GetWindowRect(TopLevel, now);
+        return now.TopLeft() == To;
+    });
+}
+
+} // namespace plat

@@ -1,0 +1,43 @@
+// What the rest of a desktop does to the program's windows, for the tests that run on the headless display
+// and on a real X display alike: another program takes the focus, the window manager (or a script through
+// it) moves a window. Headless, the display's events are put in as a display sends them; on X11 a client
+// connection of the test's own does it for real, and the test waits, bounded, until the program has heard.
+#pragma once
+
+#include <functional>
+
+#include "platform/backend/Backend.h"
+#include "platform/rtl/Types.h"
+#include "platform/ui/Messages.h"
+
+namespace plat {
+
+class TTestDriver;
+
+class TDesktop {
+public:
+    explicit TDesktop(TTestDriver& Driver);
+    ~TDesktop();
+    TDesktop(const TDesktop&) = delete;
+    TDesktop& operator=(const TDesktop&) = delete;
+
+    // Pumps the program until Done answers true or the time (real milliseconds) runs out; answers Done().
+    // Headless, what the test put in has arrived by the first pump.
+    bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = 5000);
+    // The display's focus goes to the top-level window, as after a click on its title.
+    void Focus(HWND TopLevel);
+    // Another program's window takes the display's focus, as when the window manager activates it.
+    void ActivateOtherProgram();
+    // Moves a top-level window so that its window rectangle starts at To, as a script or the keyboard does
+    // through the window manager; answers whether the program saw the move.
+    bool MoveWindow(HWND TopLevel, TPoint To);
+
+private:
+    struct TX11;
+    // Headless: the display says the window gained or lost its focus.
+    void InjectActivation(TNativeWindow Window, bool Active);
+    TTestDriver& FDriver;
+    TX11* FX11 = nullptr;
+};
+
+} // namespace plat

@@ -1,0 +1,211 @@
+// The program's windows among the rest of a desktop: menus and drop-down lists close when another program
+// takes the activation or their window moves under them, centred forms are centred again at every show,
+// and a window larger than the screen is made to fit it. They run on the headless display and, with
+// LUMETRA_TEST_X11=1, on a real X display with or without a window manager.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/testing/Desktop.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/ComboBox.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/Window.h"
+#include "platform/ui/WindowSystem.h"
+
+using namespace plat;
+
+namespace {
+
+class DesktopFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetCaption("Desktop");
+        Form->SetBounds(200, 150, 600, 400);
+        Form->Show();
+        Driver.Pump();
+        Desktop.Focus(Form->Handle());
+    }
+    void TearDown() override { SetMenuLoopHook(nullptr); }
+
+    // Opens a pop-up menu of one item and runs Inside in its loop with the item's window; answers whether
+    // the menu showed. A menu Inside leaves open is closed, so that the test ends.
+    bool RunMenu(const std::function<void(HWND Level)>& Inside) {
+        auto* popup = new TPopupMenu(Form);
+        auto* item = new TMenuItem(Form);
+        item->SetCaption("Load Frame");
+        popup->Items()->Add(item);
+        bool shown = false;
+        SetMenuLoopHook([&](TMenu*) {
+            HWND level = MenuItemWindow(item);
+            shown = level && IsWindowVisible(level);
+            if (shown)
+                Inside(level);
+            if (level && IsWindowVisible(level))
+                CloseMenus();
+        });
+        popup->Popup(Form->Left() + 40, Form->Top() + 60);
+        SetMenuLoopHook(nullptr);
+        EXPECT_FALSE(MenuTracking());
+        return shown;
+    }
+
+    TTestDriver Driver;
+    TDesktop Desktop{Driver};
+    TForm* Form = nullptr;
+};
+
+// The window's rectangle with the frame the window manager puts around it.
+TRect OuterRect(TCustomForm* F) {
+    TRect r;
+    GetWindowRect(F->Handle(), r);
+    const TRect frame = WindowManagerFrame(F->Handle());
+    return TRect(r.Left - frame.Left, r.Top - frame.Top, r.Right + frame.Right, r.Bottom + frame.Bottom);
+}
+
+TPoint Centre(const TRect& R) {
+    return TPoint(R.Left + R.Width() / 2, R.Top + R.Height() / 2);
+}
+
+std::string Where(HWND Wnd) {
+    TRect r;
+    GetWindowRect(Wnd, r);
+    return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
+           std::to_string(r.Height());
+}
+
+bool Near(TPoint A, TPoint B) {
+    return std::abs(A.X - B.X) <= 1 && std::abs(A.Y - B.Y) <= 1;
+}
+
+class PopupDesktop : public DesktopFixture {};
+
+TEST_F(PopupDesktop, AMenuClosesWhenAnotherProgramTakesTheActivation) {
+    bool closed = false;
+    EXPECT_TRUE(RunMenu([&](HWND level) {
+        Desktop.ActivateOtherProgram();
+        closed = Desktop.WaitUntil([&] { return !IsWindowVisible(level); });
+    }));
+    EXPECT_TRUE(closed) << "the menu stayed over the other program";
+}
+
+// Moved by a script or the keyboard through the window manager, the window would leave its menu or list
+// behind, over other controls or the desktop.
+TEST_F(PopupDesktop, AMenuAndADropDownListCloseWhenTheirWindowMoves) {
+    auto* combo = new TComboBox(Form);
+    combo->SetParent(Form);
+    combo->SetBounds(20, 20, 160, 24);
+    for (const char* text : {"Line", "Area", "Bars"})
+        combo->Items()->Add(text);
+    Driver.Pump();
+    combo->SetDroppedDown(true);
+    Driver.Pump();
+    ASSERT_TRUE(combo->DroppedDown());
+    ASSERT_TRUE(Desktop.MoveWindow(Form->Handle(), TPoint(320, 240)));
+    EXPECT_FALSE(combo->DroppedDown()) << "the list stayed where its window was";
+
+    bool moved = false, closed = false;
+    EXPECT_TRUE(RunMenu([&](HWND level) {
+        moved = Desktop.MoveWindow(Form->Handle(), TPoint(260, 200));
+        closed = Desktop.WaitUntil([&] { return !IsWindowVisible(level); });
+    }));
+    EXPECT_TRUE(moved);
+    EXPECT_TRUE(closed) << "the menu stayed where its window was";
+}
+
+class PlacementDesktop : public DesktopFixture {};
+
+// A dialog made once and shown many times is placed as its position says at every show: its owner (or
+// the screen) may have moved since. A designed position is the program's, and the user's move stands.
+TEST_F(PlacementDesktop, ACentredFormIsCentredAgainAtEveryShow) {
+    Application->SetMainForm(Form);
+    struct TCase {
+        const char* Name;
+        TPosition Position;
+        bool OwnedByForm;
+    };
+    for (const TCase& c :
+         {TCase{"owner", poOwnerFormCenter, true}, TCase{"main form", poMainFormCenter, false},
+          TCase{"screen", poScreenCenter, true}, TCase{"designed", poDesigned, true}}) {
+        SCOPED_TRACE(c.Name);
+        ASSERT_TRUE(Desktop.MoveWindow(Form->Handle(), TPoint(200, 150))) << Where(Form->Handle());
+        TForm* dialog = NewForm<TForm>(c.OwnedByForm ? static_cast<TComponent*>(Form) : Application);
+        dialog->SetCaption(std::string("Parameters - ") + c.Name);
+        dialog->SetBorderStyle(bsDialog);
+        dialog->SetPosition(c.Position);
+        dialog->SetBounds(60, 80, 320, 220);
+        dialog->Show();
+        Driver.Pump();
+        // The user puts it aside, closes it, moves the main window and opens it again.
+        ASSERT_TRUE(Desktop.MoveWindow(dialog->Handle(), TPoint(30, 40))) << Where(dialog->Handle());
+        dialog->Hide();
+        Driver.Pump();
+        ASSERT_TRUE(Desktop.MoveWindow(Form->Handle(), TPoint(900, 500))) << Where(Form->Handle());
+        dialog->Show();
+        TRect shown, owner;
+        auto placed = [&] {
+            GetWindowRect(dialog->Handle(), shown);
+            GetWindowRect(Form->Handle(), owner);
+            TRect work = Screen->WorkAreaRect();
+            const TRect frame = WindowManagerFrame(dialog->Handle());
+            work = TRect(work.Left + frame.Left, work.Top + frame.Top, work.Right - frame.Right,
+                         work.Bottom - frame.Bottom);
+            switch (c.Position) {
+            case poDesigned:
+                return shown.TopLeft() == TPoint(30, 40);
+            case poScreenCenter:
+                return Near(Centre(shown), Centre(work));
+            default:
+                return Near(Centre(shown), Centre(owner));
+            }
+        };
+        EXPECT_TRUE(Desktop.WaitUntil(placed))
+            << "at " << shown.Left << "," << shown.Top << ", its owner at " << owner.Left << "," << owner.Top;
+        if (c.Position == poOwnerFormCenter && Driver.IsHeadless()) {
+            const auto picture = Driver.RenderScreen(TRect(850, 450, 1550, 950));
+            TTestDriver::SavePng(*picture, "desktop-recentred-dialog.png");
+        }
+        dialog->Free();
+        Driver.Pump();
+    }
+}
+
+// A window made for a larger screen fits the work area, frame and all, when it first shows: its title,
+// its buttons and its right part stay within reach.
+TEST_F(PlacementDesktop, AWindowLargerThanTheWorkAreaIsMadeToFitIt) {
+    const TRect work = Screen->WorkAreaRect();
+    struct TCase {
+        const char* Name;
+        TPosition Position;
+        TFormBorderStyle Border;
+    };
+    for (const TCase& c :
+         {TCase{"main window", poDesigned, bsSizeable}, TCase{"dialog", poScreenCenter, bsDialog},
+          TCase{"centred window", poOwnerFormCenter, bsSizeable}}) {
+        SCOPED_TRACE(c.Name);
+        TForm* big = NewForm<TForm>(Form);
+        big->SetCaption(c.Name);
+        big->SetBorderStyle(c.Border);
+        big->SetPosition(c.Position);
+        big->SetBounds(work.Left + 30, work.Top + 20, work.Width() + 76, work.Height() + 48);
+        big->Show();
+        TRect outer;
+        EXPECT_TRUE(Desktop.WaitUntil([&] {
+            outer = OuterRect(big);
+            return outer.Left >= work.Left && outer.Top >= work.Top && outer.Right <= work.Right &&
+                   outer.Bottom <= work.Bottom;
+        })) << outer.Left
+            << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
+        EXPECT_GE(outer.Width(), work.Width() - 2) << "as large as the screen lets it be";
+        big->Free();
+        Driver.Pump();
+    }
+}
+
+} // namespace
