@@ -227,15 +227,11 @@ void TfmChart::ReleaseFrame(TChartSeries* Frame) {
 void TfmChart::SampleGetMarkText(TChartSeries* Sender, int ValueIndex, std::string& MarkText) {
     MarkText.clear();
     const TPeaksObject* peaks = PeaksOf(Sender);
-    if (!peaks || ValueIndex < 0 || ValueIndex >= analysis::frame::PointCount(Sender))
+    if (!peaks || ValueIndex < 0 || ValueIndex >= analysis::frame::PointCount(Sender) ||
+        !peaks->IsPeak(ValueIndex))
         return;
-    for (int k = 0; k < peaks->PeakCount(); ++k)
-        if (peaks->PeakAt(k) == ValueIndex) {
-            MarkText =
-                Format("%.2f", {Sender->YValues()->Items(ValueIndex)}) + " @ " +
-                FormatFloat(Chart1->BottomAxis()->AxisValuesFormat(), Sender->XValues()->Items(ValueIndex));
-            return;
-        }
+    MarkText = Format("%.2f", {Sender->YValues()->Items(ValueIndex)}) + " @ " +
+               FormatFloat(Chart1->BottomAxis()->AxisValuesFormat(), Sender->XValues()->Items(ValueIndex));
 }
 
 int TfmChart::FrameCount() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -337,10 +338,16 @@ public:
     int ImportFrame(const std::string& FileName, int Position, int& Unread);
     // The same from a document parsed already.
     int ImportFrame(const TChartDocumentFrameReader& Reader, int Position, int& Unread);
+    // The frames at Positions, in that order, each where it fits (the first to fit an empty window sets
+    // its point count). By position: the number of the frame's values the file gave as no number, or -1
+    // for a frame not added.
+    std::vector<int> ImportFrames(const TChartDocumentFrameReader& Reader, std::span<const int> Positions);
     void btn_importsampleClick(plat::TObject* Sender);
     void CopytonewChart1Click(plat::TObject* Sender);
 
 private:
+    // A frame read from a document joins the window, as percent of the reference in relative mode.
+    void AddImportedFrame(TChartDocumentFrame&& Source);
     // A text box as the user adds one: an annotation owned by the window at a custom position, placed
     // before the selector in the tool list.
     chart::TAnnotationTool* AddTextBox(const std::string& Text, int Left, int Top);

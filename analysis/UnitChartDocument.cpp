@@ -187,27 +187,64 @@ int TfmChart::ImportFrame(const std::string& FileName, int Position, int& Unread
 }
 
 int TfmChart::ImportFrame(const TChartDocumentFrameReader& Reader, int Position, int& Unread) {
-    // The window keeps one point count, whatever the file holds now.
-    const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-    TChartDocumentFrame source;
-    if (!Reader.Read(Position, required, source))
+    const std::vector<int> unread = ImportFrames(Reader, std::span<const int>(&Position, 1));
+    if (unread.front() < 0)
         return 0;
-    TLineSeries* frame = NewFrame(source.Title);
-    frame->SetSeriesColor(static_cast<TColor>(source.Color));
-    std::vector<double> y = std::move(source.Y);
-    if (RelativeMode()) {
-        // The frame's own largest value decides, not the one its file claims.
-        const double m = *std::max_element(y.begin(), y.end());
-        if (m > FReferenceMax)
-            RescaleRelative(true, m);
-        if (FReferenceMax > NoReferenceMax)
-            for (double& v : y)
-                v = v * 100 / FReferenceMax;
-    }
-    analysis::frame::AppendPoints(frame, std::move(source.X), std::move(y));
-    AddPeaks(PeaksOf(frame), source.Maxima, source.Minima);
-    Unread = source.Unread;
+    Unread = unread.front();
     return 1;
+}
+
+std::vector<int> TfmChart::ImportFrames(const TChartDocumentFrameReader& Reader,
+                                        std::span<const int> Positions) {
+    std::vector<int> unread(Positions.size(), -1);
+    // All are read before any is added: a relative window rescales its frames once, to the largest
+    // maximum of them all, not once for each frame that beats the ones before it.
+    std::vector<TChartDocumentFrame> sources(Positions.size());
+    // The window keeps one point count, whatever the file holds now; the first frame into an empty
+    // window sets it.
+    int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
+    size_t next = 0;
+    auto read = [&](size_t i) {
+        if (!Reader.Read(Positions[i], required, sources[i]))
+            return false;
+        unread[i] = sources[i].Unread;
+        required = static_cast<int64_t>(sources[i].Y.size());
+        return true;
+    };
+    // An empty window has no frames to rescale: the first frame goes in as percent of the reference
+    // the window has, and only the later ones can move it.
+    if (FrameCount() == 0)
+        for (; next < Positions.size();)
+            if (read(next++)) {
+                AddImportedFrame(std::move(sources[next - 1]));
+                break;
+            }
+    double largest = FReferenceMax;
+    for (size_t i = next; i < Positions.size(); ++i)
+        if (read(i) && RelativeMode()) {
+            // The frame's own largest value decides, not the one its file claims.
+            const std::vector<double>& y = sources[i].Y;
+            const double m = *std::max_element(y.begin(), y.end());
+            if (m > largest && IsReferenceMax(m))
+                largest = m;
+        }
+    if (RelativeMode() && largest > FReferenceMax)
+        RescaleRelative(true, largest);
+    for (size_t i = next; i < Positions.size(); ++i)
+        if (unread[i] >= 0)
+            AddImportedFrame(std::move(sources[i]));
+    return unread;
+}
+
+void TfmChart::AddImportedFrame(TChartDocumentFrame&& Source) {
+    TLineSeries* frame = NewFrame(Source.Title);
+    frame->SetSeriesColor(static_cast<TColor>(Source.Color));
+    std::vector<double> y = std::move(Source.Y);
+    if (RelativeMode() && FReferenceMax > NoReferenceMax)
+        for (double& v : y)
+            v = v * 100 / FReferenceMax;
+    analysis::frame::AppendPoints(frame, std::move(Source.X), std::move(y));
+    AddPeaks(PeaksOf(frame), Source.Maxima, Source.Minima);
 }
 
 void TfmChart::btn_importsampleClick(TObject*) {
@@ -225,15 +262,21 @@ void TfmChart::btn_importsampleClick(TObject*) {
         THourGlassCursor hourGlass;
         // Parsed once for all the ticked frames.
         const TChartDocumentFrameReader reader(fileName);
-        for (int position : dialog->CheckedFrames()) {
-            const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-            int unread = 0;
-            if (ImportFrame(reader, position, unread) != 0) {
-                NoteUnreadValues(note, dialog->ListedFrame(position).Title, unread);
+        const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
+        const std::vector<int> positions = dialog->CheckedFrames();
+        const std::vector<int> unread = ImportFrames(reader, positions);
+        // The point count a left-out frame missed: the window's, or the first imported frame's.
+        int64_t fitted = required;
+        for (size_t i = 0; i < positions.size(); ++i) {
+            const int position = positions[i];
+            if (unread[i] >= 0) {
+                NoteUnreadValues(note, dialog->ListedFrame(position).Title, unread[i]);
+                if (fitted == 0)
+                    fitted = analysis::frame::PointCount(Frame(0));
                 continue;
             }
             framesLeftOut = true;
-            NoteLeftOutFrame(note, dialog->ListedFrame(position), required);
+            NoteLeftOutFrame(note, dialog->ListedFrame(position), fitted);
         }
         Chart1->Repaint();
     }

@@ -285,7 +285,6 @@ void BandIndices(TValues X, double From, double To, int& Start, int& End) {
 }
 
 int32_t FindPeaks(TValues X, TValues Y, const PeakSettings& Settings, TPeaksObject& Peaks) {
-    Peaks.ClearPeaks();
     const int n = static_cast<int>(std::min({X.size(), Y.size(), size_t{INT32_MAX}}));
     // A negative threshold would accept every point as its own extremum and never end the scan.
     const double delta = Settings.Threshold < 0 ? 0.0 : Settings.Threshold;
@@ -296,6 +295,7 @@ int32_t FindPeaks(TValues X, TValues Y, const PeakSettings& Settings, TPeaksObje
     bool haveMax = false, lookForPeak = true;
     double maxValue = 0, minValue = Huge;
     int maxIndex = -1, minIndex = -1;
+    TIntArray peaks, valleys;
     for (int i = 0; i < n; ++i) {
         const double y = Y[i];
         if (std::isnan(y))
@@ -311,7 +311,7 @@ int32_t FindPeaks(TValues X, TValues Y, const PeakSettings& Settings, TPeaksObje
         }
         if (lookForPeak) {
             if (maxValue - delta > y && maxValue >= Settings.MinPeak) {
-                Peaks.AddPeak(maxIndex);
+                peaks.push_back(maxIndex);
                 i = std::max(maxIndex - 1, 0);
                 minValue = Huge;
                 minIndex = -1;
@@ -319,43 +319,29 @@ int32_t FindPeaks(TValues X, TValues Y, const PeakSettings& Settings, TPeaksObje
                 lookForPeak = false;
             }
         } else if (minIndex >= 0 && minValue + delta < y) {
-            Peaks.AddValley(minIndex);
+            valleys.push_back(minIndex);
             i = std::max(minIndex - 1, 0);
             haveMax = false;
             lookForPeak = true;
         }
     }
 
-    // Close neighbours collapse into the highest of them; of two equal ones the left goes.
-    if (Settings.MinDistance > 0) {
-        int k = 0;
-        while (k <= Peaks.PeakCount() - 2) {
-            const int a = Peaks.PeakAt(k), b = Peaks.PeakAt(k + 1);
-            if (std::fabs(X[a] - X[b]) < Settings.MinDistance) {
-                const int drop = Y[b] < Y[a] ? k + 1 : k;
-                Peaks.DeletePeak(drop);
-                Peaks.DeleteValley(drop);
-            } else {
-                ++k;
-            }
-        }
-    }
+    const auto height = [Y](int32_t Point) { return Y[Point]; };
+    if (Settings.MinDistance > 0)
+        MergeClosePeaks(
+            peaks, valleys,
+            [&](int32_t a, int32_t b) { return std::fabs(X[a] - X[b]) < Settings.MinDistance; }, height);
 
-    if (Settings.WantedCount > 0 && Peaks.PeakCount() > 0) {
+    if (Settings.WantedCount > 0) {
+        const size_t wanted = static_cast<size_t>(Settings.WantedCount);
         if (Settings.Highest) {
-            while (Peaks.PeakCount() > Settings.WantedCount) {
-                int lowest = 0;
-                for (int k = 1; k < Peaks.PeakCount(); ++k)
-                    if (Y[Peaks.PeakAt(k)] < Y[Peaks.PeakAt(lowest)])
-                        lowest = k;
-                Peaks.DeletePeak(lowest);
-                Peaks.DeleteValley(lowest);
-            }
+            KeepHighestPeaks(peaks, valleys, wanted, height);
         } else {
-            Peaks.TruncatePeaks(Settings.WantedCount);
-            Peaks.TruncateValleys(Settings.WantedCount);
+            peaks.resize(std::min(peaks.size(), wanted));
+            valleys.resize(std::min(valleys.size(), wanted));
         }
     }
+    Peaks.SetPeaks(std::move(peaks), std::move(valleys));
     return Peaks.PeakCount();
 }
 

@@ -32,10 +32,18 @@ void Truncate(TIntArray& List, int32_t N) {
 void TPeaksObject::ClearPeaks() {
     FPeaks.clear();
     FValleys.clear();
+    FLookupValid = false;
+}
+
+void TPeaksObject::SetPeaks(TIntArray Peaks, TIntArray Valleys) {
+    FPeaks = std::move(Peaks);
+    FValleys = std::move(Valleys);
+    FLookupValid = false;
 }
 
 void TPeaksObject::DeletePeak(int32_t Position) {
     DeleteAt(FPeaks, Position);
+    FLookupValid = false;
 }
 
 void TPeaksObject::DeleteValley(int32_t Position) {
@@ -52,10 +60,21 @@ int32_t TPeaksObject::ValleyAt(int32_t Position) const {
 
 void TPeaksObject::TruncatePeaks(int32_t N) {
     Truncate(FPeaks, N);
+    FLookupValid = false;
 }
 
 void TPeaksObject::TruncateValleys(int32_t N) {
     Truncate(FValleys, N);
+}
+
+bool TPeaksObject::IsPeak(int32_t PointIndex) const {
+    if (!FLookupValid) {
+        // A set rather than a table by point: a document's stored peak may name any point.
+        FLookup.clear();
+        FLookup.insert(FPeaks.begin(), FPeaks.end());
+        FLookupValid = true;
+    }
+    return FLookup.contains(PointIndex);
 }
 
 } // namespace analysis

@@ -161,7 +161,50 @@ bool TCustomChartGrid::ShowsXValues(TChartSeries* Series) const {
     case cgsAuto:
         break;
     }
-    return HasCustomXValues(Series);
+    if (!Series->StoreXValues())
+        return false;
+    const int count = Series->Count();
+    auto found = FXTallies.find(Series);
+    if (found == FXTallies.end() || found->second.Points != count) {
+        TXTally tally{count, 0};
+        const TChartValueList* x = Series->XValues();
+        for (int i = 0; i < count; ++i)
+            tally.Differing += x->Items(i) != i;
+        found = FXTallies.insert_or_assign(Series, tally).first;
+    }
+    return found->second.Differing > 0;
+}
+
+void TCustomChartGrid::AddPointTallied(TChartSeries* Series, const std::function<int()>& Add) {
+    const int before = Series->Count();
+    const int index = Add();
+    auto found = FXTallies.find(Series);
+    if (found == FXTallies.end())
+        return;
+    // A point that went in before others moved their indexes: the tally starts again.
+    if (found->second.Points != before || index != before || Series->Count() != before + 1) {
+        FXTallies.erase(found);
+        return;
+    }
+    ++found->second.Points;
+    found->second.Differing += Series->XValues()->Items(index) != index;
+}
+
+void TCustomChartGrid::StoreXTallied(TChartSeries* Series, int Index, double Value) {
+    TChartValueList* x = Series->XValues();
+    auto found = FXTallies.find(Series);
+    if (found != FXTallies.end() && found->second.Points == Series->Count())
+        found->second.Differing += (Value != Index) - (x->Value()[Index] != Index);
+    else if (found != FXTallies.end())
+        FXTallies.erase(found);
+    x->Value()[Index] = Value;
+}
+
+void TCustomChartGrid::DropXTally(TChartSeries* Series) {
+    if (Series)
+        FXTallies.erase(Series);
+    else
+        FXTallies.clear();
 }
 
 void TCustomChartGrid::Layout() {
@@ -215,6 +258,7 @@ void TCustomChartGrid::StateChanged() {
 void TCustomChartGrid::Refresh() {
     if (FDestroying)
         return;
+    FXTallies.clear();
     Layout();
     if (ColCount() > 1 && RowCount() > HeaderRows())
         FocusCell(std::min(ColCount() - 1, 1), HeaderRows(), true);
@@ -260,6 +304,8 @@ void TCustomChartGrid::HandleChartEvent(TPlotEvent& Event) {
         Invalidate();
         break;
     default:
+        if (FOwnChanges == 0)
+            DropXTally(dynamic_cast<TChartSeries*>(seriesEvent->Series));
         Layout();
         Invalidate();
         break;
@@ -415,7 +461,7 @@ void TCustomChartGrid::EndEdit(bool Restore) {
 
 void TCustomChartGrid::PadWithNulls(TChartSeries* Series, int Index) {
     while (Series->Count() <= Index)
-        Series->AddNull();
+        AddPointTallied(Series, [Series] { return Series->AddNull(); });
 }
 
 void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
@@ -427,6 +473,8 @@ void TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
     std::vector<TChartSeries*> shown = ShownSeries();
     if (shown.empty() || !IsDataRow(ARow))
         return;
+    ++FOwnChanges;
+    ScopeGuard owned([this] { --FOwnChanges; });
     for (TChartSeries* s : shown)
         s->SetManualData(true);
     const int index = ARow - HeaderRows();
@@ -448,7 +496,10 @@ void TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
         if (!converted)
             return; // text that is no number leaves the point as it was
         PadWithNulls(s, index);
-        list->Value()[index] = v;
+        if (list == s->XValues())
+            StoreXTallied(s, index, v);
+        else
+            list->Value()[index] = v;
         list->SetModified(true);
         list->RecomputeStatistics();
         if (s->PointIsNull(index)) {
@@ -476,7 +527,10 @@ void TCustomChartGrid::AppendRow() {
     TChartSeries* s = ColumnSeries(IsColorsColumn(Col()) ? Col() + 1 : Col());
     if (!s)
         return;
-    const int index = s->AddNull();
+    ++FOwnChanges;
+    ScopeGuard owned([this] { --FOwnChanges; });
+    int index = -1;
+    AddPointTallied(s, [s, &index] { return index = s->AddNull(); });
     // The rows follow the points (the chart's data event may have laid the grid out already).
     Layout();
     FocusCell(Col(), index + HeaderRows(), true);
@@ -485,8 +539,10 @@ void TCustomChartGrid::AppendRow() {
 void TCustomChartGrid::InsertRow() {
     if (!EditingAllowed())
         return;
+    ++FOwnChanges;
+    ScopeGuard owned([this] { --FOwnChanges; });
     for (TChartSeries* s : ShownSeries())
-        s->AddNullXY(s->Count(), 0);
+        AddPointTallied(s, [s] { return s->AddNullXY(s->Count(), 0); });
     Layout();
     FocusCell(Col(), RowCount() - 1, true);
 }
@@ -503,6 +559,7 @@ void TCustomChartGrid::DeleteRow() {
         TChartSeries* s = shown[i];
         if (index < 0 || index >= s->Count())
             continue;
+        DropXTally(s);
         s->DeletePoint(index);
         if (i < showsX.size() && !showsX[i]) {
             s->XValues()->FillWithIndexes();

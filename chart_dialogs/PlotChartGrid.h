@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/PlotProcsPanel.h"
@@ -108,7 +109,11 @@ private:
     bool EditingAllowed() const;
     bool IsDataRow(int ARow) const { return ARow >= HeaderRows() && ARow < RowCount(); }
     // Null points are added to the series until the index exists.
-    static void PadWithNulls(TChartSeries* Series, int Index);
+    void PadWithNulls(TChartSeries* Series, int Index);
+    // The grid's own changes of points keep the tallies of X values; any other change drops them.
+    void AddPointTallied(TChartSeries* Series, const std::function<int()>& Add);
+    void StoreXTallied(TChartSeries* Series, int Index, double Value);
+    void DropXTally(TChartSeries* Series);
     void StoreText(int ACol, int ARow, const std::string& Value);
 
     TCustomChart* FChart = nullptr;
@@ -123,6 +128,14 @@ private:
     bool FDestroying = false;
     std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns
     std::vector<bool> FShowsX;     // by shown series, as the last layout found
+    // Of a series, how many of its first Points X values differ from their index: whether it has custom X
+    // values, without reading every point again for each row added or cell typed.
+    struct TXTally {
+        int Points = 0;
+        int Differing = 0;
+    };
+    mutable std::unordered_map<const TChartSeries*, TXTally> FXTallies;
+    int FOwnChanges = 0; // above 0 while the grid changes points itself
     TChartGridNavigator* FNavigator = nullptr;
     TStateChangedEvent FOnStateChanged;
     TCellSelectedEvent FOnCellSelected;

@@ -583,9 +583,8 @@ void TChartEditForm::LBSeriesRefreshButtons(TObject*) {
     const bool order = HasEditorOption(Options, ceOrderSeries);
     LBSeries->SetEnableDragSeries(order);
     SetControlsVisible(order, {BMoveUP, BMoveDown});
-    if (InTreeMode() && FSeriesNode != nullptr && LBSeries->CanFocus() &&
-        LBSeries->Items()->Count() != FSeriesNode->Count())
-        FillTreeSeries();
+    if (InTreeMode() && FSeriesNode != nullptr && LBSeries->CanFocus())
+        FollowSeriesRows();
 }
 
 void TChartEditForm::BAddSeriesClick(TObject*) {
@@ -1056,12 +1055,36 @@ void TChartEditForm::FillTreeSeries() {
     if (FSeriesNode == nullptr)
         return;
     FSeriesNode->DeleteChildren();
+    FTreeSeriesRows = 0;
+    FTreeLastSeries = nullptr;
+    AddTreeSeriesFrom(0);
+}
+
+void TChartEditForm::AddTreeSeriesFrom(int Row) {
     TStrings* rows = LBSeries->Items();
-    for (int i = 0; i < rows->Count(); ++i) {
+    for (int i = Row; i < rows->Count(); ++i) {
         TChartSeries* series = LBSeries->SeriesAtIndex(i);
         if (series != nullptr && ((series->ComponentState() & csDesigning) || series->ShowInEditor()))
             Tree->Items()->AddChildObject(FSeriesNode, rows->Strings(i), series);
     }
+    FTreeSeriesRows = rows->Count();
+    FTreeLastSeries = FTreeSeriesRows > 0 ? LBSeries->SeriesAtIndex(FTreeSeriesRows - 1) : nullptr;
+}
+
+void TChartEditForm::FollowSeriesRows() {
+    // Each row change comes here on its own: rows added at the end leave the nodes made so far as a
+    // rebuild would make them, which the row that was last still being where it was shows. Any other
+    // change (a row gone, moved or put in between) builds the node list again.
+    const int rows = LBSeries->Items()->Count();
+    const bool lastInPlace =
+        FTreeSeriesRows == 0 ||
+        (FTreeSeriesRows <= rows && LBSeries->SeriesAtIndex(FTreeSeriesRows - 1) == FTreeLastSeries);
+    if (rows == FTreeSeriesRows && lastInPlace)
+        return;
+    if (rows > FTreeSeriesRows && lastInPlace)
+        AddTreeSeriesFrom(FTreeSeriesRows);
+    else
+        FillTreeSeries();
 }
 
 void TChartEditForm::SelectTreeNodeOf(TTabSheet* Tab) {

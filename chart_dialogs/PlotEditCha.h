@@ -223,6 +223,10 @@ public:
     // Tree mode.
     void BuildTree();
     void FillTreeSeries();
+    // The series node's children from that row of the series list on.
+    void AddTreeSeriesFrom(int Row);
+    // The series node follows the rows of the series list.
+    void FollowSeriesRows();
     void SelectTreeNodeOf(plat::TTabSheet* Tab);
     plat::TTreeNode* CurrentSeriesNode() const;
     void RestorePages(plat::TPageControl* Pages);
@@ -269,6 +273,8 @@ private:
     std::string FHelpFile;
     plat::TPanel* FTreePagePanel = nullptr;
     plat::TTreeNode* FSeriesNode = nullptr;
+    int FTreeSeriesRows = 0;                 // the rows of the series list the series node was made from
+    TChartSeries* FTreeLastSeries = nullptr; // the series of the last of them
     plat::TTreeNode* FToolsNode = nullptr;
     int FWidthWithoutTree = 0;
     // Each tab's page control and place in the layout.

@@ -3,8 +3,10 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "analysis/FrameFixture.h"
@@ -444,6 +446,148 @@ TEST(FindPeaks, AlternatesOnNoisyData) {
         if (k + 1 < found) {
             EXPECT_LT(peaks.ValleyAt(k), peaks.PeakAt(k + 1));
         }
+    }
+}
+
+// The filters as they were: the lowest peak or the left of two close ones deleted from the list one at
+// a time. Kept as the reference the one-pass filters must agree with.
+void ReferenceFilters(TValues X, TValues Y, const PeakSettings& Settings, TPeaksObject& Peaks) {
+    if (Settings.MinDistance > 0) {
+        int k = 0;
+        while (k <= Peaks.PeakCount() - 2) {
+            const int a = Peaks.PeakAt(k), b = Peaks.PeakAt(k + 1);
+            if (std::fabs(X[a] - X[b]) < Settings.MinDistance) {
+                const int drop = Y[b] < Y[a] ? k + 1 : k;
+                Peaks.DeletePeak(drop);
+                Peaks.DeleteValley(drop);
+            } else {
+                ++k;
+            }
+        }
+    }
+    if (Settings.WantedCount > 0 && Peaks.PeakCount() > 0) {
+        if (Settings.Highest) {
+            while (Peaks.PeakCount() > Settings.WantedCount) {
+                int lowest = 0;
+                for (int k = 1; k < Peaks.PeakCount(); ++k)
+                    if (Y[Peaks.PeakAt(k)] < Y[Peaks.PeakAt(lowest)])
+                        lowest = k;
+                Peaks.DeletePeak(lowest);
+                Peaks.DeleteValley(lowest);
+            }
+        } else {
+            Peaks.TruncatePeaks(Settings.WantedCount);
+            Peaks.TruncateValleys(Settings.WantedCount);
+        }
+    }
+}
+
+// The filtered lists are those the one-at-a-time deletions give: same peaks, same valleys, same order,
+// on data full of ties, plateaus, close runs at either end and irregular x.
+TEST(FindPeaks, FiltersAgreeWithDeletingOneAtATime) {
+    struct TFilterCase {
+        const char* Name;
+        std::vector<double> X, Y;
+    };
+    std::vector<TFilterCase> cases = {
+        {"equal close peaks", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 5, 0, 5, 0, 5, 0, 5, 0}},
+        {"close run at the start", {0, 1, 2, 3, 4, 20, 21, 40, 41}, {9, 0, 4, 0, 9, 0, 7, 0, 3}},
+        {"close run at the end, no last valley", {0, 20, 21, 22, 23, 24, 25}, {0, 6, 0, 6, 1, 8, 0}},
+        {"plateaus", {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {0, 4, 4, 0, 4, 4, 4, 0, 4, 0}},
+        {"falling heights", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 9, 0, 8, 0, 7, 0, 6, 0}},
+        {"rising heights", {0, 1, 2, 3, 4, 5, 6, 7, 8}, {0, 6, 0, 7, 0, 8, 0, 9, 0}},
+        {"x not increasing", {8, 7, 6, 5, 4, 3, 2, 1, 0}, {0, 3, 0, 2, 0, 3, 0, 1, 0}},
+    };
+    std::mt19937 gen(11);
+    std::uniform_int_distribution<int> level(0, 4), stride(0, 3);
+    for (int r = 0; r < 40; ++r) {
+        TFilterCase c{"random small integers", {}, {}};
+        double x = 0;
+        for (int i = 0; i < 60; ++i) {
+            x += stride(gen);
+            c.X.push_back(x);
+            c.Y.push_back(level(gen));
+        }
+        cases.push_back(c);
+    }
+    for (const TFilterCase& c : cases)
+        for (double distance : {0.0, 1.0, 2.5, 6.0})
+            for (int wanted : {0, 1, 2, 3, 7})
+                for (bool highest : {false, true}) {
+                    PeakSettings s = Delta(0.5);
+                    s.MinDistance = distance;
+                    s.WantedCount = wanted;
+                    s.Highest = highest;
+                    TPeaksObject expected;
+                    FindPeaks(c.X, c.Y, Delta(0.5), expected);
+                    ReferenceFilters(c.X, c.Y, s, expected);
+                    TPeaksObject found;
+                    EXPECT_EQ(FindPeaks(c.X, c.Y, s, found), expected.PeakCount());
+                    const std::string what = std::string(c.Name) + ", distance " + std::to_string(distance) +
+                                             ", wanted " + std::to_string(wanted) +
+                                             (highest ? ", highest" : "");
+                    EXPECT_EQ(PeakList(found), PeakList(expected)) << what;
+                    EXPECT_EQ(ValleyList(found), ValleyList(expected)) << what;
+                }
+}
+
+// A peak entry that counts how often it is moved or copied and how often a filter reads it.
+struct TCountedPeak {
+    static inline int64_t Moves = 0, Reads = 0;
+    int32_t Point = 0;
+    TCountedPeak(int32_t P) : Point(P) {}
+    TCountedPeak(const TCountedPeak& o) : Point(o.Point) { ++Moves; }
+    TCountedPeak& operator=(const TCountedPeak& o) {
+        Point = o.Point;
+        ++Moves;
+        return *this;
+    }
+    static int64_t Work() { return Moves + Reads; }
+};
+
+// Filtering a list of peaks costs in proportion to the peaks: 10 times the peaks, at most 12 times the
+// moves and reads. Deleting one peak at a time from the list's middle grows with the square.
+TEST(FindPeaks, FiltersGrowLinearlyWithThePeaks) {
+    struct TFilter {
+        const char* Name;
+        std::function<void(std::vector<TCountedPeak>&, std::vector<TCountedPeak>&)> Run;
+    };
+    // Heights that rise and fall in runs, so the merges drop the left and the right one by turns.
+    const auto height = [](const TCountedPeak& p) {
+        ++TCountedPeak::Reads;
+        return static_cast<double>((p.Point * 7) % 13);
+    };
+    const std::vector<TFilter> filters = {
+        {"merge of close peaks",
+         [&](auto& Peaks, auto& Valleys) {
+             MergeClosePeaks(
+                 Peaks, Valleys,
+                 [](const TCountedPeak& a, const TCountedPeak& b) {
+                     TCountedPeak::Reads += 2;
+                     return b.Point - a.Point < 3;
+                 },
+                 height);
+         }},
+        {"highest half kept",
+         [&](auto& Peaks, auto& Valleys) { KeepHighestPeaks(Peaks, Valleys, Peaks.size() / 2, height); }},
+    };
+    for (const TFilter& f : filters) {
+        int64_t work[2] = {};
+        for (int run = 0; run < 2; ++run) {
+            const int n = run == 0 ? 2000 : 20000;
+            std::vector<TCountedPeak> peaks, valleys;
+            peaks.reserve(n);
+            valleys.reserve(n);
+            for (int i = 0; i < n; ++i) {
+                peaks.emplace_back(2 * i);
+                valleys.emplace_back(2 * i + 1);
+            }
+            TCountedPeak::Moves = TCountedPeak::Reads = 0;
+            f.Run(peaks, valleys);
+            work[run] = TCountedPeak::Work();
+            EXPECT_LT(peaks.size(), static_cast<size_t>(n)) << f.Name;
+        }
+        EXPECT_LE(work[1], 12 * work[0]) << f.Name << ": " << work[0] << " then " << work[1];
     }
 }
 

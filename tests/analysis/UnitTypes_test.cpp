@@ -97,4 +97,28 @@ TEST(PeaksObject, ReadingOutsideTheListRaises) {
     EXPECT_THROW(p.ValleyAt(3), plat::EListError);
 }
 
+// A mark asks whether its point is a peak; the answer follows every change of the list.
+TEST(PeaksObject, IsPeakFollowsTheList) {
+    TPeaksObject peaks;
+    EXPECT_FALSE(peaks.IsPeak(0));
+    peaks.AddPeak(4);
+    peaks.AddValley(6);
+    peaks.AddPeak(9);
+    EXPECT_TRUE(peaks.IsPeak(4));
+    EXPECT_TRUE(peaks.IsPeak(9));
+    EXPECT_FALSE(peaks.IsPeak(6)) << "a valley is no peak";
+    peaks.AddPeak(12);
+    EXPECT_TRUE(peaks.IsPeak(12));
+    peaks.DeletePeak(0);
+    EXPECT_FALSE(peaks.IsPeak(4));
+    peaks.TruncatePeaks(1);
+    EXPECT_FALSE(peaks.IsPeak(12));
+    EXPECT_TRUE(peaks.IsPeak(9));
+    peaks.SetPeaks({1, 2}, {});
+    EXPECT_TRUE(peaks.IsPeak(2));
+    EXPECT_FALSE(peaks.IsPeak(9));
+    peaks.ClearPeaks();
+    EXPECT_FALSE(peaks.IsPeak(1));
+}
+
 } // namespace

@@ -675,6 +675,49 @@ TEST_F(ChartEditorTest, TreeRootOfManySeriesStartsCollapsedAndCustomAxesAreNumbe
 
 // ---- The component ----------------------------------------------------------------------------------
 
+// Series added while the tree shows join the tree's series node at its end: the nodes already there
+// stay, so adding series costs in proportion to them (10 times the series, at most 12 times the nodes
+// made and deleted), and the node list reads as a rebuild from the list would.
+TEST_F(ChartEditorTest, TreeTakesAddedSeriesWithoutRebuildingItsSeriesNode) {
+    OpenEditor([](TChartEditForm& e) { e.Tree->SetVisible(true); });
+    TTreeNode* root = Editor->SeriesNode();
+    ASSERT_NE(root, nullptr);
+    int deleted = 0;
+    Editor->Tree->OnDeletion = [&deleted](TObject*, TTreeNode*) { ++deleted; };
+    int64_t work[2] = {};
+    int added = 0;
+    for (int run = 0; run < 2; ++run) {
+        const int count = run == 0 ? 40 : 400;
+        const int nodesBefore = Editor->Tree->Items()->Count();
+        deleted = 0;
+        for (int i = 0; i < count; ++i) {
+            auto* s = new TLineSeries(Host);
+            s->SetTitle("Added " + std::to_string(added++));
+            Chart->AddSeries(s);
+            Driver.Pump();
+        }
+        work[run] = deleted + (Editor->Tree->Items()->Count() - nodesBefore);
+    }
+    EXPECT_LE(work[1], 12 * work[0]) << work[0] << " nodes made and deleted, then " << work[1];
+    TStrings* rows = Editor->LBSeries->Items();
+    ASSERT_EQ(root->Count(), rows->Count());
+    for (int i = 0; i < rows->Count(); ++i) {
+        EXPECT_EQ(root->Item(i)->Text(), rows->Strings(i)) << i;
+        EXPECT_EQ(root->Item(i)->Data(), Editor->LBSeries->SeriesAtIndex(i)) << i;
+    }
+    // A series that leaves from the middle, and one added after it, rebuild the node list.
+    delete Chart->SeriesAt(1);
+    Driver.Pump();
+    auto* last = new TLineSeries(Host);
+    last->SetTitle("Last");
+    Chart->AddSeries(last);
+    Driver.Pump();
+    ASSERT_EQ(root->Count(), rows->Count());
+    for (int i = 0; i < rows->Count(); ++i)
+        EXPECT_EQ(root->Item(i)->Data(), Editor->LBSeries->SeriesAtIndex(i)) << i;
+    Editor->Tree->OnDeletion = nullptr;
+}
+
 TEST_F(ChartEditorTest, ComponentFollowsItsSeriesChartAndOpensNothingWithoutAChart) {
     TChartEditor component(Host);
     bool shown = false;

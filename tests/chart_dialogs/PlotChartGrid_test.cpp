@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/Chart.h"
+#include "chart/PlotEngineSeries.h"
 #include "chart/Series.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/testing/TestDriver.h"
@@ -231,6 +232,49 @@ TEST_F(ChartGridTest, ASeriesComputedFromAnotherOpensNoEditor) {
         Driver.Type("5");
         EXPECT_FALSE(Grid->EditorMode()) << col;
     }
+}
+
+// Whether the X column shows in automatic mode follows every change of the X values as reading them
+// all again would: rows appended, X values typed away from their index and back, and changes the grid
+// hears of from the chart.
+TEST_F(ChartGridTest, TheXColumnFollowsTheXValuesThroughRowsAddedAndTyped) {
+    TLineSeries* s = AddSeries("s", {1, 2, 3});
+    Grid->SetSeries(s);
+    const auto expectColumns = [&](const char* Step) {
+        const bool custom = HasCustomXValues(s);
+        EXPECT_EQ(Grid->ColCount(), custom ? 4 : 3) << Step;
+        EXPECT_EQ(Grid->CellText(2, 1), custom ? "X" : "Y") << Step;
+        EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + s->Count()) << Step;
+    };
+    Grid->SetCol(2);
+    for (int i = 0; i < 20; ++i) {
+        Grid->AppendRow();
+        expectColumns("appended");
+    }
+    Grid->InsertRow();
+    expectColumns("inserted");
+    s->XValues()->Value()[5] = 50;
+    s->XValues()->SetModified(true);
+    s->NotifyDataChanged();
+    ASSERT_TRUE(HasCustomXValues(s));
+    expectColumns("moved by the program");
+    TypeAt(2, Grid->HeaderRows() + 5, "5");
+    ASSERT_FALSE(HasCustomXValues(s));
+    expectColumns("typed back to its index");
+    Grid->SetShowXValues(cgsYes);
+    TypeAt(2, Grid->HeaderRows() + 8, "-3");
+    Grid->SetShowXValues(cgsAuto);
+    ASSERT_TRUE(HasCustomXValues(s));
+    expectColumns("typed away from its index");
+    Grid->AppendRow();
+    expectColumns("appended after a custom value");
+    Grid->SetShowXValues(cgsYes);
+    TypeAt(2, Grid->HeaderRows() + 8, "8");
+    Grid->SetShowXValues(cgsAuto);
+    expectColumns("typed back again");
+    // Typing a value in a row past the end pads with nulls at their indexes.
+    TypeAt(2, Grid->RowCount() - 1, "9");
+    expectColumns("typed in the last row");
 }
 
 } // namespace
