@@ -773,11 +773,11 @@ std::string Format(std::string_view fmt, const std::vector<TVarRec>& args) {
 namespace {
 
 // Reads the number grammar of TextToFloat into a double or a long double, with any one of `separators`
-// as the decimal separator. Answers the position where reading stopped (the text's end on success) and
-// whether the text up to there was a number.
+// as the decimal separator; a lone separator reads as 0 unless digitsNeeded. Answers the position where
+// reading stopped (the text's end on success) and whether the text up to there was a number.
 template <class TFloat>
 bool ParseFloat(std::string_view s, std::string_view separators, bool trailingBlanks, TFloat& value,
-                size_t& stop) {
+                size_t& stop, bool digitsNeeded = false) {
     size_t i = 0;
     while (i < s.size() && s[i] == ' ')
         ++i;
@@ -834,7 +834,7 @@ bool ParseFloat(std::string_view s, std::string_view separators, bool trailingBl
             ++fracDigits;
         }
     }
-    if (intDigits == 0 && fracDigits == 0 && !point) {
+    if (intDigits == 0 && fracDigits == 0 && (!point || digitsNeeded)) {
         stop = i;
         return false;
     }
@@ -904,7 +904,7 @@ bool TextToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
 bool TextToFloatEitherSeparator(std::string_view s, double& value, const TFormatSettings& fs) {
     const char separators[] = {'.', ',', fs.DecimalSeparator};
     size_t stop;
-    return ParseFloat(s, std::string_view(separators, std::size(separators)), true, value, stop);
+    return ParseFloat(s, std::string_view(separators, std::size(separators)), true, value, stop, true);
 }
 
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs) {

@@ -117,7 +117,8 @@ bool TryStrToFloat(std::string_view s, double& value);
 bool TryStrToFloat(std::string_view s, double& value, const TFormatSettings& fs);
 // For the program's own files, written with the decimal separator of whichever locale wrote them and
 // holding no thousands separators: the same grammar with '.', ',' or fs's separator as the decimal
-// separator, so that "1234,5" and "1234.5" both read as 1234.5 in any locale.
+// separator, so that "1234,5" and "1234.5" both read as 1234.5 in any locale. A number has digits: a
+// lone separator, with or without a sign or an exponent, is no number.
 bool TextToFloatEitherSeparator(std::string_view s, double& value, const TFormatSettings& fs);
 // The same into the extended range of a long double ("1e400" is a value).
 bool TextToFloat(std::string_view s, long double& value, const TFormatSettings& fs);

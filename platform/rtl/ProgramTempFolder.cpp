@@ -30,15 +30,26 @@ struct TProgramFolder {
     std::mutex Lock;
     std::string Path; // with a trailing '/'; "" while there is none
     int LockHandle = -1;
+    // The process that made the folder. A forked child inherits Path and runs this object's destructor
+    // when it calls exit(), while its parent still uses the folder.
+    pid_t Creator = 0;
 
     // The caller holds Lock.
     void Remove() {
         if (Path.empty())
             return;
-        RemoveFolder(Path);
+        if (Creator == ::getpid())
+            RemoveFolder(Path);
+        // A child's copy of the lock's handle goes without freeing the lock: its parent holds the lock
+        // through its own handle.
         ::close(LockHandle);
         Path.clear();
         LockHandle = -1;
+    }
+    // A process that inherited the folder leaves it to its maker and, asked for one, makes its own.
+    void ForgetInherited() {
+        if (!Path.empty() && Creator != ::getpid())
+            Remove();
     }
     // A program that ends without asking still takes its files along: no program has to remember to.
     ~TProgramFolder() { Remove(); }
@@ -140,6 +151,7 @@ std::string ProgramTempRoot() {
 std::string NewProgramTempSubfolder() {
     TProgramFolder& state = ProgramFolderState();
     std::lock_guard<std::mutex> guard(state.Lock);
+    state.ForgetInherited();
     if (state.Path.empty()) {
         const std::string root = RootFolder();
         if (!MakeRootFolder(root))
@@ -161,6 +173,7 @@ std::string NewProgramTempSubfolder() {
         }
         state.Path = folder + "/";
         state.LockHandle = handle;
+        state.Creator = ::getpid();
     }
     std::string subfolder = state.Path + "XXXXXX";
     if (!::mkdtemp(subfolder.data()))

@@ -16,7 +16,9 @@ namespace plat {
 std::string NewProgramTempSubfolder();
 
 // Removes the program's temporary folder with everything in it; the next use makes a new one. The
-// program's end does it by itself (a program that ends by returning from main or by exit).
+// program's end does it by itself (a program that ends by returning from main or by exit). The folder
+// belongs to the process that made it: a forked child that ends or calls this leaves it to its parent,
+// and a child that asks for a subfolder gets one in a folder of its own.
 void RemoveProgramTempFolder();
 
 // Removes the folders of programs that ended without removing theirs (they died); folders of programs

@@ -8,16 +8,24 @@
 namespace plat {
 
 namespace {
-// Formats no character uses any more are dropped once the table grows past this.
-constexpr size_t kCompactAbove = 512;
-
 int CountBreaks(std::u32string_view s) {
     return static_cast<int>(std::count(s.begin(), s.end(), RichParagraphBreak));
 }
 } // namespace
 
+size_t TCharFormatHash::operator()(const TCharFormat& Format) const {
+    size_t hash = std::hash<std::string>()(Format.Name);
+    auto mix = [&hash](uint64_t Value) {
+        hash ^= std::hash<uint64_t>()(Value) + 0x9E3779B97F4A7C15ull + (hash << 6) + (hash >> 2);
+    };
+    mix(static_cast<uint32_t>(Format.Color));
+    mix(static_cast<uint64_t>(static_cast<uint32_t>(Format.HalfPoints)) << 16 |
+        static_cast<uint64_t>(Format.Style) << 8 | Format.Charset);
+    return hash;
+}
+
 TRichDocument::TRichDocument() {
-    FFormats.push_back(FDefault);
+    ResetFormats();
     FParas.emplace_back();
     FParaStart.push_back(0);
 }
@@ -57,25 +65,54 @@ std::string TRichDocument::PlainText(int Pos, int Len, std::string_view LineBrea
     return out;
 }
 
-uint32_t TRichDocument::FormatId(const TCharFormat& Format) {
-    for (size_t i = 0; i < FFormats.size(); ++i)
-        if (FFormats[i] == Format)
-            return static_cast<uint32_t>(i);
-    FFormats.push_back(Format);
-    return static_cast<uint32_t>(FFormats.size() - 1);
+uint32_t TRichDocument::FindFormat(const TCharFormat& Format, size_t Hash) {
+    auto [first, last] = FFormatIds.equal_range(Hash);
+    for (auto it = first; it != last; ++it) {
+        ++FWork.Compared;
+        if (FFormats[it->second] == Format)
+            return it->second;
+    }
+    return UINT32_MAX;
 }
 
-void TRichDocument::CompactFormats() {
-    std::vector<uint32_t> remap(FFormats.size(), UINT32_MAX);
-    std::vector<TCharFormat> kept;
-    for (uint32_t& id : FFmt) {
-        if (remap[id] == UINT32_MAX) {
-            remap[id] = static_cast<uint32_t>(kept.size());
-            kept.push_back(FFormats[id]);
-        }
-        id = remap[id];
+uint32_t TRichDocument::FormatId(const TCharFormat& Format) {
+    size_t hash = TCharFormatHash()(Format);
+    uint32_t id = FindFormat(Format, hash);
+    if (id != UINT32_MAX)
+        return id;
+    if (FFreeIds.empty()) {
+        id = static_cast<uint32_t>(FFormats.size());
+        FFormats.push_back(Format);
+        FUses.push_back(0);
+    } else {
+        id = FFreeIds.back();
+        FFreeIds.pop_back();
+        FFormats[id] = Format;
     }
-    FFormats = std::move(kept);
+    FFormatIds.emplace(hash, id);
+    return id;
+}
+
+void TRichDocument::Release(uint32_t Id, int Count) {
+    FUses[Id] -= Count;
+    if (FUses[Id] > 0)
+        return;
+    auto [first, last] = FFormatIds.equal_range(TCharFormatHash()(FFormats[Id]));
+    for (auto it = first; it != last; ++it) {
+        if (it->second == Id) {
+            FFormatIds.erase(it);
+            break;
+        }
+    }
+    FFreeIds.push_back(Id);
+}
+
+void TRichDocument::ResetFormats() {
+    FFormats.assign(1, FDefault);
+    FUses.assign(1, 0);
+    FFreeIds.clear();
+    FFormatIds.clear();
+    FFormatIds.emplace(TCharFormatHash()(FDefault), 0);
 }
 
 TCharFormat TRichDocument::FormatForInsertAt(int Pos) const {
@@ -90,12 +127,14 @@ TCharFormat TRichDocument::FormatForInsertAt(int Pos) const {
 void TRichDocument::SetDefaultFormat(const TCharFormat& Value) {
     if (Value == FDefault)
         return;
-    auto old = std::find(FFormats.begin(), FFormats.end(), FDefault);
+    uint32_t oldId = FindFormat(FDefault, TCharFormatHash()(FDefault));
     FDefault = Value;
-    if (old != FFormats.end()) {
-        uint32_t oldId = static_cast<uint32_t>(old - FFormats.begin());
+    if (oldId != UINT32_MAX) {
         uint32_t newId = FormatId(Value);
         std::replace(FFmt.begin(), FFmt.end(), oldId, newId);
+        FWork.Walked += Length();
+        FUses[newId] += FUses[oldId];
+        Release(oldId, FUses[oldId]);
     }
     Changed(0, ParagraphCount(), ParagraphCount());
 }
@@ -121,8 +160,6 @@ void TRichDocument::RebuildParaStarts(int FromPara) {
 }
 
 void TRichDocument::Changed(int First, int OldCount, int NewCount) {
-    if (FFormats.size() > kCompactAbove)
-        CompactFormats();
     if (OnParagraphsChanged)
         OnParagraphsChanged(First, OldCount, NewCount);
 }
@@ -135,6 +172,7 @@ int TRichDocument::Insert(int Pos, std::u32string_view Text, const TCharFormat& 
     int para = ParagraphOf(Pos);
     int breaks = CountBreaks(text);
     uint32_t id = FormatId(Format);
+    FUses[id] += static_cast<int>(text.size());
     FChars.insert(static_cast<size_t>(Pos), text);
     FFmt.insert(FFmt.begin() + Pos, text.size(), id);
     FParas.insert(FParas.begin() + para + 1, breaks, FParas[para]);
@@ -156,6 +194,7 @@ int TRichDocument::Insert(int Pos, const TRichDocument& Other) {
         if (id == UINT32_MAX)
             id = FormatId(Other.FFormats[Other.FFmt[i]]);
         fmts[i] = id;
+        ++FUses[id];
     }
     FChars.insert(static_cast<size_t>(Pos), Other.FChars);
     FFmt.insert(FFmt.begin() + Pos, fmts.begin(), fmts.end());
@@ -174,6 +213,9 @@ void TRichDocument::Erase(int Pos, int Len) {
         return;
     int para = ParagraphOf(Pos);
     int breaks = CountBreaks(std::u32string_view(FChars).substr(Pos, Len));
+    for (int i = Pos; i < Pos + Len; ++i)
+        Release(FFmt[i], 1);
+    FWork.Walked += Len;
     FChars.erase(static_cast<size_t>(Pos), static_cast<size_t>(Len));
     FFmt.erase(FFmt.begin() + Pos, FFmt.begin() + Pos + Len);
     // The merged paragraph keeps the format of the first one.
@@ -186,7 +228,7 @@ void TRichDocument::Clear() {
     int old = ParagraphCount();
     FChars.clear();
     FFmt.clear();
-    FFormats.assign(1, FDefault);
+    ResetFormats();
     FParas.assign(1, TParaFormat());
     FParaStart.assign(1, 0);
     Changed(0, old, 1);
@@ -205,8 +247,13 @@ void TRichDocument::ModifyFormat(int Pos, int Len, const std::function<void(TCha
             Change(f);
             it = mapped.emplace(FFmt[i], FormatId(f)).first;
         }
+        // The new format is counted first, so a change that keeps a format does not drop it. An old
+        // format is dropped with its last character: none further on carries its id.
+        ++FUses[it->second];
+        Release(FFmt[i], 1);
         FFmt[i] = it->second;
     }
+    FWork.Walked += Len;
     int first = ParagraphOf(Pos), last = ParagraphOf(Pos + Len - 1);
     Changed(first, last - first + 1, last - first + 1);
 }
@@ -243,6 +290,8 @@ TRichDocument TRichDocument::Slice(int Pos, int Len) const {
     TRichDocument out;
     out.FDefault = FDefault;
     out.FFormats.clear();
+    out.FUses.clear();
+    out.FFormatIds.clear();
     out.FChars = FChars.substr(Pos, Len);
     std::vector<uint32_t> ids(FFormats.size(), UINT32_MAX);
     out.FFmt.resize(Len);
@@ -251,9 +300,10 @@ TRichDocument TRichDocument::Slice(int Pos, int Len) const {
         if (id == UINT32_MAX)
             id = out.FormatId(FFormats[FFmt[Pos + i]]);
         out.FFmt[i] = id;
+        ++out.FUses[id];
     }
     if (out.FFormats.empty())
-        out.FFormats.push_back(FDefault);
+        out.ResetFormats();
     int first = ParagraphOf(Pos), last = ParagraphOf(Pos + Len);
     out.FParas.assign(FParas.begin() + first, FParas.begin() + last + 1);
     out.FParaStart.assign(1, 0);

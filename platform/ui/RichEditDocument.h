@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/Canvas.h"
@@ -26,6 +27,10 @@ struct TCharFormat {
     uint8_t Charset = DEFAULT_CHARSET;
 
     bool operator==(const TCharFormat&) const = default;
+};
+
+struct TCharFormatHash {
+    size_t operator()(const TCharFormat& Format) const;
 };
 
 // Indents are in points (1/72 inch), from the left and right edges of the text area; the first line of
@@ -104,15 +109,35 @@ public:
     // Turns "\r\n", "\r" and "\n" into paragraph breaks and drops other control characters but tabs.
     static std::u32string Normalize(std::u32string_view Text);
 
+    // The work the table of formats has cost so far: a change must not cost in proportion to the whole
+    // document because it brings a format of its own.
+    struct TFormatWork {
+        int64_t Compared = 0; // formats compared while looking one up
+        int64_t Walked = 0;   // characters whose format a change walked over, beyond the text it inserts
+    };
+    const TFormatWork& FormatWork() const { return FWork; }
+
 private:
     uint32_t FormatId(const TCharFormat& Format);
+    // The id of a format in the table, UINT32_MAX when it is not there.
+    uint32_t FindFormat(const TCharFormat& Format, size_t Hash);
+    // Count fewer characters of a format; a format no character uses leaves the table.
+    void Release(uint32_t Id, int Count);
+    void ResetFormats();
     void Changed(int First, int OldCount, int NewCount);
     void RebuildParaStarts(int FromPara);
-    void CompactFormats();
 
     std::u32string FChars;
     std::vector<uint32_t> FFmt;
+    // The table of formats: each format in use once, with the count of the characters that use it. The
+    // id of a format no character uses any more is given to the next new format, so the table holds
+    // no more formats than the text ever used at once, and no change walks the whole text to drop one.
     std::vector<TCharFormat> FFormats;
+    std::vector<int> FUses;
+    std::vector<uint32_t> FFreeIds;
+    // The ids of the formats by their hash, so that a text of many formats finds each in constant time.
+    std::unordered_multimap<size_t, uint32_t> FFormatIds;
+    TFormatWork FWork;
     std::vector<TParaFormat> FParas;
     std::vector<int> FParaStart;
     TCharFormat FDefault;

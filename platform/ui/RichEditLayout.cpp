@@ -64,14 +64,15 @@ void TRichLayout::SelectFont(TCanvas& Canvas, const TCharFormat& Format, int Pix
 }
 
 const TRichLayout::TFontMetrics& TRichLayout::Metrics(TCanvas& Canvas, const TCharFormat& Format) {
-    for (const TFontMetrics& m : FMetrics)
-        if (m.Format == Format)
-            return m;
-    SelectFont(Canvas, Format, FPpi);
+    TCharFormat key = Format;
+    key.Color = clBlack;
+    auto it = FMetrics.find(key);
+    if (it != FMetrics.end())
+        return it->second;
+    SelectFont(Canvas, key, FPpi);
     TTextMetric tm;
     Canvas.Handle()->GetTextMetrics(tm);
-    FMetrics.push_back({Format, tm.tmAscent, tm.tmDescent});
-    return FMetrics.back();
+    return FMetrics.emplace(key, TFontMetrics{tm.tmAscent, tm.tmDescent}).first->second;
 }
 
 void TRichLayout::LayoutParagraph(int Para, TCanvas& Canvas) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/Canvas.h"
@@ -65,6 +66,9 @@ public:
     // Width shown for a selected paragraph break.
     int BreakWidth() const { return std::max(1, FPpi / 24); }
 
+    // The fonts whose metrics the layout keeps (formats that differ only in colour share one).
+    int FontsMeasured() const { return static_cast<int>(FMetrics.size()); }
+
     // Puts a character format into a canvas's font at this layout's resolution.
     static void SelectFont(TCanvas& Canvas, const TCharFormat& Format, int PixelsPerInch);
 
@@ -90,7 +94,6 @@ private:
         int Height = 0;
     };
     struct TFontMetrics {
-        TCharFormat Format;
         int Ascent = 0, Descent = 0;
     };
     const TFontMetrics& Metrics(TCanvas& Canvas, const TCharFormat& Format);
@@ -109,7 +112,9 @@ private:
     std::vector<int> FParaTop;
     std::vector<int> FParaFirstLine;
     std::vector<int> FWidestUpTo; // the widest line of the paragraphs up to each one
-    std::vector<TFontMetrics> FMetrics;
+    // By format without its colour, which does not change the metrics: a text of many colours in one
+    // font measures that font once.
+    std::unordered_map<TCharFormat, TFontMetrics, TCharFormatHash> FMetrics;
     int FHeight = 0;
     int FContentWidth = 0;
 };

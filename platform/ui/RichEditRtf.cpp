@@ -4,6 +4,7 @@
 #include <cctype>
 #include <climits>
 #include <map>
+#include <unordered_map>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/StringUtils.h"
@@ -84,13 +85,13 @@ public:
 private:
     void CollectTables() {
         auto addFont = [this](const TCharFormat& f) {
-            if (FontIndex(f) == static_cast<int>(FFonts.size())) {
+            if (FFontIndex.try_emplace(FontKey(f), static_cast<int>(FFonts.size())).second) {
                 FFonts.push_back(f.Name);
                 FFontCharsets.push_back(TableCharset(f.Charset));
             }
         };
         auto addColor = [this](TColor c) {
-            if (!IsAutoColor(c) && std::find(FColors.begin(), FColors.end(), c) == FColors.end())
+            if (!IsAutoColor(c) && FColorIndex.try_emplace(c, static_cast<int>(FColors.size()) + 1).second)
                 FColors.push_back(c);
         };
         int end = FPos + FLen;
@@ -108,17 +109,12 @@ private:
     static uint8_t TableCharset(uint8_t charset) {
         return charset == SYMBOL_CHARSET ? SYMBOL_CHARSET : DEFAULT_CHARSET;
     }
-    int FontIndex(const TCharFormat& f) const {
-        size_t i = 0;
-        while (i < FFonts.size() && (FFonts[i] != f.Name || FFontCharsets[i] != TableCharset(f.Charset)))
-            ++i;
-        return static_cast<int>(i);
+    // The tables are looked up by hash: a text of many colours would otherwise cost the square of them.
+    static std::string FontKey(const TCharFormat& f) {
+        return f.Name + static_cast<char>(TableCharset(f.Charset));
     }
-    int ColorIndex(TColor c) const {
-        if (IsAutoColor(c))
-            return 0;
-        return static_cast<int>(std::find(FColors.begin(), FColors.end(), c) - FColors.begin()) + 1;
-    }
+    int FontIndex(const TCharFormat& f) const { return FFontIndex.at(FontKey(f)); }
+    int ColorIndex(TColor c) const { return IsAutoColor(c) ? 0 : FColorIndex.at(c); }
 
     void Word(std::string& out, const std::string& word) {
         out += '\\';
@@ -193,6 +189,8 @@ private:
     std::vector<std::string> FFonts;
     std::vector<uint8_t> FFontCharsets;
     std::vector<TColor> FColors;
+    std::unordered_map<std::string, int> FFontIndex;
+    std::unordered_map<TColor, int> FColorIndex; // from 1: 0 is the automatic colour
     bool FNeedSpace = false;
 };
 

@@ -342,24 +342,33 @@ TEST(ChartDocumentReader, ReportsAFrameListThatDisagreesAndValuesThatAreNoNumber
         EXPECT_EQ(entries.size(), doc.Frames.size());
     }
 
-    // Values that are no number, missing or beyond a double: each is 0 and counted with its frame.
+    // Values that are no number, missing, beyond a double or without a digit: each is 0 and counted
+    // with its frame.
     const std::string file = DocumentFile(
         "unread.xml",
-        "<chart><Frames Count=\"2\">" +
+        "<chart><Frames Count=\"3\">" +
             Frame("a", "<points Count=\"4\"><point X=\"0\" Y=\"abc\"/><point X=\"1,5\" Y=\"1.5\"/>"
                        "<point Y=\"\"/><point X=\"1e400\" Y=\"NAN\"/></points>") +
-            Frame("b", Points(4, 2.5)) + "</Frames></chart>");
+            Frame("b", Points(4, 2.5)) +
+            Frame("c", "<points Count=\"4\"><point X=\".\" Y=\",\"/><point X=\"-,\" Y=\",E5\"/>"
+                       "<point X=\",5\" Y=\"-.5E1\"/><point X=\"3,\" Y=\"1\"/></points>") +
+            "</Frames></chart>");
     TChartDocument doc;
     ASSERT_TRUE(ReadChartDocument(file, doc));
-    ASSERT_EQ(doc.Frames.size(), 2u);
+    ASSERT_EQ(doc.Frames.size(), 3u);
     EXPECT_EQ(doc.Frames[0].X, (std::vector<double>{0, 1.5, 0, 0}));
     EXPECT_EQ(doc.Frames[0].Y, (std::vector<double>{0, 1.5, 0, 0}));
     EXPECT_EQ(doc.Frames[0].Unread, 5);
     EXPECT_EQ(doc.Frames[1].Unread, 0);
+    EXPECT_EQ(doc.Frames[2].X, (std::vector<double>{0, 0, 0.5, 3}));
+    EXPECT_EQ(doc.Frames[2].Y, (std::vector<double>{0, 0, -5, 1}));
+    EXPECT_EQ(doc.Frames[2].Unread, 4);
     EXPECT_FALSE(doc.FramesMismatch);
-    TChartDocumentFrame imported;
-    ASSERT_TRUE(ReadChartDocumentFrame(file, 0, 0, imported));
-    EXPECT_EQ(imported.Unread, 5);
+    for (int index : {0, 2}) {
+        TChartDocumentFrame imported;
+        ASSERT_TRUE(ReadChartDocumentFrame(file, index, 0, imported));
+        EXPECT_EQ(imported.Unread, doc.Frames[static_cast<size_t>(index)].Unread) << index;
+    }
 }
 
 TEST(ChartDocumentReader, AxesBoxesAndMarksAsRead) {

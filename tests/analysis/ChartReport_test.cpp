@@ -195,4 +195,26 @@ TEST_F(ResultArea, StyledLinesGoToTheEndWhereverTheCaretIs) {
     EXPECT_EQ(lines[11], (TLineView{"Integral= ERROR", clBlack, kBoldItalic}));
 }
 
+// A report per frame, each frame of a colour of its own: a report costs the same work on the area's
+// table of formats however many reports it already holds.
+TEST_F(ResultArea, AReportCostsTheSameAfterManyFramesOfTheirOwnColours) {
+    const TReportFormats formats;
+    auto work = [&](int Reports) {
+        Area->Clear();
+        const TRichDocument::TFormatWork before = Area->Document().FormatWork();
+        for (int i = 0; i < Reports; ++i)
+            AddResultBlock(*Area, "FRAME " + std::to_string(i), static_cast<TColor>(i + 1),
+                           DeviationReport(0, i, 3, 1, 2, 1, formats));
+        const TRichDocument::TFormatWork& after = Area->Document().FormatWork();
+        EXPECT_EQ(Lines()[static_cast<size_t>(Reports - 1) * 9],
+                  (TLineView{"FRAME " + std::to_string(Reports - 1), Reports, fsBold | fsUnderline}));
+        return (after.Compared - before.Compared) + (after.Walked - before.Walked);
+    };
+    const int64_t few = work(200);
+    const int64_t many = work(2000);
+    EXPECT_GT(few, 0);
+    EXPECT_LE(many, 12 * few) << "formats compared and characters walked: " << few << " for 200 reports, "
+                              << many << " for 2000";
+}
+
 } // namespace

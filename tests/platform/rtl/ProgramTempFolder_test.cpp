@@ -113,6 +113,42 @@ TEST_F(ProgramTempFolder, AProgramCleansUpWithoutBeingAsked) {
     EXPECT_FALSE(fs::exists(fs::path(dead).parent_path().parent_path())) << "gone with the first use";
 }
 
+// A forked child runs the program's end when it calls exit(); the folder it inherited is its parent's.
+TEST_F(ProgramTempFolder, AForkedChildLeavesItsParentsFolder) {
+    const std::string mine = NewProgramTempSubfolder();
+    ASSERT_FALSE(mine.empty());
+    const std::string parentsFolder = fs::path(mine).parent_path().parent_path().string() + "/";
+    std::ofstream(mine + "attachment.bmp") << "BM";
+    struct Case {
+        const char* Name;
+        bool AsksForAFolder;
+        bool RemovesItsFolder;
+    };
+    for (const Case& c : {Case{"exits", false, false}, Case{"asks for a folder and exits", true, false},
+                          Case{"removes its folder and exits", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            bool own = true;
+            if (c.AsksForAFolder) {
+                const std::string folder = NewProgramTempSubfolder();
+                own = !folder.empty() && folder.rfind(parentsFolder, 0) != 0;
+            }
+            if (c.RemovesItsFolder)
+                RemoveProgramTempFolder();
+            std::exit(own ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's folder is its own";
+        EXPECT_TRUE(fs::exists(mine + "attachment.bmp")) << "the parent's folder stays";
+    }
+    RemoveAbandonedProgramTempFolders();
+    EXPECT_TRUE(fs::exists(mine + "attachment.bmp")) << "the parent still holds its folder's lock";
+    RemoveProgramTempFolder();
+    EXPECT_FALSE(fs::exists(mine)) << "the parent removes it";
+}
+
 TEST_F(ProgramTempFolder, ARootOthersCouldEnterIsClosedAndALinkIsRefused) {
     const std::string root = ProgramTempRoot();
     const std::string rootName = root.substr(0, root.size() - 1);

@@ -401,6 +401,80 @@ TEST_F(RichEditTest, SavesRtfOrPlainTextAndLoadsBoth) {
     EXPECT_EQ(ReadFile(rtfName), rtf);
 }
 
+// Formats come and go as lines of many colours are added, deleted, recoloured and undone; every
+// character keeps the format it was given, and the saved RTF reads back the same.
+TEST_F(RichEditTest, ManyFormatsComeAndGoWithoutMixingUp) {
+    // Line i in a colour of its own, bold when odd.
+    auto colourOf = [](int i) { return static_cast<TColor>(0x010101 * (i % 200) + i / 200); };
+    std::vector<std::pair<std::string, TColor>> expected;
+    auto add = [&](int i) {
+        AddResultLine("line " + std::to_string(i), colourOf(i), i % 2 ? fsBold : 0);
+        expected.emplace_back("line " + std::to_string(i), colourOf(i));
+    };
+    for (int i = 0; i < 600; ++i)
+        add(i);
+    for (int i = 0; i < 300; ++i)
+        Rich->Lines()->Delete(0);
+    expected.erase(expected.begin(), expected.begin() + 300);
+    // Formats of deleted lines come back among new ones, and then more new formats than were dropped.
+    for (int i = 0; i < 300; ++i)
+        add(i % 2 ? i : 600 + i);
+    for (int i = 900; i < 1200; ++i)
+        add(i);
+    // Recolouring a stretch of many formats, then typing over it and undoing the typing.
+    Rich->SetSelStart(Rich->Document().ParagraphStart(100));
+    Rich->SetSelLength(Rich->Document().ParagraphStart(400) - Rich->SelStart());
+    Rich->SelAttributes()->SetColor(clRed);
+    for (int line = 100; line < 400; ++line)
+        expected[static_cast<size_t>(line)].second = clRed;
+    Driver.Type("x");
+    EXPECT_EQ(Rich->Lines()->Get(100), "x" + expected[400].first);
+    Rich->Undo();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "after the undo" : "read back from RTF");
+        ASSERT_EQ(Rich->Lines()->Count(), static_cast<int>(expected.size()));
+        for (int line = 0; line < Rich->Lines()->Count(); ++line) {
+            std::vector<TRunView> runs = Runs(line);
+            ASSERT_EQ(runs.size(), 1u) << line;
+            ASSERT_EQ(runs[0].Text, expected[static_cast<size_t>(line)].first) << line;
+            ASSERT_EQ(runs[0].Color, expected[static_cast<size_t>(line)].second) << line;
+        }
+        const std::string rtf = Rich->RtfText();
+        Rich->Clear();
+        TStringStream stream(rtf);
+        Rich->Lines()->LoadFromStream(stream);
+    }
+
+    // A change that keeps the format of the one character that has it keeps that format.
+    const int y = Rich->Document().Length();
+    Rich->SetSelStart(y);
+    Rich->SelAttributes()->SetColor(0x123456);
+    Driver.Type("y");
+    Rich->SetSelection(y, y + 1);
+    Rich->SelAttributes()->SetColor(0x123456);
+    AddResultLine("after", 0x654321, 0);
+    EXPECT_EQ(Rich->Document().FormatAt(y).Color, 0x123456);
+}
+
+// Colour does not change a font's measures: lines of a thousand colours in one font measure it once,
+// rather than keeping a list of measures that each line would search.
+TEST(RichLayout, ColoursOfOneFontShareItsMeasures) {
+    TRichDocument doc;
+    TCharFormat format;
+    for (int i = 0; i < 1000; ++i) {
+        format.Color = static_cast<TColor>(i + 1);
+        format.Style = i % 2 ? fsBold : 0;
+        doc.Insert(doc.Length(), U"line\n", format);
+    }
+    TRichLayout layout(doc, 96);
+    layout.SetWidth(300, true);
+    TBitmap measure;
+    measure.SetSize(1, 1);
+    layout.Update(*measure.Canvas());
+    EXPECT_EQ(layout.LineCount(), 1001);
+    EXPECT_EQ(layout.FontsMeasured(), 2) << "plain and bold";
+}
+
 TEST_F(RichEditTest, WrapsAlignsAndScrolls) {
     std::string longLine;
     for (int i = 0; i < 40; ++i)
