@@ -63,8 +63,11 @@ void TPlotCustomTool::SetParentChart(TCustomAxisPanel* Value) {
             old->Invalidate();
     }
     TCustomChartElement::SetParentChart(Value);
-    if (Value != nullptr && Value->Tools() != nullptr)
+    if (Value != nullptr && Value->Tools() != nullptr) {
         Value->Tools()->TList::Add(this);
+        // What it draws is new to the chart, and to the picture the chart keeps beneath its tools.
+        InvalidateParentChart();
+    }
 }
 
 TPlotCustomTool* TChartTools::Add(TPlotCustomTool* Tool) {
@@ -819,6 +822,11 @@ void TCustomAxisPanel::DrawLegendSymbolRect(const TRect& Rect) {
 void TCustomAxisPanel::DrawChart(const TRect& Rect) {
     TRepaintGuard guard(*this);
     TPlotCanvas3D& canvas = *DrawCanvas();
+    if (RestoreSeriesLayer()) {
+        canvas.CalcCenter(Width3D(), ChartRect());
+        DrawToolLayer();
+        return;
+    }
     TView3DOptions* options = View3DOptions();
     FViewFromRight =
         View3D() && ((options->Orthogonal() && options->OrthoAngle() > 90) || options->Rotation() < 180);
@@ -956,6 +964,21 @@ void TCustomAxisPanel::DrawChart(const TRect& Rect) {
         DrawAxes();
     }
     DrawTitlesAndLegend(false);
+    KeepSeriesLayer();
+    DrawToolLayer();
+}
+
+bool TCustomAxisPanel::CanKeepSeriesLayer() {
+    // A handler of the program runs at its moment of every draw and may read anything, also what only
+    // the tools show: a picture drawn without it would not be what it asks for.
+    return !OnBeforeDrawChart && !OnBeforeDrawAxes && !OnBeforeDrawSeries;
+}
+
+void TCustomAxisPanel::DrawToolLayer() {
+    TPlotCanvas3D& canvas = *DrawCanvas();
+    // The tools start from the canvas' defaults, so that they draw the same over a kept picture as
+    // after the whole chart.
+    canvas.ResetToDefaults();
     if (Zoom()->Active())
         DrawZoomRectangle();
     BroadcastToolEvent(cteAfterDraw);

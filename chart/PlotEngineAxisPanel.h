@@ -277,6 +277,9 @@ public:
     // --- Drawing ---
     void Calc3DSize();
     void DrawChart(const TRect& Rect) override;
+    // What is drawn over the rest of the chart: the zoom rectangle, the tools' after-draw, OnAfterDraw.
+    // A draw for a change of only these starts from the kept picture of the rest.
+    void DrawToolLayer();
     virtual void CalcWallsRect() {}
     virtual int WallSizeOf(TChartAxis* Axis) { return 0; }
     virtual void DoAfterDraw();
@@ -322,6 +325,7 @@ public:
 protected:
     void MouseLeave() override;
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+    bool CanKeepSeriesLayer() override;
 
 private:
     void DrawAxes();

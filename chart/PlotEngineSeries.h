@@ -64,6 +64,9 @@ public:
     virtual void Repaint();
     // Class name of the element's editor form; empty here.
     virtual std::string EditorClassName() const { return std::string(); }
+    // Whether all the element draws lies over the rest of the chart (a tool that draws only after it):
+    // its changes then repaint only what the tools draw, over the kept picture of the rest.
+    virtual bool DrawsOverChart() const { return false; }
     void InvalidateParentChart();
 
     bool HasParent() const override { return true; }

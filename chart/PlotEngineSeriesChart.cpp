@@ -13,7 +13,11 @@ namespace chart {
 // --- Element and series base ------------------------------------------------------------------------
 
 void TCustomChartElement::InvalidateParentChart() {
-    if (FParent)
+    if (!FParent)
+        return;
+    if (DrawsOverChart())
+        FParent->InvalidateTools();
+    else
         FParent->Invalidate();
 }
 

@@ -43,10 +43,7 @@ void TPlotCustomShapeBrushPen::SetParent(TCustomPlotPanel* Value) {
 }
 
 void TPlotCustomShapeBrushPen::SetVisible(bool Value) {
-    if (FParent != nullptr)
-        FParent->SetBooleanField(FVisible, Value);
-    else
-        FVisible = Value;
+    ChangeField(FVisible, Value);
 }
 
 void TPlotCustomShapeBrushPen::CanvasChanged(TObject*) {
@@ -54,7 +51,11 @@ void TPlotCustomShapeBrushPen::CanvasChanged(TObject*) {
 }
 
 void TPlotCustomShapeBrushPen::Repaint() {
-    if (FParent != nullptr)
+    if (FParent == nullptr)
+        return;
+    if (FDrawnOverChart)
+        FParent->InvalidateTools();
+    else
         FParent->Invalidate();
 }
 
@@ -109,10 +110,7 @@ void TPlotCustomShape::SetBevelWidth(int Value) {
 }
 
 void TPlotCustomShape::SetColor(TColor Value) {
-    if (FParent != nullptr)
-        FParent->SetColorField(FColor, Value);
-    else
-        FColor = Value;
+    ChangeField(FColor, Value);
 }
 
 TPlotGradient* TPlotCustomShape::Gradient() {
@@ -164,10 +162,7 @@ void TPlotCustomShape::SetTextFormat(TTextFormat Value) {
 }
 
 void TPlotCustomShape::SetTransparent(bool Value) {
-    if (FParent != nullptr)
-        FParent->SetBooleanField(FTransparent, Value);
-    else
-        FTransparent = Value;
+    ChangeField(FTransparent, Value);
 }
 
 void TPlotCustomShape::SetTransparency(int Value) {
@@ -345,26 +340,17 @@ PLAT_PROPERTIES(TPlotShape) {}
 // --- Position ---------------------------------------------------------------------------------------
 
 void TPlotCustomShapePosition::SetCustomPosition(bool Value) {
-    if (FParent != nullptr)
-        FParent->SetBooleanField(FCustomPosition, Value);
-    else
-        FCustomPosition = Value;
+    ChangeField(FCustomPosition, Value);
 }
 
 void TPlotCustomShapePosition::SetLeft(int Value) {
     SetCustomPosition(true);
-    if (FParent != nullptr)
-        FParent->SetIntegerField(ShapeBounds().Left, Value);
-    else
-        ShapeBounds().Left = Value;
+    ChangeField(ShapeBounds().Left, Value);
 }
 
 void TPlotCustomShapePosition::SetTop(int Value) {
     SetCustomPosition(true);
-    if (FParent != nullptr)
-        FParent->SetIntegerField(ShapeBounds().Top, Value);
-    else
-        ShapeBounds().Top = Value;
+    ChangeField(ShapeBounds().Top, Value);
 }
 
 void TPlotCustomShapePosition::Assign(TPersistent* Source) {

@@ -45,6 +45,10 @@ public:
     TCustomPlotPanel* ParentChart() const { return FParent; }
     TCustomPlotPanel* Parent() const { return FParent; }
     virtual void SetParent(TCustomPlotPanel* Value);
+    // The shape is drawn over all the rest of the chart (a tool's box): its changes repaint only what the
+    // tools draw.
+    bool DrawnOverChart() const { return FDrawnOverChart; }
+    void SetDrawnOverChart(bool Value) { FDrawnOverChart = Value; }
 
     void Assign(plat::TPersistent* Source) override;
 
@@ -53,11 +57,19 @@ protected:
     virtual void CanvasChanged(plat::TObject* Sender);
     // Repaints the parent when there is one.
     void Repaint();
+    // Stores a changed value and repaints.
+    template <typename T> void ChangeField(T& Field, T Value) {
+        if (Field == Value)
+            return;
+        Field = Value;
+        Repaint();
+    }
 
     std::unique_ptr<TChartBrush> FBrush;
     TCustomPlotPanel* FParent = nullptr;
     std::unique_ptr<TChartPen> FPen;
     bool FVisible = true;
+    bool FDrawnOverChart = false;
 };
 
 class TPlotCustomShape : public TPlotCustomShapeBrushPen {

@@ -190,11 +190,56 @@ TRect TCustomPlotPanel::GetChartRect() {
 }
 
 void TCustomPlotPanel::Invalidate() {
+    // Also a change made while repaints are off lies beneath the tools once they are on again.
+    if (!FDrawing)
+        FSeriesLayerValid = false;
+    AskForPaint();
+}
+
+void TCustomPlotPanel::InvalidateTools() {
+    FKeepSeriesLayer = true;
+    AskForPaint();
+}
+
+void TCustomPlotPanel::AskForPaint() {
     if (!FRepaintEnabled)
         return;
     if (FDrawCanvas)
         FDrawCanvas->MarkDirty();
     TCustomPanelNoCaption::Invalidate();
+}
+
+void TCustomPlotPanel::KeepSeriesLayer() {
+    FSeriesLayerValid = false;
+    TBitmap* picture = FDrawCanvas->Bitmap();
+    if (!FKeepSeriesLayer || !CanKeepSeriesLayer() || !FDrawingWindow || !FDrawCanvas->GetBuffered() ||
+        FDrawCanvas->BypassBuffer() || picture == nullptr) {
+        FSeriesLayer.reset();
+        return;
+    }
+    if (!FSeriesLayer)
+        FSeriesLayer = std::make_unique<TBitmap>();
+    FSeriesLayer->SetSize(picture->Width(), picture->Height());
+    FSeriesLayer->Canvas()->Handle()->BitBlt(0, 0, picture->Width(), picture->Height(),
+                                             picture->Canvas()->Handle(), 0, 0, SRCCOPY);
+    FSeriesLayerPanelRect = FPanelRect;
+    FSeriesLayerChartRect = FChartRect;
+    FSeriesLayerValid = true;
+}
+
+bool TCustomPlotPanel::RestoreSeriesLayer() {
+    TBitmap* picture = FDrawCanvas->Bitmap();
+    if (!FSeriesLayerValid || !CanKeepSeriesLayer() || !FDrawingWindow || !FDrawCanvas->GetBuffered() ||
+        FDrawCanvas->BypassBuffer() || picture == nullptr || FPanelRect != FSeriesLayerPanelRect ||
+        picture->Width() != FSeriesLayer->Width() || picture->Height() != FSeriesLayer->Height()) {
+        FSeriesLayerValid = false;
+        return false;
+    }
+    picture->Canvas()->Handle()->BitBlt(0, 0, picture->Width(), picture->Height(),
+                                        FSeriesLayer->Canvas()->Handle(), 0, 0, SRCCOPY);
+    FChartRect = FSeriesLayerChartRect;
+    UpdateChartDimensions();
+    return true;
 }
 
 void TCustomPlotPanel::Paint() {
@@ -216,9 +261,14 @@ void TCustomPlotPanel::Paint() {
 
 void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
     TCanvas* window = TCustomControl::Canvas();
+    const bool toWindow = Canvas == window;
     // The buffer also hides what lies under a back that is not painted all over; only a chart that
-    // covers its window can do without it.
-    FDrawCanvas->SetBypassBuffer(Canvas == window && !FDrawCanvas->IsTrue3D() && PaintsWholeBack());
+    // covers its window can do without it, unless it keeps a picture beneath its tools, which is taken
+    // from the buffer.
+    FDrawCanvas->SetBypassBuffer(toWindow && !FDrawCanvas->IsTrue3D() && PaintsWholeBack() &&
+                                 !(FKeepSeriesLayer && CanKeepSeriesLayer()));
+    TemporaryChange drawing(FDrawing, true);
+    TemporaryChange drawingWindow(FDrawingWindow, toWindow);
     FPanelRect = FDrawCanvas->InitWindow(Canvas, FView3DOptions.get(), Color(), FView3D, Rect);
     // A failed draw leaves the surface pointing at the window, unclipped, and the picture marked for a
     // redraw.

@@ -220,7 +220,12 @@ public:
     virtual void DrawToCanvas(plat::TCanvas* Canvas, const TRect& Rect);
     // The client rectangle when the control has a parent window, else (0, 0, Width, Height).
     virtual TRect GetChartRect();
+    // Every change of the chart; it also makes the kept picture beneath the tools stale.
     void Invalidate() override;
+    // A change of only what the tools draw over the rest of the chart (a marker that follows the mouse,
+    // a readout): the window's next draw may start from the picture of the rest kept at its last draw,
+    // which from now on the chart keeps.
+    void InvalidateTools();
 
     // The plotting rectangle from the margins, the border and the bevels (after the surface is set up).
     void ComputeChartRect();
@@ -306,8 +311,22 @@ protected:
     // The control lost the mouse.
     virtual void MouseLeave();
 
+    // The picture of all a window draw paints beneath the tools, kept in a bitmap of its own once a tool
+    // asked for a repaint of its own. KeepSeriesLayer takes it from the drawing surface (when the draw is
+    // the window's and went to the off-screen picture) and drops it otherwise.
+    void KeepSeriesLayer();
+    // Copies the kept picture onto the drawing surface and puts back the plotting rectangle it was drawn
+    // with. False when there is none for this draw: every Invalidate, every draw elsewhere (export, print,
+    // metafile) and a draw of another size make it stale.
+    bool RestoreSeriesLayer();
+    // Whether a draw that starts from the kept picture would show what a whole draw shows; the panel
+    // itself draws no tools.
+    virtual bool CanKeepSeriesLayer() { return false; }
+
 private:
     void ReadBorderStyle(plat::TReader& Reader);
+    // The window paints again, unless repaints are off.
+    void AskForPaint();
     void SubObjectChanged(plat::TObject*) { Redraw(); }
 
     bool FSeriesDepthFlag = true;
@@ -339,6 +358,16 @@ private:
     std::unique_ptr<TPlotCanvas3D> FDrawCanvas;
     bool FCustomChartRect = false;
     TRect FChartRect;
+    // The series layer: its picture, the rectangles it was drawn in, and whether it still holds.
+    std::unique_ptr<plat::TBitmap> FSeriesLayer;
+    TRect FSeriesLayerPanelRect;
+    TRect FSeriesLayerChartRect;
+    bool FSeriesLayerValid = false;
+    bool FKeepSeriesLayer = false;
+    // Set while DrawToCanvas runs (the draw's own changes are in its picture), and whether it draws the
+    // window.
+    bool FDrawing = false;
+    bool FDrawingWindow = false;
 };
 
 // --- Zoom, panning and the panel background ----------------------------------------------------------

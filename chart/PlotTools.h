@@ -129,6 +129,7 @@ public:
 
     std::string Description() const override;
     std::string EditorClassName() const override { return "TNearestToolEdit"; }
+    bool DrawsOverChart() const override { return true; }
     void ChartEvent(TChartToolEvent Kind) override;
     void ChartMouseEvent(TChartMouseEventKind Kind, plat::TMouseButton Button, plat::TShiftState Shift, int X,
                          int Y) override;
@@ -219,6 +220,7 @@ public:
 
     std::string Description() const override;
     std::string EditorClassName() const override { return "TAnnotationToolEdit"; }
+    bool DrawsOverChart() const override { return true; }
     void ChartEvent(TChartToolEvent Kind) override;
     void ChartMouseEvent(TChartMouseEventKind Kind, plat::TMouseButton Button, plat::TShiftState Shift, int X,
                          int Y) override;

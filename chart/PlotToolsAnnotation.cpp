@@ -78,6 +78,8 @@ TAnnotationTool::TAnnotationTool(TComponent* AOwner) : TPlotCustomTool(AOwner) {
     LinkPlotToolRegistration();
     FShape = std::make_unique<TPlotShapePosition>(nullptr);
     FCallout = std::make_unique<TAnnotationCallout>();
+    FShape->SetDrawnOverChart(true);
+    FCallout->SetDrawnOverChart(true);
 }
 
 TAnnotationTool::~TAnnotationTool() = default;

@@ -1,6 +1,7 @@
 // The nearest-point tool: without FullRepaint its marker is XOR-drawn, so each move erases the old
 // marker by drawing it once more before drawing the new one.
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 
 #include "chart/PlotEngine.h"
@@ -91,27 +92,57 @@ int TNearestTool::FindNearestPoint(TChartSeries* Series, int X, int Y, bool Incl
         first = 0;
     if (last < 0 || last >= count)
         last = count - 1;
+    if (first > last)
+        return -1;
     TCustomAxisPanel* chart = Series->ParentChart();
     const TRect& r = chart->ChartRect();
     int result = -1;
     int best = 10000;
-    for (int i = first; i <= last; ++i) {
+    // Weighs point i; false when no point farther on the same side of the mouse can be nearer, because
+    // the horizontal distance alone already exceeds the best (pixels then run in the order of the points).
+    auto weigh = [&](int i) {
         if (!IncludeNulls && Series->PointIsNull(i))
-            continue;
+            return true;
         int px = Series->ScreenX(i), py = Series->ScreenY(i);
         if (Series->HasZValues()) {
             const TPoint p = chart->DrawCanvas()->Calc3DPoint(px, py, PointDepth(Series, i));
             px = p.X;
             py = p.Y;
         }
+        const int across = std::abs(X - px);
         if (!RectContainsXY(r, px, py))
-            continue;
+            return across <= best;
         const double dx = X - px, dy = Y - py;
         const int d = RoundToInt(std::sqrt(dx * dx + dy * dy));
-        if (d < best) {
+        // Among equal distances the first point wins, as a scan from the first would find it.
+        if (d < best || (d == best && result >= 0 && i < result)) {
             best = d;
             result = i;
         }
+        return across <= best;
+    };
+    const bool ordered = Series->UsesAxes() && Series->YMandatory() && !Series->HasZValues() &&
+                         Series->XValues()->Order() != loNone;
+    if (!ordered) {
+        for (int i = first; i <= last; ++i)
+            weigh(i);
+        return result;
+    }
+    // X in order: the pixels run one way across the screen, so the search starts at the mouse's column
+    // and walks out to both sides until the columns alone are farther than the nearest point.
+    const bool rising = Series->ScreenX(first) <= Series->ScreenX(last);
+    int low = first, high = last + 1; // the first point at or past the mouse's column
+    while (low < high) {
+        const int middle = low + (high - low) / 2;
+        const int px = Series->ScreenX(middle);
+        if (rising ? px < X : px > X)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    for (int i = low - 1; i >= first && weigh(i); --i) {
+    }
+    for (int i = low; i <= last && weigh(i); ++i) {
     }
     return result;
 }

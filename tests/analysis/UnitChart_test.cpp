@@ -647,6 +647,49 @@ TEST_F(ChartWindowCommands, NearestPointReadoutAndStatusFollowTheMouse) {
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(4)->Text(), "");
 }
 
+TEST_F(ChartWindowCommands, AReadoutMoveDrawsNoFrameAndShowsWhatAWholeDrawShows) {
+    constexpr int frames = 30, points = 1024;
+    int framesDrawn = 0;
+    for (int f = 0; f < frames; ++f) {
+        TLineSeries* frame = Form->NewFrame("FRAME " + std::to_string(f + 1));
+        for (int i = 0; i < points; ++i)
+            frame->AddXY(i, 1000 + 800 * std::sin(i * 0.01 + f * 0.2));
+        frame->AfterDrawValues = [&](TObject*) { ++framesDrawn; };
+    }
+    Driver.Pump();
+    ClickRow(0);
+    Form->mi_nearestselectClick(nullptr);
+    Driver.Pump();
+    TChartSeries* frame = Form->CurrentFrame();
+    ASSERT_EQ(Form->ChartTool2->Series(), frame);
+    auto moveNear = [&](int i) {
+        Driver.MoveTo(
+            TTestDriver::ScreenPoint(Form->Chart1, TPoint(frame->ScreenX(i) + 2, frame->ScreenY(i) - 3)));
+        Driver.Pump();
+    };
+    moveNear(100);
+    moveNear(120);
+    for (int i : {200, 400, 600, 800}) {
+        framesDrawn = 0;
+        const std::string before = Form->ChartTool3->Text();
+        moveNear(i);
+        EXPECT_NE(Form->ChartTool3->Text(), before) << "the readout follows";
+        EXPECT_EQ(framesDrawn, 0) << "frames drawn on the move to point " << i;
+    }
+    const std::unique_ptr<TImageSurface> moved = Driver.Render(Form->Chart1);
+    Form->Chart1->Invalidate();
+    const std::unique_ptr<TImageSurface> whole = Driver.Render(Form->Chart1);
+    EXPECT_EQ(framesDrawn, frames);
+    ASSERT_EQ(moved->Width(), whole->Width());
+    ASSERT_EQ(moved->Height(), whole->Height());
+    int differing = 0;
+    for (int y = 0; y < moved->Height(); ++y)
+        for (int x = 0; x < moved->Width(); ++x)
+            differing += (moved->Row(y)[x] & 0xFFFFFF) != (whole->Row(y)[x] & 0xFFFFFF);
+    EXPECT_EQ(differing, 0) << "pixels that differ from a whole draw";
+    TTestDriver::SavePng(*moved, TestOutputDir("analysis") + "/nearest-point-readout.png");
+}
+
 TEST_F(ChartWindowCommands, ChartMenuShowsTheLegendAndCopiesThePicture) {
     LoadLive({1, 2, 3});
     Form->mi_legendvisibleClick(nullptr);
