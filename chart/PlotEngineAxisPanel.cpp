@@ -12,6 +12,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/WorkTally.h"
 
 namespace chart {
 
@@ -434,9 +435,11 @@ int TCustomAxisPanel::ListedIndex(TCustomChartSeries* Series) const {
     auto* series = dynamic_cast<TChartSeries*>(Series);
     if (series == nullptr || series->FListedIn != this)
         return -1;
-    for (int i = FSeriesList->Count() - 1; i >= 0; --i)
+    for (int i = FSeriesList->Count() - 1; i >= 0; --i) {
+        ++plat::WorkTally().Visited;
         if (FSeriesList->Series(i) == series)
             return i;
+    }
     return -1;
 }
 

@@ -11,6 +11,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/WorkTally.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageDialog.h"
@@ -233,9 +234,11 @@ bool TChartListBox::AppendAddedSeries(TCustomChartSeries* Added) {
 }
 
 int TChartListBox::RowOf(TCustomChartSeries* Series) const {
-    for (int row = Count() - 1; row >= 0; --row)
+    for (int row = Count() - 1; row >= 0; --row) {
+        ++plat::WorkTally().Visited;
         if (Items()->Objects(row) == Series)
             return row;
+    }
     return -1;
 }
 

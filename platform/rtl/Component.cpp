@@ -7,6 +7,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/rtl/WorkTally.h"
 
 namespace plat {
 
@@ -16,8 +17,11 @@ namespace {
 // that come and go in numbers (added last, freed last first) are found at once.
 void EraseLast(std::vector<TComponent*>& List, const TComponent* Item) {
     auto it = std::find(List.rbegin(), List.rend(), Item);
-    if (it != List.rend())
+    WorkTally().Visited += static_cast<size_t>(it - List.rbegin()) + 1;
+    if (it != List.rend()) {
+        WorkTally().Moved += static_cast<size_t>(it - List.rbegin());
         List.erase(std::next(it).base());
+    }
 }
 
 } // namespace
@@ -142,6 +146,7 @@ void TComponent::SetComponentIndex(int Value) {
 
 void TComponent::RebuildHearing() {
     FHearing.clear();
+    WorkTally().Visited += FComponents.size();
     for (TComponent* c : FComponents)
         if (!c->FHearsOnlyPartners)
             FHearing.push_back(c);
@@ -226,6 +231,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent)
         RemoveFreeNotification(AComponent);
     // Handlers may free components, so walk by index and re-check the bounds each time.
+    WorkTally().Visited += FHearing.size();
     for (size_t i = FHearing.size(); i > 0; --i) {
         if (i - 1 < FHearing.size())
             FHearing[i - 1]->Notification(AComponent, Operation);

@@ -10,6 +10,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/rtl/WorkTally.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -94,6 +95,7 @@ void TListBoxStrings::InsertObject(int Index, const std::string& S, TObject* Obj
     TItem item;
     item.Text = S;
     item.Object = Obj;
+    WorkTally().Moved += FItems.size() - static_cast<size_t>(Index);
     FItems.insert(FItems.begin() + Index, item);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex >= Index)
@@ -125,6 +127,7 @@ void TListBoxStrings::Delete(int Index) {
     CheckIndex(Index);
     if (FItems[Index].Selected)
         --FListBox->FSelectedFlags;
+    WorkTally().Moved += FItems.size() - static_cast<size_t>(Index) - 1;
     FItems.erase(FItems.begin() + Index);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex == Index)
