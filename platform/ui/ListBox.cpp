@@ -309,11 +309,28 @@ void TCustomListBox::SelectAll() {
 }
 
 void TCustomListBox::DeleteSelected() {
-    FItems->BeginUpdate();
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Selected(i))
-            FItems->Delete(i);
-    FItems->EndUpdate();
+    // One pass that keeps the other rows in order, leaving the item index and the anchor where deleting
+    // the selected rows one by one would leave them.
+    auto& items = FItems->FItems;
+    size_t kept = 0;
+    int itemIndex = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool selected = FMultiSelect ? items[i].Selected : static_cast<int>(i) == FItemIndex;
+        if (selected)
+            continue;
+        if (static_cast<int>(i) == FItemIndex)
+            itemIndex = static_cast<int>(kept);
+        if (kept != i) {
+            items[kept] = std::move(items[i]);
+            ++WorkTally().Moved;
+        }
+        ++kept;
+    }
+    items.resize(kept);
+    FItemIndex = itemIndex;
+    FAnchor = std::min(FAnchor, Count() - 1);
+    FItems->RecountSelected();
+    FItems->Changed();
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle Value) {

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <functional>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -13,10 +14,10 @@
 #include "chart/PlotLisB.h"
 #include "chart/Series.h"
 #include "platform/rtl/StringList.h"
-#include "platform/rtl/WorkTally.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "tests/WorkGrowth.h"
 
 using namespace plat;
 using namespace chart;
@@ -26,9 +27,9 @@ namespace {
 // A series that counts the news its owner gives it.
 class TCountingSeries : public TLineSeries {
 public:
-    explicit TCountingSeries(TComponent* AOwner, bool HearsOnlyPartners = true) : TLineSeries(AOwner) {
+    explicit TCountingSeries(TComponent* AOwner) : TLineSeries(AOwner) {
         // As the chart window makes its frames: a window of many frames tells each only of its partners.
-        SetHearsOnlyPartners(HearsOnlyPartners);
+        SetHearsOnlyPartners(true);
     }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         ++Heard;
@@ -83,6 +84,12 @@ protected:
         std::vector<bool> Selected;
         int ItemIndex, TopIndex;
         bool operator==(const TListState&) const = default;
+        friend void PrintTo(const TListState& State, std::ostream* Out) {
+            for (size_t i = 0; i < State.Rows.size(); ++i)
+                *Out << (State.Selected[i] ? "[" : "") << State.Rows[i] << (State.Selected[i] ? "]" : "")
+                     << ", ";
+            *Out << "current " << State.ItemIndex << ", top " << State.TopIndex;
+        }
     };
     TListState State() const {
         TListState s{{}, {}, {}, List->ItemIndex(), List->TopIndex()};
@@ -210,13 +217,6 @@ TEST_F(ManySeriesTest, RemovingSelectedRowsKeepsTheOthersInOrder) {
     List->OnRemovedSeries = nullptr;
 }
 
-// The work of this thread's list routines over a step.
-uint64_t WorkOf(const std::function<void()>& Step) {
-    const uint64_t before = WorkTally().Total();
-    Step();
-    return WorkTally().Total() - before;
-}
-
 // Deleting any selection of the rows costs in proportion to the rows: no search of the rows or of the
 // chart's series, and no closing of a gap in either, per series that goes.
 TEST_F(ManySeriesTest, DeletingSelectedRowsGrowsWithTheRows) {
@@ -255,8 +255,7 @@ TEST_F(ManySeriesTest, DeletingSelectedRowsGrowsWithTheRows) {
             while (Chart->SeriesCount() > 0)
                 delete Chart->SeriesAt(Chart->SeriesCount() - 1);
         }
-        EXPECT_LE(work[1], 12 * work[0]) << "entries searched or moved: " << work[0] << " for 300 rows, "
-                                         << work[1] << " for 3000";
+        ExpectWorkInProportion(work[0], work[1], c.Name);
     }
 }
 
@@ -272,8 +271,7 @@ TEST_F(ManySeriesTest, AppendingUntitledSeriesGrowsWithTheSeries) {
         while (Chart->SeriesCount() > 0)
             delete Chart->SeriesAt(Chart->SeriesCount() - 1);
     }
-    EXPECT_LE(work[1], 12 * work[0]) << "entries searched or moved: " << work[0] << " for 300 series, "
-                                     << work[1] << " for 3000";
+    ExpectWorkInProportion(work[0], work[1], "appending untitled series");
 }
 
 // A programmer's series that watches another component of its form is told when that one goes, as
@@ -323,8 +321,7 @@ TEST_F(ManySeriesTest, SeriesTakingSeriesAsSourcesGrowWithTheirNumber) {
         for (TChartSeries* d : dependents)
             delete d;
     }
-    EXPECT_LE(work[1], 12 * work[0]) << "entries walked: " << work[0] << " for 200 series, " << work[1]
-                                     << " for 2000";
+    ExpectWorkInProportion(work[0], work[1], "taking series as sources");
 }
 
 // The colour checks count the series' colours; what they answer is what a walk over the series gives,

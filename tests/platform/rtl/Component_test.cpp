@@ -7,7 +7,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
-#include "platform/rtl/WorkTally.h"
+#include "tests/WorkGrowth.h"
 
 using namespace plat;
 
@@ -206,11 +206,11 @@ TEST_F(ComponentTest, FreeingManyComponentsGrowsWithTheirNumber) {
                 owned.push_back(new TPartnerProbe(&owner));
                 owned.back()->HearOnlyPartners(true);
             }
-            const uint64_t before = WorkTally().Total();
-            for (int i = count - 1; i >= 0; --i)
-                if (c.Goes(i, count))
-                    delete owned[static_cast<size_t>(i)];
-            work.push_back(WorkTally().Total() - before);
+            work.push_back(WorkOf([&] {
+                for (int i = count - 1; i >= 0; --i)
+                    if (c.Goes(i, count))
+                        delete owned[static_cast<size_t>(i)];
+            }));
             int index = 0;
             for (int i = 0; i < count; ++i)
                 if (!c.Goes(i, count)) {
@@ -219,8 +219,7 @@ TEST_F(ComponentTest, FreeingManyComponentsGrowsWithTheirNumber) {
                 }
             ASSERT_EQ(owner.ComponentCount(), index);
         }
-        EXPECT_LE(work[1], 12 * work[0]) << "entries searched or moved: " << work[0] << " for 300, "
-                                         << work[1] << " for 3000";
+        ExpectWorkInProportion(work[0], work[1], c.Name);
     }
 }
 
@@ -228,17 +227,17 @@ TEST_F(ComponentTest, FreeingManyComponentsGrowsWithTheirNumber) {
 // owner walking all it owns for each.
 TEST_F(ComponentTest, HearingEverythingAgainGrowsWithTheComponents) {
     std::vector<uint64_t> work;
-    for (int count : {300, 3000}) {
+    for (int count : {100, 1000}) {
         TProbe owner(nullptr, "owner");
         std::vector<TPartnerProbe*> owned;
         for (int i = 0; i < count; ++i) {
             owned.push_back(new TPartnerProbe(&owner, "p" + std::to_string(i)));
             owned.back()->HearOnlyPartners(true);
         }
-        const uint64_t before = WorkTally().Total();
-        for (int i = count - 1; i >= 0; i -= 2)
-            owned[static_cast<size_t>(i)]->HearOnlyPartners(false);
-        work.push_back(WorkTally().Total() - before);
+        work.push_back(WorkOf([&] {
+            for (int i = count - 1; i >= 0; i -= 2)
+                owned[static_cast<size_t>(i)]->HearOnlyPartners(false);
+        }));
         // They hear in the owner's order, the last first.
         gLog.clear();
         new TProbe(&owner, "x");
@@ -249,8 +248,7 @@ TEST_F(ComponentTest, HearingEverythingAgainGrowsWithTheComponents) {
         expected.insert(expected.end(), {"owner saw x whole", "free x"});
         EXPECT_EQ(gLog, expected);
     }
-    EXPECT_LE(work[1], 12 * work[0]) << "entries walked: " << work[0] << " for 300, " << work[1]
-                                     << " for 3000";
+    ExpectWorkInProportion(work[0], work[1], "going back to hearing everything");
 }
 
 TEST_F(ComponentTest, FreeNotificationClearsReferencesAcrossOwnersBothWays) {
