@@ -194,6 +194,10 @@ void TfmChart::FormCloseQuery(TObject*, bool& CanClose) {
 TLineSeries* TfmChart::NewFrame(const std::string& Title) {
     auto peaks = std::make_unique<TPeaksObject>();
     auto* frame = new TLineSeries(this);
+    // A line series reacts only to its function and data sources going, and those are its partners (or
+    // bring it back to hearing everything): the window need not tell each of its frames about every
+    // other that comes and goes.
+    frame->SetHearsOnlyPartners(true);
     frame->SetTag(reinterpret_cast<intptr_t>(peaks.release()));
     frame->SetTitle(Title);
     frame->SetShowInLegend(true);

@@ -12,6 +12,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/WorkTally.h"
 
 namespace chart {
 
@@ -354,29 +355,39 @@ void TCustomAxisPanel::InternalAddSeries(TCustomChartSeries* Series) {
 }
 
 void TCustomAxisPanel::RemoveSeries(TCustomChartSeries* Series) {
-    RemoveSeries(ListedIndex(Series));
+    RemoveListedSeries(ListedSlot(Series));
 }
 
 void TCustomAxisPanel::RemoveSeries(int Index) {
+    CloseSeriesGaps();
     if (Index < 0 || Index >= FSeriesList->Count())
         return;
-    TChartSeries* series = FSeriesList->Series(Index);
+    RemoveListedSeries(Index);
+}
+
+void TCustomAxisPanel::RemoveListedSeries(int Slot) {
+    if (Slot < 0)
+        return;
+    TChartSeries* series = FSeriesList->Series(Slot);
     BroadcastSeriesEvent(series, seRemove);
     series->Removed();
     // A listener may have changed the list meanwhile.
-    const int now = ListedIndex(series);
+    const int now = ListedSlot(series);
     if (now >= 0)
         UnlistSeries(now);
     Invalidate();
 }
 
 void TCustomAxisPanel::ExchangeSeries(int Index1, int Index2) {
+    CloseSeriesGaps();
     const int count = FSeriesList->Count();
     if (Index1 < 0 || Index2 < 0 || Index1 >= count || Index2 >= count || Index1 == Index2)
         return;
     TChartSeries* s1 = FSeriesList->Series(Index1);
     TChartSeries* s2 = FSeriesList->Series(Index2);
     FSeriesList->Exchange(Index1, Index2);
+    s1->FListedSlot = Index2;
+    s2->FListedSlot = Index1;
     if (s1->Owner() != nullptr && s1->Owner() == s2->Owner()) {
         const int c1 = s1->ComponentIndex();
         const int c2 = s2->ComponentIndex();
@@ -397,50 +408,102 @@ void TCustomAxisPanel::ExchangeSeries(int Index1, int Index2) {
 }
 
 void TCustomAxisPanel::ExchangeSeries(TCustomChartSeries* Series1, TCustomChartSeries* Series2) {
-    ExchangeSeries(ListedIndex(Series1), ListedIndex(Series2));
+    ExchangeSeries(IndexOfSeries(Series1), IndexOfSeries(Series2));
 }
 
 void TCustomAxisPanel::FreeAllSeries(const TClassInfo* SeriesClass) {
+    CloseSeriesGaps();
     for (int i = FSeriesList->Count() - 1; i >= 0; --i) {
         if (i >= FSeriesList->Count())
             continue;
         TChartSeries* series = FSeriesList->Series(i);
-        if (SeriesClass != nullptr && !series->InheritsFrom(*SeriesClass))
+        if (series == nullptr || (SeriesClass != nullptr && !series->InheritsFrom(*SeriesClass)))
             continue;
         series->SetParentChart(nullptr);
         // A series that refused to leave must not stay listed once freed.
-        if (const int listed = ListedIndex(series); listed >= 0)
+        if (const int listed = ListedSlot(series); listed >= 0)
             UnlistSeries(listed);
         series->Free();
     }
+    CloseSeriesGaps();
+}
+
+void TCustomAxisPanel::EndSeriesRemoval() {
+    if (FSeriesRemoval > 0 && --FSeriesRemoval == 0)
+        CloseSeriesGaps();
 }
 
 void TCustomAxisPanel::ListSeries(TChartSeries* Series) {
-    FSeriesList->Add(Series);
+    Series->FListedSlot = FSeriesList->Add(Series);
     Series->FListedIn = this;
     Series->FListedColor = Series->SeriesColor();
     ++FSeriesColorUse[Series->FListedColor];
 }
 
-void TCustomAxisPanel::UnlistSeries(int Index) {
-    TChartSeries* series = FSeriesList->Series(Index);
-    FSeriesList->Delete(Index);
+void TCustomAxisPanel::UnlistSeries(int Slot) {
+    TChartSeries* series = FSeriesList->Series(Slot);
+    if (Slot == FSeriesList->Count() - 1) {
+        FSeriesList->Delete(Slot);
+        // Gaps at the end need no closing.
+        while (FSeriesGaps > 0 && FSeriesList->Last() == nullptr) {
+            FSeriesList->Delete(FSeriesList->Count() - 1);
+            --FSeriesGaps;
+        }
+    } else if (FSeriesRemoval > 0) {
+        FSeriesList->Put(Slot, nullptr);
+        ++FSeriesGaps;
+    } else {
+        FSeriesList->Delete(Slot);
+        NumberSeriesFrom(Slot);
+    }
     if (series->FListedIn != this)
         return;
     series->FListedIn = nullptr;
+    series->FListedSlot = -1;
     if (auto use = FSeriesColorUse.find(series->FListedColor);
         use != FSeriesColorUse.end() && --use->second == 0)
         FSeriesColorUse.erase(use);
 }
 
-int TCustomAxisPanel::ListedIndex(TCustomChartSeries* Series) const {
+int TCustomAxisPanel::ListedSlot(TCustomChartSeries* Series) const {
     auto* series = dynamic_cast<TChartSeries*>(Series);
     if (series == nullptr || series->FListedIn != this)
         return -1;
-    for (int i = FSeriesList->Count() - 1; i >= 0; --i)
-        if (FSeriesList->Series(i) == series)
-            return i;
-    return -1;
+    const int slot = series->FListedSlot;
+    if (slot >= 0 && slot < FSeriesList->Count() && FSeriesList->Series(slot) == series)
+        return slot;
+    // Someone moved the list's entries through the list itself: every record may be out of date.
+    const int found = FSeriesList->IndexOf(series);
+    if (found >= 0)
+        NumberSeriesFrom(0);
+    return found;
+}
+
+void TCustomAxisPanel::NumberSeriesFrom(int Slot) const {
+    for (int i = Slot; i < FSeriesList->Count(); ++i) {
+        ++plat::WorkTally().Visited;
+        if (TChartSeries* series = FSeriesList->Series(i))
+            series->FListedSlot = i;
+    }
+}
+
+void TCustomAxisPanel::CloseSeriesGaps() const {
+    if (FSeriesGaps == 0)
+        return;
+    FSeriesList->Pack();
+    plat::WorkTally().Moved += static_cast<uint64_t>(FSeriesList->Count());
+    FSeriesGaps = 0;
+    NumberSeriesFrom(0);
+}
+
+int TCustomAxisPanel::IndexOfSeries(TCustomChartSeries* Series) const {
+    CloseSeriesGaps();
+    return ListedSlot(Series);
+}
+
+TChartSeriesList* TCustomAxisPanel::SeriesList() const {
+    CloseSeriesGaps();
+    return FSeriesList.get();
 }
 
 void TCustomAxisPanel::SeriesColorChanged(TChartSeries* Series) {
@@ -462,11 +525,12 @@ int TCustomAxisPanel::SeriesWithColor(TColor Color, TChartSeries* ExceptSeries) 
 }
 
 TChartSeries* TCustomAxisPanel::SeriesAt(int Index) const {
+    CloseSeriesGaps();
     return FSeriesList->Series(Index);
 }
 
 int TCustomAxisPanel::SeriesCount() const {
-    return FSeriesList->Count();
+    return FSeriesList->Count() - FSeriesGaps;
 }
 
 int TCustomAxisPanel::ActiveSeriesCount() const {
@@ -1063,7 +1127,7 @@ void TCustomAxisPanel::DrawAllSeries() {
         }
         // The series sharing this depth slot are drawn together, point by point.
         std::vector<TChartSeries*> members;
-        const int start = FSeriesList->IndexOf(series);
+        const int start = IndexOfSeries(series);
         for (int i = start; i < SeriesCount(); ++i) {
             TChartSeries* s = SeriesAt(i);
             if (s->Active() && s->GetZOrder() == series->GetZOrder())

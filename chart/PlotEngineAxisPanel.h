@@ -182,7 +182,7 @@ public:
     void SetDepthAxis(TChartDepthAxis* Value);
     void SetDepthTopAxis(TChartDepthAxis* Value);
 
-    TChartSeriesList* SeriesList() const { return FSeriesList.get(); }
+    TChartSeriesList* SeriesList() const;
     TChartTools* Tools() const { return FTools.get(); }
     TChartPage* Pages() const { return FPages.get(); }
     void SetPages(TChartPage* Value) { FPages->Assign(Value); }
@@ -232,9 +232,16 @@ public:
     void ExchangeSeries(TCustomChartSeries* Series1, TCustomChartSeries* Series2);
     // Frees every series, or every series of the class (and its descendants).
     void FreeAllSeries(const plat::TClassInfo* SeriesClass = nullptr);
+    // Between these, series that leave the chart leave gaps in its series list, which the end closes
+    // at once (or the first look at the list by position before it): many series leaving from
+    // anywhere in the list cost no shift of the list each. Brackets nest.
+    void BeginSeriesRemoval() { ++FSeriesRemoval; }
+    void EndSeriesRemoval();
     TChartSeries* SeriesAt(int Index) const;
     TChartSeries* Series(int Index) const { return SeriesAt(Index); }
     int SeriesCount() const;
+    // The series' place in the series list, or -1; found without a search.
+    int IndexOfSeries(TCustomChartSeries* Series) const;
     int ActiveSeriesCount() const;
     int MaxNumPoints() const;
     TChartSeries* FirstSeriesOnAxis(TChartAxis* Axis) const;
@@ -335,11 +342,16 @@ private:
     void ClipSeries(TChartSeries* Series);
     void SetAxisFrom(TChartAxis* Target, TChartAxis* Source);
     // The series list's entries go in and out here, which keeps the colour counts and each series'
-    // record of its list in step.
+    // record of its list and its entry there in step.
     void ListSeries(TChartSeries* Series);
-    void UnlistSeries(int Index);
-    // The series' index in the list, or -1; searched from the end, where series come and go in numbers.
-    int ListedIndex(TCustomChartSeries* Series) const;
+    void UnlistSeries(int Slot);
+    // The series' entry in the list (gaps included), or -1: where the series was put, unless the list
+    // was reordered behind the chart's back.
+    int ListedSlot(TCustomChartSeries* Series) const;
+    // Each series' record of its entry, from the entry on.
+    void NumberSeriesFrom(int Slot) const;
+    void CloseSeriesGaps() const;
+    void RemoveListedSeries(int Slot);
 
     int FChart3DPercent = 15;
     std::unique_ptr<TChartAxes> FAxes;
@@ -348,6 +360,9 @@ private:
     bool FClipPoints = true;
     std::unique_ptr<TChartCustomAxes> FCustomAxes;
     std::unique_ptr<TChartSeriesList> FSeriesList;
+    // Null entries in FSeriesList that series leaving within a removal bracket left behind.
+    mutable int FSeriesGaps = 0;
+    int FSeriesRemoval = 0;
     // How many series of the list have each colour: a colour check would otherwise walk every series,
     // and adding a series checks up to a palette of colours.
     std::unordered_map<TColor, int> FSeriesColorUse;

@@ -238,9 +238,6 @@ TChartSeries::TChartSeries(plat::TComponent* AOwner)
     FMarks = std::make_unique<TSeriesMarks>(this);
     FValueFormat = ChartTextValueFormat;
     FPercentFormat = ChartTextPercentFormat;
-    // A series reacts only to its function and data sources going, and those are its partners: the
-    // owner of many series need not tell each of them about every other.
-    SetHearsOnlyPartners(true);
 }
 
 TChartSeries::~TChartSeries() {

@@ -823,6 +823,8 @@ protected:
     // The chart whose series list holds this series, and the colour it counts there for the series.
     TCustomAxisPanel* FListedIn = nullptr;
     TColor FListedColor = AutoColor;
+    // The series' entry in that list.
+    int FListedSlot = -1;
     bool FDontSaveData = false;
     bool FForceSaveData = false;
     bool FManualData = false;
@@ -912,6 +914,10 @@ private:
 // The title with column separators (#6) as blanks; else the component name; else "Series" and the
 // 1-based position in the chart (empty without a chart).
 std::string GetSeriesTitle(TChartSeries* Series);
+// Whether GetSeriesTitle gives the series' position: it has neither title nor name.
+bool IsTitledByPosition(TChartSeries* Series);
+// What GetSeriesTitle gives a series titled by its position at Index (from 0) in its chart.
+std::string PositionTitle(int Index);
 // One item per series shown in editors: its title (or name) with the series as the item's object.
 void FillSeriesItems(plat::TStrings* Items, TCustomSeriesList* List, bool UseTitles = true);
 // Whether editors list the series: ShowInEditor, or any series at design time.

@@ -754,7 +754,15 @@ std::string GetSeriesTitle(TChartSeries* Series) {
     TCustomAxisPanel* chart = Series->ParentChart();
     if (!chart)
         return std::string();
-    return ChartTextSeries + plat::IntToStr(chart->SeriesList()->IndexOf(Series) + 1);
+    return PositionTitle(chart->IndexOfSeries(Series));
+}
+
+bool IsTitledByPosition(TChartSeries* Series) {
+    return Series->Title().empty() && Series->Name().empty();
+}
+
+std::string PositionTitle(int Index) {
+    return ChartTextSeries + plat::IntToStr(Index + 1);
 }
 
 void FillSeriesItems(plat::TStrings* Items, TCustomSeriesList* List, bool UseTitles) {

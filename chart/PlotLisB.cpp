@@ -1,5 +1,6 @@
 #include "chart/PlotLisB.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "chart/PlotCanvas.h"
@@ -10,7 +11,9 @@
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/WorkTally.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageDialog.h"
@@ -233,9 +236,11 @@ bool TChartListBox::AppendAddedSeries(TCustomChartSeries* Added) {
 }
 
 int TChartListBox::RowOf(TCustomChartSeries* Series) const {
-    for (int row = Count() - 1; row >= 0; --row)
+    for (int row = Count() - 1; row >= 0; --row) {
+        ++plat::WorkTally().Visited;
         if (Items()->Objects(row) == Series)
             return row;
+    }
     return -1;
 }
 
@@ -261,11 +266,17 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
             RefillKeepingCurrent();
             break;
         case seRemove: {
-            const int row = RowOf(e->Series);
-            if (row >= 0) {
-                Items()->Delete(row);
-                if (FOtherItems && row < FOtherItems->Count())
-                    FOtherItems->Delete(row);
+            if (FRowsTaken.erase(e->Series) == 0) {
+                const int row = RowOf(e->Series);
+                if (row >= 0) {
+                    Items()->Delete(row);
+                    if (FOtherItems && row < FOtherItems->Count())
+                        FOtherItems->Delete(row);
+                    // The series is still in the chart's list, which it leaves after this news.
+                    if (FChart)
+                        RetitleRowsByPosition(Sorted() || FSeriesGroup ? 0 : row,
+                                              FChart->IndexOfSeries(e->Series));
+                }
             }
             if (OnRemovedSeries)
                 OnRemovedSeries(this, e->Series);
@@ -301,22 +312,59 @@ bool TChartListBox::RemoveSelectedSeries() {
         if (!ConfirmDeletion(name, this))
             return false;
     }
-    // Every removal deletes a row through the chart's event, so the series are collected first.
+    // The rows of the selected series go in one pass, before the series: a row taken out at each
+    // series' removal would be searched for and its gap closed each time.
     std::vector<TChartSeries*> doomed;
-    if (MultiSelect()) {
-        for (int i = 0; i < Count(); ++i)
-            if (Selected(i))
-                doomed.push_back(SeriesAtIndex(i));
-    } else if (TChartSeries* current = CurrentSeries()) {
-        doomed.push_back(current);
+    int firstRow = -1;
+    for (int i = 0; i < Count(); ++i)
+        if (Selected(i)) {
+            doomed.push_back(SeriesAtIndex(i));
+            firstRow = firstRow < 0 ? i : firstRow;
+        }
+    FRowsTaken.insert(doomed.begin(), doomed.end());
+    DeleteSelected();
+    if (FOtherItems)
+        FOtherItems->Assign(Items());
+    {
+        // The chart closes the gaps of its series list once, after the last series left it.
+        TCustomAxisPanel* chart = FChart;
+        if (chart)
+            chart->BeginSeriesRemoval();
+        plat::ScopeGuard endRemoval([this, chart] {
+            FRowsTaken.clear();
+            if (chart)
+                chart->EndSeriesRemoval();
+        });
+        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
+            delete *it;
     }
-    // Last first: each row and list entry that goes is then found and taken from the end.
-    for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-        delete *it;
+    if (firstRow >= 0)
+        RetitleRowsByPosition(Sorted() || FSeriesGroup ? 0 : firstRow, -1);
     if (Count() > 0)
         SelectRow(0);
     Refresh();
     return true;
+}
+
+void TChartListBox::RetitleRowsByPosition(int FromRow, int Leaving) {
+    if (FShowSeriesNames || !FChart)
+        return;
+    Items()->BeginUpdate();
+    plat::ScopeGuard endUpdate([this] { Items()->EndUpdate(); });
+    for (int row = std::max(FromRow, 0); row < Count(); ++row) {
+        TChartSeries* series = SeriesAtIndex(row);
+        if (!series || !IsTitledByPosition(series) || series->ParentChart() != FChart)
+            continue;
+        int index = FChart->IndexOfSeries(series);
+        if (Leaving >= 0 && index > Leaving)
+            --index;
+        const std::string text = PositionTitle(index);
+        if (Items()->Strings(row) == text)
+            continue;
+        Items()->SetStrings(row, text);
+        if (FOtherItems && row < FOtherItems->Count())
+            FOtherItems->SetStrings(row, text);
+    }
 }
 
 void TChartListBox::SwapSeries(int A, int B) {

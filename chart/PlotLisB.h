@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 #include "chart/ChartLegend.h"
 #include "chart/PlotProcsPanel.h"
@@ -152,6 +153,9 @@ private:
     bool AppendAddedSeries(TCustomChartSeries* Added);
     // The row of a series, searched from the last row, where series come and go in numbers.
     int RowOf(TCustomChartSeries* Series) const;
+    // Rows from FromRow on that show their series' position in the chart get the text of the position
+    // it has once the series at chart index Leaving (-1: none) is gone.
+    void RetitleRowsByPosition(int FromRow, int Leaving);
     void Refresh();
     void CommitTitleEdit();
     void CloseTitleEdit(bool Store);
@@ -177,6 +181,8 @@ private:
     TCheckBoxesStyle FCheckStyle = cbsCheck;
     // The chart's editor list version the rows were made with.
     int FRowsVersion = -1;
+    // The series whose rows RemoveSelectedSeries took out before freeing them.
+    std::unordered_set<const TCustomChartSeries*> FRowsTaken;
 };
 
 } // namespace chart

@@ -7,6 +7,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/rtl/WorkTally.h"
 
 namespace plat {
 
@@ -16,8 +17,11 @@ namespace {
 // that come and go in numbers (added last, freed last first) are found at once.
 void EraseLast(std::vector<TComponent*>& List, const TComponent* Item) {
     auto it = std::find(List.rbegin(), List.rend(), Item);
-    if (it != List.rend())
+    WorkTally().Visited += static_cast<size_t>(it - List.rbegin()) + 1;
+    if (it != List.rend()) {
+        WorkTally().Moved += static_cast<size_t>(it - List.rbegin());
         List.erase(std::next(it).base());
+    }
 }
 
 } // namespace
@@ -75,6 +79,11 @@ void TComponent::BeforeDestruction() {
 void TComponent::DestroyComponents() {
     while (!FComponents.empty()) {
         TComponent* child = FComponents.back();
+        if (!child) {
+            FComponents.pop_back();
+            --FComponentGaps;
+            continue;
+        }
         // BeforeDestruction takes the child out of our list (telling everyone); make sure of it even if a
         // derived class got in the way, so the loop always ends.
         child->BeforeDestruction();
@@ -89,14 +98,15 @@ void TComponent::Destroying() {
         return;
     FComponentState |= csDestroying;
     for (TComponent* c : FComponents)
-        c->Destroying();
+        if (c)
+            c->Destroying();
 }
 
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& NewName) const {
     if (NewName.empty())
         return;
     for (TComponent* c : FComponents) {
-        if (c != AComponent && SameText(c->FName, NewName))
+        if (c && c != AComponent && SameText(c->FName, NewName))
             throw EComponentError("A component named " + NewName + " already exists");
     }
 }
@@ -114,15 +124,15 @@ void TComponent::SetName(const std::string& NewName) {
 TComponent* TComponent::Components(int Index) const {
     if (Index < 0 || Index >= ComponentCount())
         throw EListError("List index out of bounds (" + std::to_string(Index) + ")");
+    CloseGaps();
     return FComponents[static_cast<size_t>(Index)];
 }
 
 int TComponent::ComponentIndex() const {
     if (!FOwner)
         return -1;
-    auto& list = FOwner->FComponents;
-    auto it = std::find(list.begin(), list.end(), this);
-    return it == list.end() ? -1 : static_cast<int>(it - list.begin());
+    FOwner->CloseGaps();
+    return FOwner->SlotOf(this);
 }
 
 void TComponent::SetComponentIndex(int Value) {
@@ -137,13 +147,42 @@ void TComponent::SetComponentIndex(int Value) {
         return;
     list.erase(list.begin() + current);
     list.insert(list.begin() + Value, this);
+    const auto [from, to] = std::minmax(current, Value);
+    WorkTally().Moved += static_cast<size_t>(to - from);
+    for (int i = from; i <= to; ++i)
+        list[static_cast<size_t>(i)]->FOwnerSlot = i;
     FOwner->RebuildHearing();
+}
+
+int TComponent::SlotOf(const TComponent* AComponent) const {
+    const int slot = AComponent->FOwnerSlot;
+    if (AComponent->FOwner == this && slot >= 0 && slot < static_cast<int>(FComponents.size()) &&
+        FComponents[static_cast<size_t>(slot)] == AComponent)
+        return slot;
+    return -1;
+}
+
+void TComponent::CloseGaps() const {
+    if (FComponentGaps == 0)
+        return;
+    size_t kept = 0;
+    for (TComponent* c : FComponents) {
+        if (!c)
+            continue;
+        c->FOwnerSlot = static_cast<int>(kept);
+        FComponents[kept++] = c;
+    }
+    WorkTally().Moved += kept;
+    FComponents.resize(kept);
+    FComponentGaps = 0;
 }
 
 void TComponent::RebuildHearing() {
     FHearing.clear();
+    FHearingUnordered = false;
+    WorkTally().Visited += FComponents.size();
     for (TComponent* c : FComponents)
-        if (!c->FHearsOnlyPartners)
+        if (c && !c->FHearsOnlyPartners)
             FHearing.push_back(c);
 }
 
@@ -153,13 +192,20 @@ void TComponent::SetHearsOnlyPartners(bool Value) {
     FHearsOnlyPartners = Value;
     if (!FOwner)
         return;
-    if (Value)
-        EraseLast(FOwner->FHearing, this);
-    else
-        FOwner->RebuildHearing();
+    auto& hearing = FOwner->FHearing;
+    if (Value) {
+        EraseLast(hearing, this);
+        return;
+    }
+    // Components come back in numbers, mostly the latest first: each takes its place at the next
+    // notification rather than have the owner walk all it owns now.
+    if (!hearing.empty() && hearing.back()->FOwnerSlot > FOwnerSlot)
+        FOwner->FHearingUnordered = true;
+    hearing.push_back(this);
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+    AComponent->FOwnerSlot = static_cast<int>(FComponents.size());
     FComponents.push_back(AComponent);
     if (!AComponent->FHearsOnlyPartners)
         FHearing.push_back(AComponent);
@@ -167,10 +213,26 @@ void TComponent::Insert(TComponent* AComponent) {
 }
 
 void TComponent::Remove(TComponent* AComponent) {
-    EraseLast(FComponents, AComponent);
+    int slot = SlotOf(AComponent);
+    if (slot < 0) {
+        // Not where it was put: look for it, the latest first.
+        const auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
+        WorkTally().Visited += static_cast<size_t>(it - FComponents.rbegin()) + 1;
+        slot = it == FComponents.rend() ? -1 : static_cast<int>(FComponents.rend() - it) - 1;
+    }
+    if (slot >= 0) {
+        FComponents[static_cast<size_t>(slot)] = nullptr;
+        ++FComponentGaps;
+        // Gaps at the end need no closing.
+        while (!FComponents.empty() && !FComponents.back()) {
+            FComponents.pop_back();
+            --FComponentGaps;
+        }
+    }
     if (!AComponent->FHearsOnlyPartners)
         EraseLast(FHearing, AComponent);
     AComponent->FOwner = nullptr;
+    AComponent->FOwnerSlot = -1;
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {
@@ -198,7 +260,7 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty())
         return nullptr;
     for (TComponent* c : FComponents) {
-        if (SameText(c->FName, AName))
+        if (c && SameText(c->FName, AName))
             return c;
     }
     return nullptr;
@@ -225,7 +287,13 @@ void TComponent::RemoveFreeNotification(TComponent* AComponent) {
 void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent)
         RemoveFreeNotification(AComponent);
+    if (FHearingUnordered) {
+        std::sort(FHearing.begin(), FHearing.end(),
+                  [](const TComponent* a, const TComponent* b) { return a->FOwnerSlot < b->FOwnerSlot; });
+        FHearingUnordered = false;
+    }
     // Handlers may free components, so walk by index and re-check the bounds each time.
+    WorkTally().Visited += FHearing.size();
     for (size_t i = FHearing.size(); i > 0; --i) {
         if (i - 1 < FHearing.size())
             FHearing[i - 1]->Notification(AComponent, Operation);
@@ -248,7 +316,8 @@ void TComponent::SetDesigning(bool Value, bool SetChildren) {
     SetComponentStateFlags(csDesigning, Value);
     if (SetChildren) {
         for (TComponent* c : FComponents)
-            c->SetDesigning(Value, true);
+            if (c)
+                c->SetDesigning(Value, true);
     }
 }
 
@@ -269,7 +338,7 @@ void TComponent::GetChildren(const TGetChildProc& Proc, TComponent* Root) {
     // Copy: the callback may add components to the root (a writer never should, but be safe).
     const std::vector<TComponent*> owned = Root->FComponents;
     for (TComponent* c : owned) {
-        if (c == this)
+        if (!c || c == this)
             continue;
         if (c->HasParent() ? c->GetParentComponent() == this : this == Root)
             Proc(c);

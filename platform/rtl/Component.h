@@ -55,7 +55,7 @@ public:
     virtual void SetName(const std::string& NewName);
 
     TComponent* Owner() const { return FOwner; }
-    int ComponentCount() const { return static_cast<int>(FComponents.size()); }
+    int ComponentCount() const { return static_cast<int>(FComponents.size()) - FComponentGaps; }
     // Raises EListError for an index out of range.
     TComponent* Components(int Index) const;
     // Position in the owner's list, -1 without owner.
@@ -115,13 +115,12 @@ public:
     // Whether the owner tells this component of its other components' comings and goings only when
     // they are its free-notification partners.
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
-
-protected:
     // For a component whose Notification reacts to nothing but its free-notification partners, and
     // whose own components do the same: its owner stops telling it of every other component that comes
     // and goes. An owner of many such components (a chart window's frames) then pays for one insertion
-    // or removal in proportion to the components that listen, not to all it owns. False puts the
-    // component back among those that hear everything.
+    // or removal in proportion to the components that listen, not to all it owns. Only whoever knows
+    // the component's whole class may say so: a class derived from it may watch other components.
+    // False puts the component back among those that hear everything.
     void SetHearsOnlyPartners(bool Value);
 
 private:
@@ -129,12 +128,25 @@ private:
     void Remove(TComponent* AComponent);
     void ValidateRename(TComponent* AComponent, const std::string& NewName) const;
     void RebuildHearing();
+    // The entry of an owned component in FComponents, or -1.
+    int SlotOf(const TComponent* AComponent) const;
+    // Closes the gaps that components leaving from the middle of FComponents left there.
+    void CloseGaps() const;
 
     TComponent* FOwner = nullptr;
     std::string FName;
-    std::vector<TComponent*> FComponents;
-    // The owned components that hear of every insertion and removal, in the order of FComponents.
+    // The owned components in order. One that leaves from the middle leaves a null entry, a gap, so
+    // that many leaving cost no search and no shift each; the next look at the list by position closes
+    // every gap at once.
+    mutable std::vector<TComponent*> FComponents;
+    mutable int FComponentGaps = 0;
+    // This component's entry in its owner's FComponents.
+    int FOwnerSlot = -1;
+    // The owned components that hear of every insertion and removal. In the order of FComponents, but
+    // for components that went back to hearing everything meanwhile: the next notification puts them
+    // in their places.
     std::vector<TComponent*> FHearing;
+    bool FHearingUnordered = false;
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState = 0;
     intptr_t FTag = 0;

@@ -10,6 +10,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/rtl/WorkTally.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -94,6 +95,7 @@ void TListBoxStrings::InsertObject(int Index, const std::string& S, TObject* Obj
     TItem item;
     item.Text = S;
     item.Object = Obj;
+    WorkTally().Moved += FItems.size() - static_cast<size_t>(Index);
     FItems.insert(FItems.begin() + Index, item);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex >= Index)
@@ -125,6 +127,7 @@ void TListBoxStrings::Delete(int Index) {
     CheckIndex(Index);
     if (FItems[Index].Selected)
         --FListBox->FSelectedFlags;
+    WorkTally().Moved += FItems.size() - static_cast<size_t>(Index) - 1;
     FItems.erase(FItems.begin() + Index);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex == Index)
@@ -306,11 +309,28 @@ void TCustomListBox::SelectAll() {
 }
 
 void TCustomListBox::DeleteSelected() {
-    FItems->BeginUpdate();
-    for (int i = Count() - 1; i >= 0; --i)
-        if (Selected(i))
-            FItems->Delete(i);
-    FItems->EndUpdate();
+    // One pass that keeps the other rows in order, leaving the item index and the anchor where deleting
+    // the selected rows one by one would leave them.
+    auto& items = FItems->FItems;
+    size_t kept = 0;
+    int itemIndex = -1;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const bool selected = FMultiSelect ? items[i].Selected : static_cast<int>(i) == FItemIndex;
+        if (selected)
+            continue;
+        if (static_cast<int>(i) == FItemIndex)
+            itemIndex = static_cast<int>(kept);
+        if (kept != i) {
+            items[kept] = std::move(items[i]);
+            ++WorkTally().Moved;
+        }
+        ++kept;
+    }
+    items.resize(kept);
+    FItemIndex = itemIndex;
+    FAnchor = std::min(FAnchor, Count() - 1);
+    FItems->RecountSelected();
+    FItems->Changed();
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle Value) {

@@ -17,6 +17,7 @@
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RichEdit.h"
+#include "tests/WorkGrowth.h"
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/office/KvxOfficeStatusBar.h"
 #include "ui/office/KvxOfficeStatusBarStylers.h"
@@ -281,6 +282,34 @@ TEST_F(ChartWindowCommands, DeleteSwitchesTheReadoutOffWhenItsFrameGoesAlthoughA
     ASSERT_EQ(Form->FrameCount(), 0);
     EXPECT_FALSE(Form->ChartTool3->Active()) << "no label left with a deleted frame's value";
     EXPECT_EQ(Form->ChartTool3->Shape()->Left(), -50);
+}
+
+// The window's frames hear only their partners, and deleting a selection of them costs in proportion
+// to the frames: no search and no closed gap, in the rows, the chart or the window, per frame that goes.
+TEST_F(ChartWindowCommands, DeletingFramesGrowsWithTheFrames) {
+    const std::function<bool(int, int)> selections[] = {
+        [](int Row, int Rows) { return Row < Rows / 2; },
+        [](int Row, int) { return Row % 2 == 1; },
+    };
+    for (const auto& selected : selections) {
+        std::vector<uint64_t> work;
+        for (int frames : {200, 2000}) {
+            for (int i = 0; i < frames; ++i)
+                Form->NewFrame("FRAME " + std::to_string(i + 1))->AddXY(0, i);
+            ASSERT_TRUE(Form->Frame(0)->HearsOnlyPartners());
+            Form->ChartListBox1->UnselectAll();
+            for (int i = 0; i < frames; ++i)
+                Form->ChartListBox1->SetSelected(i, selected(i, frames));
+            work.push_back(WorkOf([&] { AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes); }));
+            ASSERT_EQ(Form->FrameCount(), frames / 2);
+            for (int i = 0; i < Form->FrameCount(); ++i)
+                ASSERT_EQ(Form->Frame(i)->YValues()->Items(0), selected(0, frames) ? frames / 2 + i : 2 * i);
+            Form->ChartListBox1->SelectAll();
+            AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+            ASSERT_EQ(Form->FrameCount(), 0);
+        }
+        ExpectWorkInProportion(work[0], work[1], selected(0, 2) ? "the first half" : "every other frame");
+    }
 }
 
 TEST_F(ChartWindowCommands, ListAndSelectorFollowEachOther) {

@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <functional>
+#include <ostream>
 #include <span>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "tests/WorkGrowth.h"
 
 using namespace plat;
 using namespace chart;
@@ -25,7 +27,10 @@ namespace {
 // A series that counts the news its owner gives it.
 class TCountingSeries : public TLineSeries {
 public:
-    explicit TCountingSeries(TComponent* AOwner) : TLineSeries(AOwner) {}
+    explicit TCountingSeries(TComponent* AOwner) : TLineSeries(AOwner) {
+        // As the chart window makes its frames: a window of many frames tells each only of its partners.
+        SetHearsOnlyPartners(true);
+    }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         ++Heard;
         TLineSeries::Notification(AComponent, Operation);
@@ -66,7 +71,7 @@ protected:
     void TearDown() override { delete Form; }
 
     TLineSeries* Add(const std::string& Title) {
-        auto* s = new TLineSeries(Form);
+        auto* s = new TCountingSeries(Form);
         s->SetTitle(Title);
         s->AddXY(0, 1);
         Chart->AddSeries(s);
@@ -79,6 +84,12 @@ protected:
         std::vector<bool> Selected;
         int ItemIndex, TopIndex;
         bool operator==(const TListState&) const = default;
+        friend void PrintTo(const TListState& State, std::ostream* Out) {
+            for (size_t i = 0; i < State.Rows.size(); ++i)
+                *Out << (State.Selected[i] ? "[" : "") << State.Rows[i] << (State.Selected[i] ? "]" : "")
+                     << ", ";
+            *Out << "current " << State.ItemIndex << ", top " << State.TopIndex;
+        }
     };
     TListState State() const {
         TListState s{{}, {}, {}, List->ItemIndex(), List->TopIndex()};
@@ -91,7 +102,7 @@ protected:
     }
 };
 
-TEST_F(ManySeriesTest, SeriesDoNotHearOfEveryOtherSeries) {
+TEST_F(ManySeriesTest, SeriesThatHearOnlyPartnersDoNotHearOfEveryOtherSeries) {
     constexpr int kSeries = 300;
     std::vector<TCountingSeries*> series;
     for (int i = 0; i < kSeries; ++i) {
@@ -125,6 +136,21 @@ TEST_F(ManySeriesTest, AddedRowsAreThoseOfARefill) {
     struct TCase {
         const char* Name;
         std::function<void(TChart*, TChartListBox*)> Before; // what the user did before the next series came
+        // Series without title or name: their rows read their places in the chart.
+        bool Untitled = false;
+    };
+    auto deleteAMiddleSeries = [](TChart* Chart, TChartListBox*) { delete Chart->SeriesAt(20); };
+    auto leaveAndComeBack = [](TChart* Chart, TChartListBox*) {
+        TChartSeries* s = Chart->SeriesAt(10);
+        s->SetParentChart(nullptr);
+        s->SetParentChart(Chart);
+    };
+    auto deleteSelectedRows = [](TChart*, TChartListBox* List) {
+        List->UnselectAll();
+        for (int row : {2, 3, 17, 30})
+            List->SetSelected(row, true);
+        List->SetAskDelete(false);
+        List->RemoveSelectedSeries();
     };
     const TCase cases[] = {
         {"nothing selected", [](TChart* Chart, TChartListBox* List) { List->UnselectAll(); }},
@@ -143,15 +169,21 @@ TEST_F(ManySeriesTest, AddedRowsAreThoseOfARefill) {
         {"scrolled away", [](TChart* Chart, TChartListBox* List) { List->SetTopIndex(12); }},
         {"a series the editors do not show",
          [](TChart* Chart, TChartListBox* List) { Chart->SeriesAt(5)->SetShowInEditor(false); }},
+        {"a middle series deleted", deleteAMiddleSeries},
+        {"selected rows deleted", deleteSelectedRows},
+        {"untitled, nothing selected", [](TChart*, TChartListBox* List) { List->UnselectAll(); }, true},
+        {"untitled, a middle series deleted", deleteAMiddleSeries, true},
+        {"untitled, a series left and came back", leaveAndComeBack, true},
+        {"untitled, selected rows deleted", deleteSelectedRows, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
         while (Chart->SeriesCount() > 0)
             delete Chart->SeriesAt(Chart->SeriesCount() - 1);
         for (int i = 0; i < 40; ++i)
-            Add("Frame " + std::to_string(i + 1));
+            Add(c.Untitled ? "" : "Frame " + std::to_string(i + 1));
         c.Before(Chart, List);
-        Add("Frame 41");
+        Add(c.Untitled ? "" : "Frame 41");
         const TListState added = State();
         List->FillSeries(List->CurrentSeries());
         EXPECT_EQ(added, State());
@@ -183,6 +215,113 @@ TEST_F(ManySeriesTest, RemovingSelectedRowsKeepsTheOthersInOrder) {
     EXPECT_EQ(List->ItemIndex(), 0);
     EXPECT_TRUE(List->Selected(0));
     List->OnRemovedSeries = nullptr;
+}
+
+// Deleting any selection of the rows costs in proportion to the rows: no search of the rows or of the
+// chart's series, and no closing of a gap in either, per series that goes.
+TEST_F(ManySeriesTest, DeletingSelectedRowsGrowsWithTheRows) {
+    struct TCase {
+        const char* Name;
+        std::function<bool(int Row, int Rows)> Selected;
+    };
+    const TCase cases[] = {
+        {"the first half", [](int Row, int Rows) { return Row < Rows / 2; }},
+        {"every other row", [](int Row, int) { return Row % 2 == 0; }},
+        {"every row", [](int, int) { return true; }},
+        {"the last half", [](int Row, int Rows) { return Row >= Rows / 2; }},
+    };
+    List->SetAskDelete(false);
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint64_t> work;
+        for (int rows : {300, 3000}) {
+            std::vector<TChartSeries*> kept;
+            for (int i = 0; i < rows; ++i) {
+                TLineSeries* s = Add("Frame " + std::to_string(i + 1));
+                if (!c.Selected(i, rows))
+                    kept.push_back(s);
+            }
+            List->UnselectAll();
+            for (int i = 0; i < rows; ++i)
+                if (c.Selected(i, rows))
+                    List->SetSelected(i, true);
+            work.push_back(WorkOf([&] { List->RemoveSelectedSeries(); }));
+            ASSERT_EQ(Chart->SeriesCount(), static_cast<int>(kept.size()));
+            ASSERT_EQ(List->Count(), static_cast<int>(kept.size()));
+            for (size_t i = 0; i < kept.size(); ++i) {
+                ASSERT_EQ(Chart->SeriesAt(static_cast<int>(i)), kept[i]) << i;
+                ASSERT_EQ(List->SeriesAtIndex(static_cast<int>(i)), kept[i]) << i;
+            }
+            while (Chart->SeriesCount() > 0)
+                delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+        }
+        ExpectWorkInProportion(work[0], work[1], c.Name);
+    }
+}
+
+// An untitled series reads its place in the chart, found without a search of the series.
+TEST_F(ManySeriesTest, AppendingUntitledSeriesGrowsWithTheSeries) {
+    std::vector<uint64_t> work;
+    for (int series : {300, 3000}) {
+        work.push_back(WorkOf([&] {
+            for (int i = 0; i < series; ++i)
+                Add("");
+        }));
+        ASSERT_EQ(List->Items()->Strings(series - 1), "Series" + std::to_string(series));
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+    }
+    ExpectWorkInProportion(work[0], work[1], "appending untitled series");
+}
+
+// A programmer's series that watches another component of its form is told when that one goes, as
+// any component is.
+TEST_F(ManySeriesTest, ASeriesHearsOfTheOtherComponentsOfItsOwner) {
+    class TWatchingSeries : public TLineSeries {
+    public:
+        using TLineSeries::TLineSeries;
+        void Notification(TComponent* AComponent, TOperation Operation) override {
+            if (Operation == opRemove && AComponent == Sibling)
+                Sibling = nullptr;
+            TLineSeries::Notification(AComponent, Operation);
+        }
+        TComponent* Sibling = nullptr;
+    };
+    auto* watching = new TWatchingSeries(Form);
+    Chart->AddSeries(watching);
+    auto* sibling = new TComponent(Form);
+    watching->Sibling = sibling;
+    Add("another");
+    delete sibling;
+    EXPECT_EQ(watching->Sibling, nullptr);
+}
+
+// Series that hear only their partners go back to hearing everything when they take a series as their
+// source; each does so without the owner rebuilding its list of those that hear.
+TEST_F(ManySeriesTest, SeriesTakingSeriesAsSourcesGrowWithTheirNumber) {
+    std::vector<uint64_t> work;
+    for (int pairs : {200, 2000}) {
+        std::vector<TChartSeries*> sources, dependents;
+        for (int i = 0; i < pairs; ++i) {
+            sources.push_back(Add("source"));
+            dependents.push_back(new TCountingSeries(Form));
+        }
+        work.push_back(WorkOf([&] {
+            // Last first: each goes back to a place in the owner's order before those that hear already.
+            for (int i = pairs - 1; i >= 0; --i)
+                dependents[static_cast<size_t>(i)]->SetDataSource(sources[static_cast<size_t>(i)]);
+        }));
+        ASSERT_FALSE(dependents.back()->HearsOnlyPartners());
+        // A source that leaves the owner is no source any more.
+        Form->RemoveComponent(sources[0]);
+        EXPECT_EQ(dependents[0]->DataSource(), nullptr);
+        Form->InsertComponent(sources[0]);
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+        for (TChartSeries* d : dependents)
+            delete d;
+    }
+    ExpectWorkInProportion(work[0], work[1], "taking series as sources");
 }
 
 // The colour checks count the series' colours; what they answer is what a walk over the series gives,

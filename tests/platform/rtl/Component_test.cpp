@@ -7,6 +7,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
+#include "tests/WorkGrowth.h"
 
 using namespace plat;
 
@@ -125,6 +126,129 @@ TEST_F(ComponentTest, DeletingAnOwnedComponentTakesItOutOfItsOwner) {
     EXPECT_EQ(b->ComponentIndex(), 0);
     EXPECT_EQ(owner.FindComponent("a"), nullptr);
     EXPECT_THROW(owner.Components(1), EListError);
+}
+
+// The owner's list keeps its order and its indexes through components that go from anywhere in it,
+// come, move and are looked up in between: checked against a plain list after every step.
+TEST_F(ComponentTest, TheOwnersListStaysInOrderAsComponentsComeAndGo) {
+    TProbe owner(nullptr, "owner");
+    std::vector<TComponent*> model;
+    int made = 0;
+    auto add = [&] { model.push_back(new TProbe(&owner, "c" + std::to_string(made++))); };
+    auto check = [&](const std::string& Step) {
+        SCOPED_TRACE(Step);
+        ASSERT_EQ(owner.ComponentCount(), static_cast<int>(model.size()));
+        for (size_t i = 0; i < model.size(); ++i) {
+            EXPECT_EQ(owner.Components(static_cast<int>(i)), model[i]);
+            EXPECT_EQ(model[i]->ComponentIndex(), static_cast<int>(i));
+        }
+    };
+    auto free = [&](size_t Index) {
+        model[Index]->Free();
+        model.erase(model.begin() + static_cast<std::ptrdiff_t>(Index));
+    };
+    for (int i = 0; i < 12; ++i)
+        add();
+    free(3);
+    free(0);
+    free(5);
+    check("three gone from the middle and the front");
+    free(1);
+    add();
+    free(model.size() - 2);
+    EXPECT_EQ(owner.FindComponent("c11"), nullptr);
+    EXPECT_EQ(owner.FindComponent("c12"), model.back());
+    check("one came between those that went");
+    free(2);
+    model.back()->SetComponentIndex(1);
+    model.insert(model.begin() + 1, model.back());
+    model.pop_back();
+    check("moved after one went");
+    free(0);
+    owner.RemoveComponent(model[2]);
+    TComponent* left = model[2];
+    model.erase(model.begin() + 2);
+    EXPECT_THROW(owner.Components(owner.ComponentCount()), EListError);
+    check("one taken out without being freed");
+    owner.InsertComponent(left);
+    model.push_back(left);
+    check("and taken back");
+    // Every component of the owner is told of the next one that goes, once, the last first.
+    const std::string going = model[1]->Name();
+    std::vector<std::string> expected;
+    for (auto it = model.rbegin(); it != model.rend(); ++it)
+        expected.push_back((*it)->Name() + " saw " + going + " whole");
+    expected.insert(expected.end(), {"owner saw " + going + " whole", "free " + going});
+    gLog.clear();
+    free(1);
+    EXPECT_EQ(gLog, expected);
+    check("after the last one went");
+}
+
+// Freeing many components from anywhere in their owner's list, as a chart window's frames go, costs in
+// proportion to their number: no search of the list and no closing of its gap per component.
+TEST_F(ComponentTest, FreeingManyComponentsGrowsWithTheirNumber) {
+    struct TCase {
+        const char* Name;
+        bool (*Goes)(int Index, int Count);
+    };
+    const TCase cases[] = {
+        {"the first half, last first", [](int Index, int Count) { return Index < Count / 2; }},
+        {"every other one", [](int Index, int) { return Index % 2 == 0; }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint64_t> work;
+        for (int count : {300, 3000}) {
+            TProbe owner(nullptr, "owner");
+            std::vector<TPartnerProbe*> owned;
+            for (int i = 0; i < count; ++i) {
+                owned.push_back(new TPartnerProbe(&owner));
+                owned.back()->HearOnlyPartners(true);
+            }
+            work.push_back(WorkOf([&] {
+                for (int i = count - 1; i >= 0; --i)
+                    if (c.Goes(i, count))
+                        delete owned[static_cast<size_t>(i)];
+            }));
+            int index = 0;
+            for (int i = 0; i < count; ++i)
+                if (!c.Goes(i, count)) {
+                    ASSERT_EQ(owner.Components(index), owned[static_cast<size_t>(i)]);
+                    ++index;
+                }
+            ASSERT_EQ(owner.ComponentCount(), index);
+        }
+        ExpectWorkInProportion(work[0], work[1], c.Name);
+    }
+}
+
+// Components that go back to hearing everything take their places in the owner's order without the
+// owner walking all it owns for each.
+TEST_F(ComponentTest, HearingEverythingAgainGrowsWithTheComponents) {
+    std::vector<uint64_t> work;
+    for (int count : {100, 1000}) {
+        TProbe owner(nullptr, "owner");
+        std::vector<TPartnerProbe*> owned;
+        for (int i = 0; i < count; ++i) {
+            owned.push_back(new TPartnerProbe(&owner, "p" + std::to_string(i)));
+            owned.back()->HearOnlyPartners(true);
+        }
+        work.push_back(WorkOf([&] {
+            for (int i = count - 1; i >= 0; i -= 2)
+                owned[static_cast<size_t>(i)]->HearOnlyPartners(false);
+        }));
+        // They hear in the owner's order, the last first.
+        gLog.clear();
+        new TProbe(&owner, "x");
+        owner.FindComponent("x")->Free();
+        std::vector<std::string> expected{"x saw x whole"};
+        for (int i = count - 1; i >= 0; i -= 2)
+            expected.push_back("p" + std::to_string(i) + " saw x whole");
+        expected.insert(expected.end(), {"owner saw x whole", "free x"});
+        EXPECT_EQ(gLog, expected);
+    }
+    ExpectWorkInProportion(work[0], work[1], "going back to hearing everything");
 }
 
 TEST_F(ComponentTest, FreeNotificationClearsReferencesAcrossOwnersBothWays) {

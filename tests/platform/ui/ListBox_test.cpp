@@ -174,6 +174,61 @@ TEST_F(ListBoxTest, SortedBoxInsertsInOrder) {
     EXPECT_EQ(List->Items()->CommaText(), "Apple,fig,pear");
 }
 
+// Deleting the selected rows in one pass leaves the rows, the selection, the item index and the
+// anchor of a shift-click as deleting them one by one, the last first, leaves them.
+TEST_F(ListBoxTest, DeleteSelectedLeavesWhatDeletingRowByRowLeaves) {
+    struct TCase {
+        const char* Name;
+        bool Multi;
+        std::vector<int> Selected;
+        int ItemIndex;
+    };
+    const TCase cases[] = {
+        {"the focus below the selection", true, {1, 3}, 5},
+        {"the focus on a selected row", true, {0, 2, 4}, 2},
+        {"the focus above the selection", true, {4, 5}, 1},
+        {"every row", true, {0, 1, 2, 3, 4, 5}, 3},
+        {"nothing selected", true, {}, 4},
+        {"one selection", false, {}, 2},
+    };
+    auto prepare = [this](const TCase& c, TListBox* Box) {
+        Box->SetMultiSelect(c.Multi);
+        Box->SetItemIndex(c.ItemIndex);
+        for (int row : c.Selected)
+            Box->SetSelected(row, true);
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* byRow = new TListBox(Form);
+        byRow->SetParent(Form);
+        byRow->SetBounds(170, 5, 120, 110);
+        byRow->Items()->Assign(List->Items());
+        prepare(c, byRow);
+        for (int i = byRow->Count() - 1; i >= 0; --i)
+            if (byRow->Selected(i))
+                byRow->Items()->Delete(i);
+        auto* once = new TListBox(Form);
+        once->SetParent(Form);
+        once->SetBounds(170, 120, 120, 110);
+        once->Items()->Assign(List->Items());
+        prepare(c, once);
+        once->DeleteSelected();
+        EXPECT_EQ(once->Items()->CommaText(), byRow->Items()->CommaText());
+        EXPECT_EQ(once->ItemIndex(), byRow->ItemIndex());
+        EXPECT_EQ(once->SelCount(), byRow->SelCount());
+        Driver.Pump();
+        if (once->Count() > 1) {
+            // The anchor shows in the range a shift-click selects.
+            for (TListBox* box : {once, byRow})
+                Driver.Click(box, TPoint(20, box->ItemRect(box->Count() - 1).Top + 2), tbLeft, modShift);
+            for (int i = 0; i < once->Count(); ++i)
+                EXPECT_EQ(once->Selected(i), byRow->Selected(i)) << i;
+        }
+        delete byRow;
+        delete once;
+    }
+}
+
 TEST_F(ListBoxTest, CheckListBoxTogglesEnabledItemsOnly) {
     auto* check = new TCheckListBox(Form);
     check->SetParent(Form);
