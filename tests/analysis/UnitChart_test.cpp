@@ -396,8 +396,8 @@ TEST_F(ChartWindowCommands, RelativeModeOffGivesTheValuesBackAsTheyWere) {
     EXPECT_EQ(YsOf(frame), values);
 }
 
-// Switching relative mode off and moving its reference find each frame's kept values directly: ten
-// times the frames cost about ten times the comparisons, where a search per frame costs a hundred.
+// Switching relative mode off and moving its reference find each frame's kept values directly: a few
+// comparisons a frame, where a search per frame costs half the frames.
 TEST_F(ChartWindowCommands, RelativeModeComparesFramesInProportionToTheirNumber) {
     struct TWork {
         size_t Rescale, Off;
@@ -427,12 +427,16 @@ TEST_F(ChartWindowCommands, RelativeModeComparesFramesInProportionToTheirNumber)
         EXPECT_EQ(YsOf(Form->Frame(Frames - 1)), (std::vector<double>{1, 2, 3.0 + (Frames - 1) % 7}));
         return w;
     };
+    // A hashed lookup compares a frame with the few others of its bucket, however many frames there
+    // are; how many share a bucket depends on where the frames lie in memory and on the table's load,
+    // so the bound is per frame, not a ratio of two sizes that the load alone can move by half.
     constexpr int kFrames = 300;
-    const TWork small = work(kFrames), large = work(10 * kFrames);
-    EXPECT_GE(small.Rescale, static_cast<size_t>(kFrames)) << "every frame is looked up";
-    EXPECT_LE(large.Rescale, 12 * small.Rescale)
-        << small.Rescale << " comparisons for " << kFrames << " frames";
-    EXPECT_LE(large.Off, 12 * small.Off) << small.Off << " comparisons for " << kFrames << " frames";
+    for (int frames : {kFrames, 10 * kFrames}) {
+        const TWork w = work(frames);
+        EXPECT_GE(w.Rescale, static_cast<size_t>(frames)) << "every frame is looked up";
+        EXPECT_LE(w.Rescale, 4u * frames) << w.Rescale << " comparisons for " << frames << " frames";
+        EXPECT_LE(w.Off, 4u * frames) << w.Off << " comparisons for " << frames << " frames";
+    }
 }
 
 TEST_F(ChartWindowCommands, RelativeModeIsRefusedWithoutFramesOrWithoutAPositiveMaximum) {

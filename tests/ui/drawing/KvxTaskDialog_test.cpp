@@ -422,13 +422,17 @@ TEST_F(TaskDialogTest, LayoutFollowsTheMessageFont) {
     EXPECT_EQ(bounds.Left, Screen->Width() / 2 - bounds.Width() / 2);
     EXPECT_EQ(bounds.Top, Screen->Height() / 2 - bounds.Height() / 2);
 
-    // A caption wider than the screen is held to the screen.
+    // A caption wider than the screen is held to the screen, frame and all.
     Dialog->SetTitle(std::string(600, 'W'));
+    int windowWidth = 0;
     Run([&](TKvxMessageForm& form) {
         clientWidth = form.ClientWidth();
+        windowWidth = form.Width();
         form.SetModalResult(mrOk);
     });
-    EXPECT_EQ(clientWidth, Screen->Width() - 2 * GetSystemMetrics(SM_CYEDGE));
+    EXPECT_EQ(windowWidth, Screen->Width());
+    EXPECT_LE(clientWidth, Screen->Width() - 2 * GetSystemMetrics(SM_CYEDGE));
+    EXPECT_GT(clientWidth, Screen->Width() / 2) << "the text keeps the room the screen has";
 }
 
 TEST_F(TaskDialogTest, CommandLinksCloseWithTheirIdentifierAndAccelerator) {
