@@ -50,8 +50,11 @@ public:
             if (!FDpy)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (FDpy)
+        if (FDpy) {
             FRoot = DefaultRootWindow(FDpy);
+            // The requests of a window's state go to the root, where they can be heard.
+            XSelectInput(FDpy, FRoot, SubstructureNotifyMask);
+        }
     }
     ~TDesktop() {
         if (FDpy)
@@ -114,6 +117,7 @@ public:
             return;
         }
         Run("xdotool windowminimize " + std::to_string(XWin(form)));
+        ++FOwnStateRequests;
     }
     // Then it brings it back where it was, as a task bar or Alt+Tab does.
     void Restore(TCustomForm* form) {
@@ -139,6 +143,21 @@ public:
     }
 
     Display* Dpy() const { return FDpy; }
+
+    // How often the program asked the window manager to minimize, maximize or restore one of its windows.
+    int StateRequests() {
+        if (Headless())
+            return FDriver.Backend().StateRequests();
+        CurrentBackend().Sync();
+        XSync(FDpy, False);
+        const Atom change = XInternAtom(FDpy, "WM_CHANGE_STATE", False),
+                   state = XInternAtom(FDpy, "_NET_WM_STATE", False);
+        XEvent ev;
+        while (XCheckTypedEvent(FDpy, ClientMessage, &ev))
+            if (ev.xclient.message_type == change || ev.xclient.message_type == state)
+                ++FStateRequests;
+        return FStateRequests - FOwnStateRequests;
+    }
 
     // The screen as the server shows it, saved under the test output folder.
     void SaveScreen(const std::string& name) {
@@ -201,6 +220,7 @@ private:
     TTestDriver& FDriver;
     Display* FDpy = nullptr;
     Window FRoot = 0;
+    int FStateRequests = 0, FOwnStateRequests = 0;
 };
 
 std::string Text(const TRect& r) {
@@ -232,7 +252,8 @@ TPanel* PressCounter(TForm* form, int& presses) {
 
 // Minimized and brought back by the window manager, twice, a window is where the user left it: the
 // geometry a window manager passes while it animates the window to and from its icon is not a move of
-// the user's.
+// the user's. Nor does the program ask back for the state it was told: the request would arrive after the
+// user's next step and undo it (a window restored at once minimized again).
 TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
     TTestDriver driver;
     TDesktop desktop(driver);
@@ -259,6 +280,7 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
         if (!back)
             break;
     }
+    EXPECT_EQ(desktop.StateRequests(), 0) << "the program asked the window manager for the state it gave";
     if (!desktop.Headless())
         desktop.SaveScreen("desktop-after-restore.png");
 }
