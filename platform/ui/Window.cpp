@@ -1042,7 +1042,11 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
             if (w->Native) {
                 if (after == HWND_TOPMOST || after == HWND_NOTOPMOST)
                     Backend().SetTopMost(w->Native, after == HWND_TOPMOST);
-                if (!(flags & SWP_NOACTIVATE) || after == HWND_TOP || after == HWND_TOPMOST)
+                // The display's report that a window has the focus brings it forward in the tree only:
+                // the window manager stacks the windows as it sees fit, and a late report raising the
+                // window would put it over the one the user sees in front.
+                if ((!(flags & SWP_NOACTIVATE) || after == HWND_TOP || after == HWND_TOPMOST) &&
+                    !S().InConfigure)
                     Backend().Raise(w->Native);
             }
         }

@@ -142,6 +142,24 @@ public:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // The user's pointer comes to rest at a screen point (headless: the program is told it moved there).
+    void RestPointer(TPoint p) {
+        if (Headless()) {
+            FDriver.MoveTo(p);
+            return;
+        }
+        Run("xdotool mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
+    }
+    // A click of the user's with the pointer where it rests, at p.
+    void ClickWhereThePointerIs(TPoint p) {
+        if (Headless()) {
+            FDriver.Press(p);
+            FDriver.Release(p);
+            return;
+        }
+        Run("xdotool click 1");
+    }
+
     Display* Dpy() const { return FDpy; }
 
     // How often the program asked the window manager to minimize, maximize or restore one of its windows.
@@ -395,4 +413,34 @@ TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
         EXPECT_GT(driver.Backend().Presents(), presents);
     else
         EXPECT_EQ(serverPixel(), fuchsia);
+}
+
+// A window that appears under a pointer already resting there takes the user's first click: the pointer
+// did not move, so nothing but the click tells the program where it is.
+TEST(ClicksAfterMinimizeDesktop, AWindowShownUnderTheRestingPointerTakesTheFirstClick) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
+        if (testtool::Required())
+            FAIL() << "xdotool is not installed";
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    const TPoint spot(400, 300);
+    desktop.RestPointer(spot);
+    int backPresses = 0, frontPresses = 0;
+    TForm* back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
+    PressCounter(back, backPresses);
+    TForm* front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
+    PressCounter(front, frontPresses);
+    back->Show();
+    front->Show();
+    ASSERT_TRUE(desktop.WaitFor([&] {
+        return desktop.Viewable(back) && desktop.Viewable(front) &&
+               desktop.ServerBounds(back) == back->BoundsRect() &&
+               desktop.ServerBounds(front) == front->BoundsRect();
+    }));
+    desktop.ClickWhereThePointerIs(spot);
+    EXPECT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the first click was lost";
+    EXPECT_EQ(backPresses, 0);
 }
