@@ -303,29 +303,44 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
         desktop.SaveScreen("desktop-after-restore.png");
 }
 
+// Two forms, one partly over the other, each with a panel that counts the presses it takes, and the
+// user's clicks, which on X11 are real ones (xdotool) that the server gives to the window it shows.
+class ClicksAfterMinimizeDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DESKTOP_NEEDED(desktop);
+        if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
+            if (testtool::Required())
+                FAIL() << "xdotool is not installed";
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+    }
+    // Shows the forms and answers whether the server has them where the program put them.
+    bool ShowBoth() {
+        back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
+        PressCounter(back, backPresses);
+        front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
+        PressCounter(front, frontPresses);
+        back->Show();
+        front->Show();
+        return desktop.WaitFor([&] {
+            return desktop.Viewable(back) && desktop.Viewable(front) &&
+                   desktop.ServerBounds(back) == back->BoundsRect() &&
+                   desktop.ServerBounds(front) == front->BoundsRect();
+        });
+    }
+
+    TTestDriver driver;
+    TDesktop desktop{driver};
+    TForm* back = nullptr;
+    TForm* front = nullptr;
+    int backPresses = 0, frontPresses = 0;
+};
+
 // A click goes to the window the user sees at its place: not to one the window manager minimized or put
 // on another desktop, whose old rectangle lies there still.
-TEST(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
-    TTestDriver driver;
-    TDesktop desktop(driver);
-    DESKTOP_NEEDED(desktop);
-    if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
-        if (testtool::Required())
-            FAIL() << "xdotool is not installed";
-        GTEST_SKIP() << "xdotool is not installed";
-    }
-    int backPresses = 0, frontPresses = 0;
-    TForm* back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
-    PressCounter(back, backPresses);
-    TForm* front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
-    PressCounter(front, frontPresses);
-    back->Show();
-    front->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        return desktop.Viewable(back) && desktop.Viewable(front) &&
-               desktop.ServerBounds(back) == back->BoundsRect() &&
-               desktop.ServerBounds(front) == front->BoundsRect();
-    }));
+TEST_F(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
+    ASSERT_TRUE(ShowBoth());
     const TPoint inOldPlace(400, 300);
 
     desktop.Minimize(front);
@@ -417,29 +432,10 @@ TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
 
 // A window that appears under a pointer already resting there takes the user's first click: the pointer
 // did not move, so nothing but the click tells the program where it is.
-TEST(ClicksAfterMinimizeDesktop, AWindowShownUnderTheRestingPointerTakesTheFirstClick) {
-    TTestDriver driver;
-    TDesktop desktop(driver);
-    DESKTOP_NEEDED(desktop);
-    if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
-        if (testtool::Required())
-            FAIL() << "xdotool is not installed";
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+TEST_F(ClicksAfterMinimizeDesktop, AWindowShownUnderTheRestingPointerTakesTheFirstClick) {
     const TPoint spot(400, 300);
     desktop.RestPointer(spot);
-    int backPresses = 0, frontPresses = 0;
-    TForm* back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
-    PressCounter(back, backPresses);
-    TForm* front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
-    PressCounter(front, frontPresses);
-    back->Show();
-    front->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        return desktop.Viewable(back) && desktop.Viewable(front) &&
-               desktop.ServerBounds(back) == back->BoundsRect() &&
-               desktop.ServerBounds(front) == front->BoundsRect();
-    }));
+    ASSERT_TRUE(ShowBoth());
     desktop.ClickWhereThePointerIs(spot);
     EXPECT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the first click was lost";
     EXPECT_EQ(backPresses, 0);
