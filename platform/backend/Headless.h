@@ -30,7 +30,7 @@ public:
     void SetSizeLimits(TNativeWindow, TSize, TSize) override {}
     void SetTopMost(TNativeWindow, bool) override {}
     void SetOpacity(TNativeWindow, uint8_t) override {}
-    void SetState(TNativeWindow, int) override {}
+    void SetState(TNativeWindow, int) override { ++FStateRequests; }
     void Raise(TNativeWindow) override {}
     void Activate(TNativeWindow w) override;
     void Present(TNativeWindow, const TImageSurface&, const TRect&, const TChangeMap&) override {
@@ -78,6 +78,8 @@ public:
     TRect NativeBounds(TNativeWindow w) const;
     // How often the system's beep sounded.
     int Bells() const { return FBells; }
+    // How often the program asked for a window to be minimized, maximized or restored.
+    int StateRequests() const { return FStateRequests; }
 
 private:
     struct TNative {
@@ -95,6 +97,7 @@ private:
     TClipboardData FClipboard;
     int FPresents = 0;
     int FBells = 0;
+    int FStateRequests = 0;
 
     mutable std::mutex FLock;
     std::condition_variable FArrived;

@@ -132,6 +132,16 @@ void TDesktop::ActivateOtherProgram() {
 bool TDesktop::MoveWindow(HWND TopLevel, TPoint To) {
     TRect r;
     GetWindowRect(TopLevel, r);
+    return Configure(TopLevel, Bounds(To.X, To.Y, r.Width(), r.Height()));
+}
+
+bool TDesktop::ResizeWindow(HWND TopLevel, TSize To) {
+    TRect r;
+    GetWindowRect(TopLevel, r);
+    return Configure(TopLevel, Bounds(r.Left, r.Top, To.cx, To.cy));
+}
+
+bool TDesktop::Configure(HWND TopLevel, const TRect& To) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
     if (!native)
         return false;
@@ -139,20 +149,21 @@ bool TDesktop::MoveWindow(HWND TopLevel, TPoint To) {
         TBackendEvent e;
         e.Kind = beConfigure;
         e.Window = native;
-        e.Rect = Bounds(To.X, To.Y, r.Width(), r.Height());
+        e.Rect = To;
         FDriver.Backend().Inject(e);
     } else {
         // Through the window manager where there is one, which moves its frame so that the window lands
         // there (the program asks for static gravity); once it has the window in hand.
         const Window w = static_cast<Window>(native);
         WaitUntil([&] { return FX11->Viewable(w); });
-        XMoveWindow(FX11->Dpy, w, To.X, To.Y);
+        XMoveResizeWindow(FX11->Dpy, w, To.Left, To.Top, static_cast<unsigned>(To.Width()),
+                          static_cast<unsigned>(To.Height()));
         XSync(FX11->Dpy, False);
     }
     return WaitUntil([&] {
         TRect now;
         GetWindowRect(TopLevel, now);
-        return now.TopLeft() == To;
+        return now == To;
     });
 }
 

@@ -31,11 +31,16 @@ public:
     // Moves a top-level window so that its window rectangle starts at To, as a script or the keyboard does
     // through the window manager; answers whether the program saw the move.
     bool MoveWindow(HWND TopLevel, TPoint To);
+    // Gives a top-level window another size where it stands, as the window manager may; answers whether
+    // the program saw it.
+    bool ResizeWindow(HWND TopLevel, TSize To);
 
 private:
     struct TX11;
     // Headless: the display says the window gained or lost its focus.
     void InjectActivation(TNativeWindow Window, bool Active);
+    // Puts the window's rectangle at To through the display, and waits until the program has it there.
+    bool Configure(HWND TopLevel, const TRect& To);
     TTestDriver& FDriver;
     TX11* FX11 = nullptr;
 };

@@ -365,7 +365,10 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         if (TWindow* t = TopForNative(e.Window)) {
             if (t->Bounds != e.Rect) {
                 // A menu or drop-down list held open for another window would stay where that window was.
-                if (TWindow* holder = s.Capture ? Find(s.Capture) : nullptr; holder && TopOf(holder) != t)
+                // Only a real move counts: a window manager repeats the place it gave (or passes a size)
+                // when it likes, and the list the user just opened must not close for that.
+                if (TWindow* holder = s.Capture ? Find(s.Capture) : nullptr;
+                    holder && TopOf(holder) != t && t->Bounds.TopLeft() != e.Rect.TopLeft())
                     SendMessage(s.Capture, WM_CANCELMODE, 0, 0);
                 s.InConfigure = true;
                 SetWindowPos(t->Handle, nullptr, e.Rect.Left, e.Rect.Top, e.Rect.Width(), e.Rect.Height(),

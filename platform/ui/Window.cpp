@@ -1042,7 +1042,11 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
             if (w->Native) {
                 if (after == HWND_TOPMOST || after == HWND_NOTOPMOST)
                     Backend().SetTopMost(w->Native, after == HWND_TOPMOST);
-                if (!(flags & SWP_NOACTIVATE) || after == HWND_TOP || after == HWND_TOPMOST)
+                // The display's report that a window has the focus brings it forward in the tree only:
+                // the window manager stacks the windows as it sees fit, and a late report raising the
+                // window would put it over the one the user sees in front.
+                if ((!(flags & SWP_NOACTIVATE) || after == HWND_TOP || after == HWND_TOPMOST) &&
+                    !S().InConfigure)
                     Backend().Raise(w->Native);
             }
         }
@@ -1141,7 +1145,9 @@ bool ShowWindow(HWND wnd, int cmd) {
             w->Style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
             TRect r = w->Restored ? *w->Restored : w->Bounds;
             w->Restored.reset();
-            if (w->IsTopLevel() && w->Native)
+            // A state the display reported is not asked back of it: by the time the request arrives the
+            // window manager may have changed the state again, and the echo would undo the user's step.
+            if (w->IsTopLevel() && w->Native && !S().InConfigure)
                 Backend().SetState(w->Native, SIZE_RESTORED);
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -1171,7 +1177,7 @@ bool ShowWindow(HWND wnd, int cmd) {
             if (!(w = Find(wnd)))
                 return wasVisible;
             if (w->IsTopLevel()) {
-                if (w->Native)
+                if (w->Native && !S().InConfigure)
                     Backend().SetState(w->Native, SIZE_MINIMIZED);
                 RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
             } else {
@@ -1218,7 +1224,7 @@ bool ShowWindow(HWND wnd, int cmd) {
                           origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
                           origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
             }
-            if (w->IsTopLevel() && w->Native)
+            if (w->IsTopLevel() && w->Native && !S().InConfigure)
                 Backend().SetState(w->Native, SIZE_MAXIMIZED);
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The program as a user starts it, under a window manager (openbox): the main window moved, minimized and
-# brought back twice (where it was), moved again, a menu opened and another program's window activated
-# (the menu closes), then File > Exit. Pictures of the screen after each
-# restore are desktop-main-restored-*.png in the output folder. Uses the display of $DISPLAY when a window
+# brought back twice (where it was), a chart window's Import Frame dialog opened (centred on the main
+# window), the main window moved again and the dialog opened again (centred again), a menu opened and
+# another program's window activated (the menu closes), then File > Exit. Pictures of the screen after
+# each restore are desktop-main-restored-*.png in the output folder, of the dialog shown again
+# desktop-main-recentred-dialog.png. Uses the display of $DISPLAY when a window
 # manager runs there, otherwise starts a screen of its own.
 # Usage: ProgramUnderWm.sh <lumetra> <lumetra_xinput> <output folder>
 # Without Xvfb or openbox it skips (code 77), except under LUMETRA_CI=1.
@@ -23,12 +25,20 @@ install_program
 rm -f "$shots"-*.png
 unset LUMETRA_BACKEND
 
-# Client points of the main window, from the layouts: the menu bar's File button.
+# Client points of the main window, from the layouts: the menu bar's File button; in a new chart window
+# (File > New Chart, which opens in its first place, not maximized, with no other window open) the Load
+# Sample from File button, which opens the Import Frame dialog, one made once for every chart window and
+# centred on the main window at each show.
 file_menu=click:27,14
+new_chart=("$file_menu" sleep:200 key:Down key:Down key:Return sleep:500)
+import_frame=(click:161,110 'wait:Import Frame' 'centre:Lumetra*')
+import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
 steps=(wait:Lumetra wmmove:200,150
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-1.png"
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-2.png"
+       "${new_chart[@]}" "${import_frame[@]}" "${import_closed[@]}"
        wmmove:500,260
+       "${import_frame[@]}" sleep:500 "shot:$shots-recentred-dialog.png" "${import_closed[@]}"
        "$file_menu" popup:open other popup:gone
        'wait:Lumetra*' restore "$file_menu" popup:open key:Up key:Return)
 "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &

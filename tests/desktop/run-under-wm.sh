@@ -11,6 +11,8 @@ require_desktop
 start_desktop
 trap stop_desktop EXIT
 status=0
-LUMETRA_TEST_X11=1 ctest --test-dir "$build" -L ui -R Desktop --output-on-failure || status=1
+# The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the
+# program.
+LUMETRA_TEST_X11=1 ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure || status=1
 LUMETRA_TEST_X11=1 ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure || status=1
 exit $status

@@ -50,8 +50,11 @@ public:
             if (!FDpy)
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
-        if (FDpy)
+        if (FDpy) {
             FRoot = DefaultRootWindow(FDpy);
+            // The requests of a window's state go to the root, where they can be heard.
+            XSelectInput(FDpy, FRoot, SubstructureNotifyMask);
+        }
     }
     ~TDesktop() {
         if (FDpy)
@@ -114,6 +117,7 @@ public:
             return;
         }
         Run("xdotool windowminimize " + std::to_string(XWin(form)));
+        ++FOwnStateRequests;
     }
     // Then it brings it back where it was, as a task bar or Alt+Tab does.
     void Restore(TCustomForm* form) {
@@ -138,7 +142,40 @@ public:
         ASSERT_EQ(std::system(command.c_str()), 0) << command;
     }
 
+    // The user's pointer comes to rest at a screen point (headless: the program is told it moved there).
+    void RestPointer(TPoint p) {
+        if (Headless()) {
+            FDriver.MoveTo(p);
+            return;
+        }
+        Run("xdotool mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
+    }
+    // A click of the user's with the pointer where it rests, at p.
+    void ClickWhereThePointerIs(TPoint p) {
+        if (Headless()) {
+            FDriver.Press(p);
+            FDriver.Release(p);
+            return;
+        }
+        Run("xdotool click 1");
+    }
+
     Display* Dpy() const { return FDpy; }
+
+    // How often the program asked the window manager to minimize, maximize or restore one of its windows.
+    int StateRequests() {
+        if (Headless())
+            return FDriver.Backend().StateRequests();
+        CurrentBackend().Sync();
+        XSync(FDpy, False);
+        const Atom change = XInternAtom(FDpy, "WM_CHANGE_STATE", False),
+                   state = XInternAtom(FDpy, "_NET_WM_STATE", False);
+        XEvent ev;
+        while (XCheckTypedEvent(FDpy, ClientMessage, &ev))
+            if (ev.xclient.message_type == change || ev.xclient.message_type == state)
+                ++FStateRequests;
+        return FStateRequests - FOwnStateRequests;
+    }
 
     // The screen as the server shows it, saved under the test output folder.
     void SaveScreen(const std::string& name) {
@@ -201,6 +238,7 @@ private:
     TTestDriver& FDriver;
     Display* FDpy = nullptr;
     Window FRoot = 0;
+    int FStateRequests = 0, FOwnStateRequests = 0;
 };
 
 std::string Text(const TRect& r) {
@@ -232,7 +270,8 @@ TPanel* PressCounter(TForm* form, int& presses) {
 
 // Minimized and brought back by the window manager, twice, a window is where the user left it: the
 // geometry a window manager passes while it animates the window to and from its icon is not a move of
-// the user's.
+// the user's. Nor does the program ask back for the state it was told: the request would arrive after the
+// user's next step and undo it (a window restored at once minimized again).
 TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
     TTestDriver driver;
     TDesktop desktop(driver);
@@ -259,33 +298,49 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
         if (!back)
             break;
     }
+    EXPECT_EQ(desktop.StateRequests(), 0) << "the program asked the window manager for the state it gave";
     if (!desktop.Headless())
         desktop.SaveScreen("desktop-after-restore.png");
 }
 
+// Two forms, one partly over the other, each with a panel that counts the presses it takes, and the
+// user's clicks, which on X11 are real ones (xdotool) that the server gives to the window it shows.
+class ClicksAfterMinimizeDesktop : public ::testing::Test {
+protected:
+    void SetUp() override {
+        DESKTOP_NEEDED(desktop);
+        if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
+            if (testtool::Required())
+                FAIL() << "xdotool is not installed";
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+    }
+    // Shows the forms and answers whether the server has them where the program put them.
+    bool ShowBoth() {
+        back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
+        PressCounter(back, backPresses);
+        front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
+        PressCounter(front, frontPresses);
+        back->Show();
+        front->Show();
+        return desktop.WaitFor([&] {
+            return desktop.Viewable(back) && desktop.Viewable(front) &&
+                   desktop.ServerBounds(back) == back->BoundsRect() &&
+                   desktop.ServerBounds(front) == front->BoundsRect();
+        });
+    }
+
+    TTestDriver driver;
+    TDesktop desktop{driver};
+    TForm* back = nullptr;
+    TForm* front = nullptr;
+    int backPresses = 0, frontPresses = 0;
+};
+
 // A click goes to the window the user sees at its place: not to one the window manager minimized or put
 // on another desktop, whose old rectangle lies there still.
-TEST(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
-    TTestDriver driver;
-    TDesktop desktop(driver);
-    DESKTOP_NEEDED(desktop);
-    if (!desktop.Headless() && testtool::FindProgram("xdotool").empty()) {
-        if (testtool::Required())
-            FAIL() << "xdotool is not installed";
-        GTEST_SKIP() << "xdotool is not installed";
-    }
-    int backPresses = 0, frontPresses = 0;
-    TForm* back = PlainForm(Bounds(100, 100, 700, 500), clWhite);
-    PressCounter(back, backPresses);
-    TForm* front = PlainForm(Bounds(250, 200, 300, 200), clYellow);
-    PressCounter(front, frontPresses);
-    back->Show();
-    front->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        return desktop.Viewable(back) && desktop.Viewable(front) &&
-               desktop.ServerBounds(back) == back->BoundsRect() &&
-               desktop.ServerBounds(front) == front->BoundsRect();
-    }));
+TEST_F(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
+    ASSERT_TRUE(ShowBoth());
     const TPoint inOldPlace(400, 300);
 
     desktop.Minimize(front);
@@ -373,4 +428,15 @@ TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
         EXPECT_GT(driver.Backend().Presents(), presents);
     else
         EXPECT_EQ(serverPixel(), fuchsia);
+}
+
+// A window that appears under a pointer already resting there takes the user's first click: the pointer
+// did not move, so nothing but the click tells the program where it is.
+TEST_F(ClicksAfterMinimizeDesktop, AWindowShownUnderTheRestingPointerTakesTheFirstClick) {
+    const TPoint spot(400, 300);
+    desktop.RestPointer(spot);
+    ASSERT_TRUE(ShowBoth());
+    desktop.ClickWhereThePointerIs(spot);
+    EXPECT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the first click was lost";
+    EXPECT_EQ(backPresses, 0);
 }

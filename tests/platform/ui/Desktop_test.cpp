@@ -107,6 +107,9 @@ TEST_F(PopupDesktop, AMenuAndADropDownListCloseWhenTheirWindowMoves) {
     combo->SetDroppedDown(true);
     Driver.Pump();
     ASSERT_TRUE(combo->DroppedDown());
+    // A new size where the window stands leaves the list where it belongs.
+    ASSERT_TRUE(Desktop.ResizeWindow(Form->Handle(), TSize(640, 420)));
+    EXPECT_TRUE(combo->DroppedDown()) << "the list closed though its window did not move";
     ASSERT_TRUE(Desktop.MoveWindow(Form->Handle(), TPoint(320, 240)));
     EXPECT_FALSE(combo->DroppedDown()) << "the list stayed where its window was";
 
