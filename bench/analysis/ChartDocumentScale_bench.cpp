@@ -431,7 +431,10 @@ void BM_Commands(benchmark::State& state) {
                     dialog.SetModalResult(mrOk);
                 }
             });
-            form->btn_importsampleClick(nullptr);
+            // Opened by a click on the window's button, as a user opens it: a call would leave the last
+            // click the one on the previous opening's Import, and the click here, at the same place on the
+            // same (shared) button and as soon on the driver's clock, would be its double click.
+            s.Driver.Click(form->btn_loadfromfile);
             s.Driver.Pump();
             Report(state, size, "import", importMeter.Stop(),
                    std::string(ticked < frames ? "of the ticked rows" : "") +
