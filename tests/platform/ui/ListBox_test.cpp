@@ -191,7 +191,7 @@ TEST_F(ListBoxTest, DeleteSelectedLeavesWhatDeletingRowByRowLeaves) {
         {"nothing selected", true, {}, 4},
         {"one selection", false, {}, 2},
     };
-    auto prepare = [this](const TCase& c, TListBox* Box) {
+    auto prepare = [](const TCase& c, TListBox* Box) {
         Box->SetMultiSelect(c.Multi);
         Box->SetItemIndex(c.ItemIndex);
         for (int row : c.Selected)
