@@ -55,3 +55,37 @@ void operator delete(void* Block) noexcept {
 void operator delete(void* Block, std::size_t) noexcept {
     operator delete(Block);
 }
+
+// Every other form of the plain operators goes through the two above, so that no block is taken by one
+// allocator and given back to another (the standard library's temporary buffers use the nothrow form).
+void* operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(Size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+void* operator new[](std::size_t Size) {
+    return operator new(Size);
+}
+
+void* operator new[](std::size_t Size, const std::nothrow_t& Tag) noexcept {
+    return operator new(Size, Tag);
+}
+
+void operator delete(void* Block, const std::nothrow_t&) noexcept {
+    operator delete(Block);
+}
+
+void operator delete[](void* Block) noexcept {
+    operator delete(Block);
+}
+
+void operator delete[](void* Block, std::size_t) noexcept {
+    operator delete(Block);
+}
+
+void operator delete[](void* Block, const std::nothrow_t&) noexcept {
+    operator delete(Block);
+}
