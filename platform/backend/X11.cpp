@@ -705,6 +705,11 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     it->second.Mapped = show;
     ForgetMirror(w);
     if (show) {
+        // A window shown again is placed by the window manager from where it stands and what its hints
+        // say: both must tell the place the tree has now, not the one of its first show.
+        if (!it->second.Popup)
+            ApplySizeHints(w, it->second);
+        XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         XMapRaised(FDpy, w);
         // The window manager may have moved a window it just mapped; put it where the tree has it.
         XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
@@ -1588,6 +1593,11 @@ void TX11Backend::Translate(XEvent& ev) {
                       : RootBounds(w);
         if (r.IsEmpty() && ev.xconfigure.width > 0)
             r = Bounds(ev.xconfigure.x, ev.xconfigure.y, ev.xconfigure.width, ev.xconfigure.height);
+        // A window the program has hidden keeps the place the program gave it. A window manager letting
+        // it go puts it back on the root where its frame stood (metacity: a title bar's height higher),
+        // and taking that as a move would show it there next time, and higher again after every hide.
+        if (!it->second.Mapped)
+            break;
         // The geometry is read after a round trip, so it already includes every move asked for. When it
         // is what was last asked for, this is only the echo of our own request: passing it on could land
         // after a newer move and put the window back where it was a moment ago.

@@ -406,17 +406,22 @@ bool Centre(const std::string& ownerTitle) {
     return true;
 }
 
-// A popup of the program: a window the window manager does not frame, shown, larger than a point.
+// A popup of the program: a window the window manager does not frame, shown on the screen, larger than a
+// line. Window managers keep such windows of their own too (xfwm4: thin ones along the screen's edges and
+// a small one far off it).
 bool PopupShown() {
     Window root = DefaultRootWindow(dpy), parent = 0, *children = nullptr;
     unsigned count = 0;
     bool shown = false;
     if (!XQueryTree(dpy, root, &root, &parent, &children, &count))
         return false;
+    const int screenWidth = DisplayWidth(dpy, DefaultScreen(dpy)),
+              screenHeight = DisplayHeight(dpy, DefaultScreen(dpy));
     for (unsigned i = 0; i < count && !shown; ++i) {
         XWindowAttributes wa;
         shown = XGetWindowAttributes(dpy, children[i], &wa) && wa.override_redirect &&
-                wa.map_state == IsViewable && wa.width > 1 && wa.height > 1;
+                wa.map_state == IsViewable && wa.width > 1 && wa.height > 1 && wa.x + wa.width > 0 &&
+                wa.y + wa.height > 0 && wa.x < screenWidth && wa.y < screenHeight;
     }
     if (children)
         XFree(children);

@@ -1,10 +1,11 @@
 # Sourced by the scripts that run the program or its tests on a desktop: a virtual screen (Xvfb,
-# 1920x1080x24) with a window manager (openbox) on it, as a lab user has one.
+# 1920x1080x24) with a window manager on it, as a lab user has one: openbox, or the one LUMETRA_WM names
+# (metacity and xfwm4 pass too; only openbox is installed by the test command).
 
-# Skips (code 77) when Xvfb or openbox is missing, except under LUMETRA_CI=1, where that fails.
+# Skips (code 77) when Xvfb or the window manager is missing, except under LUMETRA_CI=1, where that fails.
 require_desktop() {
     local tool
-    for tool in Xvfb openbox; do
+    for tool in Xvfb "${LUMETRA_WM:-openbox}"; do
         if ! command -v "$tool" >/dev/null; then
             [ "${LUMETRA_CI:-}" = 1 ] && { echo "$tool is missing" >&2; exit 1; }
             echo "$tool is missing: skipped"
@@ -21,8 +22,8 @@ window_manager_runs() {
     [ "$check" = "$self" ]
 }
 
-# start_desktop: starts Xvfb on a free display and openbox on it, points DISPLAY there and waits (up to
-# 10 s) until the window manager has taken the screen. Sets desktop_pids; stop_desktop ends them.
+# start_desktop: starts Xvfb on a free display and the window manager on it, points DISPLAY there and
+# waits (up to 10 s) until the window manager has taken the screen. Sets desktop_pids; stop_desktop ends them.
 start_desktop() {
     local fifo number
     fifo=$(mktemp -u)
@@ -33,13 +34,13 @@ start_desktop() {
     rm -f "$fifo"
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; stop_desktop; return 1; }
     export DISPLAY=":$number"
-    openbox >/dev/null 2>&1 &
+    "${LUMETRA_WM:-openbox}" >/dev/null 2>&1 &
     desktop_pids+=($!)
     for _ in $(seq 1 100); do
         window_manager_runs && return 0
         sleep 0.1
     done
-    echo "openbox did not take the screen" >&2
+    echo "${LUMETRA_WM:-openbox} did not take the screen" >&2
     stop_desktop
     return 1
 }

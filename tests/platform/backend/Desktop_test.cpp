@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -76,20 +77,12 @@ public:
     static Window XWin(TCustomForm* form) { return static_cast<Window>(GetNativeWindow(form->Handle())); }
 
     // Lets the program take what the server sends until `done` holds or the server stays silent too long.
-    bool WaitFor(const std::function<bool()>& done) {
-        const auto deadline = std::chrono::steady_clock::now() + kServerAnswer;
-        for (;;) {
-            FDriver.Pump();
-            // The headless display has nothing more to say once the program is idle.
-            if (done() || Headless())
-                return done();
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0)
-                return false;
-            // An animation moves the frame without a word to the program: look again now and then.
-            CurrentBackend().Wait(static_cast<int>(std::min<long>(left.count(), 200)));
-        }
+    bool WaitFor(const std::function<bool()>& done) { return WaitFor(done, std::chrono::milliseconds(0)); }
+
+    // The same, but `done` must also go on holding for a while: a window manager that animates a window
+    // passes it through many places, and one of them can be the place the test waits for, on its way.
+    bool WaitUntilSettled(const std::function<bool()>& done) {
+        return WaitFor(done, std::chrono::milliseconds(400));
     }
 
     // The window's place on the screen as the server has it (the headless display's own record there).
@@ -192,6 +185,32 @@ public:
     }
 
 private:
+    // Each look asks `done` once: a second question could get another answer from a server that moved on.
+    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds holding) {
+        const auto deadline = std::chrono::steady_clock::now() + kServerAnswer;
+        std::optional<std::chrono::steady_clock::time_point> since;
+        for (;;) {
+            FDriver.Pump();
+            const bool now = done();
+            // The headless display has nothing more to say once the program is idle.
+            if (Headless())
+                return now;
+            const auto at = std::chrono::steady_clock::now();
+            if (!now)
+                since.reset();
+            else if (!since)
+                since = at;
+            if (since && at - *since >= holding)
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - at);
+            if (left.count() <= 0)
+                return false;
+            // An animation moves the frame without a word to the program: look again now and then.
+            const long step = holding.count() > 0 ? 50 : 200;
+            CurrentBackend().Wait(static_cast<int>(std::min<long>(left.count(), step)));
+        }
+    }
+
     bool WindowManagerRuns() const {
         auto checkWindow = [&](Window on, Window& out) {
             Atom type;
@@ -289,7 +308,7 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
         ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(form->Handle()); }));
         EXPECT_EQ(form->WindowState(), wsMinimized);
         desktop.Restore(form);
-        const bool back = desktop.WaitFor([&] {
+        const bool back = desktop.WaitUntilSettled([&] {
             return !IsIconic(form->Handle()) && desktop.Viewable(form) &&
                    desktop.ServerBounds(form) == place && form->BoundsRect() == place;
         });
@@ -301,6 +320,40 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
     EXPECT_EQ(desktop.StateRequests(), 0) << "the program asked the window manager for the state it gave";
     if (!desktop.Headless())
         desktop.SaveScreen("desktop-after-restore.png");
+}
+
+// A window the program hides and shows again comes back where it was. When the program hides it, the
+// window manager lets it go and may leave it elsewhere on the root (metacity puts it where its frame
+// stood, a title bar higher); the program does not take that as the user's move.
+TEST(HiddenWindowDesktop, AWindowShownAgainStandsWhereItWasHidden) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "only a real display lets a hidden window go";
+    ASSERT_TRUE(desktop.Dpy());
+    const TRect place = Bounds(120, 90, 400, 300);
+    TForm* form = PlainForm(place, clOlive);
+    for (int cycle = 1; cycle <= 2; ++cycle) {
+        SCOPED_TRACE("cycle " + std::to_string(cycle));
+        form->Show();
+        ASSERT_TRUE(desktop.WaitFor([&] {
+            return desktop.Viewable(form) && desktop.ServerBounds(form) == place;
+        })) << "shown at "
+            << Text(desktop.ServerBounds(form));
+        form->Hide();
+        ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(form); }));
+        // Where a window manager leaves the window it let go.
+        XMoveWindow(desktop.Dpy(), TDesktop::XWin(form), place.Left, place.Top - 37);
+        XSync(desktop.Dpy(), False);
+        ASSERT_TRUE(desktop.WaitFor([&] { return desktop.ServerBounds(form).Top == place.Top - 37; }));
+        driver.Pump();
+        EXPECT_EQ(form->BoundsRect(), place) << "the hidden form took the window manager's place";
+    }
+    form->Show();
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return desktop.Viewable(form) && desktop.ServerBounds(form) == place && form->BoundsRect() == place;
+    })) << "the server has it at "
+        << Text(desktop.ServerBounds(form)) << ", the form at " << Text(form->BoundsRect());
 }
 
 // Two forms, one partly over the other, each with a panel that counts the presses it takes, and the
