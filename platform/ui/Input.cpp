@@ -103,6 +103,14 @@ void SyncModifiers(uint32_t modifiers) {
     SetKey(VK_MENU, (modifiers & modAlt) != 0);
 }
 
+// Whether the window is the top-level window or hangs on it through its owners.
+bool HangsOn(TWindow* w, const TWindow* top) {
+    for (int depth = 0; w && depth < 64; ++depth, w = w->Owner ? TopOf(w->Owner) : nullptr)
+        if (w == top)
+            return true;
+    return false;
+}
+
 TWindow* EnabledPopupOf(TWindow* top) {
     TState& s = S();
     for (TWindow* t : s.Desktop.Children)
@@ -393,6 +401,11 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         if (e.Active) {
             s.DeactivatePending = false;
             TWindow* t = TopForNative(e.Window);
+            // A pop-up never has the display's focus of its own: the focus on the window it hangs on is
+            // the pop-up's activation as the display sees it, and the pop-up keeps it.
+            if (TWindow* active = s.Active ? Find(s.Active) : nullptr;
+                t && active && active != t && IsNativePopup(active) && HangsOn(active, t))
+                break;
             if (t && t->Handle != s.Active && t->Enabled() && !(t->ExStyle & WS_EX_NOACTIVATE)) {
                 s.InConfigure = true;
                 SetActiveWindow(t->Handle);
@@ -402,6 +415,10 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                     SetActiveWindow(popup->Handle);
             }
         } else if (TWindow* t = TopForNative(e.Window)) {
+            // A window the program hid loses the display's focus as it goes, after the program moved its
+            // activation on; where the focus goes next, the display reports in turn.
+            if (!t->Visible())
+                break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
             // window that has the focus losing it takes the program's activation with it.
             TWindow* active = s.Active ? Find(s.Active) : nullptr;

@@ -106,6 +106,13 @@ void TCompactWindow::ActivationChanged(bool Active) {
     FHideTimer->SetEnabled(true);
 }
 
+void TCompactWindow::DeactivateHide() {
+    TKvxPopupForm::DeactivateHide();
+    if (auto* bar = dynamic_cast<TKvxCustomToolBar*>(FOwnerControl))
+        if (TMinimizedRibbonWindow* minimized = bar->MinimizedWindowHolding())
+            minimized->LentActivationGone();
+}
+
 void TCompactWindow::DoHide() {
     TKvxPopupForm::DoHide();
     if (FDropDownButton)
@@ -180,6 +187,10 @@ TMinimizedRibbonWindow::~TMinimizedRibbonWindow() = default;
 void TMinimizedRibbonWindow::CreateParams(plat::TCreateParams& Params) {
     TKvxPopupForm::CreateParams(Params);
     PopupParams(Params);
+    // It stands for the ribbon of the pager's window: that window owns it, and the display's focus there
+    // is the popup's own while it is active.
+    if (auto* owner = dynamic_cast<plat::TWinControl*>(FOwnerControl); owner && owner->HandleAllocated())
+        Params.WndParent = plat::GetAncestorRoot(owner->Handle());
 }
 
 bool TMinimizedRibbonWindow::CanAutoHide() {
@@ -203,6 +214,9 @@ void TMinimizedRibbonWindow::ActivationChanged(bool Active) {
     if (!Visible())
         return;
     if (Active) {
+        // The activation came back before the hide's tick (a compact window opened from the page may
+        // pass it back and forth as the focus settles): the popup stays.
+        FHideTimer->SetEnabled(false);
         if (TKvxToolBar* first = FPage ? FPage->FirstPageToolBar(true) : nullptr)
             if (first->CanFocus())
                 first->SetFocus();
@@ -214,6 +228,11 @@ void TMinimizedRibbonWindow::ActivationChanged(bool Active) {
     if (PagerFocused())
         return;
     FHideTimer->SetEnabled(true);
+}
+
+void TMinimizedRibbonWindow::LentActivationGone() {
+    if (Visible() && !(HandleAllocated() && plat::GetActiveWindow() == Handle()))
+        ActivationChanged(false);
 }
 
 void TMinimizedRibbonWindow::DeactivateHide() {

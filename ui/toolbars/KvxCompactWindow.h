@@ -42,6 +42,7 @@ protected:
     void CreateParams(plat::TCreateParams& Params) override;
     void Activate() override;
     void Deactivate() override;
+    void DeactivateHide() override;
     void DoHide() override;
     void Paint() override;
     void Dispatch(plat::TMessage& Message) override;
@@ -72,6 +73,9 @@ public:
     bool CanAutoHide();
     // The page it shows gives the toolbars back to the page it stands for and goes.
     void ReturnPage();
+    // A compact window opened from its page took the activation from it and has now lost it: unless the
+    // activation came back here, it went elsewhere, and the popup closes as if it had lost it itself.
+    void LentActivationGone();
 
 protected:
     void CreateParams(plat::TCreateParams& Params) override;

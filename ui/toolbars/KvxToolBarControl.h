@@ -41,6 +41,7 @@ class TKvxToolBarCustomizer;
 class TKvxCustomQuickAccessToolBar;
 class TKvxPage;
 class TCompactWindow;
+class TMinimizedRibbonWindow;
 
 namespace toolbar {
 
@@ -432,6 +433,8 @@ public:
     bool OnPagerPage() const;
     // The parent is a TKvxPage or the TCompactWindow that shows a compacted toolbar's clone.
     bool OnPageOrCompactWindow() const;
+    // The minimized pager's popup whose page holds the toolbar now, or null.
+    TMinimizedRibbonWindow* MinimizedWindowHolding() const;
     // Set once loading is over (or by the page that takes the toolbar at run time); compacting needs it.
     bool PageLoaded() const { return FLoadedFlag; }
     void SetPageLoaded(bool Value) { FLoadedFlag = Value; }

@@ -14,6 +14,7 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/Timer.h"
 #include "ui/drawing/KvxMenus.h"
+#include "ui/toolbars/KvxCompactWindow.h"
 #include "ui/toolbars/KvxOptionWindow.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/KvxToolBarDraw.h"
@@ -242,8 +243,12 @@ namespace {
 std::vector<plat::TWinControl*> FocusCandidates(const TKvxCustomToolBar* Bar, bool FocusableOnly) {
     std::vector<plat::TWinControl*> list;
     Bar->GetTabOrderList(list);
-    std::erase_if(list, [FocusableOnly](plat::TWinControl* c) {
+    // The compact window hangs on the toolbar but is a window of its own: focus sent there would take
+    // the activation from the window the toolbar stands in.
+    const plat::TWinControl* compact = Bar->CompactWindow();
+    std::erase_if(list, [FocusableOnly, compact](plat::TWinControl* c) {
         return dynamic_cast<plat::THintWindow*>(c) || dynamic_cast<TKvxCustomToolBar*>(c) ||
+               (compact && (c == compact || compact->ContainsControl(c))) ||
                (FocusableOnly && !c->CanFocus());
     });
     return list;

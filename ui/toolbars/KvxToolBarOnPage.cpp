@@ -387,8 +387,12 @@ void TKvxCustomToolBar::ShowCompactWindow(plat::TObject* Sender) {
         button->SetDown(true);
 }
 
+TMinimizedRibbonWindow* TKvxCustomToolBar::MinimizedWindowHolding() const {
+    return dynamic_cast<TMinimizedRibbonWindow*>(Parent() ? Parent()->Parent() : nullptr);
+}
+
 plat::ScopeGuard<std::function<void()>> TKvxCustomToolBar::KeepMinimizedWindowOpen() {
-    auto* minimized = dynamic_cast<TMinimizedRibbonWindow*>(Parent() ? Parent()->Parent() : nullptr);
+    TMinimizedRibbonWindow* minimized = MinimizedWindowHolding();
     if (!minimized)
         return plat::ScopeGuard<std::function<void()>>([] {});
     const bool hideOnDeactivate = minimized->HideOnDeactivate();

@@ -375,6 +375,51 @@ TEST_F(PagerPopupDesktop, TheCompactWindowClosesWhenTheUserTurnsElsewhere) {
     }
 }
 
+// A compact window opened from the minimized ribbon's popup takes the activation from that popup; when
+// the user turns elsewhere both close, and a click back in the popup closes only the compact window.
+TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOpened) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TMinimizedRibbonWindow*)> Turn;
+        bool PopupStays;
+    };
+    const TCase cases[] = {
+        {"the document area", [&](TMinimizedRibbonWindow*) { Driver.Click(Form, TPoint(300, 330)); }, false},
+        {"another window", [&](TMinimizedRibbonWindow*) { Driver.Click(Other, TPoint(100, 100)); }, false},
+        {"another program", [&](TMinimizedRibbonWindow*) { Desktop.ActivateOtherProgram(); }, false},
+        {"the popup itself",
+         [&](TMinimizedRibbonWindow* popup) { Driver.Click(popup, TPoint(popup->ClientWidth() - 8, 8)); },
+         true},
+    };
+    Pager->Collapse();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Desktop.Focus(Form->Handle());
+        Pager->ShowMinimizedPopup();
+        Driver.Pump();
+        TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
+        ASSERT_NE(popup, nullptr);
+        ASSERT_EQ(Bar->MinimizedWindowHolding(), popup);
+        TCompactWindow* window = OpenCompactWindow(Driver, Bar);
+        ASSERT_TRUE(window);
+        c.Turn(popup);
+        EXPECT_TRUE(Desktop.WaitUntil([&] {
+            Driver.Advance(2);
+            return !window->Visible() && (c.PopupStays || Pager->MinimizedWindow() == nullptr);
+        })) << "the compact window "
+            << (window->Visible() ? "stayed open" : "closed") << ", the popup "
+            << (Pager->MinimizedWindow() ? "stayed open" : "closed");
+        if (c.PopupStays) {
+            Driver.Advance(4);
+            EXPECT_EQ(Pager->MinimizedWindow(), popup) << "the popup the user turned back to closed";
+            popup->Hide();
+            Driver.Advance(2);
+        }
+        Bar->SetCompact(false);
+        Driver.Pump();
+    }
+}
+
 // The minimized ribbon's popup leaves the focus with its form's window, as every pop-up does: it closes
 // all the same when another program takes the focus from that window.
 TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWhenAnotherProgramTakesTheActivation) {
