@@ -44,7 +44,8 @@ void* operator new(std::size_t Size) {
     return p;
 }
 
-void operator delete(void* Block) noexcept {
+// Kept out of line: inlined where the block was taken, gcc takes the free for a mismatch with the new.
+[[gnu::noinline]] void operator delete(void* Block) noexcept {
     if (!Block)
         return;
     counted_allocations::Totals().Live.fetch_sub(static_cast<int64_t>(malloc_usable_size(Block)),
