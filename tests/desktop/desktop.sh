@@ -23,7 +23,8 @@ window_manager_runs() {
 }
 
 # start_desktop: starts Xvfb on a free display and the window manager on it, points DISPLAY there and
-# waits (up to 10 s) until the window manager has taken the screen. Sets desktop_pids; stop_desktop ends them.
+# waits (up to 30 s: a busy machine starts it slowly) until the window manager has taken the screen.
+# Sets desktop_pids; stop_desktop ends them.
 start_desktop() {
     local fifo number
     fifo=$(mktemp -u)
@@ -34,13 +35,20 @@ start_desktop() {
     rm -f "$fifo"
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; stop_desktop; return 1; }
     export DISPLAY=":$number"
-    "${LUMETRA_WM:-openbox}" >/dev/null 2>&1 &
+    local wm_log
+    wm_log=$(mktemp)
+    "${LUMETRA_WM:-openbox}" >"$wm_log" 2>&1 &
     desktop_pids+=($!)
-    for _ in $(seq 1 100); do
-        window_manager_runs && return 0
+    for _ in $(seq 1 300); do
+        if window_manager_runs; then
+            rm -f "$wm_log"
+            return 0
+        fi
         sleep 0.1
     done
-    echo "${LUMETRA_WM:-openbox} did not take the screen" >&2
+    echo "${LUMETRA_WM:-openbox} did not take the screen; it said:" >&2
+    cat "$wm_log" >&2
+    rm -f "$wm_log"
     stop_desktop
     return 1
 }

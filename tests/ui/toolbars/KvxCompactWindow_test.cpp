@@ -400,14 +400,15 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOp
         TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
         ASSERT_NE(popup, nullptr);
         ASSERT_EQ(Bar->MinimizedWindowHolding(), popup);
-        TCompactWindow* window = OpenCompactWindow(Driver, Bar);
-        ASSERT_TRUE(window);
+        ASSERT_TRUE(OpenCompactWindow(Driver, Bar));
+        // The toolbar going home from the closed popup may take its compact window with it.
+        auto compactOpen = [&] { return Bar->CompactWindow() && Bar->CompactWindow()->Visible(); };
         c.Turn(popup);
         EXPECT_TRUE(Desktop.WaitUntil([&] {
             Driver.Advance(2);
-            return !window->Visible() && (c.PopupStays || Pager->MinimizedWindow() == nullptr);
+            return !compactOpen() && (c.PopupStays || Pager->MinimizedWindow() == nullptr);
         })) << "the compact window "
-            << (window->Visible() ? "stayed open" : "closed") << ", the popup "
+            << (compactOpen() ? "stayed open" : "closed") << ", the popup "
             << (Pager->MinimizedWindow() ? "stayed open" : "closed");
         if (c.PopupStays) {
             Driver.Advance(4);
