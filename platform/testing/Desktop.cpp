@@ -110,6 +110,15 @@ void TDesktop::Focus(HWND TopLevel) {
     WaitUntil([&] { return FX11->Focused() == w; });
 }
 
+bool TDesktop::HasFocus(HWND TopLevel) {
+    const TNativeWindow native = GetNativeWindow(TopLevel);
+    if (!native)
+        return false;
+    if (FDriver.IsHeadless())
+        return FDriver.Backend().ActiveNative() == native;
+    return FX11->Focused() == static_cast<Window>(native);
+}
+
 void TDesktop::ActivateOtherProgram() {
     if (FDriver.IsHeadless()) {
         const TNativeWindow focused = FDriver.Backend().ActiveNative();

@@ -26,6 +26,9 @@ public:
     bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = 5000);
     // The display's focus goes to the top-level window, as after a click on its title.
     void Focus(HWND TopLevel);
+    // Whether the display's focus is on the top-level window: what the window manager has made of the
+    // program's requests so far (headless: the display's own record).
+    bool HasFocus(HWND TopLevel);
     // Another program's window takes the display's focus, as when the window manager activates it.
     void ActivateOtherProgram();
     // Moves a top-level window so that its window rectangle starts at To, as a script or the keyboard does

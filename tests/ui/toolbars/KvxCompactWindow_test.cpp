@@ -401,6 +401,10 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOp
         ASSERT_NE(popup, nullptr);
         ASSERT_EQ(Bar->MinimizedWindowHolding(), popup);
         ASSERT_TRUE(OpenCompactWindow(Driver, Bar));
+        // The user's next move comes after the window manager has done what the program asked as the
+        // window opened: given it the display's focus (openbox, metacity) or left the focus where it was
+        // (xfwm4, which is only waited for this long).
+        Desktop.WaitUntil([&] { return Desktop.HasFocus(Bar->CompactWindow()->Handle()); }, 1000);
         // The toolbar going home from the closed popup may take its compact window with it.
         auto compactOpen = [&] { return Bar->CompactWindow() && Bar->CompactWindow()->Visible(); };
         c.Turn(popup);
