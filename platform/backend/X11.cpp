@@ -1584,6 +1584,11 @@ void TX11Backend::Translate(XEvent& ev) {
         XEvent next;
         while (XCheckTypedWindowEvent(FDpy, w, ConfigureNotify, &next))
             ev = next;
+        // A window the program has hidden keeps the place the program gave it. A window manager letting
+        // it go puts it back on the root where its frame stood (metacity: a title bar's height higher),
+        // and taking that as a move would show it there next time, and higher again after every hide.
+        if (!it->second.Mapped)
+            break;
         // The window manager's own notice (sent, not made by the server) gives the place it keeps for the
         // window, on the screen. The frame may be elsewhere meanwhile: a minimize or restore animation
         // carries it across the screen, and where it happens to be then is not where the user left it.
@@ -1593,11 +1598,6 @@ void TX11Backend::Translate(XEvent& ev) {
                       : RootBounds(w);
         if (r.IsEmpty() && ev.xconfigure.width > 0)
             r = Bounds(ev.xconfigure.x, ev.xconfigure.y, ev.xconfigure.width, ev.xconfigure.height);
-        // A window the program has hidden keeps the place the program gave it. A window manager letting
-        // it go puts it back on the root where its frame stood (metacity: a title bar's height higher),
-        // and taking that as a move would show it there next time, and higher again after every hide.
-        if (!it->second.Mapped)
-            break;
         // The geometry is read after a round trip, so it already includes every move asked for. When it
         // is what was last asked for, this is only the echo of our own request: passing it on could land
         // after a newer move and put the window back where it was a moment ago.
