@@ -181,6 +181,10 @@ void TfmChart::FormCreate(TObject*) {
     // The dock's styler is not part of a layout; the form styler restyles it with the application.
     KvxDockPanel1->SetToolBarStyler(KvxToolBarOfficeStyler1);
     ChartTool5->OnSelected = [this](TObject* Sender) { SelectorOnSelected(Sender); };
+    ChartTool2->OnChange = [this](TObject* Sender) { ChartTool2Change(Sender); };
+    // None of the window's handlers that run while the chart draws (the frames' peak marks) shows what
+    // the tools know, so a move of the readout may repaint over the kept picture of the frames.
+    Chart1->SetKeepPictureBeneathTools(true);
 }
 
 void TfmChart::FormCloseQuery(TObject*, bool& CanClose) {

@@ -122,6 +122,8 @@ public:
     // The value of the reference maximum that means "none".
     static const double NoReferenceMax;
     bool RelativeMode() const;
+    // The y values' format of the readouts: two decimals in relative mode, else the left axis's.
+    std::string ReadoutYFormat() const;
     // Whether a maximum can serve as the reference of relative mode.
     static bool IsReferenceMax(double Value);
     // Largest y over all frames, never below NoReferenceMax.
@@ -149,6 +151,8 @@ public:
     void SelectorOnSelected(plat::TObject* Sender);
     void PopupMenu1Popup(plat::TObject* Sender);
     void Chart1MouseMove(plat::TObject* Sender, plat::TShiftState Shift, int X, int Y);
+    // The nearest tool has found the point under the mouse: the readout names it, above the mouse.
+    void ChartTool2Change(plat::TObject* Sender);
     void Chart1DblClick(plat::TObject* Sender);
     void mi_nearestselectClick(plat::TObject* Sender);
     void mi_nearestnoneClick(plat::TObject* Sender);

@@ -171,30 +171,38 @@ void TfmChart::mi_nearestnoneClick(TObject*) {
     ChartTool2->SetSeries(nullptr);
 }
 
+std::string TfmChart::ReadoutYFormat() const {
+    return RelativeMode() ? "0.00" : Chart1->LeftAxis()->AxisValuesFormat();
+}
+
 void TfmChart::Chart1MouseMove(TObject*, TShiftState, int, int) {
-    const std::string yFormat = RelativeMode() ? "0.00" : Chart1->LeftAxis()->AxisValuesFormat();
-    const std::string& xFormat = Chart1->BottomAxis()->AxisValuesFormat();
-    const TPoint mouse = Chart1->CursorClientPos();
-    if (TChartSeries* series = ChartTool2->Series(); ChartTool2->Active() && series) {
-        const int p = ChartTool2->Point();
-        std::string text;
-        if (p >= 0 && p < analysis::frame::PointCount(series))
-            text = FormatFloat(yFormat, series->YValues()->Items(p)) + " @ " +
-                   FormatFloat(xFormat, series->XValues()->Items(p));
-        ChartTool3->SetText(text);
-        const TRect box = ChartTool3->Geometry().Rect;
-        ChartTool3->Shape()->SetLeft(mouse.X - box.Width() / 2);
-        ChartTool3->Shape()->SetTop(mouse.Y - box.Height());
-    }
+    // The nearest-point readout follows in ChartTool2Change: the chart tells its tools of the move only
+    // after this handler, so the point the tool marks here is the one of the previous move.
     if (IsFrameSelected()) {
         double x = 0, y = 0;
         CurrentFrame()->GetCursorValues(x, y);
-        SetStatusText(2, FormatFloat(xFormat, x));
-        SetStatusText(4, FormatFloat(yFormat, y));
+        SetStatusText(2, FormatFloat(Chart1->BottomAxis()->AxisValuesFormat(), x));
+        SetStatusText(4, FormatFloat(ReadoutYFormat(), y));
     } else {
         SetStatusText(2, "");
         SetStatusText(4, "");
     }
+}
+
+void TfmChart::ChartTool2Change(TObject*) {
+    TChartSeries* series = ChartTool2->Series();
+    if (!ChartTool2->Active() || series == nullptr)
+        return;
+    const int p = ChartTool2->Point();
+    std::string text;
+    if (p >= 0 && p < analysis::frame::PointCount(series))
+        text = FormatFloat(ReadoutYFormat(), series->YValues()->Items(p)) + " @ " +
+               FormatFloat(Chart1->BottomAxis()->AxisValuesFormat(), series->XValues()->Items(p));
+    ChartTool3->SetText(text);
+    const TPoint mouse = Chart1->CursorClientPos();
+    const TRect box = ChartTool3->Geometry().Rect;
+    ChartTool3->Shape()->SetLeft(mouse.X - box.Width() / 2);
+    ChartTool3->Shape()->SetTop(mouse.Y - box.Height());
 }
 
 // ---- Text boxes ----

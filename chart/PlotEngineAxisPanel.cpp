@@ -1032,12 +1032,6 @@ void TCustomAxisPanel::DrawChart(const TRect& Rect) {
     DrawToolLayer();
 }
 
-bool TCustomAxisPanel::CanKeepSeriesLayer() {
-    // A handler of the program runs at its moment of every draw and may read anything, also what only
-    // the tools show: a picture drawn without it would not be what it asks for.
-    return !OnBeforeDrawChart && !OnBeforeDrawAxes && !OnBeforeDrawSeries;
-}
-
 void TCustomAxisPanel::DrawToolLayer() {
     TPlotCanvas3D& canvas = *DrawCanvas();
     // The tools start from the canvas' defaults, so that they draw the same over a kept picture as

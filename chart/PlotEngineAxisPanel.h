@@ -332,7 +332,6 @@ public:
 protected:
     void MouseLeave() override;
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-    bool CanKeepSeriesLayer() override;
 
 private:
     void DrawAxes();

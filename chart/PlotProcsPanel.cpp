@@ -190,15 +190,21 @@ TRect TCustomPlotPanel::GetChartRect() {
 }
 
 void TCustomPlotPanel::Invalidate() {
-    // Also a change made while repaints are off lies beneath the tools once they are on again.
-    if (!FDrawing)
-        FSeriesLayerValid = false;
+    ++FChanges;
     AskForPaint();
 }
 
 void TCustomPlotPanel::InvalidateTools() {
-    FKeepSeriesLayer = true;
+    FToolsRepaintAlone = true;
     AskForPaint();
+}
+
+void TCustomPlotPanel::SetKeepPictureBeneathTools(bool Value) {
+    if (FKeepPictureBeneathTools == Value)
+        return;
+    FKeepPictureBeneathTools = Value;
+    FSeriesLayer.reset();
+    Invalidate();
 }
 
 void TCustomPlotPanel::AskForPaint() {
@@ -210,9 +216,8 @@ void TCustomPlotPanel::AskForPaint() {
 }
 
 void TCustomPlotPanel::KeepSeriesLayer() {
-    FSeriesLayerValid = false;
     TBitmap* picture = FDrawCanvas->Bitmap();
-    if (!FKeepSeriesLayer || !CanKeepSeriesLayer() || !FDrawingWindow || !FDrawCanvas->GetBuffered() ||
+    if (!FKeepPictureBeneathTools || !FToolsRepaintAlone || !FDrawingWindow || !FDrawCanvas->GetBuffered() ||
         FDrawCanvas->BypassBuffer() || picture == nullptr) {
         FSeriesLayer.reset();
         return;
@@ -224,17 +229,16 @@ void TCustomPlotPanel::KeepSeriesLayer() {
                                              picture->Canvas()->Handle(), 0, 0, SRCCOPY);
     FSeriesLayerPanelRect = FPanelRect;
     FSeriesLayerChartRect = FChartRect;
-    FSeriesLayerValid = true;
+    FSeriesLayerChanges = FDrawChanges;
 }
 
 bool TCustomPlotPanel::RestoreSeriesLayer() {
     TBitmap* picture = FDrawCanvas->Bitmap();
-    if (!FSeriesLayerValid || !CanKeepSeriesLayer() || !FDrawingWindow || !FDrawCanvas->GetBuffered() ||
-        FDrawCanvas->BypassBuffer() || picture == nullptr || FPanelRect != FSeriesLayerPanelRect ||
-        picture->Width() != FSeriesLayer->Width() || picture->Height() != FSeriesLayer->Height()) {
-        FSeriesLayerValid = false;
+    if (!FSeriesLayer || FSeriesLayerChanges != FChanges || !FKeepPictureBeneathTools || !FDrawingWindow ||
+        !FDrawCanvas->GetBuffered() || FDrawCanvas->BypassBuffer() || picture == nullptr ||
+        FPanelRect != FSeriesLayerPanelRect || picture->Width() != FSeriesLayer->Width() ||
+        picture->Height() != FSeriesLayer->Height())
         return false;
-    }
     picture->Canvas()->Handle()->BitBlt(0, 0, picture->Width(), picture->Height(),
                                         FSeriesLayer->Canvas()->Handle(), 0, 0, SRCCOPY);
     FChartRect = FSeriesLayerChartRect;
@@ -266,9 +270,9 @@ void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
     // covers its window can do without it, unless it keeps a picture beneath its tools, which is taken
     // from the buffer.
     FDrawCanvas->SetBypassBuffer(toWindow && !FDrawCanvas->IsTrue3D() && PaintsWholeBack() &&
-                                 !(FKeepSeriesLayer && CanKeepSeriesLayer()));
-    TemporaryChange drawing(FDrawing, true);
+                                 !(FKeepPictureBeneathTools && FToolsRepaintAlone));
     TemporaryChange drawingWindow(FDrawingWindow, toWindow);
+    TemporaryChange drawChanges(FDrawChanges, FChanges);
     FPanelRect = FDrawCanvas->InitWindow(Canvas, FView3DOptions.get(), Color(), FView3D, Rect);
     // A failed draw leaves the surface pointing at the window, unclipped, and the picture marked for a
     // redraw.

@@ -220,12 +220,20 @@ public:
     virtual void DrawToCanvas(plat::TCanvas* Canvas, const TRect& Rect);
     // The client rectangle when the control has a parent window, else (0, 0, Width, Height).
     virtual TRect GetChartRect();
-    // Every change of the chart; it also makes the kept picture beneath the tools stale.
+    // Every change of the chart. It raises the chart's change count, also when made while the chart
+    // draws or while repaints are off, so the kept picture beneath the tools no longer holds.
     void Invalidate() override;
     // A change of only what the tools draw over the rest of the chart (a marker that follows the mouse,
-    // a readout): the window's next draw may start from the picture of the rest kept at its last draw,
-    // which from now on the chart keeps.
+    // a readout): with KeepPictureBeneathTools, the window's next draw may start from the picture of the
+    // rest kept at its last draw, which from now on the chart keeps.
     void InvalidateTools();
+    // Off unless the chart's owner turns it on. A draw that starts from the kept picture runs only the
+    // zoom rectangle, the tools' after-draw and OnAfterDraw: every other handler (before-draw events,
+    // mark, label, legend and pointer texts and styles, a series' before and after drawing) is then
+    // not called. Only an owner that knows all the chart's handlers, and that none of them shows what
+    // the tools know, may turn it on.
+    bool KeepPictureBeneathTools() const { return FKeepPictureBeneathTools; }
+    void SetKeepPictureBeneathTools(bool Value);
 
     // The plotting rectangle from the margins, the border and the bevels (after the surface is set up).
     void ComputeChartRect();
@@ -311,17 +319,15 @@ protected:
     // The control lost the mouse.
     virtual void MouseLeave();
 
-    // The picture of all a window draw paints beneath the tools, kept in a bitmap of its own once a tool
-    // asked for a repaint of its own. KeepSeriesLayer takes it from the drawing surface (when the draw is
-    // the window's and went to the off-screen picture) and drops it otherwise.
+    // The picture of all a window draw paints beneath the tools, kept in a bitmap of its own with
+    // KeepPictureBeneathTools once a tool asked for a repaint of its own. KeepSeriesLayer takes it from
+    // the drawing surface (when the draw is the window's and went to the off-screen picture) and drops it
+    // otherwise.
     void KeepSeriesLayer();
     // Copies the kept picture onto the drawing surface and puts back the plotting rectangle it was drawn
-    // with. False when there is none for this draw: every Invalidate, every draw elsewhere (export, print,
-    // metafile) and a draw of another size make it stale.
+    // with. False when there is none for this draw: an Invalidate since the draw that painted it began,
+    // every draw elsewhere (export, print, metafile) and a draw of another size make it stale.
     bool RestoreSeriesLayer();
-    // Whether a draw that starts from the kept picture would show what a whole draw shows; the panel
-    // itself draws no tools.
-    virtual bool CanKeepSeriesLayer() { return false; }
 
 private:
     void ReadBorderStyle(plat::TReader& Reader);
@@ -358,15 +364,20 @@ private:
     std::unique_ptr<TPlotCanvas3D> FDrawCanvas;
     bool FCustomChartRect = false;
     TRect FChartRect;
-    // The series layer: its picture, the rectangles it was drawn in, and whether it still holds.
+    // Whether the series layer is kept at all, and whether a tool has asked for a repaint of its own.
+    bool FKeepPictureBeneathTools = false;
+    bool FToolsRepaintAlone = false;
+    // Raised by every Invalidate. The series layer holds while the count is the one its draw began
+    // with (FDrawChanges while a draw runs): a change made during that draw (a handler's) may not be in
+    // the picture.
+    std::uint64_t FChanges = 0;
+    std::uint64_t FDrawChanges = 0;
+    // The series layer: its picture, the rectangles and the change count it was drawn with.
     std::unique_ptr<plat::TBitmap> FSeriesLayer;
     TRect FSeriesLayerPanelRect;
     TRect FSeriesLayerChartRect;
-    bool FSeriesLayerValid = false;
-    bool FKeepSeriesLayer = false;
-    // Set while DrawToCanvas runs (the draw's own changes are in its picture), and whether it draws the
-    // window.
-    bool FDrawing = false;
+    std::uint64_t FSeriesLayerChanges = 0;
+    // Whether the running draw is the window's.
     bool FDrawingWindow = false;
 };
 

@@ -645,8 +645,6 @@ TEST_F(ChartWindowCommands, NearestPointReadoutAndStatusFollowTheMouse) {
     EXPECT_EQ(Form->ChartTool2->Series(), frame);
     Driver.Pump();
 
-    // The chart's own mouse event comes before the tools: the readout shows the point the nearest tool
-    // marked at the move before.
     const TPoint p(Form->Chart1->BottomAxis()->ValueToPixel(3), Form->Chart1->LeftAxis()->ValueToPixel(40));
     Driver.MoveTo(TTestDriver::ScreenPoint(Form->Chart1, TPoint(p.X - 1, p.Y)));
     Driver.MoveTo(TTestDriver::ScreenPoint(Form->Chart1, p));
@@ -678,6 +676,26 @@ TEST_F(ChartWindowCommands, NearestPointReadoutAndStatusFollowTheMouse) {
     Driver.Pump();
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(2)->Text(), "");
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(4)->Text(), "");
+}
+
+TEST_F(ChartWindowCommands, TheReadoutNamesThePointTheToolMarksAtEveryMove) {
+    TLineSeries* frame = Form->NewFrame("FRAME 1");
+    // Neighbours lie far apart in y, so the point a few pixels beside the mouse is the nearest.
+    auto y = [](int i) { return 100 + (i * 37) % 800; };
+    for (int i = 0; i < 200; ++i)
+        frame->AddXY(i, y(i));
+    Driver.Pump();
+    ClickRow(0);
+    Form->mi_nearestselectClick(nullptr);
+    Driver.Pump();
+    // One move each, far and near, forth and back; the pointer then rests.
+    for (int i : {20, 150, 151, 40, 199, 0, 100}) {
+        Driver.MoveTo(
+            TTestDriver::ScreenPoint(Form->Chart1, TPoint(frame->ScreenX(i) + 1, frame->ScreenY(i) - 2)));
+        Driver.Pump();
+        EXPECT_EQ(Form->ChartTool2->Point(), i);
+        EXPECT_EQ(Form->ChartTool3->Text(), std::to_string(y(i)) + " @ " + std::to_string(i));
+    }
 }
 
 TEST_F(ChartWindowCommands, AReadoutMoveDrawsNoFrameAndShowsWhatAWholeDrawShows) {

@@ -11,6 +11,7 @@
 
 #include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotTools.h"
+#include "chart/SeriesBar.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/NumberFormat.h"
 
@@ -20,8 +21,46 @@ using namespace charttest;
 
 namespace {
 
-// A chart window of many line series with the nearest-point tool on the first and a readout box that
-// follows it, as the chart window of the application sets them up. Counts the series and the points
+// The nearest-point tool on Series and a readout box that names the point it marks, centred above the
+// mouse, as the chart window of the application sets them up.
+struct TReadout {
+    TNearestTool* Nearest = nullptr;
+    TAnnotationTool* Box = nullptr;
+
+    TReadout(TForm* Form, TChart* Chart, TChartSeries* Series) {
+        Nearest = new TNearestTool(Form);
+        Nearest->SetSeries(Series);
+        Nearest->Pen()->SetColor(clBlue);
+        Nearest->LinePen()->SetColor(clBlue);
+        Nearest->SetSize(10);
+        Nearest->SetParentChart(Chart);
+        Box = new TAnnotationTool(Form);
+        Box->Shape()->Font()->SetColor(clBlue);
+        Box->Shape()->SetTransparent(true);
+        Box->Shape()->Frame()->SetVisible(false);
+        Box->SetParentChart(Chart);
+        Nearest->OnChange = [Nearest = Nearest, Box = Box, Series](TObject*) {
+            const int p = Nearest->Point();
+            Box->SetText(p < 0 ? std::string()
+                               : FormatFloat("0", Series->YValues()->Items(p)) + " @ " +
+                                     FormatFloat("0", Series->XValues()->Items(p)));
+            const TRect box = Box->Geometry().Rect;
+            Box->Shape()->SetLeft(Nearest->MousePoint().X - box.Width() / 2);
+            Box->Shape()->SetTop(Nearest->MousePoint().Y - box.Height());
+        };
+    }
+};
+
+std::vector<uint32_t> PixelsOf(const TImageSurface& Image) {
+    std::vector<uint32_t> p;
+    for (int y = 0; y < Image.Height(); ++y)
+        for (int x = 0; x < Image.Width(); ++x)
+            p.push_back(Image.Row(y)[x] & 0xFFFFFF);
+    return p;
+}
+
+// A chart window of many line series with the readout on the first, whose owner keeps the picture
+// beneath the tools, as the chart window of the application does. Counts the series and the points
 // each draw paints.
 struct ToolLayerWindow : ::testing::Test {
     static constexpr int kSeries = 24;
@@ -51,27 +90,10 @@ struct ToolLayerWindow : ::testing::Test {
             Chart->AddSeries(line);
             Lines.push_back(line);
         }
-        Nearest = new TNearestTool(Form);
-        Nearest->SetSeries(Lines[0]);
-        Nearest->Pen()->SetColor(clBlue);
-        Nearest->LinePen()->SetColor(clBlue);
-        Nearest->SetSize(10);
-        Nearest->SetParentChart(Chart);
-        Readout = new TAnnotationTool(Form);
-        Readout->Shape()->Font()->SetColor(clBlue);
-        Readout->Shape()->SetTransparent(true);
-        Readout->Shape()->Frame()->SetVisible(false);
-        Readout->SetParentChart(Chart);
-        // The readout shows the marked point centred above the mouse.
-        Nearest->OnChange = [this](TObject*) {
-            const int p = Nearest->Point();
-            Readout->SetText(p < 0 ? std::string()
-                                   : FormatFloat("0", Lines[0]->YValues()->Items(p)) + " @ " +
-                                         FormatFloat("0", Lines[0]->XValues()->Items(p)));
-            const TRect box = Readout->Geometry().Rect;
-            Readout->Shape()->SetLeft(Nearest->MousePoint().X - box.Width() / 2);
-            Readout->Shape()->SetTop(Nearest->MousePoint().Y - box.Height());
-        };
+        const TReadout readout(Form, Chart, Lines[0]);
+        Nearest = readout.Nearest;
+        Readout = readout.Box;
+        Chart->SetKeepPictureBeneathTools(true);
         Form->Show();
         Driver.Pump();
     }
@@ -83,18 +105,11 @@ struct ToolLayerWindow : ::testing::Test {
     }
     // The pointer over point Index of the first series, a few pixels off.
     void MoveNear(int Index) { MoveTo(Lines[0]->ScreenX(Index) + 2, Lines[0]->ScreenY(Index) - 3); }
-    std::vector<uint32_t> Shown() { return Pixels(*Driver.Render(Chart)); }
+    std::vector<uint32_t> Shown() { return PixelsOf(*Driver.Render(Chart)); }
     // What a whole draw of the chart as it is now shows.
     std::vector<uint32_t> WholeDraw() {
         Chart->Invalidate();
         return Shown();
-    }
-    static std::vector<uint32_t> Pixels(const TImageSurface& Image) {
-        std::vector<uint32_t> p;
-        for (int y = 0; y < Image.Height(); ++y)
-            for (int x = 0; x < Image.Width(); ++x)
-                p.push_back(Image.Row(y)[x] & 0xFFFFFF);
-        return p;
     }
 };
 
@@ -220,7 +235,8 @@ TEST_F(ToolLayerWindow, AfterDrawRunsOnEveryMoveAndABeforeDrawHandlerSeesEveryDr
     EXPECT_EQ(SeriesDrawn, 0);
 
     // A handler before the series may show what the tools know (the live window places its readout
-    // there): each move then draws the whole chart, as before.
+    // there): in a chart whose owner keeps no picture each move draws the whole chart, as before.
+    Chart->SetKeepPictureBeneathTools(false);
     int beforeSeries = 0;
     Chart->OnBeforeDrawSeries = [&](TObject*) { ++beforeSeries; };
     MoveNear(80);
@@ -229,6 +245,200 @@ TEST_F(ToolLayerWindow, AfterDrawRunsOnEveryMoveAndABeforeDrawHandlerSeesEveryDr
     EXPECT_EQ(beforeSeries, 1);
     EXPECT_EQ(SeriesDrawn, kSeries);
     EXPECT_TRUE(Shown() == WholeDraw());
+}
+
+// --- Handlers that run while the chart draws -------------------------------------------------------
+
+// A small chart of three lines and a bar series with the readout on the first line, made as a
+// programmer makes one or, with Keep, as the chart window keeps it. Counts the draws in which the
+// handler under test was not called.
+struct THandlerChart {
+    TTestDriver& Driver;
+    std::unique_ptr<TForm> Form;
+    TChart* Chart = nullptr;
+    std::vector<TLineSeries*> Lines;
+    TBarSeries* Bars = nullptr;
+    TNearestTool* Nearest = nullptr;
+    int Calls = 0;
+    int CallsAtLastDraw = 0;
+    int Draws = 0;
+    int DrawsWithoutCall = 0;
+
+    THandlerChart(TTestDriver& ADriver, bool Keep) : Driver(ADriver), Form(NewForm<TForm>(Application)) {
+        Chart = new TChart(Form.get());
+        PlaceChart(Form.get(), Chart, 520, 360);
+        for (int s = 0; s < 3; ++s) {
+            auto* line = new TLineSeries(Form.get());
+            for (int i = 0; i < 80; ++i)
+                line->AddXY(i, 500 + 300 * std::sin(i * 0.08 + s) + s * 40);
+            Chart->AddSeries(line);
+            Lines.push_back(line);
+        }
+        Bars = new TBarSeries(Form.get());
+        for (int i = 0; i < 80; i += 8)
+            Bars->AddXY(i, 150 + i);
+        Chart->AddSeries(Bars);
+        Nearest = TReadout(Form.get(), Chart, Lines[0]).Nearest;
+        Chart->SetKeepPictureBeneathTools(Keep);
+        Chart->OnAfterDraw = [this](TObject*) {
+            ++Draws;
+            DrawsWithoutCall += Calls == CallsAtLastDraw;
+            CallsAtLastDraw = Calls;
+        };
+        Form->Show();
+        Driver.Pump();
+    }
+    // The handler under test is in place: the chart draws with it, and counting starts.
+    void Installed() {
+        Chart->Invalidate();
+        Driver.Pump();
+        Draws = DrawsWithoutCall = 0;
+        CallsAtLastDraw = Calls;
+    }
+    int Point() const { return Nearest->Point(); }
+    // A red stamp over the marked point, for handlers that draw.
+    void Stamp() {
+        ++Calls;
+        if (Point() < 0)
+            return;
+        TPlotCanvas3D& c = *Chart->Canvas();
+        c.Brush()->SetStyle(bsSolid);
+        c.Brush()->SetColor(clRed);
+        const int x = Lines[0]->ScreenX(Point()), top = Chart->ChartRect().Top;
+        c.FillRect(TRect(x - 3, top + 2, x + 3, top + 12));
+    }
+    // The pointer a pixel off point Index of the first line, then once more beside it, on the
+    // same point: the second repaint changes only the tools.
+    std::vector<uint32_t> MoveNear(int Index) {
+        for (int dx : {1, 0}) {
+            Driver.MoveTo(TTestDriver::ScreenPoint(
+                Chart, TPoint(Lines[0]->ScreenX(Index) + dx, Lines[0]->ScreenY(Index) - 1)));
+            Driver.Pump();
+        }
+        return PixelsOf(*Driver.Render(Chart));
+    }
+    std::vector<uint32_t> WholeDraw() {
+        Chart->Invalidate();
+        return PixelsOf(*Driver.Render(Chart));
+    }
+};
+
+struct TChartCase {
+    const char* Name;
+    std::function<void(THandlerChart&)> Install;
+};
+
+// Moves the readout along the first line: each picture is the one a whole draw of that moment shows.
+void ExpectEveryMoveShowsAWholeDraw(THandlerChart& W, const char* Name) {
+    for (int index : {10, 25, 40, 55, 70}) {
+        const std::vector<uint32_t> moved = W.MoveNear(index);
+        EXPECT_EQ(W.Point(), index) << Name;
+        EXPECT_TRUE(moved == W.WholeDraw()) << Name << ": a stale picture at point " << index;
+    }
+}
+
+TEST(ProgrammersChartWithReadout, EveryHandlerRunsAtEveryDrawAndEveryMoveShowsAWholeDraw) {
+    TTestDriver driver;
+    const TChartCase cases[] = {
+        {"OnGetMarkText",
+         [](THandlerChart& w) {
+             w.Lines[0]->Marks()->SetVisible(true);
+             w.Lines[0]->OnGetMarkText = [&w](TChartSeries*, int Index, std::string& Text) {
+                 ++w.Calls;
+                 Text = Index == w.Point() ? "here" : "";
+             };
+         }},
+        {"OnGetAxisLabel",
+         [](THandlerChart& w) {
+             w.Chart->OnGetAxisLabel = [&w](TChartAxis*, TChartSeries*, int, std::string& Text) {
+                 ++w.Calls;
+                 Text += std::string(w.Point() % 2 + 1, '\'');
+             };
+         }},
+        {"OnDrawLabel",
+         [](THandlerChart& w) {
+             w.Chart->LeftAxis()->OnDrawLabel = [&w](TChartAxis*, int& X, int&, int&, std::string&, bool&) {
+                 ++w.Calls;
+                 X += w.Point() % 4;
+             };
+         }},
+        {"OnGetLegendText",
+         [](THandlerChart& w) {
+             w.Chart->Legend()->SetVisible(true);
+             w.Chart->OnGetLegendText = [&w](TCustomAxisPanel*, TLegendStyle, int Index, std::string& Text) {
+                 ++w.Calls;
+                 if (Index == 0)
+                     Text = "near " + std::to_string(w.Point());
+             };
+         }},
+        {"OnGetPointerStyle",
+         [](THandlerChart& w) {
+             w.Lines[0]->Pointer()->SetVisible(true);
+             w.Lines[0]->OnGetPointerStyle = [&w](TChartSeries*, int Index) {
+                 ++w.Calls;
+                 return Index == w.Point() ? psDiamond : psNothing;
+             };
+         }},
+        {"OnGetBarStyle",
+         [](THandlerChart& w) {
+             w.Bars->OnGetBarStyle = [&w](TCustomBarSeries*, int Index, TBarStyle& Style) {
+                 ++w.Calls;
+                 Style = Index == w.Point() / 8 ? bsPyramid : bsRectangle;
+             };
+         }},
+        {"OnBeforeDrawGrid",
+         [](THandlerChart& w) { w.Chart->LeftAxis()->OnBeforeDrawGrid = [&w](TChartAxis*) { w.Stamp(); }; }},
+        {"BeforeDrawValues",
+         [](THandlerChart& w) { w.Lines[1]->BeforeDrawValues = [&w](TObject*) { w.Stamp(); }; }},
+        {"AfterDrawValues",
+         [](THandlerChart& w) { w.Lines[1]->AfterDrawValues = [&w](TObject*) { w.Stamp(); }; }},
+        {"OnBeforeDrawChart",
+         [](THandlerChart& w) { w.Chart->OnBeforeDrawChart = [&w](TObject*) { w.Stamp(); }; }},
+        {"OnBeforeDrawAxes",
+         [](THandlerChart& w) { w.Chart->OnBeforeDrawAxes = [&w](TObject*) { w.Stamp(); }; }},
+        {"OnBeforeDrawSeries",
+         [](THandlerChart& w) { w.Chart->OnBeforeDrawSeries = [&w](TObject*) { w.Stamp(); }; }},
+    };
+    for (const TChartCase& c : cases) {
+        THandlerChart w(driver, false);
+        c.Install(w);
+        w.Installed();
+        ExpectEveryMoveShowsAWholeDraw(w, c.Name);
+        EXPECT_GE(w.Draws, 10) << c.Name;
+        EXPECT_EQ(w.DrawsWithoutCall, 0) << c.Name << " was not called at every draw";
+    }
+}
+
+TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsShowsAlsoWhereThePictureIsKept) {
+    TTestDriver driver;
+    const TChartCase cases[] = {
+        {"a title changed in OnAfterDraw",
+         [](THandlerChart& w) {
+             w.Chart->OnAfterDraw = [&w](TObject*) {
+                 w.Chart->Title()->Text()->SetText("near " + std::to_string(w.Point()));
+             };
+         }},
+        {"a colour changed in OnAfterDraw",
+         [](THandlerChart& w) {
+             w.Chart->OnAfterDraw = [&w](TObject*) {
+                 w.Lines[2]->SetSeriesColor(w.Point() % 2 ? clRed : clGreen);
+             };
+         }},
+    };
+    for (const TChartCase& c : cases) {
+        THandlerChart w(driver, true);
+        c.Install(w);
+        w.Installed();
+        ExpectEveryMoveShowsAWholeDraw(w, c.Name);
+    }
+    // Without changes, the kept picture serves the moves.
+    THandlerChart w(driver, true);
+    int drawn = 0;
+    w.Lines[1]->AfterDrawValues = [&](TObject*) { ++drawn; };
+    w.MoveNear(20);
+    drawn = 0;
+    w.MoveNear(30);
+    EXPECT_EQ(drawn, 0);
 }
 
 // --- Finding the nearest point ------------------------------------------------------------------
