@@ -344,6 +344,8 @@ void TfmChart::btn_loadClick(TObject*) {
         for (double& v : values)
             v = v * 100 / FReferenceMax;
     analysis::frame::AppendPoints(frame, analysis::frame::FrameArray(x), std::move(values));
+    if (RelativeMode())
+        KeepAbsoluteValues(frame, analysis::frame::FrameArray(y));
 }
 
 void TfmChart::btn_deleteClick(TObject*) {

@@ -285,6 +285,11 @@ private:
     TKeptValues FAbsoluteValues{0, {}, TCountedFrameEqual{&FKeptValuesComparisons}};
     TAbsoluteValues* AbsoluteValuesOf(chart::TChartSeries* Frame);
     void KeepRelativeValues();
+    // Keeps Absolute as the values of a frame that went in as percent values while relative mode is on.
+    void KeepAbsoluteValues(chart::TChartSeries* Frame, std::vector<double>&& Absolute);
+    // The frame's values as relative mode off gives them, written to Into (of the frame's point count;
+    // it may be the frame's own values).
+    void WriteAbsoluteValues(chart::TChartSeries* Frame, std::span<double> Into);
 
     // ---- Analysis commands and the result report (UnitChartCommands.cpp) ----
 public:

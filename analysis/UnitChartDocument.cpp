@@ -240,10 +240,15 @@ void TfmChart::AddImportedFrame(TChartDocumentFrame&& Source) {
     TLineSeries* frame = NewFrame(Source.Title);
     frame->SetSeriesColor(static_cast<TColor>(Source.Color));
     std::vector<double> y = std::move(Source.Y);
-    if (RelativeMode() && FReferenceMax > NoReferenceMax)
+    std::vector<double> absolute;
+    if (RelativeMode() && FReferenceMax > NoReferenceMax) {
+        absolute = y;
         for (double& v : y)
             v = v * 100 / FReferenceMax;
+    }
     analysis::frame::AppendPoints(frame, std::move(Source.X), std::move(y));
+    if (!absolute.empty())
+        KeepAbsoluteValues(frame, std::move(absolute));
     AddPeaks(PeaksOf(frame), Source.Maxima, Source.Minima);
 }
 
@@ -306,7 +311,6 @@ void TfmChart::CopyFramesFrom(TfmChart* Source) {
     SetXMultiplier(Source->FXMultiplier);
 
     const bool relative = Source->RelativeMode();
-    const double reference = Source->FReferenceMax;
     for (TChartSeries* from : Source->SelectedFrames()) {
         const auto x = analysis::frame::XOf(from);
         const auto y = analysis::frame::YOf(from);
@@ -317,8 +321,7 @@ void TfmChart::CopyFramesFrom(TfmChart* Source) {
         ++FNextFrameNumber;
         std::vector<double> absolute = analysis::frame::FrameArray(y);
         if (relative)
-            for (double& v : absolute)
-                v = v * reference / 100;
+            Source->WriteAbsoluteValues(from, absolute);
         analysis::frame::AppendPoints(frame, analysis::frame::FrameArray(x), std::move(absolute));
         if (const TPeaksObject* peaks = PeaksOf(from)) {
             TPeaksObject* copy = PeaksOf(frame);

@@ -84,6 +84,25 @@ void TfmChart::KeepRelativeValues() {
         kept.Relative = PointValues(frame);
 }
 
+void TfmChart::KeepAbsoluteValues(TChartSeries* Frame, std::vector<double>&& Absolute) {
+    // A frame where a deleted one was replaces that one's values.
+    std::vector<double> relative = PointValues(Frame);
+    Absolute.resize(relative.size());
+    FAbsoluteValues.insert_or_assign(Frame, TAbsoluteValues{std::move(Absolute), std::move(relative)});
+}
+
+void TfmChart::WriteAbsoluteValues(TChartSeries* Frame, std::span<double> Into) {
+    // The kept values where they are the frame's: converting back through the reference would round
+    // a value twice.
+    if (const TAbsoluteValues* kept = AbsoluteValuesOf(Frame)) {
+        std::copy_n(kept->Absolute.begin(), std::min(kept->Absolute.size(), Into.size()), Into.begin());
+        return;
+    }
+    const auto percent = analysis::frame::YOf(Frame);
+    for (size_t i = 0; i < Into.size(); ++i)
+        Into[i] = FReferenceMax * percent[i] / 100;
+}
+
 bool TfmChart::SetRelativeMode(bool On) {
     if (FrameCount() == 0)
         return false;
@@ -101,15 +120,11 @@ bool TfmChart::SetRelativeMode(bool On) {
         return true;
     }
     if (FReferenceMax != NoReferenceMax) {
-        const double m = FReferenceMax;
         for (int f = 0; f < FrameCount(); ++f) {
             TChartSeries* frame = Frame(f);
-            std::vector<double>& y = frame->YValues()->Value();
-            if (const TAbsoluteValues* kept = AbsoluteValuesOf(frame))
-                std::copy(kept->Absolute.begin(), kept->Absolute.end(), y.begin());
-            else
-                for (int i = 0; i < analysis::frame::PointCount(frame); ++i)
-                    y[i] = m * y[i] / 100;
+            WriteAbsoluteValues(frame,
+                                std::span<double>(frame->YValues()->Value().data(),
+                                                  static_cast<size_t>(analysis::frame::PointCount(frame))));
             frame->YValues()->SetModified(true);
         }
     }

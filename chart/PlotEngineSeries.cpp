@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineAxisPanel.h"
@@ -14,6 +15,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/rtl/WorkTally.h"
 
 namespace chart {
 
@@ -387,17 +389,76 @@ bool KeysStayAtEnd(TChartListOrder Order, std::span<const double> Keys, bool Has
     return ascending ? RunInOrder<true>(Keys) : RunInOrder<false>(Keys);
 }
 
+// Whether AddPoint would put each key after every entry of a list of that order whose last key is Last
+// (none when HasLast is false), so that the keys end up on the end in the list's order among themselves:
+// no key is not-a-number (AddPoint leaves such a key, and the keys after it, where they fall), and none
+// comes before Last (a not-a-number Last stops every search).
+bool KeysGoAfterLast(TChartListOrder Order, std::span<const double> Keys, bool HasLast, double Last) {
+    if (Order == loNone || Keys.empty())
+        return false;
+    const bool ascending = Order == loAscending;
+    double foremost = Keys[0];
+    for (const double key : Keys) {
+        if (std::isnan(key))
+            return false;
+        foremost = ascending ? std::min(foremost, key) : std::max(foremost, key);
+    }
+    return !HasLast || !(ascending ? Last > foremost : Last < foremost);
+}
+
+// Whether each key is strictly beyond the next one in the list's order: reversed, they are in order with
+// no two equal keys to keep in turn.
+bool StrictlyAgainst(bool Ascending, std::span<const double> Keys) {
+    for (size_t i = 1; i < Keys.size(); ++i)
+        if (Ascending ? !(Keys[i - 1] > Keys[i]) : !(Keys[i - 1] < Keys[i]))
+            return false;
+    return true;
+}
+
 } // namespace
 
-bool TChartSeries::TakesWholeFrame(std::span<const double> X, std::span<const double> Y) const {
+TChartSeries::TFrameWay TChartSeries::FrameWay(std::span<const double> X, std::span<const double> Y) const {
     // In one step only where one AddPoint after another would do nothing else: no veto to ask, no
     // colours, labels or further lists to keep in step, nobody to tell of each point as it comes (the
-    // chart's invalidation is the same once as many times), and every key going on the end.
+    // chart's invalidation is the same once as many times), and every key going after the points the
+    // series has.
     const TChartValueList* ordering = FNotMandatory;
     const bool told = !UpdatesSuspended() && (OnAfterAdd || FLinkedSeries->Count() > 0);
-    return !told && !OnBeforeAdd && FColors.empty() && FLabels.Count() == 0 && FValuesList.Count() == 2 &&
-           KeysStayAtEnd(ordering->Order(), ordering == FX ? X : Y, ordering->Count() > 0,
-                         ordering->Count() > 0 ? ordering->Last() : 0);
+    if (told || OnBeforeAdd || !FColors.empty() || FLabels.Count() > 0 || FValuesList.Count() != 2)
+        return TFrameWay::PointByPoint;
+    const std::span<const double> keys = ordering == FX ? X : Y;
+    const bool hasLast = ordering->Count() > 0;
+    const double last = hasLast ? ordering->Last() : 0;
+    if (KeysStayAtEnd(ordering->Order(), keys, hasLast, last))
+        return TFrameWay::OnTheEnd;
+    if (!FollowsEachInsert() && KeysGoAfterLast(ordering->Order(), keys, hasLast, last))
+        return TFrameWay::InOrder;
+    return TFrameWay::PointByPoint;
+}
+
+void TChartSeries::PutFrameInOrder(std::span<double> X, std::span<double> Y) const {
+    const bool byX = FNotMandatory == FX;
+    const std::span<double> keys = byX ? X : Y;
+    const bool ascending = FNotMandatory->Order() == loAscending;
+    const size_t n = keys.size();
+    plat::WorkTally().Visited += n;
+    plat::WorkTally().Moved += 2 * n;
+    if (StrictlyAgainst(ascending, keys)) {
+        std::reverse(X.begin(), X.end());
+        std::reverse(Y.begin(), Y.end());
+        return;
+    }
+    // Equal keys keep the turn in which they came, as AddPoint puts a key after the keys equal to it.
+    std::vector<size_t> turn(n);
+    std::iota(turn.begin(), turn.end(), size_t{0});
+    std::stable_sort(turn.begin(), turn.end(),
+                     [&](size_t A, size_t B) { return ascending ? keys[A] < keys[B] : keys[A] > keys[B]; });
+    std::vector<double> before(n);
+    for (const std::span<double> values : {X, Y}) {
+        std::copy(values.begin(), values.end(), before.begin());
+        for (size_t i = 0; i < n; ++i)
+            values[i] = before[turn[i]];
+    }
 }
 
 void TChartSeries::AddEachPoint(std::span<const double> X, std::span<const double> Y) {
@@ -419,13 +480,17 @@ void TChartSeries::AppendXY(std::span<const double> X, std::span<const double> Y
         return;
     X = X.first(n);
     Y = Y.first(n);
-    if (!TakesWholeFrame(X, Y)) {
+    const TFrameWay way = FrameWay(X, Y);
+    if (way == TFrameWay::PointByPoint) {
         AddEachPoint(X, Y);
         return;
     }
     const int first = GetCount();
     FX->AppendValues(X);
     FY->AppendValues(Y);
+    if (way == TFrameWay::InOrder)
+        PutFrameInOrder(std::span<double>(FX->Value()).subspan(static_cast<size_t>(first), n),
+                        std::span<double>(FY->Value()).subspan(static_cast<size_t>(first), n));
     WholeFrameAdded(first, static_cast<int>(n), X.back(), Y.back());
 }
 
@@ -435,12 +500,15 @@ void TChartSeries::AppendXY(std::vector<double>&& X, std::vector<double>&& Y) {
         return;
     X.resize(n);
     Y.resize(n);
-    if (!TakesWholeFrame(X, Y)) {
+    const TFrameWay way = FrameWay(X, Y);
+    if (way == TFrameWay::PointByPoint) {
         AddEachPoint(X, Y);
         return;
     }
     const int first = GetCount();
     const double lastX = X.back(), lastY = Y.back();
+    if (way == TFrameWay::InOrder)
+        PutFrameInOrder(X, Y);
     FX->AppendValues(std::move(X));
     FY->AppendValues(std::move(Y));
     WholeFrameAdded(first, static_cast<int>(n), lastX, lastY);

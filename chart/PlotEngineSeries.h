@@ -471,9 +471,11 @@ public:
     }
     // A whole frame at once: points appended as AddPoint appends them one by one, with no label and the
     // automatic colour, up to the shorter span's end, and with the same outcome in every respect (order,
-    // statistics, what the chart and its listeners hear). Where each AddPoint would only put its point
-    // on the end and invalidate the chart, the values are copied in one step and the chart told once, so
-    // a frame of thousands of points costs no call per point.
+    // statistics, what the chart and its listeners hear). Where each AddPoint would only invalidate the
+    // chart and put its point after every point the series had before (on the end, or among the frame's
+    // own points where the frame's keys run against the list's order), the frame is put in that order
+    // once and copied in one step, and the chart told once: a frame of thousands of points costs no call
+    // per point, and a frame whose X falls no search and shift per point.
     void AppendXY(std::span<const double> X, std::span<const double> Y);
     // The same with the frame's own arrays, which a series without points takes over where it can
     // (see TChartValueList::AppendValues): a frame worked out for the series is not copied again.
@@ -498,6 +500,10 @@ public:
     // In place of AfterAddPoint for each of the Count points from First on, which AppendXY put on the
     // end in one step while nothing but the chart had to hear of each: the chart is invalidated once.
     virtual void AfterAppendPoints(int First, int Count);
+    // Whether each point must reach AfterAddPoint at the index it takes as it comes, as for a series
+    // that draws each new point at once: a frame whose keys run against the list's order then goes in
+    // point by point, as AppendXY can only tell of points that went on the end in turn.
+    virtual bool FollowsEachInsert() const { return false; }
 
     // The colour list's entry, AutoColor without one.
     TColor PointColor(int Index) const;
@@ -775,8 +781,15 @@ protected:
     // Puts X and Y where the order of the non-mandatory list puts them and returns that index; the
     // further value lists and the colours and labels are the caller's.
     int InsertXY(double X, double Y);
-    // Whether AppendXY may put the frame (X, Y) on the end in one step; see there.
-    bool TakesWholeFrame(std::span<const double> X, std::span<const double> Y) const;
+    // How AppendXY puts the frame (X, Y) in; see there.
+    enum class TFrameWay {
+        PointByPoint,
+        OnTheEnd, // as it stands
+        InOrder,  // on the end too, its points first put in the list's order
+    };
+    TFrameWay FrameWay(std::span<const double> X, std::span<const double> Y) const;
+    // Puts X and Y (whose keys FrameWay found to go InOrder) in the ordering list's order, in place.
+    void PutFrameInOrder(std::span<double> X, std::span<double> Y) const;
     void AddEachPoint(std::span<const double> X, std::span<const double> Y);
     // After a whole frame of Count points from First on went in: what the last AddPoint would leave.
     void WholeFrameAdded(int First, int Count, double LastX, double LastY);

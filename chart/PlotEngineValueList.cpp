@@ -8,6 +8,7 @@
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/WorkTally.h"
 
 namespace chart {
 
@@ -109,6 +110,8 @@ int TChartValueList::AddTempValue() {
             --i;
         index = i + 1;
     }
+    plat::WorkTally().Visited += static_cast<uint64_t>(FCount - index);
+    plat::WorkTally().Moved += static_cast<uint64_t>(FCount - index);
     if (static_cast<int>(FValue.size()) < FCount + 1)
         FValue.resize(FValue.size() + GrowthStep);
     std::copy_backward(FValue.begin() + index, FValue.begin() + FCount, FValue.begin() + FCount + 1);
@@ -161,6 +164,7 @@ void TChartValueList::AppendValues(std::vector<double>&& Values) {
 
 void TChartValueList::InsertValue(int Index, double Value) {
     CheckIndex(Index, FCount);
+    plat::WorkTally().Moved += static_cast<uint64_t>(FCount - Index);
     if (static_cast<int>(FValue.size()) < FCount + 1)
         FValue.resize(FValue.size() + GrowthStep);
     std::copy_backward(FValue.begin() + Index, FValue.begin() + FCount, FValue.begin() + FCount + 1);

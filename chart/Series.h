@@ -302,6 +302,8 @@ public:
     void AfterAddPoint(int ValueIndex) override;
     // With AutoRepaint off each new segment is drawn, as it is for points added one by one.
     void AfterAppendPoints(int First, int Count) override;
+    // With AutoRepaint off each point draws the segment at the index it was put.
+    bool FollowsEachInsert() const override { return !FAutoRepaint; }
     int PointAtPixel(int X, int Y) override;
     void AddGallerySubTypes(const TChartSubGalleryProc& AddSubChart) override;
     void ApplyGallerySubType(int Index) override;

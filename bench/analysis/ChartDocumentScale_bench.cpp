@@ -12,7 +12,8 @@
 // dialog (listing the file, ticking every row, importing the ticked frames), Copy to new Chart, relative
 // on and off, moving the pointer with the nearest-point readout on, and deleting the first half, every
 // other row and all of the frames. BM_Reports: a report per frame into the result area, the frames each
-// of a colour of its own.
+// of a colour of its own. BM_FallingX: 100 and 1 000 frames of 4 096 points with X rising and with X
+// falling, loaded and imported; goal: falling costs at most 1.5 times the CPU time of rising.
 //
 // Each phase prints a line: its wall and CPU time, how far the peak resident memory rose, the heap it
 // kept, its growth (CPU time over that of ten times fewer frames: the machine's load moves wall clock
@@ -100,7 +101,8 @@ bool LeftOut(benchmark::State& state, int Frames) {
     return true;
 }
 
-TChartDocument Document(int Frames, int Points = kPoints) {
+// Frames of Points points; with FallingX their X runs downward, as an x scale of negative slope gives.
+TChartDocument Document(int Frames, int Points = kPoints, bool FallingX = false) {
     TChartDocument doc;
     doc.XAxis = {"Pixel", "0"};
     doc.YAxis = {"Counts", "0"};
@@ -111,7 +113,7 @@ TChartDocument Document(int Frames, int Points = kPoints) {
         // Every frame a colour of its own (0x010203 is odd, so no two of 2^24 frames share one).
         frame.Color = (0x0000FF + f * 0x010203) & 0xFFFFFF;
         for (int i = 0; i < Points; ++i) {
-            frame.X.push_back(i);
+            frame.X.push_back(FallingX ? Points - 1 - i : i);
             frame.Y.push_back(100 + (f * 7 + i * 13) % 50);
         }
         frame.MaxYValue = 149;
@@ -132,10 +134,10 @@ struct TSetup : TChartWindowHost {
     }
     ~TSetup() { std::filesystem::remove_all(Folder); }
 
-    std::string WriteDocument(int Frames, int Points) {
-        const std::string file =
-            Folder + "/frames-" + std::to_string(Frames) + "x" + std::to_string(Points) + ".xml";
-        WriteChartDocument(Document(Frames, Points), file);
+    std::string WriteDocument(int Frames, int Points, bool FallingX = false) {
+        const std::string file = Folder + "/frames-" + std::to_string(Frames) + "x" + std::to_string(Points) +
+                                 (FallingX ? "-falling" : "") + ".xml";
+        WriteChartDocument(Document(Frames, Points, FallingX), file);
         return file;
     }
     TfmChart* NewWindow() {
@@ -544,6 +546,71 @@ BENCHMARK(BM_Commands)
     ->Args({1000, 4096})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
+
+// ---- BM_FallingX ----
+
+// The same frames with X rising and with X falling, loaded as Load Chart does and imported as the import
+// command does: each frame's points go into the frame in the order of X either way. Two rounds, the
+// second in the other order of directions, and each phase's faster one counts: the first phase of a run
+// pays for the memory the process grows into, whichever direction it has.
+void BM_FallingX(benchmark::State& state) {
+    const TSize size{static_cast<int>(state.range(0)), static_cast<int>(state.range(1))};
+    if (LeftOut(state, size.Frames))
+        return;
+    TSetup& s = Setup();
+    const std::string files[2] = {s.WriteDocument(size.Frames, size.Points, false),
+                                  s.WriteDocument(size.Frames, size.Points, true)};
+    std::map<std::string, TPhaseResult> best;
+    auto keep = [&](const std::string& Phase, const TPhaseResult& r) {
+        if (!best.count(Phase) || r.Cpu < best[Phase].Cpu)
+            best[Phase] = r;
+    };
+    for (auto _ : state) {
+        for (const bool firstFalling : {false, true}) {
+            for (const bool falling : {firstFalling, !firstFalling}) {
+                const std::string& file = files[falling ? 1 : 0];
+                const std::string direction = falling ? "_falling" : "_rising";
+                TfmChart* form = s.NewWindow();
+                TMeter meter;
+                form->LoadChartDocument(file);
+                s.Driver.Pump();
+                keep("load" + direction, meter.Stop());
+                if (form->FrameCount() != size.Frames || form->Frame(0)->XValues()->First() != 0)
+                    state.SkipWithError("the window did not load every frame in the order of X");
+                delete form;
+                s.Driver.Pump();
+
+                form = s.NewWindow();
+                std::vector<int> positions(static_cast<size_t>(size.Frames));
+                for (int i = 0; i < size.Frames; ++i)
+                    positions[static_cast<size_t>(i)] = i;
+                const TChartDocumentFrameReader reader(file);
+                meter.Start();
+                form->ImportFrames(reader, positions);
+                s.Driver.Pump();
+                keep("import" + direction, meter.Stop());
+                if (form->FrameCount() != size.Frames)
+                    state.SkipWithError("the import did not bring every frame");
+                delete form;
+                s.Driver.Pump();
+            }
+        }
+    }
+    for (const char* phase : {"load", "import"}) {
+        const std::string rising = std::string(phase) + "_rising", falling = std::string(phase) + "_falling";
+        const double ratio = best[falling].Cpu / best[rising].Cpu;
+        char text[96];
+        std::snprintf(text, sizeof text, "falling/rising %.2f; goal <=1.5: %s", ratio,
+                      ratio <= 1.5 ? "ok" : "MISSED");
+        Report(state, size, rising, best[rising]);
+        Report(state, size, falling, best[falling], text);
+        state.counters[std::string(phase) + "_falling_over_rising"] = ratio;
+    }
+    for (const std::string& file : files)
+        std::filesystem::remove(file);
+}
+
+BENCHMARK(BM_FallingX)->Args({100, 4096})->Args({1000, 4096})->Iterations(1)->Unit(benchmark::kSecond);
 
 // ---- BM_Reports ----
 

@@ -15,6 +15,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Screen.h"
+#include "tests/WorkGrowth.h"
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxFileNameEdit.h"
@@ -396,6 +397,103 @@ TEST_F(ChartDocuments, CopyTakesTheSelectedFramesAsAbsoluteValues) {
     EXPECT_EQ(copy->ProposedTitle(), "FRAME 3");
     EXPECT_EQ(copy->Chart1->LeftAxis()->Title()->Caption(), "Intensity");
     EXPECT_EQ(copy->XMultiplier(), 3);
+}
+
+// A copy holds the very values of the frames copied, with relative mode on as with it off: also values
+// that percent of the reference does not give back bit for bit, and those of frames that came while the
+// mode was on (from the live window, and imported with a maximum that moves the reference).
+TEST_F(ChartDocuments, CopyHoldsTheValuesOfTheFramesCopiedInRelativeModeToo) {
+    const std::vector<std::vector<double>> before = {
+        {2.5, 5.1, 10.2, 19.9}, {0.1, 123456.789, 20.4, 0.3}, {987654.321, 1.1, 19.5, 5.0}};
+    const std::vector<double> loadedOn = {4.4, 0.9, 77.7, 2.2};
+    const std::vector<double> importedOn = {0.3, 1234567.891, 0.7, 9.1};
+    // The table is worth its name: converting back through the reference would change values.
+    int changed = 0;
+    for (const auto& frame : before)
+        for (double v : frame)
+            changed += v * 100 / 987654.321 * 987654.321 / 100 != v;
+    ASSERT_GE(changed, 2);
+
+    for (const auto& y : before)
+        LoadLive(y);
+    auto copied = [&](const std::vector<int>& Rows) {
+        Select(Form, Rows, Rows.front());
+        TfmChart* copy = NewWindow();
+        copy->CopyFramesFrom(Form);
+        std::vector<std::vector<double>> values;
+        for (int i = 0; i < copy->FrameCount(); ++i)
+            values.push_back(YsOf(copy->Frame(i)));
+        return values;
+    };
+    EXPECT_EQ(copied({0, 1, 2}), before) << "relative mode off";
+    Form->btn_relative->SetDown(true);
+    Form->btn_relativeClick(nullptr);
+    ASSERT_TRUE(Form->RelativeMode());
+    EXPECT_EQ(copied({0, 1, 2}), before) << "relative mode on";
+
+    LoadLive(loadedOn);
+    TChartDocument doc;
+    TChartDocumentFrame frame;
+    frame.Title = "imported";
+    frame.X = {0, 1, 2, 3};
+    frame.Y = importedOn;
+    doc.Frames = {frame};
+    const std::string file = Scratch("copy-relative.xml");
+    WriteChartDocument(doc, file);
+    ASSERT_EQ(Form->ImportFrame(file, 0), 1);
+    ASSERT_EQ(Form->ReferenceMax(), 1234567.891);
+    std::vector<std::vector<double>> all = before;
+    all.push_back(loadedOn);
+    all.push_back(importedOn);
+    EXPECT_EQ(copied({0, 1, 2, 3, 4}), all) << "frames that came in relative mode";
+
+    Form->btn_relative->SetDown(false);
+    Form->btn_relativeClick(nullptr);
+    ASSERT_FALSE(Form->RelativeMode());
+    for (int i = 0; i < Form->FrameCount(); ++i)
+        EXPECT_EQ(YsOf(Form->Frame(i)), all[static_cast<size_t>(i)])
+            << "relative mode off again, frame " << i;
+    EXPECT_EQ(copied({0, 1, 2, 3, 4}), all) << "relative mode off again";
+}
+
+// Frames whose X falls, as an x scale of negative slope gives them, load and import with work in
+// proportion to their points: each frame in the order of X, its Y values beside their X.
+TEST_F(ChartDocuments, FramesWhoseXFallsGoInWithWorkInProportion) {
+    for (const bool import : {false, true}) {
+        uint64_t work[2] = {};
+        for (const int points : {400, 4000}) {
+            TChartDocument doc;
+            for (int f = 0; f < 2; ++f) {
+                TChartDocumentFrame frame;
+                frame.Title = "falling " + std::to_string(f);
+                for (int i = 0; i < points; ++i) {
+                    frame.X.push_back(points - 1 - i);
+                    frame.Y.push_back(1000 * f + i);
+                }
+                doc.Frames.push_back(std::move(frame));
+            }
+            TfmChart* window = NewWindow();
+            if (import) {
+                const std::string file = Scratch("falling-" + std::to_string(points) + ".xml");
+                WriteChartDocument(doc, file);
+                const TChartDocumentFrameReader reader(file);
+                const int positions[] = {0, 1};
+                work[points == 400 ? 0 : 1] = WorkOf([&] { window->ImportFrames(reader, positions); });
+            } else {
+                work[points == 400 ? 0 : 1] = WorkOf([&] { ASSERT_TRUE(window->LoadChartDocument(doc)); });
+            }
+            ASSERT_EQ(window->FrameCount(), 2);
+            for (int f = 0; f < 2; ++f) {
+                TChartSeries* frame = window->Frame(f);
+                ASSERT_EQ(frame->Count(), points);
+                for (int i = 0; i < points; ++i) {
+                    ASSERT_EQ(frame->XValues()->Items(i), i) << f << ", " << i;
+                    ASSERT_EQ(frame->YValues()->Items(i), 1000 * f + points - 1 - i) << f << ", " << i;
+                }
+            }
+        }
+        ExpectWorkInProportion(work[0], work[1], import ? "importing" : "loading");
+    }
 }
 
 // A window of many short frames holds their points and little more: no frame keeps room for points it

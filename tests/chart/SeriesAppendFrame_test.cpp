@@ -3,6 +3,7 @@
 // dependents, mark texts and, for a fast line that draws each new point, the pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "SeriesTestUtil.h"
 #include "chart/PlotEngineMarks.h"
+#include "tests/WorkGrowth.h"
 
 using namespace seriestest;
 
@@ -177,6 +179,19 @@ std::vector<double> RampWith(size_t Size, size_t At, double Key) {
     return x;
 }
 
+// Keys From, From - 1, ... (Size of them), with one key changed.
+std::vector<double> FallingWith(size_t Size, size_t At, double Key, double From = 0) {
+    std::vector<double> x(Size);
+    for (size_t i = 0; i < Size; ++i)
+        x[i] = From - static_cast<double>(i);
+    x[At] = Key;
+    return x;
+}
+
+std::vector<double> FallingFrom(double From, size_t Size) {
+    return FallingWith(Size, 0, From, From);
+}
+
 } // namespace
 
 TEST(SeriesAppendFrame, AtOnceEqualsPointByPoint) {
@@ -196,15 +211,23 @@ TEST(SeriesAppendFrame, AtOnceEqualsPointByPoint) {
         {"long frame, a key back after a chunk", RampWith(600, 257, 255.5), ys},
         {"long frame, the last key back", RampWith(600, 599, 597), ys},
         {"long frame, not-a-number x late", RampWith(600, 333, kNaN), ys},
+        {"falling x with equal keys", {9, 8, 8, 7, 6, 6, 6}, {1, 2, 3, 4, 5, 6, 7}},
+        {"falling x onto equal keys", {8, 7, 5, 2}, {1, 2, 3, 4}},
+        {"x falling then rising", {9, 7, 8, 6, 10}, {1, 2, 3, 4, 5}},
+        {"long falling frame", FallingFrom(1500, 2500), std::vector<double>(2500, 0.25)},
+        {"long falling frame, not-a-number x late", FallingWith(600, 400, kNaN), ys},
+        {"falling y", {0, 1, 2, 3}, {9, 8, 8, 4}},
     };
     const TSetup setups[] = {
         {.Name = "empty series"},
         {.Name = "after points", .Before = {{-1, 0}, {5, 9}}},
         {.Name = "after equal points", .Before = {{2, 0}, {2, 9}}},
+        {.Name = "below points", .Before = {{-3, 0}, {-2, 9}}},
         {.Name = "after a not-a-number x", .Before = {{1, 0}, {kNaN, 9}}},
         {.Name = "descending order", .Order = loDescending, .Before = {{6, 1}}},
         {.Name = "no order", .Order = loNone, .Before = {{6, 1}}},
         {.Name = "horizontal kind", .Before = {{1, 3}}, .Horizontal = true},
+        {.Name = "horizontal kind, descending", .Order = loDescending, .Horizontal = true},
         {.Name = "updates suspended", .Before = {{1, 3}}, .Suspended = true},
         {.Name = "inactive", .Inactive = true},
         {.Name = "OnAfterAdd", .Before = {{1, 3}}, .AfterAdd = true},
@@ -249,5 +272,55 @@ TEST(SeriesAppendFrame, CapacityGrowsAsBySingleAdds) {
             EXPECT_EQ(Bits(s->XValues()), Bits(added.XValues())) << storage;
             EXPECT_EQ(Bits(s->YValues()), Bits(added.YValues())) << storage;
         }
+    }
+}
+
+// A frame whose keys run against the list's order goes in with work in proportion to its points: no
+// search and shift per point, into an empty series or after the points a series has.
+TEST(SeriesAppendFrame, FramesAgainstTheOrderGoInWithWorkInProportion) {
+    struct TCase {
+        const char* Name;
+        TChartListOrder Order;
+        double Step; // from one key to the next
+        int Repeat;  // each key so many times
+        bool Arrays;
+        bool Before;
+    };
+    const TCase cases[] = {
+        {"falling x", loAscending, -1, 1, false, false},
+        {"falling x as arrays", loAscending, -1, 1, true, false},
+        {"falling x after points", loAscending, -1, 1, false, true},
+        {"falling x in equal pairs", loAscending, -1, 2, true, false},
+        {"rising x, descending order", loDescending, 1, 1, true, false},
+    };
+    for (const TCase& c : cases) {
+        uint64_t work[2] = {};
+        for (const size_t points : {size_t{400}, size_t{4000}}) {
+            TSeriesChart t;
+            auto* s = t.Add<TLineSeries>();
+            s->XValues()->SetOrder(c.Order);
+            if (c.Before)
+                s->AddXY(1e9 * c.Step, 0);
+            std::vector<double> x(points), y(points);
+            for (size_t i = 0; i < points; ++i) {
+                x[i] = c.Step * static_cast<double>(i / static_cast<size_t>(c.Repeat));
+                y[i] = static_cast<double>(i);
+            }
+            std::vector<double> expected = x;
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](double a, double b) { return c.Order == loAscending ? a < b : a > b; });
+            work[points == 400 ? 0 : 1] = WorkOf([&] {
+                if (c.Arrays)
+                    s->AppendXY(std::move(x), std::move(y));
+                else
+                    s->AppendXY(std::span<const double>(x), std::span<const double>(y));
+            });
+            const int first = c.Before ? 1 : 0;
+            ASSERT_EQ(s->Count(), static_cast<int>(points) + first) << c.Name;
+            for (size_t i = 0; i < points; ++i)
+                ASSERT_EQ(s->XValues()->Items(first + static_cast<int>(i)), expected[i])
+                    << c.Name << ", " << i;
+        }
+        ExpectWorkInProportion(work[0], work[1], c.Name);
     }
 }
