@@ -206,6 +206,17 @@ bool TMinimizedRibbonWindow::PagerFocused() const {
     return FFocusGoesToPager && FPager && FPager->HandleAllocated() && plat::GetFocus() == FPager->Handle();
 }
 
+bool TMinimizedRibbonWindow::HoldsActivation() const {
+    const plat::HWND active = plat::GetActiveWindow();
+    if (!active || !HandleAllocated())
+        return false;
+    if (active == WindowHandle())
+        return true;
+    auto* compact = dynamic_cast<TCompactWindow*>(plat::FindControl(active));
+    auto* bar = compact ? dynamic_cast<TKvxCustomToolBar*>(compact->OwnerControl()) : nullptr;
+    return bar && bar->MinimizedWindowHolding() == this;
+}
+
 bool TMinimizedRibbonWindow::KeyTipsActive() const {
     return (FPager && FPager->KeyTipMode()) || (FPage && FPage->PageKeyTipMode());
 }
@@ -278,12 +289,12 @@ void TMinimizedRibbonWindow::Dispatch(plat::TMessage& Message) {
         ActivationChanged(plat::LOWORD(Message.WParam) != plat::WA_INACTIVE);
         return;
     }
-    // Escape closes the page as it closes a menu, unless it steps back through the key tips.
+    // Escape closes the page as it closes a menu, unless it steps back through the key tips. A compact
+    // window opened from the page passes its keys up here too, and answers Escape itself.
     if (Message.Msg == plat::CM_CHILDKEY && Message.WParam == plat::VK_ESCAPE && Visible() &&
-        !KeyTipsActive()) {
+        HandleAllocated() && plat::GetActiveWindow() == WindowHandle() && !KeyTipsActive()) {
         Message.Result = 1;
-        if (HandleAllocated())
-            plat::PostMessage(Handle(), kHideMinimizedPopup, 0, 0);
+        plat::PostMessage(WindowHandle(), kHideMinimizedPopup, 0, 0);
         return;
     }
     if (Message.Msg == kHideMinimizedPopup) {

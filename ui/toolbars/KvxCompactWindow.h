@@ -79,6 +79,8 @@ public:
     // The pager is taking the focus from the popup's page: losing the activation to it keeps the popup
     // open, until the popup is activated again.
     void PagerTakesFocus() { FFocusGoesToPager = true; }
+    // The popup is the active window, or a compact window opened from its page is.
+    bool HoldsActivation() const;
 
 protected:
     void CreateParams(plat::TCreateParams& Params) override;

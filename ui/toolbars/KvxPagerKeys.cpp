@@ -138,10 +138,10 @@ bool TKvxToolBarPager::MinimizedPopupShowing() const {
 }
 
 void TKvxToolBarPager::SetFocus() {
-    // Only a request made while the popup is the active window moves the user from its page to the tabs;
-    // the form giving its remembered control the focus back as it is activated is no such request.
-    if (FMinimizedWindow && FMinimizedWindow->HandleAllocated() &&
-        plat::GetActiveWindow() == FMinimizedWindow->Handle())
+    // Only a request made while the popup (or a compact window opened from it) is the active window moves
+    // the user from its page to the tabs; the form giving its remembered control the focus back as it is
+    // activated is no such request.
+    if (FMinimizedWindow && FMinimizedWindow->HoldsActivation())
         FMinimizedWindow->PagerTakesFocus();
     TCustomControl::SetFocus();
 }

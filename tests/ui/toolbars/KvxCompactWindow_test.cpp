@@ -502,3 +502,37 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
 }
 
 } // namespace
+
+namespace {
+
+// Escape at a button of a compact window opened from the minimized ribbon's page takes the user up to the
+// tabs, as it does from the page: the page stays open for the keys that follow.
+TEST_F(PagerPopupDesktop, EscapeInACompactWindowOfTheMinimizedRibbonsPageLeavesThePageOpen) {
+    Pager->Collapse();
+    Pager->ShowMinimizedPopup();
+    Driver.Pump();
+    TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
+    ASSERT_NE(popup, nullptr);
+    TCompactWindow* compact = OpenCompactWindow(Driver, Bar);
+    ASSERT_TRUE(compact);
+    auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(compact, "Copy"));
+    ASSERT_TRUE(button && button->CanFocus());
+    button->SetFocus();
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_TRUE(Desktop.WaitUntil([&] {
+        Driver.Advance(2);
+        return !compact->Visible();
+    }));
+    Driver.Advance(5);
+    EXPECT_EQ(Pager->MinimizedWindow(), popup);
+    EXPECT_TRUE(popup->Visible());
+    // Where the focus goes once the compact window is gone is the window manager's to say on a desktop.
+    if (Driver.IsHeadless()) {
+        EXPECT_TRUE(Pager->Focused()) << "the keys go to the tabs";
+    }
+    popup->Hide();
+    Bar->SetCompact(false);
+    Driver.Pump();
+}
+
+} // namespace
