@@ -128,7 +128,8 @@ void TfmLineSensor::SaveSettings() {
 
 void TfmLineSensor::ShowBmpDirectory(const std::string& Folder) {
     // The folder's own name; a trailing separator does not leave the brackets empty.
-    lb_bmpdirectory->SetCaption("[" + ExtractFileName(ExcludeTrailingPathDelimiter(Folder)) + "]");
+    lb_bmpdirectory->SetCaption(
+        std::string("[").append(ExtractFileName(ExcludeTrailingPathDelimiter(Folder))).append("]"));
 }
 
 void TfmLineSensor::ed_bmpdirectoryDialogClose(TObject*, const std::string& Folder, bool Confirmed) {

@@ -155,7 +155,7 @@ TAnnotationGeometry TAnnotationTool::Geometry() {
     TCustomAxisPanel* chart = ParentChart();
     std::string text = GetText();
     if (text.empty())
-        text = " ";
+        text.push_back(' ');
     int tw = 0, th = 0;
     if (chart != nullptr) {
         TPlotCanvas3D& c = *chart->DrawCanvas();
@@ -226,7 +226,7 @@ void TAnnotationTool::DrawText() {
     const int lineHeight = c.FontHeight();
     std::string text = GetText();
     if (text.empty())
-        text = " ";
+        text.push_back(' ');
     size_t start = 0;
     for (int i = 0; start <= text.size(); ++i) {
         const size_t end = text.find('\r', start);

@@ -65,7 +65,7 @@ std::string DaysAndTimeText(double Increment) {
         std::string text = FloatToStr(days);
         const double fraction = Increment - days;
         if (fraction != 0)
-            text += " " + TimeToStr(fraction);
+            text.append(" ").append(TimeToStr(fraction));
         return text;
     }
     return TimeToStr(Increment);

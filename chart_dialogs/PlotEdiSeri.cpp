@@ -353,7 +353,7 @@ void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
 
     std::string name = GetGallerySeriesName(series);
     if (const auto amp = name.find('&'); amp != std::string::npos)
-        name.insert(amp + 1, "&");
+        name.insert(amp + 1, 1, '&');
     LabelSeriesClass->SetCaption(name + ": " + EscapeHotkeys(GetSeriesTitle(series)));
 
     ImageSeries->SetVisible(true);

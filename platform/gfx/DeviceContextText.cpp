@@ -12,6 +12,7 @@
 
 #include "platform/gfx/DeviceContext.h"
 #include "platform/gfx/PixelLine.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace plat {
 
@@ -284,26 +285,26 @@ bool TDeviceContext::ExtTextOut(int x, int y, uint32_t options, const TRect* rec
         s.Counts = {4};
         HPEN pen = SelectPen(GetStockPen(NULL_PEN));
         HBRUSH brush = SelectBrush(CreateSolidBrush(color));
-        int rop = FState.Rop2;
-        FState.Rop2 = R2_COPYPEN;
-        // The clip box narrows the selected clip only while the line is filled. Both are in surface
-        // pixels here; the overridable clip calls are not used, as a derived context takes their regions
-        // in its own device space (a window's DC counts from the window's origin) or records them.
-        std::optional<TRegion> savedClip = FState.Clip;
-        if (clipped) {
-            TRegion narrowed;
-            narrowed.Combine(FState.Clip ? *FState.Clip : TRegion(DeviceBounds()),
-                             TRegion(clipRect.Normalized()), RGN_AND);
-            FState.Clip = std::move(narrowed);
+        {
+            TemporaryChange rop(FState.Rop2, static_cast<int>(R2_COPYPEN));
+            // The clip box narrows the selected clip only while the line is filled. Both are in surface
+            // pixels here; the overridable clip calls are not used, as a derived context takes their
+            // regions in its own device space (a window's DC counts from the window's origin) or records
+            // them.
+            auto narrowed = [&] {
+                TRegion r;
+                r.Combine(FState.Clip ? *FState.Clip : TRegion(DeviceBounds()),
+                          TRegion(clipRect.Normalized()), RGN_AND);
+                return r;
+            };
+            TemporaryChange clip(FState.Clip, clipped ? std::optional<TRegion>(narrowed()) : FState.Clip);
+            if (FSurface->PixelMemory()) {
+                // Fill exactly the quad's pixels (no one-pixel shrink: the shape has no outline).
+                DrawShape(s);
+            } else {
+                VectorShape(s, FState.Brush.get(), false, PATCOPY >> 16);
+            }
         }
-        if (FSurface->PixelMemory()) {
-            // Fill exactly the quad's pixels (no one-pixel shrink: the shape has no outline).
-            DrawShape(s);
-        } else {
-            VectorShape(s, FState.Brush.get(), false, PATCOPY >> 16);
-        }
-        FState.Clip = std::move(savedClip);
-        FState.Rop2 = rop;
         SelectBrush(brush);
         SelectPen(pen);
     };

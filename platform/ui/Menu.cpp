@@ -44,7 +44,7 @@ std::string KeyName(uint16_t key) {
     if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'Z'))
         return std::string(1, static_cast<char>(key));
     if (key >= VK_F1 && key <= VK_F1 + 23)
-        return "F" + std::to_string(key - VK_F1 + 1);
+        return std::string("F").append(std::to_string(key - VK_F1 + 1));
     if (key >= VK_NUMPAD0 && key <= VK_NUMPAD9)
         return "Num " + std::to_string(key - VK_NUMPAD0);
     for (const TKeyName& k : kKeyNames)

@@ -1132,7 +1132,7 @@ void UpdateWindowList(TCustomForm* Frame) {
     for (int i = 0; i < n; ++i) {
         TCustomForm* child = Frame->MDIChildren(i);
         auto* item = new TWindowListItem(nullptr);
-        item->SetCaption("&" + std::to_string(i + 1) + " " + child->Caption());
+        item->SetCaption(std::string("&").append(std::to_string(i + 1)).append(" ").append(child->Caption()));
         item->SetRadioItem(true);
         item->SetGroupIndex(205);
         item->SetChecked(child == active);

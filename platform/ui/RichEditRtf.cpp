@@ -139,7 +139,7 @@ private:
 
     void FormatChange(std::string& out, const TCharFormat* was, const TCharFormat& now) {
         if (!was || FontIndex(*was) != FontIndex(now))
-            Word(out, "f" + std::to_string(FontIndex(now)));
+            Word(out, std::string("f").append(std::to_string(FontIndex(now))));
         if (!was || was->HalfPoints != now.HalfPoints)
             Word(out, "fs" + std::to_string(now.HalfPoints));
         if (!was || ColorIndex(was->Color) != ColorIndex(now.Color))

@@ -48,7 +48,7 @@ std::string GetKeyNameText(uint16_t vk) {
     if ((vk >= 'A' && vk <= 'Z') || (vk >= '0' && vk <= '9'))
         return std::string(1, static_cast<char>(vk));
     if (vk >= VK_F1 && vk <= VK_F1 + 23)
-        return "F" + std::to_string(vk - VK_F1 + 1);
+        return std::string("F").append(std::to_string(vk - VK_F1 + 1));
     if (vk >= VK_NUMPAD0 && vk <= VK_NUMPAD9)
         return "Num " + std::to_string(vk - VK_NUMPAD0);
     switch (vk) {

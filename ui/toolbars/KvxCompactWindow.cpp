@@ -26,6 +26,9 @@ namespace {
 // Posted by the minimized window to itself once it hid: its pager then frees it, which must not happen
 // inside the hide timer's own tick.
 constexpr plat::UINT kCloseMinimizedPopup = plat::WM_USER + 0x2F1;
+// Posted by the minimized window to itself on Escape: the key arrives through the controls of the page
+// that hiding takes away.
+constexpr plat::UINT kHideMinimizedPopup = plat::WM_USER + 0x2F2;
 
 // Both pop-ups stay top-level windows though their users give them a parent control, and cast a shadow
 // where the system draws one.
@@ -198,7 +201,24 @@ bool TMinimizedRibbonWindow::CanAutoHide() {
 }
 
 bool TMinimizedRibbonWindow::PagerFocused() const {
-    return FPager && FPager->HandleAllocated() && plat::GetFocus() == FPager->Handle();
+    // The pager having the focus proves nothing by itself: the form hands it back to the pager as its
+    // remembered control whenever a click anywhere in the form activates it.
+    return FFocusGoesToPager && FPager && FPager->HandleAllocated() && plat::GetFocus() == FPager->Handle();
+}
+
+bool TMinimizedRibbonWindow::HoldsActivation() const {
+    const plat::HWND active = plat::GetActiveWindow();
+    if (!active || !HandleAllocated())
+        return false;
+    if (active == WindowHandle())
+        return true;
+    auto* compact = dynamic_cast<TCompactWindow*>(plat::FindControl(active));
+    auto* bar = compact ? dynamic_cast<TKvxCustomToolBar*>(compact->OwnerControl()) : nullptr;
+    return bar && bar->MinimizedWindowHolding() == this;
+}
+
+bool TMinimizedRibbonWindow::KeyTipsActive() const {
+    return (FPager && FPager->KeyTipMode()) || (FPage && FPage->PageKeyTipMode());
 }
 
 void TMinimizedRibbonWindow::Activate() {
@@ -217,6 +237,7 @@ void TMinimizedRibbonWindow::ActivationChanged(bool Active) {
         // The activation came back before the hide's tick (a compact window opened from the page may
         // pass it back and forth as the focus settles): the popup stays.
         FHideTimer->SetEnabled(false);
+        FFocusGoesToPager = false;
         if (TKvxToolBar* first = FPage ? FPage->FirstPageToolBar(true) : nullptr)
             if (first->CanFocus())
                 first->SetFocus();
@@ -266,6 +287,19 @@ void TMinimizedRibbonWindow::Dispatch(plat::TMessage& Message) {
     if (Message.Msg == plat::WM_ACTIVATE) {
         TKvxPopupForm::Dispatch(Message);
         ActivationChanged(plat::LOWORD(Message.WParam) != plat::WA_INACTIVE);
+        return;
+    }
+    // Escape closes the page as it closes a menu, unless it steps back through the key tips. A compact
+    // window opened from the page passes its keys up here too, and answers Escape itself.
+    if (Message.Msg == plat::CM_CHILDKEY && Message.WParam == plat::VK_ESCAPE && Visible() &&
+        HandleAllocated() && plat::GetActiveWindow() == WindowHandle() && !KeyTipsActive()) {
+        Message.Result = 1;
+        plat::PostMessage(WindowHandle(), kHideMinimizedPopup, 0, 0);
+        return;
+    }
+    if (Message.Msg == kHideMinimizedPopup) {
+        if (Visible())
+            Hide();
         return;
     }
     if (Message.Msg == kCloseMinimizedPopup) {

@@ -76,6 +76,11 @@ public:
     // A compact window opened from its page took the activation from it and has now lost it: unless the
     // activation came back here, it went elsewhere, and the popup closes as if it had lost it itself.
     void LentActivationGone();
+    // The pager is taking the focus from the popup's page: losing the activation to it keeps the popup
+    // open, until the popup is activated again.
+    void PagerTakesFocus() { FFocusGoesToPager = true; }
+    // The popup is the active window, or a compact window opened from its page is.
+    bool HoldsActivation() const;
 
 protected:
     void CreateParams(plat::TCreateParams& Params) override;
@@ -90,9 +95,11 @@ protected:
 private:
     void ActivationChanged(bool Active);
     bool PagerFocused() const;
+    bool KeyTipsActive() const;
     plat::TComponent* FOwnerControl = nullptr;
     TKvxToolBarPager* FPager = nullptr;
     TKvxPage* FPage = nullptr;
+    bool FFocusGoesToPager = false;
 };
 
 // A glow button that always has a drop-down part.

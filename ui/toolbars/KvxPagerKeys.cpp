@@ -137,6 +137,15 @@ bool TKvxToolBarPager::MinimizedPopupShowing() const {
     return FMinimizedWindow && FMinimizedWindow->Visible() && !FExpanded;
 }
 
+void TKvxToolBarPager::SetFocus() {
+    // Only a request made while the popup (or a compact window opened from it) is the active window moves
+    // the user from its page to the tabs; the form giving its remembered control the focus back as it is
+    // activated is no such request.
+    if (FMinimizedWindow && FMinimizedWindow->HoldsActivation())
+        FMinimizedWindow->PagerTakesFocus();
+    TCustomControl::SetFocus();
+}
+
 // ---- Ctrl+F1 ----
 
 TKvxToolBarPager* TKvxToolBarPager::KeyHookOwner() {

@@ -240,6 +240,9 @@ public:
     void HideMinimizedPopup();
     bool MinimizedPopupShowing() const;
     TMinimizedRibbonWindow* MinimizedWindow() const { return FMinimizedWindow; }
+    // Asked for while the minimized popup is active (the user moving from its page to the tabs), the focus
+    // leaves the popup open.
+    void SetFocus() override;
     int ClickCount() const { return FClickCount; }
     void ClickTimerTick(plat::TObject* Sender);
     // The first pager loaded at run time owns the Ctrl+F1 hook of the thread.

@@ -440,3 +440,99 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWhenAnotherProgramTakesT
 }
 
 } // namespace
+
+namespace {
+
+// Dropped down by a click on its tab, the minimized ribbon's page closes as a menu does, every time the user
+// opens it again: on a click in the form's document area, on Escape at the toolbar or at one of its buttons,
+// and still on a click on its tab or in another window. The pager takes key tips, so it is a tab stop: the
+// form hands it the focus back whenever a click activates the form, which is not the user turning to it.
+TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEscape) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Turn;
+        TForm* ActiveAfter;
+    };
+    auto clickTab = [&] {
+        const TRect tab = Pager->TabRect(0);
+        Driver.Click(Pager, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    };
+    const TCase cases[] = {
+        {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, Form},
+        {"Escape at the toolbar", [&] { Driver.PressKey(VK_ESCAPE); }, Form},
+        {"Escape at a button",
+         [&] {
+             auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(Bar, "Copy"));
+             ASSERT_TRUE(button && button->CanFocus());
+             button->SetFocus();
+             Driver.PressKey(VK_ESCAPE);
+         },
+         Form},
+        {"a click on its tab",
+         [&] {
+             Driver.Advance(700);
+             clickTab();
+         },
+         Form},
+        {"a click in another window", [&] { Driver.Click(Other, TPoint(100, 100)); }, Other},
+    };
+    Pager->SetTabStop(true);
+    Pager->Collapse();
+    Driver.Pump();
+    for (const TCase& c : cases)
+        for (int attempt = 1; attempt <= 3; ++attempt) {
+            SCOPED_TRACE(std::string(c.Name) + ", attempt " + std::to_string(attempt));
+            Desktop.Focus(Form->Handle());
+            // Apart enough that the tab's clicks are not taken for a double click that expands the pager.
+            Driver.Advance(700);
+            clickTab();
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }));
+            TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == popup->Handle(); }));
+            c.Turn();
+            EXPECT_TRUE(Desktop.WaitUntil([&] {
+                Driver.Advance(2);
+                return Pager->MinimizedWindow() == nullptr;
+            })) << "the page stayed open";
+            EXPECT_FALSE(Pager->Expanded());
+            EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(c.ActiveAfter->Handle()); }, 1000))
+                << "the activation went elsewhere";
+        }
+}
+
+} // namespace
+
+namespace {
+
+// Escape at a button of a compact window opened from the minimized ribbon's page takes the user up to the
+// tabs, as it does from the page: the page stays open for the keys that follow.
+TEST_F(PagerPopupDesktop, EscapeInACompactWindowOfTheMinimizedRibbonsPageLeavesThePageOpen) {
+    Pager->Collapse();
+    Pager->ShowMinimizedPopup();
+    Driver.Pump();
+    TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
+    ASSERT_NE(popup, nullptr);
+    TCompactWindow* compact = OpenCompactWindow(Driver, Bar);
+    ASSERT_TRUE(compact);
+    auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(compact, "Copy"));
+    ASSERT_TRUE(button && button->CanFocus());
+    button->SetFocus();
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_TRUE(Desktop.WaitUntil([&] {
+        Driver.Advance(2);
+        return !compact->Visible();
+    }));
+    Driver.Advance(5);
+    EXPECT_EQ(Pager->MinimizedWindow(), popup);
+    EXPECT_TRUE(popup->Visible());
+    // Where the focus goes once the compact window is gone is the window manager's to say on a desktop.
+    if (Driver.IsHeadless()) {
+        EXPECT_TRUE(Pager->Focused()) << "the keys go to the tabs";
+    }
+    popup->Hide();
+    Bar->SetCompact(false);
+    Driver.Pump();
+}
+
+} // namespace
