@@ -27,10 +27,9 @@ install_program
 wm=$(window_manager_name)
 # The pictures of an earlier walk go, but those another window manager's walk left.
 for shot in "$shots"-*.png; do
-    case "$shot" in
-    *maximized-*) [[ "$shot" == *-"$wm".png ]] && rm -f "$shot" ;;
-    *) rm -f "$shot" ;;
-    esac
+    if [[ "$shot" != *maximized-* || "$shot" == *-"$wm".png ]]; then
+        rm -f "$shot"
+    fi
 done
 unset LUMETRA_BACKEND
 
