@@ -15,7 +15,8 @@ packages=(
     fonts-dejavu-core fonts-liberation
     libpugixml-dev libxml2-utils
     xvfb xauth
-    openbox wmctrl xdotool x11-utils
+    # The window managers the desktop tests run under; xfwm4 wants a session bus (tests/desktop/desktop.sh).
+    openbox metacity xfwm4 dbus-daemon dbus-session-bus-common wmctrl xdotool x11-utils
     python3-numpy python3-scipy
     locales
 )

@@ -150,6 +150,9 @@ public:
     // What the window manager's frame adds on each side of a decorated top-level window (Left, Top,
     // Right, Bottom hold the widths); zero where the display draws no frame or cannot tell.
     virtual TRect FrameExtents(TNativeWindow) { return TRect(); }
+    // Whether a window manager maximizes and restores top-level windows when asked, giving them the
+    // geometry of its choice; where none does, the program sizes a maximized window itself.
+    virtual bool MaximizesWindows() { return false; }
 
     virtual TNativeWindow CreateWindow(const TNativeWindowSpec& spec) = 0;
     virtual void DestroyWindow(TNativeWindow w) = 0;

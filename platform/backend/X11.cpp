@@ -256,6 +256,9 @@ public:
     }
     TRect WorkArea() const override;
     TRect FrameExtents(TNativeWindow w) override;
+    bool MaximizesWindows() override {
+        return WindowManagerSupports(NET_STATE_MAXV) && WindowManagerSupports(NET_STATE_MAXH);
+    }
 
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
@@ -314,6 +317,12 @@ private:
         TRect Bounds;
         bool Popup = false;
         bool Mapped = false;
+        // SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED: the state last reported to the program or asked
+        // of the window manager.
+        int State = SIZE_RESTORED;
+        // The program asked for State and the window manager has not answered yet: until it does, the
+        // server's state is the one before the request, not a change to report.
+        bool StateAsked = false;
         TNativeWindowSpec Spec;
     };
 
@@ -325,6 +334,12 @@ private:
     uint32_t Modifiers(unsigned state) const;
     TRect RootBounds(Window w) const;
     void SendNetState(Window w, bool add, Atom a1, Atom a2 = 0);
+    // Adds or removes both maximized states in the property of a window that is not shown.
+    void SetMaximizedProperty(Window w, bool maximized);
+    // The window's state as the server has it: iconic, maximized both ways, or neither.
+    int ReadState(Window w) const;
+    // Reports the state when it differs from what the program was last told.
+    void ReportState(Window w, TWin& win, int state);
     void ApplySizeHints(Window w, const TWin& win);
     void ServeSelection(const XSelectionRequestEvent& req);
     bool ContinueIncr(Window requestor, Atom property);
@@ -711,8 +726,10 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
             ApplySizeHints(w, it->second);
         XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         XMapRaised(FDpy, w);
-        // The window manager may have moved a window it just mapped; put it where the tree has it.
-        XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
+        // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
+        // maximized one, whose place is the window manager's to give: a move would ask it to leave that.
+        if (it->second.State != SIZE_MAXIMIZED)
+            XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         if (activate && !it->second.Popup)
             Activate(native);
     } else {
@@ -783,16 +800,92 @@ void TX11Backend::SetOpacity(TNativeWindow native, uint8_t alpha) {
 
 void TX11Backend::SetState(TNativeWindow native, int sizeState) {
     Window w = static_cast<Window>(native);
+    auto it = FWins.find(w);
+    if (it != FWins.end()) {
+        it->second.State = sizeState;
+        it->second.StateAsked = it->second.Mapped;
+    }
     if (sizeState == SIZE_MINIMIZED) {
         XIconifyWindow(FDpy, w, FScreen);
+    } else if (it != FWins.end() && !it->second.Mapped) {
+        // A window manager hears no request for a window it does not manage; it maps the window in the
+        // state the window's property names.
+        SetMaximizedProperty(w, sizeState == SIZE_MAXIMIZED);
     } else if (sizeState == SIZE_MAXIMIZED) {
         SendNetState(w, true, NET_STATE_MAXV, NET_STATE_MAXH);
     } else {
         SendNetState(w, false, NET_STATE_MAXV, NET_STATE_MAXH);
-        auto it = FWins.find(w);
         if (it != FWins.end() && it->second.Mapped)
             XMapWindow(FDpy, w);
     }
+}
+
+void TX11Backend::SetMaximizedProperty(Window w, bool maximized) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<Atom> atoms;
+    if (XGetWindowProperty(FDpy, w, NET_WM_STATE, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32) {
+        const Atom* held = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            if (held[i] != NET_STATE_MAXV && held[i] != NET_STATE_MAXH)
+                atoms.push_back(held[i]);
+    }
+    if (data)
+        XFree(data);
+    if (maximized) {
+        atoms.push_back(NET_STATE_MAXV);
+        atoms.push_back(NET_STATE_MAXH);
+    }
+    XChangeProperty(FDpy, w, NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+}
+
+int TX11Backend::ReadState(Window w) const {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    int state = SIZE_RESTORED;
+    if (XGetWindowProperty(FDpy, w, WM_STATE_, 0, 2, False, WM_STATE_, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState)
+        state = SIZE_MINIMIZED;
+    if (data)
+        XFree(data);
+    data = nullptr;
+    if (state != SIZE_MINIMIZED &&
+        XGetWindowProperty(FDpy, w, NET_WM_STATE, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        bool v = false, h = false;
+        for (unsigned long i = 0; i < count; ++i) {
+            v = v || atoms[i] == NET_STATE_MAXV;
+            h = h || atoms[i] == NET_STATE_MAXH;
+            if (atoms[i] == NET_STATE_HIDDEN)
+                state = SIZE_MINIMIZED;
+        }
+        if (v && h && state != SIZE_MINIMIZED)
+            state = SIZE_MAXIMIZED;
+    }
+    if (data)
+        XFree(data);
+    return state;
+}
+
+void TX11Backend::ReportState(Window w, TWin& win, int state) {
+    if (state == win.State)
+        return;
+    win.State = state;
+    TBackendEvent e;
+    e.Window = static_cast<TNativeWindow>(w);
+    e.Kind = beStateChange;
+    e.State = state;
+    Push(e);
 }
 
 void TX11Backend::Raise(TNativeWindow native) {
@@ -1603,6 +1696,14 @@ void TX11Backend::Translate(XEvent& ev) {
         // after a newer move and put the window back where it was a moment ago.
         if (r == it->second.Bounds)
             break;
+        // A window manager may give the maximized or restored geometry before it changes the state
+        // (xfwm4 does): the program hears the state first, so that it keeps the place from before the
+        // maximize and takes the new geometry as the maximized one.
+        // Only between maximized and not: a minimize is told by the properties alone, and the window
+        // manager's notices on the way to and from the icon may precede them.
+        if (!it->second.StateAsked && it->second.State != SIZE_MINIMIZED)
+            if (const int state = ReadState(w); state != SIZE_MINIMIZED)
+                ReportState(w, it->second, state);
         it->second.Bounds = r;
         e.Kind = beConfigure;
         e.Rect = r;
@@ -1617,37 +1718,9 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     case PropertyNotify:
         if (ev.xproperty.atom == NET_WM_STATE || ev.xproperty.atom == WM_STATE_) {
-            Atom type;
-            int format;
-            unsigned long count, after;
-            unsigned char* data = nullptr;
-            int state = SIZE_RESTORED;
-            if (XGetWindowProperty(FDpy, w, WM_STATE_, 0, 2, False, WM_STATE_, &type, &format, &count, &after,
-                                   &data) == Success &&
-                data && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState)
-                state = SIZE_MINIMIZED;
-            if (data)
-                XFree(data);
-            data = nullptr;
-            if (state != SIZE_MINIMIZED &&
-                XGetWindowProperty(FDpy, w, NET_WM_STATE, 0, 32, False, XA_ATOM, &type, &format, &count,
-                                   &after, &data) == Success &&
-                data) {
-                Atom* atoms = reinterpret_cast<Atom*>(data);
-                bool v = false, h = false;
-                for (unsigned long i = 0; i < count; ++i) {
-                    v = v || atoms[i] == NET_STATE_MAXV;
-                    h = h || atoms[i] == NET_STATE_MAXH;
-                    if (atoms[i] == NET_STATE_HIDDEN)
-                        state = SIZE_MINIMIZED;
-                }
-                if (v && h && state != SIZE_MINIMIZED)
-                    state = SIZE_MAXIMIZED;
-            }
-            if (data)
-                XFree(data);
             e.Kind = beStateChange;
-            e.State = state;
+            e.State = it->second.State = ReadState(w);
+            it->second.StateAsked = false;
             Push(e);
         }
         break;

@@ -2,10 +2,14 @@
 // after it in a shared unit.
 #include "platform/testing/Desktop.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
+#include "platform/gfx/Surface.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Window.h"
@@ -13,78 +17,172 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace plat {
 
+namespace {
+
+struct TCloseDisplay {
+    void operator()(Display* Dpy) const { XCloseDisplay(Dpy); }
+};
+
+// A property of 32-bit items, read whole.
+template <typename T> std::vector<T> ReadProperty(Display* Dpy, Window On, Atom Name, Atom Type) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<T> items;
+    if (XGetWindowProperty(Dpy, On, Name, 0, 1024, False, Type, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const long* values = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i)
+            items.push_back(static_cast<T>(values[i]));
+    }
+    if (data)
+        XFree(data);
+    return items;
+}
+
+} // namespace
+
 // Another program on the same display: a connection and a window of its own.
 struct TDesktop::TX11 {
-    Display* Dpy = nullptr;
+    std::unique_ptr<Display, TCloseDisplay> Dpy;
+    Window Root = 0;
     Window Other = 0;
+    int StateRequests = 0;
 
-    ~TX11() {
-        if (Dpy)
-            XCloseDisplay(Dpy);
-    }
-
-    bool Viewable(Window w) const {
+    Atom A(const char* Name) const { return XInternAtom(Dpy.get(), Name, False); }
+    bool Viewable(Window W) const {
         XWindowAttributes wa;
-        return XGetWindowAttributes(Dpy, w, &wa) && wa.map_state == IsViewable;
+        return XGetWindowAttributes(Dpy.get(), W, &wa) && wa.map_state == IsViewable;
     }
     Window Focused() const {
         Window w = 0;
         int revert = 0;
-        XGetInputFocus(Dpy, &w, &revert);
+        XGetInputFocus(Dpy.get(), &w, &revert);
         return w;
+    }
+    // The window manager's check window, when one runs: it names itself on it.
+    Window WindowManager() const {
+        const Atom check = A("_NET_SUPPORTING_WM_CHECK");
+        const auto wm = ReadProperty<Window>(Dpy.get(), Root, check, XA_WINDOW);
+        if (wm.size() != 1)
+            return 0;
+        const auto self = ReadProperty<Window>(Dpy.get(), wm[0], check, XA_WINDOW);
+        return self.size() == 1 && self[0] == wm[0] ? wm[0] : 0;
+    }
+    void SendToRoot(Window W, const char* Message, std::initializer_list<long> Data) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = W;
+        ev.xclient.message_type = A(Message);
+        ev.xclient.format = 32;
+        int i = 0;
+        for (long v : Data)
+            ev.xclient.data.l[i++] = v;
+        XSendEvent(Dpy.get(), Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(Dpy.get());
     }
     // Asks the window manager to activate the window (as a task bar does) and sets the focus for a display
     // without one.
-    void Activate(Window w) {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(Dpy, "_NET_ACTIVE_WINDOW", False);
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = 2;
-        ev.xclient.data.l[1] = CurrentTime;
-        XSendEvent(Dpy, DefaultRootWindow(Dpy), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &ev);
-        XSetInputFocus(Dpy, w, RevertToParent, CurrentTime);
-        XSync(Dpy, False);
+    void Activate(Window W) {
+        SendToRoot(W, "_NET_ACTIVE_WINDOW", {2, CurrentTime});
+        XSetInputFocus(Dpy.get(), W, RevertToParent, CurrentTime);
+        XSync(Dpy.get(), False);
     }
 };
+
+static Window XWin(HWND TopLevel) {
+    return static_cast<Window>(GetNativeWindow(TopLevel));
+}
 
 TDesktop::TDesktop(TTestDriver& Driver) : FDriver(Driver) {
     if (Driver.IsHeadless())
         return;
-    FX11 = new TX11;
+    FX11 = std::make_unique<TX11>();
     // A display that just lost a connection may refuse the next one for a moment.
     for (int attempt = 0; attempt < 40 && !FX11->Dpy; ++attempt) {
-        FX11->Dpy = XOpenDisplay(nullptr);
+        FX11->Dpy.reset(XOpenDisplay(nullptr));
         if (!FX11->Dpy)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!FX11->Dpy) {
-        delete FX11;
+    if (!FX11->Dpy)
         throw std::runtime_error("the test cannot connect to the X display");
-    }
+    FX11->Root = DefaultRootWindow(FX11->Dpy.get());
+    // The requests of a window's state go to the root, where they can be heard.
+    XSelectInput(FX11->Dpy.get(), FX11->Root, SubstructureNotifyMask);
 }
 
-TDesktop::~TDesktop() {
-    delete FX11;
+TDesktop::~TDesktop() = default;
+
+bool TDesktop::Headless() const {
+    return !FX11;
+}
+
+std::string TDesktop::Missing() {
+    if (Headless())
+        return {};
+    return FX11->WindowManager() ? std::string() : "no window manager runs on this display";
+}
+
+std::string TDesktop::WindowManagerName() {
+    if (Headless())
+        return {};
+    const Window wm = FX11->WindowManager();
+    if (!wm)
+        return {};
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::string name;
+    if (XGetWindowProperty(FX11->Dpy.get(), wm, FX11->A("_NET_WM_NAME"), 0, 256, False, AnyPropertyType,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 8)
+        name.assign(reinterpret_cast<const char*>(data), count);
+    if (data)
+        XFree(data);
+    return name;
+}
+
+bool TDesktop::Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds) {
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(Milliseconds);
+    const auto holding = std::chrono::milliseconds(HoldingMilliseconds);
+    // Since when Done has held; the deadline's time while it does not.
+    Clock::time_point since = deadline;
+    for (;;) {
+        FDriver.Pump();
+        const bool now = Done();
+        // The headless display has nothing more to say once the program is idle.
+        if (Headless())
+            return now;
+        const auto at = Clock::now();
+        if (!now)
+            since = deadline;
+        else if (since == deadline)
+            since = at;
+        if (now && at - since >= holding)
+            return true;
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - at);
+        if (left.count() <= 0)
+            return false;
+        XSync(FX11->Dpy.get(), False);
+        // An animation moves the frame without a word to the program: look again now and then.
+        CurrentBackend().Wait(static_cast<int>(std::min<long>(left.count(), HoldingMilliseconds ? 50 : 20)));
+    }
 }
 
 bool TDesktop::WaitUntil(const std::function<bool()>& Done, int Milliseconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
-    for (;;) {
-        FDriver.Pump();
-        if (Done())
-            return true;
-        if (FDriver.IsHeadless() || std::chrono::steady_clock::now() >= deadline)
-            return Done();
-        if (FX11)
-            XSync(FX11->Dpy, False);
-        CurrentBackend().Wait(20);
-    }
+    return Wait(Done, Milliseconds, 0);
+}
+
+bool TDesktop::WaitUntilSettled(const std::function<bool()>& Done) {
+    return Wait(Done, 5000, 400);
 }
 
 void TDesktop::InjectActivation(TNativeWindow Window, bool Active) {
@@ -100,7 +198,7 @@ void TDesktop::Focus(HWND TopLevel) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
     if (!native)
         return;
-    if (FDriver.IsHeadless()) {
+    if (Headless()) {
         InjectActivation(native, true);
         return;
     }
@@ -114,21 +212,21 @@ bool TDesktop::HasFocus(HWND TopLevel) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
     if (!native)
         return false;
-    if (FDriver.IsHeadless())
+    if (Headless())
         return FDriver.Backend().ActiveNative() == native;
     return FX11->Focused() == static_cast<Window>(native);
 }
 
 void TDesktop::ActivateOtherProgram() {
-    if (FDriver.IsHeadless()) {
+    if (Headless()) {
         const TNativeWindow focused = FDriver.Backend().ActiveNative();
         if (focused)
             InjectActivation(focused, false);
         return;
     }
-    Display* dpy = FX11->Dpy;
+    Display* dpy = FX11->Dpy.get();
     if (!FX11->Other) {
-        FX11->Other = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), 0, 0, 120, 80, 0, 0, 0xFFFFFF);
+        FX11->Other = XCreateSimpleWindow(dpy, FX11->Root, 0, 0, 120, 80, 0, 0, 0xFFFFFF);
         XStoreName(dpy, FX11->Other, "Another program");
         XMapRaised(dpy, FX11->Other);
         XSync(dpy, False);
@@ -154,26 +252,244 @@ bool TDesktop::Configure(HWND TopLevel, const TRect& To) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
     if (!native)
         return false;
-    if (FDriver.IsHeadless()) {
-        TBackendEvent e;
-        e.Kind = beConfigure;
-        e.Window = native;
-        e.Rect = To;
-        FDriver.Backend().Inject(e);
+    if (Headless()) {
+        InjectGeometry(TopLevel, To);
     } else {
         // Through the window manager where there is one, which moves its frame so that the window lands
         // there (the program asks for static gravity); once it has the window in hand.
         const Window w = static_cast<Window>(native);
         WaitUntil([&] { return FX11->Viewable(w); });
-        XMoveResizeWindow(FX11->Dpy, w, To.Left, To.Top, static_cast<unsigned>(To.Width()),
+        XMoveResizeWindow(FX11->Dpy.get(), w, To.Left, To.Top, static_cast<unsigned>(To.Width()),
                           static_cast<unsigned>(To.Height()));
-        XSync(FX11->Dpy, False);
+        XSync(FX11->Dpy.get(), False);
     }
     return WaitUntil([&] {
         TRect now;
         GetWindowRect(TopLevel, now);
         return now == To;
     });
+}
+
+void TDesktop::InjectState(HWND TopLevel, int State) {
+    TBackendEvent e;
+    e.Kind = beStateChange;
+    e.Window = GetNativeWindow(TopLevel);
+    e.State = State;
+    FDriver.Backend().Inject(e);
+}
+
+void TDesktop::InjectGeometry(HWND TopLevel, const TRect& Bounds) {
+    TBackendEvent e;
+    e.Kind = beConfigure;
+    e.Window = GetNativeWindow(TopLevel);
+    e.Rect = Bounds;
+    FDriver.Backend().Inject(e);
+}
+
+void TDesktop::Run(const std::string& Command) {
+    if (std::system((Command + " >/dev/null 2>&1").c_str()) != 0)
+        throw std::runtime_error("failed: " + Command);
+}
+
+void TDesktop::Minimize(HWND TopLevel) {
+    if (Headless()) {
+        InjectState(TopLevel, SIZE_MINIMIZED);
+        return;
+    }
+    Run("xdotool windowminimize " + std::to_string(XWin(TopLevel)));
+    ++FOwnStateRequests;
+}
+
+void TDesktop::Restore(HWND TopLevel) {
+    if (Headless()) {
+        InjectState(TopLevel, SIZE_RESTORED);
+        return;
+    }
+    Run("wmctrl -ia " + std::to_string(XWin(TopLevel)));
+}
+
+void TDesktop::Maximize(HWND TopLevel, TNoticeOrder Order) {
+    if (Headless()) {
+        TRect place;
+        GetWindowRect(TopLevel, place);
+        FPlacesBeforeMaximize[TopLevel] = place;
+        if (Order == noGeometryFirst)
+            InjectGeometry(TopLevel, FDriver.Backend().WorkArea());
+        InjectState(TopLevel, SIZE_MAXIMIZED);
+        if (Order == noStateFirst)
+            InjectGeometry(TopLevel, FDriver.Backend().WorkArea());
+        return;
+    }
+    Run("wmctrl -ir " + std::to_string(XWin(TopLevel)) + " -b add,maximized_vert,maximized_horz");
+    ++FOwnStateRequests;
+}
+
+void TDesktop::Unmaximize(HWND TopLevel, TNoticeOrder Order) {
+    if (Headless()) {
+        const auto before = FPlacesBeforeMaximize.find(TopLevel);
+        if (before == FPlacesBeforeMaximize.end())
+            throw std::logic_error("the desktop did not maximize the window it is to restore");
+        const TRect place = before->second;
+        FPlacesBeforeMaximize.erase(before);
+        if (Order == noGeometryFirst)
+            InjectGeometry(TopLevel, place);
+        InjectState(TopLevel, SIZE_RESTORED);
+        if (Order == noStateFirst)
+            InjectGeometry(TopLevel, place);
+        return;
+    }
+    Run("wmctrl -ir " + std::to_string(XWin(TopLevel)) + " -b remove,maximized_vert,maximized_horz");
+    ++FOwnStateRequests;
+}
+
+void TDesktop::ToOtherDesktop(HWND TopLevel) {
+    if (Headless())
+        throw std::logic_error("the headless display has one desktop");
+    FX11->SendToRoot(XWin(TopLevel), "_NET_WM_DESKTOP", {1, 2});
+}
+
+TRect TDesktop::ServerBounds(HWND TopLevel) {
+    if (Headless())
+        return FDriver.Backend().NativeBounds(GetNativeWindow(TopLevel));
+    XWindowAttributes wa;
+    Window child;
+    int x = 0, y = 0;
+    if (!XGetWindowAttributes(FX11->Dpy.get(), XWin(TopLevel), &wa) ||
+        !XTranslateCoordinates(FX11->Dpy.get(), XWin(TopLevel), FX11->Root, 0, 0, &x, &y, &child))
+        return {};
+    return Bounds(x, y, wa.width, wa.height);
+}
+
+bool TDesktop::Viewable(HWND TopLevel) {
+    if (Headless())
+        return IsWindowVisible(TopLevel) && !IsIconic(TopLevel);
+    return FX11->Viewable(XWin(TopLevel));
+}
+
+std::vector<std::string> TDesktop::NetWmState(HWND TopLevel) {
+    std::vector<std::string> names;
+    if (Headless())
+        return names;
+    for (Atom a : ReadProperty<Atom>(FX11->Dpy.get(), XWin(TopLevel), FX11->A("_NET_WM_STATE"), XA_ATOM)) {
+        char* name = XGetAtomName(FX11->Dpy.get(), a);
+        if (!name)
+            continue;
+        const std::string text(name);
+        XFree(name);
+        constexpr std::string_view prefix = "_NET_WM_STATE_";
+        names.push_back(text.rfind(prefix, 0) == 0 ? text.substr(prefix.size()) : text);
+    }
+    return names;
+}
+
+TRect TDesktop::FrameExtents(HWND TopLevel) {
+    if (Headless())
+        return {};
+    const auto v =
+        ReadProperty<long>(FX11->Dpy.get(), XWin(TopLevel), FX11->A("_NET_FRAME_EXTENTS"), XA_CARDINAL);
+    // Stored as left, right, top, bottom.
+    return v.size() == 4 ? TRect(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                                 static_cast<int>(v[3]))
+                         : TRect();
+}
+
+int TDesktop::StateRequests() {
+    if (Headless())
+        return FDriver.Backend().StateRequests();
+    Display* dpy = FX11->Dpy.get();
+    CurrentBackend().Sync();
+    XSync(dpy, False);
+    const Atom change = FX11->A("WM_CHANGE_STATE"), state = FX11->A("_NET_WM_STATE");
+    XEvent ev;
+    while (XCheckTypedEvent(dpy, ClientMessage, &ev))
+        if (ev.xclient.message_type == change || ev.xclient.message_type == state)
+            ++FX11->StateRequests;
+    return FX11->StateRequests - FOwnStateRequests;
+}
+
+void TDesktop::Click(TPoint At) {
+    if (Headless()) {
+        FDriver.Click(At);
+        return;
+    }
+    Run("xdotool mousemove 0 0 mousemove " + std::to_string(At.X) + " " + std::to_string(At.Y) + " click 1");
+}
+
+void TDesktop::RestPointer(TPoint At) {
+    if (Headless()) {
+        FDriver.MoveTo(At);
+        return;
+    }
+    Run("xdotool mousemove " + std::to_string(At.X) + " " + std::to_string(At.Y));
+}
+
+void TDesktop::ClickWhereThePointerIs(TPoint At) {
+    if (Headless()) {
+        FDriver.Press(At);
+        FDriver.Release(At);
+        return;
+    }
+    Run("xdotool click 1");
+}
+
+void TDesktop::PlaceHiddenWindow(HWND TopLevel, TPoint To) {
+    if (Headless())
+        throw std::logic_error("only a real display lets a hidden window go");
+    XMoveWindow(FX11->Dpy.get(), XWin(TopLevel), To.X, To.Y);
+    XSync(FX11->Dpy.get(), False);
+}
+
+void TDesktop::LosePicture(HWND TopLevel) {
+    if (Headless()) {
+        TRect r;
+        GetWindowRect(TopLevel, r);
+        TBackendEvent expose;
+        expose.Kind = beExpose;
+        expose.Window = GetNativeWindow(TopLevel);
+        expose.Rect = Bounds(0, 0, r.Width(), r.Height());
+        FDriver.Backend().Inject(expose);
+        return;
+    }
+    Display* dpy = FX11->Dpy.get();
+    const Window w = XWin(TopLevel);
+    XWindowAttributes wa;
+    XGetWindowAttributes(dpy, w, &wa);
+    GC gc = XCreateGC(dpy, w, 0, nullptr);
+    XSetForeground(dpy, gc, 0x808080);
+    XFillRectangle(dpy, w, gc, 0, 0, static_cast<unsigned>(wa.width), static_cast<unsigned>(wa.height));
+    XFreeGC(dpy, gc);
+    XClearArea(dpy, w, 0, 0, 0, 0, True);
+    XSync(dpy, False);
+}
+
+unsigned long TDesktop::ServerPixel(HWND TopLevel, TPoint At) {
+    if (Headless())
+        throw std::logic_error("the headless display keeps no picture of its own");
+    CurrentBackend().Sync();
+    XImage* img = XGetImage(FX11->Dpy.get(), XWin(TopLevel), At.X, At.Y, 1, 1, AllPlanes, ZPixmap);
+    if (!img)
+        return ~0ul;
+    const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
+    XDestroyImage(img);
+    return p;
+}
+
+std::string TDesktop::SaveScreen(const std::string& Name) {
+    if (Headless())
+        throw std::logic_error("the headless display has no screen of its own");
+    Display* dpy = FX11->Dpy.get();
+    XWindowAttributes wa;
+    XGetWindowAttributes(dpy, FX11->Root, &wa);
+    XImage* shot = XGetImage(dpy, FX11->Root, 0, 0, static_cast<unsigned>(wa.width),
+                             static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+    if (!shot)
+        throw std::runtime_error("the server gave no picture of the screen");
+    TImageSurface image(wa.width, wa.height);
+    for (int y = 0; y < wa.height; ++y)
+        for (int x = 0; x < wa.width; ++x)
+            image.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+    XDestroyImage(shot);
+    return TTestDriver::SavePng(image, Name);
 }
 
 } // namespace plat

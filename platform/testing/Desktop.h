@@ -1,10 +1,16 @@
 // What the rest of a desktop does to the program's windows, for the tests that run on the headless display
-// and on a real X display alike: another program takes the focus, the window manager (or a script through
-// it) moves a window. Headless, the display's events are put in as a display sends them; on X11 a client
-// connection of the test's own does it for real, and the test waits, bounded, until the program has heard.
+// and on a real X display alike: another program takes the focus, the window manager (or a script, a task
+// bar or the user through it) moves, minimizes, maximizes and restores a window, the user clicks. Headless,
+// the display's events are put in as a display sends them; on X11 a client connection of the test's own
+// does it for real, through the window manager running there as xdotool and wmctrl ask it, and the test
+// waits, bounded, until the program has heard.
 #pragma once
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/backend/Backend.h"
 #include "platform/rtl/Types.h"
@@ -21,9 +27,20 @@ public:
     TDesktop(const TDesktop&) = delete;
     TDesktop& operator=(const TDesktop&) = delete;
 
-    // Pumps the program until Done answers true or the time (real milliseconds) runs out; answers Done().
-    // Headless, what the test put in has arrived by the first pump.
+    bool Headless() const;
+    // Why a case that needs a window manager cannot run here ("" when it can): headless, the test plays it.
+    std::string Missing();
+    // The running window manager's name ("openbox", "Metacity", "Xfwm4"); "" headless or without one.
+    std::string WindowManagerName();
+
+    // Pumps the program until Done answers true or the time (real milliseconds) runs out; answers whether
+    // it did. Done is asked once per look: a second question could get another answer from a server that
+    // moved on. Headless, what the test put in has arrived by the first pump.
     bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = 5000);
+    // The same, but Done must also go on holding for a while: a window manager that animates a window
+    // passes it through many places, and one of them can be the place the test waits for, on its way.
+    bool WaitUntilSettled(const std::function<bool()>& Done);
+
     // The display's focus goes to the top-level window, as after a click on its title.
     void Focus(HWND TopLevel);
     // Whether the display's focus is on the top-level window: what the window manager has made of the
@@ -38,14 +55,71 @@ public:
     // the program saw it.
     bool ResizeWindow(HWND TopLevel, TSize To);
 
+    // The order in which the headless display reports a maximize or a restore: the state first, or the
+    // geometry first (as xfwm4 does). A real window manager keeps its own order.
+    enum TNoticeOrder { noStateFirst, noGeometryFirst };
+    // The window manager minimizes the window (what xdotool windowminimize asks).
+    void Minimize(HWND TopLevel);
+    // It brings a window back, as a task bar or Alt+Tab does (wmctrl -ia): where it was, in the state
+    // it had.
+    void Restore(HWND TopLevel);
+    // It maximizes the window, as a double-click on the title does (wmctrl -b add,maximized_vert,
+    // maximized_horz); headless, the window gets the work area.
+    void Maximize(HWND TopLevel, TNoticeOrder Order = noStateFirst);
+    // It takes the maximized state away again; headless, the window gets the place it had before.
+    void Unmaximize(HWND TopLevel, TNoticeOrder Order = noStateFirst);
+    // Or it puts the window on another desktop, where the user does not see it (X11 only).
+    void ToOtherDesktop(HWND TopLevel);
+
+    // The window's place on the screen as the server has it (the headless display's own record there).
+    TRect ServerBounds(HWND TopLevel);
+    // Whether the window is shown on the screen.
+    bool Viewable(HWND TopLevel);
+    // What the window's _NET_WM_STATE holds, without its prefix ("MAXIMIZED_VERT", "FULLSCREEN"…);
+    // headless: nothing.
+    std::vector<std::string> NetWmState(HWND TopLevel);
+    // What the window manager's frame adds on each side (_NET_FRAME_EXTENTS; Left, Top, Right, Bottom
+    // hold the widths); headless: none.
+    TRect FrameExtents(HWND TopLevel);
+    // How often the program asked the window manager to minimize, maximize or restore one of its windows,
+    // beyond what this desktop asked itself.
+    int StateRequests();
+
+    // A click of the user's at a screen point: on X11 a real one, which the server gives to the window it
+    // shows there.
+    void Click(TPoint At);
+    // The user's pointer comes to rest at a screen point (headless: the program is told it moved there).
+    void RestPointer(TPoint At);
+    // A click of the user's with the pointer where it rests, at At.
+    void ClickWhereThePointerIs(TPoint At);
+
+    // X11 only, for what only a real display does. A window the program hid is put elsewhere on the root,
+    // as a window manager letting it go may leave it.
+    void PlaceHiddenWindow(HWND TopLevel, TPoint To);
+    // The window's picture on the server is lost, and the server asks the program for it.
+    void LosePicture(HWND TopLevel);
+    // The colour (0xRRGGBB) the server shows at a point of the window; ~0 when it cannot tell.
+    unsigned long ServerPixel(HWND TopLevel, TPoint At);
+    // The screen as the server shows it, saved under the test output folder; answers the file's path.
+    std::string SaveScreen(const std::string& Name);
+
 private:
     struct TX11;
+    bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
     // Headless: the display says the window gained or lost its focus.
     void InjectActivation(TNativeWindow Window, bool Active);
+    // Headless: the display reports a state change, a geometry, or both in the given order.
+    void InjectState(HWND TopLevel, int State);
+    void InjectGeometry(HWND TopLevel, const TRect& Bounds);
     // Puts the window's rectangle at To through the display, and waits until the program has it there.
     bool Configure(HWND TopLevel, const TRect& To);
+    // One of the user's tools, which ask the window manager as a task bar or a pager does.
+    static void Run(const std::string& Command);
     TTestDriver& FDriver;
-    TX11* FX11 = nullptr;
+    std::unique_ptr<TX11> FX11;
+    // Headless: the place each window had before the window manager maximized it, as one keeps it.
+    std::map<HWND, TRect> FPlacesBeforeMaximize;
+    int FOwnStateRequests = 0;
 };
 
 } // namespace plat

@@ -388,7 +388,10 @@ void TranslateBackendEvent(const TBackendEvent& e) {
     case beStateChange:
         if (TWindow* t = TopForNative(e.Window)) {
             s.InConfigure = true;
-            if (e.State == SIZE_MINIMIZED && !(t->Style & WS_MINIMIZE))
+            // Maximized or back from it, the window manager gives the geometry in its own notices.
+            if (!(t->Style & WS_MINIMIZE) && e.State != SIZE_MINIMIZED)
+                TakeMaximizedState(t->Handle, e.State == SIZE_MAXIMIZED);
+            else if (e.State == SIZE_MINIMIZED && !(t->Style & WS_MINIMIZE))
                 ShowWindow(t->Handle, SW_SHOWMINNOACTIVE);
             else if (e.State == SIZE_MAXIMIZED && !(t->Style & WS_MAXIMIZE))
                 ShowWindow(t->Handle, SW_MAXIMIZE);

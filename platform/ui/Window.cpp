@@ -1109,6 +1109,30 @@ bool BringWindowToTop(HWND wnd) {
     return SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+// Whether a window manager gives this window its maximized and restored geometry when the program asks
+// for the state; otherwise the program places it itself.
+static bool PlacedByWindowManager(const TWindow* w) {
+    return w->IsTopLevel() && w->Native && Backend().MaximizesWindows();
+}
+
+void detail::TakeMaximizedState(HWND wnd, bool maximized) {
+    TWindow* w = Find(wnd);
+    if (!w || !w->IsTopLevel() || (w->Style & WS_MINIMIZE) || maximized == ((w->Style & WS_MAXIMIZE) != 0))
+        return;
+    if (maximized) {
+        w->Restored = w->Bounds;
+        w->Style |= WS_MAXIMIZE;
+    } else {
+        w->Style &= ~WS_MAXIMIZE;
+        w->Restored.reset();
+    }
+    SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    if ((w = Find(wnd)))
+        SendMessage(wnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                    MAKELPARAM(w->Client.Width(), w->Client.Height()));
+}
+
 bool ShowWindow(HWND wnd, int cmd) {
     TWindow* w = Find(wnd);
     if (!w || w->IsDesktop)
@@ -1149,9 +1173,12 @@ bool ShowWindow(HWND wnd, int cmd) {
             // window manager may have changed the state again, and the echo would undo the user's step.
             if (w->IsTopLevel() && w->Native && !S().InConfigure)
                 Backend().SetState(w->Native, SIZE_RESTORED);
+            // The window manager that maximized the window gives its place back itself; a move asked of it
+            // now would race its own.
+            if (wasMax && PlacedByWindowManager(w))
+                r = w->Bounds;
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-            (void)wasMax;
             if (Find(wnd))
                 SendMessage(wnd, WM_SIZE, SIZE_RESTORED, MAKELPARAM(w->Client.Width(), w->Client.Height()));
         }
@@ -1226,6 +1253,10 @@ bool ShowWindow(HWND wnd, int cmd) {
             }
             if (w->IsTopLevel() && w->Native && !S().InConfigure)
                 Backend().SetState(w->Native, SIZE_MAXIMIZED);
+            // Where a window manager maximizes, the geometry is its own to give (a client asking for the
+            // whole screen itself reads to metacity as a full-screen window); it comes as its notice.
+            if (PlacedByWindowManager(w))
+                r = w->Bounds;
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
             if ((w = Find(wnd)))

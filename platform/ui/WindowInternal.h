@@ -322,6 +322,10 @@ void TranslatePending();
 void WindowGoingAway(TWindow* w);
 void UpdateCursorForPointer();
 void ActivateAfterHide(TWindow* w);
+// The window manager maximized a top-level window, or restored it from maximized: the program takes the
+// state, keeping the place from before the maximize; the geometry is the window manager's, in its own
+// configure notices.
+void TakeMaximizedState(HWND wnd, bool maximized);
 // The mouse buttons count as released (the window manager took over a press).
 void ForgetButtons();
 

@@ -19,6 +19,10 @@
 //   minimize        asks it to minimize the window
 //   restore         asks it to bring the window back and activate it (a task bar's click, Alt+Tab)
 //   at:X,Y          the window's client origin is at X,Y once the window manager is done with it
+//   maximize        asks it to maximize the window (a double-click on the title): maximized both ways, not
+//                   full-screen, with a title bar, its frame on the screen
+//   unmaximize      asks it to take the maximized state away again: the window has the place and size
+//                   it had before the last maximize, not full-screen, with a title bar
 //   centre:TITLE    the window's centre lies as far from the centre of the window TITLE as the first time
 //                   this step ran, which found it inside that window
 //   popup:open      one of the program's popups (a menu) is shown
@@ -26,11 +30,13 @@
 //   other           another program's window comes up and takes the activation
 // Exit code 0 when every step was done, 1 otherwise (with the step on the error stream).
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <png.h>
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -373,6 +379,105 @@ bool Restore() {
     return Until([] { return WmState(target) == NormalState && Viewable(target); });
 }
 
+std::vector<std::string> NetWmState(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_WM_STATE", False), 0, 32, False, XA_ATOM, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32)
+        for (unsigned long i = 0; i < count; ++i)
+            if (char* name = XGetAtomName(dpy, static_cast<Atom>(reinterpret_cast<long*>(data)[i]))) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+    if (data)
+        XFree(data);
+    return names;
+}
+
+bool HasState(Window w, const char* name) {
+    const auto names = NetWmState(w);
+    return std::find(names.begin(), names.end(), std::string("_NET_WM_STATE_") + name) != names.end();
+}
+
+// The frame's widths (left, right, top, bottom); all zero when the window manager gives none.
+std::vector<long> FrameExtents(Window w) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    std::vector<long> extents(4, 0);
+    if (XGetWindowProperty(dpy, w, XInternAtom(dpy, "_NET_FRAME_EXTENTS", False), 0, 4, False, XA_CARDINAL,
+                           &type, &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 4)
+        extents.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + 4);
+    if (data)
+        XFree(data);
+    return extents;
+}
+
+// Where the window stood before the last maximize.
+TPlace beforeMaximize;
+
+// Not full-screen and framed with a title bar, whose frame lies on the screen.
+bool Framed(Window w) {
+    const std::vector<long> f = FrameExtents(w);
+    const TPlace p = PlaceOf(w);
+    return Viewable(w) && !HasState(w, "FULLSCREEN") && f[2] > 0 && p.X - f[0] >= 0 && p.Y - f[2] >= 0 &&
+           p.X + p.Width + f[1] <= DisplayWidth(dpy, DefaultScreen(dpy)) &&
+           p.Y + p.Height + f[3] <= DisplayHeight(dpy, DefaultScreen(dpy));
+}
+
+void Describe(const char* what) {
+    const TPlace p = PlaceOf(target);
+    const std::vector<long> f = FrameExtents(target);
+    std::string states;
+    for (const std::string& name : NetWmState(target))
+        states += " " + name;
+    std::fprintf(stderr, "lumetra_xinput: %s: the window is at %d,%d %dx%d, frame %ld,%ld,%ld,%ld, state%s\n",
+                 what, p.X, p.Y, p.Width, p.Height, f[0], f[1], f[2], f[3], states.c_str());
+}
+
+bool Maximize() {
+    if (!target)
+        return false;
+    beforeMaximize = PlaceOf(target);
+    // Add both maximized states, asked by a user's tool.
+    SendToRoot(target, "_NET_WM_STATE",
+               {1, static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
+    if (Until([] {
+            const TPlace p = PlaceOf(target);
+            return HasState(target, "MAXIMIZED_VERT") && HasState(target, "MAXIMIZED_HORZ") &&
+                   Framed(target) && p.Width > beforeMaximize.Width && p.Height > beforeMaximize.Height;
+        }))
+        return true;
+    Describe("not maximized with a frame");
+    return false;
+}
+
+bool Unmaximize() {
+    if (!target)
+        return false;
+    SendToRoot(target, "_NET_WM_STATE",
+               {0, static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_VERT", False)),
+                static_cast<long>(XInternAtom(dpy, "_NET_WM_STATE_MAXIMIZED_HORZ", False)), 2});
+    if (Until([] {
+            const TPlace p = PlaceOf(target);
+            return !HasState(target, "MAXIMIZED_VERT") && !HasState(target, "MAXIMIZED_HORZ") &&
+                   Framed(target) && p.X == beforeMaximize.X && p.Y == beforeMaximize.Y &&
+                   p.Width == beforeMaximize.Width && p.Height == beforeMaximize.Height;
+        }))
+        return true;
+    Describe("not back where it was before the maximize");
+    std::fprintf(stderr, "lumetra_xinput: before, it was at %d,%d %dx%d\n", beforeMaximize.X,
+                 beforeMaximize.Y, beforeMaximize.Width, beforeMaximize.Height);
+    return false;
+}
+
 // The first offset of each pair of windows, by their titles.
 std::map<std::string, std::pair<int, int>> centreOffsets;
 
@@ -477,6 +582,10 @@ bool Step(const std::string& step) {
         int x = 0, y = 0;
         return std::sscanf(arg.c_str(), "%d,%d", &x, &y) == 2 && (verb == "at" ? At(x, y) : WmMove(x, y));
     }
+    if (verb == "maximize")
+        return Maximize();
+    if (verb == "unmaximize")
+        return Unmaximize();
     if (verb == "minimize")
         return Minimize();
     if (verb == "restore")

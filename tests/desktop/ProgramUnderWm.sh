@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# The program as a user starts it, under a window manager (openbox): the main window moved, minimized and
-# brought back twice (where it was), a chart window's Import Frame dialog opened (centred on the main
-# window), the main window moved again and the dialog opened again (centred again), a menu opened and
-# another program's window activated (the menu closes), then File > Exit. Pictures of the screen after
-# each restore are desktop-main-restored-*.png in the output folder, of the dialog shown again
-# desktop-main-recentred-dialog.png. Uses the display of $DISPLAY when a window
-# manager runs there, otherwise starts a screen of its own.
+# The program as a user starts it, under a window manager (openbox, or the one LUMETRA_WM names): the main
+# window moved, minimized and brought back twice (where it was), maximized and restored by the window
+# manager (framed with a title bar throughout, back in its place and size), a chart window's Import Frame
+# dialog opened (centred on the main window), the main window moved again and the dialog opened again
+# (centred again), a menu opened and another program's window activated (the menu closes), then
+# File > Exit. Pictures of the screen after each restore are desktop-main-restored-*.png in the output
+# folder, of the main window maximized and restored desktop-main-maximized-WM.png and
+# desktop-main-unmaximized-WM.png, of the dialog shown again desktop-main-recentred-dialog.png. Uses the
+# display of $DISPLAY when a window manager runs there, otherwise starts a screen of its own.
 # Usage: ProgramUnderWm.sh <lumetra> <lumetra_xinput> <output folder>
 # Without Xvfb or openbox it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
@@ -22,7 +24,13 @@ if [ "${LUMETRA_TEST_X11:-}" != 1 ] || ! window_manager_runs; then
     trap stop_desktop EXIT
 fi
 install_program
-rm -f "$shots"-*.png
+wm=$(window_manager_name)
+# The pictures of an earlier walk go, but those another window manager's walk left.
+for shot in "$shots"-*.png; do
+    if [[ "$shot" != *maximized-* || "$shot" == *-"$wm".png ]]; then
+        rm -f "$shot"
+    fi
+done
 unset LUMETRA_BACKEND
 
 # Client points of the main window, from the layouts: the menu bar's File button; in a new chart window
@@ -33,9 +41,13 @@ file_menu=click:27,14
 new_chart=("$file_menu" sleep:200 key:Down key:Down key:Return sleep:500)
 import_frame=(click:161,110 'wait:Import Frame' 'centre:Lumetra*')
 import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
+# Maximized and restored by the window manager, as a double-click on the title does.
+maximize_restore=(maximize sleep:1000 "shot:$shots-maximized-$wm.png"
+                  unmaximize at:200,150 sleep:1000 "shot:$shots-unmaximized-$wm.png")
 steps=(wait:Lumetra wmmove:200,150
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-1.png"
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-2.png"
+       "${maximize_restore[@]}"
        "${new_chart[@]}" "${import_frame[@]}" "${import_closed[@]}"
        wmmove:500,260
        "${import_frame[@]}" sleep:500 "shot:$shots-recentred-dialog.png" "${import_closed[@]}"

@@ -1,11 +1,13 @@
 # Sourced by the scripts that run the program or its tests on a desktop: a virtual screen (Xvfb,
 # 1920x1080x24) with a window manager on it, as a lab user has one: openbox, or the one LUMETRA_WM names
-# (metacity and xfwm4 pass too; only openbox is installed by the test command).
+# (metacity or xfwm4, which scripts/install-deps.sh installs too; xfwm4 gets a session bus of its own).
 
 # Skips (code 77) when Xvfb or the window manager is missing, except under LUMETRA_CI=1, where that fails.
 require_desktop() {
     local tool
-    for tool in Xvfb "${LUMETRA_WM:-openbox}"; do
+    local tools=(Xvfb "${LUMETRA_WM:-openbox}")
+    [ "${LUMETRA_WM:-}" != xfwm4 ] || tools+=(dbus-daemon)
+    for tool in "${tools[@]}"; do
         if ! command -v "$tool" >/dev/null; then
             [ "${LUMETRA_CI:-}" = 1 ] && { echo "$tool is missing" >&2; exit 1; }
             echo "$tool is missing: skipped"
@@ -22,6 +24,13 @@ window_manager_runs() {
     [ "$check" = "$self" ]
 }
 
+# The name the running window manager gives itself, in small letters ("openbox", "metacity", "xfwm4").
+window_manager_name() {
+    local check
+    check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
+    xprop -id "$check" -notype _NET_WM_NAME 2>/dev/null | sed -n 's/.*= "\(.*\)"/\1/p' | tr '[:upper:]' '[:lower:]'
+}
+
 # start_desktop: starts Xvfb on a free display and the window manager on it, points DISPLAY there and
 # waits (up to 30 s: a busy machine starts it slowly) until the window manager has taken the screen.
 # Sets desktop_pids; stop_desktop ends them.
@@ -35,9 +44,20 @@ start_desktop() {
     rm -f "$fifo"
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; stop_desktop; return 1; }
     export DISPLAY=":$number"
-    local wm_log
+    local wm_log bus=()
     wm_log=$(mktemp)
-    "${LUMETRA_WM:-openbox}" >"$wm_log" 2>&1 &
+    if [ "${LUMETRA_WM:-}" = xfwm4 ]; then
+        # xfwm4 reads its settings over a session bus and waits long for one that is not there.
+        local started
+        started=$(dbus-daemon --session --fork --print-address=1 --print-pid=1) || {
+            echo "no session bus for xfwm4" >&2
+            stop_desktop
+            return 1
+        }
+        desktop_pids+=("$(sed -n 2p <<<"$started")")
+        bus=(env "DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$started")")
+    fi
+    "${bus[@]}" "${LUMETRA_WM:-openbox}" >"$wm_log" 2>&1 &
     desktop_pids+=($!)
     for _ in $(seq 1 300); do
         if window_manager_runs; then

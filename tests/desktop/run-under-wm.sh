@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The tests about windows on a desktop (suites named …Desktop, and the program's own walk) once more on a
-# virtual screen with a real window manager, openbox, which minimizes, restores, animates and maps windows
-# in its own time. One test at a time: they share the screen and its focus.
-# Usage: tests/desktop/run-under-wm.sh [build folder]   (default: build/)
+# virtual screen with a real window manager, which minimizes, maximizes, restores, animates and maps
+# windows in its own time: openbox, or the one LUMETRA_WM names (metacity, xfwm4; CI runs all three).
+# One test at a time: they share the screen and its focus.
+# Usage: [LUMETRA_WM=openbox|metacity|xfwm4] tests/desktop/run-under-wm.sh [build folder]   (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"

@@ -1,12 +1,12 @@
 // The program's windows on a desktop, where a window manager minimizes, restores, animates, maps and
 // stacks them when it likes. Each case runs on the headless display, where the test reports what a window
 // manager would, and with LUMETRA_TEST_X11=1 on a real display, where the window manager running there
-// (tests/desktop/run-under-wm.sh starts openbox) does it itself and the test only asks it, as a task bar
-// or a pager does. On a display without a window manager the cases that need one skip.
-// LUMETRA_UNITY_ALONE: Xlib's headers define macros (True, False, KeyPress, ...) that would rewrite the
-// sources after it in a shared unit.
+// (tests/desktop/run-under-wm.sh starts openbox, metacity or xfwm4) does it itself and the test only asks it,
+// as a task bar or a pager does. On a display without a window manager the cases that need one skip.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -19,6 +19,7 @@
 #include "ExternalTool.h"
 #include "platform/backend/Backend.h"
 #include "platform/gfx/Surface.h"
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -27,238 +28,9 @@
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowSystem.h"
 
-// Xlib's macros (None, Bool, Status…) would clash with the headers above.
-#include <X11/Xatom.h>
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-
 using namespace plat;
 
 namespace {
-
-constexpr auto kServerAnswer = std::chrono::seconds(5);
-
-// What a user's desktop does to the program's windows. On the headless display it reports the window
-// manager's notices itself; on X11 it is another program on the same display that asks the running
-// window manager, and waits, with a bound, for the server's answers to reach the program.
-class TDesktop {
-public:
-    explicit TDesktop(TTestDriver& driver) : FDriver(driver) {
-        if (driver.IsHeadless())
-            return;
-        for (int attempt = 0; attempt < 40 && !FDpy; ++attempt) {
-            FDpy = XOpenDisplay(nullptr);
-            if (!FDpy)
-                std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        if (FDpy) {
-            FRoot = DefaultRootWindow(FDpy);
-            // The requests of a window's state go to the root, where they can be heard.
-            XSelectInput(FDpy, FRoot, SubstructureNotifyMask);
-        }
-    }
-    ~TDesktop() {
-        if (FDpy)
-            XCloseDisplay(FDpy);
-    }
-    TDesktop(const TDesktop&) = delete;
-    TDesktop& operator=(const TDesktop&) = delete;
-
-    bool Headless() const { return FDriver.IsHeadless(); }
-    // Why the case cannot run here ("" when it can).
-    std::string Missing() const {
-        if (Headless())
-            return {};
-        if (!FDpy)
-            return "cannot open the display";
-        return WindowManagerRuns() ? std::string() : "no window manager runs on this display";
-    }
-
-    static Window XWin(TCustomForm* form) { return static_cast<Window>(GetNativeWindow(form->Handle())); }
-
-    // Lets the program take what the server sends until `done` holds or the server stays silent too long.
-    bool WaitFor(const std::function<bool()>& done) { return WaitFor(done, std::chrono::milliseconds(0)); }
-
-    // The same, but `done` must also go on holding for a while: a window manager that animates a window
-    // passes it through many places, and one of them can be the place the test waits for, on its way.
-    bool WaitUntilSettled(const std::function<bool()>& done) {
-        return WaitFor(done, std::chrono::milliseconds(400));
-    }
-
-    // The window's place on the screen as the server has it (the headless display's own record there).
-    TRect ServerBounds(TCustomForm* form) {
-        if (Headless())
-            return FDriver.Backend().NativeBounds(GetNativeWindow(form->Handle()));
-        XWindowAttributes wa;
-        Window child;
-        int x = 0, y = 0;
-        if (!XGetWindowAttributes(FDpy, XWin(form), &wa) ||
-            !XTranslateCoordinates(FDpy, XWin(form), FRoot, 0, 0, &x, &y, &child))
-            return {};
-        return Bounds(x, y, wa.width, wa.height);
-    }
-    bool Viewable(TCustomForm* form) {
-        XWindowAttributes wa;
-        return Headless() ? form->Visible() && !IsIconic(form->Handle())
-                          : XGetWindowAttributes(FDpy, XWin(form), &wa) && wa.map_state == IsViewable;
-    }
-
-    // The window manager minimizes the window (what xdotool windowminimize asks).
-    void Minimize(TCustomForm* form) {
-        if (Headless()) {
-            Report(form, beStateChange, SIZE_MINIMIZED);
-            return;
-        }
-        Run("xdotool windowminimize " + std::to_string(XWin(form)));
-        ++FOwnStateRequests;
-    }
-    // Then it brings it back where it was, as a task bar or Alt+Tab does.
-    void Restore(TCustomForm* form) {
-        if (Headless()) {
-            Report(form, beStateChange, SIZE_RESTORED);
-            return;
-        }
-        Run("wmctrl -ia " + std::to_string(XWin(form)));
-    }
-    // Or it puts the window on another desktop, where the user does not see it.
-    void ToOtherDesktop(TCustomForm* form) { SendToRoot(XWin(form), "_NET_WM_DESKTOP", {1, 2}); }
-
-    // A click of the user's at a screen point: on X11 a real one, which the server gives to the window it
-    // shows there.
-    void Click(TPoint p) {
-        if (Headless()) {
-            FDriver.Click(p);
-            return;
-        }
-        const std::string command = "xdotool mousemove 0 0 mousemove " + std::to_string(p.X) + " " +
-                                    std::to_string(p.Y) + " click 1 >/dev/null 2>&1";
-        ASSERT_EQ(std::system(command.c_str()), 0) << command;
-    }
-
-    // The user's pointer comes to rest at a screen point (headless: the program is told it moved there).
-    void RestPointer(TPoint p) {
-        if (Headless()) {
-            FDriver.MoveTo(p);
-            return;
-        }
-        Run("xdotool mousemove " + std::to_string(p.X) + " " + std::to_string(p.Y));
-    }
-    // A click of the user's with the pointer where it rests, at p.
-    void ClickWhereThePointerIs(TPoint p) {
-        if (Headless()) {
-            FDriver.Press(p);
-            FDriver.Release(p);
-            return;
-        }
-        Run("xdotool click 1");
-    }
-
-    Display* Dpy() const { return FDpy; }
-
-    // How often the program asked the window manager to minimize, maximize or restore one of its windows.
-    int StateRequests() {
-        if (Headless())
-            return FDriver.Backend().StateRequests();
-        CurrentBackend().Sync();
-        XSync(FDpy, False);
-        const Atom change = XInternAtom(FDpy, "WM_CHANGE_STATE", False),
-                   state = XInternAtom(FDpy, "_NET_WM_STATE", False);
-        XEvent ev;
-        while (XCheckTypedEvent(FDpy, ClientMessage, &ev))
-            if (ev.xclient.message_type == change || ev.xclient.message_type == state)
-                ++FStateRequests;
-        return FStateRequests - FOwnStateRequests;
-    }
-
-    // The screen as the server shows it, saved under the test output folder.
-    void SaveScreen(const std::string& name) {
-        XWindowAttributes wa;
-        XGetWindowAttributes(FDpy, FRoot, &wa);
-        XImage* shot = XGetImage(FDpy, FRoot, 0, 0, wa.width, wa.height, AllPlanes, ZPixmap);
-        ASSERT_TRUE(shot);
-        TImageSurface image(wa.width, wa.height);
-        for (int y = 0; y < wa.height; ++y)
-            for (int x = 0; x < wa.width; ++x)
-                image.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
-        XDestroyImage(shot);
-        TTestDriver::SavePng(image, name);
-    }
-
-private:
-    // Each look asks `done` once: a second question could get another answer from a server that moved on.
-    bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds holding) {
-        const auto deadline = std::chrono::steady_clock::now() + kServerAnswer;
-        std::optional<std::chrono::steady_clock::time_point> since;
-        for (;;) {
-            FDriver.Pump();
-            const bool now = done();
-            // The headless display has nothing more to say once the program is idle.
-            if (Headless())
-                return now;
-            const auto at = std::chrono::steady_clock::now();
-            if (!now)
-                since.reset();
-            else if (!since)
-                since = at;
-            if (since && at - *since >= holding)
-                return true;
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - at);
-            if (left.count() <= 0)
-                return false;
-            // An animation moves the frame without a word to the program: look again now and then.
-            const long step = holding.count() > 0 ? 50 : 200;
-            CurrentBackend().Wait(static_cast<int>(std::min<long>(left.count(), step)));
-        }
-    }
-
-    bool WindowManagerRuns() const {
-        auto checkWindow = [&](Window on, Window& out) {
-            Atom type;
-            int format;
-            unsigned long count, after;
-            unsigned char* data = nullptr;
-            const bool ok =
-                XGetWindowProperty(FDpy, on, XInternAtom(FDpy, "_NET_SUPPORTING_WM_CHECK", False), 0, 1,
-                                   False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
-                data && count == 1;
-            if (ok)
-                out = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
-            if (data)
-                XFree(data);
-            return ok;
-        };
-        Window wm = 0, self = 0;
-        return checkWindow(FRoot, wm) && checkWindow(wm, self) && self == wm;
-    }
-    // The user's tools, which ask the window manager as a task bar or a pager does.
-    static void Run(const std::string& command) {
-        ASSERT_EQ(std::system((command + " >/dev/null 2>&1").c_str()), 0) << command;
-    }
-    void SendToRoot(Window w, const char* message, std::initializer_list<long> data) {
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = w;
-        ev.xclient.message_type = XInternAtom(FDpy, message, False);
-        ev.xclient.format = 32;
-        int i = 0;
-        for (long v : data)
-            ev.xclient.data.l[i++] = v;
-        XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
-        XFlush(FDpy);
-    }
-    void Report(TCustomForm* form, TBackendEventKind kind, int state) {
-        TBackendEvent e;
-        e.Kind = kind;
-        e.Window = GetNativeWindow(form->Handle());
-        e.State = state;
-        FDriver.Backend().Inject(e);
-    }
-
-    TTestDriver& FDriver;
-    Display* FDpy = nullptr;
-    Window FRoot = 0;
-    int FStateRequests = 0, FOwnStateRequests = 0;
-};
 
 std::string Text(const TRect& r) {
     return std::to_string(r.Left) + "," + std::to_string(r.Top) + " " + std::to_string(r.Width()) + "x" +
@@ -298,22 +70,22 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
     const TRect place = Bounds(100, 80, 640, 420);
     TForm* form = PlainForm(place, clTeal);
     form->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] {
-        return desktop.Viewable(form) && desktop.ServerBounds(form) == place;
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == place;
     })) << "shown at "
-        << Text(desktop.ServerBounds(form));
+        << Text(desktop.ServerBounds(form->Handle()));
     for (int cycle = 1; cycle <= 2; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
-        desktop.Minimize(form);
-        ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(form->Handle()); }));
+        desktop.Minimize(form->Handle());
+        ASSERT_TRUE(desktop.WaitUntil([&] { return IsIconic(form->Handle()); }));
         EXPECT_EQ(form->WindowState(), wsMinimized);
-        desktop.Restore(form);
+        desktop.Restore(form->Handle());
         const bool back = desktop.WaitUntilSettled([&] {
-            return !IsIconic(form->Handle()) && desktop.Viewable(form) &&
-                   desktop.ServerBounds(form) == place && form->BoundsRect() == place;
+            return !IsIconic(form->Handle()) && desktop.Viewable(form->Handle()) &&
+                   desktop.ServerBounds(form->Handle()) == place && form->BoundsRect() == place;
         });
-        EXPECT_TRUE(back) << "the server has it at " << Text(desktop.ServerBounds(form)) << ", the form at "
-                          << Text(form->BoundsRect());
+        EXPECT_TRUE(back) << "the server has it at " << Text(desktop.ServerBounds(form->Handle()))
+                          << ", the form at " << Text(form->BoundsRect());
         if (!back)
             break;
     }
@@ -330,30 +102,30 @@ TEST(HiddenWindowDesktop, AWindowShownAgainStandsWhereItWasHidden) {
     TDesktop desktop(driver);
     if (desktop.Headless())
         GTEST_SKIP() << "only a real display lets a hidden window go";
-    ASSERT_TRUE(desktop.Dpy());
     const TRect place = Bounds(120, 90, 400, 300);
     TForm* form = PlainForm(place, clOlive);
     for (int cycle = 1; cycle <= 2; ++cycle) {
         SCOPED_TRACE("cycle " + std::to_string(cycle));
         form->Show();
-        ASSERT_TRUE(desktop.WaitFor([&] {
-            return desktop.Viewable(form) && desktop.ServerBounds(form) == place;
+        ASSERT_TRUE(desktop.WaitUntil([&] {
+            return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == place;
         })) << "shown at "
-            << Text(desktop.ServerBounds(form));
+            << Text(desktop.ServerBounds(form->Handle()));
         form->Hide();
-        ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(form); }));
+        ASSERT_TRUE(desktop.WaitUntil([&] { return !desktop.Viewable(form->Handle()); }));
         // Where a window manager leaves the window it let go.
-        XMoveWindow(desktop.Dpy(), TDesktop::XWin(form), place.Left, place.Top - 37);
-        XSync(desktop.Dpy(), False);
-        ASSERT_TRUE(desktop.WaitFor([&] { return desktop.ServerBounds(form).Top == place.Top - 37; }));
+        desktop.PlaceHiddenWindow(form->Handle(), TPoint(place.Left, place.Top - 37));
+        ASSERT_TRUE(
+            desktop.WaitUntil([&] { return desktop.ServerBounds(form->Handle()).Top == place.Top - 37; }));
         driver.Pump();
         EXPECT_EQ(form->BoundsRect(), place) << "the hidden form took the window manager's place";
     }
     form->Show();
     EXPECT_TRUE(desktop.WaitUntilSettled([&] {
-        return desktop.Viewable(form) && desktop.ServerBounds(form) == place && form->BoundsRect() == place;
+        return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == place &&
+               form->BoundsRect() == place;
     })) << "the server has it at "
-        << Text(desktop.ServerBounds(form)) << ", the form at " << Text(form->BoundsRect());
+        << Text(desktop.ServerBounds(form->Handle())) << ", the form at " << Text(form->BoundsRect());
 }
 
 // Two forms, one partly over the other, each with a panel that counts the presses it takes, and the
@@ -376,10 +148,10 @@ protected:
         PressCounter(front, frontPresses);
         back->Show();
         front->Show();
-        return desktop.WaitFor([&] {
-            return desktop.Viewable(back) && desktop.Viewable(front) &&
-                   desktop.ServerBounds(back) == back->BoundsRect() &&
-                   desktop.ServerBounds(front) == front->BoundsRect();
+        return desktop.WaitUntil([&] {
+            return desktop.Viewable(back->Handle()) && desktop.Viewable(front->Handle()) &&
+                   desktop.ServerBounds(back->Handle()) == back->BoundsRect() &&
+                   desktop.ServerBounds(front->Handle()) == front->BoundsRect();
         });
     }
 
@@ -396,21 +168,23 @@ TEST_F(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
     ASSERT_TRUE(ShowBoth());
     const TPoint inOldPlace(400, 300);
 
-    desktop.Minimize(front);
-    ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(front->Handle()) && !desktop.Viewable(front); }));
+    desktop.Minimize(front->Handle());
+    ASSERT_TRUE(
+        desktop.WaitUntil([&] { return IsIconic(front->Handle()) && !desktop.Viewable(front->Handle()); }));
     desktop.Click(inOldPlace);
-    EXPECT_TRUE(desktop.WaitFor([&] { return backPresses == 1; })) << "the form below took no click";
+    EXPECT_TRUE(desktop.WaitUntil([&] { return backPresses == 1; })) << "the form below took no click";
     EXPECT_EQ(frontPresses, 0) << "the minimized form took the click";
     if (desktop.Headless())
         return;
 
     // A form on another desktop is still where it was as far as the program knows.
-    desktop.Restore(front);
-    ASSERT_TRUE(desktop.WaitFor([&] { return !IsIconic(front->Handle()) && desktop.Viewable(front); }));
-    desktop.ToOtherDesktop(front);
-    ASSERT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(front); }));
+    desktop.Restore(front->Handle());
+    ASSERT_TRUE(
+        desktop.WaitUntil([&] { return !IsIconic(front->Handle()) && desktop.Viewable(front->Handle()); }));
+    desktop.ToOtherDesktop(front->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return !desktop.Viewable(front->Handle()); }));
     desktop.Click(inOldPlace);
-    EXPECT_TRUE(desktop.WaitFor([&] { return backPresses == 2; })) << "the form below took no click";
+    EXPECT_TRUE(desktop.WaitUntil([&] { return backPresses == 2; })) << "the form below took no click";
     EXPECT_EQ(frontPresses, 0) << "the form on the other desktop took the click";
 }
 
@@ -424,36 +198,14 @@ TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
     TForm* form = PlainForm(Bounds(300, 200, 320, 240), clFuchsia);
     form->SetBorderStyle(bsNone);
     form->Show();
-    ASSERT_TRUE(desktop.Headless() || desktop.Dpy());
-    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(form); }));
+    ASSERT_TRUE(desktop.WaitUntil([&] { return desktop.Viewable(form->Handle()); }));
     const TPoint spot(160, 120);
-    auto serverPixel = [&] {
-        CurrentBackend().Sync();
-        XImage* img =
-            XGetImage(desktop.Dpy(), TDesktop::XWin(form), spot.X, spot.Y, 1, 1, AllPlanes, ZPixmap);
-        if (!img)
-            return ~0ul;
-        const unsigned long p = XGetPixel(img, 0, 0) & 0xFFFFFF;
-        XDestroyImage(img);
-        return p;
-    };
     constexpr unsigned long fuchsia = 0xFF00FF;
     if (!desktop.Headless()) {
-        ASSERT_TRUE(desktop.WaitFor([&] { return serverPixel() == fuchsia; }));
-        // The picture is lost on the server, which asks for it again, as when the window is mapped.
-        GC gc = XCreateGC(desktop.Dpy(), TDesktop::XWin(form), 0, nullptr);
-        XSetForeground(desktop.Dpy(), gc, 0x808080);
-        XFillRectangle(desktop.Dpy(), TDesktop::XWin(form), gc, 0, 0, 320, 240);
-        XFreeGC(desktop.Dpy(), gc);
-        XClearArea(desktop.Dpy(), TDesktop::XWin(form), 0, 0, 0, 0, True);
-        XSync(desktop.Dpy(), False);
-    } else {
-        TBackendEvent expose;
-        expose.Kind = beExpose;
-        expose.Window = GetNativeWindow(form->Handle());
-        expose.Rect = Bounds(0, 0, 320, 240);
-        driver.Backend().Inject(expose);
+        ASSERT_TRUE(desktop.WaitUntil([&] { return desktop.ServerPixel(form->Handle(), spot) == fuchsia; }));
     }
+    // The picture is lost on the server, which asks for it again, as when the window is mapped.
+    desktop.LosePicture(form->Handle());
     const int presents = desktop.Headless() ? driver.Backend().Presents() : 0;
 
     // The program goes idle as it does between inputs; only a watchdog would wake it.
@@ -480,7 +232,7 @@ TEST(PaintingDesktop, AnExposedWindowIsPaintedWithNoFurtherInput) {
     if (desktop.Headless())
         EXPECT_GT(driver.Backend().Presents(), presents);
     else
-        EXPECT_EQ(serverPixel(), fuchsia);
+        EXPECT_EQ(desktop.ServerPixel(form->Handle(), spot), fuchsia);
 }
 
 // A window that appears under a pointer already resting there takes the user's first click: the pointer
@@ -490,6 +242,106 @@ TEST_F(ClicksAfterMinimizeDesktop, AWindowShownUnderTheRestingPointerTakesTheFir
     desktop.RestPointer(spot);
     ASSERT_TRUE(ShowBoth());
     desktop.ClickWhereThePointerIs(spot);
-    EXPECT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the first click was lost";
+    EXPECT_TRUE(desktop.WaitUntil([&] { return frontPresses == 1; })) << "the first click was lost";
     EXPECT_EQ(backPresses, 0);
+}
+
+// Maximized and restored, by the window manager or by the program, a window keeps its frame and title bar
+// (no full-screen state) and comes back to the place and size it had before the maximize, in whatever
+// order the window manager's notices come. The window manager gives the geometry: a program that sized
+// its window to the whole screen itself was taken for a full-screen window by metacity, and one that
+// moved back to a place kept after xfwm4's geometry had arrived stayed maximized in size.
+TEST(MaximizeRestoreDesktop, AWindowKeepsItsFrameAndComesBackWhereItWas) {
+    enum TWho { ByWindowManager, ByProgram, ShownMaximized };
+    struct TCase {
+        const char* Name;
+        TWho Who;
+        TDesktop::TNoticeOrder Order; // as the headless display reports it
+    } const cases[] = {
+        {"window-manager", ByWindowManager, TDesktop::noStateFirst},
+        {"window-manager-geometry-first", ByWindowManager, TDesktop::noGeometryFirst},
+        {"program", ByProgram, TDesktop::noStateFirst},
+        {"saved-state", ShownMaximized, TDesktop::noStateFirst},
+    };
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    std::string wm = desktop.WindowManagerName();
+    for (char& c : wm)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const TRect place = Bounds(100, 80, 1100, 720);
+    const TRect work = CurrentBackend().WorkArea();
+    for (const TCase& c : cases) {
+        if (!desktop.Headless() && c.Order == TDesktop::noGeometryFirst)
+            continue; // a real window manager keeps its own order
+        SCOPED_TRACE(c.Name);
+        TForm* form = PlainForm(place, clTeal);
+        const HWND h = form->Handle();
+        auto fullScreen = [&] {
+            const auto state = desktop.NetWmState(h);
+            return std::find(state.begin(), state.end(), "FULLSCREEN") != state.end();
+        };
+        if (c.Who == ShownMaximized)
+            form->SetWindowState(wsMaximized);
+        form->Show();
+        TRect frame;
+        if (c.Who != ShownMaximized) {
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] {
+                return desktop.Viewable(h) && desktop.ServerBounds(h) == place;
+            })) << "shown at "
+                << Text(desktop.ServerBounds(h));
+            frame = desktop.FrameExtents(h);
+            if (c.Who == ByWindowManager)
+                desktop.Maximize(h, c.Order);
+            else
+                form->SetWindowState(wsMaximized);
+        }
+        const bool maximized = desktop.WaitUntilSettled([&] {
+            const TRect r = desktop.ServerBounds(h);
+            return desktop.Viewable(h) && IsZoomed(h) && r == form->BoundsRect() &&
+                   r.Width() > place.Width() && r.Height() > place.Height();
+        });
+        EXPECT_TRUE(maximized) << "the server has it at " << Text(desktop.ServerBounds(h)) << ", the form at "
+                               << Text(form->BoundsRect());
+        EXPECT_EQ(form->WindowState(), wsMaximized);
+        EXPECT_FALSE(fullScreen()) << "maximized to a full-screen window";
+        if (!desktop.Headless()) {
+            const TRect extents = desktop.FrameExtents(h), r = desktop.ServerBounds(h);
+            EXPECT_GT(extents.Top, 0) << "maximized without a title bar";
+            const TRect outer(r.Left - extents.Left, r.Top - extents.Top, r.Right + extents.Right,
+                              r.Bottom + extents.Bottom);
+            EXPECT_TRUE(outer.Left >= work.Left && outer.Top >= work.Top && outer.Right <= work.Right &&
+                        outer.Bottom <= work.Bottom)
+                << "the frame lies at " << Text(outer) << ", beyond the work area " << Text(work);
+            desktop.SaveScreen("desktop-maximized-" + wm + "-" + c.Name + ".png");
+        }
+        if (c.Order == TDesktop::noStateFirst) {
+            TRect kept;
+            GetRestoredBounds(h, kept);
+            EXPECT_EQ(kept, place) << "kept for restore: " << Text(kept);
+        }
+
+        if (c.Who == ByWindowManager)
+            desktop.Unmaximize(h, c.Order);
+        else
+            form->SetWindowState(wsNormal);
+        const bool back = desktop.WaitUntilSettled([&] {
+            return desktop.Viewable(h) && !IsZoomed(h) && desktop.ServerBounds(h) == place &&
+                   form->BoundsRect() == place;
+        });
+        EXPECT_TRUE(back) << "the server has it at " << Text(desktop.ServerBounds(h)) << ", the form at "
+                          << Text(form->BoundsRect());
+        EXPECT_EQ(form->WindowState(), wsNormal);
+        EXPECT_FALSE(fullScreen()) << "restored to a full-screen window";
+        if (!desktop.Headless()) {
+            const TRect extents = desktop.FrameExtents(h);
+            if (c.Who != ShownMaximized) {
+                EXPECT_EQ(extents, frame) << "the frame changed";
+            }
+            EXPECT_GT(extents.Top, 0) << "restored without a title bar";
+            desktop.SaveScreen("desktop-restored-" + wm + "-" + c.Name + ".png");
+        }
+        form->Free();
+        driver.Pump();
+    }
 }
