@@ -481,7 +481,7 @@ int TCustomAxisPanel::ListedSlot(TCustomChartSeries* Series) const {
 
 void TCustomAxisPanel::NumberSeriesFrom(int Slot) const {
     for (int i = Slot; i < FSeriesList->Count(); ++i) {
-        ++plat::WorkTally().Visited;
+        plat::TallyVisited(1);
         if (TChartSeries* series = FSeriesList->Series(i))
             series->FListedSlot = i;
     }
@@ -491,7 +491,7 @@ void TCustomAxisPanel::CloseSeriesGaps() const {
     if (FSeriesGaps == 0)
         return;
     FSeriesList->Pack();
-    plat::WorkTally().Moved += static_cast<uint64_t>(FSeriesList->Count());
+    plat::TallyMoved(static_cast<uint64_t>(FSeriesList->Count()));
     FSeriesGaps = 0;
     NumberSeriesFrom(0);
 }

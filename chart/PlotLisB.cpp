@@ -237,7 +237,7 @@ bool TChartListBox::AppendAddedSeries(TCustomChartSeries* Added) {
 
 int TChartListBox::RowOf(TCustomChartSeries* Series) const {
     for (int row = Count() - 1; row >= 0; --row) {
-        ++plat::WorkTally().Visited;
+        plat::TallyVisited(1);
         if (Items()->Objects(row) == Series)
             return row;
     }

@@ -15,6 +15,8 @@
 #include "chart/PlotEngineSeries.h"
 #include "platform/rtl/ScopeGuard.h"
 
+class TfmChart;
+
 namespace chart {
 
 class TCustomAxisPanel;
@@ -242,6 +244,11 @@ public:
     void PrepareLegendCanvas(int ValueIndex, TColor& BackColor, plat::TBrushStyle& BrushStyle) override;
     void AddGallerySubTypes(const TChartSubGalleryProc& AddSubChart) override;
     void ApplyGallerySubType(int Index) override;
+
+private:
+    // The chart window makes its frames of this very class, whose Notification heeds only its partners,
+    // and so may let them hear only those.
+    friend class ::TfmChart;
 };
 
 // The line series with x and y exchanged: points ordered by y, the line running up the chart.

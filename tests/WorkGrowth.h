@@ -10,6 +10,10 @@
 
 #include "platform/rtl/WorkTally.h"
 
+#ifdef LUMETRA_NO_WORK_TALLY
+#error "The tests read the work tally, which this build leaves out: build them with LUMETRA_TESTS on."
+#endif
+
 // The entries the step searched or moved.
 inline uint64_t WorkOf(const std::function<void()>& Step) {
     const uint64_t before = plat::WorkTally().Total();

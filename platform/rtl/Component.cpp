@@ -17,9 +17,9 @@ namespace {
 // that come and go in numbers (added last, freed last first) are found at once.
 void EraseLast(std::vector<TComponent*>& List, const TComponent* Item) {
     auto it = std::find(List.rbegin(), List.rend(), Item);
-    WorkTally().Visited += static_cast<size_t>(it - List.rbegin()) + 1;
+    TallyVisited(static_cast<size_t>(it - List.rbegin()) + 1);
     if (it != List.rend()) {
-        WorkTally().Moved += static_cast<size_t>(it - List.rbegin());
+        TallyMoved(static_cast<size_t>(it - List.rbegin()));
         List.erase(std::next(it).base());
     }
 }
@@ -148,7 +148,7 @@ void TComponent::SetComponentIndex(int Value) {
     list.erase(list.begin() + current);
     list.insert(list.begin() + Value, this);
     const auto [from, to] = std::minmax(current, Value);
-    WorkTally().Moved += static_cast<size_t>(to - from);
+    TallyMoved(static_cast<size_t>(to - from));
     for (int i = from; i <= to; ++i)
         list[static_cast<size_t>(i)]->FOwnerSlot = i;
     FOwner->RebuildHearing();
@@ -172,7 +172,7 @@ void TComponent::CloseGaps() const {
         c->FOwnerSlot = static_cast<int>(kept);
         FComponents[kept++] = c;
     }
-    WorkTally().Moved += kept;
+    TallyMoved(kept);
     FComponents.resize(kept);
     FComponentGaps = 0;
 }
@@ -180,7 +180,7 @@ void TComponent::CloseGaps() const {
 void TComponent::RebuildHearing() {
     FHearing.clear();
     FHearingUnordered = false;
-    WorkTally().Visited += FComponents.size();
+    TallyVisited(FComponents.size());
     for (TComponent* c : FComponents)
         if (c && !c->FHearsOnlyPartners)
             FHearing.push_back(c);
@@ -217,7 +217,7 @@ void TComponent::Remove(TComponent* AComponent) {
     if (slot < 0) {
         // Not where it was put: look for it, the latest first.
         const auto it = std::find(FComponents.rbegin(), FComponents.rend(), AComponent);
-        WorkTally().Visited += static_cast<size_t>(it - FComponents.rbegin()) + 1;
+        TallyVisited(static_cast<size_t>(it - FComponents.rbegin()) + 1);
         slot = it == FComponents.rend() ? -1 : static_cast<int>(FComponents.rend() - it) - 1;
     }
     if (slot >= 0) {
@@ -293,7 +293,7 @@ void TComponent::Notification(TComponent* AComponent, TOperation Operation) {
         FHearingUnordered = false;
     }
     // Handlers may free components, so walk by index and re-check the bounds each time.
-    WorkTally().Visited += FHearing.size();
+    TallyVisited(FHearing.size());
     for (size_t i = FHearing.size(); i > 0; --i) {
         if (i - 1 < FHearing.size())
             FHearing[i - 1]->Notification(AComponent, Operation);

@@ -115,6 +115,8 @@ public:
     // Whether the owner tells this component of its other components' comings and goings only when
     // they are its free-notification partners.
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
+
+protected:
     // For a component whose Notification reacts to nothing but its free-notification partners, and
     // whose own components do the same: its owner stops telling it of every other component that comes
     // and goes. An owner of many such components (a chart window's frames) then pays for one insertion

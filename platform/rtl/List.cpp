@@ -54,13 +54,13 @@ int TList::Add(void* item) {
 
 void TList::Insert(int index, void* item) {
     CheckIndex(index, Count() + 1);
-    WorkTally().Moved += FItems.size() - static_cast<size_t>(index);
+    TallyMoved(FItems.size() - static_cast<size_t>(index));
     FItems.insert(FItems.begin() + index, item);
 }
 
 void TList::Delete(int index) {
     CheckIndex(index, Count());
-    WorkTally().Moved += FItems.size() - static_cast<size_t>(index) - 1;
+    TallyMoved(FItems.size() - static_cast<size_t>(index) - 1);
     FItems.erase(FItems.begin() + index);
 }
 
@@ -77,7 +77,7 @@ void* TList::Extract(void* item) {
 
 int TList::IndexOf(const void* item) const {
     const auto it = std::find(FItems.begin(), FItems.end(), item);
-    WorkTally().Visited += static_cast<size_t>(it - FItems.begin()) + (it == FItems.end() ? 0 : 1);
+    TallyVisited(static_cast<size_t>(it - FItems.begin()) + (it == FItems.end() ? 0 : 1));
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 

@@ -202,7 +202,7 @@ int TStrings::IndexOfName(const std::string& name) const {
 
 int TStrings::IndexOfObject(const TObject* obj) const {
     for (int i = 0; i < Count(); ++i) {
-        ++WorkTally().Visited;
+        TallyVisited(1);
         if (GetObject(i) == obj)
             return i;
     }
@@ -459,7 +459,7 @@ void TStringList::InsertObject(int index, const std::string& s, TObject* obj) {
 
 void TStringList::InsertItem(int index, const std::string& s, TObject* obj) {
     Changing();
-    WorkTally().Moved += FItems.size() - static_cast<size_t>(index);
+    TallyMoved(FItems.size() - static_cast<size_t>(index));
     FItems.insert(FItems.begin() + index, TItem{s, obj});
     Changed();
 }
@@ -491,7 +491,7 @@ void TStringList::Delete(int index) {
     CheckIndex(index, Count());
     Changing();
     TObject* obj = FItems[static_cast<size_t>(index)].FObject;
-    WorkTally().Moved += FItems.size() - static_cast<size_t>(index) - 1;
+    TallyMoved(FItems.size() - static_cast<size_t>(index) - 1);
     FItems.erase(FItems.begin() + index);
     if (FOwnsObjects)
         delete obj;

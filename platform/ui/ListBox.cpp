@@ -95,7 +95,7 @@ void TListBoxStrings::InsertObject(int Index, const std::string& S, TObject* Obj
     TItem item;
     item.Text = S;
     item.Object = Obj;
-    WorkTally().Moved += FItems.size() - static_cast<size_t>(Index);
+    TallyMoved(FItems.size() - static_cast<size_t>(Index));
     FItems.insert(FItems.begin() + Index, item);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex >= Index)
@@ -127,13 +127,45 @@ void TListBoxStrings::Delete(int Index) {
     CheckIndex(Index);
     if (FItems[Index].Selected)
         --FListBox->FSelectedFlags;
-    WorkTally().Moved += FItems.size() - static_cast<size_t>(Index) - 1;
+    TallyMoved(FItems.size() - static_cast<size_t>(Index) - 1);
     FItems.erase(FItems.begin() + Index);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex == Index)
         lb->FItemIndex = -1;
     else if (lb->FItemIndex > Index)
         --lb->FItemIndex;
+    if (lb->FAnchor >= Count())
+        lb->FAnchor = Count() - 1;
+    Changed();
+}
+
+void TListBoxStrings::DeleteRows(const std::vector<int>& Rows) {
+    for (size_t k = 0; k < Rows.size(); ++k) {
+        CheckIndex(Rows[k]);
+        if (k > 0 && Rows[k] <= Rows[k - 1])
+            throw EStringListError(
+                Format("Rows to delete out of order (%d after %d)", {Rows[k], Rows[k - 1]}));
+    }
+    TCustomListBox* lb = FListBox;
+    if (lb->FItemIndex >= 0) {
+        const auto below = std::lower_bound(Rows.begin(), Rows.end(), lb->FItemIndex);
+        lb->FItemIndex = below != Rows.end() && *below == lb->FItemIndex
+                             ? -1
+                             : lb->FItemIndex - static_cast<int>(below - Rows.begin());
+    }
+    size_t kept = Rows.empty() ? FItems.size() : static_cast<size_t>(Rows.front());
+    auto next = Rows.begin();
+    for (size_t i = kept; i < FItems.size(); ++i) {
+        if (next != Rows.end() && static_cast<size_t>(*next) == i) {
+            ++next;
+            if (FItems[i].Selected)
+                --lb->FSelectedFlags;
+            continue;
+        }
+        FItems[kept++] = std::move(FItems[i]);
+        TallyMoved(1);
+    }
+    FItems.resize(kept);
     if (lb->FAnchor >= Count())
         lb->FAnchor = Count() - 1;
     Changed();
@@ -309,28 +341,16 @@ void TCustomListBox::SelectAll() {
 }
 
 void TCustomListBox::DeleteSelected() {
-    // One pass that keeps the other rows in order, leaving the item index and the anchor where deleting
-    // the selected rows one by one would leave them.
-    auto& items = FItems->FItems;
-    size_t kept = 0;
-    int itemIndex = -1;
-    for (size_t i = 0; i < items.size(); ++i) {
-        const bool selected = FMultiSelect ? items[i].Selected : static_cast<int>(i) == FItemIndex;
-        if (selected)
-            continue;
-        if (static_cast<int>(i) == FItemIndex)
-            itemIndex = static_cast<int>(kept);
-        if (kept != i) {
-            items[kept] = std::move(items[i]);
-            ++WorkTally().Moved;
-        }
-        ++kept;
+    std::vector<int> rows;
+    if (FMultiSelect) {
+        rows.reserve(static_cast<size_t>(FSelectedFlags));
+        for (int i = 0; i < Count(); ++i)
+            if (FItems->FItems[static_cast<size_t>(i)].Selected)
+                rows.push_back(i);
+    } else if (FItemIndex >= 0) {
+        rows.push_back(FItemIndex);
     }
-    items.resize(kept);
-    FItemIndex = itemIndex;
-    FAnchor = std::min(FAnchor, Count() - 1);
-    FItems->RecountSelected();
-    FItems->Changed();
+    FItems->DeleteRows(rows);
 }
 
 void TCustomListBox::SetStyle(TListBoxStyle Value) {

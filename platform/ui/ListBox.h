@@ -38,6 +38,12 @@ public:
     int Add(const std::string& S) override;
     int AddObject(const std::string& S, TObject* Obj) override;
     void Delete(int Index) override;
+    // Removes the rows Rows names, in ascending order and each once, in one pass over the items; the
+    // item index and the anchor end where deleting the rows one by one would leave them. Every removal
+    // of many rows (DeleteSelected) comes through here, so a subclass that follows the rows going
+    // overrides it as well as Delete and Clear. A row out of range, or out of order, raises
+    // EStringListError before any row goes.
+    virtual void DeleteRows(const std::vector<int>& Rows);
     void Clear() override;
     void Exchange(int Index1, int Index2) override;
     void Move(int CurIndex, int NewIndex) override;

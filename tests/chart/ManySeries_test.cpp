@@ -24,13 +24,11 @@ using namespace chart;
 
 namespace {
 
-// A series that counts the news its owner gives it.
+// A series that counts the news its owner gives it, and, as the chart window's frames do, hears only its
+// partners: a class that knows it watches nothing else may say so.
 class TCountingSeries : public TLineSeries {
 public:
-    explicit TCountingSeries(TComponent* AOwner) : TLineSeries(AOwner) {
-        // As the chart window makes its frames: a window of many frames tells each only of its partners.
-        SetHearsOnlyPartners(true);
-    }
+    explicit TCountingSeries(TComponent* AOwner) : TLineSeries(AOwner) { SetHearsOnlyPartners(true); }
     void Notification(TComponent* AComponent, TOperation Operation) override {
         ++Heard;
         TLineSeries::Notification(AComponent, Operation);
@@ -70,12 +68,16 @@ protected:
     }
     void TearDown() override { delete Form; }
 
-    TLineSeries* Add(const std::string& Title) {
-        auto* s = new TCountingSeries(Form);
-        s->SetTitle(Title);
-        s->AddXY(0, 1);
-        Chart->AddSeries(s);
-        return s;
+    // A series as a programmer makes one: it hears of every component of its owner.
+    TLineSeries* Add(const std::string& Title) { return Join(new TLineSeries(Form), Title); }
+    // A series as the chart window makes its frames, hearing only its partners: the tests of how work
+    // grows with the frames count no news of every other frame coming and going.
+    TLineSeries* AddFrame(const std::string& Title) { return Join(new TCountingSeries(Form), Title); }
+    TLineSeries* Join(TLineSeries* Series, const std::string& Title) {
+        Series->SetTitle(Title);
+        Series->AddXY(0, 1);
+        Chart->AddSeries(Series);
+        return Series;
     }
 
     struct TListState {
@@ -237,7 +239,7 @@ TEST_F(ManySeriesTest, DeletingSelectedRowsGrowsWithTheRows) {
         for (int rows : {300, 3000}) {
             std::vector<TChartSeries*> kept;
             for (int i = 0; i < rows; ++i) {
-                TLineSeries* s = Add("Frame " + std::to_string(i + 1));
+                TLineSeries* s = AddFrame("Frame " + std::to_string(i + 1));
                 if (!c.Selected(i, rows))
                     kept.push_back(s);
             }
@@ -265,7 +267,7 @@ TEST_F(ManySeriesTest, AppendingUntitledSeriesGrowsWithTheSeries) {
     for (int series : {300, 3000}) {
         work.push_back(WorkOf([&] {
             for (int i = 0; i < series; ++i)
-                Add("");
+                AddFrame("");
         }));
         ASSERT_EQ(List->Items()->Strings(series - 1), "Series" + std::to_string(series));
         while (Chart->SeriesCount() > 0)

@@ -148,12 +148,20 @@ public:
         if (Run([&] { TListBoxStrings::Delete(Index); }))
             FList->RowLost(old);
     }
+    void DeleteRows(const std::vector<int>& Rows) override {
+        std::vector<TObject*> held;
+        if (Counting())
+            for (int row : Rows)
+                KeepIfHeld(held, row);
+        if (Run([&] { TListBoxStrings::DeleteRows(Rows); }))
+            for (TObject* obj : held)
+                FList->RowLost(obj);
+    }
     void Clear() override {
         std::vector<TObject*> held;
         if (Counting())
             for (int i = 0; i < Count(); ++i)
-                if (TObject* obj = GetObject(i); FList->OwnWrapper(obj))
-                    held.push_back(obj);
+                KeepIfHeld(held, i);
         if (Run([&] { TListBoxStrings::Clear(); }))
             for (TObject* obj : held)
                 FList->RowLost(obj);
@@ -167,16 +175,17 @@ public:
 
 private:
     bool Counting() const { return FList && FDepth == 0; }
+    // Notes the row's object when it is one of our wrappers, to be told as lost once the row went.
+    void KeepIfHeld(std::vector<TObject*>& Held, int Row) const {
+        if (TObject* obj = GetObject(Row); FList->OwnWrapper(obj))
+            Held.push_back(obj);
+    }
     // Runs the base operation; answers whether it is the outermost one, whose effect the caller
     // reports once it returned.
     template <class F> bool Run(F&& Operation) {
         const bool outermost = Counting();
-        {
-            ScopedCount<int> nested(FDepth);
-            Operation();
-        }
-        if (outermost)
-            FList->FCountedRows = Count();
+        ScopedCount<int> nested(FDepth);
+        Operation();
         return outermost;
     }
 
@@ -263,18 +272,6 @@ void THTMLCheckList::FreeUnheldWrappers() {
     }
 }
 
-void THTMLCheckList::RecountWrapperRows() {
-    FUnheldWrappers.clear();
-    for (auto& [obj, w] : FWrappers) {
-        w->FRows = 0;
-        w->FUnheld = false;
-    }
-    for (int i = 0; i < Count(); ++i)
-        RowGained(FItems->GetObject(i));
-    std::erase_if(FWrappers, [](const auto& entry) { return entry.second->FRows <= 0; });
-    FCountedRows = Count();
-}
-
 THTMLCheckListDataWrapper* THTMLCheckList::Wrapper(int Index) const {
     if (!CheckIndex(Index))
         return nullptr;
@@ -293,15 +290,10 @@ THTMLCheckListDataWrapper& THTMLCheckList::WritableWrapper(int Index) {
 }
 
 void THTMLCheckList::ItemsChanged() {
-    // Wrappers of deleted items go with them. The item strings free a wrapper when its last row goes;
-    // what is left to do here is the end of an update, and a change that went past them (another count
-    // of rows than they saw), after which every row is counted again.
-    if (!ItemStrings().Busy() && FItems->UpdateCount() == 0) {
-        if (Count() != FCountedRows)
-            RecountWrapperRows();
-        else
-            FreeUnheldWrappers();
-    }
+    // Wrappers of deleted items go with them: the item strings free a wrapper when its last row goes,
+    // or, inside an update, here at its end.
+    if (!ItemStrings().Busy() && FItems->UpdateCount() == 0)
+        FreeUnheldWrappers();
     TCustomListBox::ItemsChanged();
 }
 

@@ -161,8 +161,6 @@ private:
     void RowLost(const plat::TObject* Obj);
     // Frees the wrappers whose last row went inside an update that has ended.
     void FreeUnheldWrappers();
-    // Counts the rows of every wrapper afresh and frees those no row holds.
-    void RecountWrapperRows();
     // Raises the list error for an index at or beyond the count; answers false for a negative one.
     bool CheckIndex(int Index) const;
     // The item's rectangle when any of it is in view.
@@ -179,8 +177,6 @@ private:
     // adding, ticking or removing a row costs the same whatever the list holds.
     std::unordered_map<const plat::TObject*, std::unique_ptr<THTMLCheckListDataWrapper>> FWrappers;
     std::vector<THTMLCheckListDataWrapper*> FUnheldWrappers;
-    // The item count the item strings last saw: a change that went past them shows as another count.
-    int FCountedRows = 0;
     bool FAllowGrayed = false;
     bool FAnchorHint = false;
     bool FItemHint = false;

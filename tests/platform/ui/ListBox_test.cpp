@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/CheckListBox.h"
@@ -174,8 +179,33 @@ TEST_F(ListBoxTest, SortedBoxInsertsInOrder) {
     EXPECT_EQ(List->Items()->CommaText(), "Apple,fig,pear");
 }
 
+// A programmer's list box whose items tell it of every row that goes.
+class TToldStrings : public TListBoxStrings {
+public:
+    using TListBoxStrings::TListBoxStrings;
+    void Delete(int Index) override {
+        Gone.push_back(Get(Index));
+        TListBoxStrings::Delete(Index);
+    }
+    void DeleteRows(const std::vector<int>& Rows) override {
+        for (int row : Rows)
+            Gone.push_back(Get(row));
+        TListBoxStrings::DeleteRows(Rows);
+    }
+    std::vector<std::string> Gone;
+};
+
+class TToldListBox : public TCustomListBox {
+public:
+    explicit TToldListBox(TComponent* AOwner) : TCustomListBox(AOwner) {
+        FItems = std::make_unique<TToldStrings>(this);
+    }
+    TToldStrings& Told() const { return static_cast<TToldStrings&>(*FItems); }
+};
+
 // Deleting the selected rows in one pass leaves the rows, the selection, the item index and the
-// anchor of a shift-click as deleting them one by one, the last first, leaves them.
+// anchor of a shift-click as deleting them one by one, the last first, leaves them; a programmer's item
+// strings are told of each row that goes.
 TEST_F(ListBoxTest, DeleteSelectedLeavesWhatDeletingRowByRowLeaves) {
     struct TCase {
         const char* Name;
@@ -191,7 +221,7 @@ TEST_F(ListBoxTest, DeleteSelectedLeavesWhatDeletingRowByRowLeaves) {
         {"nothing selected", true, {}, 4},
         {"one selection", false, {}, 2},
     };
-    auto prepare = [](const TCase& c, TListBox* Box) {
+    auto prepare = [](const TCase& c, TCustomListBox* Box) {
         Box->SetMultiSelect(c.Multi);
         Box->SetItemIndex(c.ItemIndex);
         for (int row : c.Selected)
@@ -204,28 +234,46 @@ TEST_F(ListBoxTest, DeleteSelectedLeavesWhatDeletingRowByRowLeaves) {
         byRow->SetBounds(170, 5, 120, 110);
         byRow->Items()->Assign(List->Items());
         prepare(c, byRow);
+        std::vector<std::string> gone;
         for (int i = byRow->Count() - 1; i >= 0; --i)
-            if (byRow->Selected(i))
+            if (byRow->Selected(i)) {
+                gone.insert(gone.begin(), byRow->Items()->Strings(i));
                 byRow->Items()->Delete(i);
-        auto* once = new TListBox(Form);
+            }
+        auto* once = new TToldListBox(Form);
         once->SetParent(Form);
         once->SetBounds(170, 120, 120, 110);
         once->Items()->Assign(List->Items());
         prepare(c, once);
         once->DeleteSelected();
+        EXPECT_EQ(once->Told().Gone, gone);
         EXPECT_EQ(once->Items()->CommaText(), byRow->Items()->CommaText());
         EXPECT_EQ(once->ItemIndex(), byRow->ItemIndex());
         EXPECT_EQ(once->SelCount(), byRow->SelCount());
         Driver.Pump();
         if (once->Count() > 1) {
             // The anchor shows in the range a shift-click selects.
-            for (TListBox* box : {once, byRow})
+            for (TCustomListBox* box : std::initializer_list<TCustomListBox*>{once, byRow})
                 Driver.Click(box, TPoint(20, box->ItemRect(box->Count() - 1).Top + 2), tbLeft, modShift);
             for (int i = 0; i < once->Count(); ++i)
                 EXPECT_EQ(once->Selected(i), byRow->Selected(i)) << i;
         }
         delete byRow;
         delete once;
+    }
+}
+
+// Rows to delete that are not in range, or not in ascending order each once, raise before any row goes.
+TEST_F(ListBoxTest, DeleteRowsRefusesRowsOutOfRangeOrOrder) {
+    auto* items = dynamic_cast<TListBoxStrings*>(List->Items());
+    ASSERT_NE(items, nullptr);
+    List->SetItemIndex(3);
+    const std::string before = items->CommaText();
+    const std::vector<int> refused[] = {{6}, {-1}, {0, 6}, {3, 1}, {2, 2}};
+    for (const std::vector<int>& rows : refused) {
+        EXPECT_THROW(items->DeleteRows(rows), EStringListError) << ::testing::PrintToString(rows);
+        EXPECT_EQ(items->CommaText(), before);
+        EXPECT_EQ(List->ItemIndex(), 3);
     }
 }
 

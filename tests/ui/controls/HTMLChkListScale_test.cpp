@@ -133,4 +133,38 @@ TEST_F(CheckListScale, TickedRowsGiveBackWhatTheyHeldHoweverTheyGo) {
     }
 }
 
+// Ticked rows deleted as a selection inside an update, beside other changes of the rows, give back what
+// they held, and the rows that stay keep their own states: three rounds hold no more than the first.
+TEST_F(CheckListScale, SelectedRowsDeletedInsideAnUpdateGiveBackWhatTheyHeld) {
+    constexpr int kRows = 2000;
+    List->SetMultiSelect(true);
+    int64_t afterFirst = 0;
+    for (int round = 0; round < 3; ++round) {
+        Fill(kRows);
+        TickEveryRow();
+        List->SetState(1, csGrayed);
+        for (int i = 0; i < kRows; i += 2)
+            List->SetSelected(i, true);
+        List->Items()->BeginUpdate();
+        List->Items()->Add("added");
+        List->DeleteSelected();
+        List->Items()->Delete(0);
+        List->Items()->EndUpdate();
+        // Left: the rows 3, 5, 7 … of the fill, then the one added.
+        ASSERT_EQ(List->Count(), kRows / 2);
+        int wrong = 0;
+        for (int i = 0; i + 1 < List->Count(); ++i) {
+            const int filled = 2 * i + 3;
+            wrong += List->Items()->Strings(i) != "FRAME " + std::to_string(filled + 1) + " ; 4 Pixel" ||
+                     List->GetState(i) != csChecked || List->GetItemEnabled(i) != (filled % 3 != 0);
+        }
+        EXPECT_EQ(wrong, 0) << "rows whose text or state is not their own, round " << round;
+        EXPECT_EQ(List->GetState(List->Count() - 1), csUnchecked);
+        List->Items()->Clear();
+        if (round == 0)
+            afterFirst = LiveBytes();
+    }
+    EXPECT_LE(LiveBytes() - afterFirst, kRows) << "the deleted rows' states were kept";
+}
+
 } // namespace
