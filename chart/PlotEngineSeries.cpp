@@ -441,8 +441,8 @@ void TChartSeries::PutFrameInOrder(std::span<double> X, std::span<double> Y) con
     const std::span<double> keys = byX ? X : Y;
     const bool ascending = FNotMandatory->Order() == loAscending;
     const size_t n = keys.size();
-    plat::WorkTally().Visited += n;
-    plat::WorkTally().Moved += 2 * n;
+    plat::TallyVisited(n);
+    plat::TallyMoved(2 * n);
     if (StrictlyAgainst(ascending, keys)) {
         std::reverse(X.begin(), X.end());
         std::reverse(Y.begin(), Y.end());

@@ -110,8 +110,8 @@ int TChartValueList::AddTempValue() {
             --i;
         index = i + 1;
     }
-    plat::WorkTally().Visited += static_cast<uint64_t>(FCount - index);
-    plat::WorkTally().Moved += static_cast<uint64_t>(FCount - index);
+    plat::TallyVisited(static_cast<uint64_t>(FCount - index));
+    plat::TallyMoved(static_cast<uint64_t>(FCount - index));
     if (static_cast<int>(FValue.size()) < FCount + 1)
         FValue.resize(FValue.size() + GrowthStep);
     std::copy_backward(FValue.begin() + index, FValue.begin() + FCount, FValue.begin() + FCount + 1);
@@ -164,7 +164,7 @@ void TChartValueList::AppendValues(std::vector<double>&& Values) {
 
 void TChartValueList::InsertValue(int Index, double Value) {
     CheckIndex(Index, FCount);
-    plat::WorkTally().Moved += static_cast<uint64_t>(FCount - Index);
+    plat::TallyMoved(static_cast<uint64_t>(FCount - Index));
     if (static_cast<int>(FValue.size()) < FCount + 1)
         FValue.resize(FValue.size() + GrowthStep);
     std::copy_backward(FValue.begin() + Index, FValue.begin() + FCount, FValue.begin() + FCount + 1);
