@@ -21,4 +21,8 @@ public:
     ui::TKvxGlowButton* bt_submit = nullptr;
     ui::TKvxGlowButton* bt_cancel = nullptr;
     ui::TKvxFormStyler* KvxFormStyler1 = nullptr;
+
+    // Submit is refused while a number field shows text that is no number: the user is told which text
+    // and can correct it or cancel, instead of the command going on with 0.
+    bool CloseQuery() override;
 };

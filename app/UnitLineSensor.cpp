@@ -953,6 +953,8 @@ void ZeroFrame(chart::TChartSeries* Series, int Count) {
     Series->AppendXY(std::move(x), std::move(y));
 }
 
+constexpr const char* kNoUsableScale = "X-SCALE NOT CHANGED: THE VALUES GIVE NO USABLE SCALE";
+
 } // namespace
 
 void TfmLineSensor::SetFixedYRange(bool Mode16) {
@@ -1015,7 +1017,7 @@ bool TfmLineSensor::ApplyAxisScale(uint16_t Count, int P1, int P2, double A, dou
         fault = "X-SCALE NOT CHANGED: THE TWO POINTS NEED DIFFERENT PIXELS";
     else if (!std::isfinite(slope) || !std::isfinite(offset) || !std::isfinite(A) || !std::isfinite(B) ||
              slope == 0.0)
-        fault = "X-SCALE NOT CHANGED: THE VALUES GIVE NO USABLE SCALE";
+        fault = kNoUsableScale;
     if (!fault.empty()) {
         ShowStatus(fault);
         // A window still needs its frame: it gets pixel units.
@@ -1145,6 +1147,12 @@ void TfmLineSensor::ed_2pixelChange(TObject*) {
 }
 
 void TfmLineSensor::btn_submitscaleClick(TObject*) {
+    // Text that is no number would read as 0 and give a scale nobody typed.
+    for (const ui::TKvxEdit* edit : {ed_multiplier, ed_1pixel, ed_2pixel, ed_1value, ed_2value})
+        if (!edit->HoldsNumber()) {
+            ShowStatus(kNoUsableScale);
+            return;
+        }
     const int m = std::clamp(ed_multiplier->IntegerValue(), kMinExponent, kMaxExponent);
     const int last = std::max(FPixelCount - 1, 0);
     const int p1 = std::clamp(ed_1pixel->IntegerValue(), 0, last);

@@ -186,7 +186,7 @@ std::string FormatMaskFromLocale(const std::string& Mask) {
 
 double TextToFloatOrDefault(const std::string& Text, double Default) {
     double value = 0;
-    if (plat::TextToFloat(Text, value, plat::FormatSettings()))
+    if (plat::TypedTextToFloat(Text, value))
         return value;
     return Default;
 }

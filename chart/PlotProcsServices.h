@@ -63,7 +63,8 @@ std::string FormatMaskToLocale(const std::string& Mask);
 // The inverse: the locale's thousand separator becomes ',' and its decimal separator '.'.
 std::string FormatMaskFromLocale(const std::string& Mask);
 
-// The number in the text (the locale's decimal separator), or Default when the text is no number.
+// The number a user typed (the locale's decimal separator, thousands separators only where they group
+// three digits), or Default when the text is no number.
 double TextToFloatOrDefault(const std::string& Text, double Default);
 
 // Base + the first number 1, 2, ... that no component of the owner is named; empty without owner.

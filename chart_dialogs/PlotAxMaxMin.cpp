@@ -59,7 +59,7 @@ void TAxisMaxMin::FormShow(TObject*) {
 void TAxisMaxMin::BitBtn1Click(TObject*) {
     try {
         if (!IsDateTime)
-            Value = StrToFloat(EMaximum->Text());
+            Value = TypedStrToFloat(EMaximum->Text());
         else if (EMaximum->Visible())
             Value = StrToDateTime(EMaximum->Text() + " " + EMinimum->Text());
         else

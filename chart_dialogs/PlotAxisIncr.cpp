@@ -191,7 +191,7 @@ void TAxisIncrement::CBStepsChange(TObject*) {
 double TAxisIncrement::ReadCustomDateTime(const std::string& Text) {
     const size_t blank = Text.find(' ');
     if (blank != std::string::npos)
-        return StrToFloat(Text.substr(0, blank)) + StrToTime(Text.substr(blank + 1, 255));
+        return TypedStrToFloat(Text.substr(0, blank)) + StrToTime(Text.substr(blank + 1, 255));
     double days = 0;
     int code = 0;
     Val(Text, days, code);
@@ -200,13 +200,13 @@ double TAxisIncrement::ReadCustomDateTime(const std::string& Text) {
     TDateTime time = 0;
     if (TryStrToTime(Text, time))
         return time;
-    return StrToFloat(Text);
+    return TypedStrToFloat(Text);
 }
 
 void TAxisIncrement::BOkClick(TObject*) {
     try {
         if (!IsDateTime)
-            Increment = StrToFloat(ECustom->Text());
+            Increment = TypedStrToFloat(ECustom->Text());
         else if (RadioGroup1->ItemIndex() == kCustomItem)
             Increment = ReadCustomDateTime(ECustom->Text());
         else

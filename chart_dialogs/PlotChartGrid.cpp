@@ -492,7 +492,7 @@ void TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
     const std::string text = Trim(Value);
     if (!text.empty()) {
         double v = 0;
-        const bool converted = list->DateTime() ? TryStrToDateTime(text, v) : TryStrToFloat(text, v);
+        const bool converted = list->DateTime() ? TryStrToDateTime(text, v) : TypedTextToFloat(text, v);
         if (!converted)
             return; // text that is no number leaves the point as it was
         PadWithNulls(s, index);

@@ -42,8 +42,8 @@ void TCustomFunctionEditor::EStartChange(TObject*) {
 void TCustomFunctionEditor::FormCloseQuery(TObject* Sender, bool& CanClose) {
     // Strict conversions: a text that is no number raises here, and neither the series nor its function
     // changes.
-    FStartX = StrToFloat(EStart->Text());
-    FStep = StrToFloat(EStep->Text());
+    FStartX = TypedStrToFloat(EStart->Text());
+    FStep = TypedStrToFloat(EStep->Text());
     FNumPoints = StrToInt(ENum->Text());
     TBaseFunctionEditor::FormCloseQuery(Sender, CanClose);
 }

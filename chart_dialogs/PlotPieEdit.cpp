@@ -181,7 +181,7 @@ void TPieSeriesEditor::EOtherValueChange(TObject*) {
     // Strict on purpose: a text that is no number raises, and the value stays as it was.
     const std::string text = EOtherValue->Text();
     if (!text.empty())
-        FPie->OtherSlice()->SetValue(StrToFloat(text));
+        FPie->OtherSlice()->SetValue(TypedStrToFloat(text));
 }
 
 void TPieSeriesEditor::EOtherLabelChange(TObject*) {

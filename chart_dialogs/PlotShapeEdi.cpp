@@ -166,7 +166,7 @@ template <class Setter> void TChartShapeEditor::SetCorner(TEdit* Edit, Setter Se
         return;
     double value = 0;
     const std::string text = Edit->Text();
-    if (!text.empty() && TryStrToFloat(text, value))
+    if (!text.empty() && TypedTextToFloat(text, value))
         (FShape->*Set)(value);
 }
 

@@ -944,6 +944,69 @@ double StrToFloatDef(std::string_view s, double def) {
     return StrToFloatDef(s, def, FormatSettings());
 }
 
+bool WithoutDigitGrouping(std::string_view typed, std::string& plain, const TFormatSettings& fs) {
+    const char thousands = fs.ThousandSeparator;
+    if (thousands == fs.DecimalSeparator || typed.find(thousands) == std::string_view::npos) {
+        plain.assign(typed);
+        return true;
+    }
+    // Blanks around the number stay for the reader to skip; a blank thousands separator is found only
+    // between digits.
+    size_t begin = 0, end = typed.size();
+    while (begin < end && typed[begin] == ' ')
+        ++begin;
+    while (end > begin && typed[end - 1] == ' ')
+        --end;
+    size_t i = begin;
+    if (i < end && (typed[i] == '+' || typed[i] == '-'))
+        ++i;
+    const size_t intStart = i;
+    while (i < end && ((typed[i] >= '0' && typed[i] <= '9') || typed[i] == thousands))
+        ++i;
+    const std::string_view integer = typed.substr(intStart, i - intStart);
+    // A thousands separator after the integer part (in the decimals or the exponent) groups nothing.
+    if (typed.substr(i, end - i).find(thousands) != std::string_view::npos)
+        return false;
+    size_t groupStart = 0;
+    for (size_t k = 0; k <= integer.size(); ++k) {
+        if (k < integer.size() && integer[k] != thousands)
+            continue;
+        const size_t length = k - groupStart;
+        const bool first = groupStart == 0;
+        const bool last = k == integer.size();
+        // An ungrouped integer part ends with its last group: only the groups met after a separator
+        // need three digits, and the one before the first separator one to three without a leading 0.
+        if (first && !last && (length < 1 || length > 3 || integer[0] == '0'))
+            return false;
+        if (!first && length != 3)
+            return false;
+        groupStart = k + 1;
+    }
+    std::string out(typed.substr(0, intStart));
+    for (char c : integer)
+        if (c != thousands)
+            out += c;
+    out.append(typed.substr(i));
+    plain = std::move(out);
+    return true;
+}
+
+bool TypedTextToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
+    std::string plain;
+    return WithoutDigitGrouping(s, plain, fs) && TextToFloat(plain, value, fs);
+}
+
+bool TypedTextToFloat(std::string_view s, double& value) {
+    return TypedTextToFloat(s, value, FormatSettings());
+}
+
+double TypedStrToFloat(std::string_view s) {
+    double v;
+    if (!TypedTextToFloat(s, v))
+        RaiseNotFloat(s);
+    return v;
+}
+
 void Val(std::string_view s, double& value, int& code) {
     size_t stop = 0;
     double v = 0;

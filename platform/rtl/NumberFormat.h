@@ -129,6 +129,22 @@ double StrToFloat(std::string_view s, const TFormatSettings& fs);
 double StrToFloatDef(std::string_view s, double def);
 double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs);
 
+// --- Numbers as a user types them --------------------------------------------------------------------
+
+// What a user types may group the integer part's digits by threes with the locale's thousands separator
+// ("1,000.5" under a '.' locale, "1.000,5" under a ',' locale): the first group has one to three digits
+// and no leading zero, every later one three. A separator anywhere else makes the text no number, so
+// that "1000,5" typed under a '.' locale, meant with the other decimal separator, is refused instead of
+// read as 10005. Writes the text without its grouping separators to `plain`; false when a thousands
+// separator groups no three digits (`plain` is then unchanged). A locale whose two separators are the
+// same character groups nothing.
+bool WithoutDigitGrouping(std::string_view typed, std::string& plain, const TFormatSettings& fs);
+// The number the user typed: the grouping above, then the grammar of TextToFloat.
+bool TypedTextToFloat(std::string_view s, double& value, const TFormatSettings& fs);
+bool TypedTextToFloat(std::string_view s, double& value);
+// Raises EConvertError "'<text>' is not a valid floating point value".
+double TypedStrToFloat(std::string_view s);
+
 // The locale-free reader: '.' as decimal point, leading blanks allowed. `code` is 0 on success, else
 // the 1-based position of the first byte that could not be read (value is then 0).
 void Val(std::string_view s, double& value, int& code);

@@ -72,16 +72,13 @@ void TUpDown::SetMax(int Value) {
 }
 
 int TUpDown::Position() {
-    // A number typed into the associate counts as the position (separators of thousands allowed).
+    // A number typed into the associate counts as the position (separators of thousands allowed where
+    // they group three digits).
     if (FAssociate && !(ComponentState() & csLoading)) {
-        std::string text = FAssociate->Text();
         std::string digits;
-        char sep = FormatSettings().ThousandSeparator;
-        for (char ch : Trim(text))
-            if (ch != sep)
-                digits += ch;
         int v;
-        if (TryStrToInt(digits, v))
+        if (WithoutDigitGrouping(Trim(FAssociate->Text()), digits, FormatSettings()) &&
+            TryStrToInt(digits, v))
             FPosition = std::clamp(v, std::min(FMin, FMax), std::max(FMin, FMax));
     }
     return FPosition;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -25,7 +26,11 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/RichEdit.h"
+#include "tests/CompiledLocale.h"
 #include "tests/ExternalTool.h"
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/controls/KvxEdit.h"
@@ -373,6 +378,75 @@ TEST_F(ChartCommands, DivisionByZeroIsRefusedBeforeAFrameExists) {
     EXPECT_EQ(refusal.Content, "The constant is 0: division by zero");
     EXPECT_EQ(Form->FrameCount(), 2);
     EXPECT_EQ(Form->NextFrameNumber(), 3) << "the frame number stays for the next try";
+}
+
+// A constant typed with the other locale's decimal separator is no number: Submit is refused with the
+// reason, the dialog stays for a correction or Cancel, and no frame is added. Grouped by threes it is
+// the number it shows.
+TEST_F(ChartCommands, AConstantThatIsNoNumberIsRefusedAndAddsNothing) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const TFormatSettings saved = FormatSettings();
+    ScopeGuard restore([&] { FormatSettings() = saved; });
+    LoadTwoFrames();
+    Select({A});
+    const struct {
+        const TFormatSettings* Locale;
+        const char* Typed;
+        std::optional<double> Added;
+    } cases[] = {
+        {&neutral, "1000,5", std::nullopt}, {&neutral, "0,5", std::nullopt}, {&neutral, "1,000.5", 1000.5},
+        {&*german, "1000.5", std::nullopt}, {&*german, "1.000,5", 1000.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " with decimal '" + c.Locale->DecimalSeparator + "'");
+        FormatSettings() = *c.Locale;
+        const int frames = Form->FrameCount();
+        std::string typed, message;
+        bool stayed = false;
+        TfmNewTitle* titles = nullptr;
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            Driver.Pump();
+            titles = dynamic_cast<TfmNewTitle*>(&form);
+            ASSERT_NE(titles, nullptr);
+            Driver.Click(titles->ed_constant);
+            titles->ed_constant->SelectAll();
+            Driver.Type(c.Typed);
+            typed = titles->ed_constant->Text();
+            Driver.ClickButton(&form, "Submit");
+        });
+        if (!c.Added)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                auto* text = dynamic_cast<TLabel*>(box.FindComponent("Message"));
+                if (!text) {
+                    ADD_FAILURE() << "no message came up: " << box.Caption();
+                    box.SetModalResult(mrCancel);
+                    return;
+                }
+                message = text->Caption();
+                Driver.ClickButton(&box, "OK");
+                // The user gives up on the still open dialog.
+                stayed = titles && titles->Visible();
+                if (titles)
+                    PostMessage(titles->Handle(), WM_CLOSE, 0, 0);
+            });
+        Form->btn_addconstantClick(nullptr);
+        Driver.Pump();
+        EXPECT_EQ(typed, c.Typed);
+        ExpectValues(YsOf(A), {1, 2, 3, 4, 5});
+        if (c.Added) {
+            ASSERT_EQ(Form->FrameCount(), frames + 1);
+            ExpectValues(YsOf(Last()),
+                         {1 + *c.Added, 2 + *c.Added, 3 + *c.Added, 4 + *c.Added, 5 + *c.Added});
+            Select({A});
+        } else {
+            EXPECT_EQ(Form->FrameCount(), frames) << "no frame for a refused constant";
+            EXPECT_TRUE(stayed) << "Submit closed the dialog";
+            EXPECT_EQ(message, std::string("'") + c.Typed + "' is not a valid floating point value");
+        }
+    }
 }
 
 TEST_F(ChartCommands, ADerivativeWithoutAStepIsRefusedBeforeTheTitleIsAsked) {

@@ -18,6 +18,8 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StandardClasses.h"
 #include "ui/controls/ControlsClasses.h"
@@ -208,6 +210,72 @@ TEST_F(ParamDialogs, ParametersTypedInAreReadOutAndKeptForTheNextUse) {
     EXPECT_EQ(sg->ed_nl->IntegerValue(), 8);
     EXPECT_EQ(sg->ed_m->IntegerValue(), 2);
     sg->Free();
+}
+
+// A number field holding text that is no number (a thousands separator that groups no three digits)
+// keeps Submit from closing: the reason comes up, the text stays for a correction, and the caller gets
+// Cancel instead of a value. Grouped by threes the number is taken.
+TEST_F(ParamDialogs, SubmitIsRefusedWhileANumberFieldHoldsNoNumber) {
+    const TFormatSettings saved = FormatSettings();
+    ScopeGuard restore([&] { FormatSettings() = saved; });
+    FormatSettings() = FormatSettingsFromLocale("C");
+    auto* peaks = NewForm<TfmPeakSettings>(Application);
+    auto* integral = NewForm<TfmIntegralOptions>(Application);
+    const struct {
+        TfmParamDialog* Dialog;
+        ui::TKvxEdit* Edit;
+        const char* Typed;
+        double Value; // when taken
+        bool Taken;
+    } cases[] = {
+        {peaks, peaks->ed_threshold, "1000,5", 0, false},
+        {peaks, peaks->ed_minpeakdistance, "0,005", 0, false},
+        {integral, integral->ed_xend, "2047,5", 0, false},
+        {peaks, peaks->ed_threshold, "1,000.5", 1000.5, true},
+        {integral, integral->ed_xend, "2,047", 2047, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Edit->Name()) + " '" + c.Typed + "'");
+        std::string typed, message, left;
+        bool stayed = false;
+        driver.AnswerNextModal([&](TCustomForm&) {
+            driver.Pump();
+            driver.Click(c.Edit);
+            c.Edit->SelectAll();
+            driver.Type(c.Typed);
+            typed = c.Edit->Text();
+            driver.ClickButton(c.Dialog, "Submit");
+        });
+        if (!c.Taken)
+            driver.AnswerNextModal([&](TCustomForm& box) {
+                auto* text = dynamic_cast<TLabel*>(box.FindComponent("Message"));
+                if (!text) {
+                    ADD_FAILURE() << "no message came up: " << box.Caption();
+                    box.SetModalResult(mrCancel);
+                    return;
+                }
+                message = text->Caption();
+                driver.ClickButton(&box, "OK");
+                stayed = c.Dialog->Visible();
+                left = c.Edit->Text();
+                PostMessage(c.Dialog->Handle(), WM_CLOSE, 0, 0);
+            });
+        const int result = c.Dialog->ShowModal();
+        EXPECT_EQ(typed, c.Typed);
+        EXPECT_EQ(driver.PendingModalAnswers(), 0);
+        if (c.Taken) {
+            EXPECT_EQ(result, mrOk);
+            EXPECT_DOUBLE_EQ(c.Edit->FloatValue(), c.Value);
+        } else {
+            EXPECT_EQ(result, mrCancel) << "the caller got a value";
+            EXPECT_TRUE(stayed) << "Submit closed the dialog";
+            EXPECT_EQ(left, c.Typed) << "the text stays for a correction";
+            EXPECT_EQ(message, std::string("'") + c.Typed + "' is not a valid floating point value");
+        }
+        c.Edit->SetFloatValue(1); // for the next case to find only its own field wrong
+    }
+    peaks->Free();
+    integral->Free();
 }
 
 // Moving average and Savitzky-Golay take the name as typed, an empty one too: the command decides.

@@ -584,6 +584,36 @@ TEST_F(LiveWindow, SubmitWithoutAUsableScaleChangesNothing) {
     EXPECT_DOUBLE_EQ(w->XFirst(), 1e30);
 }
 
+// A value typed with the other locale's decimal separator is no number, not one ten times too large: the
+// window says the scale is not changed and the text stays for a correction.
+TEST_F(LiveWindow, ScaleValueThatIsNoNumberChangesNothing) {
+    TfmLineSensor* w = Open();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+    w->ed_1pixel->SetTextProp("0");
+    w->ed_2pixel->SetTextProp("2047");
+    w->ed_1value->SetFloatValue(1);
+    w->ed_multiplier->SetTextProp("0");
+    const double first = w->XFirst(), last = w->XLast();
+    for (const char* typed : {"1000,5", "0,5", "12,5"}) {
+        SCOPED_TRACE(typed);
+        driver.Click(w->ed_2value);
+        w->ed_2value->SelectAll();
+        driver.Type(typed);
+        driver.Click(w->btn_submitscale);
+        driver.Advance(1000);
+        EXPECT_EQ(w->StatusText(0), "X-SCALE NOT CHANGED: THE VALUES GIVE NO USABLE SCALE");
+        EXPECT_EQ(w->ed_2value->Text(), typed);
+        EXPECT_EQ(w->XFirst(), first);
+        EXPECT_EQ(w->XLast(), last);
+    }
+    driver.Click(w->ed_2value);
+    w->ed_2value->SelectAll();
+    driver.Type("1,000.5");
+    driver.Click(w->btn_submitscale);
+    EXPECT_NEAR(w->Series1->XValues()->Items(2047), 1000.5, 1e-9);
+}
+
 TEST_F(LiveWindow, CursorPixelsOfAFrameWithoutWidthArePixelZero) {
     TfmLineSensor* w = Open();
     w->ResetToPixels(1, true);

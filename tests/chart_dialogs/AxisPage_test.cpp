@@ -25,6 +25,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -451,6 +452,56 @@ TEST_F(AxisPageTest, MinimumSetThroughItsDialogUnchecksAuto) {
     Driver.Click(Page->BAxisMax);
     EXPECT_EQ(axis->Maximum(), 26);
     EXPECT_TRUE(Page->CBAutoMax->Checked());
+}
+
+// A minimum typed with the other locale's decimal separator is no number: OK answers with the reason and
+// the axis keeps its minimum. Grouped by threes it is the number it shows.
+TEST_F(AxisPageTest, MinimumThatIsNoNumberIsRefusedWithTheReason) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const TFormatSettings saved = FormatSettings();
+    ScopeGuard restore([&] { FormatSettings() = saved; });
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    const struct {
+        const TFormatSettings* Locale;
+        const char* Typed;
+        std::optional<double> Minimum;
+    } cases[] = {
+        {&neutral, "-1000,5", std::nullopt}, {&neutral, "-1,00.5", std::nullopt},
+        {&neutral, "-1,000.5", -1000.5},     {&*german, "-1000.5", std::nullopt},
+        {&*german, "-2.000,5", -2000.5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Typed) + " with decimal '" + c.Locale->DecimalSeparator + "'");
+        FormatSettings() = *c.Locale;
+        const double before = axis->Minimum();
+        std::string message;
+        bool stayed = false;
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            auto& dialog = dynamic_cast<TAxisMaxMin&>(form);
+            TypeInto(Driver, dialog.EMaximum, c.Typed);
+            if (!c.Minimum)
+                Driver.AnswerNextModal([&](TCustomForm& box) {
+                    message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                    Driver.ClickButton(&box, "OK");
+                });
+            Driver.Click(dialog.BitBtn1);
+            stayed = dialog.ModalResult() == mrNone;
+            if (stayed)
+                form.Close();
+        });
+        Driver.Click(Page->BAxisMin);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(axis->Minimum(), c.Minimum.value_or(before));
+        if (!c.Minimum) {
+            EXPECT_TRUE(stayed) << "OK closed the dialog";
+            EXPECT_EQ(message, std::string("Incorrect value. Reason: '") + c.Typed +
+                                   "' is not a valid floating point value");
+        }
+    }
 }
 
 TEST_F(AxisPageTest, DateTimeMinimumWithinTheFirstDayIsATime) {

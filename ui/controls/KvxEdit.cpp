@@ -426,9 +426,10 @@ int TKvxEdit::ClassifyNumberText(const std::string& Text) {
 }
 
 double TKvxEdit::ValueToFloat(const std::string& Text) {
-    std::string t = Contains(Text, ThouSep()) ? Without(Text, ThouSep()) : Text;
+    // Dropping every thousand separator would read "1000,5", typed with the other locale's decimal
+    // separator, as 10005.
     double v = 0;
-    if (!TextToFloat(t, v, FormatSettings()))
+    if (!TypedTextToFloat(Text, v))
         return 0;
     return v;
 }
@@ -441,6 +442,14 @@ int TKvxEdit::HexTextToInt(const std::string& Text) {
         weight *= 16;
     }
     return static_cast<int>(sum);
+}
+
+bool TKvxEdit::HoldsNumber() const {
+    if (FEditType != etNumeric && FEditType != etFloat)
+        return true;
+    const std::string v = Text();
+    double unused = 0;
+    return v.empty() || v == "-" || TypedTextToFloat(v, unused);
 }
 
 double TKvxEdit::FloatValue() const {
@@ -473,9 +482,13 @@ double TKvxEdit::FloatValue() const {
 int TKvxEdit::IntegerValue() const {
     std::string v = Text();
     switch (FEditType) {
-    case etNumeric:
+    case etNumeric: {
+        // Written numbers carry thousand separators: read past them where they group digits. One
+        // anywhere else makes no number, not a number ten times too large.
+        std::string plain;
+        return WithoutDigitGrouping(v, plain, FormatSettings()) ? ReadIntegerPrefix(plain) : 0;
+    }
     case etMoney:
-        // Written numbers carry thousand separators: read past them.
         return ReadIntegerPrefix(Without(v, ThouSep()));
     case etFloat:
         return ReadIntegerPrefix(v);
@@ -1773,8 +1786,10 @@ void TKvxEdit::HandleFocusExit(TMessage& Message) {
     if (FFocusLabel && Lbl())
         Lbl()->Font()->SetStyle(Lbl()->Font()->Style() & ~fsBold);
     std::string v = Text();
+    // Text that is no number stays as typed, for the user to see and a dialog to refuse: rewritten as
+    // its value it would become a 0 nobody typed.
     if ((FEditType == etFloat || FEditType == etMoney) && FPrecision > 0 &&
-        !(v.empty() && FAllowNumericNullValue)) {
+        !(v.empty() && FAllowNumericNullValue) && HoldsNumber()) {
         bool modified = FModifiedState;
         SetFloatValue(FloatValue());
         SetModifiedState(modified);

@@ -148,12 +148,16 @@ public:
     void SetWindowTextRaw(const std::string& Value);
     double FloatValue() const;
     void SetFloatValue(double Value);
+    // False when a number edit (etNumeric, etFloat) holds text that is no number, which FloatValue reads
+    // as 0: what a dialog refuses rather than take. Empty text and "-" alone are 0, as FloatValue has them.
+    bool HoldsNumber() const;
     int IntegerValue() const;
     void SetIntegerValue(int Value);
 
     // Reading class of a text: 0 integer, 1 decimal, 5 hexadecimal, 2 anything else.
     static int ClassifyNumberText(const std::string& Text);
-    // A text as a number with the locale's separators; thousand separators anywhere are ignored.
+    // A text as a number the user typed with the locale's separators (a thousand separator only where it
+    // groups three digits); 0 for text that is no number.
     static double ValueToFloat(const std::string& Text);
     static int HexTextToInt(const std::string& Text);
     static std::string ToMixedCase(const std::string& Text);

@@ -71,11 +71,6 @@ int HexDigitValue(char32_t c) {
     return static_cast<int>(c - 'A' + 10);
 }
 
-std::string WithoutChar(std::string s, char c) {
-    s.erase(std::remove(s.begin(), s.end(), c), s.end());
-    return s;
-}
-
 // A frame around a whole window, non-client area included.
 void FrameWindow(TWinControl* Control, TColor Color) {
     if (!Control->HandleAllocated())
@@ -534,8 +529,11 @@ std::string TKvxSpinEdit::HexText(int Value) const {
 // ---- Values -----------------------------------------------------------------------------------------------
 
 int TKvxSpinEdit::Value() const {
-    const TFormatSettings& fs = FormatSettings();
-    std::string s = Trim(WithoutChar(Text(), fs.ThousandSeparator));
+    // A thousand separator that groups no three digits makes no number: "1,0" is not 10.
+    std::string s;
+    if (!WithoutDigitGrouping(Text(), s, FormatSettings()))
+        return FMinValue;
+    s = Trim(s);
     if (s.empty())
         return 0;
     // Decimal only: the general integer reader would also take "$1F" and "0x1F".
@@ -555,12 +553,9 @@ void TKvxSpinEdit::SetValue(int Value) {
 }
 
 double TKvxSpinEdit::FloatValue() const {
-    const TFormatSettings& fs = FormatSettings();
-    std::string s = Text();
-    if (fs.ThousandSeparator != fs.DecimalSeparator)
-        s = WithoutChar(s, fs.ThousandSeparator);
+    const std::string s = Text();
     double v = 0;
-    if (!Trim(s).empty() && TextToFloat(s, v, fs))
+    if (!Trim(s).empty() && TypedTextToFloat(s, v))
         return v;
     return FMinValue; // the integer minimum, as stored forms expect
 }

@@ -1,5 +1,9 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/ScopeGuard.h"
+
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +11,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace plat;
@@ -386,6 +392,73 @@ TEST(StrToFloat, AcceptsTheNumberGrammarOnly) {
     EXPECT_FALSE(TryStrToFloat("-2.5e1", v, CommaLocale()));
     EXPECT_TRUE(TryStrToFloat(" -2e3 ", v, CommaLocale()));
     EXPECT_EQ(v, -2000);
+}
+
+// A typed thousands separator counts only where it groups three digits; with the other locale's decimal
+// separator the text is no number, never a value ten or a thousand times too large.
+TEST(TypedTextToFloat, ThousandsSeparatorCountsOnlyWhereItGroupsThreeDigits) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    ASSERT_EQ(neutral.ThousandSeparator, ',');
+    ASSERT_EQ(german->ThousandSeparator, '.');
+    const std::optional<double> no;
+    struct Case {
+        const char* Typed;
+        std::optional<double> C, German;
+    } cases[] = {
+        {"1000,5", no, 1000.5},
+        {"1000.5", 1000.5, no},
+        {"1,000.5", 1000.5, no},
+        {"1.000,5", no, 1000.5},
+        {"-12,345,678.25", -12345678.25, no},
+        {"-12.345.678,25", no, -12345678.25},
+        {" +1,000 ", 1000, 1},
+        {"1,00.5", no, no},
+        {"10,00", no, 10},
+        {"1,0000", no, 1},
+        {"1234,567", no, 1234.567},
+        {"0,500", no, 0.5},
+        {"0.500", 0.5, no},
+        {",500", no, 0.5},
+        {"1,", no, 1},
+        {"1,,000", no, no},
+        {"1,000.000,5", no, no},
+        {"1.5,000", no, no},
+        {"1E1,000", no, no},
+        {"2.5E-3", 0.0025, no},
+        {"2,5E-3", no, 0.0025},
+        {"", no, no},
+        {"abc", no, no},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [fs, expected] : {std::pair{&neutral, c.C}, std::pair{&*german, c.German}}) {
+            SCOPED_TRACE(std::string("'") + c.Typed + "' with decimal '" + fs->DecimalSeparator + "'");
+            double v = 42;
+            EXPECT_EQ(TypedTextToFloat(c.Typed, v, *fs), expected.has_value());
+            EXPECT_EQ(v, expected.value_or(42)) << "a refused text leaves the value alone";
+        }
+    }
+    // The locale of the program is the one a user types in; its refusal is the runtime's conversion error.
+    const TFormatSettings saved = FormatSettings();
+    ScopeGuard restore([&] { FormatSettings() = saved; });
+    FormatSettings() = *german;
+    EXPECT_EQ(TypedStrToFloat("1.000,5"), 1000.5);
+    try {
+        TypedStrToFloat("1000.5");
+        ADD_FAILURE() << "read as a number";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'1000.5' is not a valid floating point value");
+    }
+    // A blank thousands separator groups between digits; blanks around the number are no grouping.
+    TFormatSettings blank = neutral;
+    blank.DecimalSeparator = ',';
+    blank.ThousandSeparator = ' ';
+    double v = 0;
+    EXPECT_TRUE(TypedTextToFloat("  12 345,5 ", v, blank));
+    EXPECT_EQ(v, 12345.5);
+    EXPECT_FALSE(TypedTextToFloat("1 2345,5", v, blank));
 }
 
 // The program's own files hold numbers in the separator of whichever locale wrote them.

@@ -44,16 +44,43 @@ TEST(EditValueRules, HexTextIgnoresForeignCharactersAndWrapsIn32Bits) {
     EXPECT_EQ(TKvxEdit::HexTextToInt(""), 0);
 }
 
-TEST(EditValueRules, ThousandSeparatorsAreIgnoredWhereverTheyStand) {
+// A thousand separator that groups no three digits makes the text no number: "50,00" typed with the
+// other locale's decimal separator is not 5000.
+TEST(EditValueRules, ThousandSeparatorsCountOnlyWhereTheyGroupThreeDigits) {
     {
         TScopedFormatSettings locale(English());
-        EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat("50,00"), 5000);
+        EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat("50,00"), 0);
         EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat("1,234.5"), 1234.5);
         EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat("x"), 0);
     }
     TScopedFormatSettings locale(German());
     EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat("1.234,5"), 1234.5);
+    EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat("1234.5"), 0);
     EXPECT_DOUBLE_EQ(TKvxEdit::ValueToFloat(" 2,5E1 "), 25);
+}
+
+TEST_F(EditValueTest, NumberEditsTellTextThatIsNoNumberFromZero) {
+    TScopedFormatSettings locale(English());
+    struct Case {
+        TKvxEditType Type;
+        const char* Text;
+        bool Number;
+        int Integer;
+    } cases[] = {
+        {etFloat, "1,000.5", true, 1}, {etFloat, "1000,5", false, 1000}, {etFloat, "", true, 0},
+        {etFloat, "-", true, 0},       {etFloat, "0", true, 0},          {etNumeric, "12,000", true, 12000},
+        {etNumeric, "1,0", false, 0},  {etString, "1,0", true, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Text) + " type " + std::to_string(c.Type));
+        Edit->SetEditType(c.Type);
+        Edit->SetWindowTextRaw(c.Text);
+        EXPECT_EQ(Edit->HoldsNumber(), c.Number);
+        EXPECT_EQ(Edit->IntegerValue(), c.Integer);
+        if (c.Type != etString && !c.Number) {
+            EXPECT_EQ(Edit->FloatValue(), 0);
+        }
+    }
 }
 
 TEST_F(EditValueTest, WritingAValueFormatsItByType) {
