@@ -128,6 +128,13 @@ bool THeadlessBackend::Poll(TBackendEvent& event) {
         return false;
     event = std::move(FEvents.front());
     FEvents.pop_front();
+    // The display's focus is where the display said it went.
+    if (event.Kind == beActivate) {
+        if (event.Active)
+            FActive = event.Window;
+        else if (FActive == event.Window)
+            FActive = 0;
+    }
     return true;
 }
 

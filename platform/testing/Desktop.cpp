@@ -3,8 +3,11 @@
 #include "platform/testing/Desktop.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <stdexcept>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Input.h"
@@ -52,6 +55,32 @@ struct TDesktop::TX11 {
         XSync(Dpy, False);
     }
 };
+
+namespace {
+
+// The window and the program's visible top-level windows that stand on it, as their owner: a window
+// manager minimizes and restores a window together with its transients.
+std::vector<HWND> WithItsOwned(HWND TopLevel) {
+    std::vector<HWND> windows{TopLevel};
+    for (HWND w = GetTopWindow(GetDesktopWindow()); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == TopLevel || !IsWindowVisible(w) || !GetNativeWindow(w))
+            continue;
+        for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+            if (owner == TopLevel) {
+                windows.push_back(w);
+                break;
+            }
+    }
+    return windows;
+}
+
+// The user's tools, which ask the window manager as a task bar or a pager does.
+void RunTool(const std::string& Command) {
+    if (std::system((Command + " >/dev/null 2>&1").c_str()) != 0)
+        throw std::runtime_error("the desktop tool failed: " + Command);
+}
+
+} // namespace
 
 TDesktop::TDesktop(TTestDriver& Driver) : FDriver(Driver) {
     if (Driver.IsHeadless())
@@ -173,6 +202,52 @@ bool TDesktop::Configure(HWND TopLevel, const TRect& To) {
         TRect now;
         GetWindowRect(TopLevel, now);
         return now == To;
+    });
+}
+
+void TDesktop::InjectState(HWND TopLevel, int State) {
+    TBackendEvent e;
+    e.Kind = beStateChange;
+    e.Window = GetNativeWindow(TopLevel);
+    e.State = State;
+    FDriver.Backend().Inject(e);
+}
+
+void TDesktop::Minimize(HWND TopLevel) {
+    if (!GetNativeWindow(TopLevel))
+        return;
+    if (FDriver.IsHeadless()) {
+        const TNativeWindow focused = FDriver.Backend().ActiveNative();
+        for (HWND w : WithItsOwned(TopLevel)) {
+            if (focused && GetNativeWindow(w) == focused)
+                InjectActivation(focused, false);
+            InjectState(w, SIZE_MINIMIZED);
+        }
+        FDriver.Pump();
+        return;
+    }
+    WaitUntil([&] { return FX11->Viewable(static_cast<Window>(GetNativeWindow(TopLevel))); });
+    RunTool("xdotool windowminimize " + std::to_string(GetNativeWindow(TopLevel)));
+    WaitUntil([&] { return IsIconic(TopLevel) != 0; });
+}
+
+void TDesktop::Restore(HWND TopLevel) {
+    const TNativeWindow native = GetNativeWindow(TopLevel);
+    if (!native)
+        return;
+    const std::vector<HWND> windows = WithItsOwned(TopLevel);
+    if (FDriver.IsHeadless()) {
+        for (HWND w : windows)
+            InjectState(w, SIZE_RESTORED);
+        InjectActivation(native, true);
+        return;
+    }
+    RunTool("wmctrl -ia " + std::to_string(native));
+    WaitUntil([&] {
+        for (HWND w : windows)
+            if (IsIconic(w) || !FX11->Viewable(static_cast<Window>(GetNativeWindow(w))))
+                return false;
+        return true;
     });
 }
 

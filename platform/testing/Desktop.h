@@ -37,6 +37,12 @@ public:
     // Gives a top-level window another size where it stands, as the window manager may; answers whether
     // the program saw it.
     bool ResizeWindow(HWND TopLevel, TSize To);
+    // The window manager minimizes a top-level window, as `xdotool windowminimize` asks it (headless:
+    // what the display reports then: the window and the windows that stand on it minimized, the focus
+    // gone from them); waits until the program has heard.
+    void Minimize(HWND TopLevel);
+    // And brings it back as a task bar does (`wmctrl -ia`): restored with the windows on it, and active.
+    void Restore(HWND TopLevel);
 
 private:
     struct TX11;
@@ -44,6 +50,8 @@ private:
     void InjectActivation(TNativeWindow Window, bool Active);
     // Puts the window's rectangle at To through the display, and waits until the program has it there.
     bool Configure(HWND TopLevel, const TRect& To);
+    // Headless: the display says the window went into the state, or came out of it.
+    void InjectState(HWND TopLevel, int State);
     TTestDriver& FDriver;
     TX11* FX11 = nullptr;
 };

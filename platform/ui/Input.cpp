@@ -599,6 +599,8 @@ HWND SetFocus(HWND wnd) {
         }
     }
     s.Focus = wnd;
+    if (TWindow* top = wnd ? TopOf(Find(wnd)) : nullptr)
+        top->FocusWithin = wnd;
     if (old && Find(old))
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
     if (wnd && s.Focus == wnd && Find(wnd))

@@ -1109,6 +1109,28 @@ bool BringWindowToTop(HWND wnd) {
     return SetWindowPos(wnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
+namespace {
+
+// A top-level window back from its icon while it is the active window gets the focus the minimize took
+// from it: the program's activation did not change, so nothing else gives it back.
+void GiveFocusBack(HWND wnd) {
+    TWindow* w = Find(wnd);
+    if (!w || !w->IsTopLevel() || S().Active != wnd || (w->Style & WS_MINIMIZE))
+        return;
+    if (TWindow* f = Find(GetFocus()); f && IsDescendant(w, f))
+        return;
+    TWindow* last = Find(w->FocusWithin);
+    if (last && IsDescendant(w, last) && IsVisibleChain(last)) {
+        SetFocus(last->Handle);
+        if (GetFocus() == last->Handle)
+            return;
+    }
+    if (Find(wnd))
+        SetFocus(wnd);
+}
+
+} // namespace
+
 bool ShowWindow(HWND wnd, int cmd) {
     TWindow* w = Find(wnd);
     if (!w || w->IsDesktop)
@@ -1140,6 +1162,7 @@ bool ShowWindow(HWND wnd, int cmd) {
         return wasVisible;
     case SW_SHOWNORMAL:
     case SW_RESTORE: {
+        const bool wasMinimized = (w->Style & WS_MINIMIZE) != 0;
         if (w->Style & (WS_MINIMIZE | WS_MAXIMIZE)) {
             bool wasMax = (w->Style & WS_MAXIMIZE) != 0;
             w->Style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
@@ -1161,6 +1184,8 @@ bool ShowWindow(HWND wnd, int cmd) {
             ShowWindow(wnd, activate ? SW_SHOW : SW_SHOWNA);
         else if (activate && w->IsTopLevel())
             SetActiveWindow(wnd);
+        if (wasMinimized)
+            GiveFocusBack(wnd);
         return wasVisible;
     }
     case SW_MINIMIZE:
@@ -1197,6 +1222,7 @@ bool ShowWindow(HWND wnd, int cmd) {
         return wasVisible;
     }
     case SW_MAXIMIZE: {
+        const bool wasMinimized = (w->Style & WS_MINIMIZE) != 0;
         if (!(w->Style & WS_MAXIMIZE)) {
             if (!w->Restored)
                 w->Restored = w->Bounds;
@@ -1237,6 +1263,8 @@ bool ShowWindow(HWND wnd, int cmd) {
             ShowWindow(wnd, activate ? SW_SHOW : SW_SHOWNA);
         else if (activate && w->IsTopLevel())
             SetActiveWindow(wnd);
+        if (wasMinimized)
+            GiveFocusBack(wnd);
         return wasVisible;
     }
     }

@@ -85,6 +85,9 @@ struct TWindow {
     TNativeWindow Native = 0;
     std::unique_ptr<TImageSurface> Backing;
     TRegion Dirty; // window coordinates, drawn but not shown yet
+    // The window inside that last had the focus: a minimize takes the focus away, and the window comes
+    // back from its icon with the focus where it was.
+    HWND FocusWithin = nullptr;
 
     bool IsTopLevel() const { return Parent && Parent->IsDesktop; }
     bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsTopLevel(); }
