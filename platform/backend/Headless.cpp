@@ -86,6 +86,27 @@ TRect THeadlessBackend::NativeBounds(TNativeWindow w) const {
     return it == FWindows.end() ? TRect() : it->second.Spec.Bounds;
 }
 
+void THeadlessBackend::SetState(TNativeWindow w, int sizeState) {
+    ++FStateRequests;
+    if (auto it = FWindows.find(w); it != FWindows.end())
+        it->second.RequestedState = sizeState;
+}
+
+int THeadlessBackend::RequestedState(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? SIZE_RESTORED : it->second.RequestedState;
+}
+
+void THeadlessBackend::Raise(TNativeWindow w) {
+    if (auto it = FWindows.find(w); it != FWindows.end())
+        ++it->second.Raises;
+}
+
+int THeadlessBackend::RaiseRequests(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? 0 : it->second.Raises;
+}
+
 void THeadlessBackend::Activate(TNativeWindow w) {
     // As on a desktop, a pop-up leaves the focus with the window that had it.
     auto it = FWindows.find(w);

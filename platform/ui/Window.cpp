@@ -1046,7 +1046,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
                 // the window manager stacks the windows as it sees fit, and a late report raising the
                 // window would put it over the one the user sees in front.
                 if ((!(flags & SWP_NOACTIVATE) || after == HWND_TOP || after == HWND_TOPMOST) &&
-                    !S().InConfigure)
+                    !EchoesFront(w))
                     Backend().Raise(w->Native);
             }
         }
@@ -1170,7 +1170,7 @@ bool ShowWindow(HWND wnd, int cmd) {
             w->Restored.reset();
             // A state the display reported is not asked back of it: by the time the request arrives the
             // window manager may have changed the state again, and the echo would undo the user's step.
-            if (w->IsTopLevel() && w->Native && !S().InConfigure)
+            if (w->IsTopLevel() && w->Native && !EchoesState(w, SIZE_RESTORED))
                 Backend().SetState(w->Native, SIZE_RESTORED);
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -1202,7 +1202,7 @@ bool ShowWindow(HWND wnd, int cmd) {
             if (!(w = Find(wnd)))
                 return wasVisible;
             if (w->IsTopLevel()) {
-                if (w->Native && !S().InConfigure)
+                if (w->Native && !EchoesState(w, SIZE_MINIMIZED))
                     Backend().SetState(w->Native, SIZE_MINIMIZED);
                 RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
             } else {
@@ -1250,7 +1250,7 @@ bool ShowWindow(HWND wnd, int cmd) {
                           origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
                           origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
             }
-            if (w->IsTopLevel() && w->Native && !S().InConfigure)
+            if (w->IsTopLevel() && w->Native && !EchoesState(w, SIZE_MAXIMIZED))
                 Backend().SetState(w->Native, SIZE_MAXIMIZED);
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);

@@ -22,6 +22,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
@@ -492,4 +493,114 @@ TEST_F(ClicksAfterMinimizeDesktop, AWindowShownUnderTheRestingPointerTakesTheFir
     desktop.ClickWhereThePointerIs(spot);
     EXPECT_TRUE(desktop.WaitFor([&] { return frontPresses == 1; })) << "the first click was lost";
     EXPECT_EQ(backPresses, 0);
+}
+
+namespace {
+
+// Whether the window manager stacks Upper above Lower (its list of client windows, bottom first).
+bool StackedAbove(Display* dpy, Window upper, Window lower) {
+    Atom type;
+    int format;
+    unsigned long count = 0, after;
+    unsigned char* data = nullptr;
+    int upperAt = -1, lowerAt = -1;
+    if (XGetWindowProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, "_NET_CLIENT_LIST_STACKING", False),
+                           0, 4096, False, XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && format == 32) {
+        const long* windows = reinterpret_cast<const long*>(data);
+        for (unsigned long i = 0; i < count; ++i) {
+            if (static_cast<Window>(windows[i]) == upper)
+                upperAt = static_cast<int>(i);
+            if (static_cast<Window>(windows[i]) == lower)
+                lowerAt = static_cast<int>(i);
+        }
+    }
+    if (data)
+        XFree(data);
+    return upperAt >= 0 && lowerAt >= 0 && upperAt > lowerAt;
+}
+
+// The display gives a form its focus, as the window manager does when the user clicks its title or a task
+// bar activates it (headless: the display says the focus moved there).
+void DisplayActivates(TTestDriver& driver, TCustomForm* form) {
+    if (driver.IsHeadless()) {
+        TBackendEvent e;
+        e.Kind = beActivate;
+        if (const TNativeWindow focused = driver.Backend().ActiveNative()) {
+            e.Window = focused;
+            e.Active = false;
+            driver.Backend().Inject(e);
+        }
+        e.Window = GetNativeWindow(form->Handle());
+        e.Active = true;
+        driver.Backend().Inject(e);
+        return;
+    }
+    const std::string command = "wmctrl -ia " + std::to_string(TDesktop::XWin(form)) + " >/dev/null 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+}
+
+} // namespace
+
+// While the program takes in what the display reported of one window, what it asks for another goes out:
+// only the echo of the report, for that same window, is held back. Many programs keep a palette with
+// their main window, minimizing it when the main window is minimized.
+TEST(RequestsWhileReportedDesktop, AMinimizeHandlerMinimizesAnotherWindowOnTheDisplayToo) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    TForm* main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
+    TForm* palette = PlainForm(Bounds(800, 80, 200, 300), clYellow);
+    palette->SetBorderStyle(bsToolWindow);
+    const TWndMethod inherited = main->WindowProc;
+    main->WindowProc = [&, inherited](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
+            palette->SetWindowState(wsMinimized);
+    };
+    main->Show();
+    palette->Show();
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(palette); }));
+
+    desktop.Minimize(main);
+    ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(main->Handle()); }));
+    EXPECT_TRUE(IsIconic(palette->Handle()));
+    if (desktop.Headless())
+        EXPECT_EQ(driver.Backend().RequestedState(GetNativeWindow(palette->Handle())), SIZE_MINIMIZED)
+            << "the display was not asked to minimize the palette";
+    else
+        EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(palette); }))
+            << "the palette stayed on the screen";
+}
+
+// A form whose activation handler brings another form to the front, activated by the display.
+TEST(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFront) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    if (!desktop.Headless() && testtool::FindProgram("wmctrl").empty()) {
+        if (testtool::Required())
+            FAIL() << "wmctrl is not installed";
+        GTEST_SKIP() << "wmctrl is not installed";
+    }
+    TForm* main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
+    TForm* tools = PlainForm(Bounds(300, 200, 300, 200), clYellow);
+    main->Show();
+    tools->Show();
+    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(tools); }));
+    DisplayActivates(driver, tools);
+    ASSERT_TRUE(desktop.WaitFor([&] { return GetActiveWindow() == tools->Handle(); }));
+
+    main->OnActivate = [&](TObject*) { tools->BringToFront(); };
+    const TNativeWindow toolsNative = GetNativeWindow(tools->Handle());
+    const int raises = desktop.Headless() ? driver.Backend().RaiseRequests(toolsNative) : 0;
+    DisplayActivates(driver, main);
+    ASSERT_TRUE(desktop.WaitFor([&] { return GetActiveWindow() == main->Handle(); }));
+    if (desktop.Headless())
+        EXPECT_GT(driver.Backend().RaiseRequests(toolsNative), raises)
+            << "the display was not asked to bring the tool window forward";
+    else
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+            return StackedAbove(desktop.Dpy(), TDesktop::XWin(tools), TDesktop::XWin(main));
+        })) << "the tool window stayed behind the main window";
 }
