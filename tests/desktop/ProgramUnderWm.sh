@@ -2,8 +2,10 @@
 # The program as a user starts it, under a window manager (openbox): the main window moved, minimized and
 # brought back twice (where it was), a chart window's Import Frame dialog opened (centred on the main
 # window), the main window moved again and the dialog opened again (centred again), a menu opened and
-# another program's window activated (the menu closes), then File > Exit. Pictures of the screen after
-# each restore are desktop-main-restored-*.png in the output folder, of the dialog shown again
+# another program's window activated (the menu closes), then File > Exit. Between, with the dialog open,
+# the main window is minimized and brought back twice and the dialog still takes Escape. Pictures of the
+# screen after each restore are desktop-main-restored-*.png in the output folder, of the dialog after the
+# restores desktop-main-modal-after-restores.png, of the dialog shown again
 # desktop-main-recentred-dialog.png. Uses the display of $DISPLAY when a window
 # manager runs there, otherwise starts a screen of its own.
 # Usage: ProgramUnderWm.sh <lumetra> <lumetra_xinput> <output folder>
@@ -33,10 +35,13 @@ file_menu=click:27,14
 new_chart=("$file_menu" sleep:200 key:Down key:Down key:Return sleep:500)
 import_frame=(click:161,110 'wait:Import Frame' 'centre:Lumetra*')
 import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
+modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore
+                      'wait:Import Frame' sleep:500 "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
 steps=(wait:Lumetra wmmove:200,150
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-1.png"
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-2.png"
        "${new_chart[@]}" "${import_frame[@]}" "${import_closed[@]}"
+       "${modal_after_restores[@]}"
        wmmove:500,260
        "${import_frame[@]}" sleep:500 "shot:$shots-recentred-dialog.png" "${import_closed[@]}"
        "$file_menu" popup:open other popup:gone

@@ -591,11 +591,17 @@ TEST(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFr
     DisplayActivates(driver, tools);
     ASSERT_TRUE(desktop.WaitFor([&] { return GetActiveWindow() == tools->Handle(); }));
 
-    main->OnActivate = [&](TObject*) { tools->BringToFront(); };
+    bool activated = false;
+    main->OnActivate = [&](TObject*) {
+        activated = true;
+        tools->BringToFront();
+    };
     const TNativeWindow toolsNative = GetNativeWindow(tools->Handle());
     const int raises = desktop.Headless() ? driver.Backend().RaiseRequests(toolsNative) : 0;
     DisplayActivates(driver, main);
-    ASSERT_TRUE(desktop.WaitFor([&] { return GetActiveWindow() == main->Handle(); }));
+    // What the window manager does with the focus then is its own affair (xfwm4 gives it to the window
+    // that came forward).
+    ASSERT_TRUE(desktop.WaitFor([&] { return activated; }));
     if (desktop.Headless())
         EXPECT_GT(driver.Backend().RaiseRequests(toolsNative), raises)
             << "the display was not asked to bring the tool window forward";
