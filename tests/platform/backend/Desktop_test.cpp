@@ -588,8 +588,9 @@ TEST(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFr
     main->Show();
     tools->Show();
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(tools); }));
+    // The window manager may still be handing out the focus of the windows it just mapped.
     DisplayActivates(driver, tools);
-    ASSERT_TRUE(desktop.WaitFor([&] { return GetActiveWindow() == tools->Handle(); }));
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == tools->Handle(); }));
 
     bool activated = false;
     main->OnActivate = [&](TObject*) {
