@@ -521,8 +521,10 @@ bool StackedAbove(Display* dpy, Window upper, Window lower) {
 }
 
 // The display gives a form its focus, as the window manager does when the user clicks its title or a task
-// bar activates it (headless: the display says the focus moved there).
-void DisplayActivates(TTestDriver& driver, TCustomForm* form) {
+// bar activates it (headless: the display says the focus moved there). On X11 the window manager is asked
+// as a pager asks, and the focus is set for one that would weigh the request against the user's last
+// input.
+void DisplayActivates(TTestDriver& driver, TDesktop& desktop, TCustomForm* form) {
     if (driver.IsHeadless()) {
         TBackendEvent e;
         e.Kind = beActivate;
@@ -536,8 +538,17 @@ void DisplayActivates(TTestDriver& driver, TCustomForm* form) {
         driver.Backend().Inject(e);
         return;
     }
-    const std::string command = "wmctrl -ia " + std::to_string(TDesktop::XWin(form)) + " >/dev/null 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    Display* dpy = desktop.Dpy();
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = TDesktop::XWin(form);
+    ev.xclient.message_type = XInternAtom(dpy, "_NET_ACTIVE_WINDOW", False);
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = 2;
+    ev.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, DefaultRootWindow(dpy), False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    XSetInputFocus(dpy, TDesktop::XWin(form), RevertToParent, CurrentTime);
+    XSync(dpy, False);
 }
 
 } // namespace
@@ -578,18 +589,13 @@ TEST(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFr
     TTestDriver driver;
     TDesktop desktop(driver);
     DESKTOP_NEEDED(desktop);
-    if (!desktop.Headless() && testtool::FindProgram("wmctrl").empty()) {
-        if (testtool::Required())
-            FAIL() << "wmctrl is not installed";
-        GTEST_SKIP() << "wmctrl is not installed";
-    }
     TForm* main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
     TForm* tools = PlainForm(Bounds(300, 200, 300, 200), clYellow);
     main->Show();
     tools->Show();
     ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(tools); }));
     // The window manager may still be handing out the focus of the windows it just mapped.
-    DisplayActivates(driver, tools);
+    DisplayActivates(driver, desktop, tools);
     ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == tools->Handle(); }));
 
     bool activated = false;
@@ -599,7 +605,7 @@ TEST(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFr
     };
     const TNativeWindow toolsNative = GetNativeWindow(tools->Handle());
     const int raises = desktop.Headless() ? driver.Backend().RaiseRequests(toolsNative) : 0;
-    DisplayActivates(driver, main);
+    DisplayActivates(driver, desktop, main);
     // What the window manager does with the focus then is its own affair (xfwm4 gives it to the window
     // that came forward).
     ASSERT_TRUE(desktop.WaitFor([&] { return activated; }));
