@@ -554,46 +554,64 @@ void DisplayActivates(TTestDriver& driver, TDesktop& desktop, TCustomForm* form)
 } // namespace
 
 // While the program takes in what the display reported of one window, what it asks for another goes out:
-// only the echo of the report, for that same window, is held back. Many programs keep a palette with
-// their main window, minimizing it when the main window is minimized.
-TEST(RequestsWhileReportedDesktop, AMinimizeHandlerMinimizesAnotherWindowOnTheDisplayToo) {
+// only the echo of the report, for that same window, is held back. A main window and another form of the
+// program's beside it.
+class RequestsWhileReportedDesktop : public ::testing::Test {
+protected:
+    void SetUp() override { DESKTOP_NEEDED(desktop); }
+    void TearDown() override {
+        // The handlers the test gave the main window see the test's own variables.
+        if (main) {
+            main->WindowProc = inherited;
+            main->OnActivate = nullptr;
+        }
+    }
+    void MakeBoth(const TRect& otherPlace) {
+        main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
+        other = PlainForm(otherPlace, clYellow);
+        inherited = main->WindowProc;
+    }
+    // Shows both; answers whether the server shows them.
+    bool ShowBoth() {
+        main->Show();
+        other->Show();
+        return desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(other); });
+    }
+
     TTestDriver driver;
-    TDesktop desktop(driver);
-    DESKTOP_NEEDED(desktop);
-    TForm* main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
-    TForm* palette = PlainForm(Bounds(800, 80, 200, 300), clYellow);
-    palette->SetBorderStyle(bsToolWindow);
-    const TWndMethod inherited = main->WindowProc;
-    main->WindowProc = [&, inherited](TMessage& message) {
+    TDesktop desktop{driver};
+    TForm* main = nullptr;
+    TForm* other = nullptr;
+    TWndMethod inherited;
+};
+
+// Many programs keep a palette with their main window, minimizing it when the main window is minimized.
+TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerMinimizesAnotherWindowOnTheDisplayToo) {
+    MakeBoth(Bounds(800, 80, 200, 300));
+    other->SetBorderStyle(bsToolWindow);
+    main->WindowProc = [this](TMessage& message) {
         inherited(message);
         if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
-            palette->SetWindowState(wsMinimized);
+            other->SetWindowState(wsMinimized);
     };
-    main->Show();
-    palette->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(palette); }));
+    ASSERT_TRUE(ShowBoth());
 
     desktop.Minimize(main);
     ASSERT_TRUE(desktop.WaitFor([&] { return IsIconic(main->Handle()); }));
-    EXPECT_TRUE(IsIconic(palette->Handle()));
+    EXPECT_TRUE(IsIconic(other->Handle()));
     if (desktop.Headless())
-        EXPECT_EQ(driver.Backend().RequestedState(GetNativeWindow(palette->Handle())), SIZE_MINIMIZED)
+        EXPECT_EQ(driver.Backend().RequestedState(GetNativeWindow(other->Handle())), SIZE_MINIMIZED)
             << "the display was not asked to minimize the palette";
     else
-        EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(palette); }))
+        EXPECT_TRUE(desktop.WaitFor([&] { return !desktop.Viewable(other); }))
             << "the palette stayed on the screen";
 }
 
 // A form whose activation handler brings another form to the front, activated by the display.
-TEST(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFront) {
-    TTestDriver driver;
-    TDesktop desktop(driver);
-    DESKTOP_NEEDED(desktop);
-    TForm* main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
-    TForm* tools = PlainForm(Bounds(300, 200, 300, 200), clYellow);
-    main->Show();
-    tools->Show();
-    ASSERT_TRUE(desktop.WaitFor([&] { return desktop.Viewable(main) && desktop.Viewable(tools); }));
+TEST_F(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFront) {
+    MakeBoth(Bounds(300, 200, 300, 200));
+    ASSERT_TRUE(ShowBoth());
+    TForm* tools = other;
     // The window manager may still be handing out the focus of the windows it just mapped.
     DisplayActivates(driver, desktop, tools);
     ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == tools->Handle(); }));
