@@ -86,6 +86,27 @@ TRect THeadlessBackend::NativeBounds(TNativeWindow w) const {
     return it == FWindows.end() ? TRect() : it->second.Spec.Bounds;
 }
 
+void THeadlessBackend::SetState(TNativeWindow w, int sizeState) {
+    ++FStateRequests;
+    if (auto it = FWindows.find(w); it != FWindows.end())
+        it->second.RequestedState = sizeState;
+}
+
+int THeadlessBackend::RequestedState(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? SIZE_RESTORED : it->second.RequestedState;
+}
+
+void THeadlessBackend::Raise(TNativeWindow w) {
+    if (auto it = FWindows.find(w); it != FWindows.end())
+        ++it->second.Raises;
+}
+
+int THeadlessBackend::RaiseRequests(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? 0 : it->second.Raises;
+}
+
 void THeadlessBackend::Activate(TNativeWindow w) {
     // As on a desktop, a pop-up leaves the focus with the window that had it.
     auto it = FWindows.find(w);
@@ -128,6 +149,13 @@ bool THeadlessBackend::Poll(TBackendEvent& event) {
         return false;
     event = std::move(FEvents.front());
     FEvents.pop_front();
+    // The display's focus is where the display said it went.
+    if (event.Kind == beActivate) {
+        if (event.Active)
+            FActive = event.Window;
+        else if (FActive == event.Window)
+            FActive = 0;
+    }
     return true;
 }
 

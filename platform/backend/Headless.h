@@ -9,6 +9,7 @@
 #include <mutex>
 
 #include "platform/backend/Backend.h"
+#include "platform/backend/InputCodes.h"
 
 namespace plat {
 
@@ -30,8 +31,8 @@ public:
     void SetSizeLimits(TNativeWindow, TSize, TSize) override {}
     void SetTopMost(TNativeWindow, bool) override {}
     void SetOpacity(TNativeWindow, uint8_t) override {}
-    void SetState(TNativeWindow, int) override { ++FStateRequests; }
-    void Raise(TNativeWindow) override {}
+    void SetState(TNativeWindow w, int sizeState) override;
+    void Raise(TNativeWindow w) override;
     void Activate(TNativeWindow w) override;
     void Present(TNativeWindow, const TImageSurface&, const TRect&, const TChangeMap&) override {
         ++FPresents;
@@ -80,6 +81,10 @@ public:
     int Bells() const { return FBells; }
     // How often the program asked for a window to be minimized, maximized or restored.
     int StateRequests() const { return FStateRequests; }
+    // The state the program last asked for the window (SIZE_RESTORED when it never asked).
+    int RequestedState(TNativeWindow w) const;
+    // How often the program asked for the window to be put in front of the others.
+    int RaiseRequests(TNativeWindow w) const;
 
 private:
     struct TNative {
@@ -87,6 +92,8 @@ private:
         bool Visible = false;
         std::vector<TIconImage> Icon;
         std::optional<std::vector<TRect>> Shape;
+        int RequestedState = SIZE_RESTORED;
+        int Raises = 0;
     };
     TRect FScreen;
     std::map<TNativeWindow, TNative> FWindows;

@@ -96,6 +96,22 @@ struct TDesktop::TX11 {
     }
 };
 
+// The window and the program's visible top-level windows that stand on it, as their owner: a window
+// manager minimizes and restores a window together with its transients.
+static std::vector<HWND> WithItsOwned(HWND TopLevel) {
+    std::vector<HWND> windows{TopLevel};
+    for (HWND w = GetTopWindow(GetDesktopWindow()); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (w == TopLevel || !IsWindowVisible(w) || !GetNativeWindow(w))
+            continue;
+        for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
+            if (owner == TopLevel) {
+                windows.push_back(w);
+                break;
+            }
+    }
+    return windows;
+}
+
 static Window XWin(HWND TopLevel) {
     return static_cast<Window>(GetNativeWindow(TopLevel));
 }
@@ -292,20 +308,42 @@ void TDesktop::Run(const std::string& Command) {
 }
 
 void TDesktop::Minimize(HWND TopLevel) {
+    if (!GetNativeWindow(TopLevel))
+        return;
     if (Headless()) {
-        InjectState(TopLevel, SIZE_MINIMIZED);
+        const TNativeWindow focused = FDriver.Backend().ActiveNative();
+        for (HWND w : WithItsOwned(TopLevel)) {
+            if (focused && GetNativeWindow(w) == focused)
+                InjectActivation(focused, false);
+            InjectState(w, SIZE_MINIMIZED);
+        }
+        FDriver.Pump();
         return;
     }
+    WaitUntil([&] { return FX11->Viewable(XWin(TopLevel)); });
     Run("xdotool windowminimize " + std::to_string(XWin(TopLevel)));
     ++FOwnStateRequests;
+    WaitUntil([&] { return IsIconic(TopLevel) != 0; });
 }
 
 void TDesktop::Restore(HWND TopLevel) {
+    const TNativeWindow native = GetNativeWindow(TopLevel);
+    if (!native)
+        return;
+    const std::vector<HWND> windows = WithItsOwned(TopLevel);
     if (Headless()) {
-        InjectState(TopLevel, SIZE_RESTORED);
+        for (HWND w : windows)
+            InjectState(w, SIZE_RESTORED);
+        InjectActivation(native, true);
         return;
     }
     Run("wmctrl -ia " + std::to_string(XWin(TopLevel)));
+    WaitUntil([&] {
+        for (HWND w : windows)
+            if (IsIconic(w) || !FX11->Viewable(XWin(w)))
+                return false;
+        return true;
+    });
 }
 
 void TDesktop::Maximize(HWND TopLevel, TNoticeOrder Order) {
@@ -364,6 +402,16 @@ bool TDesktop::Viewable(HWND TopLevel) {
     if (Headless())
         return IsWindowVisible(TopLevel) && !IsIconic(TopLevel);
     return FX11->Viewable(XWin(TopLevel));
+}
+
+bool TDesktop::StackedAbove(HWND Upper, HWND Lower) {
+    if (Headless())
+        throw std::logic_error("the headless display keeps no stacking of its own");
+    const auto stacking =
+        ReadProperty<Window>(FX11->Dpy.get(), FX11->Root, FX11->A("_NET_CLIENT_LIST_STACKING"), XA_WINDOW);
+    const auto upper = std::find(stacking.begin(), stacking.end(), XWin(Upper));
+    const auto lower = std::find(stacking.begin(), stacking.end(), XWin(Lower));
+    return upper != stacking.end() && lower != stacking.end() && upper > lower;
 }
 
 std::vector<std::string> TDesktop::NetWmState(HWND TopLevel) {

@@ -58,10 +58,12 @@ public:
     // The order in which the headless display reports a maximize or a restore: the state first, or the
     // geometry first (as xfwm4 does). A real window manager keeps its own order.
     enum TNoticeOrder { noStateFirst, noGeometryFirst };
-    // The window manager minimizes the window (what xdotool windowminimize asks).
+    // The window manager minimizes the window, as `xdotool windowminimize` asks it (headless: what the
+    // display reports then: the window and the windows that stand on it minimized, the focus gone from
+    // them); waits until the program has heard.
     void Minimize(HWND TopLevel);
-    // It brings a window back, as a task bar or Alt+Tab does (wmctrl -ia): where it was, in the state
-    // it had.
+    // It brings a window back, as a task bar or Alt+Tab does (`wmctrl -ia`): where it was, in the state
+    // it had, with the windows on it, and active; waits until the program has them shown.
     void Restore(HWND TopLevel);
     // It maximizes the window, as a double-click on the title does (wmctrl -b add,maximized_vert,
     // maximized_horz); headless, the window gets the work area.
@@ -75,6 +77,8 @@ public:
     TRect ServerBounds(HWND TopLevel);
     // Whether the window is shown on the screen.
     bool Viewable(HWND TopLevel);
+    // Whether the window manager stacks Upper above Lower (X11 only: its list of client windows).
+    bool StackedAbove(HWND Upper, HWND Lower);
     // What the window's _NET_WM_STATE holds, without its prefix ("MAXIMIZED_VERT", "FULLSCREEN"…);
     // headless: nothing.
     std::vector<std::string> NetWmState(HWND TopLevel);

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "platform/rtl/Clock.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Paint.h"
@@ -338,6 +340,20 @@ void TextEvent(const TBackendEvent& e) {
     }
 }
 
+// Marks what the display reports of a top-level window until the answer goes out of scope (the marks
+// it had before come back, for a report taken in while another one is).
+[[nodiscard]] auto TakingReport(TWindow* t, int state, bool front) {
+    const HWND wnd = t->Handle;
+    const int oldState = std::exchange(t->ReportedState, state);
+    const bool oldFront = std::exchange(t->ReportedFront, front);
+    return ScopeGuard([wnd, oldState, oldFront]() noexcept {
+        if (TWindow* w = Find(wnd)) {
+            w->ReportedState = oldState;
+            w->ReportedFront = oldFront;
+        }
+    });
+}
+
 TWindow* TopForNative(TNativeWindow native) {
     if (!native)
         return nullptr;
@@ -378,16 +394,15 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 if (TWindow* holder = s.Capture ? Find(s.Capture) : nullptr;
                     holder && TopOf(holder) != t && t->Bounds.TopLeft() != e.Rect.TopLeft())
                     SendMessage(s.Capture, WM_CANCELMODE, 0, 0);
-                s.InConfigure = true;
                 SetWindowPos(t->Handle, nullptr, e.Rect.Left, e.Rect.Top, e.Rect.Width(), e.Rect.Height(),
                              SWP_NOZORDER | SWP_NOACTIVATE);
-                s.InConfigure = false;
             }
         }
         break;
     case beStateChange:
         if (TWindow* t = TopForNative(e.Window)) {
-            s.InConfigure = true;
+            // The window manager stacks and focuses a window whose state it changes as it sees fit.
+            const auto echo = TakingReport(t, e.State, true);
             // Maximized or back from it, the window manager gives the geometry in its own notices.
             if (!(t->Style & WS_MINIMIZE) && e.State != SIZE_MINIMIZED)
                 TakeMaximizedState(t->Handle, e.State == SIZE_MAXIMIZED);
@@ -397,7 +412,6 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 ShowWindow(t->Handle, SW_MAXIMIZE);
             else if (e.State == SIZE_RESTORED && (t->Style & (WS_MINIMIZE | WS_MAXIMIZE)))
                 ShowWindow(t->Handle, SW_RESTORE);
-            s.InConfigure = false;
         }
         break;
     case beActivate:
@@ -410,9 +424,8 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 t && active && active != t && IsNativePopup(active) && HangsOn(active, t))
                 break;
             if (t && t->Handle != s.Active && t->Enabled() && !(t->ExStyle & WS_EX_NOACTIVATE)) {
-                s.InConfigure = true;
+                const auto echo = TakingReport(t, -1, true);
                 SetActiveWindow(t->Handle);
-                s.InConfigure = false;
             } else if (t && !t->Enabled()) {
                 if (TWindow* popup = EnabledPopupOf(t))
                     SetActiveWindow(popup->Handle);
@@ -472,9 +485,7 @@ void PumpBackend() {
     }
     if (s.DeactivatePending) {
         s.DeactivatePending = false;
-        s.InConfigure = true;
         SetActiveWindow(nullptr);
-        s.InConfigure = false;
     }
     if (s.CursorCheckPending) {
         s.CursorCheckPending = false;
@@ -602,6 +613,8 @@ HWND SetFocus(HWND wnd) {
         }
     }
     s.Focus = wnd;
+    if (TWindow* top = wnd ? TopOf(Find(wnd)) : nullptr)
+        top->FocusWithin = wnd;
     if (old && Find(old))
         SendMessage(old, WM_KILLFOCUS, reinterpret_cast<WPARAM>(wnd), 0);
     if (wnd && s.Focus == wnd && Find(wnd))
@@ -658,7 +671,7 @@ HWND SetActiveWindow(HWND wnd) {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
         }
     }
-    if (w && w->Native && !s.InConfigure && w->Visible())
+    if (w && w->Native && !EchoesFront(w) && w->Visible())
         Backend().Activate(w->Native);
     if (Find(newActive))
         SendMessage(newActive, WM_NCACTIVATE, 1, 0);

@@ -1046,7 +1046,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
                 // the window manager stacks the windows as it sees fit, and a late report raising the
                 // window would put it over the one the user sees in front.
                 if ((!(flags & SWP_NOACTIVATE) || after == HWND_TOP || after == HWND_TOPMOST) &&
-                    !S().InConfigure)
+                    !EchoesFront(w))
                     Backend().Raise(w->Native);
             }
         }
@@ -1133,6 +1133,28 @@ void detail::TakeMaximizedState(HWND wnd, bool maximized) {
                     MAKELPARAM(w->Client.Width(), w->Client.Height()));
 }
 
+namespace {
+
+// A top-level window back from its icon while it is the active window gets the focus the minimize took
+// from it: the program's activation did not change, so nothing else gives it back.
+void GiveFocusBack(HWND wnd) {
+    TWindow* w = Find(wnd);
+    if (!w || !w->IsTopLevel() || S().Active != wnd || (w->Style & WS_MINIMIZE))
+        return;
+    if (TWindow* f = Find(GetFocus()); f && IsDescendant(w, f))
+        return;
+    TWindow* last = Find(w->FocusWithin);
+    if (last && IsDescendant(w, last) && IsVisibleChain(last)) {
+        SetFocus(last->Handle);
+        if (GetFocus() == last->Handle)
+            return;
+    }
+    if (Find(wnd))
+        SetFocus(wnd);
+}
+
+} // namespace
+
 bool ShowWindow(HWND wnd, int cmd) {
     TWindow* w = Find(wnd);
     if (!w || w->IsDesktop)
@@ -1164,6 +1186,7 @@ bool ShowWindow(HWND wnd, int cmd) {
         return wasVisible;
     case SW_SHOWNORMAL:
     case SW_RESTORE: {
+        const bool wasMinimized = (w->Style & WS_MINIMIZE) != 0;
         if (w->Style & (WS_MINIMIZE | WS_MAXIMIZE)) {
             bool wasMax = (w->Style & WS_MAXIMIZE) != 0;
             w->Style &= ~(WS_MINIMIZE | WS_MAXIMIZE);
@@ -1171,7 +1194,7 @@ bool ShowWindow(HWND wnd, int cmd) {
             w->Restored.reset();
             // A state the display reported is not asked back of it: by the time the request arrives the
             // window manager may have changed the state again, and the echo would undo the user's step.
-            if (w->IsTopLevel() && w->Native && !S().InConfigure)
+            if (w->IsTopLevel() && w->Native && !EchoesState(w, SIZE_RESTORED))
                 Backend().SetState(w->Native, SIZE_RESTORED);
             // The window manager that maximized the window gives its place back itself; a move asked of it
             // now would race its own.
@@ -1188,6 +1211,8 @@ bool ShowWindow(HWND wnd, int cmd) {
             ShowWindow(wnd, activate ? SW_SHOW : SW_SHOWNA);
         else if (activate && w->IsTopLevel())
             SetActiveWindow(wnd);
+        if (wasMinimized)
+            GiveFocusBack(wnd);
         return wasVisible;
     }
     case SW_MINIMIZE:
@@ -1204,7 +1229,7 @@ bool ShowWindow(HWND wnd, int cmd) {
             if (!(w = Find(wnd)))
                 return wasVisible;
             if (w->IsTopLevel()) {
-                if (w->Native && !S().InConfigure)
+                if (w->Native && !EchoesState(w, SIZE_MINIMIZED))
                     Backend().SetState(w->Native, SIZE_MINIMIZED);
                 RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
             } else {
@@ -1224,6 +1249,7 @@ bool ShowWindow(HWND wnd, int cmd) {
         return wasVisible;
     }
     case SW_MAXIMIZE: {
+        const bool wasMinimized = (w->Style & WS_MINIMIZE) != 0;
         if (!(w->Style & WS_MAXIMIZE)) {
             if (!w->Restored)
                 w->Restored = w->Bounds;
@@ -1251,7 +1277,7 @@ bool ShowWindow(HWND wnd, int cmd) {
                           origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
                           origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
             }
-            if (w->IsTopLevel() && w->Native && !S().InConfigure)
+            if (w->IsTopLevel() && w->Native && !EchoesState(w, SIZE_MAXIMIZED))
                 Backend().SetState(w->Native, SIZE_MAXIMIZED);
             // Where a window manager maximizes, the geometry is its own to give (a client asking for the
             // whole screen itself reads to metacity as a full-screen window); it comes as its notice.
@@ -1268,6 +1294,8 @@ bool ShowWindow(HWND wnd, int cmd) {
             ShowWindow(wnd, activate ? SW_SHOW : SW_SHOWNA);
         else if (activate && w->IsTopLevel())
             SetActiveWindow(wnd);
+        if (wasMinimized)
+            GiveFocusBack(wnd);
         return wasVisible;
     }
     }

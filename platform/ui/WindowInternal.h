@@ -85,6 +85,16 @@ struct TWindow {
     TNativeWindow Native = 0;
     std::unique_ptr<TImageSurface> Backing;
     TRegion Dirty; // window coordinates, drawn but not shown yet
+    // The window inside that last had the focus: a minimize takes the focus away, and the window comes
+    // back from its icon with the focus where it was.
+    HWND FocusWithin = nullptr;
+    // What the display is reporting of the window while the program takes the report in: the state it
+    // gives (-1: none) and whether it puts the window in front (focus, or a state the window manager
+    // stacks itself). A request that repeats that for this window is the report's echo and is not sent
+    // back: by the time it arrived the window manager might have moved on, and it would undo the user's
+    // next step. Requests for other windows go out as at any time.
+    int ReportedState = -1;
+    bool ReportedFront = false;
 
     bool IsTopLevel() const { return Parent && Parent->IsDesktop; }
     bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsTopLevel(); }
@@ -245,7 +255,6 @@ struct TState {
     uint32_t DoubleClickTime = 500;
     bool AltAlone = false;       // Alt went down and no other key followed (menu key on release)
     bool ButtonsGrabbed = false; // the display holds a pointer grab for the capture
-    bool InConfigure = false;    // applying a change the display made: do not echo it back
     bool CursorCheckPending = false;
     bool DeactivatePending = false; // the display took the focus away; confirmed unless it comes back
 
@@ -290,6 +299,13 @@ void RecalcClient(TWindow* w);
 // its ancestors' client areas and by the siblings above it and above its ancestors.
 TRegion VisibleRegion(const TWindow* w, bool clientOnly, bool clipChildren);
 bool PointInWindow(const TWindow* w, TPoint screenPos);
+// Whether asking the display for this of a top-level window only repeats what it is reporting of it.
+inline bool EchoesState(const TWindow* w, int state) {
+    return w->ReportedState == state;
+}
+inline bool EchoesFront(const TWindow* w) {
+    return w->ReportedFront;
+}
 
 // The title a window shows: its text and the suffix.
 inline std::string ShownTitle(const TWindow* w) {

@@ -2,12 +2,14 @@
 # The program as a user starts it, under a window manager (openbox, or the one LUMETRA_WM names): the main
 # window moved, minimized and brought back twice (where it was), maximized and restored by the window
 # manager (framed with a title bar throughout, back in its place and size), a chart window's Import Frame
-# dialog opened (centred on the main window), the main window moved again and the dialog opened again
-# (centred again), a menu opened and another program's window activated (the menu closes), then
+# dialog opened (centred on the main window), then with the dialog open the main window minimized and
+# brought back twice and the dialog still taking Escape, the main window moved again and the dialog opened
+# again (centred again), a menu opened and another program's window activated (the menu closes), then
 # File > Exit. Pictures of the screen after each restore are desktop-main-restored-*.png in the output
 # folder, of the main window maximized and restored desktop-main-maximized-WM.png and
-# desktop-main-unmaximized-WM.png, of the dialog shown again desktop-main-recentred-dialog.png. Uses the
-# display of $DISPLAY when a window manager runs there, otherwise starts a screen of its own.
+# desktop-main-unmaximized-WM.png, of the dialog after the restores desktop-main-modal-after-restores.png,
+# of the dialog shown again desktop-main-recentred-dialog.png. Uses the display of $DISPLAY when a window
+# manager runs there, otherwise starts a screen of its own.
 # Usage: ProgramUnderWm.sh <lumetra> <lumetra_xinput> <output folder>
 # Without Xvfb or openbox it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
@@ -44,11 +46,14 @@ import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
 # Maximized and restored by the window manager, as a double-click on the title does.
 maximize_restore=(maximize sleep:1000 "shot:$shots-maximized-$wm.png"
                   unmaximize at:200,150 sleep:1000 "shot:$shots-unmaximized-$wm.png")
+modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore
+                      'wait:Import Frame' sleep:500 "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
 steps=(wait:Lumetra wmmove:200,150
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-1.png"
        minimize restore at:200,150 sleep:1500 "shot:$shots-restored-2.png"
        "${maximize_restore[@]}"
        "${new_chart[@]}" "${import_frame[@]}" "${import_closed[@]}"
+       "${modal_after_restores[@]}"
        wmmove:500,260
        "${import_frame[@]}" sleep:500 "shot:$shots-recentred-dialog.png" "${import_closed[@]}"
        "$file_menu" popup:open other popup:gone

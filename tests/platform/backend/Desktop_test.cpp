@@ -23,6 +23,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
@@ -344,4 +345,110 @@ TEST(MaximizeRestoreDesktop, AWindowKeepsItsFrameAndComesBackWhereItWas) {
         form->Free();
         driver.Pump();
     }
+}
+namespace {
+
+// The display gives a form its focus, as the window manager does when the user clicks its title or a task
+// bar activates it (headless: the display says the focus moved there from where it was).
+void DisplayActivates(TTestDriver& driver, TDesktop& desktop, TCustomForm* form) {
+    if (!driver.IsHeadless()) {
+        desktop.Focus(form->Handle());
+        return;
+    }
+    TBackendEvent e;
+    e.Kind = beActivate;
+    if (const TNativeWindow focused = driver.Backend().ActiveNative()) {
+        e.Window = focused;
+        e.Active = false;
+        driver.Backend().Inject(e);
+    }
+    e.Window = GetNativeWindow(form->Handle());
+    e.Active = true;
+    driver.Backend().Inject(e);
+}
+
+} // namespace
+
+// While the program takes in what the display reported of one window, what it asks for another goes out:
+// only the echo of the report, for that same window, is held back. A main window and another form of the
+// program's beside it.
+class RequestsWhileReportedDesktop : public ::testing::Test {
+protected:
+    void SetUp() override { DESKTOP_NEEDED(desktop); }
+    void TearDown() override {
+        // The handlers the test gave the main window see the test's own variables.
+        if (main) {
+            main->WindowProc = inherited;
+            main->OnActivate = nullptr;
+        }
+    }
+    void MakeBoth(const TRect& otherPlace) {
+        main = PlainForm(Bounds(100, 80, 640, 420), clTeal);
+        other = PlainForm(otherPlace, clYellow);
+        inherited = main->WindowProc;
+    }
+    // Shows both; answers whether the server shows them.
+    bool ShowBoth() {
+        main->Show();
+        other->Show();
+        return desktop.WaitUntil(
+            [&] { return desktop.Viewable(main->Handle()) && desktop.Viewable(other->Handle()); });
+    }
+
+    TTestDriver driver;
+    TDesktop desktop{driver};
+    TForm* main = nullptr;
+    TForm* other = nullptr;
+    TWndMethod inherited;
+};
+
+// Many programs keep a palette with their main window, minimizing it when the main window is minimized.
+TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerMinimizesAnotherWindowOnTheDisplayToo) {
+    MakeBoth(Bounds(800, 80, 200, 300));
+    other->SetBorderStyle(bsToolWindow);
+    main->WindowProc = [this](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
+            other->SetWindowState(wsMinimized);
+    };
+    ASSERT_TRUE(ShowBoth());
+
+    desktop.Minimize(main->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return IsIconic(main->Handle()); }));
+    EXPECT_TRUE(IsIconic(other->Handle()));
+    if (desktop.Headless())
+        EXPECT_EQ(driver.Backend().RequestedState(GetNativeWindow(other->Handle())), SIZE_MINIMIZED)
+            << "the display was not asked to minimize the palette";
+    else
+        EXPECT_TRUE(desktop.WaitUntil([&] { return !desktop.Viewable(other->Handle()); }))
+            << "the palette stayed on the screen";
+}
+
+// A form whose activation handler brings another form to the front, activated by the display.
+TEST_F(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFront) {
+    MakeBoth(Bounds(300, 200, 300, 200));
+    ASSERT_TRUE(ShowBoth());
+    TForm* tools = other;
+    // The window manager may still be handing out the focus of the windows it just mapped.
+    DisplayActivates(driver, desktop, tools);
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == tools->Handle(); }));
+
+    bool activated = false;
+    main->OnActivate = [&](TObject*) {
+        activated = true;
+        tools->BringToFront();
+    };
+    const TNativeWindow toolsNative = GetNativeWindow(tools->Handle());
+    const int raises = desktop.Headless() ? driver.Backend().RaiseRequests(toolsNative) : 0;
+    DisplayActivates(driver, desktop, main);
+    // What the window manager does with the focus then is its own affair (xfwm4 gives it to the window
+    // that came forward).
+    ASSERT_TRUE(desktop.WaitUntil([&] { return activated; }));
+    if (desktop.Headless())
+        EXPECT_GT(driver.Backend().RaiseRequests(toolsNative), raises)
+            << "the display was not asked to bring the tool window forward";
+    else
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+            return desktop.StackedAbove(tools->Handle(), main->Handle());
+        })) << "the tool window stayed behind the main window";
 }

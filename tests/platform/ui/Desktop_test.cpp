@@ -1,16 +1,21 @@
 // The program's windows among the rest of a desktop: menus and drop-down lists close when another program
 // takes the activation or their window moves under them, centred forms are centred again at every show,
-// and a window larger than the screen is made to fit it. They run on the headless display and, with
+// a window larger than the screen is made to fit it, and a modal dialog has the keys again when its
+// owner comes back from its icon. They run on the headless display and, with
 // LUMETRA_TEST_X11=1, on a real X display with or without a window manager.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <string>
 
+#include "ExternalTool.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Menu.h"
@@ -207,6 +212,114 @@ TEST_F(PlacementDesktop, AWindowLargerThanTheWorkAreaIsMadeToFitIt) {
             << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
         EXPECT_GE(outer.Width(), work.Width() - 2) << "as large as the screen lets it be";
         big->Free();
+        Driver.Pump();
+    }
+}
+
+class ModalKeysDesktop : public DesktopFixture {
+protected:
+    void SetUp() override {
+        if (!Driver.IsHeadless() && testtool::FindProgram("xdotool").empty()) {
+            if (testtool::Required())
+                FAIL() << "xdotool is not installed";
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+        if (!Driver.IsHeadless() && !WindowManagerRuns())
+            GTEST_SKIP() << "no window manager runs on this display to minimize a window";
+        DesktopFixture::SetUp();
+    }
+    // A window manager that runs keeps a check window whose property names itself.
+    static bool WindowManagerRuns() {
+        const char* check =
+            "check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*') && "
+            "[ \"$(xprop -id \"$check\" -notype _NET_SUPPORTING_WM_CHECK | "
+            "grep -o '0x[0-9a-f]*')\" = \"$check\" ]";
+        return std::system((std::string(check) + " >/dev/null 2>&1").c_str()) == 0;
+    }
+    // The user's keys: on X11 real ones, which the server gives to the window that has its focus.
+    void UserTypes(const std::string& Text) {
+        if (Driver.IsHeadless())
+            Driver.Type(Text);
+        else
+            Run("xdotool type --delay 20 " + Text);
+    }
+    void UserPresses(uint16_t Key) {
+        if (Driver.IsHeadless()) {
+            Driver.PressKey(Key);
+            return;
+        }
+        const char* name = Key == VK_TAB ? "Tab" : Key == VK_RETURN ? "Return" : "Escape";
+        Run(std::string("xdotool key ") + name);
+    }
+    static void Run(const std::string& Command) {
+        ASSERT_EQ(std::system((Command + " >/dev/null 2>&1").c_str()), 0) << Command;
+    }
+};
+
+// The owner of a modal dialog minimized and brought back by the window manager, once or more: the dialog
+// comes back with it, and the control that had the keys has them again.
+TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestored) {
+    struct TCase {
+        int Cycles;
+        uint16_t Closing;
+        TModalResult Result;
+    };
+    for (const TCase& c : {TCase{1, VK_ESCAPE, mrCancel}, TCase{2, VK_ESCAPE, mrCancel},
+                           TCase{2, VK_RETURN, mrOk}, TCase{3, VK_RETURN, mrOk}}) {
+        SCOPED_TRACE(std::to_string(c.Cycles) + " cycles, closed by " +
+                     (c.Closing == VK_ESCAPE ? "Escape" : "Return"));
+        TForm* dialog = NewForm<TForm>(Form);
+        dialog->SetCaption("Axis Title");
+        dialog->SetBorderStyle(bsDialog);
+        dialog->SetPosition(poOwnerFormCenter);
+        dialog->SetBounds(0, 0, 320, 150);
+        auto* title = new TEdit(dialog);
+        title->SetParent(dialog);
+        title->SetBounds(16, 16, 280, 24);
+        auto* units = new TEdit(dialog);
+        units->SetParent(dialog);
+        units->SetBounds(16, 48, 280, 24);
+        auto* ok = new TButton(dialog);
+        ok->SetParent(dialog);
+        ok->SetCaption("OK");
+        ok->SetBounds(136, 90, 75, 25);
+        ok->SetDefault(true);
+        ok->SetModalResult(mrOk);
+        auto* cancel = new TButton(dialog);
+        cancel->SetParent(dialog);
+        cancel->SetCaption("Cancel");
+        cancel->SetBounds(221, 90, 75, 25);
+        cancel->SetCancel(true);
+        cancel->SetModalResult(mrCancel);
+
+        Driver.AnswerNextModal([&](TCustomForm& shown) {
+            // Whatever goes wrong, the dialog closes, so that the test ends.
+            ScopeGuard close([&] {
+                if (shown.ModalResult() == mrNone)
+                    shown.SetModalResult(mrAbort);
+            });
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+            for (int cycle = 1; cycle <= c.Cycles; ++cycle) {
+                Desktop.Minimize(Form->Handle());
+                ASSERT_TRUE(IsIconic(Form->Handle())) << "cycle " << cycle;
+                Desktop.Restore(Form->Handle());
+                ASSERT_FALSE(IsIconic(Form->Handle())) << "cycle " << cycle;
+            }
+            UserTypes("ab");
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return title->Text() == "ab"; }))
+                << "typed into " << title->Text() << ", the focus on "
+                << (TTestDriver::FocusedControl() ? TTestDriver::FocusedControl()->Name() : "nothing");
+            UserPresses(VK_TAB);
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return units->Focused(); })) << "Tab did not move on";
+            if (c.Cycles == 2 && c.Closing == VK_ESCAPE)
+                TTestDriver::SavePng(*Driver.Render(dialog->Handle()),
+                                     Driver.IsHeadless() ? "modal-dialog-keys-after-two-cycles.png"
+                                                         : "modal-dialog-keys-after-two-cycles-x11.png");
+            UserPresses(c.Closing);
+            Desktop.WaitUntil([&] { return shown.ModalResult() != mrNone; });
+        });
+        EXPECT_EQ(dialog->ShowModal(), c.Result);
+        dialog->Free();
         Driver.Pump();
     }
 }
