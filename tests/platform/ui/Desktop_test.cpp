@@ -224,17 +224,9 @@ protected:
                 FAIL() << "xdotool is not installed";
             GTEST_SKIP() << "xdotool is not installed";
         }
-        if (!Driver.IsHeadless() && !WindowManagerRuns())
-            GTEST_SKIP() << "no window manager runs on this display to minimize a window";
+        if (const std::string why = Desktop.Missing(); !why.empty())
+            GTEST_SKIP() << why << " to minimize a window";
         DesktopFixture::SetUp();
-    }
-    // A window manager that runs keeps a check window whose property names itself.
-    static bool WindowManagerRuns() {
-        const char* check =
-            "check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK | grep -o '0x[0-9a-f]*') && "
-            "[ \"$(xprop -id \"$check\" -notype _NET_SUPPORTING_WM_CHECK | "
-            "grep -o '0x[0-9a-f]*')\" = \"$check\" ]";
-        return std::system((std::string(check) + " >/dev/null 2>&1").c_str()) == 0;
     }
     // The user's keys: on X11 real ones, which the server gives to the window that has its focus.
     void UserTypes(const std::string& Text) {
