@@ -1,10 +1,9 @@
 #include "analysis/UnitParamDialog.h"
 
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/MessageDialog.h"
 #include "ui/controls/KvxEdit.h"
+#include "ui/controls/KvxSpin.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/office/KvxAppStyler.h"
 
@@ -21,17 +20,21 @@ PLAT_PROPERTIES(TfmParamDialog) {
 bool TfmParamDialog::CloseQuery() {
     if (ModalResult() == mrOk) {
         for (int i = 0; i < ComponentCount(); ++i) {
-            auto* edit = dynamic_cast<ui::TKvxEdit*>(Components(i));
-            if (!edit || !edit->Visible() || edit->HoldsNumber())
-                continue;
-            try {
-                TypedStrToFloat(edit->Text());
-            } catch (const EConvertError& e) {
-                MessageDlg(e.Message(), mtError, {mbOK}, 0);
+            TCustomEdit* field = nullptr;
+            std::string reason;
+            if (auto* edit = dynamic_cast<ui::TKvxEdit*>(Components(i))) {
+                field = edit;
+                reason = edit->NoNumberReason();
+            } else if (auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(Components(i))) {
+                field = spin;
+                reason = spin->NoNumberReason();
             }
-            if (edit->CanFocus()) {
-                edit->SetFocus();
-                edit->SelectAll();
+            if (reason.empty() || !field->Visible())
+                continue;
+            MessageDlg(reason, mtError, {mbOK}, 0);
+            if (field->CanFocus()) {
+                field->SetFocus();
+                field->SelectAll();
             }
             return false;
         }

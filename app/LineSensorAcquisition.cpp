@@ -30,7 +30,7 @@ void TfmLineSensor::BindAcquisitionHandlers() {
 
 void TfmLineSensor::StartAcquisition() {
     TCCDSettings settings;
-    settings.ScansToAccumulate = ed_average->Value();
+    settings.ScansToAccumulate = FScansToAccumulate;
     settings.Average = cb_average->Checked();
     settings.Accumulate = cb_averageactive->Checked();
     settings.PixelCount = FPixelCount;
@@ -81,9 +81,13 @@ void TfmLineSensor::AnnounceFrameFormat(bool Mode16, bool ImageNumber) {
 }
 
 void TfmLineSensor::ed_averageChange(TObject*) {
+    // Text that is no number ("1,0") would read as the minimum: the count stays, and the status says why.
+    if (RefuseNoNumber("", ed_average))
+        return;
+    FScansToAccumulate = ed_average->Value();
     if (AcquisitionThread)
-        AcquisitionThread->SetScansToAccumulate(ed_average->Value());
-    FScansText = IntToStr(ed_average->Value());
+        AcquisitionThread->SetScansToAccumulate(FScansToAccumulate);
+    FScansText = IntToStr(FScansToAccumulate);
     UpdateSettingsBox();
 }
 

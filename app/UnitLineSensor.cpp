@@ -843,7 +843,17 @@ void TfmLineSensor::btn_savecamerasettingsClick(TObject*) {
     ShowResult("SAVE SETTINGS: ", Library().ls_savesettings());
 }
 
+bool TfmLineSensor::RefuseNoNumber(const std::string& Prefix, const ui::TKvxSpinEdit* Field) {
+    const std::string reason = Field->NoNumberReason();
+    if (reason.empty())
+        return false;
+    ShowStatus(Prefix + reason);
+    return true;
+}
+
 void TfmLineSensor::btn_setcfgClick(TObject*) {
+    if (RefuseNoNumber("SET CFG1: ", ed_numframes))
+        return;
     const int frames = ed_numframes->Value();
     const int resolution = cb_168BitMode->ItemIndex() > 0 ? 1 : 0;
     const int imageNumber = cb_imagenum->ItemIndex() > 0 ? 1 : 0;
@@ -876,6 +886,8 @@ void TfmLineSensor::btn_setcfgClick(TObject*) {
 }
 
 void TfmLineSensor::btn_setepClick(TObject*) {
+    if (RefuseNoNumber("", ed_eptimeout) || RefuseNoNumber("", ed_packetmultiplier))
+        return;
     const int code = Library().ls_seteptimeout(ed_eptimeout->Value());
     if (code == 0 && AcquisitionThread)
         AcquisitionThread->SetEndPointTimeOut(static_cast<uint32_t>(ed_eptimeout->Value()));

@@ -92,6 +92,9 @@ public:
     void ShowResult(const std::string& Prefix, int Code);
     void ShowError(int Code);
     void ShowStatus(const std::string& Text);
+    // True when the spin field holds text that is no number: nothing is sent or taken from it, and the
+    // status says why.
+    bool RefuseNoNumber(const std::string& Prefix, const ui::TKvxSpinEdit* Field);
     std::string StatusText(int Panel) const;
     void SetStatusText(int Panel, const std::string& Text);
 
@@ -297,6 +300,8 @@ public:
     // Settings-box texts.
     std::string FModeText, FIntTimeText, FTrigTimeText, FGainText, FOffsetText, FFullScaleText,
         FResolutionText, FScansText, FAverageText, FActiveText;
+    // The scan count last taken from ed_average: text there that is no number takes none.
+    int FScansToAccumulate = 1;
     bool FDarkFrameValid = false;
     plat::TDateTime FDarkFrameTime = 0;
     uint16_t FDarkFrameCount = 0;

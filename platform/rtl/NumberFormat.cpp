@@ -1007,6 +1007,29 @@ double TypedStrToFloat(std::string_view s) {
     return v;
 }
 
+bool TypedTextToInt(std::string_view s, int& value, const TFormatSettings& fs) {
+    std::string plain;
+    if (!WithoutDigitGrouping(s, plain, fs))
+        return false;
+    const std::string t = Trim(plain);
+    const size_t digits = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
+    return t.size() > digits &&
+           std::all_of(t.begin() + static_cast<std::ptrdiff_t>(digits), t.end(),
+                       [](char c) { return c >= '0' && c <= '9'; }) &&
+           TryStrToInt(t, value);
+}
+
+bool TypedTextToInt(std::string_view s, int& value) {
+    return TypedTextToInt(s, value, FormatSettings());
+}
+
+int TypedStrToInt(std::string_view s) {
+    int v = 0;
+    if (!TypedTextToInt(s, v))
+        throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+    return v;
+}
+
 void Val(std::string_view s, double& value, int& code) {
     size_t stop = 0;
     double v = 0;

@@ -144,6 +144,12 @@ bool TypedTextToFloat(std::string_view s, double& value, const TFormatSettings& 
 bool TypedTextToFloat(std::string_view s, double& value);
 // Raises EConvertError "'<text>' is not a valid floating point value".
 double TypedStrToFloat(std::string_view s);
+// A whole number the user typed: the grouping above, then decimal digits after an optional sign, blanks
+// around them allowed. A typed count is decimal: "$1F" and "0x1F" are no number here.
+bool TypedTextToInt(std::string_view s, int& value, const TFormatSettings& fs);
+bool TypedTextToInt(std::string_view s, int& value);
+// Raises EConvertError "'<text>' is not a valid integer value".
+int TypedStrToInt(std::string_view s);
 
 // The locale-free reader: '.' as decimal point, leading blanks allowed. `code` is 0 on success, else
 // the 1-based position of the first byte that could not be read (value is then 0).

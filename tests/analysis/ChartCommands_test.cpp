@@ -95,6 +95,53 @@ protected:
         Driver.Render(Form);
     }
 
+    // What a parameter dialog made of a text typed (or pasted, where the field takes no such keys) into
+    // one of its number fields and Submit: the text
+    // the field showed and, when Submit was refused, the message and whether the dialog stayed open (the
+    // user then gives up on it).
+    struct TSubmitted {
+        std::string Typed, Message;
+        bool Stayed = false;
+    };
+    TSubmitted TypeAndSubmit(void (TfmChart::*Command)(TObject*), TCustomEdit* (*FieldOf)(TCustomForm&),
+                             const char* Typed, bool Refused, bool Pasted = false) {
+        TSubmitted out;
+        TCustomForm* dialog = nullptr;
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            Driver.Pump();
+            dialog = &form;
+            TCustomEdit* field = FieldOf(form);
+            Driver.Click(field);
+            field->SelectAll();
+            if (Pasted) {
+                Clipboard()->SetAsText(Typed);
+                Driver.PressKey('V', modControl);
+            } else {
+                Driver.Type(Typed);
+            }
+            out.Typed = field->Text();
+            Driver.ClickButton(&form, "Submit");
+        });
+        if (Refused)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                auto* text = dynamic_cast<TLabel*>(box.FindComponent("Message"));
+                if (!text) {
+                    ADD_FAILURE() << "no message came up: " << box.Caption();
+                    box.SetModalResult(mrCancel);
+                    return;
+                }
+                out.Message = text->Caption();
+                Driver.ClickButton(&box, "OK");
+                out.Stayed = dialog && dialog->Visible();
+                if (dialog)
+                    PostMessage(dialog->Handle(), WM_CLOSE, 0, 0);
+            });
+        (Form->*Command)(nullptr);
+        Driver.Pump();
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        return out;
+    }
+
     // Runs a command whose own dialog comes up; Fill sets its controls, then it is submitted (or
     // cancelled). Returns whether a dialog came up at all.
     template <class TDialog>
@@ -404,37 +451,11 @@ TEST_F(ChartCommands, AConstantThatIsNoNumberIsRefusedAndAddsNothing) {
         SCOPED_TRACE(std::string(c.Typed) + " with decimal '" + c.Locale->DecimalSeparator + "'");
         FormatSettings() = *c.Locale;
         const int frames = Form->FrameCount();
-        std::string typed, message;
-        bool stayed = false;
-        TfmNewTitle* titles = nullptr;
-        Driver.AnswerNextModal([&](TCustomForm& form) {
-            Driver.Pump();
-            titles = dynamic_cast<TfmNewTitle*>(&form);
-            ASSERT_NE(titles, nullptr);
-            Driver.Click(titles->ed_constant);
-            titles->ed_constant->SelectAll();
-            Driver.Type(c.Typed);
-            typed = titles->ed_constant->Text();
-            Driver.ClickButton(&form, "Submit");
-        });
-        if (!c.Added)
-            Driver.AnswerNextModal([&](TCustomForm& box) {
-                auto* text = dynamic_cast<TLabel*>(box.FindComponent("Message"));
-                if (!text) {
-                    ADD_FAILURE() << "no message came up: " << box.Caption();
-                    box.SetModalResult(mrCancel);
-                    return;
-                }
-                message = text->Caption();
-                Driver.ClickButton(&box, "OK");
-                // The user gives up on the still open dialog.
-                stayed = titles && titles->Visible();
-                if (titles)
-                    PostMessage(titles->Handle(), WM_CLOSE, 0, 0);
-            });
-        Form->btn_addconstantClick(nullptr);
-        Driver.Pump();
-        EXPECT_EQ(typed, c.Typed);
+        const TSubmitted done = TypeAndSubmit(
+            &TfmChart::btn_addconstantClick,
+            [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmNewTitle&>(form).ed_constant; },
+            c.Typed, !c.Added);
+        EXPECT_EQ(done.Typed, c.Typed);
         ExpectValues(YsOf(A), {1, 2, 3, 4, 5});
         if (c.Added) {
             ASSERT_EQ(Form->FrameCount(), frames + 1);
@@ -443,8 +464,44 @@ TEST_F(ChartCommands, AConstantThatIsNoNumberIsRefusedAndAddsNothing) {
             Select({A});
         } else {
             EXPECT_EQ(Form->FrameCount(), frames) << "no frame for a refused constant";
-            EXPECT_TRUE(stayed) << "Submit closed the dialog";
-            EXPECT_EQ(message, std::string("'") + c.Typed + "' is not a valid floating point value");
+            EXPECT_TRUE(done.Stayed) << "Submit closed the dialog";
+            EXPECT_EQ(done.Message, std::string("'") + c.Typed + "' is not a valid floating point value");
+        }
+    }
+}
+
+// The moving average's width is a spin edit, which takes no separator key: a width pasted that is no
+// number is refused like a constant, with the reason, not read as the narrowest width. Grouped by threes it
+// is the width it shows.
+TEST_F(ChartCommands, AMovingAverageWidthThatIsNoNumberIsRefusedAndAddsNothing) {
+    const TFormatSettings saved = FormatSettings();
+    ScopeGuard restore([&] { FormatSettings() = saved; });
+    FormatSettings() = FormatSettingsFromLocale("C");
+    LoadTwoFrames();
+    Select({A});
+    const struct {
+        const char* Typed;
+        int Width; // 0: refused
+    } cases[] = {{"1,0", 0}, {"2.5", 0}, {"1,00", 0}, {"1,000", 1000}, {"2", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        const int frames = Form->FrameCount();
+        const TSubmitted done = TypeAndSubmit(
+            &TfmChart::btn_movingaverageClick,
+            [](TCustomForm& form) -> TCustomEdit* {
+                return dynamic_cast<Tfmmovingavsettings&>(form).ed_smoothpxlcnt;
+            },
+            c.Typed, c.Width == 0, true);
+        EXPECT_EQ(done.Typed, c.Typed);
+        ExpectValues(YsOf(A), {1, 2, 3, 4, 5});
+        if (c.Width != 0) {
+            ASSERT_EQ(Form->FrameCount(), frames + 1);
+            EXPECT_EQ(SharedDialog<Tfmmovingavsettings>()->ed_smoothpxlcnt->Value(), c.Width);
+            Select({A});
+        } else {
+            EXPECT_EQ(Form->FrameCount(), frames) << "no frame for a refused width";
+            EXPECT_TRUE(done.Stayed) << "Submit closed the dialog";
+            EXPECT_EQ(done.Message, std::string("'") + c.Typed + "' is not a valid integer value");
         }
     }
 }

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "app/CameraDefs.h"
@@ -25,6 +26,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "tests/app/LiveWindowFixture.h"
@@ -502,6 +504,61 @@ TEST_F(LiveWindow, ConfigurationAndTransferSettings) {
         EXPECT_EQ(w->StatusText(0), "OK");
     }
     EXPECT_EQ(library.ls_geteptimeout(), 250);
+}
+
+// A camera setting or scan count typed with a separator that groups no three digits is no number, not
+// the field's minimum: nothing is sent or taken, the status says why, the text stays for a correction.
+TEST_F(LiveWindow, SpinFieldThatIsNoNumberSendsAndTakesNothing) {
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_camera, w->pn_cfg1);
+    Reach(w->pg_camera, w->pn_usb);
+    w->ed_numframes->SetValue(3);
+    driver.Click(w->btn_setcfg);
+    w->ed_eptimeout->SetValue(250);
+    w->ed_packetmultiplier->SetValue(3);
+    driver.Click(w->btn_setep);
+    Reach(w->pg_signal, w->pn_average);
+    w->ed_average->SetValue(5);
+    auto state = [&] {
+        uint8_t cfg = 0;
+        library.ls_getcfg1(&cfg);
+        return std::tuple(cfg, library.ls_geteptimeout(), w->PacketMultiplier, w->SettingsBoxText());
+    };
+    const auto before = state();
+    ASSERT_NE(Lines(std::get<3>(before))[8].find(" 5 Scans"), std::string::npos) << std::get<3>(before);
+    const struct {
+        ui::pager::TKvxOfficePage* Page;
+        ui::TKvxPanel* Panel;
+        ui::TKvxSpinEdit* Field;
+        plat::TControl* Button; // none: the field takes its value as it changes
+        const char* Typed;
+        const char* Status;
+    } cases[] = {
+        {w->pg_camera, w->pn_cfg1, w->ed_numframes, w->btn_setcfg, "1,0",
+         "SET CFG1: '1,0' is not a valid integer value"},
+        {w->pg_camera, w->pn_usb, w->ed_eptimeout, w->btn_setep, "2,50",
+         "'2,50' is not a valid integer value"},
+        {w->pg_camera, w->pn_usb, w->ed_packetmultiplier, w->btn_setep, "1,0",
+         "'1,0' is not a valid integer value"},
+        {w->pg_signal, w->pn_average, w->ed_average, nullptr, "1,0", "'1,0' is not a valid integer value"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Field->Name()) + " '" + c.Typed + "'");
+        Reach(c.Page, c.Panel);
+        // A spin edit takes no separator key: such text comes in pasted.
+        driver.Click(c.Field);
+        c.Field->SelectAll();
+        Clipboard()->SetAsText(c.Typed);
+        driver.PressKey('V', modControl);
+        if (c.Button)
+            driver.Click(c.Button);
+        driver.Advance(1000);
+        EXPECT_EQ(w->StatusText(0), c.Status);
+        EXPECT_EQ(c.Field->Text(), c.Typed);
+        EXPECT_EQ(state(), before);
+        c.Field->SetTextProp(
+            c.Field == w->ed_average ? "5" : "3"); // for the next case to find only its own field wrong
+    }
 }
 
 TEST_F(LiveWindow, SubmittedScaleCalibratesTheAxisAndTheCursorEdits) {

@@ -444,8 +444,13 @@ TEST_F(AxisPageTest, MinimumSetThroughItsDialogUnchecksAuto) {
     EXPECT_FALSE(Page->CBAutomatic->Checked());
     EXPECT_EQ(Page->LAxisMin->Caption(), "-5");
 
-    // Cancel leaves the axis alone.
+    // Cancel leaves the axis alone. The Maximum button lies where the Minimum one does, on the other
+    // sheet: a user shows that sheet first.
+    TPageControl* limits = Page->TabSheet2->PageControl();
+    Driver.Click(limits, limits->TabRect(Page->TabSheet2->TabIndex()).CenterPoint());
+    Driver.Pump();
     Driver.AnswerNextModal([&](TCustomForm& form) {
+        EXPECT_EQ(form.Caption(), "Maximum " + Chart->GetAxisTitle(axis));
         TypeInto(Driver, dynamic_cast<TAxisMaxMin&>(form).EMaximum, "100");
         form.Close();
     });

@@ -6,6 +6,7 @@
 
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Locale.h"
@@ -450,6 +451,17 @@ bool TKvxEdit::HoldsNumber() const {
     const std::string v = Text();
     double unused = 0;
     return v.empty() || v == "-" || TypedTextToFloat(v, unused);
+}
+
+std::string TKvxEdit::NoNumberReason() const {
+    if (HoldsNumber())
+        return {};
+    try {
+        TypedStrToFloat(Text());
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return {};
 }
 
 double TKvxEdit::FloatValue() const {

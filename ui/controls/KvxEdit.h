@@ -151,6 +151,8 @@ public:
     // False when a number edit (etNumeric, etFloat) holds text that is no number, which FloatValue reads
     // as 0: what a dialog refuses rather than take. Empty text and "-" alone are 0, as FloatValue has them.
     bool HoldsNumber() const;
+    // The runtime's words for the text HoldsNumber refuses ("'1,0' is not a valid floating point value").
+    std::string NoNumberReason() const;
     int IntegerValue() const;
     void SetIntegerValue(int Value);
 

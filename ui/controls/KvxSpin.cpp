@@ -6,6 +6,7 @@
 
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -529,21 +530,45 @@ std::string TKvxSpinEdit::HexText(int Value) const {
 // ---- Values -----------------------------------------------------------------------------------------------
 
 int TKvxSpinEdit::Value() const {
-    // A thousand separator that groups no three digits makes no number: "1,0" is not 10.
-    std::string s;
-    if (!WithoutDigitGrouping(Text(), s, FormatSettings()))
-        return FMinValue;
-    s = Trim(s);
-    if (s.empty())
+    const std::string s = Text();
+    if (Trim(s).empty())
         return 0;
-    // Decimal only: the general integer reader would also take "$1F" and "0x1F".
-    size_t digits = (s[0] == '-' || s[0] == '+') ? 1 : 0;
-    bool decimal = s.size() > digits &&
-                   std::all_of(s.begin() + digits, s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    // A thousand separator that groups no three digits makes no number: "1,0" is not 10.
     int v = 0;
-    if (decimal && TryStrToInt(s, v))
-        return v;
-    return FMinValue;
+    return TypedTextToInt(s, v) ? v : FMinValue;
+}
+
+bool TKvxSpinEdit::HoldsNumber() const {
+    const std::string s = Text();
+    if (Trim(s).empty())
+        return true;
+    int whole = 0;
+    double value = 0;
+    switch (FSpinType) {
+    case sptNormal:
+        return TypedTextToInt(s, whole);
+    case sptFloat:
+        return TypedTextToFloat(s, value);
+    case sptDate:
+    case sptTime:
+    case sptHex:
+        break;
+    }
+    return true;
+}
+
+std::string TKvxSpinEdit::NoNumberReason() const {
+    if (HoldsNumber())
+        return {};
+    try {
+        if (FSpinType == sptFloat)
+            TypedStrToFloat(Text());
+        else
+            TypedStrToInt(Text());
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return {};
 }
 
 void TKvxSpinEdit::SetValue(int Value) {

@@ -145,6 +145,13 @@ public:
     void SetSpinType(TKvxSpinType Value);
     int Value() const;
     void SetValue(int Value);
+    // False when a number spin (sptNormal, sptFloat) holds text that is no number, which Value and
+    // FloatValue read as the minimum: what a dialog refuses rather than take. Empty text reads as the
+    // field's default and is not refused.
+    bool HoldsNumber() const;
+    // The runtime's words for the text HoldsNumber refuses ("'1,0' is not a valid integer value"); empty
+    // while it holds a number.
+    std::string NoNumberReason() const;
     double FloatValue() const;
     void SetFloatValue(double Value);
     plat::TDateTime DateValue() const;

@@ -461,6 +461,54 @@ TEST(TypedTextToFloat, ThousandsSeparatorCountsOnlyWhereItGroupsThreeDigits) {
     EXPECT_FALSE(TypedTextToFloat("1 2345,5", v, blank));
 }
 
+// A typed whole number (a count, a width) groups by threes like any typed number and is decimal only.
+TEST(TypedTextToInt, ThousandsSeparatorCountsOnlyWhereItGroupsThreeDigits) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::optional<int> no;
+    struct Case {
+        const char* Typed;
+        std::optional<int> C, German;
+    } cases[] = {
+        {"1,0", no, no},
+        {"1.0", no, no},
+        {"1,000", 1000, no},
+        {"1.000", no, 1000},
+        {" -12,345 ", -12345, no},
+        {"+7", 7, 7},
+        {"1,00", no, no},
+        {"10,00", no, no},
+        {"2.5", no, no},
+        {"2,5", no, no},
+        {"$1F", no, no},
+        {"0x1F", no, no},
+        {"", no, no},
+        {"-", no, no},
+        {"2,147,483,648", no, no},
+        {"1e3", no, no},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [fs, expected] : {std::pair{&neutral, c.C}, std::pair{&*german, c.German}}) {
+            SCOPED_TRACE(std::string("'") + c.Typed + "' with thousands '" + fs->ThousandSeparator + "'");
+            int v = 42;
+            EXPECT_EQ(TypedTextToInt(c.Typed, v, *fs), expected.has_value());
+            EXPECT_EQ(v, expected.value_or(42)) << "a refused text leaves the value alone";
+        }
+    }
+    const TFormatSettings saved = FormatSettings();
+    ScopeGuard restore([&] { FormatSettings() = saved; });
+    FormatSettings() = neutral;
+    EXPECT_EQ(TypedStrToInt("1,000"), 1000);
+    try {
+        TypedStrToInt("1,0");
+        ADD_FAILURE() << "read as a number";
+    } catch (const EConvertError& e) {
+        EXPECT_EQ(e.Message(), "'1,0' is not a valid integer value");
+    }
+}
+
 // The program's own files hold numbers in the separator of whichever locale wrote them.
 TEST(StrToFloat, EitherSeparatorReadsWhatAnyLocaleWrote) {
     struct Good {

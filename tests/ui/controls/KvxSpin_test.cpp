@@ -279,6 +279,16 @@ TEST_F(SpinTest, UnreadableTextFallsBackWithoutRaising) {
     Spin->SetTextProp("2,047");
     EXPECT_EQ(Spin->Value(), 2047) << "thousand separators are ignored";
     EXPECT_EQ(Spin->FloatValue(), 2047.0);
+    // What falls back is no number, for a dialog to refuse; empty text reads as the default.
+    for (const auto& [typed, holds] :
+         {std::pair{"abc", false}, std::pair{"0x1F", false}, std::pair{"1,0", false}, std::pair{"", true},
+          std::pair{"2,047", true}}) {
+        Spin->SetTextProp(typed);
+        EXPECT_EQ(Spin->HoldsNumber(), holds) << typed;
+        EXPECT_EQ(Spin->NoNumberReason(),
+                  holds ? "" : std::string("'") + typed + "' is not a valid integer value")
+            << typed;
+    }
     Spin->SetMinDateValue(100);
     Spin->SetTextProp("32.13.2024");
     EXPECT_EQ(Spin->DateValue(), 100);
