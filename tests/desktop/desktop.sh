@@ -35,16 +35,24 @@ window_manager_name() {
 # waits (up to 30 s: a busy machine starts it slowly) until the window manager has taken the screen.
 # Sets desktop_pids; stop_desktop ends them.
 start_desktop() {
-    local fifo number
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
+    local fifo number="" candidate
+    # Each display number is taken under the server's lock file (/tmp/.X<n>-lock): a server left to pick
+    # a free number itself (-displayfd alone) takes no lock, and two desktops starting at once (or
+    # xvfb-run beside them) could both be given the same number, one of them then unreachable. A server
+    # that finds the number taken ends at once without writing it, and the next number is tried.
     # -noreset: until the window manager holds its connection, the only clients are the short checks
-    # below; without it the server resets as each of them leaves, and a window manager connecting in
-    # the middle of a reset is turned away ("cannot open display").
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
-    desktop_pids=($!)
-    read -r -t 10 number <"$fifo" || true
-    rm -f "$fifo"
+    # below; without it the server resets as each of them leaves.
+    for candidate in $(seq 10 99); do
+        [ ! -e "/tmp/.X$candidate-lock" ] || continue
+        fifo=$(mktemp -u)
+        mkfifo "$fifo"
+        Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+        desktop_pids=($!)
+        read -r -t 10 number <"$fifo" || true
+        rm -f "$fifo"
+        [ -z "$number" ] || break
+        stop_desktop
+    done
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; stop_desktop; return 1; }
     export DISPLAY=":$number"
     # The number is written once the server listens; the window manager starts only once it answers.
