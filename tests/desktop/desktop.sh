@@ -35,15 +35,33 @@ window_manager_name() {
 # waits (up to 30 s: a busy machine starts it slowly) until the window manager has taken the screen.
 # Sets desktop_pids; stop_desktop ends them.
 start_desktop() {
-    local fifo number
-    fifo=$(mktemp -u)
-    mkfifo "$fifo"
-    Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
-    desktop_pids=($!)
-    read -r -t 10 number <"$fifo" || true
-    rm -f "$fifo"
+    local fifo number="" candidate
+    # Each display number is taken under the server's lock file (/tmp/.X<n>-lock): a server left to pick
+    # a free number itself (-displayfd alone) takes no lock, and two desktops starting at once (or
+    # xvfb-run beside them) could both be given the same number, one of them then unreachable. A server
+    # that finds the number taken ends at once without writing it, and the next number is tried.
+    # -noreset: until the window manager holds its connection, the only clients are the short checks
+    # below; without it the server resets as each of them leaves.
+    for candidate in $(seq 10 99); do
+        [ ! -e "/tmp/.X$candidate-lock" ] || continue
+        fifo=$(mktemp -u)
+        mkfifo "$fifo"
+        Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+        desktop_pids=($!)
+        read -r -t 10 number <"$fifo" || true
+        rm -f "$fifo"
+        [ -z "$number" ] || break
+        stop_desktop
+    done
     [ -n "$number" ] || { echo "Xvfb did not start" >&2; stop_desktop; return 1; }
     export DISPLAY=":$number"
+    # The number is written once the server listens; the window manager starts only once it answers.
+    local answered=0
+    for _ in $(seq 1 100); do
+        xprop -root -notype _NET_SUPPORTING_WM_CHECK >/dev/null 2>&1 && { answered=1; break; }
+        sleep 0.1
+    done
+    [ "$answered" = 1 ] || { echo "Xvfb on $DISPLAY does not answer" >&2; stop_desktop; return 1; }
     local wm_log bus=()
     wm_log=$(mktemp)
     if [ "${LUMETRA_WM:-}" = xfwm4 ]; then
@@ -58,12 +76,15 @@ start_desktop() {
         bus=(env "DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$started")")
     fi
     "${bus[@]}" "${LUMETRA_WM:-openbox}" >"$wm_log" 2>&1 &
-    desktop_pids+=($!)
+    local wm_pid=$!
+    desktop_pids+=("$wm_pid")
     for _ in $(seq 1 300); do
         if window_manager_runs; then
             rm -f "$wm_log"
             return 0
         fi
+        # A window manager that has ended will not come: say so now rather than after the whole wait.
+        kill -0 "$wm_pid" 2>/dev/null || break
         sleep 0.1
     done
     echo "${LUMETRA_WM:-openbox} did not take the screen; it said:" >&2
