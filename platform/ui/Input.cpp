@@ -671,7 +671,7 @@ HWND SetActiveWindow(HWND wnd) {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
         }
     }
-    if (w && w->Native && !EchoesFront(w) && w->Visible())
+    if (w && w->Native && !EchoesFront(w) && w->Visible() && !StandsOnMinimized(w))
         Backend().Activate(w->Native);
     if (Find(newActive))
         SendMessage(newActive, WM_NCACTIVATE, 1, 0);

@@ -306,6 +306,15 @@ inline bool EchoesState(const TWindow* w, int state) {
 inline bool EchoesFront(const TWindow* w) {
     return w->ReportedFront;
 }
+// Whether the window, or a window it stands on, is minimized. The display is not asked to activate such
+// a window: a window manager brings an activated window back from its icon, with the windows it stands
+// on, and would undo the user's minimize (a modal dialog taking the activation back as its owner goes).
+inline bool StandsOnMinimized(const TWindow* w) {
+    for (; w; w = w->Owner)
+        if (w->Style & WS_MINIMIZE)
+            return true;
+    return false;
+}
 
 // The title a window shows: its text and the suffix.
 inline std::string ShownTitle(const TWindow* w) {
