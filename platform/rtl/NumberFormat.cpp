@@ -1026,7 +1026,7 @@ bool TypedTextToInt(std::string_view s, int& value) {
 int TypedStrToInt(std::string_view s) {
     int v = 0;
     if (!TypedTextToInt(s, v))
-        throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
+        RaiseNotInteger(s);
     return v;
 }
 

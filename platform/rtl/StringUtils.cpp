@@ -82,11 +82,11 @@ bool ParseInteger(std::string_view s, int bits, int64_t& out) {
     return true;
 }
 
-[[noreturn]] void RaiseNotInteger(std::string_view s) {
+} // namespace
+
+void RaiseNotInteger(std::string_view s) {
     throw EConvertError("'" + std::string(s) + "' is not a valid integer value");
 }
-
-} // namespace
 
 bool TryStrToInt(std::string_view s, int& value) {
     int64_t v;

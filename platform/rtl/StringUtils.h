@@ -23,6 +23,8 @@ int64_t StrToInt64(std::string_view s);
 int StrToIntDef(std::string_view s, int def);
 int64_t StrToInt64Def(std::string_view s, int64_t def);
 bool TryStrToInt(std::string_view s, int& value);
+// Raises the runtime's error for a text that is no integer.
+[[noreturn]] void RaiseNotInteger(std::string_view s);
 bool TryStrToInt64(std::string_view s, int64_t& value);
 
 // The value of a hexadecimal digit (either case), -1 for any other character.
