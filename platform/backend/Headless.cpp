@@ -40,8 +40,15 @@ void THeadlessBackend::ShowWindow(TNativeWindow w, bool show, bool activate) {
 
 void THeadlessBackend::MoveWindow(TNativeWindow w, const TRect& bounds) {
     auto it = FWindows.find(w);
-    if (it != FWindows.end())
-        it->second.Spec.Bounds = bounds;
+    if (it == FWindows.end())
+        return;
+    it->second.Spec.Bounds = bounds;
+    ++it->second.Moves;
+}
+
+int THeadlessBackend::MoveRequests(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? 0 : it->second.Moves;
 }
 
 void THeadlessBackend::SetTitle(TNativeWindow w, const std::string& title) {
@@ -149,6 +156,10 @@ bool THeadlessBackend::Poll(TBackendEvent& event) {
         return false;
     event = std::move(FEvents.front());
     FEvents.pop_front();
+    // The window is where the display said it put it.
+    if (event.Kind == beConfigure)
+        if (auto it = FWindows.find(event.Window); it != FWindows.end())
+            it->second.Spec.Bounds = event.Rect;
     // The display's focus is where the display said it went.
     if (event.Kind == beActivate) {
         if (event.Active)

@@ -85,6 +85,8 @@ public:
     int RequestedState(TNativeWindow w) const;
     // How often the program asked for the window to be put in front of the others.
     int RaiseRequests(TNativeWindow w) const;
+    // How often the program asked for the window to be moved or sized.
+    int MoveRequests(TNativeWindow w) const;
 
 private:
     struct TNative {
@@ -94,6 +96,7 @@ private:
         std::optional<std::vector<TRect>> Shape;
         int RequestedState = SIZE_RESTORED;
         int Raises = 0;
+        int Moves = 0;
     };
     TRect FScreen;
     std::map<TNativeWindow, TNative> FWindows;

@@ -265,24 +265,30 @@ bool TDesktop::ResizeWindow(HWND TopLevel, TSize To) {
 }
 
 bool TDesktop::Configure(HWND TopLevel, const TRect& To) {
+    return PassThrough(TopLevel, {To});
+}
+
+bool TDesktop::PassThrough(HWND TopLevel, const std::vector<TRect>& Places) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
-    if (!native)
+    if (!native || Places.empty())
         return false;
     if (Headless()) {
-        InjectGeometry(TopLevel, To);
+        for (const TRect& place : Places)
+            InjectGeometry(TopLevel, place);
     } else {
         // Through the window manager where there is one, which moves its frame so that the window lands
         // there (the program asks for static gravity); once it has the window in hand.
         const Window w = static_cast<Window>(native);
         WaitUntil([&] { return FX11->Viewable(w); });
-        XMoveResizeWindow(FX11->Dpy.get(), w, To.Left, To.Top, static_cast<unsigned>(To.Width()),
-                          static_cast<unsigned>(To.Height()));
+        for (const TRect& place : Places)
+            XMoveResizeWindow(FX11->Dpy.get(), w, place.Left, place.Top, static_cast<unsigned>(place.Width()),
+                              static_cast<unsigned>(place.Height()));
         XSync(FX11->Dpy.get(), False);
     }
     return WaitUntil([&] {
         TRect now;
         GetWindowRect(TopLevel, now);
-        return now == To;
+        return now == Places.back();
     });
 }
 

@@ -54,6 +54,10 @@ public:
     // Gives a top-level window another size where it stands, as the window manager may; answers whether
     // the program saw it.
     bool ResizeWindow(HWND TopLevel, TSize To);
+    // The window manager passes a top-level window through these places, one after the other, before the
+    // program hears of any (openbox does as it takes a window in); answers whether the program saw it
+    // reach the last.
+    bool PassThrough(HWND TopLevel, const std::vector<TRect>& Places);
 
     // The order in which the headless display reports a maximize or a restore: the state first, or the
     // geometry first (as xfwm4 does). A real window manager keeps its own order.

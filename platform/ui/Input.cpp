@@ -342,14 +342,17 @@ void TextEvent(const TBackendEvent& e) {
 
 // Marks what the display reports of a top-level window until the answer goes out of scope (the marks
 // it had before come back, for a report taken in while another one is).
-[[nodiscard]] auto TakingReport(TWindow* t, int state, bool front) {
+[[nodiscard]] auto TakingReport(TWindow* t, int state, bool front,
+                                std::optional<TRect> bounds = std::nullopt) {
     const HWND wnd = t->Handle;
     const int oldState = std::exchange(t->ReportedState, state);
     const bool oldFront = std::exchange(t->ReportedFront, front);
-    return ScopeGuard([wnd, oldState, oldFront]() noexcept {
+    std::optional<TRect> oldBounds = std::exchange(t->ReportedBounds, bounds);
+    return ScopeGuard([wnd, oldState, oldFront, oldBounds]() noexcept {
         if (TWindow* w = Find(wnd)) {
             w->ReportedState = oldState;
             w->ReportedFront = oldFront;
+            w->ReportedBounds = oldBounds;
         }
     });
 }
@@ -394,6 +397,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 if (TWindow* holder = s.Capture ? Find(s.Capture) : nullptr;
                     holder && TopOf(holder) != t && t->Bounds.TopLeft() != e.Rect.TopLeft())
                     SendMessage(s.Capture, WM_CANCELMODE, 0, 0);
+                const auto echo = TakingReport(t, t->ReportedState, t->ReportedFront, e.Rect);
                 SetWindowPos(t->Handle, nullptr, e.Rect.Left, e.Rect.Top, e.Rect.Width(), e.Rect.Height(),
                              SWP_NOZORDER | SWP_NOACTIVATE);
             }

@@ -1065,7 +1065,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
         // has none to resize.
         if (sized && w->Backing)
             EnsureBacking(w);
-        if (w->Native && (moved || sized))
+        if (w->Native && (moved || sized) && !EchoesBounds(w, w->Bounds))
             Backend().MoveWindow(w->Native, w->Bounds);
         if (w->Native && show)
             Backend().ShowWindow(w->Native, true,

@@ -89,12 +89,14 @@ struct TWindow {
     // back from its icon with the focus where it was.
     HWND FocusWithin = nullptr;
     // What the display is reporting of the window while the program takes the report in: the state it
-    // gives (-1: none) and whether it puts the window in front (focus, or a state the window manager
-    // stacks itself). A request that repeats that for this window is the report's echo and is not sent
-    // back: by the time it arrived the window manager might have moved on, and it would undo the user's
-    // next step. Requests for other windows go out as at any time.
+    // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
+    // stacks itself), and the place it gives. A request that repeats that for this window is the
+    // report's echo and is not sent back: by the time it arrived the window manager might have moved on
+    // (reports wait in a queue, and one that passed the window through a place on its way is followed by
+    // the next), and it would undo the user's next step. Requests for other windows go out as at any time.
     int ReportedState = -1;
     bool ReportedFront = false;
+    std::optional<TRect> ReportedBounds;
 
     bool IsTopLevel() const { return Parent && Parent->IsDesktop; }
     bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsTopLevel(); }
@@ -305,6 +307,9 @@ inline bool EchoesState(const TWindow* w, int state) {
 }
 inline bool EchoesFront(const TWindow* w) {
     return w->ReportedFront;
+}
+inline bool EchoesBounds(const TWindow* w, const TRect& bounds) {
+    return w->ReportedBounds == bounds;
 }
 // Whether the window, or a window it stands on, is minimized. The display is not asked to activate such
 // a window: a window manager brings an activated window back from its icon, with the windows it stands

@@ -14,7 +14,6 @@
 # Without Xvfb or openbox it skips (code 77), except under LUMETRA_CI=1.
 set -euo pipefail
 program="$1" xinput="$2" out="$3"
-folder="$out/desktop-program"
 shots="$out/desktop-main"
 here="$(dirname "$0")"
 source "$here/../app/ProgramOnXvfbCommon.sh"
@@ -25,8 +24,10 @@ if [ "${LUMETRA_TEST_X11:-}" != 1 ] || ! window_manager_runs; then
     start_desktop
     trap stop_desktop EXIT
 fi
-install_program
 wm=$(window_manager_name)
+# A folder per window manager: walks under several at once do not share the program's files.
+folder="$out/desktop-program-$wm"
+install_program
 # The pictures of an earlier walk go, but those another window manager's walk left.
 for shot in "$shots"-*.png; do
     if [[ "$shot" != *maximized-* || "$shot" == *-"$wm".png ]]; then

@@ -129,6 +129,34 @@ TEST(HiddenWindowDesktop, AWindowShownAgainStandsWhereItWasHidden) {
         << Text(desktop.ServerBounds(form->Handle())) << ", the form at " << Text(form->BoundsRect());
 }
 
+// The window manager may pass a window through places on its way (openbox, taking a window in, sends
+// the place its new frame first stands at before the one it keeps), and the program hears them one after
+// the other, later. Each is only a report: the program follows it and asks for none of them back, or the
+// window would go back to places the window manager had already left.
+TEST(ReportedPlaceDesktop, PlacesTheWindowManagerPassedAreNotAskedBack) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    TForm* form = PlainForm(Bounds(120, 90, 400, 300), clPurple);
+    form->Show();
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == form->BoundsRect();
+    }));
+    const TNativeWindow native = GetNativeWindow(form->Handle());
+    const int movesBefore = desktop.Headless() ? driver.Backend().MoveRequests(native) : 0;
+    const TRect last = Bounds(300, 200, 400, 300);
+    ASSERT_TRUE(desktop.PassThrough(form->Handle(), {Bounds(1, 20, 400, 300), Bounds(0, 0, 400, 300),
+                                                     Bounds(200, 150, 500, 300), last}));
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return desktop.ServerBounds(form->Handle()) == last && form->BoundsRect() == last;
+    })) << "the server has it at "
+        << Text(desktop.ServerBounds(form->Handle())) << ", the form at " << Text(form->BoundsRect());
+    if (desktop.Headless()) {
+        EXPECT_EQ(driver.Backend().MoveRequests(native), movesBefore)
+            << "the program asked for places the window manager reported";
+    }
+}
+
 // Two forms, one partly over the other, each with a panel that counts the presses it takes, and the
 // user's clicks, which on X11 are real ones (xdotool) that the server gives to the window it shows.
 class ClicksAfterMinimizeDesktop : public ::testing::Test {
