@@ -317,11 +317,21 @@ void TDesktop::Minimize(HWND TopLevel) {
     if (!GetNativeWindow(TopLevel))
         return;
     if (Headless()) {
-        const TNativeWindow focused = FDriver.Backend().ActiveNative();
-        for (HWND w : WithItsOwned(TopLevel)) {
-            if (focused && GetNativeWindow(w) == focused)
-                InjectActivation(focused, false);
+        // The windows standing on it go first. The focus one of them had passes to the window it stood
+        // on, as metacity hands it on, and leaves with that window in turn.
+        std::vector<HWND> windows = WithItsOwned(TopLevel);
+        std::rotate(windows.begin(), windows.begin() + 1, windows.end());
+        const TNativeWindow top = GetNativeWindow(TopLevel);
+        TNativeWindow focused = FDriver.Backend().ActiveNative();
+        for (HWND w : windows) {
+            const TNativeWindow native = GetNativeWindow(w);
             InjectState(w, SIZE_MINIMIZED);
+            if (focused && native == focused) {
+                InjectActivation(focused, false);
+                focused = native == top ? 0 : top;
+                if (focused)
+                    InjectActivation(focused, true);
+            }
         }
         FDriver.Pump();
         return;

@@ -248,6 +248,34 @@ protected:
     }
 };
 
+// The owner of a modal dialog minimized by the window manager goes to its icon with the dialog, and both
+// stay there: the program does not ask the display to activate the dialog as the owner goes, which a
+// window manager answers by bringing the dialog back, and its owner with it (metacity does).
+TEST_F(ModalKeysDesktop, AnOwnerMinimizedWithItsModalDialogStaysMinimized) {
+    TForm* dialog = NewForm<TForm>(Form);
+    dialog->SetCaption("Options");
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetPosition(poOwnerFormCenter);
+    dialog->SetBounds(0, 0, 320, 150);
+    auto* edit = new TEdit(dialog);
+    edit->SetParent(dialog);
+    edit->SetBounds(16, 16, 280, 24);
+    Driver.AnswerNextModal([&](TCustomForm& shown) {
+        ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
+        ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+        Desktop.Minimize(Form->Handle());
+        EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
+            return IsIconic(Form->Handle()) && !Desktop.Viewable(dialog->Handle()) &&
+                   !Desktop.HasFocus(dialog->Handle());
+        })) << (IsIconic(Form->Handle()) ? "the owner stayed minimized" : "the owner came back")
+            << ", the dialog " << (Desktop.HasFocus(dialog->Handle()) ? "has" : "has not") << " the focus";
+        Desktop.Restore(Form->Handle());
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    dialog->Free();
+    Driver.Pump();
+}
+
 // The owner of a modal dialog minimized and brought back by the window manager, once or more: the dialog
 // comes back with it, and the control that had the keys has them again.
 TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestored) {
