@@ -246,20 +246,29 @@ protected:
     static void Run(const std::string& Command) {
         ASSERT_EQ(std::system((Command + " >/dev/null 2>&1").c_str()), 0) << Command;
     }
+    // A dialog of the form's, shown centred on it.
+    TForm* Dialog(const std::string& Caption) {
+        TForm* dialog = NewForm<TForm>(Form);
+        dialog->SetCaption(Caption);
+        dialog->SetBorderStyle(bsDialog);
+        dialog->SetPosition(poOwnerFormCenter);
+        dialog->SetBounds(0, 0, 320, 150);
+        return dialog;
+    }
+    static TEdit* Edit(TForm* Dialog, int Top) {
+        auto* edit = new TEdit(Dialog);
+        edit->SetParent(Dialog);
+        edit->SetBounds(16, Top, 280, 24);
+        return edit;
+    }
 };
 
 // The owner of a modal dialog minimized by the window manager goes to its icon with the dialog, and both
 // stay there: the program does not ask the display to activate the dialog as the owner goes, which a
 // window manager answers by bringing the dialog back, and its owner with it (metacity does).
 TEST_F(ModalKeysDesktop, AnOwnerMinimizedWithItsModalDialogStaysMinimized) {
-    TForm* dialog = NewForm<TForm>(Form);
-    dialog->SetCaption("Options");
-    dialog->SetBorderStyle(bsDialog);
-    dialog->SetPosition(poOwnerFormCenter);
-    dialog->SetBounds(0, 0, 320, 150);
-    auto* edit = new TEdit(dialog);
-    edit->SetParent(dialog);
-    edit->SetBounds(16, 16, 280, 24);
+    TForm* dialog = Dialog("Options");
+    Edit(dialog, 16);
     Driver.AnswerNextModal([&](TCustomForm& shown) {
         ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
         ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
@@ -288,17 +297,9 @@ TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestor
                            TCase{2, VK_RETURN, mrOk}, TCase{3, VK_RETURN, mrOk}}) {
         SCOPED_TRACE(std::to_string(c.Cycles) + " cycles, closed by " +
                      (c.Closing == VK_ESCAPE ? "Escape" : "Return"));
-        TForm* dialog = NewForm<TForm>(Form);
-        dialog->SetCaption("Axis Title");
-        dialog->SetBorderStyle(bsDialog);
-        dialog->SetPosition(poOwnerFormCenter);
-        dialog->SetBounds(0, 0, 320, 150);
-        auto* title = new TEdit(dialog);
-        title->SetParent(dialog);
-        title->SetBounds(16, 16, 280, 24);
-        auto* units = new TEdit(dialog);
-        units->SetParent(dialog);
-        units->SetBounds(16, 48, 280, 24);
+        TForm* dialog = Dialog("Axis Title");
+        TEdit* title = Edit(dialog, 16);
+        TEdit* units = Edit(dialog, 48);
         auto* ok = new TButton(dialog);
         ok->SetParent(dialog);
         ok->SetCaption("OK");
