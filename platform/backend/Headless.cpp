@@ -32,7 +32,7 @@ void THeadlessBackend::ShowWindow(TNativeWindow w, bool show, bool activate) {
     if (it == FWindows.end())
         return;
     it->second.Visible = show;
-    if (show && activate && !it->second.Spec.Popup)
+    if (show && activate && FGrantsActivation && !it->second.Spec.Popup)
         FActive = w;
     if (!show && FActive == w)
         FActive = 0;
@@ -117,7 +117,7 @@ int THeadlessBackend::RaiseRequests(TNativeWindow w) const {
 void THeadlessBackend::Activate(TNativeWindow w) {
     // As on a desktop, a pop-up leaves the focus with the window that had it.
     auto it = FWindows.find(w);
-    if (it != FWindows.end() && !it->second.Spec.Popup)
+    if (FGrantsActivation && it != FWindows.end() && !it->second.Spec.Popup)
         FActive = w;
 }
 

@@ -60,6 +60,9 @@ public:
     // Queues an input event; pointer events also move the virtual pointer. Callable from any thread.
     void Inject(const TBackendEvent& event);
     void InjectEvent(const TBackendEvent& event) override { Inject(event); }
+    // Whether a request to activate a window gives it the display's focus (the default); a window manager
+    // may leave the focus where it was instead (xfwm4 does when it is busy).
+    void SetGrantsActivation(bool Grants) { FGrantsActivation = Grants; }
     // Waits that see nothing arrive for this long (real milliseconds, 0: no limit) raise
     // std::runtime_error instead of waiting on: a test that waits for input nobody will inject fails
     // instead of hanging.
@@ -108,6 +111,7 @@ private:
     int FPresents = 0;
     int FBells = 0;
     int FStateRequests = 0;
+    bool FGrantsActivation = true;
 
     mutable std::mutex FLock;
     std::condition_variable FArrived;

@@ -131,6 +131,17 @@ TDesktop::TDesktop(TTestDriver& Driver) : FDriver(Driver) {
     FX11->Root = DefaultRootWindow(FX11->Dpy.get());
     // The requests of a window's state go to the root, where they can be heard.
     XSelectInput(FX11->Dpy.get(), FX11->Root, SubstructureNotifyMask);
+    // The server gives a new connection the window numbers of one that has gone, and a busy window
+    // manager may not yet have let go of that one's windows: it would take a new window for the old one of
+    // the same number, and give it the old one's place and size. The case starts once the window manager
+    // manages no window that is gone (nor one of the same number that it has not mapped again).
+    const Atom clients = FX11->A("_NET_CLIENT_LIST");
+    for (int look = 0; look < 150; ++look) {
+        const auto listed = ReadProperty<Window>(FX11->Dpy.get(), FX11->Root, clients, XA_WINDOW);
+        if (std::all_of(listed.begin(), listed.end(), [&](Window w) { return FX11->Viewable(w); }))
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
 }
 
 TDesktop::~TDesktop() = default;

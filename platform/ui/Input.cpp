@@ -422,6 +422,8 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         if (e.Active) {
             s.DeactivatePending = false;
             TWindow* t = TopForNative(e.Window);
+            if (t)
+                t->DisplayFocus = true;
             // A pop-up never has the display's focus of its own: the focus on the window it hangs on is
             // the pop-up's activation as the display sees it, and the pop-up keeps it.
             if (TWindow* active = s.Active ? Find(s.Active) : nullptr;
@@ -435,14 +437,17 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                     SetActiveWindow(popup->Handle);
             }
         } else if (TWindow* t = TopForNative(e.Window)) {
+            const bool hadFocus = std::exchange(t->DisplayFocus, false);
             // A window the program hid loses the display's focus as it goes, after the program moved its
             // activation on; where the focus goes next, the display reports in turn.
             if (!t->Visible())
                 break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
-            // window that has the focus losing it takes the program's activation with it.
+            // window that has the focus losing it takes the program's activation with it. So does the
+            // window the display had focused while the program holds another one active, which the
+            // display never focused: the focus leaves the program.
             TWindow* active = s.Active ? Find(s.Active) : nullptr;
-            if (t->Handle == s.Active || (active && IsNativePopup(active)))
+            if (t->Handle == s.Active || (active && IsNativePopup(active)) || hadFocus)
                 s.DeactivatePending = true;
         }
         break;

@@ -88,6 +88,10 @@ struct TWindow {
     // The window inside that last had the focus: a minimize takes the focus away, and the window comes
     // back from its icon with the focus where it was.
     HWND FocusWithin = nullptr;
+    // Whether the display last said the window has its focus. The program's active window need not be
+    // that one: a window manager may leave the focus where it was when the program asks for another
+    // window (xfwm4 does when busy), and a disabled owner keeps the focus for its dialog.
+    bool DisplayFocus = false;
     // What the display is reporting of the window while the program takes the report in: the state it
     // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
     // stacks itself), and the place it gives. A request that repeats that for this window is the

@@ -127,6 +127,34 @@ TEST_F(PopupDesktop, AMenuAndADropDownListCloseWhenTheirWindowMoves) {
     EXPECT_TRUE(closed) << "the menu stayed where its window was";
 }
 
+class ActivationDesktop : public DesktopFixture {};
+
+// A window manager may leave the display's focus where it was when the program activates another of its
+// windows (xfwm4 does when it is busy). When the user then turns to another program, the focus leaves
+// the program all the same: none of its windows stays active, and what closes then (menus, pop-ups, the
+// toolbars' compact windows) closes. Headless, the display plays such a window manager; on X11 the one
+// running decides.
+TEST_F(ActivationDesktop, TheFocusLeavingForAnotherProgramDeactivatesAWindowTheDisplayNeverFocused) {
+    if (Driver.IsHeadless())
+        Driver.Backend().SetGrantsActivation(false);
+    ScopeGuard grants([&] {
+        if (Driver.IsHeadless())
+            Driver.Backend().SetGrantsActivation(true);
+    });
+    ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(Form->Handle()); }));
+    TForm* tool = NewForm<TForm>(Application);
+    tool->SetCaption("Tools");
+    tool->SetBounds(860, 150, 240, 300);
+    tool->Show();
+    Driver.Pump();
+    ASSERT_EQ(GetActiveWindow(), tool->Handle());
+    Desktop.ActivateOtherProgram();
+    EXPECT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == nullptr && !Application->Active(); }))
+        << "still active: " << (GetActiveWindow() == tool->Handle() ? "the tool window" : "another window");
+    tool->Free();
+    Driver.Pump();
+}
+
 class PlacementDesktop : public DesktopFixture {};
 
 // A dialog made once and shown many times is placed as its position says at every show: its owner (or
