@@ -334,6 +334,9 @@ private:
     uint32_t Modifiers(unsigned state) const;
     TRect RootBounds(Window w) const;
     void SendNetState(Window w, bool add, Atom a1, Atom a2 = 0);
+    // The items of a property of 32-bit items (at most Length of them); none when the window lacks it or
+    // holds it in another type or format.
+    std::vector<long> ReadProperty32(Window w, Atom Name, Atom Type, long Length) const;
     // Adds or removes both maximized states in the property of a window that is not shown.
     void SetMaximizedProperty(Window w, bool maximized);
     // The window's state as the server has it: iconic, maximized both ways, or neither.
@@ -549,21 +552,11 @@ void TX11Backend::EnsureInputContext(Window w, bool forKey) {
 }
 
 TRect TX11Backend::WorkArea() const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    TRect r = ScreenRect();
-    if (XGetWindowProperty(FDpy, FRoot, A("_NET_WORKAREA"), 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && count >= 4 && format == 32) {
-        long* v = reinterpret_cast<long*>(data);
-        r = Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
-                   static_cast<int>(v[3]));
-    }
-    if (data)
-        XFree(data);
-    return r;
+    const std::vector<long> v = ReadProperty32(FRoot, A("_NET_WORKAREA"), XA_CARDINAL, 4);
+    if (v.size() < 4)
+        return ScreenRect();
+    return Bounds(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                  static_cast<int>(v[3]));
 }
 
 TRect TX11Backend::FrameExtents(TNativeWindow native) {
@@ -573,22 +566,13 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
         return TRect();
     const Atom extents = A("_NET_FRAME_EXTENTS");
     auto read = [&](TRect& out) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        bool ok = XGetWindowProperty(FDpy, w, extents, 0, 4, False, XA_CARDINAL, &type, &format, &count,
-                                     &after, &data) == Success &&
-                  data && count == 4 && format == 32;
-        if (ok) {
-            // Stored as left, right, top, bottom.
-            const long* v = reinterpret_cast<const long*>(data);
-            out = TRect(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
-                        static_cast<int>(v[3]));
-        }
-        if (data)
-            XFree(data);
-        return ok;
+        const std::vector<long> v = ReadProperty32(w, extents, XA_CARDINAL, 4);
+        if (v.size() != 4)
+            return false;
+        // Stored as left, right, top, bottom.
+        out = TRect(static_cast<int>(v[0]), static_cast<int>(v[2]), static_cast<int>(v[1]),
+                    static_cast<int>(v[3]));
+        return true;
     };
     TRect r;
     if (it->second.Mapped && read(r))
@@ -820,22 +804,29 @@ void TX11Backend::SetState(TNativeWindow native, int sizeState) {
     }
 }
 
-void TX11Backend::SetMaximizedProperty(Window w, bool maximized) {
+std::vector<long> TX11Backend::ReadProperty32(Window w, Atom Name, Atom Type, long Length) const {
     Atom type;
     int format;
     unsigned long count, after;
     unsigned char* data = nullptr;
-    std::vector<Atom> atoms;
-    if (XGetWindowProperty(FDpy, w, NET_WM_STATE, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32) {
-        const Atom* held = reinterpret_cast<const Atom*>(data);
-        for (unsigned long i = 0; i < count; ++i)
-            if (held[i] != NET_STATE_MAXV && held[i] != NET_STATE_MAXH)
-                atoms.push_back(held[i]);
+    std::vector<long> items;
+    if (XGetWindowProperty(FDpy, w, Name, 0, Length, False, Type, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && type == Type && format == 32) {
+        // Xlib hands 32-bit items over as longs.
+        const long* values = reinterpret_cast<const long*>(data);
+        items.assign(values, values + count);
     }
     if (data)
         XFree(data);
+    return items;
+}
+
+void TX11Backend::SetMaximizedProperty(Window w, bool maximized) {
+    std::vector<Atom> atoms;
+    for (long held : ReadProperty32(w, NET_WM_STATE, XA_ATOM, 32))
+        if (static_cast<Atom>(held) != NET_STATE_MAXV && static_cast<Atom>(held) != NET_STATE_MAXH)
+            atoms.push_back(static_cast<Atom>(held));
     if (maximized) {
         atoms.push_back(NET_STATE_MAXV);
         atoms.push_back(NET_STATE_MAXH);
@@ -845,36 +836,17 @@ void TX11Backend::SetMaximizedProperty(Window w, bool maximized) {
 }
 
 int TX11Backend::ReadState(Window w) const {
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    int state = SIZE_RESTORED;
-    if (XGetWindowProperty(FDpy, w, WM_STATE_, 0, 2, False, WM_STATE_, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && count >= 1 && reinterpret_cast<long*>(data)[0] == IconicState)
-        state = SIZE_MINIMIZED;
-    if (data)
-        XFree(data);
-    data = nullptr;
-    if (state != SIZE_MINIMIZED &&
-        XGetWindowProperty(FDpy, w, NET_WM_STATE, 0, 32, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-        const Atom* atoms = reinterpret_cast<const Atom*>(data);
-        bool v = false, h = false;
-        for (unsigned long i = 0; i < count; ++i) {
-            v = v || atoms[i] == NET_STATE_MAXV;
-            h = h || atoms[i] == NET_STATE_MAXH;
-            if (atoms[i] == NET_STATE_HIDDEN)
-                state = SIZE_MINIMIZED;
-        }
-        if (v && h && state != SIZE_MINIMIZED)
-            state = SIZE_MAXIMIZED;
+    const std::vector<long> wmState = ReadProperty32(w, WM_STATE_, WM_STATE_, 2);
+    if (!wmState.empty() && wmState[0] == IconicState)
+        return SIZE_MINIMIZED;
+    bool v = false, h = false;
+    for (long atom : ReadProperty32(w, NET_WM_STATE, XA_ATOM, 32)) {
+        if (static_cast<Atom>(atom) == NET_STATE_HIDDEN)
+            return SIZE_MINIMIZED;
+        v = v || static_cast<Atom>(atom) == NET_STATE_MAXV;
+        h = h || static_cast<Atom>(atom) == NET_STATE_MAXH;
     }
-    if (data)
-        XFree(data);
-    return state;
+    return v && h ? SIZE_MAXIMIZED : SIZE_RESTORED;
 }
 
 void TX11Backend::ReportState(Window w, TWin& win, int state) {
@@ -1146,39 +1118,13 @@ void TX11Backend::SetShape(TNativeWindow native, const std::vector<TRect>* rects
 bool TX11Backend::WindowManagerSupports(Atom feature) const {
     // A window manager that runs keeps a check window whose property names itself; a stale list of
     // features left by one that quit does not count.
-    auto windowProperty = [&](Window on, Atom name, Window& out) {
-        Atom type;
-        int format;
-        unsigned long count, after;
-        unsigned char* data = nullptr;
-        bool ok = XGetWindowProperty(FDpy, on, name, 0, 1, False, XA_WINDOW, &type, &format, &count, &after,
-                                     &data) == Success &&
-                  data && count == 1 && format == 32;
-        if (ok)
-            out = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
-        if (data)
-            XFree(data);
-        return ok;
-    };
-    Atom check = A("_NET_SUPPORTING_WM_CHECK");
-    Window wm = 0, self = 0;
-    if (!windowProperty(FRoot, check, wm) || !windowProperty(wm, check, self) || self != wm)
+    const Atom check = A("_NET_SUPPORTING_WM_CHECK");
+    const std::vector<long> wm = ReadProperty32(FRoot, check, XA_WINDOW, 1);
+    if (wm.size() != 1 || ReadProperty32(static_cast<Window>(wm[0]), check, XA_WINDOW, 1) != wm)
         return false;
-    Atom type;
-    int format;
-    unsigned long count, after;
-    unsigned char* data = nullptr;
-    bool found = false;
-    if (XGetWindowProperty(FDpy, FRoot, A("_NET_SUPPORTED"), 0, 4096, False, XA_ATOM, &type, &format, &count,
-                           &after, &data) == Success &&
-        data && format == 32) {
-        const long* atoms = reinterpret_cast<const long*>(data);
-        for (unsigned long i = 0; i < count && !found; ++i)
-            found = static_cast<Atom>(atoms[i]) == feature;
-    }
-    if (data)
-        XFree(data);
-    return found;
+    const std::vector<long> supported = ReadProperty32(FRoot, A("_NET_SUPPORTED"), XA_ATOM, 4096);
+    return std::any_of(supported.begin(), supported.end(),
+                       [&](long atom) { return static_cast<Atom>(atom) == feature; });
 }
 
 bool TX11Backend::BeginMoveResize(TNativeWindow native, TMoveResizeEdge edge, TPoint screenPos) {

@@ -145,8 +145,8 @@ TEST(ReportedPlaceDesktop, PlacesTheWindowManagerPassedAreNotAskedBack) {
     const TNativeWindow native = GetNativeWindow(form->Handle());
     const int movesBefore = desktop.Headless() ? driver.Backend().MoveRequests(native) : 0;
     const TRect last = Bounds(300, 200, 400, 300);
-    ASSERT_TRUE(desktop.PassThrough(form->Handle(), {Bounds(1, 20, 400, 300), Bounds(0, 0, 400, 300),
-                                                     Bounds(200, 150, 500, 300), last}));
+    ASSERT_TRUE(desktop.PassThrough(
+        form->Handle(), {Bounds(1, 20, 400, 300), Bounds(0, 0, 400, 300), Bounds(200, 150, 500, 300), last}));
     EXPECT_TRUE(desktop.WaitUntilSettled([&] {
         return desktop.ServerBounds(form->Handle()) == last && form->BoundsRect() == last;
     })) << "the server has it at "
