@@ -11,7 +11,10 @@ if(LUMETRA_SANITIZE)
     add_compile_options(${sanitizers} -fno-omit-frame-pointer -O1)
     add_link_options(${sanitizers})
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-        add_compile_options(-gline-tables-only -fsanitize=fuzzer-no-link)
+        # Every test program holds nearly all the code; compressed line tables keep the build over half a
+        # gigabyte smaller, and the symbolizer reads them as they are.
+        add_compile_options(-gline-tables-only -gz -fsanitize=fuzzer-no-link)
+        add_link_options(-gz)
         set(LUMETRA_FUZZ ON)
         # The sanitized programs are large; LLVM's linker links them several times faster than ld.
         include(CheckLinkerFlag)

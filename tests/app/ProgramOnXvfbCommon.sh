@@ -11,12 +11,16 @@ require_xvfb_run() {
 }
 
 # A fresh folder holding the executable beside the camera library, so its lumcam.Ini and error log land
-# there.
+# there. The files are linked, not copied, where the file system allows: a sanitized program is ~90 MB,
+# and every walk has a folder of its own.
 install_program() {
     rm -rf "$folder"
     mkdir -p "$folder"
-    cp "$program" "$folder/"
-    cp -P "$(dirname "$program")"/liblumcam32.so* "$folder/"
+    local files=("$program" "$(dirname "$program")"/liblumcam32.so*)
+    if ! cp -lP "${files[@]}" "$folder/" 2>/dev/null; then
+        rm -f "$folder"/*
+        cp -P "${files[@]}" "$folder/"
+    fi
 }
 
 # drive_program <pid> <picture on failure, or empty> <steps...>: runs the steps against the started
