@@ -767,14 +767,15 @@ void THTMLCheckList::SetDuplicates(bool Value) {
         FItems->BeginUpdate();
         ScopeGuard endUpdate([&] { FItems->EndUpdate(); });
         std::unordered_set<std::string> seen;
-        for (int i = 0; i < Count();) {
+        std::vector<int> repeated;
+        for (int i = 0; i < Count(); ++i) {
             if (!seen.insert(UpperCase(FItems->Get(i))).second) {
                 FHidden.push_back({FItems->Get(i), GetLevel(i), GetItemData(i)});
-                FItems->Delete(i);
-            } else {
-                ++i;
+                repeated.push_back(i);
             }
         }
+        // In one pass: the rows that stay move once, however many go before them.
+        FItems->DeleteRows(repeated);
         return;
     }
     std::vector<THidden> hidden = std::move(FHidden);

@@ -11,6 +11,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "tests/CountedAllocations.h"
+#include "tests/WorkGrowth.h"
 #include "ui/controls/HTMLChkList.h"
 
 using namespace plat;
@@ -165,6 +166,30 @@ TEST_F(CheckListScale, SelectedRowsDeletedInsideAnUpdateGiveBackWhatTheyHeld) {
             afterFirst = LiveBytes();
     }
     EXPECT_LE(LiveBytes() - afterFirst, kRows) << "the deleted rows' states were kept";
+}
+
+// Hiding the rows whose text repeats an earlier row's (letter case aside), in a list where every frame
+// is listed twice, moves each row that stays once, not once for every row hidden before it; showing them
+// again brings back each with its own state.
+TEST_F(CheckListScale, HidingRepeatedRowsWorksInProportionToTheRows) {
+    auto hidingWork = [&](int Frames) {
+        List->Items()->Clear();
+        List->Items()->BeginUpdate();
+        for (int i = 1; i <= Frames; ++i) {
+            List->Items()->Add("FRAME " + std::to_string(i) + " ; 4 Pixel");
+            List->Items()->Add("Frame " + std::to_string(i) + " ; 4 pixel");
+        }
+        List->Items()->EndUpdate();
+        List->SetLevel(2 * Frames - 1, 1);
+        const uint64_t work = WorkOf([&] { List->SetDuplicates(false); });
+        EXPECT_EQ(List->Count(), Frames);
+        EXPECT_EQ(List->Items()->Strings(Frames - 1), "FRAME " + std::to_string(Frames) + " ; 4 Pixel");
+        List->SetDuplicates(true);
+        EXPECT_EQ(List->Count(), 2 * Frames);
+        EXPECT_EQ(List->GetLevel(2 * Frames - 1), 1) << "the last row hidden came back without its level";
+        return work;
+    };
+    ExpectWorkInProportion(hidingWork(1000), hidingWork(10000), "hiding repeated rows");
 }
 
 } // namespace
