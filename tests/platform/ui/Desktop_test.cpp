@@ -348,13 +348,16 @@ TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestor
                     shown.SetModalResult(mrAbort);
             });
             ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+            UserTypes("a");
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return title->Text() == "a"; })) << title->Text();
             for (int cycle = 1; cycle <= c.Cycles; ++cycle) {
                 Desktop.Minimize(Form->Handle());
                 ASSERT_TRUE(IsIconic(Form->Handle())) << "cycle " << cycle;
                 Desktop.Restore(Form->Handle());
                 ASSERT_FALSE(IsIconic(Form->Handle())) << "cycle " << cycle;
             }
-            UserTypes("ab");
+            // The keys go on where they were: the text typed before stays, the caret after it.
+            UserTypes("b");
             EXPECT_TRUE(Desktop.WaitUntil([&] { return title->Text() == "ab"; }))
                 << "typed into " << title->Text() << ", the focus on "
                 << (TTestDriver::FocusedControl() ? TTestDriver::FocusedControl()->Name() : "nothing");
