@@ -69,6 +69,20 @@ TBackend& Backend() {
     return *s.Backend;
 }
 
+void RequestState(TWindow* w, int state) {
+    if (w->ReportedState == state)
+        return;
+    Backend().SetState(w->Native, state);
+    w->ReportedState = -1;
+}
+
+void RequestBounds(TWindow* w) {
+    if (w->ReportedBounds == w->Bounds)
+        return;
+    Backend().MoveWindow(w->Native, w->Bounds);
+    w->ReportedBounds.reset();
+}
+
 TWindow* Find(HWND wnd) {
     if (!GState || !wnd)
         return nullptr;
@@ -1065,8 +1079,8 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
         // has none to resize.
         if (sized && w->Backing)
             EnsureBacking(w);
-        if (w->Native && (moved || sized) && !EchoesBounds(w, w->Bounds))
-            Backend().MoveWindow(w->Native, w->Bounds);
+        if (w->Native && (moved || sized))
+            RequestBounds(w);
         if (w->Native && show)
             Backend().ShowWindow(w->Native, true,
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
@@ -1194,8 +1208,8 @@ bool ShowWindow(HWND wnd, int cmd) {
             w->Restored.reset();
             // A state the display reported is not asked back of it: by the time the request arrives the
             // window manager may have changed the state again, and the echo would undo the user's step.
-            if (w->IsTopLevel() && w->Native && !EchoesState(w, SIZE_RESTORED))
-                Backend().SetState(w->Native, SIZE_RESTORED);
+            if (w->IsTopLevel() && w->Native)
+                RequestState(w, SIZE_RESTORED);
             // The window manager that maximized the window gives its place back itself; a move asked of it
             // now would race its own.
             if (wasMax && PlacedByWindowManager(w))
@@ -1229,8 +1243,8 @@ bool ShowWindow(HWND wnd, int cmd) {
             if (!(w = Find(wnd)))
                 return wasVisible;
             if (w->IsTopLevel()) {
-                if (w->Native && !EchoesState(w, SIZE_MINIMIZED))
-                    Backend().SetState(w->Native, SIZE_MINIMIZED);
+                if (w->Native)
+                    RequestState(w, SIZE_MINIMIZED);
                 RedrawWindow(wnd, nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_ALLCHILDREN);
             } else {
                 TRect slot = IconicSlot(w);
@@ -1277,8 +1291,8 @@ bool ShowWindow(HWND wnd, int cmd) {
                           origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
                           origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
             }
-            if (w->IsTopLevel() && w->Native && !EchoesState(w, SIZE_MAXIMIZED))
-                Backend().SetState(w->Native, SIZE_MAXIMIZED);
+            if (w->IsTopLevel() && w->Native)
+                RequestState(w, SIZE_MAXIMIZED);
             // Where a window manager maximizes, the geometry is its own to give (a client asking for the
             // whole screen itself reads to metacity as a full-screen window); it comes as its notice.
             if (PlacedByWindowManager(w))

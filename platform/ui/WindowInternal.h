@@ -97,7 +97,8 @@ struct TWindow {
     // stacks itself), and the place it gives. A request that repeats that for this window is the
     // report's echo and is not sent back: by the time it arrived the window manager might have moved on
     // (reports wait in a queue, and one that passed the window through a place on its way is followed by
-    // the next), and it would undo the user's next step. Requests for other windows go out as at any time.
+    // the next), and it would undo the user's next step. A request for something else goes out, and the
+    // report no longer holds for the window after it. Requests for other windows go out as at any time.
     int ReportedState = -1;
     bool ReportedFront = false;
     std::optional<TRect> ReportedBounds;
@@ -305,16 +306,15 @@ void RecalcClient(TWindow* w);
 // its ancestors' client areas and by the siblings above it and above its ancestors.
 TRegion VisibleRegion(const TWindow* w, bool clientOnly, bool clipChildren);
 bool PointInWindow(const TWindow* w, TPoint screenPos);
-// Whether asking the display for this of a top-level window only repeats what it is reporting of it.
-inline bool EchoesState(const TWindow* w, int state) {
-    return w->ReportedState == state;
-}
+// Whether asking the display to bring a top-level window forward only repeats what it is reporting.
 inline bool EchoesFront(const TWindow* w) {
     return w->ReportedFront;
 }
-inline bool EchoesBounds(const TWindow* w, const TRect& bounds) {
-    return w->ReportedBounds == bounds;
-}
+// Ask the display for a top-level window's state, or for its bounds as the program has them, unless that
+// repeats what the display is reporting of it. Once asked, the display is no longer where its report
+// says: a handler that asks for something else and then for what was reported is heard both times.
+void RequestState(TWindow* w, int state);
+void RequestBounds(TWindow* w);
 // Whether the window, or a window it stands on, is minimized. The display is not asked to activate such
 // a window: a window manager brings an activated window back from its icon, with the windows it stands
 // on, and would undo the user's minimize (a modal dialog taking the activation back as its owner goes).

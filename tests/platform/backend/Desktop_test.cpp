@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "ExternalTool.h"
 #include "platform/backend/Backend.h"
@@ -450,6 +451,52 @@ TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerMinimizesAnotherWindowOnThe
     else
         EXPECT_TRUE(desktop.WaitUntil([&] { return !desktop.Viewable(other->Handle()); }))
             << "the palette stayed on the screen";
+}
+
+// A handler that, while the program takes in what the display reports of its window, asks for
+// something else and then for what was reported: the display is asked for both, and ends where the
+// program has the window.
+TEST_F(RequestsWhileReportedDesktop, AHandlerThatAsksAwayAndBackLeavesTheWindowWhereItAsked) {
+    MakeBoth(Bounds(800, 80, 200, 300));
+    ASSERT_TRUE(ShowBoth());
+    bool asked = false;
+    const TRect reported = Bounds(160, 120, 600, 400);
+    main->WindowProc = [&](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_RESTORED && !std::exchange(asked, true)) {
+            main->SetBounds(reported.Left + 90, reported.Top + 60, reported.Width(), reported.Height());
+            main->SetBounds(reported.Left, reported.Top, reported.Width(), reported.Height());
+        }
+    };
+    ASSERT_TRUE(desktop.PassThrough(main->Handle(), {reported}));
+    ASSERT_TRUE(asked);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return desktop.ServerBounds(main->Handle()) == reported && main->BoundsRect() == reported;
+    })) << "the server has it at "
+        << Text(desktop.ServerBounds(main->Handle())) << ", the form at " << Text(main->BoundsRect());
+}
+
+// The same for the state: a minimize handler that brings the window back and minimizes it again.
+TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerThatRestoresAndMinimizesAgainLeavesTheWindowMinimized) {
+    MakeBoth(Bounds(800, 80, 200, 300));
+    bool asked = false;
+    main->WindowProc = [&](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED && !std::exchange(asked, true)) {
+            main->SetWindowState(wsNormal);
+            main->SetWindowState(wsMinimized);
+        }
+    };
+    ASSERT_TRUE(ShowBoth());
+    desktop.Minimize(main->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return asked; }));
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return IsIconic(main->Handle()); }));
+    if (desktop.Headless())
+        EXPECT_EQ(driver.Backend().RequestedState(GetNativeWindow(main->Handle())), SIZE_MINIMIZED)
+            << "the display was left with the window restored";
+    else
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(main->Handle()); }))
+            << "the window stayed on the screen";
 }
 
 // A form whose activation handler brings another form to the front, activated by the display.
