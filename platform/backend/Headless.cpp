@@ -31,11 +31,36 @@ void THeadlessBackend::ShowWindow(TNativeWindow w, bool show, bool activate) {
     auto it = FWindows.find(w);
     if (it == FWindows.end())
         return;
-    it->second.Visible = show;
-    if (show && activate && FGrantsActivation && !it->second.Spec.Popup)
+    TNative& native = it->second;
+    native.Visible = show;
+    if (show && !native.Spec.Popup)
+        native.Care = TNative::careShown;
+    else if (!show && native.Care == TNative::careShown)
+        native.Care = TNative::careNone;
+    if (show && activate && FGrantsActivation && !native.Spec.Popup)
         FActive = w;
     if (!show && FActive == w)
         FActive = 0;
+}
+
+void THeadlessBackend::Withdraw(TNativeWindow w) {
+    auto it = FWindows.find(w);
+    if (it == FWindows.end())
+        return;
+    it->second.Visible = false;
+    it->second.Care = TNative::careNone;
+    if (FActive == w)
+        FActive = 0;
+}
+
+bool THeadlessBackend::Viewable(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it != FWindows.end() && it->second.Visible;
+}
+
+bool THeadlessBackend::Iconic(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it != FWindows.end() && it->second.Care == TNative::careIconic;
 }
 
 void THeadlessBackend::MoveWindow(TNativeWindow w, const TRect& bounds) {
@@ -95,8 +120,18 @@ TRect THeadlessBackend::NativeBounds(TNativeWindow w) const {
 
 void THeadlessBackend::SetState(TNativeWindow w, int sizeState) {
     ++FStateRequests;
-    if (auto it = FWindows.find(w); it != FWindows.end())
+    if (auto it = FWindows.find(w); it != FWindows.end()) {
         it->second.RequestedState = sizeState;
+        TakeState(it->second, sizeState);
+    }
+}
+
+void THeadlessBackend::TakeState(TNative& native, int sizeState) {
+    // A window manager hears of no state for a window it does not have.
+    if (native.Care == TNative::careNone)
+        return;
+    native.Care = sizeState == SIZE_MINIMIZED ? TNative::careIconic : TNative::careShown;
+    native.Visible = sizeState != SIZE_MINIMIZED;
 }
 
 int THeadlessBackend::RequestedState(TNativeWindow w) const {
@@ -160,6 +195,10 @@ bool THeadlessBackend::Poll(TBackendEvent& event) {
     if (event.Kind == beConfigure)
         if (auto it = FWindows.find(event.Window); it != FWindows.end())
             it->second.Spec.Bounds = event.Rect;
+    // The window is in the state the display said it put it in.
+    if (event.Kind == beStateChange)
+        if (auto it = FWindows.find(event.Window); it != FWindows.end())
+            TakeState(it->second, event.State);
     // The display's focus is where the display said it went.
     if (event.Kind == beActivate) {
         if (event.Active)

@@ -26,6 +26,7 @@ public:
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
+    void Withdraw(TNativeWindow w) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
     void SetSizeLimits(TNativeWindow, TSize, TSize) override {}
@@ -80,6 +81,10 @@ public:
     // The shape of a window (null: rectangular).
     std::optional<std::vector<TRect>> Shape(TNativeWindow w) const;
     TRect NativeBounds(TNativeWindow w) const;
+    // Whether the window is mapped (shown on the screen).
+    bool Viewable(TNativeWindow w) const;
+    // Whether the window manager keeps the window as an icon, to bring it back with its owner.
+    bool Iconic(TNativeWindow w) const;
     // How often the system's beep sounded.
     int Bells() const { return FBells; }
     // How often the program asked for a window to be minimized, maximized or restored.
@@ -95,12 +100,18 @@ private:
     struct TNative {
         TNativeWindowSpec Spec;
         bool Visible = false;
+        // The window manager's care for the window, as it follows what it is told: it takes a window in
+        // when it is mapped, keeps an iconic one that is merely unmapped (its icon stays) and lets go of one
+        // unmapped while shown or withdrawn.
+        enum TCare { careNone, careShown, careIconic } Care = careNone;
         std::vector<TIconImage> Icon;
         std::optional<std::vector<TRect>> Shape;
         int RequestedState = SIZE_RESTORED;
         int Raises = 0;
         int Moves = 0;
     };
+    // Follows a state the program asked for or the display reported.
+    static void TakeState(TNative& native, int sizeState);
     TRect FScreen;
     std::map<TNativeWindow, TNative> FWindows;
     TNativeWindow FNextId = 1;

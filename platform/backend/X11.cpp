@@ -263,6 +263,7 @@ public:
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
+    void Withdraw(TNativeWindow w) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
     void SetSizeLimits(TNativeWindow w, TSize minSize, TSize maxSize) override;
@@ -719,6 +720,20 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     } else {
         XUnmapWindow(FDpy, w);
     }
+    XFlush(FDpy);
+}
+
+void TX11Backend::Withdraw(TNativeWindow native) {
+    Window w = static_cast<Window>(native);
+    auto it = FWins.find(w);
+    if (it == FWins.end())
+        return;
+    it->second.Mapped = false;
+    ForgetMirror(w);
+    // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the notice
+    // sent to the root (with the unmap) has it let the window go, so that it does not come back with its
+    // owner.
+    XWithdrawWindow(FDpy, w, FScreen);
     XFlush(FDpy);
 }
 
@@ -1663,6 +1678,10 @@ void TX11Backend::Translate(XEvent& ev) {
         Push(e);
         break;
     case PropertyNotify:
+        // A window the program withdrew has no state of the window manager's: letting it go, the window
+        // manager marks it withdrawn and takes its states away, which is no restore to report.
+        if (!it->second.Mapped)
+            break;
         if (ev.xproperty.atom == NET_WM_STATE || ev.xproperty.atom == WM_STATE_) {
             e.Kind = beStateChange;
             e.State = it->second.State = ReadState(w);

@@ -96,12 +96,12 @@ struct TDesktop::TX11 {
     }
 };
 
-// The window and the program's visible top-level windows that stand on it, as their owner: a window
-// manager minimizes and restores a window together with its transients.
-static std::vector<HWND> WithItsOwned(HWND TopLevel) {
+// The window and the program's top-level windows that stand on it, as their owner, and that Takes
+// answers true for: a window manager minimizes and restores a window together with its transients.
+static std::vector<HWND> WithItsOwned(HWND TopLevel, const std::function<bool(HWND)>& Takes) {
     std::vector<HWND> windows{TopLevel};
     for (HWND w = GetTopWindow(GetDesktopWindow()); w; w = GetWindow(w, GW_HWNDNEXT)) {
-        if (w == TopLevel || !IsWindowVisible(w) || !GetNativeWindow(w))
+        if (w == TopLevel || !GetNativeWindow(w) || !Takes(w))
             continue;
         for (HWND owner = GetWindow(w, GW_OWNER); owner; owner = GetWindow(owner, GW_OWNER))
             if (owner == TopLevel) {
@@ -330,7 +330,8 @@ void TDesktop::Minimize(HWND TopLevel) {
     if (Headless()) {
         // The windows standing on it go first. The focus one of them had passes to the window it stood
         // on, as metacity hands it on, and leaves with that window in turn.
-        std::vector<HWND> windows = WithItsOwned(TopLevel);
+        std::vector<HWND> windows =
+            WithItsOwned(TopLevel, [&](HWND w) { return FDriver.Backend().Viewable(GetNativeWindow(w)); });
         std::rotate(windows.begin(), windows.begin() + 1, windows.end());
         const TNativeWindow top = GetNativeWindow(TopLevel);
         TNativeWindow focused = FDriver.Backend().ActiveNative();
@@ -357,13 +358,15 @@ void TDesktop::Restore(HWND TopLevel) {
     const TNativeWindow native = GetNativeWindow(TopLevel);
     if (!native)
         return;
-    const std::vector<HWND> windows = WithItsOwned(TopLevel);
     if (Headless()) {
-        for (HWND w : windows)
+        // The windows it keeps as icons come back with it, whether the program still shows them or not.
+        for (HWND w :
+             WithItsOwned(TopLevel, [&](HWND w) { return FDriver.Backend().Iconic(GetNativeWindow(w)); }))
             InjectState(w, SIZE_RESTORED);
         InjectActivation(native, true);
         return;
     }
+    const std::vector<HWND> windows = WithItsOwned(TopLevel, IsWindowVisible);
     Run("wmctrl -ia " + std::to_string(XWin(TopLevel)));
     WaitUntil([&] {
         for (HWND w : windows)
@@ -427,7 +430,7 @@ TRect TDesktop::ServerBounds(HWND TopLevel) {
 
 bool TDesktop::Viewable(HWND TopLevel) {
     if (Headless())
-        return IsWindowVisible(TopLevel) && !IsIconic(TopLevel);
+        return FDriver.Backend().Viewable(GetNativeWindow(TopLevel));
     return FX11->Viewable(XWin(TopLevel));
 }
 

@@ -67,7 +67,8 @@ public:
     // them); waits until the program has heard.
     void Minimize(HWND TopLevel);
     // It brings a window back, as a task bar or Alt+Tab does (`wmctrl -ia`): where it was, in the state
-    // it had, with the windows on it, and active; waits until the program has them shown.
+    // it had, with the windows on it that it keeps as icons, and active; waits until the program has them
+    // shown.
     void Restore(HWND TopLevel);
     // It maximizes the window, as a double-click on the title does (wmctrl -b add,maximized_vert,
     // maximized_horz); headless, the window gets the work area.
@@ -79,7 +80,7 @@ public:
 
     // The window's place on the screen as the server has it (the headless display's own record there).
     TRect ServerBounds(HWND TopLevel);
-    // Whether the window is shown on the screen.
+    // Whether the window is shown on the screen (headless: the display's own record).
     bool Viewable(HWND TopLevel);
     // Whether the window manager stacks Upper above Lower (X11 only: its list of client windows).
     bool StackedAbove(HWND Upper, HWND Lower);

@@ -340,20 +340,20 @@ void TextEvent(const TBackendEvent& e) {
     }
 }
 
-// Marks what the display reports of a top-level window until the answer goes out of scope (the marks
-// it had before come back, for a report taken in while another one is).
+// Marks what the display reports of a top-level window until the answer goes out of scope. A report of
+// the window taken in meanwhile (a handler that pumps messages) or a request for it has ended the mark
+// already, for good: the display has moved on from this report, and no mark comes back.
 [[nodiscard]] auto TakingReport(TWindow* t, int state, bool front,
                                 std::optional<TRect> bounds = std::nullopt) {
+    EndReportHold(t);
+    t->ReportedState = state;
+    t->ReportedFront = front;
+    t->ReportedBounds = bounds;
     const HWND wnd = t->Handle;
-    const int oldState = std::exchange(t->ReportedState, state);
-    const bool oldFront = std::exchange(t->ReportedFront, front);
-    std::optional<TRect> oldBounds = std::exchange(t->ReportedBounds, bounds);
-    return ScopeGuard([wnd, oldState, oldFront, oldBounds]() noexcept {
-        if (TWindow* w = Find(wnd)) {
-            w->ReportedState = oldState;
-            w->ReportedFront = oldFront;
-            w->ReportedBounds = oldBounds;
-        }
+    const unsigned generation = t->ReportGeneration;
+    return ScopeGuard([wnd, generation]() noexcept {
+        if (TWindow* w = Find(wnd); w && w->ReportGeneration == generation)
+            EndReportHold(w);
     });
 }
 
@@ -404,7 +404,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         }
         break;
     case beStateChange:
-        if (TWindow* t = TopForNative(e.Window)) {
+        // A window the program hid takes no state from the display: the report left the display before the
+        // window did, and taking it would show the window again.
+        if (TWindow* t = TopForNative(e.Window); t && t->Visible()) {
             // The window manager stacks and focuses a window whose state it changes as it sees fit.
             const auto echo = TakingReport(t, e.State, true);
             // Maximized or back from it, the window manager gives the geometry in its own notices.

@@ -73,14 +73,21 @@ void RequestState(TWindow* w, int state) {
     if (w->ReportedState == state)
         return;
     Backend().SetState(w->Native, state);
-    w->ReportedState = -1;
+    EndReportHold(w);
 }
 
 void RequestBounds(TWindow* w) {
     if (w->ReportedBounds == w->Bounds)
         return;
     Backend().MoveWindow(w->Native, w->Bounds);
+    EndReportHold(w);
+}
+
+void EndReportHold(TWindow* w) {
+    w->ReportedState = -1;
+    w->ReportedFront = false;
     w->ReportedBounds.reset();
+    ++w->ReportGeneration;
 }
 
 TWindow* Find(HWND wnd) {
@@ -1084,8 +1091,12 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
         if (w->Native && show)
             Backend().ShowWindow(w->Native, true,
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
-        if (w->Native && hide)
+        // Hidden, a window the window manager keeps is withdrawn from it: one that is minimized would
+        // otherwise stay its icon, and come back with its owner.
+        if (w->Native && hide && IsNativePopup(w))
             Backend().ShowWindow(w->Native, false, false);
+        else if (w->Native && hide)
+            Backend().Withdraw(w->Native);
     }
     bool nowVisible = IsVisibleChain(w);
     if (nowVisible && !(flags & SWP_NOREDRAW) &&

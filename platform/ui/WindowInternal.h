@@ -98,10 +98,13 @@ struct TWindow {
     // report's echo and is not sent back: by the time it arrived the window manager might have moved on
     // (reports wait in a queue, and one that passed the window through a place on its way is followed by
     // the next), and it would undo the user's next step. A request for something else goes out, and the
-    // report no longer holds for the window after it. Requests for other windows go out as at any time.
+    // report no longer holds for the window after it, nor after a newer report of it. Requests for other
+    // windows go out as at any time.
     int ReportedState = -1;
     bool ReportedFront = false;
     std::optional<TRect> ReportedBounds;
+    // Counts the ends of the window's report holds: a report's own end lets go only of its own hold.
+    unsigned ReportGeneration = 0;
 
     bool IsTopLevel() const { return Parent && Parent->IsDesktop; }
     bool IsChild() const { return (Style & WS_CHILD) != 0 && !IsTopLevel(); }
@@ -315,6 +318,8 @@ inline bool EchoesFront(const TWindow* w) {
 // says: a handler that asks for something else and then for what was reported is heard both times.
 void RequestState(TWindow* w, int state);
 void RequestBounds(TWindow* w);
+// Ends what a report holds of a top-level window, for good.
+void EndReportHold(TWindow* w);
 // Whether the window, or a window it stands on, is minimized. The display is not asked to activate such
 // a window: a window manager brings an activated window back from its icon, with the windows it stands
 // on, and would undo the user's minimize (a modal dialog taking the activation back as its owner goes).

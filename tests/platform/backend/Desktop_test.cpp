@@ -499,6 +499,59 @@ TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerThatRestoresAndMinimizesAga
             << "the window stayed on the screen";
 }
 
+// A minimize handler that waits while the window manager brings the window back (a dialog it shows, a
+// pump of messages), and then minimizes it again: the report it waited through was newer than the
+// minimize, and the window ends minimized on the display as in the program.
+TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerThatWaitsThroughARestoreMinimizesAgain) {
+    MakeBoth(Bounds(800, 80, 200, 300));
+    bool asked = false;
+    main->WindowProc = [&](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED && !std::exchange(asked, true)) {
+            desktop.Restore(main->Handle());
+            main->SetWindowState(wsMinimized);
+        }
+    };
+    ASSERT_TRUE(ShowBoth());
+    desktop.Minimize(main->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return asked; }));
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return IsIconic(main->Handle()) && !desktop.Viewable(main->Handle());
+    })) << "the program has it "
+        << (IsIconic(main->Handle()) ? "minimized" : "restored") << ", the display "
+        << (desktop.Viewable(main->Handle()) ? "shows it" : "does not show it");
+}
+
+// A minimize handler that brings its window back and to the front: the display is asked to put it in
+// front of the window that was over it.
+TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerThatRestoresItsWindowBringsItToTheFront) {
+    MakeBoth(Bounds(300, 200, 300, 200));
+    bool asked = false;
+    main->WindowProc = [&](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED && !std::exchange(asked, true)) {
+            main->SetWindowState(wsNormal);
+            main->BringToFront();
+        }
+    };
+    ASSERT_TRUE(ShowBoth());
+    if (!desktop.Headless())
+        ASSERT_TRUE(
+            desktop.WaitUntilSettled([&] { return desktop.StackedAbove(other->Handle(), main->Handle()); }));
+    const TNativeWindow native = GetNativeWindow(main->Handle());
+    const int raises = desktop.Headless() ? driver.Backend().RaiseRequests(native) : 0;
+    desktop.Minimize(main->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return asked; }));
+    if (desktop.Headless())
+        EXPECT_GT(driver.Backend().RaiseRequests(native), raises)
+            << "the display was not asked to bring the window forward";
+    else
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+            return !IsIconic(main->Handle()) && desktop.Viewable(main->Handle()) &&
+                   desktop.StackedAbove(main->Handle(), other->Handle());
+        })) << "the window stayed behind the other one";
+}
+
 // A form whose activation handler brings another form to the front, activated by the display.
 TEST_F(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToTheFront) {
     MakeBoth(Bounds(300, 200, 300, 200));

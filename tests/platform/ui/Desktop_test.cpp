@@ -313,6 +313,54 @@ TEST_F(ModalKeysDesktop, AnOwnerMinimizedWithItsModalDialogStaysMinimized) {
     Driver.Pump();
 }
 
+// A modal dialog the program closes while its owner is minimized (a timer, the camera, code setting its
+// result) stays closed when the owner comes back: neither the window manager, which minimized it with its
+// owner, brings it back, nor a restore the display reported of it before it went.
+TEST_F(ModalKeysDesktop, ADialogClosedWhileItsOwnerIsMinimizedStaysClosedWhenTheOwnerComesBack) {
+    struct TCase {
+        const char* Name;
+        bool LateReport; // headless only: the display's report of the restore arrives after the close
+    };
+    for (const TCase& c : {TCase{"owner restored", false}, TCase{"restore reported late", true}}) {
+        if (c.LateReport && !Driver.IsHeadless())
+            continue;
+        SCOPED_TRACE(c.Name);
+        TForm* dialog = Dialog("Acquisition");
+        TEdit* edit = Edit(dialog, 16);
+        Driver.AnswerNextModal([&](TCustomForm& shown) {
+            ScopeGuard close([&] { shown.SetModalResult(mrOk); });
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+            Desktop.Minimize(Form->Handle());
+            ASSERT_TRUE(Desktop.WaitUntilSettled([&] {
+                return IsIconic(Form->Handle()) && IsIconic(dialog->Handle()) &&
+                       !Desktop.Viewable(dialog->Handle());
+            }));
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        ASSERT_FALSE(IsWindowVisible(dialog->Handle()));
+        if (c.LateReport) {
+            TBackendEvent restored;
+            restored.Kind = beStateChange;
+            restored.Window = GetNativeWindow(dialog->Handle());
+            restored.State = SIZE_RESTORED;
+            Driver.Backend().Inject(restored);
+        }
+        Desktop.Restore(Form->Handle());
+        EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
+            return !IsIconic(Form->Handle()) && !IsWindowVisible(dialog->Handle()) &&
+                   !Desktop.Viewable(dialog->Handle()) && GetActiveWindow() != dialog->Handle();
+        })) << "the dialog is "
+            << (IsWindowVisible(dialog->Handle()) ? "shown" : "hidden") << " in the program, "
+            << (Desktop.Viewable(dialog->Handle()) ? "shown" : "hidden") << " on the display, "
+            << (GetActiveWindow() == dialog->Handle() ? "active" : "inactive");
+        UserTypes("x");
+        Desktop.WaitUntilSettled([&] { return !edit->Text().empty(); });
+        EXPECT_EQ(edit->Text(), "") << "the closed dialog took the keys";
+        dialog->Free();
+        Driver.Pump();
+    }
+}
+
 // The owner of a modal dialog minimized and brought back by the window manager, once or more: the dialog
 // comes back with it, and the control that had the keys has them again.
 TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestored) {
