@@ -431,6 +431,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             if (TWindow* active = s.Active ? Find(s.Active) : nullptr;
                 t && active && active != t && IsNativePopup(active) && HangsOn(active, t))
                 break;
+            // Nor does a window the program hid take the focus the display reported before it went.
+            if (t && !t->Visible())
+                break;
             if (t && t->Handle != s.Active && t->Enabled() && !(t->ExStyle & WS_EX_NOACTIVATE)) {
                 const auto echo = TakingReport(t, -1, true);
                 SetActiveWindow(t->Handle);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "ExternalTool.h"
@@ -319,9 +320,12 @@ TEST_F(ModalKeysDesktop, AnOwnerMinimizedWithItsModalDialogStaysMinimized) {
 TEST_F(ModalKeysDesktop, ADialogClosedWhileItsOwnerIsMinimizedStaysClosedWhenTheOwnerComesBack) {
     struct TCase {
         const char* Name;
-        bool LateReport; // headless only: the display's report of the restore arrives after the close
+        // Headless only: a report the display sent of the dialog before it went arrives after the close.
+        std::optional<TBackendEventKind> LateReport;
     };
-    for (const TCase& c : {TCase{"owner restored", false}, TCase{"restore reported late", true}}) {
+    for (const TCase& c :
+         {TCase{"owner restored", std::nullopt}, TCase{"restore reported late", beStateChange},
+          TCase{"focus reported late", beActivate}}) {
         if (c.LateReport && !Driver.IsHeadless())
             continue;
         SCOPED_TRACE(c.Name);
@@ -338,14 +342,22 @@ TEST_F(ModalKeysDesktop, ADialogClosedWhileItsOwnerIsMinimizedStaysClosedWhenThe
         });
         EXPECT_EQ(dialog->ShowModal(), mrOk);
         ASSERT_FALSE(IsWindowVisible(dialog->Handle()));
-        if (c.LateReport) {
-            TBackendEvent restored;
-            restored.Kind = beStateChange;
-            restored.Window = GetNativeWindow(dialog->Handle());
-            restored.State = SIZE_RESTORED;
-            Driver.Backend().Inject(restored);
-        }
+        auto reportLate = [&] {
+            TBackendEvent late;
+            late.Kind = *c.LateReport;
+            late.Window = GetNativeWindow(dialog->Handle());
+            late.State = SIZE_RESTORED;
+            late.Active = true;
+            Driver.Backend().Inject(late);
+        };
+        // The restore comes before the owner is back; the focus, once the owner has taken it back.
+        if (c.LateReport == beStateChange)
+            reportLate();
         Desktop.Restore(Form->Handle());
+        if (c.LateReport == beActivate) {
+            Desktop.WaitUntilSettled([&] { return !IsIconic(Form->Handle()); });
+            reportLate();
+        }
         EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
             return !IsIconic(Form->Handle()) && !IsWindowVisible(dialog->Handle()) &&
                    !Desktop.Viewable(dialog->Handle()) && GetActiveWindow() != dialog->Handle();
