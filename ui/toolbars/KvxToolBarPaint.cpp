@@ -188,6 +188,17 @@ void TKvxCustomToolBar::PaintCaption(TCanvas* C) {
     C->Brush()->SetStyle(plat::bsSolid);
 }
 
+int TKvxCustomToolBar::PageCaptionWidth() {
+    const std::string caption = Caption();
+    if (!FShowCaption || caption.empty() || Floating() || !Horizontal())
+        return 0;
+    TCanvas* C = Canvas();
+    C->Font()->Assign(FCurrentStyler->CaptionFont());
+    // As painted: an inset of 3 at either side, and the option button's square at the right.
+    const int option = FShowOptionIndicator && !FShowRightHandle ? FCaptionHeight : 0;
+    return C->TextWidth(plat::StripHotkey(caption)) + 2 * 3 + option;
+}
+
 void TKvxCustomToolBar::PaintVerticalCaption(TCanvas* C, const TRect& Strip, const std::string& Caption) {
     TRect r = Strip;
     r.Top += 3 + (GripDrawn() ? FGripSize : 0);
