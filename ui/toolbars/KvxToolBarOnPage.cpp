@@ -862,6 +862,16 @@ void TKvxCustomToolBar::CloneKeyDown(uint16_t& Key) {
         return;
     }
     TKvxToolBarPager* pager = page ? page->Pager() : nullptr;
+    // On the minimized ribbon's page the tabs lie outside the drop-down the user is in: one step up is the
+    // group's button on that page, which leaves the page the drop-down that Escape or a click elsewhere
+    // closes.
+    if ((Key == plat::VK_ESCAPE || Key == plat::VK_UP) && owner && owner->MinimizedWindowHolding() &&
+        owner->FCompactButton) {
+        owner->HideCompactWindow();
+        if (owner->FCompactButton && owner->FCompactButton->CanFocus())
+            owner->FCompactButton->SetFocus();
+        return;
+    }
     if ((Key == plat::VK_ESCAPE || Key == plat::VK_UP) && pager && pager->CanFocus()) {
         pager->SetFocus();
         return;
