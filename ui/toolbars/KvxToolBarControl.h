@@ -983,6 +983,9 @@ protected:
     int FHoverLevel = 0, FHoverStep = 0;
     std::unique_ptr<plat::TTimer> FHoverTimer;
     int FRowTops[3] = {-100, -100, -100};
+    // The width a group on a page takes for its controls, whatever its caption adds; -1 before it is laid
+    // out.
+    int FPageContentWidth = -1;
 };
 
 class TKvxToolBar : public TKvxCustomToolBar {

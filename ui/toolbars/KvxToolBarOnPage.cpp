@@ -538,6 +538,7 @@ void TKvxCustomToolBar::ArrangePageGroup() {
             i += column;
         }
     }
+    FPageContentWidth = x + FRightHandleSize;
     if (FAutoSizeBar && x + FRightHandleSize != Width()) {
         const plat::TemporaryChange<bool> resizing(FInternalResize, true);
         SetBounds(Left(), Top(), std::max({x + FRightHandleSize, FCaptionHeight + 4, PageCaptionWidth()}),
@@ -571,6 +572,7 @@ std::vector<TControl*> TKvxCustomToolBar::VisibleControlsInOrder() const {
 
 int TKvxCustomToolBar::ResizeButtons(const std::vector<TControl*>& Group, TButtonSizeState State, bool Apply,
                                      bool Stacked) {
+    const int content = FPageContentWidth;
     int oldSum = 0, oldMax = 0, newSum = 0, newMax = 0;
     for (TControl* c : Group) {
         auto* glow = static_cast<TKvxGlowButton*>(c);
@@ -593,7 +595,11 @@ int TKvxCustomToolBar::ResizeButtons(const std::vector<TControl*>& Group, TButto
     // Buttons that stack share one column; large ones stand side by side.
     const int before = Stacked ? oldMax : oldSum;
     const int after = State == bsLarge ? newSum : newMax;
-    return std::abs(before - after);
+    if (content < 0)
+        return std::abs(before - after);
+    // A group held as wide as its caption gains or needs only what its width changes.
+    const int least = std::max(FCaptionHeight + 4, PageCaptionWidth());
+    return std::abs(std::max(content + after - before, least) - std::max(content, least));
 }
 
 namespace {

@@ -507,6 +507,14 @@ TEST_F(RibbonGroupsTest, CaptionsShowWhole) {
     TKvxToolBar* paragraph = SmallGroup("Paragraph", {"Left", "Right"}, bsLabel);
     TKvxToolBar* twoWords = SmallGroup("Font size", {"Grow", "Shrink"}, bsLabel);
     TKvxToolBar* arrange = SmallGroup("Arrange", {"Front", "Back"}, bsGlyph);
+    // Held as wide as its caption, a group gains by a step of its buttons only what its width loses.
+    TKvxToolBar* lines = SmallGroup("Spacing between lines", {"Less", "More"}, bsLabel);
+    const int widthBefore = lines->Width();
+    TButtonSizeState state;
+    const int gain = lines->ShrinkStep(false, state);
+    lines->ShrinkStep(true, state);
+    Driver.Pump();
+    EXPECT_EQ(gain, widthBefore - lines->Width()) << "the step's gain, and the width the group lost";
     for (TKvxToolBar* bar : {clipboard, paragraph, twoWords}) {
         bar->SetCompact(true);
         ASSERT_TRUE(bar->IsCompacted());
@@ -543,19 +551,23 @@ TEST_F(RibbonGroupsTest, CaptionsShowWhole) {
         EXPECT_FALSE(atSide) << "the caption is cut at the button's side";
     }
 
-    // The group's caption below its pictures: its text spans the caption's measured width.
-    const std::unique_ptr<TImageSurface> image = Driver.Render(arrange);
-    const TColor text = arrange->CurrentStyler()->CaptionAppearance()->CaptionTextColor();
-    int first = arrange->Width(), last = -1;
-    for (int y = arrange->Height() - arrange->CaptionHeight(); y < arrange->Height(); ++y)
-        for (int x = 0; x < arrange->Width(); ++x)
-            if (TTestDriver::PixelOf(*image, x, y) == ColorToRGB(text)) {
-                first = std::min(first, x);
-                last = std::max(last, x);
-            }
-    TBitmap measure(1, 1);
-    measure.Canvas()->Font()->Assign(arrange->CurrentStyler()->CaptionFont());
-    EXPECT_GE(last - first + 3, measure.Canvas()->TextWidth("Arrange")) << "the caption shows cut short";
+    // A group's caption below its buttons: its text spans the caption's measured width.
+    for (TKvxToolBar* bar : {arrange, lines}) {
+        SCOPED_TRACE(bar->Caption());
+        const std::unique_ptr<TImageSurface> image = Driver.Render(bar);
+        const TColor text = bar->CurrentStyler()->CaptionAppearance()->CaptionTextColor();
+        int first = bar->Width(), last = -1;
+        for (int y = bar->Height() - bar->CaptionHeight(); y < bar->Height(); ++y)
+            for (int x = 0; x < bar->Width(); ++x)
+                if (TTestDriver::PixelOf(*image, x, y) == ColorToRGB(text)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        TBitmap measure(1, 1);
+        measure.Canvas()->Font()->Assign(bar->CurrentStyler()->CaptionFont());
+        EXPECT_GE(last - first + 3, measure.Canvas()->TextWidth(bar->Caption()))
+            << "the caption shows cut short";
+    }
 }
 
 // Key tips of small buttons leave every caption as it was.
