@@ -449,6 +449,8 @@ public:
     int UncompactedWidth();
     // The width of the compacted toolbar on a page; elsewhere the toolbar's width.
     int CompactWidth() const;
+    // The compact button's width: the compact width, or its caption's widest word.
+    int CompactButtonWidth();
     // Hands the clone this toolbar's settings and, with MoveControls, its controls.
     void CopyToClone(bool MoveControls);
     void ShowCompactWindow(plat::TObject* Sender);
@@ -476,6 +478,8 @@ public:
 
     // Key tips of the toolbar's glow buttons.
     void ShowKeyTips();
+    // Puts the key tip of a small button in a column clear of the captions.
+    void PlaceStackedKeyTip(TKvxGlowButton* Glow) const;
     void HideKeyTips();
     // Presses the button whose key tip is Typed; counts the buttons whose key tip begins with it.
     bool MatchKeyTip(const std::string& Typed, int& Partial);
@@ -728,6 +732,8 @@ protected:
     void FloatingTimerTick();
     void PaintCaption(plat::TCanvas* C);
     void PaintFloatingCaption(plat::TCanvas* C);
+    // The width a group on a page needs to show its caption whole.
+    int PageCaptionWidth();
     void PaintVerticalCaption(plat::TCanvas* C, const plat::TRect& Strip, const std::string& Caption);
     void PaintFloatingButtons(plat::TCanvas* C);
     void PaintBackground(plat::TCanvas* C);
@@ -977,6 +983,9 @@ protected:
     int FHoverLevel = 0, FHoverStep = 0;
     std::unique_ptr<plat::TTimer> FHoverTimer;
     int FRowTops[3] = {-100, -100, -100};
+    // The width a group on a page takes for its controls, whatever its caption adds; -1 before it is laid
+    // out.
+    int FPageContentWidth = -1;
 };
 
 class TKvxToolBar : public TKvxCustomToolBar {

@@ -10,6 +10,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/StringUtils.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Keys.h"
@@ -146,7 +147,35 @@ void TKvxCustomToolBar::ReleaseWidthConstraints() {
 }
 
 int TKvxCustomToolBar::CompactWidth() const {
-    return OnPagerPage() ? FCompactWidth : Width();
+    if (!OnPagerPage())
+        return Width();
+    return FCompacted && FCompactButton ? FCompactButton->Width() : FCompactWidth;
+}
+
+int TKvxCustomToolBar::CompactButtonWidth() {
+    // The caption wraps between its words only: a word wider than the button would be cut into pieces, so
+    // the button grows to the widest word, measured as the button measures its face.
+    int width = FCompactWidth;
+    const std::string caption = FCompactButton->Caption();
+    const std::string wide = FCompactButton->WideCaption();
+    // The face also breaks the caption where it holds the two characters backslash and n.
+    const std::string text = plat::StringReplace(caption.empty() ? wide : caption, "\\n", " ",
+                                                 plat::rfReplaceAll | plat::rfIgnoreCase);
+    const plat::ScopeGuard restore([&] {
+        FCompactButton->SetCaption(caption);
+        FCompactButton->SetWideCaption(wide);
+    });
+    FCompactButton->SetWideCaption("");
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find_first_of(" \r\n", start), text.size());
+        if (end > start) {
+            FCompactButton->SetCaption(text.substr(start, end - start));
+            width = std::max(width, FCompactButton->CalcSizeForState(bsLarge).X);
+        }
+        start = end + 1;
+    }
+    return width;
 }
 
 int TKvxCustomToolBar::UncompactedWidth() {
@@ -198,23 +227,24 @@ void TKvxCustomToolBar::SetCompact(bool On) {
         CopyToClone(true);
         FCompactWindow->UpdateCompactWindowSize();
         ReleaseWidthConstraints();
-        {
-            plat::TemporaryChange<bool> resizing(FInternalResize, true);
-            SetBounds(Left(), Top(), FCompactWidth, Height());
-        }
         FCompactButton = new TKvxGlowButton(this);
         FCompactButton->SetParent(this);
         FCompactButton->SetFocusType(ftNone);
         ApplyCompactPicture();
         FCompactButton->SetCaption(FCompactCaption);
         FCompactButton->SetWideCaption(FWideCaption);
-        FCompactButton->SetBounds(0, 0, FCompactWidth, Height());
-        FCompactButton->SetVisible(true);
         FCompactButton->SetLayout(blGlyphTop);
         FCompactButton->SetAppearance(FCurrentStyler->CompactGlowButtonAppearance());
         FCompactButton->SetDropDownButton(true);
         FCompactButton->SetDropDownPosition(dpBottom);
         FCompactButton->SetDropDownSplit(false);
+        const int width = CompactButtonWidth();
+        {
+            plat::TemporaryChange<bool> resizing(FInternalResize, true);
+            SetBounds(Left(), Top(), width, Height());
+        }
+        FCompactButton->SetBounds(0, 0, width, Height());
+        FCompactButton->SetVisible(true);
         FCompactButton->SetOfficeHint(FOfficeHint.get());
         FCompactButton->SetStyle(bsCheck);
         FCompactButton->SetShortCutHint(FCompactShortCutHint);
@@ -491,13 +521,13 @@ void TKvxCustomToolBar::ArrangePageGroup() {
             x += c->Width();
             continue;
         }
-        // A run of smaller buttons stands in columns of three, counted from its end as the steps took
-        // them; the first column takes what is left over.
+        // A run of smaller buttons stands in columns of three from its start; the last column takes what
+        // is left over.
         size_t end = i;
         while (end < n && StacksInColumn(list[end]))
             ++end;
-        size_t column = (end - i) % 3 == 0 ? 3 : (end - i) % 3;
         while (i < end) {
+            const size_t column = std::min<size_t>(3, end - i);
             int width = 0;
             for (size_t k = 0; k < column; ++k) {
                 TControl* c = list[i + k];
@@ -506,12 +536,13 @@ void TKvxCustomToolBar::ArrangePageGroup() {
             }
             x += width;
             i += column;
-            column = 3;
         }
     }
+    FPageContentWidth = x + FRightHandleSize;
     if (FAutoSizeBar && x + FRightHandleSize != Width()) {
         const plat::TemporaryChange<bool> resizing(FInternalResize, true);
-        SetBounds(Left(), Top(), std::max(x + FRightHandleSize, FCaptionHeight + 4), Height());
+        SetBounds(Left(), Top(), std::max({x + FRightHandleSize, FCaptionHeight + 4, PageCaptionWidth()}),
+                  Height());
     }
     DetectRowTops();
     OptionOverflowChanged();
@@ -541,6 +572,7 @@ std::vector<TControl*> TKvxCustomToolBar::VisibleControlsInOrder() const {
 
 int TKvxCustomToolBar::ResizeButtons(const std::vector<TControl*>& Group, TButtonSizeState State, bool Apply,
                                      bool Stacked) {
+    const int content = FPageContentWidth;
     int oldSum = 0, oldMax = 0, newSum = 0, newMax = 0;
     for (TControl* c : Group) {
         auto* glow = static_cast<TKvxGlowButton*>(c);
@@ -563,7 +595,11 @@ int TKvxCustomToolBar::ResizeButtons(const std::vector<TControl*>& Group, TButto
     // Buttons that stack share one column; large ones stand side by side.
     const int before = Stacked ? oldMax : oldSum;
     const int after = State == bsLarge ? newSum : newMax;
-    return std::abs(before - after);
+    if (content < 0)
+        return std::abs(before - after);
+    // A group held as wide as its caption gains or needs only what its width changes.
+    const int least = std::max(FCaptionHeight + 4, PageCaptionWidth());
+    return std::abs(std::max(content + after - before, least) - std::max(content, least));
 }
 
 namespace {
@@ -706,8 +742,24 @@ bool TKvxCustomToolBar::HasOpenDropDown() const {
 
 void TKvxCustomToolBar::ShowKeyTips() {
     for (TKvxGlowButton* glow : GlowButtons())
-        if (glow->Visible() && glow->Enabled() && glow->Showing())
+        if (glow->Visible() && glow->Enabled() && glow->Showing()) {
             glow->ShowShortCutHint();
+            PlaceStackedKeyTip(glow);
+        }
+}
+
+void TKvxCustomToolBar::PlaceStackedKeyTip(TKvxGlowButton* Glow) const {
+    // Over the top edge, as large buttons have it, the tip of a button in a column would cover its caption
+    // and the caption above: it stands on the button's picture instead, ending where the caption begins
+    // (the face gives small buttons a 16-pixel picture 2 pixels in, then the spacing).
+    TShortCutHintWindow* tip = Glow->ShortCutHintWindow();
+    if (!tip || !StacksInColumn(Glow) || !OnPageOrCompactWindow())
+        return;
+    const plat::TPoint p = Glow->ClientOrigin();
+    const int w = tip->Width(), h = tip->Height();
+    const bool labelled = Glow->ButtonSizeState() == bsLabel && Glow->ShowCaption();
+    const int left = labelled ? p.X + 2 + 16 + Glow->Spacing() - w : p.X + (Glow->Width() - w) / 2;
+    tip->SetBounds(left, p.Y + (Glow->Height() - h) / 2, w, h);
 }
 
 void TKvxCustomToolBar::HideKeyTips() {
@@ -816,6 +868,16 @@ void TKvxCustomToolBar::CloneKeyDown(uint16_t& Key) {
         return;
     }
     TKvxToolBarPager* pager = page ? page->Pager() : nullptr;
+    // On the minimized ribbon's page the tabs lie outside the drop-down the user is in: one step up is the
+    // group's button on that page, which leaves the page the drop-down that Escape or a click elsewhere
+    // closes.
+    if ((Key == plat::VK_ESCAPE || Key == plat::VK_UP) && owner && owner->MinimizedWindowHolding() &&
+        owner->FCompactButton) {
+        owner->HideCompactWindow();
+        if (owner->FCompactButton && owner->FCompactButton->CanFocus())
+            owner->FCompactButton->SetFocus();
+        return;
+    }
     if ((Key == plat::VK_ESCAPE || Key == plat::VK_UP) && pager && pager->CanFocus()) {
         pager->SetFocus();
         return;

@@ -2,6 +2,7 @@
 // dock panel and border; and the hot and pressed state of the right handle.
 #include <algorithm>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GdiTypes.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/Paint.h"
@@ -186,6 +187,18 @@ void TKvxCustomToolBar::PaintCaption(TCanvas* C) {
                                                                      : plat::DT_LEFT;
     C->TextRect(text, caption, plat::DT_SINGLELINE | plat::DT_VCENTER | plat::DT_END_ELLIPSIS | align);
     C->Brush()->SetStyle(plat::bsSolid);
+}
+
+int TKvxCustomToolBar::PageCaptionWidth() {
+    const std::string caption = Caption();
+    if (!FShowCaption || caption.empty() || Floating() || !Horizontal())
+        return 0;
+    // Measured apart from the toolbar's own canvas, which may be painting when the group is laid out.
+    plat::TBitmap measure(1, 1);
+    measure.Canvas()->Font()->Assign(FCurrentStyler->CaptionFont());
+    // As painted: an inset of 3 at either side, and the option button's square at the right.
+    const int option = FShowOptionIndicator && !FShowRightHandle ? FCaptionHeight : 0;
+    return measure.Canvas()->TextWidth(plat::StripHotkey(caption)) + 2 * 3 + option;
 }
 
 void TKvxCustomToolBar::PaintVerticalCaption(TCanvas* C, const TRect& Strip, const std::string& Caption) {

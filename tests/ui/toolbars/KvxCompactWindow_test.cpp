@@ -505,8 +505,8 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
 
 namespace {
 
-// Escape at a button of a compact window opened from the minimized ribbon's page takes the user up to the
-// tabs, as it does from the page: the page stays open for the keys that follow.
+// Escape at a button of a compact window opened from the minimized ribbon's page takes the user one step
+// up, to the group's button on the page: the page stays open for the keys that follow.
 TEST_F(PagerPopupDesktop, EscapeInACompactWindowOfTheMinimizedRibbonsPageLeavesThePageOpen) {
     Pager->Collapse();
     Pager->ShowMinimizedPopup();
@@ -528,11 +528,112 @@ TEST_F(PagerPopupDesktop, EscapeInACompactWindowOfTheMinimizedRibbonsPageLeavesT
     EXPECT_TRUE(popup->Visible());
     // Where the focus goes once the compact window is gone is the window manager's to say on a desktop.
     if (Driver.IsHeadless()) {
-        EXPECT_TRUE(Pager->Focused()) << "the keys go to the tabs";
+        EXPECT_TRUE(Bar->CompactButton()->Focused()) << "the keys go to the group's button";
     }
     popup->Hide();
     Bar->SetCompact(false);
     Driver.Pump();
+}
+
+} // namespace
+
+namespace {
+
+// Once a compact window opened from the minimized ribbon's page is closed with Escape, the page is the
+// drop-down it was: on top of its form, closed by Escape or by a click in the form, and the next click on
+// a tab opens a page again.
+TEST_F(PagerPopupDesktop, AfterItsCompactWindowClosesTheMinimizedRibbonsPageIsAPopupAgain) {
+    struct TCase {
+        const char* Name;
+        std::function<void()> Turn;
+        bool Picture;
+    };
+    const TCase cases[] = {
+        {"Escape", [&] { Driver.PressKey(VK_ESCAPE); }, true},
+        {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, false},
+    };
+    auto clickTab = [&] {
+        // Apart enough that the tab's clicks are not taken for a double click that expands the pager.
+        Driver.Advance(700);
+        const TRect tab = Pager->TabRect(0);
+        Driver.Click(Pager, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
+    };
+    // What the screen shows where the page lies is the page's own picture.
+    auto shownOnTop = [&](TMinimizedRibbonWindow* popup) {
+        const std::unique_ptr<TImageSurface> own = Driver.Render(popup);
+        const TPoint origin = popup->ClientToScreen(TPoint(0, 0));
+        const TPoint spots[] = {TPoint(8, 8), TPoint(popup->ClientWidth() / 2, popup->ClientHeight() / 2),
+                                TPoint(popup->ClientWidth() - 8, popup->ClientHeight() - 8)};
+        if (Driver.IsHeadless()) {
+            const std::unique_ptr<TImageSurface> screen = Driver.RenderScreen(
+                TRect(origin.X, origin.Y, origin.X + popup->ClientWidth(), origin.Y + popup->ClientHeight()));
+            for (const TPoint& s : spots)
+                if (TTestDriver::PixelOf(*screen, s.X, s.Y) != TTestDriver::PixelOf(*own, s.X, s.Y))
+                    return false;
+            return true;
+        }
+        return Desktop.WaitUntil([&] {
+            for (const TPoint& s : spots) {
+                const TColor c = TTestDriver::PixelOf(*own, s.X, s.Y);
+                const unsigned long rgb = (GetRValue(c) << 16) | (GetGValue(c) << 8) | GetBValue(c);
+                if (Desktop.ServerPixel(popup->Handle(), s) != rgb)
+                    return false;
+            }
+            return true;
+        });
+    };
+    Pager->SetTabStop(true);
+    Pager->Collapse();
+    Driver.Pump();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        Desktop.Focus(Form->Handle());
+        clickTab();
+        ASSERT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }));
+        TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
+        ASSERT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == popup->Handle(); }));
+        TCompactWindow* compact = OpenCompactWindow(Driver, Bar);
+        ASSERT_TRUE(compact);
+        Desktop.WaitUntil([&] { return Desktop.HasFocus(compact->Handle()); }, 1000);
+        auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(compact, "Copy"));
+        ASSERT_TRUE(button && button->CanFocus());
+        button->SetFocus();
+        Driver.PressKey(VK_ESCAPE);
+        ASSERT_TRUE(Desktop.WaitUntil([&] {
+            Driver.Advance(2);
+            return !compact->Visible();
+        })) << "the compact window stayed open";
+        Driver.Advance(5);
+        ASSERT_EQ(Pager->MinimizedWindow(), popup) << "the page closed with its compact window";
+        EXPECT_TRUE(shownOnTop(popup)) << "the page lies under its form";
+        if (c.Picture && Driver.IsHeadless())
+            TTestDriver::SavePng(*Driver.RenderScreen(Form->BoundsRect()),
+                                 TestOutputDir("ribbon") + "/page-after-its-compact-window-closed.png");
+        c.Turn();
+        EXPECT_TRUE(Desktop.WaitUntil([&] {
+            Driver.Advance(2);
+            return Pager->MinimizedWindow() == nullptr;
+        })) << "the page stayed open";
+        EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
+        if (c.Picture && Driver.IsHeadless()) {
+            const TRect r = Form->BoundsRect();
+            TTestDriver::SavePng(*Driver.RenderScreen(r),
+                                 TestOutputDir("ribbon") + "/page-closed-after-its-compact-window.png");
+        } else if (c.Picture) {
+            const std::string wm = Desktop.WindowManagerName();
+            Desktop.SaveScreen("ribbon-page-closed-after-its-compact-window-" + (wm.empty() ? "no-wm" : wm) +
+                               ".png");
+        }
+        Bar->SetCompact(false);
+        Driver.Pump();
+        Desktop.Focus(Form->Handle());
+        clickTab();
+        EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }))
+            << "a click on the tab opened no page";
+        if (TMinimizedRibbonWindow* again = Pager->MinimizedWindow())
+            again->Hide();
+        Driver.Advance(4);
+    }
 }
 
 } // namespace

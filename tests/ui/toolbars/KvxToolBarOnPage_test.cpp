@@ -53,7 +53,7 @@ TEST_F(ToolBarOnPageTest, CompactingNeedsALoadedToolbarOnAPage) {
 
 TEST_F(ToolBarOnPageTest, AFoldedToolbarIsOneButtonAndUnfoldsAsItWas) {
     TKvxToolBar* bar = Group({"Cut", "Copy", "Paste"});
-    bar->SetCompactCaption("Clipboard");
+    bar->SetCompactCaption("Clip");
     bar->SetCompactShortCutHint("FC");
     const std::vector<TControl*> order = bar->OrderedControls();
     bar->SetCompact(true);
@@ -62,7 +62,7 @@ TEST_F(ToolBarOnPageTest, AFoldedToolbarIsOneButtonAndUnfoldsAsItWas) {
     EXPECT_EQ(bar->Width(), 45);
     ASSERT_TRUE(bar->CompactButton());
     EXPECT_EQ(bar->CompactButton()->Width(), 45);
-    EXPECT_EQ(bar->CompactButton()->Caption(), "Clipboard");
+    EXPECT_EQ(bar->CompactButton()->Caption(), "Clip");
     EXPECT_EQ(bar->CompactButton()->ShortCutHint(), "FC");
     ASSERT_TRUE(bar->CloneToolBar());
     EXPECT_EQ(bar->CloneToolBar()->Name(), bar->Name() + "_SelfClone");
@@ -186,8 +186,8 @@ TEST_F(ToolBarOnPageTest, ButtonsLearnTheirHeightAndCornersFromTheRows) {
     std::vector<TKvxGlowButton*> b = Buttons(bar);
     b[0]->SetMinButtonSizeState(bsLarge);
     TButtonSizeState state;
-    bar->ShrinkStep(true, state); // C, D, E into a column of three
-    bar->ShrinkStep(true, state); // A, B into a column of two
+    bar->ShrinkStep(true, state); // C, D, E take labels
+    bar->ShrinkStep(true, state); // A, B too: A, B, C stand in one column, D, E in the next
     Driver.Pump();
     EXPECT_EQ(b[0]->Height(), bar->Height() - bar->CaptionHeight() - 5) << "a large button fills the group";
     struct Case {
@@ -195,7 +195,7 @@ TEST_F(ToolBarOnPageTest, ButtonsLearnTheirHeightAndCornersFromTheRows) {
         int Style;
     };
     // Three rows: the large button 3, first row 6, second 0, third 11.
-    for (const Case& c : {Case{0, 3}, Case{3, 6}, Case{4, 0}, Case{5, 11}, Case{1, 6}, Case{2, 0}})
+    for (const Case& c : {Case{0, 3}, Case{1, 6}, Case{2, 0}, Case{3, 11}, Case{4, 6}, Case{5, 0}})
         EXPECT_EQ(b[c.Button]->CornerStyle(), c.Style) << b[c.Button]->Caption();
 
     // Only two rows: the first row 9, the second 14.
@@ -428,6 +428,173 @@ TEST_F(ToolBarOnPageTest, HidingThePagesTabClosesAnOpenCompactWindow) {
     Page->SetTabVisible(false);
     Driver.Pump();
     EXPECT_FALSE(bar->CompactWindow()->Visible());
+}
+
+} // namespace
+
+namespace {
+
+// Groups of a ribbon page as the user sees them: small buttons stacked in columns, a group of pictures
+// alone, groups folded into their compact buttons, and the key tips over them.
+class RibbonGroupsTest : public ToolBarOnPageTest {
+protected:
+    // A group of auto-sized buttons that stay in State, each with a key tip: the caption's first letter and
+    // the button's number.
+    TKvxToolBar* SmallGroup(const std::string& Caption, const std::vector<std::string>& Captions,
+                            TButtonSizeState State) {
+        auto* bar = new TKvxToolBar(Host);
+        bar->SetName("Group" + std::to_string(Host->ComponentCount()));
+        bar->SetCaption(Caption);
+        bar->SetCompactCaption(Caption);
+        bar->SetImages(Images);
+        bar->SetCompactImageIndex(0);
+        bar->SetParent(Page);
+        int i = 0;
+        for (const std::string& text : Captions) {
+            auto* b = new TKvxGlowButton(Host);
+            b->SetCaption(text);
+            b->SetPicture(&Picture);
+            b->SetShortCutHint(Caption.substr(0, 1) + std::to_string(++i));
+            b->SetShowCaption(State != bsGlyph);
+            b->SetAutoSize(true);
+            b->SetMaxButtonSizeState(State);
+            b->SetButtonSizeState(State);
+            b->SetParent(bar);
+        }
+        Driver.Pump();
+        return bar;
+    }
+    std::unique_ptr<TImageSurface> Screen(TControl* C) {
+        const TPoint at = C->ClientToScreen(TPoint(0, 0));
+        return Driver.RenderScreen(TRect(at.X, at.Y, at.X + C->Width(), at.Y + C->Height()));
+    }
+};
+
+// Small buttons stand three to a column, filling the first column first.
+TEST_F(RibbonGroupsTest, SmallButtonsStandThreeToAColumnFromTheFirst) {
+    for (int n = 1; n <= 7; ++n) {
+        SCOPED_TRACE(std::to_string(n) + " buttons");
+        std::vector<std::string> captions;
+        for (int i = 0; i < n; ++i)
+            captions.push_back("Button " + std::to_string(i + 1));
+        TKvxToolBar* bar = SmallGroup("Paragraph", captions, bsLabel);
+        // Each button's column and row, counted from the group's first left and top.
+        std::vector<int> lefts, tops;
+        for (TKvxGlowButton* b : Buttons(bar)) {
+            lefts.push_back(b->Left());
+            tops.push_back(b->Top());
+        }
+        auto rank = [](std::vector<int> values, int value) {
+            std::sort(values.begin(), values.end());
+            values.erase(std::unique(values.begin(), values.end()), values.end());
+            return static_cast<int>(std::find(values.begin(), values.end(), value) - values.begin());
+        };
+        std::vector<std::pair<int, int>> places, expected;
+        for (int i = 0; i < n; ++i) {
+            places.emplace_back(rank(lefts, lefts[i]), rank(tops, tops[i]));
+            expected.emplace_back(i / 3, i % 3);
+        }
+        EXPECT_EQ(places, expected) << "(column, row) of each button in order";
+        delete bar;
+        Driver.Pump();
+    }
+}
+
+// A caption shows whole: a compact button's caption breaks between its words only, and a group of
+// picture-only buttons is as wide as its caption.
+TEST_F(RibbonGroupsTest, CaptionsShowWhole) {
+    TKvxToolBar* clipboard = SmallGroup("Clipboard", {"Cut", "Copy"}, bsLabel);
+    TKvxToolBar* paragraph = SmallGroup("Paragraph", {"Left", "Right"}, bsLabel);
+    TKvxToolBar* twoWords = SmallGroup("Font size", {"Grow", "Shrink"}, bsLabel);
+    TKvxToolBar* arrange = SmallGroup("Arrange", {"Front", "Back"}, bsGlyph);
+    // Held as wide as its caption, a group gains by a step of its buttons only what its width loses.
+    TKvxToolBar* lines = SmallGroup("Spacing between lines", {"Less", "More"}, bsLabel);
+    const int widthBefore = lines->Width();
+    TButtonSizeState state;
+    const int gain = lines->ShrinkStep(false, state);
+    lines->ShrinkStep(true, state);
+    Driver.Pump();
+    EXPECT_EQ(gain, widthBefore - lines->Width()) << "the step's gain, and the width the group lost";
+    for (TKvxToolBar* bar : {clipboard, paragraph, twoWords}) {
+        bar->SetCompact(true);
+        ASSERT_TRUE(bar->IsCompacted());
+    }
+    Driver.Pump();
+    TTestDriver::SavePng(*Screen(Page), TestOutputDir("ribbon") + "/groups-captions.png");
+
+    // The dark pixels of the compact button's caption, below its picture and above its drop-down arrow: how
+    // many lines of text they take, and whether any touches the button's sides.
+    struct TCase {
+        TKvxToolBar* Bar;
+        int Lines;
+    };
+    for (const TCase& c : {TCase{clipboard, 1}, TCase{paragraph, 1}, TCase{twoWords, 2}}) {
+        TKvxGlowButton* button = c.Bar->CompactButton();
+        SCOPED_TRACE(button->Caption());
+        const std::unique_ptr<TImageSurface> image = Driver.Render(button);
+        int top = button->Height(), bottom = -1;
+        bool atSide = false;
+        for (int y = button->Height() / 2; y < button->Height() - 14; ++y)
+            for (int x = 0; x < button->Width(); ++x) {
+                const TColor p = TTestDriver::PixelOf(*image, x, y);
+                if (GetRValue(p) + GetGValue(p) + GetBValue(p) < 240) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    atSide = atSide || x < 2 || x >= button->Width() - 2;
+                }
+            }
+        TBitmap measure(1, 1);
+        measure.Canvas()->Font()->Assign(button->Font());
+        const int line = measure.Canvas()->TextHeight("Ag");
+        EXPECT_EQ((bottom - top + line / 2) / line, c.Lines)
+            << "lines of caption, " << bottom - top + 1 << " pixels high in lines of " << line;
+        EXPECT_FALSE(atSide) << "the caption is cut at the button's side";
+    }
+
+    // A group's caption below its buttons: its text spans the caption's measured width.
+    for (TKvxToolBar* bar : {arrange, lines}) {
+        SCOPED_TRACE(bar->Caption());
+        const std::unique_ptr<TImageSurface> image = Driver.Render(bar);
+        const TColor text = bar->CurrentStyler()->CaptionAppearance()->CaptionTextColor();
+        int first = bar->Width(), last = -1;
+        for (int y = bar->Height() - bar->CaptionHeight(); y < bar->Height(); ++y)
+            for (int x = 0; x < bar->Width(); ++x)
+                if (TTestDriver::PixelOf(*image, x, y) == ColorToRGB(text)) {
+                    first = std::min(first, x);
+                    last = std::max(last, x);
+                }
+        TBitmap measure(1, 1);
+        measure.Canvas()->Font()->Assign(bar->CurrentStyler()->CaptionFont());
+        EXPECT_GE(last - first + 3, measure.Canvas()->TextWidth(bar->Caption()))
+            << "the caption shows cut short";
+    }
+}
+
+// Key tips of small buttons leave every caption as it was.
+TEST_F(RibbonGroupsTest, KeyTipsKeepClearOfTheCaptions) {
+    std::vector<TKvxToolBar*> bars{SmallGroup("Clipboard", {"Cut", "Copy", "Format"}, bsLabel),
+                                   SmallGroup("Paragraph", {"Left", "Centre", "Right", "Justify"}, bsLabel),
+                                   SmallGroup("Arrange", {"Front", "Back"}, bsGlyph)};
+    const std::unique_ptr<TImageSurface> before = Screen(Page);
+    for (TKvxToolBar* bar : bars)
+        bar->ShowKeyTips();
+    Driver.Pump();
+    const std::unique_ptr<TImageSurface> after = Screen(Page);
+    TTestDriver::SavePng(*after, TestOutputDir("ribbon") + "/groups-key-tips.png");
+    for (TKvxToolBar* bar : bars)
+        for (TKvxGlowButton* b : Buttons(bar)) {
+            SCOPED_TRACE(b->Caption());
+            EXPECT_TRUE(TipShown(b));
+            if (!b->ShowCaption())
+                continue;
+            // The caption lies right of the 16-pixel picture and its spacing.
+            const TPoint at = Page->ScreenToClient(b->ClientToScreen(TPoint(0, 0)));
+            int covered = 0;
+            for (int y = at.Y; y < at.Y + b->Height(); ++y)
+                for (int x = at.X + 2 + 16 + b->Spacing(); x < at.X + b->Width(); ++x)
+                    covered += TTestDriver::PixelOf(*before, x, y) != TTestDriver::PixelOf(*after, x, y);
+            EXPECT_EQ(covered, 0) << "pixels of the caption covered by key tips";
+        }
 }
 
 } // namespace
