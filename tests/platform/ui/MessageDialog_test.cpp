@@ -203,6 +203,14 @@ TEST_F(MessageDialogTest, AWordLongerThanALineBreaksAndTheWholeTextShows) {
     EXPECT_GE(lines, 5) << "the number runs over several lines";
     ASSERT_GT(whole, 1000);
     EXPECT_NEAR(drawn, whole, whole / 50) << "every character drawn";
+
+    // A text too long for the screen at that width takes the screen's width and stays on the screen.
+    AnswerWithKey(VK_RETURN);
+    MessageDlg(std::string(40000, '8'), mtError, mbOK, 0);
+    EXPECT_GT(Bounds.Width(), 520);
+    EXPECT_TRUE(Bounds.Left >= screen.Left && Bounds.Right <= screen.Right && Bounds.Top >= screen.Top &&
+                Bounds.Bottom <= screen.Bottom)
+        << "on the screen";
 }
 
 struct TBoxCase {
