@@ -18,6 +18,7 @@
 #include "platform/backend/InputCodes.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
@@ -360,6 +361,38 @@ TEST_F(ChartGridTest, TheXColumnFollowsTheXValuesThroughRowsAddedAndTyped) {
     // Typing a value in a row past the end pads with nulls at their indexes.
     TypeAt(2, Grid->RowCount() - 1, "9");
     expectColumns("typed in the last row");
+}
+
+// Leaving the cell commits the edit as Enter does: a click on another cell stores the value, and the
+// focus leaving the grid refuses a text that is no number with a message.
+TEST_F(ChartGridTest, LeavingTheCellOrTheGridCommitsTheEdit) {
+    TLineSeries* a = AddSeries("a", {1, 2, 3});
+    Grid->SetSeries(a);
+    auto* other = new TButton(Host.get());
+    other->SetParent(Host.get());
+    other->SetBounds(400, 340, 80, 25);
+    std::string message;
+    Driver.AnswerNextModal([&](TCustomForm& box) {
+        message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+        Driver.PressKey(VK_RETURN);
+    });
+    Grid->SetCol(2);
+    Grid->SetRow(3);
+    Grid->SetFocus();
+    Driver.Type("4x");
+    ASSERT_TRUE(Grid->EditorMode());
+    Driver.Click(other);
+    EXPECT_EQ(message, "Incorrect value. Reason: '4x' is not a valid floating point value");
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(a->YValues()->Value()[1], 2);
+    EXPECT_EQ(TTestDriver::FocusedControl(), other);
+
+    Grid->SetFocus();
+    Driver.Type("7");
+    const TRect below = Grid->CellRect(2, 4);
+    Driver.Click(Grid, TPoint((below.Left + below.Right) / 2, (below.Top + below.Bottom) / 2));
+    EXPECT_EQ(a->YValues()->Value()[1], 7);
+    EXPECT_EQ(Grid->Row(), 4);
 }
 
 } // namespace
