@@ -6,8 +6,10 @@
 #include "chart/PlotCanvas.h"
 #include "chart/PlotEngineSeries.h"
 #include "chart/SeriesUtils.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -449,13 +451,12 @@ void TCustomChartGrid::StartEdit() {
 void TCustomChartGrid::EndEdit(bool Restore) {
     if (!EditorMode())
         return;
-    const std::string startText = FEditStartText;
-    const int col = Col(), row = Row();
-    if (Restore && FInplaceEdit)
-        LoadEditorText("");
-    SetEditorMode(false);
-    if (Restore && !FNewPoint)
-        SetEditText(col, row, startText);
+    {
+        // Nothing typed has reached the point yet: a cancelled edit closes without storing, so the point
+        // keeps its exact value (its text may show it rounded) and a new one stays null.
+        TemporaryChange<bool> discarding(FDiscardingEdit, Restore);
+        SetEditorMode(false);
+    }
     StateChanged();
 }
 
@@ -465,36 +466,46 @@ void TCustomChartGrid::PadWithNulls(TChartSeries* Series, int Index) {
 }
 
 void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string& Value) {
-    StoreText(ACol, ARow, Value);
-    TCustomGrid::SetEditText(ACol, ARow, Value);
+    // A cell takes its text once the edit is committed, as the editor closes: the text typed so far
+    // ("4." on the way to "4.75") is no value yet.
+    if (EditorMode() || FDiscardingEdit)
+        return;
+    if (StoreText(ACol, ARow, Value))
+        TCustomGrid::SetEditText(ACol, ARow, Value);
 }
 
-void TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
+bool TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
     std::vector<TChartSeries*> shown = ShownSeries();
     if (shown.empty() || !IsDataRow(ARow))
-        return;
-    ++FOwnChanges;
-    ScopeGuard owned([this] { --FOwnChanges; });
-    for (TChartSeries* s : shown)
-        s->SetManualData(true);
-    const int index = ARow - HeaderRows();
-    if (IsLabelsColumn(ACol)) {
-        for (TChartSeries* s : shown) {
-            PadWithNulls(s, index);
-            s->Labels().SetLabel(index, Value);
-        }
-        return;
-    }
+        return false;
     TChartValueList* list = nullptr;
     TChartSeries* s = ColumnSeries(ACol, &list);
-    if (!s || FGrid3D)
-        return;
     const std::string text = Trim(Value);
+    double v = 0;
+    if (s && !FGrid3D && !text.empty()) {
+        try {
+            v = list->DateTime() ? StrToDateTime(text) : TypedStrToFloat(text);
+        } catch (const EConvertError& E) {
+            // The point keeps its value and the cell shows it again.
+            ShowValueError(E.Message());
+            return false;
+        }
+    }
+    ++FOwnChanges;
+    ScopeGuard owned([this] { --FOwnChanges; });
+    for (TChartSeries* shownSeries : shown)
+        shownSeries->SetManualData(true);
+    const int index = ARow - HeaderRows();
+    if (IsLabelsColumn(ACol)) {
+        for (TChartSeries* shownSeries : shown) {
+            PadWithNulls(shownSeries, index);
+            shownSeries->Labels().SetLabel(index, Value);
+        }
+        return true;
+    }
+    if (!s || FGrid3D)
+        return true;
     if (!text.empty()) {
-        double v = 0;
-        const bool converted = list->DateTime() ? TryStrToDateTime(text, v) : TypedTextToFloat(text, v);
-        if (!converted)
-            return; // text that is no number leaves the point as it was
         PadWithNulls(s, index);
         if (list == s->XValues())
             StoreXTallied(s, index, v);
@@ -507,18 +518,17 @@ void TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
             if (FShowColors)
                 Invalidate();
         }
-    } else if (!EditorMode()) {
+    } else {
         PadWithNulls(s, index);
         s->SetPointColor(index, clNone);
         Invalidate();
-    } else {
-        return;
     }
     s->NotifyDataChanged();
     if (FSeries)
         FSeries->Repaint();
     else if (FChart)
         FChart->Invalidate();
+    return true;
 }
 
 void TCustomChartGrid::AppendRow() {

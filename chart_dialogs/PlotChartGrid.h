@@ -114,7 +114,8 @@ private:
     void AddPointTallied(TChartSeries* Series, const std::function<int()>& Add);
     void StoreXTallied(TChartSeries* Series, int Index, double Value);
     void DropXTally(TChartSeries* Series);
-    void StoreText(int ACol, int ARow, const std::string& Value);
+    // Stores a committed cell text; false when it was refused (with a message) or had nowhere to go.
+    bool StoreText(int ACol, int ARow, const std::string& Value);
 
     TCustomChart* FChart = nullptr;
     TChartSeries* FSeries = nullptr;
@@ -125,6 +126,7 @@ private:
     bool FGrid3D = false;
     std::string FEditStartText;
     bool FNewPoint = false;
+    bool FDiscardingEdit = false; // the editor is closing without its text being stored
     bool FDestroying = false;
     std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns
     std::vector<bool> FShowsX;     // by shown series, as the last layout found

@@ -1,10 +1,15 @@
 #include "chart_dialogs/PlotPrevi.h"
 
+#include <algorithm>
+
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
@@ -26,6 +31,20 @@ namespace {
 
 // The orientation each printer gets when the dialog shows (nothing turns it off).
 constexpr bool kLandscapeAtShow = true;
+
+// A margin's edit, the up-down that steps it, the chart's margin it sets and the one opposite.
+struct TMarginField {
+    TEdit* TChartPreview::*Edit;
+    TUpDown* TChartPreview::*UpDown;
+    int TRect::*Side;
+    int TRect::*Opposite;
+};
+const TMarginField kMarginFields[] = {
+    {&TChartPreview::SETopMa, &TChartPreview::UDTopMa, &TRect::Top, &TRect::Bottom},
+    {&TChartPreview::SELeftMa, &TChartPreview::UDLeftMa, &TRect::Left, &TRect::Right},
+    {&TChartPreview::SEBotMa, &TChartPreview::UDBotMa, &TRect::Bottom, &TRect::Top},
+    {&TChartPreview::SERightMa, &TChartPreview::UDRightMa, &TRect::Right, &TRect::Left},
+};
 
 } // namespace
 
@@ -131,9 +150,12 @@ void TChartPreview::PlotPreviewPanel1ChangeMargins(TObject*, bool DisableProport
     }
 }
 
-void TChartPreview::MarginChanged(TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
+void TChartPreview::MarginChanged(TEdit* Edit, TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
     TCustomPlotPanel* chart = Chart();
     if (!Showing() || chart == nullptr)
+        return;
+    // Text being typed is no margin yet ("1000,5" passes through "10"): it counts once the edit is left.
+    if (Edit->Modified())
         return;
     TRect margins = chart->PrintMargins();
     const int position = static_cast<int16_t>(UpDown->Position());
@@ -151,19 +173,68 @@ void TChartPreview::MarginChanged(TUpDown* UpDown, int TRect::*Side, int TRect::
 }
 
 void TChartPreview::SETopMaChange(TObject*) {
-    MarginChanged(UDTopMa, &TRect::Top, &TRect::Bottom);
+    MarginChanged(SETopMa, UDTopMa, &TRect::Top, &TRect::Bottom);
 }
 
 void TChartPreview::SELeftMaChange(TObject*) {
-    MarginChanged(UDLeftMa, &TRect::Left, &TRect::Right);
+    MarginChanged(SELeftMa, UDLeftMa, &TRect::Left, &TRect::Right);
 }
 
 void TChartPreview::SEBotMaChange(TObject*) {
-    MarginChanged(UDBotMa, &TRect::Bottom, &TRect::Top);
+    MarginChanged(SEBotMa, UDBotMa, &TRect::Bottom, &TRect::Top);
 }
 
 void TChartPreview::SERightMaChange(TObject*) {
-    MarginChanged(UDRightMa, &TRect::Right, &TRect::Left);
+    MarginChanged(SERightMa, UDRightMa, &TRect::Right, &TRect::Left);
+}
+
+bool TChartPreview::CommitTypedMargin(TEdit* Edit, TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
+    TCustomPlotPanel* chart = Chart();
+    if (!Edit->Modified() || chart == nullptr)
+        return true;
+    // Refused text stays for the user to correct, but is told only once.
+    Edit->SetModified(false);
+    int value = 0;
+    try {
+        value = TypedStrToInt(Edit->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        return false;
+    }
+    const int low = std::min(UpDown->Min(), UpDown->Max()), high = std::max(UpDown->Min(), UpDown->Max());
+    if (value < low || value > high) {
+        ShowValueError(Format("%d is not within %d to %d", {value, low, high}));
+        return false;
+    }
+    const int opposite = chart->PrintMargins().*Opposite;
+    if (opposite + value >= 100) {
+        ShowValueError(Format("%d %% with the opposite margin of %d %% leaves no room for the chart",
+                              {value, opposite}));
+        return false;
+    }
+    // The edit shows the margin as the up-down writes it, and the chart takes it.
+    UpDown->SetPosition(value);
+    MarginChanged(Edit, UpDown, Side, Opposite);
+    return true;
+}
+
+void TChartPreview::MarginExit(TObject* Sender) {
+    for (const TMarginField& f : kMarginFields)
+        if (Sender == this->*f.Edit)
+            CommitTypedMargin(this->*f.Edit, this->*f.UpDown, f.Side, f.Opposite);
+}
+
+bool TChartPreview::CloseQuery() {
+    // Enter closes the dialog from within an edit: what was typed there counts first.
+    for (const TMarginField& f : kMarginFields) {
+        TEdit* edit = this->*f.Edit;
+        if (!CommitTypedMargin(edit, this->*f.UpDown, f.Side, f.Opposite)) {
+            if (edit->CanFocus())
+                edit->SetFocus();
+            return false;
+        }
+    }
+    return TForm::CloseQuery();
 }
 
 void TChartPreview::CBPropClick(TObject*) {
@@ -284,6 +355,7 @@ PLAT_PROPERTIES(TChartPreview) {
     props.Method("SELeftMaChange", &F::SELeftMaChange);
     props.Method("SEBotMaChange", &F::SEBotMaChange);
     props.Method("SERightMaChange", &F::SERightMaChange);
+    props.Method("MarginExit", &F::MarginExit);
     props.Method("BResetClick", &F::BResetClick);
     props.Method("ShowMarginsClick", &F::ShowMarginsClick);
     props.Method("TrackBar1Change", &F::TrackBar1Change);

@@ -80,6 +80,7 @@ public:
     void SELeftMaChange(plat::TObject* Sender);
     void SEBotMaChange(plat::TObject* Sender);
     void SERightMaChange(plat::TObject* Sender);
+    void MarginExit(plat::TObject* Sender);
     void BResetClick(plat::TObject* Sender);
     void ShowMarginsClick(plat::TObject* Sender);
     void TrackBar1Change(plat::TObject* Sender);
@@ -87,14 +88,17 @@ public:
     void CheckBox1Click(plat::TObject* Sender);
     void PlotPreviewPanel1ChangeMargins(plat::TObject* Sender, bool DisableProportional,
                                         const TRect& NewMargins);
+    bool CloseQuery() override;
 
 private:
     TCustomPlotPanel* Chart() const;
     void FillPrinters();
     void ShowPrinterOrientation();
     void ProportionalUpdate();
-    // A margin typed or stepped: Side is the chart's margin the up-down sets, Opposite the other side's.
-    void MarginChanged(plat::TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite);
+    // A margin stepped or set: Side is the chart's margin the up-down sets, Opposite the other side's.
+    void MarginChanged(plat::TEdit* Edit, plat::TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite);
+    // A margin typed into Edit, taken when the edit is left; false when it was refused with a message.
+    bool CommitTypedMargin(plat::TEdit* Edit, plat::TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite);
 
     bool FMarginsUpdating = false;
     bool FProportionalUpdating = false;

@@ -133,9 +133,24 @@ public:
         std::string_view s = para.Text;
         size_t lineStart = 0;
         while (lineStart <= s.size()) {
-            // Grow the line word by word while it fits; a lone over-long word stays whole.
+            // Grow the line word by word while it fits; a lone over-long word stays whole, except as an
+            // edit control shows it, broken where the line is full.
             size_t end = lineStart, best = std::string_view::npos;
-            while (true) {
+            bool wordBroken = false;
+            if (FFormat & DT_EDITCONTROL) {
+                const size_t wordEnd = std::min(s.find(' ', lineStart), s.size());
+                // No line holds more characters than it has pixels: the word is measured only that far.
+                const size_t bounded =
+                    std::min(wordEnd - lineStart, static_cast<size_t>(std::max(width, 1)) * 4 + 4);
+                size_t fit = FitPrefix(s.substr(lineStart, bounded), width, 0);
+                if (fit < wordEnd - lineStart) {
+                    if (fit == 0)
+                        fit = Utf8NextChar(s, lineStart) - lineStart; // a character a line at least
+                    best = lineStart + fit;
+                    wordBroken = true;
+                }
+            }
+            while (!wordBroken) {
                 size_t next = s.find(' ', end);
                 size_t wordEnd = next == std::string_view::npos ? s.size() : next;
                 if (best != std::string_view::npos && Width(s.substr(lineStart, wordEnd - lineStart)) > width)

@@ -13,7 +13,8 @@ namespace plat {
 // Draws (or with DT_CALCRECT measures) text in rect with DT_* flags, in the context's font, text colour
 // and background mode. Returns the height of the text; with DT_VCENTER or DT_BOTTOM, the offset from the
 // rectangle's top to the bottom of the drawn text. DT_CALCRECT sets rect's right and bottom to enclose
-// the text and draws nothing.
+// the text and draws nothing. With DT_WORDBREAK a word wider than the rectangle stays whole on its line,
+// unless DT_EDITCONTROL breaks it where the line is full.
 int DrawText(TDeviceContext& dc, std::string_view text, TRect& rect, uint32_t format);
 
 // The text as it is shown after '&' prefixes are taken out ("&&" stays one '&'), and the byte offset of

@@ -93,13 +93,15 @@ void TDialogForm::PlaceAt(TPoint ScreenPos) {
     SetBounds(x, y, Width(), Height());
 }
 
-TSize TDialogForm::MeasureText(const std::string& Text, int WrapWidth, bool Prefix) const {
+TSize TDialogForm::MeasureText(const std::string& Text, int WrapWidth, bool Prefix, bool BreakWords) const {
     TBitmap measure(1, 1);
     measure.Canvas()->Font()->Assign(Font());
     TRect r(0, 0, WrapWidth > 0 ? WrapWidth : 0, 0);
     TTextFormat format = DT_CALCRECT | DT_EXPANDTABS;
     if (WrapWidth > 0)
         format |= DT_WORDBREAK;
+    if (WrapWidth > 0 && BreakWords)
+        format |= DT_EDITCONTROL;
     if (!Prefix)
         format |= DT_NOPREFIX;
     measure.Canvas()->TextRect(r, Text.empty() ? std::string(" ") : Text, format);

@@ -60,8 +60,10 @@ public:
     // Puts the form's top-left corner at a screen point, kept on the screen.
     void PlaceAt(TPoint ScreenPos);
 
-    // Width and height of text in the form's font (DrawText rules; WrapWidth > 0 breaks words).
-    TSize MeasureText(const std::string& Text, int WrapWidth = 0, bool Prefix = true) const;
+    // Width and height of text in the form's font (DrawText rules; WrapWidth > 0 breaks lines between
+    // words, and with BreakWords also within a word wider than WrapWidth).
+    TSize MeasureText(const std::string& Text, int WrapWidth = 0, bool Prefix = true,
+                      bool BreakWords = false) const;
 
 private:
     void Place(TControl* Control, const std::string& Name, const TRect& Bounds, TWinControl* Parent);

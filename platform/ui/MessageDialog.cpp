@@ -50,6 +50,18 @@ private:
     TMsgDlgType FType;
 };
 
+// The text of a message dialog: a word too long for a line (a number of 400 digits, a path) breaks
+// where the line is full instead of running out of the box.
+class TMessageText : public TLabel {
+public:
+    using TLabel::TLabel;
+
+protected:
+    void DoDrawText(TRect& Rect, uint32_t Flags) override {
+        TLabel::DoDrawText(Rect, Flags | DT_EDITCONTROL);
+    }
+};
+
 class TMessageForm : public TDialogForm {
     PLAT_CLASS(TMessageForm)
 public:
@@ -87,8 +99,20 @@ TDialogFormPtr<TMessageForm> CreateMessageForm(const TMessageContent& Content) {
     int maxText = kMaxTextWidth;
     if (Screen)
         maxText = std::max(200, std::min(kMaxTextWidth, Screen->WorkAreaWidth() / 2));
-    TSize text = form->MeasureText(Content.Text, maxText, false);
+    TSize text = form->MeasureText(Content.Text, maxText, false, true);
     int iconWidth = Content.HasIcon ? kIconSize + kIconGap : 0;
+    if (Screen) {
+        // A text too long for a readable column takes the screen's width, and the box stays on the screen
+        // (the frame around the client area is left out).
+        const int frame = form->Height() - form->ClientHeight();
+        const int room = Screen->WorkAreaHeight() - frame - 2 * kMargin - kButtonsGap - kButtonHeight;
+        if (text.cy > room) {
+            const int widest =
+                Screen->WorkAreaWidth() - (form->Width() - form->ClientWidth()) - 2 * kMargin - iconWidth;
+            text = form->MeasureText(Content.Text, std::max(maxText, widest), false, true);
+            text.cy = std::min(text.cy, std::max(room, 0));
+        }
+    }
     int contentHeight = std::max(Content.HasIcon ? kIconSize : 0, text.cy);
 
     std::vector<int> widths;
@@ -113,7 +137,7 @@ TDialogFormPtr<TMessageForm> CreateMessageForm(const TMessageContent& Content) {
     }
     // A short text sits level with the middle of the icon.
     int textTop = kMargin + (Content.HasIcon && text.cy < kIconSize ? (kIconSize - text.cy) / 2 : 0);
-    auto* label = form->Add<TLabel>("Message", Bounds(kMargin + iconWidth, textTop, text.cx, text.cy));
+    auto* label = form->Add<TMessageText>("Message", Bounds(kMargin + iconWidth, textTop, text.cx, text.cy));
     label->SetAutoSize(false);
     label->SetWordWrap(true);
     label->SetShowAccelChar(false);

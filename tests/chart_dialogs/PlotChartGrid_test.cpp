@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 
 #include "chart/Chart.h"
 #include "chart/PlotEngineSeries.h"
@@ -12,7 +18,9 @@
 #include "platform/backend/InputCodes.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 
 using namespace plat;
@@ -131,8 +139,10 @@ TEST_F(ChartGridTest, TypedValuesPadWithNullsAndEmptiedCellsBecomeNull) {
     EXPECT_EQ(a->YValues()->Value()[7], 42.5);
     EXPECT_TRUE(a->ManualData());
 
+    Driver.AnswerNextModal([this](TCustomForm&) { Driver.PressKey(VK_RETURN); });
     TypeAt(2, 3, "abc");
     EXPECT_EQ(a->YValues()->Value()[1], 2) << "text that is no number changes nothing";
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "and is refused with a message";
 
     // Delete opens the editor; the emptied text, stored as the editor closes, makes the point null.
     Grid->SetCol(2);
@@ -147,6 +157,82 @@ TEST_F(ChartGridTest, TypedValuesPadWithNullsAndEmptiedCellsBecomeNull) {
     TypeAt(2, 4, "7");
     EXPECT_FALSE(a->PointIsNull(2));
     EXPECT_EQ(a->PointColor(2), AutoColor);
+}
+
+// A cell takes the text typed into it when the edit is committed, read in the user's locale: a text that
+// is no number there is refused with a message, and the series keeps every value it had.
+TEST_F(ChartGridTest, ACommittedCellIsTheNumberTypedOrRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::optional<double> refused;
+    const double null = std::numeric_limits<double>::quiet_NaN(); // the point becomes null
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string Typed;
+        std::optional<double> C, German;
+    } const cases[] = {
+        {"4.75", 4.75, refused},
+        {"1000.5", 1000.5, refused},
+        {"1000,5", refused, 1000.5},
+        {"1,000.5", 1000.5, refused},
+        {"1.000,5", refused, 1000.5},
+        {"50,00", refused, 50},
+        {"", null, null},
+        {"0", 0, 0},
+        {"-0", 0, 0},
+        {".", refused, refused},
+        {",", refused, refused},
+        {"12abc", refused, refused},
+        {"1.8e308", refused, refused}, // just past the largest number a value holds
+        {"1,8e308", refused, refused},
+        {digits400, refused, refused},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [fs, expected] : {std::pair{&neutral, c.C}, std::pair{&*german, c.German}}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            auto series = std::make_unique<TLineSeries>(Host.get());
+            for (int i = 0; i < 3; ++i)
+                series->AddXY(i, i + 1.0);
+            Grid->SetSeries(series.get());
+            std::string message;
+            if (!expected)
+                Driver.AnswerNextModal([&](TCustomForm& box) {
+                    message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                    Driver.PressKey(VK_RETURN);
+                });
+            Grid->SetCol(2);
+            Grid->SetRow(3);
+            Grid->SetFocus();
+            Driver.PressKey(VK_F2); // the editor opens with the cell's text selected
+            if (c.Typed.empty())
+                Driver.PressKey(VK_DELETE);
+            else
+                Driver.Type(c.Typed);
+            Driver.PressKey(VK_RETURN);
+            Driver.Pump();
+            EXPECT_FALSE(Grid->EditorMode());
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
+            ASSERT_EQ(series->Count(), 3);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_EQ(series->XValues()->Value()[i], i);
+                if (i == 1 && expected && std::isnan(*expected)) {
+                    EXPECT_TRUE(series->PointIsNull(i));
+                    continue;
+                }
+                EXPECT_FALSE(series->PointIsNull(i)) << i;
+                EXPECT_EQ(series->YValues()->Value()[i], i == 1 && expected ? *expected : i + 1.0) << i;
+            }
+            if (!expected) {
+                EXPECT_EQ(message,
+                          "Incorrect value. Reason: '" + c.Typed + "' is not a valid floating point value");
+                EXPECT_EQ(Grid->CellText(2, 3), "2") << "the cell shows its value again";
+            }
+            Grid->SetSeries(nullptr);
+        }
+    }
 }
 
 TEST_F(ChartGridTest, EscapeRestoresAnExistingValueAndLeavesANewOneNull) {
@@ -275,6 +361,38 @@ TEST_F(ChartGridTest, TheXColumnFollowsTheXValuesThroughRowsAddedAndTyped) {
     // Typing a value in a row past the end pads with nulls at their indexes.
     TypeAt(2, Grid->RowCount() - 1, "9");
     expectColumns("typed in the last row");
+}
+
+// Leaving the cell commits the edit as Enter does: a click on another cell stores the value, and the
+// focus leaving the grid refuses a text that is no number with a message.
+TEST_F(ChartGridTest, LeavingTheCellOrTheGridCommitsTheEdit) {
+    TLineSeries* a = AddSeries("a", {1, 2, 3});
+    Grid->SetSeries(a);
+    auto* other = new TButton(Host.get());
+    other->SetParent(Host.get());
+    other->SetBounds(400, 340, 80, 25);
+    std::string message;
+    Driver.AnswerNextModal([&](TCustomForm& box) {
+        message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+        Driver.PressKey(VK_RETURN);
+    });
+    Grid->SetCol(2);
+    Grid->SetRow(3);
+    Grid->SetFocus();
+    Driver.Type("4x");
+    ASSERT_TRUE(Grid->EditorMode());
+    Driver.Click(other);
+    EXPECT_EQ(message, "Incorrect value. Reason: '4x' is not a valid floating point value");
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(a->YValues()->Value()[1], 2);
+    EXPECT_EQ(TTestDriver::FocusedControl(), other);
+
+    Grid->SetFocus();
+    Driver.Type("7");
+    const TRect below = Grid->CellRect(2, 4);
+    Driver.Click(Grid, TPoint((below.Left + below.Right) / 2, (below.Top + below.Bottom) / 2));
+    EXPECT_EQ(a->YValues()->Value()[1], 7);
+    EXPECT_EQ(Grid->Row(), 4);
 }
 
 } // namespace

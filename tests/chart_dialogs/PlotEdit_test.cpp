@@ -6,8 +6,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -18,6 +22,8 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
 
@@ -155,6 +161,87 @@ TEST_F(PreviewerTest, ShowAndCloseFireAroundTheDialogTitledByThePreviewer) {
     Previewer->Execute();
     EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "no dialog came up";
     EXPECT_TRUE(events.empty());
+}
+
+// A margin typed into the dialog counts once its edit is left, as a whole percent the page has room for;
+// other text is refused with a message and stays for the user to correct, and the sheet keeps its margin.
+TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string Typed;
+        std::optional<int> Left; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {"30", 30, ""},
+        {"1000.5", {}, noInteger("1000.5")},
+        {"1000,5", {}, noInteger("1000,5")},
+        {"1,000.5", {}, noInteger("1,000.5")},
+        {"1.000,5", {}, noInteger("1.000,5")},
+        {"50,00", {}, noInteger("50,00")},
+        {"", {}, noInteger("")},
+        {"0", 0, ""},
+        {"-0", 0, ""},
+        {".", {}, noInteger(".")},
+        {",", {}, noInteger(",")},
+        {"12abc", {}, noInteger("12abc")},
+        {"101", {}, "101 is not within 0 to 100"},
+        {"-1", {}, "-1 is not within 0 to 100"},
+        {"85", {}, "85 % with the opposite margin of 15 % leaves no room for the chart"},
+        {"84", 84, ""},
+        {digits400, {}, noInteger(digits400)},
+    };
+    const TRect start(15, 15, 15, 15);
+    Chart->SetPrintProportional(false);
+    Chart->SetPrintMargins(start);
+    Execute([&](TChartPreview& d) {
+        TPlotPreviewPanel* sheet = d.PlotPreviewPanel1;
+        for (const Case& c : cases) {
+            for (const TFormatSettings* fs : {&neutral, &*german}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+                TScopedFormatSettings locale(*fs);
+                Chart->SetPrintMargins(start);
+                d.BResetClick(nullptr);
+                Driver.Pump();
+                std::string message;
+                if (!c.Left)
+                    Driver.AnswerNextModal([&](TCustomForm& box) {
+                        message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                        Driver.PressKey(VK_RETURN);
+                    });
+                d.SELeftMa->SetFocus();
+                d.SELeftMa->SelectAll();
+                if (c.Typed.empty())
+                    Driver.PressKey(VK_DELETE);
+                else
+                    Driver.Type(c.Typed);
+                EXPECT_EQ(Chart->PrintMargins(), start) << "nothing counts while the edit is typed in";
+                Driver.PressKey(VK_TAB);
+                Driver.Render(sheet);
+                EXPECT_FALSE(d.SELeftMa->Focused());
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
+                TRect expected = start;
+                expected.Left = c.Left.value_or(start.Left);
+                EXPECT_EQ(Chart->PrintMargins(), expected);
+                EXPECT_EQ(sheet->PreviewChartRect(), sheet->CalcChartRect(sheet->PaperRect()))
+                    << "the sheet shows the chart's margins";
+                EXPECT_EQ(d.SELeftMa->Text(), c.Left ? std::to_string(*c.Left) : c.Typed);
+                EXPECT_EQ(message, c.Left ? "" : "Incorrect value. Reason: " + c.Reason);
+            }
+        }
+        // Enter closes the dialog from within the edit: what was typed counts first.
+        d.SELeftMa->SetFocus();
+        d.SELeftMa->SelectAll();
+        Driver.Type("40");
+        Driver.PressKey(VK_RETURN);
+    });
+    EXPECT_EQ(Chart->PrintMargins(), TRect(40, 15, 15, 15));
 }
 
 TEST_F(PreviewerTest, APageNavigatorPrintsChartsOfSeveralPages) {

@@ -64,6 +64,10 @@ static_assert(std::size(kMainIcons) == tiShield + 1);
 const int kFooterIcons[] = {0, IDI_WARNING, IDI_QUESTION, IDI_ERROR, IDI_INFORMATION, IDI_SHIELD};
 static_assert(std::size(kFooterIcons) == tfiShield + 1);
 
+// Plain dialog text, wrapped between words; a word too long for the line (a number of 400 digits, a path)
+// breaks where the line is full, so that the dialog stays as wide as its text column.
+constexpr uint32_t kDialogTextFormat = DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK | DT_EDITCONTROL;
+
 // Measured once per process and kind, as the first dialog showing it found it.
 int gCommonButtonWidths[cbClose + 1] = {};
 
@@ -453,7 +457,7 @@ void TKvxMessageForm::MeasureText(const std::string& Text, int& Height, int& Wid
     TCanvas& c = *FMeasure->Canvas();
     c.Font()->Assign(Font());
     TRect r(0, 0, Width == 0 ? 1000 : Width, 100);
-    c.TextRect(r, Text, DT_CALCRECT | DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+    c.TextRect(r, Text, DT_CALCRECT | kDialogTextFormat);
     Height = r.Height();
     Width = r.Width();
 }
@@ -491,7 +495,7 @@ void TKvxMessageForm::DrawDialogText(const std::string& Text, bool Markup, const
         DrawMarkupText(c, MarkupBreaks(Text), Rect, DialogMarkupOptions());
     } else {
         TRect r = Rect;
-        c.TextRect(r, PlainBreaks(Text), DT_NOPREFIX | DT_EXPANDTABS | DT_WORDBREAK);
+        c.TextRect(r, PlainBreaks(Text), kDialogTextFormat);
     }
 }
 

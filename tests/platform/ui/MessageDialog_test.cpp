@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "platform/gfx/Bitmap.h"
 #include "platform/rtl/Exception.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
@@ -9,6 +12,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Screen.h"
 
 using namespace plat;
 
@@ -144,6 +148,69 @@ TEST_F(MessageDialogTest, LongTextWrapsAndThePositionCanBeGiven) {
     MessageDlgPos("Here", mtWarning, mbOK, 0, 120, 90);
     EXPECT_EQ(Bounds.Left, 120);
     EXPECT_EQ(Bounds.Top, 90);
+}
+
+// Dark pixels: the ink of black text.
+int Ink(const std::function<TColor(int, int)>& Pixel, int Width, int Height) {
+    int ink = 0;
+    for (int y = 0; y < Height; ++y)
+        for (int x = 0; x < Width; ++x) {
+            const uint32_t c = Pixel(x, y);
+            ink += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 128;
+        }
+    return ink;
+}
+
+// A word longer than a line (a refused number of 400 digits) breaks where the line is full: the box keeps
+// a readable width on the screen and every character of the text is drawn in it.
+TEST_F(MessageDialogTest, AWordLongerThanALineBreaksAndTheWholeTextShows) {
+    const std::string text =
+        "Incorrect value. Reason: '" + std::string(400, '8') + "' is not a valid integer value";
+    int drawn = -1, whole = 0, lines = 0;
+    TRect textRect, client;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Note(form);
+        TTestDriver::SavePng(*Driver.RenderScreen(form.BoundsRect()), "messagebox-long-number.png");
+        auto* label = dynamic_cast<TLabel*>(form.FindComponent("Message"));
+        textRect = label->BoundsRect();
+        client = form.ClientRect();
+        lines = label->Height() / label->Canvas()->TextHeight("8");
+        auto shot = Driver.Render(label);
+        drawn = Ink([&](int x, int y) { return TTestDriver::PixelOf(*shot, x, y); }, shot->Width(),
+                    shot->Height());
+        // The same text on one line of a bitmap as wide as it needs, in the same font and colours.
+        TBitmap line(1, 1);
+        line.Canvas()->Font()->Assign(label->Font());
+        const TSize size = line.Canvas()->TextExtent(text);
+        line.SetSize(size.cx + 8, size.cy);
+        line.Canvas()->Brush()->SetColor(label->Color());
+        line.Canvas()->FillRect(TRect(0, 0, size.cx + 8, size.cy));
+        line.Canvas()->Font()->Assign(label->Font());
+        line.Canvas()->TextOut(0, 0, text);
+        whole =
+            Ink([&](int x, int y) { return ColorToRGB(line.Canvas()->Pixels(x, y)); }, size.cx + 8, size.cy);
+        Driver.PressKey(VK_RETURN);
+    });
+    MessageDlg(text, mtError, mbOK, 0);
+    EXPECT_EQ(Text, text);
+    EXPECT_LE(Bounds.Width(), 520) << "a readable width";
+    const TRect screen = Screen->WorkAreaRect();
+    EXPECT_TRUE(Bounds.Left >= screen.Left && Bounds.Right <= screen.Right && Bounds.Top >= screen.Top &&
+                Bounds.Bottom <= screen.Bottom)
+        << "on the screen";
+    EXPECT_TRUE(textRect.Left >= 0 && textRect.Right <= client.Right && textRect.Bottom <= client.Bottom)
+        << "the text inside the box";
+    EXPECT_GE(lines, 5) << "the number runs over several lines";
+    ASSERT_GT(whole, 1000);
+    EXPECT_NEAR(drawn, whole, whole / 50) << "every character drawn";
+
+    // A text too long for the screen at that width takes the screen's width and stays on the screen.
+    AnswerWithKey(VK_RETURN);
+    MessageDlg(std::string(40000, '8'), mtError, mbOK, 0);
+    EXPECT_GT(Bounds.Width(), 520);
+    EXPECT_TRUE(Bounds.Left >= screen.Left && Bounds.Right <= screen.Right && Bounds.Top >= screen.Top &&
+                Bounds.Bottom <= screen.Bottom)
+        << "on the screen";
 }
 
 struct TBoxCase {

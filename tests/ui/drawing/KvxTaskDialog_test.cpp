@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PngImage.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FormText.h"
@@ -691,6 +693,55 @@ TEST_F(TaskDialogTest, AltF4DoesNotCloseTheDialog) {
               }),
               1);
     EXPECT_TRUE(stillShown);
+}
+
+// Dark pixels of an area: the ink of black text.
+int Ink(const std::function<uint32_t(int, int)>& Pixel, const TRect& Area) {
+    int ink = 0;
+    for (int y = Area.Top; y < Area.Bottom; ++y)
+        for (int x = Area.Left; x < Area.Right; ++x) {
+            const uint32_t c = Pixel(x, y);
+            ink += (c & 0xFF) + ((c >> 8) & 0xFF) + ((c >> 16) & 0xFF) < 3 * 128;
+        }
+    return ink;
+}
+
+// A word longer than a line of the content (a refused number of 400 digits) breaks where the line is full:
+// the dialog keeps a readable width on the screen and draws every character.
+TEST_F(TaskDialogTest, AWordLongerThanALineOfTheContentBreaks) {
+    const std::string content = "'" + std::string(400, '8') + "' is not a valid floating point value";
+    TRect bounds, text, client;
+    int drawn = -1, whole = 0;
+    Driver.AnswerNextModal([&](TCustomForm& shown) {
+        auto& form = dynamic_cast<TKvxMessageForm&>(shown);
+        bounds = form.BoundsRect();
+        client = form.ClientRect();
+        text = form.ContentRect();
+        SavePicture(form, "refused-long-number");
+        // The image is of the whole window, frame included.
+        auto image = Driver.Render(&form);
+        const TPoint origin = TTestDriver::ScreenPoint(&form, TPoint(0, 0));
+        const int dx = origin.X - bounds.Left, dy = origin.Y - bounds.Top;
+        drawn = Ink([&](int x, int y) { return TTestDriver::PixelOf(*image, x + dx, y + dy); }, text);
+        // The same text on one line of a bitmap as wide as it needs, in the dialog's font.
+        TBitmap line(1, 1);
+        line.Canvas()->Font()->Assign(form.Font());
+        const TSize size = line.Canvas()->TextExtent(content);
+        line.SetSize(size.cx + 8, size.cy);
+        line.Canvas()->Brush()->SetColor(clWhite);
+        line.Canvas()->FillRect(TRect(0, 0, size.cx + 8, size.cy));
+        line.Canvas()->Font()->Assign(form.Font());
+        line.Canvas()->TextOut(0, 0, content);
+        whole = Ink([&](int x, int y) { return ColorToRGB(line.Canvas()->Pixels(x, y)); },
+                    TRect(0, 0, size.cx + 8, size.cy));
+        form.SetModalResult(mrOk);
+    });
+    ExecuteMessage(*Dialog, "ERROR", "Incorrect value", CommonButtonBit(cbOK), tiError, content);
+    EXPECT_LE(bounds.Width(), 600) << "a readable width";
+    EXPECT_TRUE(bounds.Left >= 0 && bounds.Right <= Screen->Width()) << "on the screen";
+    EXPECT_TRUE(text.Right <= client.Right && text.Bottom <= client.Bottom) << "the text inside the dialog";
+    ASSERT_GT(whole, 1000);
+    EXPECT_NEAR(drawn, whole, whole / 50) << "every character drawn";
 }
 
 TEST_F(TaskDialogTest, TheIconKindDecidesWhereTheTextStarts) {
