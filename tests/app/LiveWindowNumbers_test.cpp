@@ -11,6 +11,7 @@
 #include "chart/Series.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/Locale.h"
+#include "platform/ui/Clipboard.h"
 #include "tests/CompiledLocale.h"
 #include "tests/ExternalTool.h"
 #include "tests/app/LiveWindowFixture.h"
@@ -87,23 +88,35 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
         driver.PressKey(plat::VK_DELETE);
         driver.Type(Text);
     };
-    // The pixel x equals 5 at, as Submit scaled it.
-    auto pixelOfFive = [&] { return (5 - w->XFirst()) / w->XStep(); };
+    auto epTimeOut = [&] { return double(library.ls_geteptimeout()); };
+    auto multiplier = [&] { return double(w->PacketMultiplier); };
+    auto scans = [&] { return double(w->FScansToAccumulate); };
+    auto xFirst = [&] { return w->XFirst(); };
+    auto xLast = [&] { return w->XLast(); };
+    auto exponent = [&] { return double(w->FXMultiplier); };
+    // A pixel typed is seen by the value typed for it after: the pixel at which x has that value.
+    auto pixelOf5 = [&] { return (5 - w->XFirst()) / w->XStep(); };
+    auto pixelOf3000 = [&] { return (3000 - w->XFirst()) / w->XStep(); };
+    auto type5 = [&] { typeInto(w->ed_1value, "5"); };
+    auto type3000 = [&] { typeInto(w->ed_2value, "3000"); };
+    auto* camera = w->pg_camera;
+    auto* display = w->pg_display;
+    auto* submit = w->btn_submitscale;
+    const char* noRefusal = nullptr;
     const struct Field {
         ui::pager::TKvxOfficePage* Page;
         ui::TKvxPanel* Panel;
         plat::TControl* Edit;
         const char* Name;
         plat::TControl* Button; // none: the field takes its number as it changes
-        bool Float;
-        bool Signed;
+        bool Float, Signed;
         int Min, Max;
         const char* JustOutside;
         std::function<double()> Applied;
-        const char* Success;         // the status once the step took the number; none: no refusal stands
-        std::function<void()> After; // what is typed after the field before the step
+        const char* Success; // the status once the step took the number; none: no refusal stands there
+        std::function<void()> After; // what is typed after the field, before the step
     } fields[] = {
-        {w->pg_camera,
+        {camera,
          w->pn_cfg1,
          w->ed_numframes,
          "SET CFG1: Frames: ",
@@ -116,7 +129,7 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
          cfgFrames,
          "SET CFG1: OK",
          {}},
-        {w->pg_camera,
+        {camera,
          w->pn_usb,
          w->ed_eptimeout,
          "EP Timeout [ms]: ",
@@ -126,10 +139,10 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
          10,
          5000,
          "5001",
-         [&] { return double(library.ls_geteptimeout()); },
+         epTimeOut,
          "OK",
          {}},
-        {w->pg_camera,
+        {camera,
          w->pn_usb,
          w->ed_packetmultiplier,
          "PacketMultiplier: ",
@@ -139,7 +152,7 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
          1,
          8,
          "9",
-         [&] { return double(w->PacketMultiplier); },
+         multiplier,
          "OK",
          {}},
         {w->pg_signal,
@@ -152,53 +165,51 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
          1,
          100,
          "101",
-         [&] { return double(w->FScansToAccumulate); },
-         nullptr,
+         scans,
+         noRefusal,
          {}},
-        {w->pg_display,
+        {display,
          w->pn_xscale,
          w->ed_1value,
          "X-SCALE NOT CHANGED: 1. Point Value: ",
-         w->btn_submitscale,
+         submit,
          true,
          false,
          0,
          0,
          nullptr,
-         [&] { return w->XFirst(); },
-         nullptr,
+         xFirst,
+         noRefusal,
          {}},
-        {w->pg_display,
+        {display,
          w->pn_xscale,
          w->ed_2value,
          "X-SCALE NOT CHANGED: 2. Point Value: ",
-         w->btn_submitscale,
+         submit,
          true,
          false,
          0,
          0,
          nullptr,
-         [&] { return w->XLast(); },
-         nullptr,
+         xLast,
+         noRefusal,
          {}},
-        {w->pg_display, w->pn_xscale, w->ed_1pixel,
-         "X-SCALE NOT CHANGED: 1. Point Pixel: ", w->btn_submitscale, false, false, 0, 2047, "2048",
-         pixelOfFive, nullptr, [&] { typeInto(w->ed_1value, "5"); }},
-        {w->pg_display, w->pn_xscale, w->ed_2pixel,
-         "X-SCALE NOT CHANGED: 2. Point Pixel: ", w->btn_submitscale, false, false, 0, 2047, "2048",
-         [&] { return (3000 - w->XFirst()) / w->XStep(); }, nullptr, [&] { typeInto(w->ed_2value, "3000"); }},
-        {w->pg_display,
+        {display, w->pn_xscale, w->ed_1pixel, "X-SCALE NOT CHANGED: 1. Point Pixel: ", submit, false, false,
+         0, 2047, "2048", pixelOf5, noRefusal, type5},
+        {display, w->pn_xscale, w->ed_2pixel, "X-SCALE NOT CHANGED: 2. Point Pixel: ", submit, false, false,
+         0, 2047, "2048", pixelOf3000, noRefusal, type3000},
+        {display,
          w->pn_xscale,
          w->ed_multiplier,
          "X-SCALE NOT CHANGED: x1E: ",
-         w->btn_submitscale,
+         submit,
          false,
          true,
          -30,
          30,
          "31",
-         [&] { return double(w->FXMultiplier); },
-         nullptr,
+         exponent,
+         noRefusal,
          {}},
     };
     // Everything a step could change, to see that a refused one changed nothing.
@@ -225,6 +236,27 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
             w->ed_multiplier->SetTextProp("0");
     };
 
+    // The field's step; then what the status says.
+    auto step = [&](const Field& f) {
+        if (f.After)
+            f.After();
+        if (f.Button)
+            driver.Click(f.Button);
+        driver.Advance(1000);
+        return w->StatusText(0);
+    };
+    auto expectRefused = [&](const Field& f, const std::string& Shown, const auto& Before,
+                             const std::string& Status) {
+        EXPECT_EQ(Status.rfind(f.Name, 0), 0u) << Status;
+        EXPECT_GT(Status.size(), std::string(f.Name).size()) << "the reason follows the name";
+        EXPECT_EQ(ShownText(f.Edit), Shown) << "the text stays for a correction";
+        EXPECT_TRUE(state() == Before) << "a refused number changes nothing";
+        // Typing took what the field showed on the way: the status says which.
+        if (!f.Button) {
+            EXPECT_TRUE(Status.ends_with("; the count stays " + std::to_string(int(f.Applied())))) << Status;
+        }
+    };
+
     for (const plat::TFormatSettings* locale : {&neutral, &*german}) {
         plat::TScopedFormatSettings scope(*locale);
         const bool de = locale == &*german;
@@ -246,13 +278,8 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
                 Reach(f.Page, f.Panel);
                 typeInto(f.Edit, typed);
                 EXPECT_EQ(ShownText(f.Edit), shown);
-                if (f.After)
-                    f.After();
                 const auto before = state();
-                if (f.Button)
-                    driver.Click(f.Button);
-                driver.Advance(1000);
-                const std::string status = w->StatusText(0);
+                const std::string status = step(f);
                 if (applies) {
                     if (f.Success)
                         EXPECT_EQ(status, f.Success);
@@ -265,16 +292,23 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
                     else
                         EXPECT_EQ(f.Applied(), *number);
                 } else {
-                    EXPECT_EQ(status.rfind(f.Name, 0), 0u) << status;
-                    EXPECT_GT(status.size(), std::string(f.Name).size()) << "the reason follows the name";
-                    EXPECT_EQ(ShownText(f.Edit), shown) << "the text stays for a correction";
-                    EXPECT_TRUE(state() == before) << "a refused number changes nothing";
-                    // Typing took what the field showed on the way: the status says which.
-                    if (!f.Button) {
-                        EXPECT_TRUE(status.ends_with("; the count stays " + std::to_string(int(f.Applied()))))
-                            << status;
-                    }
+                    expectRefused(f, shown, before, status);
                 }
+
+                // A spin field takes no key for what typing dropped: that comes in pasted, and is no
+                // number of the field. (The typed edits refuse such a paste themselves.)
+                auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(f.Edit);
+                if (!spin || shown == typed)
+                    continue;
+                SCOPED_TRACE("pasted");
+                resetOthers(f.Edit);
+                driver.Click(spin);
+                spin->SelectAll();
+                plat::Clipboard()->SetAsText(typed);
+                driver.PressKey('V', plat::modControl);
+                ASSERT_EQ(spin->Text(), typed);
+                const auto beforePaste = state();
+                expectRefused(f, typed, beforePaste, step(f));
             }
         }
     }
