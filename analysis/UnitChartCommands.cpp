@@ -34,13 +34,6 @@ using namespace plat;
 using namespace chart;
 using namespace analysis;
 
-namespace {
-
-constexpr int kMinHalfWidth = 1;
-constexpr int kMaxHalfWidth = 1000;
-
-} // namespace
-
 // ---- Helpers ----
 
 TChartSeries* TfmChart::SelectedCurrentFrame() {
@@ -88,9 +81,9 @@ void TfmChart::btn_movingaverageClick(TObject*) {
     dialog->ed_samplename->SetTextProp(ProposedTitle());
     if (dialog->ShowModal() != mrOk)
         return;
-    // The name is taken as typed, also empty.
+    // The name is taken as typed, also empty; the width, inside its range, as the dialog let it pass.
     const std::string title = dialog->ed_samplename->Text();
-    const int m = std::clamp(dialog->ed_smoothpxlcnt->Value(), kMinHalfWidth, kMaxHalfWidth);
+    const int m = dialog->ed_smoothpxlcnt->Value();
     MovingAverage(current, AddComputedFrame(title), 2 * m + 1);
 }
 
@@ -101,14 +94,16 @@ void TfmChart::btn_sgfilterClick(TObject*) {
     auto* dialog = SharedDialog<TfmSGFilterParams>();
     ShowFrameTitle(dialog->lb_sampletitle, current);
     dialog->ed_samplename->SetTextProp(ProposedTitle());
+    dialog->SetFramePoints(static_cast<int64_t>(frame::YOf(current).size()));
     if (dialog->ShowModal() != mrOk)
         return;
+    // Parameters the filter cannot compute on this frame were refused by the dialog: a frame made
+    // from them would hold zeros that look like a result.
     const std::string title = dialog->ed_samplename->Text();
     const int nl = dialog->ed_nl->IntegerValue();
     const int nr = dialog->ed_nr->IntegerValue();
     const int ld = dialog->ed_ld->IntegerValue();
     const int m = dialog->ed_m->IntegerValue();
-    // Parameters the fit refuses leave the new frame at zero, which shows the user they were wrong.
     SavGolFilter(current, AddComputedFrame(title), nl, nr, m, ld);
 }
 
@@ -279,14 +274,18 @@ void TfmChart::btn_integralClick(TObject*) {
     const double p = StrToFloat("1E" + exponent);
     dialog->ed_xstart->SetFloatValue(xStart / p);
     dialog->ed_xend->SetFloatValue(xEnd / p);
+    const auto x = frame::XOf(current);
+    if (!x.empty())
+        dialog->SetFrameRange(x.front() / p, x.back() / p);
     if (dialog->ShowModal() != mrOk)
         return;
-    const auto x = frame::XOf(current);
     const auto y = frame::YOf(current);
     if (x.empty())
         return;
-    xStart = std::max(dialog->ed_xstart->FloatValue() * p, x.front());
-    xEnd = std::min(dialog->ed_xend->FloatValue() * p, x.back());
+    // The dialog refused an x beyond the frame; what is left is the rounding of the edits' decimals.
+    const auto [low, high] = std::minmax(x.front(), x.back());
+    xStart = std::clamp(dialog->ed_xstart->FloatValue() * p, low, high);
+    xEnd = std::clamp(dialog->ed_xend->FloatValue() * p, low, high);
     const double eps = dialog->ed_stepsize->FloatValue();
     TIntegralResult trapezoid, simpson;
     trapezoid.Status = IntegrateTrapezoid(x, y, xStart, xEnd, trapezoid.Value, eps);

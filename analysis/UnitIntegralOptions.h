@@ -20,6 +20,15 @@ public:
     ui::TKvxEdit* ed_xend = nullptr;
     ui::TKvxEdit* ed_stepsize = nullptr;
 
+    // The frame's x range in the units the x edits show: Submit refuses an X(Start) or X(End) beyond
+    // it (by more than the edits' last decimal rounds). Without a frame any x is taken.
+    void SetFrameRange(double Low, double High);
+
 protected:
     void DoCreate() override;
+    std::string SubmitRefusal(plat::TWinControl*& Field) override;
+
+private:
+    bool FHasFrameRange = false;
+    double FLow = 0, FHigh = 0;
 };

@@ -17,24 +17,35 @@ PLAT_PROPERTIES(TfmParamDialog) {
     props.Field("KvxFormStyler1", &TfmParamDialog::KvxFormStyler1);
 }
 
+std::string TfmParamDialog::SubmitRefusal(TWinControl*& Field) {
+    for (int i = 0; i < ComponentCount(); ++i) {
+        std::string reason;
+        if (auto* edit = dynamic_cast<ui::TKvxEdit*>(Components(i))) {
+            Field = edit;
+            reason = edit->NoNumberReason();
+        } else if (auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(Components(i))) {
+            Field = spin;
+            reason = spin->NoNumberReason();
+            if (reason.empty())
+                reason = spin->OutOfRangeReason();
+        }
+        if (!reason.empty() && Field->Visible())
+            return reason;
+    }
+    Field = nullptr;
+    return {};
+}
+
 bool TfmParamDialog::CloseQuery() {
     if (ModalResult() == mrOk) {
-        for (int i = 0; i < ComponentCount(); ++i) {
-            TCustomEdit* field = nullptr;
-            std::string reason;
-            if (auto* edit = dynamic_cast<ui::TKvxEdit*>(Components(i))) {
-                field = edit;
-                reason = edit->NoNumberReason();
-            } else if (auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(Components(i))) {
-                field = spin;
-                reason = spin->NoNumberReason();
-            }
-            if (reason.empty() || !field->Visible())
-                continue;
+        TWinControl* field = nullptr;
+        const std::string reason = SubmitRefusal(field);
+        if (!reason.empty()) {
             MessageDlg(reason, mtError, {mbOK}, 0);
-            if (field->CanFocus()) {
+            if (field && field->CanFocus()) {
                 field->SetFocus();
-                field->SelectAll();
+                if (auto* edit = dynamic_cast<TCustomEdit*>(field))
+                    edit->SelectAll();
             }
             return false;
         }

@@ -3,6 +3,8 @@
 // control keeps what the user last gave it.
 #pragma once
 
+#include <string>
+
 #include "platform/ui/Form.h"
 
 namespace ui {
@@ -22,7 +24,13 @@ public:
     ui::TKvxGlowButton* bt_cancel = nullptr;
     ui::TKvxFormStyler* KvxFormStyler1 = nullptr;
 
-    // Submit is refused while a number field shows text that is no number: the user is told which text
-    // and can correct it or cancel, instead of the command going on with 0.
+    // Submit is refused while a field holds what the command cannot take (text that is no number, an
+    // empty field, a number outside the field's range, parameters that do not fit the frame): the user
+    // is told why, the text stays for a correction or Cancel, and the command gets no value.
     bool CloseQuery() override;
+
+protected:
+    // Why Submit cannot hand over the fields, with the field to correct; empty when it can. This one
+    // checks every shown number field on its own; a dialog adds what its fields must fulfil together.
+    virtual std::string SubmitRefusal(plat::TWinControl*& Field);
 };

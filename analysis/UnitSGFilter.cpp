@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "analysis/FrameAccess.h"
@@ -119,11 +120,50 @@ void LuBackSubstitute(const TDoubleMatrixArray& A, int N, const TIntArray& Permu
     }
 }
 
-int SavGolCoefficients(TDoubleArray& C, int Np, int Nl, int Nr, int Ld, int M) {
-    if (Nl < 0 || Nr < 0 || M < 0 || Ld < 0 || Ld > M)
-        return 1;
+std::string SavGolRefusal(int64_t Points, int Nl, int Nr, int Ld, int M, TSavGolParameter& Wrong) {
+    const struct {
+        int Value;
+        TSavGolParameter Parameter;
+        const char* Name;
+    } values[] = {{Nl, sgPointsLeft, "Points Left"},
+                  {Nr, sgPointsRight, "Points Right"},
+                  {Ld, sgDerivative, "Derivative"},
+                  {M, sgDegree, "Degree"}};
+    for (const auto& v : values)
+        if (v.Value < 0) {
+            Wrong = v.Parameter;
+            return std::string(v.Name) + " cannot be negative";
+        }
     const int64_t window = int64_t{Nl} + Nr + 1;
-    if (window > SavGolMaxWindow || M > SavGolMaxDegree || Np < window || Np > SavGolMaxWindow || Nl + Nr < M)
+    const int64_t widest = std::min<int64_t>(Points, SavGolMaxWindow);
+    if (window > widest) {
+        Wrong = Nl >= Nr ? sgPointsLeft : sgPointsRight;
+        return "The window of Points Left + Points Right + 1 = " + std::to_string(window) +
+               " points is wider than " +
+               (widest == Points ? "the frame's " + std::to_string(Points) + " points"
+                                 : "the filter's limit of " + std::to_string(widest) + " points");
+    }
+    if (M > SavGolMaxDegree) {
+        Wrong = sgDegree;
+        return "The Degree " + std::to_string(M) + " is above the limit of " +
+               std::to_string(SavGolMaxDegree);
+    }
+    if (window <= M) {
+        Wrong = sgDegree;
+        return "A Degree of " + std::to_string(M) + " needs a window of at least " + std::to_string(M + 1) +
+               " points; Points Left + Points Right + 1 is " + std::to_string(window);
+    }
+    if (Ld > M) {
+        Wrong = sgDerivative;
+        return "The Derivative " + std::to_string(Ld) + " is above the Degree " + std::to_string(M);
+    }
+    return {};
+}
+
+int SavGolCoefficients(TDoubleArray& C, int Np, int Nl, int Nr, int Ld, int M) {
+    TSavGolParameter wrong;
+    if (Np < int64_t{Nl} + Nr + 1 || Np > SavGolMaxWindow ||
+        !SavGolRefusal(SavGolMaxWindow, Nl, Nr, Ld, M, wrong).empty())
         return 1;
 
     const int size = M + 1;

@@ -3,7 +3,9 @@
 // over that window. The weights come from the fit's normal equations, solved by LU decomposition.
 #pragma once
 
+#include <cstdint>
 #include <span>
+#include <string>
 
 #include "analysis/UnitTypes.h"
 
@@ -17,6 +19,15 @@ namespace analysis {
 // and memory without giving a usable filter.
 constexpr int SavGolMaxWindow = 1 << 20; // nl + nr + 1
 constexpr int SavGolMaxDegree = 100;
+
+// The parameters as the Savitzky-Golay dialog names them, for a refusal to point at one.
+enum TSavGolParameter : uint8_t { sgPointsLeft, sgPointsRight, sgDerivative, sgDegree };
+
+// Why a filter of Nl points left, Nr right, derivative Ld and degree M cannot be computed on a frame of
+// Points points, in the words of the dialog's fields, with the parameter to correct in Wrong; empty when
+// it can. The window (Nl + Nr + 1) must fit the frame and the limits above; the fit needs a degree the
+// window holds and a derivative no higher than the degree.
+std::string SavGolRefusal(int64_t Points, int Nl, int Nr, int Ld, int M, TSavGolParameter& Wrong);
 
 // Replaces the n x n matrix A by its LU factors (Crout, implicit partial pivoting); Permutation receives
 // the row exchanges, D the parity (+1 or -1). Returns 0, or 1 when a row is all zeros (A is then partly

@@ -993,7 +993,10 @@ bool WithoutDigitGrouping(std::string_view typed, std::string& plain, const TFor
 
 bool TypedTextToFloat(std::string_view s, double& value, const TFormatSettings& fs) {
     std::string plain;
-    return WithoutDigitGrouping(s, plain, fs) && TextToFloat(plain, value, fs);
+    size_t stop;
+    // A separator typed alone is no number a user means: read as 0, it would be a value nobody typed.
+    return WithoutDigitGrouping(s, plain, fs) &&
+           ParseFloat(plain, std::string_view(&fs.DecimalSeparator, 1), true, value, stop, true);
 }
 
 bool TypedTextToFloat(std::string_view s, double& value) {

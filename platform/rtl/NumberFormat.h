@@ -139,7 +139,8 @@ double StrToFloatDef(std::string_view s, double def, const TFormatSettings& fs);
 // separator groups no three digits (`plain` is then unchanged). A locale whose two separators are the
 // same character groups nothing.
 bool WithoutDigitGrouping(std::string_view typed, std::string& plain, const TFormatSettings& fs);
-// The number the user typed: the grouping above, then the grammar of TextToFloat.
+// The number the user typed: the grouping above, then the grammar of TextToFloat, with at least one
+// digit (a lone separator is no number).
 bool TypedTextToFloat(std::string_view s, double& value, const TFormatSettings& fs);
 bool TypedTextToFloat(std::string_view s, double& value);
 // Raises EConvertError "'<text>' is not a valid floating point value".

@@ -66,6 +66,23 @@ struct TShownTask {
     std::string Title, Instruction, Content;
 };
 
+// An input for a number field, under the C and the de_DE separators: the value the command takes, or
+// the message Submit is refused with.
+struct TExpected {
+    std::optional<double> Value;
+    std::string Message;
+};
+struct TInput {
+    std::string Typed;
+    TExpected C, German;
+};
+TExpected Takes(double Value) {
+    return {Value, ""};
+}
+TExpected Refuses(const std::string& Message) {
+    return {std::nullopt, Message};
+}
+
 class ChartCommands : public ChartWindowTest {
 protected:
     // Two frames over x = 0 .. 4; the window's next proposal is then "FRAME 3".
@@ -96,23 +113,24 @@ protected:
     }
 
     // What a parameter dialog made of a text typed (or pasted, where the field takes no such keys) into
-    // one of its number fields and Submit: the text
-    // the field showed and, when Submit was refused, the message and whether the dialog stayed open (the
-    // user then gives up on it).
+    // one of its number fields and Submit: the text the field showed and, when Submit was refused, the
+    // message, whether the dialog stayed open (the user then gives up on it) and the text it kept.
     struct TSubmitted {
-        std::string Typed, Message;
+        std::string Typed, Message, Left;
         bool Stayed = false;
     };
     TSubmitted TypeAndSubmit(void (TfmChart::*Command)(TObject*), TCustomEdit* (*FieldOf)(TCustomForm&),
-                             const char* Typed, bool Refused, bool Pasted = false) {
+                             const std::string& Typed, bool Refused, bool Pasted = false) {
         TSubmitted out;
         TCustomForm* dialog = nullptr;
+        TCustomEdit* field = nullptr;
         Driver.AnswerNextModal([&](TCustomForm& form) {
             Driver.Pump();
             dialog = &form;
-            TCustomEdit* field = FieldOf(form);
+            field = FieldOf(form);
             Driver.Click(field);
             field->SelectAll();
+            Driver.PressKey(VK_BACK);
             if (Pasted) {
                 Clipboard()->SetAsText(Typed);
                 Driver.PressKey('V', modControl);
@@ -133,6 +151,8 @@ protected:
                 out.Message = text->Caption();
                 Driver.ClickButton(&box, "OK");
                 out.Stayed = dialog && dialog->Visible();
+                if (field)
+                    out.Left = field->Text();
                 if (dialog)
                     PostMessage(dialog->Handle(), WM_CLOSE, 0, 0);
             });
@@ -140,6 +160,68 @@ protected:
         Driver.Pump();
         EXPECT_EQ(Driver.PendingModalAnswers(), 0);
         return out;
+    }
+
+    // What a command may change: every frame's values and the result area.
+    struct TState {
+        std::vector<std::vector<double>> Xs, Ys;
+        std::vector<std::string> Lines;
+        bool operator==(const TState&) const = default;
+    };
+    TState State() const {
+        TState out;
+        for (int i = 0; i < Form->FrameCount(); ++i) {
+            TChartSeries* f = Form->Frame(i);
+            std::vector<double> x;
+            for (int k = 0; k < f->Count(); ++k)
+                x.push_back(f->XValues()->Items(k));
+            out.Xs.push_back(x);
+            out.Ys.push_back(YsOf(f));
+        }
+        out.Lines = ResultLines();
+        return out;
+    }
+
+    // Types every input into the field of Command's dialog and submits, under both locales. A refused
+    // input must bring its message up, keep its text (in the field's own form) and the dialog open, and
+    // leave every frame and the result area as they were; for a taken one Taken checks what the command
+    // made of the value, given the state before. Prepare, when given, sets the dialog's other fields
+    // before each input, in the locale of the moment.
+    void RunInputs(void (TfmChart::*Command)(TObject*), TCustomEdit* (*FieldOf)(TCustomForm&),
+                   const std::vector<TInput>& Inputs,
+                   const std::function<void(double Value, const TState& Before)>& Taken,
+                   const std::function<void()>& Prepare = nullptr) {
+        static const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+        if (!german)
+            SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+        const TFormatSettings neutral = FormatSettingsFromLocale("C");
+        const TFormatSettings saved = FormatSettings();
+        ScopeGuard restore([&] { FormatSettings() = saved; });
+        for (const TFormatSettings* locale : {&neutral, &*german}) {
+            FormatSettings() = *locale;
+            for (const TInput& in : Inputs) {
+                const TExpected& expected = locale == &neutral ? in.C : in.German;
+                SCOPED_TRACE("'" + in.Typed.substr(0, 20) + "' with decimal '" + locale->DecimalSeparator +
+                             "'");
+                if (Prepare)
+                    Prepare();
+                const TState before = State();
+                const TSubmitted done = TypeAndSubmit(Command, FieldOf, in.Typed, !expected.Value);
+                if (expected.Value) {
+                    Taken(*expected.Value, before);
+                    continue;
+                }
+                EXPECT_EQ(done.Message, expected.Message);
+                EXPECT_TRUE(done.Stayed) << "Submit closed the dialog";
+                double typed = 0, left = 0;
+                if (done.Left != done.Typed) { // the field may show a number it holds in its own form
+                    EXPECT_TRUE(TypedTextToFloat(done.Typed, typed) && TypedTextToFloat(done.Left, left) &&
+                                typed == left)
+                        << "'" << done.Left << "' kept for '" << done.Typed << "'";
+                }
+                EXPECT_TRUE(State() == before) << "a refused input changed a frame or the result area";
+            }
+        }
     }
 
     // Runs a command whose own dialog comes up; Fill sets its controls, then it is submitted (or
@@ -273,19 +355,6 @@ TEST_F(ChartCommands, FrameCommandsAddTheirResultUnderTheTitleGivenAndCountIt) {
                                            });
          },
          {1, 2, 3, 4, 3}},
-        // Parameters the fit refuses (a derivative above the degree) give a frame of zeros.
-        {"Savitzky-Golay, refused parameters",
-         {A},
-         [&] {
-             WithDialog<TfmSGFilterParams>([&] { Form->btn_sgfilterClick(nullptr); },
-                                           [&](TfmSGFilterParams& d) {
-                                               Proposed = d.ed_samplename->Text();
-                                               d.ed_samplename->SetTextProp("result");
-                                               d.ed_m->SetIntegerValue(2);
-                                               d.ed_ld->SetIntegerValue(3);
-                                           });
-         },
-         {0, 0, 0, 0, 0}},
         {"add frames", {A, B}, titled(&TfmChart::btn_addframesClick), {6, 3, 3, 6, 7}},
         {"subtract frames, only positive",
          {A, B},
@@ -352,7 +421,13 @@ TEST_F(ChartCommands, CancelOrAnEmptyTitleChangesNothingButMovingAverageTakesAny
     WithDialog<Tfmmovingavsettings>([&] { Form->btn_movingaverageClick(nullptr); },
                                     [](Tfmmovingavsettings& d) { d.ed_samplename->SetTextProp(""); });
     WithDialog<TfmSGFilterParams>([&] { Form->btn_sgfilterClick(nullptr); },
-                                  [](TfmSGFilterParams& d) { d.ed_samplename->SetTextProp(""); });
+                                  [](TfmSGFilterParams& d) {
+                                      d.ed_samplename->SetTextProp("");
+                                      d.ed_nl->SetIntegerValue(1); // a window the 5 points hold
+                                      d.ed_nr->SetIntegerValue(1);
+                                      d.ed_ld->SetIntegerValue(0);
+                                      d.ed_m->SetIntegerValue(0);
+                                  });
     ASSERT_EQ(Form->FrameCount(), 4);
     EXPECT_EQ(Form->Frame(2)->Title(), "");
     EXPECT_EQ(Form->Frame(3)->Title(), "");
@@ -427,47 +502,363 @@ TEST_F(ChartCommands, DivisionByZeroIsRefusedBeforeAFrameExists) {
     EXPECT_EQ(Form->NextFrameNumber(), 3) << "the frame number stays for the next try";
 }
 
-// A constant typed with the other locale's decimal separator is no number: Submit is refused with the
-// reason, the dialog stays for a correction or Cancel, and no frame is added. Grouped by threes it is
-// the number it shows.
-TEST_F(ChartCommands, AConstantThatIsNoNumberIsRefusedAndAddsNothing) {
-    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
-    if (!german)
-        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
-    const TFormatSettings neutral = FormatSettingsFromLocale("C");
-    const TFormatSettings saved = FormatSettings();
-    ScopeGuard restore([&] { FormatSettings() = saved; });
-    LoadTwoFrames();
-    Select({A});
-    const struct {
-        const TFormatSettings* Locale;
-        const char* Typed;
-        std::optional<double> Added;
-    } cases[] = {
-        {&neutral, "1000,5", std::nullopt}, {&neutral, "0,5", std::nullopt}, {&neutral, "1,000.5", 1000.5},
-        {&*german, "1000.5", std::nullopt}, {&*german, "1.000,5", 1000.5},
+std::string NotFloat(const std::string& Text) {
+    return "'" + Text + "' is not a valid floating point value";
+}
+std::string NotWhole(const std::string& Text) {
+    return "'" + Text + "' is not a valid integer value";
+}
+const std::string kEmptyFloat = "The field is empty: enter a number";
+const std::string kEmptyWhole = "The field is empty: enter a whole number";
+const std::string kDigits400(400, '9');
+
+// What a float field without a range makes of the inputs: each locale reads its own separators, a
+// thousands separator only where it groups three digits, and a separator alone in an empty field is the
+// start of "0." in the locale that has it as its decimal separator. Letters other than the exponent's
+// are no keys of the field. `Minus` is what "-0" comes to: -0 in a signed field, else 0 ("-" is no key).
+// A field of 2 decimals takes no third one: "1.000,5" typed under C shows "1.00,".
+std::vector<TInput> FloatInputs(double Minus, int Precision) {
+    const bool two = Precision == 2;
+    return {
+        {"1000.5", Takes(1000.5), Refuses(NotFloat("1000.5"))},
+        {"1000,5", Refuses(NotFloat("1000,5")), Takes(1000.5)},
+        {"1,000.5", Takes(1000.5), Refuses(NotFloat(two ? "1,00." : "1,000.5"))},
+        {"1.000,5", Refuses(NotFloat(two ? "1.00," : "1.000,5")), Takes(1000.5)},
+        {"50,00", Refuses(NotFloat("50,00")), Takes(50)},
+        {"", Refuses(kEmptyFloat), Refuses(kEmptyFloat)},
+        {"0", Takes(0), Takes(0)},
+        {"-0", Takes(Minus), Takes(Minus)},
+        {".", Takes(0), Refuses(NotFloat("."))},
+        {",", Refuses(NotFloat(",")), Takes(0)},
+        {"12abc", Takes(12), Takes(12)},
+        {"1e3", Takes(1000), Takes(1000)},
+        {"2e308", Refuses(NotFloat("2e308")), Refuses(NotFloat("2e308"))}, // just beyond a double
+        {kDigits400, Refuses(NotFloat(kDigits400)), Refuses(NotFloat(kDigits400))},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.Typed) + " with decimal '" + c.Locale->DecimalSeparator + "'");
-        FormatSettings() = *c.Locale;
-        const int frames = Form->FrameCount();
-        const TSubmitted done = TypeAndSubmit(
-            &TfmChart::btn_addconstantClick,
+}
+
+// The constant of the four constant commands, a signed float: the frame made is the selected frame with
+// the constant applied, value by value; a refused constant makes none. Dividing by 0 is refused by the
+// command itself.
+TEST_F(ChartCommands, EachConstantTypedIsAppliedAsShownOrRefusedWithItsReason) {
+    LoadTwoFrames();
+    const struct {
+        void (TfmChart::*Command)(TObject*);
+        double (*Apply)(double Y, double C);
+    } commands[] = {
+        {&TfmChart::btn_addconstantClick, [](double y, double c) { return y + c; }},
+        {&TfmChart::btn_subtractconstantClick, [](double y, double c) { return y - c; }},
+        {&TfmChart::btn_multiplyconstantClick, [](double y, double c) { return y * c; }},
+        {&TfmChart::btn_divideconstantClick, [](double y, double c) { return y / c; }},
+    };
+    for (const auto& command : commands) {
+        Select({A});
+        RunInputs(
+            command.Command,
             [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmNewTitle&>(form).ed_constant; },
-            c.Typed, !c.Added);
-        EXPECT_EQ(done.Typed, c.Typed);
-        ExpectValues(YsOf(A), {1, 2, 3, 4, 5});
-        if (c.Added) {
-            ASSERT_EQ(Form->FrameCount(), frames + 1);
-            ExpectValues(YsOf(Last()),
-                         {1 + *c.Added, 2 + *c.Added, 3 + *c.Added, 4 + *c.Added, 5 + *c.Added});
-            Select({A});
-        } else {
-            EXPECT_EQ(Form->FrameCount(), frames) << "no frame for a refused constant";
-            EXPECT_TRUE(done.Stayed) << "Submit closed the dialog";
-            EXPECT_EQ(done.Message, std::string("'") + c.Typed + "' is not a valid floating point value");
-        }
+            FloatInputs(-0.0, 11),
+            [&](double c, const TState& before) {
+                const bool divisionByZero = command.Command == &TfmChart::btn_divideconstantClick && c == 0;
+                ASSERT_EQ(Form->FrameCount(), before.Ys.size() + (divisionByZero ? 0 : 1));
+                TState now = State();
+                if (!divisionByZero) {
+                    std::vector<double> expected;
+                    for (double y : before.Ys[0])
+                        expected.push_back(command.Apply(y, c));
+                    ExpectValues(now.Ys.back(), expected);
+                    EXPECT_EQ(now.Xs.back(), before.Xs[0]);
+                    now.Xs.pop_back();
+                    now.Ys.pop_back();
+                }
+                EXPECT_TRUE(now == before) << "the frames there were changed";
+                Select({A});
+            });
     }
+}
+
+// The moving average's half width m, a spin edit from 1 to 1000 that takes no separator key: what is
+// typed outside the range, or nothing, is refused with the range instead of being limited to it.
+TEST_F(ChartCommands, EachMovingAverageWidthTypedIsAppliedOrRefusedWithTheRange) {
+    LoadTwoFrames();
+    Select({B});
+    const auto outside = [](const std::string& Shown) {
+        return Refuses("'" + Shown + "' is out of range: enter a whole number from 1 to 1000");
+    };
+    const std::vector<TInput> inputs{
+        {"1000.5", outside("10005"), outside("10005")},
+        {"1000,5", outside("10005"), outside("10005")},
+        {"1,000.5", outside("10005"), outside("10005")},
+        {"1.000,5", outside("10005"), outside("10005")},
+        {"50,00", outside("5000"), outside("5000")},
+        {"", Refuses(kEmptyWhole + " from 1 to 1000"), Refuses(kEmptyWhole + " from 1 to 1000")},
+        {"0", outside("0"), outside("0")},
+        {"-0", outside("0"), outside("0")},
+        {".", Refuses(kEmptyWhole + " from 1 to 1000"), Refuses(kEmptyWhole + " from 1 to 1000")},
+        {",", Refuses(kEmptyWhole + " from 1 to 1000"), Refuses(kEmptyWhole + " from 1 to 1000")},
+        {"12abc", Takes(12), Takes(12)},
+        {"1000", Takes(1000), Takes(1000)},
+        {"1001", outside("1001"), outside("1001")},
+        {kDigits400, Refuses(NotWhole(kDigits400)), Refuses(NotWhole(kDigits400))},
+    };
+    RunInputs(
+        &TfmChart::btn_movingaverageClick,
+        [](TCustomForm& form) -> TCustomEdit* {
+            return dynamic_cast<Tfmmovingavsettings&>(form).ed_smoothpxlcnt;
+        },
+        inputs,
+        [&](double m, const TState& before) {
+            ASSERT_EQ(Form->FrameCount(), before.Ys.size() + 1);
+            // The mean of the points from i - r to i + r, the window narrowed at both ends.
+            const std::vector<double>& y = before.Ys[1];
+            const int n = static_cast<int>(y.size());
+            std::vector<double> expected;
+            for (int i = 0; i < n; ++i) {
+                const int r = std::min({static_cast<int>(m), i, n - 1 - i});
+                double sum = 0;
+                for (int k = i - r; k <= i + r; ++k)
+                    sum += y[k];
+                expected.push_back(sum / (2 * r + 1));
+            }
+            ExpectValues(YsOf(Last()), expected);
+            Select({B});
+        });
+}
+
+// What an integer field without a range makes of the inputs: it takes digits only, so the separators
+// and letters typed are left out of what it shows.
+std::vector<TInput> WholeInputs() {
+    return {
+        {"1000.5", Takes(10005), Takes(10005)},
+        {"1000,5", Takes(10005), Takes(10005)},
+        {"1,000.5", Takes(10005), Takes(10005)},
+        {"1.000,5", Takes(10005), Takes(10005)},
+        {"50,00", Takes(5000), Takes(5000)},
+        {"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+        {"0", Takes(0), Takes(0)},
+        {"-0", Takes(0), Takes(0)},
+        {".", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+        {",", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+        {"12abc", Takes(12), Takes(12)},
+        {"2147483648", Refuses(NotWhole("2147483648")), Refuses(NotWhole("2147483648"))}, // just beyond
+        {kDigits400, Refuses(NotWhole(kDigits400)), Refuses(NotWhole(kDigits400))},
+    };
+}
+
+// Savitzky-Golay on a frame of 64 points with 16 points right and degree 0, which makes every point the
+// plain mean of its window, the points beyond the frame left out without reweighting. Points Left is
+// taken as shown where the window fits the frame; a window wider than the frame, or an empty field, is
+// refused with the reason, and so are the other fields when empty or not fitting the rest.
+TEST_F(ChartCommands, EachSavitzkyGolayParameterTypedIsAppliedOrRefusedWithItsReason) {
+    std::vector<double> y;
+    for (int i = 0; i < 64; ++i)
+        y.push_back((i * i) % 17);
+    TChartSeries* frame = LoadLive(y);
+    Paint();
+    auto* dialog = SharedDialog<TfmSGFilterParams>();
+    const auto reset = [&] {
+        dialog->ed_nl->SetIntegerValue(16);
+        dialog->ed_nr->SetIntegerValue(16);
+        dialog->ed_ld->SetIntegerValue(0);
+        dialog->ed_m->SetIntegerValue(0);
+        Select({frame});
+    };
+    const auto wider = [](int Window) {
+        return Refuses("The window of Points Left + Points Right + 1 = " + std::to_string(Window) +
+                       " points is wider than the frame's 64 points");
+    };
+    const std::vector<TInput> left{
+        {"1000.5", wider(10022), wider(10022)},
+        {"1000,5", wider(10022), wider(10022)},
+        {"1,000.5", wider(10022), wider(10022)},
+        {"1.000,5", wider(10022), wider(10022)},
+        {"50,00", wider(5017), wider(5017)},
+        {"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+        {"0", Takes(0), Takes(0)},
+        {"-0", Takes(0), Takes(0)},
+        {".", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+        {",", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+        {"12abc", Takes(12), Takes(12)},
+        {"47", Takes(47), Takes(47)},
+        {"48", wider(65), wider(65)},
+        {kDigits400, Refuses(NotWhole(kDigits400)), Refuses(NotWhole(kDigits400))},
+    };
+    reset();
+    RunInputs(
+        &TfmChart::btn_sgfilterClick,
+        [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_nl; }, left,
+        [&](double nl, const TState& before) {
+            ASSERT_EQ(Form->FrameCount(), before.Ys.size() + 1);
+            const int n = static_cast<int>(y.size()), l = static_cast<int>(nl), window = l + 17;
+            std::vector<double> expected;
+            for (int i = 0; i < n; ++i) {
+                double sum = 0;
+                for (int k = std::max(i - l, 0); k <= std::min(i + 16, n - 1); ++k)
+                    sum += y[k];
+                expected.push_back(sum / window);
+            }
+            ExpectValues(YsOf(Last()), expected);
+            Select({frame});
+        });
+    const struct {
+        const char* Name;
+        TCustomEdit* (*FieldOf)(TCustomForm&);
+        std::vector<TInput> Inputs;
+    } others[] = {
+        {"Points Right",
+         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_nr; },
+         {{"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)}, {"48", wider(65), wider(65)}}},
+        {"Degree",
+         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_m; },
+         {{"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+          {"33",
+           Refuses(
+               "A Degree of 33 needs a window of at least 34 points; Points Left + Points Right + 1 is 33"),
+           Refuses("A Degree of 33 needs a window of at least 34 points; Points Left + Points Right + 1 is "
+                   "33")}}},
+        {"Derivative",
+         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_ld; },
+         {{"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
+          {"1", Refuses("The Derivative 1 is above the Degree 0"),
+           Refuses("The Derivative 1 is above the Degree 0")}}},
+    };
+    for (const auto& field : others) {
+        SCOPED_TRACE(field.Name);
+        reset();
+        RunInputs(&TfmChart::btn_sgfilterClick, field.FieldOf, field.Inputs,
+                  [](double, const TState&) { ADD_FAILURE() << "taken"; });
+    }
+}
+
+// Find Peaks: each of its four fields takes the value it shows, which is then what the command reads,
+// and a refused input neither marks a peak nor reports one.
+TEST_F(ChartCommands, EachPeakSettingTypedIsAppliedOrRefusedWithItsReason) {
+    TChartSeries* frame = LoadLive({0, 5000, 0, 3000, 0, 200, 0});
+    Paint();
+    auto* dialog = SharedDialog<TfmPeakSettings>();
+    const struct {
+        const char* Name;
+        TCustomEdit* (*FieldOf)(TCustomForm&);
+        bool Whole;
+        int Precision;
+    } fields[] = {
+        {"Threshold",
+         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmPeakSettings&>(form).ed_threshold; },
+         false, 2},
+        {"Min. Peak",
+         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmPeakSettings&>(form).ed_minpeak; },
+         false, 2},
+        {"No. of Peaks",
+         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmPeakSettings&>(form).ed_nopeaks; },
+         true, 0},
+        {"Min. Distance",
+         [](TCustomForm& form) -> TCustomEdit* {
+             return dynamic_cast<TfmPeakSettings&>(form).ed_minpeakdistance;
+         },
+         false, 11},
+    };
+    Select({frame});
+    for (const auto& field : fields) {
+        SCOPED_TRACE(field.Name);
+        RunInputs(
+            &TfmChart::btn_findpeaksClick, field.FieldOf,
+            field.Whole ? WholeInputs() : FloatInputs(0, field.Precision),
+            [&](double v, const TState& before) {
+                auto* edit = static_cast<ui::TKvxEdit*>(field.FieldOf(*dialog));
+                EXPECT_EQ(field.Whole ? edit->IntegerValue() : edit->FloatValue(), v);
+                const TState now = State();
+                EXPECT_GT(now.Lines.size(), before.Lines.size()) << "nothing reported";
+                EXPECT_EQ(now.Ys, before.Ys);
+                EXPECT_EQ(now.Xs, before.Xs);
+            },
+            [&] {
+                dialog->ed_threshold->SetFloatValue(100);
+                dialog->ed_minpeak->SetFloatValue(1000);
+                dialog->ed_nopeaks->SetIntegerValue(0);
+                dialog->ed_minpeakdistance->SetFloatValue(0);
+            });
+    }
+}
+
+// The integral of y = x over x = 0 .. 63: X(Start) and X(End) take what they show inside the frame and
+// refuse an x beyond it rather than cut it to the frame; Step Size, the tolerance, takes every form it
+// shows, "1E-6" among them, and refuses 0. The integral reported is (b² - a²) / 2.
+TEST_F(ChartCommands, EachIntegralOptionTypedIsAppliedOrRefusedWithItsReason) {
+    std::vector<double> y;
+    for (int i = 0; i < 64; ++i)
+        y.push_back(i);
+    TChartSeries* frame = LoadLive(y);
+    Paint();
+    Form->Chart1->BottomAxis()->SetAxisValuesFormat("0.###");
+    auto* dialog = SharedDialog<TfmIntegralOptions>();
+    dialog->ed_stepsize->SetFloatValue(1e-6);
+    Select({frame});
+    const auto outside = [](const char* Name, const std::string& Shown, char Decimal) {
+        const std::string d(1, Decimal);
+        return Refuses(std::string(Name) + " " + Shown + " lies outside the frame, whose x runs from 0" + d +
+                       "00 to 63" + d + "00");
+    };
+    const auto xInputs = [&](const char* Name) -> std::vector<TInput> {
+        return {
+            {"1000.5", outside(Name, "1000.5", '.'), Refuses(NotFloat("1000.5"))},
+            {"1000,5", Refuses(NotFloat("1000,5")), outside(Name, "1000,5", ',')},
+            {"1,000.5", outside(Name, "1,000.5", '.'), Refuses(NotFloat("1,00."))},
+            {"1.000,5", Refuses(NotFloat("1.00,")), outside(Name, "1.000,5", ',')},
+            {"50,00", Refuses(NotFloat("50,00")), Takes(50)},
+            {"", Refuses(kEmptyFloat), Refuses(kEmptyFloat)},
+            {"0", Takes(0), Takes(0)},
+            {"-0", Takes(0), Takes(0)},
+            {".", Takes(0), Refuses(NotFloat("."))},
+            {",", Refuses(NotFloat(",")), Takes(0)},
+            {"12abc", Takes(12), Takes(12)},
+            {"63", Takes(63), Takes(63)},
+            {"64", outside(Name, "64", '.'), outside(Name, "64", ',')},
+            {kDigits400, Refuses(NotFloat(kDigits400)), Refuses(NotFloat(kDigits400))},
+        };
+    };
+    const auto reported = [&](double a, double b, const TState& before) {
+        const std::vector<std::string> lines = ResultLines();
+        ASSERT_EQ(lines.size(), before.Lines.size() + (before.Lines.empty() ? 7 : 8));
+        const std::vector<std::string> block(lines.end() - 7, lines.end());
+        const std::string integral = "Integral=" + FormatFloat("0.###", (b * b - a * a) / 2);
+        EXPECT_EQ(block, (std::vector<std::string>{"FRAME 1", "X(Start)=" + FormatFloat("0.###", a),
+                                                   "X(End)=" + FormatFloat("0.###", b), "trapeziodal rule:",
+                                                   integral, "Simpson's rule:", integral}));
+        EXPECT_EQ(State().Ys, before.Ys);
+        Select({frame});
+    };
+    RunInputs(
+        &TfmChart::btn_integralClick,
+        [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmIntegralOptions&>(form).ed_xstart; },
+        xInputs("X(Start)"), [&](double a, const TState& before) { reported(a, 63, before); });
+    RunInputs(
+        &TfmChart::btn_integralClick,
+        [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmIntegralOptions&>(form).ed_xend; },
+        xInputs("X(End)"), [&](double b, const TState& before) { reported(0, b, before); });
+    const TExpected notAbove0 = Refuses("The Step Size must be above 0");
+    const std::vector<TInput> steps{
+        {"1000.5", Takes(1000.5), Refuses(NotFloat("1000.5"))},
+        {"1000,5", Refuses(NotFloat("1000,5")), Takes(1000.5)},
+        {"1,000.5", Takes(1000.5), Refuses(NotFloat("1,000.5"))},
+        {"1.000,5", Refuses(NotFloat("1.000,5")), Takes(1000.5)},
+        {"50,00", Refuses(NotFloat("50,00")), Takes(50)},
+        {"", Refuses(kEmptyFloat), Refuses(kEmptyFloat)},
+        {"0", notAbove0, notAbove0},
+        {"-0", notAbove0, notAbove0},
+        {".", notAbove0, Refuses(NotFloat("."))},
+        {",", Refuses(NotFloat(",")), notAbove0},
+        {"12abc", Takes(12), Takes(12)},
+        {"1e3", Takes(1000), Takes(1000)},
+        {"1E-6", Takes(1e-6), Takes(1e-6)},
+        {kDigits400, Refuses(NotFloat(kDigits400)), Refuses(NotFloat(kDigits400))},
+    };
+    RunInputs(
+        &TfmChart::btn_integralClick,
+        [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmIntegralOptions&>(form).ed_stepsize; },
+        steps,
+        [&](double eps, const TState& before) {
+            EXPECT_DOUBLE_EQ(dialog->ed_stepsize->FloatValue(), eps);
+            reported(0, 63, before);
+        });
 }
 
 // The moving average's width is a spin edit, which takes no separator key: a width pasted that is no
@@ -603,7 +994,7 @@ TEST_F(ChartCommands, FindPeaksMarksTheFrameAndListsItsPeaks) {
     EXPECT_EQ(ResultLines().size(), 4u);
 }
 
-TEST_F(ChartCommands, IntegralTakesTheRangeScaledByTheExponentAndClipsItToTheFrame) {
+TEST_F(ChartCommands, IntegralTakesTheRangeScaledByTheExponent) {
     Live.XMultiplier = -1;
     TChartSeries* frame = LoadLive({0, 1, 2, 3, 4});
     Paint();
@@ -615,9 +1006,9 @@ TEST_F(ChartCommands, IntegralTakesTheRangeScaledByTheExponentAndClipsItToTheFra
                                        label = d.lb_multiplier->Caption();
                                        start = d.ed_xstart->Text();
                                        end = d.ed_xend->Text();
-                                       // Typed in tenths: 10 is x = 1, and 90 runs past the last point.
+                                       // Typed in tenths: 10 is x = 1, and 40 the last point.
                                        d.ed_xstart->SetFloatValue(10);
-                                       d.ed_xend->SetFloatValue(90);
+                                       d.ed_xend->SetFloatValue(40);
                                    });
     EXPECT_EQ(label, "x1E-1");
     EXPECT_EQ(start, FormatFloat("0.00", 0));
@@ -626,18 +1017,6 @@ TEST_F(ChartCommands, IntegralTakesTheRangeScaledByTheExponentAndClipsItToTheFra
     EXPECT_EQ(ResultLines(), (std::vector<std::string>{"FRAME 1", "X(Start)=1", "X(End)=4",
                                                        "trapeziodal rule:", "Integral=7.5",
                                                        "Simpson's rule:", "Integral=7.5"}));
-
-    // A start beyond the last point: both rules fail.
-    WithDialog<TfmIntegralOptions>([&] { Form->btn_integralClick(nullptr); },
-                                   [&](TfmIntegralOptions& d) {
-                                       d.ed_xstart->SetFloatValue(50);
-                                       d.ed_xend->SetFloatValue(90);
-                                   });
-    const std::vector<std::string> lines = ResultLines();
-    ASSERT_EQ(lines.size(), 15u);
-    EXPECT_EQ(lines[9], "X(Start)=5");
-    EXPECT_EQ(lines[12], "Integral= ERROR");
-    EXPECT_EQ(lines[14], "Integral= ERROR");
 }
 
 TEST_F(ChartCommands, AnXExponentFromADocumentIsHeldWhereTenToItScalesTheIntegral) {

@@ -372,6 +372,21 @@ void TKvxEdit::SetWindowTextRaw(const std::string& Value) {
     TCustomEdit::SetText(Value);
 }
 
+namespace {
+
+// A value with a fixed number of decimals. The runtime's fixed form turns to an exponent from 1E18 on,
+// with more decimals than a field of that precision lets a user type; such a value is written in plain
+// digits, which the field takes back typed.
+std::string FixedText(double Value, int Decimals) {
+    std::string text = Format("%.*f", {Decimals, Value});
+    if (text.find('E') != std::string::npos && std::isfinite(Value))
+        text =
+            FormatFloat(Decimals > 0 ? "0." + std::string(static_cast<size_t>(Decimals), '0') : "0", Value);
+    return text;
+}
+
+} // namespace
+
 void TKvxEdit::SetTextProp(const std::string& Value) {
     std::string v = Value;
     bool number =
@@ -384,7 +399,7 @@ void TKvxEdit::SetTextProp(const std::string& Value) {
     else if (FPrecision > 0 && !v.empty() && FEditType == etMoney)
         v = Format("%.*n", {FPrecision, ValueToFloat(v)});
     else if (FPrecision > 0 && !v.empty() && FEditType == etFloat)
-        v = Format("%.*f", {FPrecision, ValueToFloat(v)});
+        v = FixedText(ValueToFloat(v), FPrecision);
     if (FEditType == etHex)
         v = AnsiUpperCase(v);
     SetWindowTextRaw(FPrefix + v + FSuffix);
@@ -446,18 +461,31 @@ int TKvxEdit::HexTextToInt(const std::string& Text) {
 }
 
 bool TKvxEdit::HoldsNumber() const {
-    if (FEditType != etNumeric && FEditType != etFloat)
-        return true;
     const std::string v = Text();
-    double unused = 0;
-    return v.empty() || v == "-" || TypedTextToFloat(v, unused);
+    double unusedFloat = 0;
+    int unusedInteger = 0;
+    switch (FEditType) {
+    case etNumeric:
+        return TypedTextToInt(v, unusedInteger);
+    case etFloat:
+        return TypedTextToFloat(v, unusedFloat);
+    default:
+        return true;
+    }
 }
 
 std::string TKvxEdit::NoNumberReason() const {
     if (HoldsNumber())
         return {};
+    const std::string v = Text();
+    const bool whole = FEditType == etNumeric;
+    if (Trim(v).empty())
+        return whole ? "The field is empty: enter a whole number" : "The field is empty: enter a number";
     try {
-        TypedStrToFloat(Text());
+        if (whole)
+            TypedStrToInt(v);
+        else
+            TypedStrToFloat(v);
     } catch (const EConvertError& e) {
         return e.Message();
     }
@@ -516,7 +544,7 @@ void TKvxEdit::SetFloatValue(double Value) {
     case etString:
     case etFloat:
     case etMoney:
-        SetTextProp(FPrecision < 0 ? Format("%g", {Value}) : Format("%.*f", {FPrecision, Value}));
+        SetTextProp(FPrecision < 0 ? Format("%g", {Value}) : FixedText(Value, FPrecision));
         if (FEditType == etMoney)
             FormatMoney();
         break;
@@ -1243,13 +1271,33 @@ bool TKvxEdit::IsSignKey(char32_t C) const {
 
 namespace {
 
+// Where a number's exponent begins ("E" or "e"), or the length of the value: the decimals end there.
+int MantissaLength(const std::u32string& Value) {
+    const size_t e = Value.find_first_of(U"Ee");
+    return static_cast<int>(e == std::u32string::npos ? Value.size() : e);
+}
+
 bool DecimalsFull(const std::u32string& Value, int Caret, int Lp, int Precision) {
     int d = Caret - Lp;
     int p = PosOf(Value, static_cast<unsigned char>(DecSep()));
-    int n = static_cast<int>(Value.size());
-    if (Precision <= 0 || n - d > Precision || p == 0 || d < p || n - p < Precision)
+    int n = MantissaLength(Value);
+    if (Precision <= 0 || d > n || n - d > Precision || p == 0 || p > n || d < p || n - p < Precision)
         return false;
     return true;
+}
+
+// The exponent of a float written as the field writes it ("1E-6", "1.5E+020"): the mark once, behind a
+// digit or the decimal separator, and its sign right behind the mark. Caret counts in the value.
+bool ExponentKeyFits(char32_t C, const std::u32string& Value, int Caret, int SelLength) {
+    if (Caret < 1 || Caret > static_cast<int>(Value.size()))
+        return false;
+    const char32_t before = Value[static_cast<size_t>(Caret - 1)];
+    if (C == '-' || C == '+')
+        return SelLength == 0 && (before == 'E' || before == 'e');
+    std::u32string rest = Value;
+    rest.erase(static_cast<size_t>(Caret), static_cast<size_t>(SelLength));
+    return (C == 'E' || C == 'e') && rest.find_first_of(U"Ee") == std::u32string::npos &&
+           (IsDigit(before) || before == static_cast<unsigned char>(DecSep()));
 }
 
 bool ThousandSeparatorMisplaced(std::u32string Value, int Caret, int Lp) {
@@ -1375,7 +1423,10 @@ void TKvxEdit::HandleChar(TMessage& Message) {
     }
     if (ctrl && c == 10)
         return;
-    if (c == '-' && ValueIsNumberType() && !FSigned)
+    // A float's exponent may take its sign unsigned, as the field writes "1E-6" itself.
+    const bool exponentKey =
+        FEditType == etFloat && ExponentKeyFits(c, U(value), SelStart() - lp, SelLength());
+    if (c == '-' && ValueIsNumberType() && !FSigned && !exponentKey)
         return;
 
     auto inSet = [&](std::u32string_view set) { return set.find(c) != std::u32string_view::npos; };
@@ -1389,7 +1440,7 @@ void TKvxEdit::HandleChar(TMessage& Message) {
     auto decimalRules = [&] {
         if (DecimalsFull(v, SelStart(), lp, FPrecision) && (IsDigit(c) || c == dec) && nothingSelected) {
             int p = PosOf(v, dec);
-            if (SelStart() - lp < p || !IsDigit(c) || SelStart() - lp >= static_cast<int>(v.size()))
+            if (SelStart() - lp < p || !IsDigit(c) || SelStart() - lp >= MantissaLength(v))
                 return true;
             SetSelLength(1); // the typed digit replaces the next decimal
         }
@@ -1422,6 +1473,11 @@ void TKvxEdit::HandleChar(TMessage& Message) {
             standard();
         break;
     case etFloat: {
+        if (exponentKey) {
+            SetModifiedState(true);
+            standard();
+            break;
+        }
         if ((c == ',' || c == '.') && c != dec && c != thou)
             return;
         if (!(basic || c == ',' || c == '-' || c == '.' || IsDigit(c)))
@@ -1798,20 +1854,22 @@ void TKvxEdit::HandleFocusExit(TMessage& Message) {
     if (FFocusLabel && Lbl())
         Lbl()->Font()->SetStyle(Lbl()->Font()->Style() & ~fsBold);
     std::string v = Text();
-    // Text that is no number stays as typed, for the user to see and a dialog to refuse: rewritten as
-    // its value it would become a 0 nobody typed.
+    // Text that is no number, an empty field among it, stays as typed, for the user to see and a dialog
+    // to refuse: rewritten as its value it would become a 0 nobody typed, which the Submit that follows
+    // would take. The tidy form keeps the number too: one it would round ("1.5E-13" to 11 decimals is 0)
+    // stays as typed.
     if ((FEditType == etFloat || FEditType == etMoney) && FPrecision > 0 &&
         !(v.empty() && FAllowNumericNullValue) && HoldsNumber()) {
-        bool modified = FModifiedState;
-        SetFloatValue(FloatValue());
+        const bool modified = FModifiedState;
+        const double value = FloatValue();
+        const std::string typed = WindowText();
+        SetFloatValue(value);
+        if (FloatValue() != value)
+            SetWindowTextRaw(typed);
         SetModifiedState(modified);
     }
-    if (Text().empty() && !FAllowNumericNullValue) {
-        if (FEditType == etNumeric)
-            SetTextProp("0");
-        else if (FEditType == etFloat || FEditType == etMoney)
-            SetFloatValue(0);
-    }
+    if (FEditType == etMoney && Text().empty() && !FAllowNumericNullValue)
+        SetFloatValue(0);
     if (!ValidateValue(Text()))
         Message.Result = 0;
     TCustomEdit::WndProc(Message);

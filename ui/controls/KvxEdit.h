@@ -148,10 +148,12 @@ public:
     void SetWindowTextRaw(const std::string& Value);
     double FloatValue() const;
     void SetFloatValue(double Value);
-    // False when a number edit (etNumeric, etFloat) holds text that is no number, which FloatValue reads
-    // as 0: what a dialog refuses rather than take. Empty text and "-" alone are 0, as FloatValue has them.
+    // False when a number edit holds text that is no number (etNumeric: no whole number), which
+    // FloatValue and IntegerValue read as 0: what a dialog refuses rather than take. An empty text and
+    // "-" alone are no number either, though the readers give 0 for them too.
     bool HoldsNumber() const;
-    // The runtime's words for the text HoldsNumber refuses ("'1,0' is not a valid floating point value").
+    // Why HoldsNumber refuses the text: the runtime's words ("'1,0' is not a valid floating point
+    // value"), or that the field is empty; empty while it holds a number.
     std::string NoNumberReason() const;
     int IntegerValue() const;
     void SetIntegerValue(int Value);

@@ -540,8 +540,6 @@ int TKvxSpinEdit::Value() const {
 
 bool TKvxSpinEdit::HoldsNumber() const {
     const std::string s = Text();
-    if (Trim(s).empty())
-        return true;
     int whole = 0;
     double value = 0;
     switch (FSpinType) {
@@ -557,9 +555,20 @@ bool TKvxSpinEdit::HoldsNumber() const {
     return true;
 }
 
+std::string TKvxSpinEdit::WantedNumber() const {
+    if (FSpinType == sptFloat)
+        return FMinFloatValue == FMaxFloatValue
+                   ? "a number"
+                   : "a number from " + FloatText(FMinFloatValue) + " to " + FloatText(FMaxFloatValue);
+    return IntegerRangeActive() ? "a whole number from " + IntToStr(FMinValue) + " to " + IntToStr(FMaxValue)
+                                : "a whole number";
+}
+
 std::string TKvxSpinEdit::NoNumberReason() const {
     if (HoldsNumber())
         return {};
+    if (Trim(Text()).empty())
+        return "The field is empty: enter " + WantedNumber();
     try {
         if (FSpinType == sptFloat)
             TypedStrToFloat(Text());
@@ -569,6 +578,20 @@ std::string TKvxSpinEdit::NoNumberReason() const {
         return e.Message();
     }
     return {};
+}
+
+std::string TKvxSpinEdit::OutOfRangeReason() const {
+    if (!HoldsNumber())
+        return {};
+    bool inside = true;
+    if (FSpinType == sptNormal) {
+        const int v = Value();
+        inside = CheckValue(v) == v;
+    } else if (FSpinType == sptFloat) {
+        const double v = FloatValue();
+        inside = CheckFloatValue(v) == v;
+    }
+    return inside ? std::string() : "'" + Trim(Text()) + "' is out of range: enter " + WantedNumber();
 }
 
 void TKvxSpinEdit::SetValue(int Value) {
@@ -1024,15 +1047,16 @@ void TKvxSpinEdit::DoExit() {
     TCustomEdit::DoExit();
     if (FAllowNullValue && Text().empty())
         return;
+    // A typed number outside the range, or text that is no number, stays as typed for a dialog to
+    // refuse: set to the limit or the minimum it would become a value nobody typed, which the Submit
+    // that follows would take.
+    if ((FSpinType == sptNormal || FSpinType == sptFloat) && !(HoldsNumber() && OutOfRangeReason().empty()))
+        return;
     switch (FSpinType) {
-    case sptNormal: {
-        int v = Value();
-        if (CheckValue(v) != v)
-            SetValue(v);
+    case sptNormal:
         break;
-    }
     case sptFloat:
-        SetFloatValue(FloatValue());
+        SetFloatValue(FloatValue()); // the written form of the value
         break;
     case sptDate: {
         TDateTime d = DateValue();

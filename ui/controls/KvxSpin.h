@@ -146,12 +146,15 @@ public:
     int Value() const;
     void SetValue(int Value);
     // False when a number spin (sptNormal, sptFloat) holds text that is no number, which Value and
-    // FloatValue read as the minimum: what a dialog refuses rather than take. Empty text reads as the
-    // field's default and is not refused.
+    // FloatValue read as the minimum (an empty text as 0): what a dialog refuses rather than take.
     bool HoldsNumber() const;
-    // The runtime's words for the text HoldsNumber refuses ("'1,0' is not a valid integer value"); empty
-    // while it holds a number.
+    // Why HoldsNumber refuses the text: the runtime's words ("'1,0' is not a valid integer value"), or
+    // that the field is empty, with the range where there is one; empty while it holds a number.
     std::string NoNumberReason() const;
+    // For a number that lies outside the range (MinValue..MaxValue, MinFloatValue..MaxFloatValue), which
+    // leaving the field no longer limits: a message naming the range. Empty for a number inside it and
+    // for text that is no number (NoNumberReason tells about that).
+    std::string OutOfRangeReason() const;
     double FloatValue() const;
     void SetFloatValue(double Value);
     plat::TDateTime DateValue() const;
@@ -265,6 +268,8 @@ protected:
 private:
     bool Loading() const;
     int CheckValue(int Value) const;
+    // "a whole number from 1 to 1000", "a number": what the field takes, for the refusals.
+    std::string WantedNumber() const;
     double CheckFloatValue(double Value) const;
     plat::TDateTime CheckDateValue(plat::TDateTime Value) const;
     bool IntegerRangeActive() const { return FMinValue != 0 || FMaxValue != 0; }

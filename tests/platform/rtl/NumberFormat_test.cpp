@@ -431,6 +431,12 @@ TEST(TypedTextToFloat, ThousandsSeparatorCountsOnlyWhereItGroupsThreeDigits) {
         {"2,5E-3", no, 0.0025},
         {"", no, no},
         {"abc", no, no},
+        // A separator alone is no number, whichever it is.
+        {".", no, no},
+        {",", no, no},
+        {"-.", no, no},
+        {"-,", no, no},
+        {".5", 0.5, no},
     };
     for (const Case& c : cases) {
         for (const auto& [fs, expected] : {std::pair{&neutral, c.C}, std::pair{&*german, c.German}}) {

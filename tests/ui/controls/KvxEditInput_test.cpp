@@ -41,7 +41,10 @@ TEST_F(EditInputTest, EachTypeTakesOnlyItsCharacters) {
         {"separator jumps behind the existing one", etFloat, precision2, "12.50", 1, 0, ".", "12.50", 3},
         {"no separator without decimals", etFloat, none, "12", 2, 0, ".", "12", 2},
         {"separator in an empty edit", etFloat, precision2, "", 0, 0, ".", "0.", 2},
-        {"no exponent", etFloat, precision2, "1", 1, 0, "Ee", "1", 1},
+        {"one exponent mark", etFloat, precision2, "1", 1, 0, "Ee", "1E", 2},
+        {"no exponent at the start", etFloat, precision2, "1", 0, 0, "E", "1", 0},
+        {"exponent sign unsigned", etFloat, precision2, "1E", 2, 0, "-", "1E-", 3},
+        {"no other letter", etFloat, precision2, "1", 1, 0, "xaD", "1", 1},
         {"float sign toggle", etFloat, [](TKvxEdit& e) { e.SetSigned(true); }, "1.5", 3, 0, "-", "-1.5", 4},
         {"money groups thousands", etMoney, none, "", 0, 0, "1234", "1,234", 5},
         {"money keeps typed decimals", etMoney, precision2, "", 0, 0, "1234.5", "1,234.5", 7},
@@ -247,6 +250,8 @@ TEST_F(EditInputTest, CopyAndCutEventsSeeTheSelectedPartOfTheValueAndMayRefuse) 
     EXPECT_EQ(Edit->Text(), "15");
 }
 
+// An empty number field, like text that is no number, stays as it is for a dialog to refuse: filled
+// with 0 it would hand the Submit click that took the focus a value nobody typed.
 TEST_F(EditInputTest, FocusExitTidiesNumbersAndValidatesWithoutHoldingTheFocus) {
     struct Case {
         TKvxEditType Type;
@@ -254,9 +259,13 @@ TEST_F(EditInputTest, FocusExitTidiesNumbersAndValidatesWithoutHoldingTheFocus) 
         bool AllowNull;
         const char* Start;
         const char* After;
-    } cases[] = {{etNumeric, 0, false, "", "0"},   {etNumeric, 0, true, "", ""},
-                 {etFloat, 2, false, "3", "3.00"}, {etFloat, 2, false, "", "0.00"},
-                 {etFloat, 2, true, "", ""},       {etMoney, 2, false, "1234", "1,234.00"},
+    } cases[] = {{etNumeric, 0, false, "", ""},
+                 {etNumeric, 0, true, "", ""},
+                 {etFloat, 2, false, "3", "3.00"},
+                 {etFloat, 2, false, "", ""},
+                 {etFloat, 2, true, "", ""},
+                 {etFloat, 2, false, "1,0", "1,0"},
+                 {etMoney, 2, false, "1234", "1,234.00"},
                  {etString, 0, false, "", ""}};
     int validations = 0;
     Edit->OnValueValidate = [&](TObject*, const std::string&, bool& valid) {

@@ -70,6 +70,9 @@ TEST_F(TypedNumbersTest, TheNumberTypedIsTheValueRead) {
         {kFixed2, false, false, "5", 50},      // behind all decimals: refused, as shown
         {kFixed2, true, true, "123,45", 123.45},
         {kFixed2, true, true, "0,5", 0.5},
+        // Leaving does not round what was typed with an exponent to the field's decimals.
+        {kShortest11, false, true, "1.5E-13", 1.5e-13},
+        {kFixed2, true, true, "1,5e-3", 0.0015},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Kind.Name) + (c.GermanSeparators ? ", german: " : ", english: ") +
@@ -87,6 +90,47 @@ TEST_F(TypedNumbersTest, TheNumberTypedIsTheValueRead) {
         Driver.Pump();
         EXPECT_DOUBLE_EQ(Edit->FloatValue(), c.Value) << Edit->Text();
     }
+}
+
+// Every form a float field writes, "1E-6" and "1.50000000000000000E+020" among them, typed back gives
+// the value it was written for: none of its keys is dropped on the way.
+TEST_F(TypedNumbersTest, TypingTheFormShownGivesItsValueBack) {
+    const TNumberEdit unsignedShortest{"11 decimals, shortest, unsigned", 11, pdShortest, false, 0};
+    const struct {
+        const TNumberEdit& Kind;
+        double Value;
+    } cases[] = {
+        {unsignedShortest, 1e-6}, {unsignedShortest, 1.25e-7}, {unsignedShortest, 2e20},
+        {kShortest11, -3.5e-9},   {kShortest11, 1000.5},       {kFixed2, 1.5e20},
+        {kFixed2, 2047},
+    };
+    for (bool german : {false, true}) {
+        for (const auto& c : cases) {
+            TScopedFormatSettings locale(german ? German() : English());
+            Edit->SetEditType(etFloat);
+            Edit->SetPrecision(c.Kind.Precision);
+            Edit->SetPrecisionDisplay(c.Kind.Display);
+            Edit->SetSigned(c.Kind.Signed);
+            Edit->SetFloatValue(c.Value);
+            const std::string shown = Edit->Text();
+            SCOPED_TRACE(std::string(c.Kind.Name) + (german ? ", german: " : ", english: ") + shown);
+            ClickAtEnd(Edit);
+            Press("^" + shown);
+            EXPECT_EQ(Edit->Text(), shown);
+            EXPECT_DOUBLE_EQ(Edit->FloatValue(), c.Value);
+            Other->SetFocus();
+            Driver.Pump();
+        }
+    }
+    // Typed in small letters too; any other letter stays out.
+    TScopedFormatSettings locale(English());
+    Edit->SetPrecision(11);
+    Edit->SetPrecisionDisplay(pdShortest);
+    Edit->SetSigned(false);
+    ClickAtEnd(Edit);
+    Press("^1e3x");
+    EXPECT_EQ(Edit->Text(), "1e3");
+    EXPECT_DOUBLE_EQ(Edit->FloatValue(), 1000);
 }
 
 TEST_F(TypedNumbersTest, TheShortestFormShowsNumbersWithoutPaddedDecimals) {

@@ -66,16 +66,26 @@ TEST_F(EditValueTest, NumberEditsTellTextThatIsNoNumberFromZero) {
         const char* Text;
         bool Number;
         int Integer;
+        const char* Reason;
     } cases[] = {
-        {etFloat, "1,000.5", true, 1}, {etFloat, "1000,5", false, 1000}, {etFloat, "", true, 0},
-        {etFloat, "-", true, 0},       {etFloat, "0", true, 0},          {etNumeric, "12,000", true, 12000},
-        {etNumeric, "1,0", false, 0},  {etString, "1,0", true, 0},
+        {etFloat, "1,000.5", true, 1, ""},
+        {etFloat, "1000,5", false, 1000, "'1000,5' is not a valid floating point value"},
+        {etFloat, "", false, 0, "The field is empty: enter a number"},
+        {etFloat, "-", false, 0, "'-' is not a valid floating point value"},
+        {etFloat, ".", false, 0, "'.' is not a valid floating point value"},
+        {etFloat, "0", true, 0, ""},
+        {etNumeric, "12,000", true, 12000, ""},
+        {etNumeric, "1,0", false, 0, "'1,0' is not a valid integer value"},
+        {etNumeric, "", false, 0, "The field is empty: enter a whole number"},
+        {etString, "1,0", true, 0, ""},
+        {etString, "", true, 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.Text) + " type " + std::to_string(c.Type));
         Edit->SetEditType(c.Type);
         Edit->SetWindowTextRaw(c.Text);
         EXPECT_EQ(Edit->HoldsNumber(), c.Number);
+        EXPECT_EQ(Edit->NoNumberReason(), c.Reason);
         EXPECT_EQ(Edit->IntegerValue(), c.Integer);
         if (c.Type != etString && !c.Number) {
             EXPECT_EQ(Edit->FloatValue(), 0);

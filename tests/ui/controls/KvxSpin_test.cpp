@@ -240,7 +240,9 @@ TEST_F(SpinTest, SmartStepTakesThePlaceValueLeftOfTheCaret) {
     EXPECT_EQ(Spin->Text(), "-350");
 }
 
-TEST_F(SpinTest, RangesLimitOnSetAndOnLeaving) {
+// A value the program sets is limited; one the user typed stays as typed when the field is left, for a
+// dialog to refuse with the range instead of taking the limit nobody typed.
+TEST_F(SpinTest, RangesLimitOnSetAndTellAboutTypedValues) {
     Spin->SetMinValue(1);
     Spin->SetMaxValue(32);
     Spin->SetFocus();
@@ -249,7 +251,10 @@ TEST_F(SpinTest, RangesLimitOnSetAndOnLeaving) {
     EXPECT_EQ(Spin->Value(), 40) << "reading does not limit";
     Other->SetFocus();
     Driver.Pump();
-    EXPECT_EQ(Spin->Text(), "32");
+    EXPECT_EQ(Spin->Text(), "40");
+    EXPECT_EQ(Spin->OutOfRangeReason(), "'40' is out of range: enter a whole number from 1 to 32");
+    Spin->SetTextProp("32");
+    EXPECT_EQ(Spin->OutOfRangeReason(), "");
     Spin->SetValue(0);
     EXPECT_EQ(Spin->Text(), "1");
 
@@ -279,15 +284,28 @@ TEST_F(SpinTest, UnreadableTextFallsBackWithoutRaising) {
     Spin->SetTextProp("2,047");
     EXPECT_EQ(Spin->Value(), 2047) << "thousand separators are ignored";
     EXPECT_EQ(Spin->FloatValue(), 2047.0);
-    // What falls back is no number, for a dialog to refuse; empty text reads as the default.
-    for (const auto& [typed, holds] :
-         {std::pair{"abc", false}, std::pair{"0x1F", false}, std::pair{"1,0", false}, std::pair{"", true},
-          std::pair{"2,047", true}}) {
-        Spin->SetTextProp(typed);
-        EXPECT_EQ(Spin->HoldsNumber(), holds) << typed;
-        EXPECT_EQ(Spin->NoNumberReason(),
-                  holds ? "" : std::string("'") + typed + "' is not a valid integer value")
-            << typed;
+    // What falls back is no number, for a dialog to refuse; so is an empty text, which reads as 0.
+    Spin->SetMinValue(1);
+    Spin->SetMaxValue(1000);
+    const struct {
+        const char* Typed;
+        bool Holds;
+        const char* Reason;
+    } texts[] = {
+        {"abc", false, "'abc' is not a valid integer value"},
+        {"0x1F", false, "'0x1F' is not a valid integer value"},
+        {"1,0", false, "'1,0' is not a valid integer value"},
+        {"", false, "The field is empty: enter a whole number from 1 to 1000"},
+        {" ", false, "The field is empty: enter a whole number from 1 to 1000"},
+        {"2,047", true, ""},
+    };
+    for (const auto& t : texts) {
+        Spin->SetTextProp(t.Typed);
+        EXPECT_EQ(Spin->HoldsNumber(), t.Holds) << t.Typed;
+        EXPECT_EQ(Spin->NoNumberReason(), t.Reason) << t.Typed;
+        EXPECT_EQ(Spin->OutOfRangeReason(),
+                  t.Holds ? "'2,047' is out of range: enter a whole number from 1 to 1000" : "")
+            << t.Typed;
     }
     Spin->SetMinDateValue(100);
     Spin->SetTextProp("32.13.2024");
