@@ -59,11 +59,12 @@ bool WholeIn(double Value, int Min, int Max) {
     return Value >= Min && Value <= Max && Value == std::trunc(Value);
 }
 
-// Why a field's Text, read as Value, is no number it may apply; empty when it is one.
+// Why a typed edit's Text, read as Value, is no number it may apply; empty when it is one. Worded as the
+// spin edit words its range.
 std::string RangeFault(const std::string& Text, double Value, int Min, int Max) {
     if (WholeIn(Value, Min, Max))
         return {};
-    return Format("'%s' is not a whole number from %d to %d", {Text, Min, Max});
+    return Format("'%s' is out of range: enter a whole number from %d to %d", {Trim(Text), Min, Max});
 }
 
 template <size_t N> int RangeIndexFor(const int32_t (&Table)[N], int64_t Microseconds) {
@@ -868,9 +869,7 @@ void TfmLineSensor::btn_savecamerasettingsClick(TObject*) {
 
 std::optional<int> TfmLineSensor::NumberToApply(const std::string& Prefix, const ui::TKvxSpinEdit* Field,
                                                 const std::string& Suffix) {
-    std::string fault = Field->NoNumberReason();
-    if (fault.empty())
-        fault = RangeFault(Field->Text(), Field->Value(), Field->MinValue(), Field->MaxValue());
+    const std::string fault = Field->NoNumberReason() + Field->OutOfRangeReason();
     if (fault.empty())
         return Field->Value();
     ShowRefusal(Prefix + Field->LabelCaption() + ": " + fault + Suffix);

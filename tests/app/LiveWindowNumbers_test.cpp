@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <optional>
@@ -284,8 +285,10 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
                     if (f.Success)
                         EXPECT_EQ(status, f.Success);
                     else
-                        EXPECT_TRUE(status.find(" is not ") == std::string::npos &&
-                                    status.rfind("X-SCALE NOT CHANGED", 0) == std::string::npos)
+                        EXPECT_TRUE(
+                            std::none_of(std::begin(fields), std::end(fields),
+                                         [&](const Field& g) { return status.starts_with(g.Name); }) &&
+                            !status.starts_with("X-SCALE NOT CHANGED"))
                             << status;
                     if (f.Float || f.After)
                         EXPECT_NEAR(f.Applied(), *number, 1e-6);

@@ -496,9 +496,10 @@ TEST_F(LiveWindow, ConfigurationAndTransferSettings) {
         int Kept;
         int TimeOut;
         const char* Status;
-    } multipliers[] = {{"0", 1, 100, "PacketMultiplier: '0' is not a whole number from 1 to 8"},
-                       {"12", 1, 100, "PacketMultiplier: '12' is not a whole number from 1 to 8"},
-                       {"3", 3, 250, "OK"}};
+    } multipliers[] = {
+        {"0", 1, 100, "PacketMultiplier: '0' is out of range: enter a whole number from 1 to 8"},
+        {"12", 1, 100, "PacketMultiplier: '12' is out of range: enter a whole number from 1 to 8"},
+        {"3", 3, 250, "OK"}};
     for (const auto& c : multipliers) {
         w->ed_packetmultiplier->SetTextProp(c.Typed);
         w->ed_eptimeout->SetValue(250);
@@ -562,8 +563,8 @@ TEST_F(LiveWindow, SpinFieldThatIsNoNumberSendsAndTakesNothing) {
         EXPECT_EQ(w->StatusText(0), c.Status);
         EXPECT_EQ(c.Field->Text(), c.Typed);
         EXPECT_EQ(state(), before);
-        c.Field->SetTextProp(
-            c.Field == w->ed_average ? "5" : "3"); // for the next case to find only its own field wrong
+        // For the next case to find only its own field wrong.
+        c.Field->SetTextProp(c.Field == w->ed_average ? "5" : c.Field == w->ed_eptimeout ? "250" : "3");
     }
 }
 
@@ -644,7 +645,8 @@ TEST_F(LiveWindow, SubmitWithoutAUsableScaleChangesNothing) {
     w->ed_2value->SetFloatValue(2);
     w->ed_multiplier->SetTextProp("99");
     driver.Click(w->btn_submitscale);
-    EXPECT_EQ(w->StatusText(0), "X-SCALE NOT CHANGED: x1E: '99' is not a whole number from -30 to 30");
+    EXPECT_EQ(w->StatusText(0),
+              "X-SCALE NOT CHANGED: x1E: '99' is out of range: enter a whole number from -30 to 30");
     EXPECT_EQ(w->FXMultiplier, 0);
     EXPECT_EQ(w->ed_multiplier->Text(), "99");
     driver.Advance(1000);
