@@ -81,10 +81,14 @@ void TfmLineSensor::AnnounceFrameFormat(bool Mode16, bool ImageNumber) {
 }
 
 void TfmLineSensor::ed_averageChange(TObject*) {
-    // Text that is no number ("1,0") would read as the minimum: the count stays, and the status says why.
-    if (RefuseNoNumber("", ed_average))
+    // Text that is no count of the range ("1,0", "150") takes none: the count stays, and the status says
+    // why and which count that is (typing "150" took 15 on the way) until a count is taken.
+    const std::optional<int> scans =
+        NumberToApply("", ed_average, "; the count stays " + IntToStr(FScansToAccumulate));
+    if (!scans)
         return;
-    FScansToAccumulate = ed_average->Value();
+    WithdrawRefusal();
+    FScansToAccumulate = *scans;
     if (AcquisitionThread)
         AcquisitionThread->SetScansToAccumulate(FScansToAccumulate);
     FScansText = IntToStr(FScansToAccumulate);

@@ -54,6 +54,19 @@ constexpr int32_t kIntegrationRanges[] = {2000,    5000,    10000,   50000,    1
                                           1000000, 2000000, 5000000, 10000000, 30000000};
 constexpr int32_t kSoftTriggerRanges[] = {500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000};
 
+// Whether Value is a whole number from Min to Max.
+bool WholeIn(double Value, int Min, int Max) {
+    return Value >= Min && Value <= Max && Value == std::trunc(Value);
+}
+
+// Why a typed edit's Text, read as Value, is no number it may apply; empty when it is one. Worded as the
+// spin edit words its range.
+std::string RangeFault(const std::string& Text, double Value, int Min, int Max) {
+    if (WholeIn(Value, Min, Max))
+        return {};
+    return Format("'%s' is out of range: enter a whole number from %d to %d", {Trim(Text), Min, Max});
+}
+
 template <size_t N> int RangeIndexFor(const int32_t (&Table)[N], int64_t Microseconds) {
     for (size_t i = 0; i < N; ++i)
         if (Table[i] >= Microseconds)
@@ -357,6 +370,17 @@ void TfmLineSensor::ShowError(int Code) {
 
 void TfmLineSensor::ShowStatus(const std::string& Text) {
     SetStatusText(0, Text);
+}
+
+void TfmLineSensor::ShowRefusal(const std::string& Text) {
+    FRefusal = Text;
+    ShowStatus(Text);
+}
+
+void TfmLineSensor::WithdrawRefusal() {
+    if (!FRefusal.empty() && StatusText(0) == FRefusal)
+        ShowStatus(std::string());
+    FRefusal.clear();
 }
 
 // ---- Quiet setters ----------------------------------------------------------------------------------
@@ -843,18 +867,20 @@ void TfmLineSensor::btn_savecamerasettingsClick(TObject*) {
     ShowResult("SAVE SETTINGS: ", Library().ls_savesettings());
 }
 
-bool TfmLineSensor::RefuseNoNumber(const std::string& Prefix, const ui::TKvxSpinEdit* Field) {
-    const std::string reason = Field->NoNumberReason();
-    if (reason.empty())
-        return false;
-    ShowStatus(Prefix + reason);
-    return true;
+std::optional<int> TfmLineSensor::NumberToApply(const std::string& Prefix, const ui::TKvxSpinEdit* Field,
+                                                const std::string& Suffix) {
+    const std::string fault = Field->NoNumberReason() + Field->OutOfRangeReason();
+    if (fault.empty())
+        return Field->Value();
+    ShowRefusal(Prefix + Field->LabelCaption() + ": " + fault + Suffix);
+    return std::nullopt;
 }
 
 void TfmLineSensor::btn_setcfgClick(TObject*) {
-    if (RefuseNoNumber("SET CFG1: ", ed_numframes))
+    const std::optional<int> typed = NumberToApply("SET CFG1: ", ed_numframes);
+    if (!typed)
         return;
-    const int frames = ed_numframes->Value();
+    const int frames = *typed;
     const int resolution = cb_168BitMode->ItemIndex() > 0 ? 1 : 0;
     const int imageNumber = cb_imagenum->ItemIndex() > 0 ? 1 : 0;
     const int cfg = ((frames - 1) & 31) * 4 + resolution * 2 + imageNumber;
@@ -886,14 +912,17 @@ void TfmLineSensor::btn_setcfgClick(TObject*) {
 }
 
 void TfmLineSensor::btn_setepClick(TObject*) {
-    if (RefuseNoNumber("", ed_eptimeout) || RefuseNoNumber("", ed_packetmultiplier))
+    // Both or neither: a time-out taken without its multiplier would leave the step half done.
+    const std::optional<int> timeOut = NumberToApply("", ed_eptimeout);
+    if (!timeOut)
         return;
-    const int code = Library().ls_seteptimeout(ed_eptimeout->Value());
+    const std::optional<int> multiplier = NumberToApply("", ed_packetmultiplier);
+    if (!multiplier)
+        return;
+    const int code = Library().ls_seteptimeout(*timeOut);
     if (code == 0 && AcquisitionThread)
-        AcquisitionThread->SetEndPointTimeOut(static_cast<uint32_t>(ed_eptimeout->Value()));
-    // The transfer size is divided by it when a device opens: 0 would divide by zero.
-    PacketMultiplier = static_cast<uint8_t>(std::clamp(ed_packetmultiplier->Value(), 1, 8));
-    ed_packetmultiplier->SetValue(PacketMultiplier);
+        AcquisitionThread->SetEndPointTimeOut(static_cast<uint32_t>(*timeOut));
+    PacketMultiplier = static_cast<uint8_t>(*multiplier);
     ShowError(code);
 }
 
@@ -965,7 +994,7 @@ void ZeroFrame(chart::TChartSeries* Series, int Count) {
     Series->AppendXY(std::move(x), std::move(y));
 }
 
-constexpr const char* kNoUsableScale = "X-SCALE NOT CHANGED: THE VALUES GIVE NO USABLE SCALE";
+constexpr const char* kScaleNotChanged = "X-SCALE NOT CHANGED: ";
 
 } // namespace
 
@@ -1026,12 +1055,12 @@ bool TfmLineSensor::ApplyAxisScale(uint16_t Count, int P1, int P2, double A, dou
     const double offset = A - P1 * slope;
     std::string fault;
     if (P1 == P2)
-        fault = "X-SCALE NOT CHANGED: THE TWO POINTS NEED DIFFERENT PIXELS";
+        fault = "THE TWO POINTS NEED DIFFERENT PIXELS";
     else if (!std::isfinite(slope) || !std::isfinite(offset) || !std::isfinite(A) || !std::isfinite(B) ||
              slope == 0.0)
-        fault = kNoUsableScale;
+        fault = "THE VALUES GIVE NO USABLE SCALE";
     if (!fault.empty()) {
-        ShowStatus(fault);
+        ShowRefusal(kScaleNotChanged + fault);
         // A window still needs its frame: it gets pixel units.
         if (Rebuild)
             ResetToPixels(Count, Mode16);
@@ -1142,8 +1171,11 @@ void TfmLineSensor::CursorFromPixelEdit(ui::TKvxEdit* Edit, chart::TColorLineToo
     const int count = std::min<int>(FPixelCount, Series1->Count());
     if (count <= 0)
         return;
-    const int p = std::clamp(Edit->IntegerValue(), 0, count - 1);
-    Cursor->SetValue(Series1->XValues()->Items(p));
+    // The cursor follows a pixel of the frame only; Submit says what is wrong with other text.
+    const double p = Edit->FloatValue();
+    if (!Edit->HoldsNumber() || !WholeIn(p, 0, count - 1))
+        return;
+    Cursor->SetValue(Series1->XValues()->Items(static_cast<int>(p)));
     ChartTool3->SetText(FormatBottom(Cursor->Value()));
     // Rewriting the edit being typed in would put the caret back to its start (an emptied edit would
     // read "0", so that "250" typed next became 2500).
@@ -1159,20 +1191,38 @@ void TfmLineSensor::ed_2pixelChange(TObject*) {
 }
 
 void TfmLineSensor::btn_submitscaleClick(TObject*) {
-    // Text that is no number would read as 0 and give a scale nobody typed.
-    for (const ui::TKvxEdit* edit : {ed_multiplier, ed_1pixel, ed_2pixel, ed_1value, ed_2value})
-        if (!edit->HoldsNumber()) {
-            ShowStatus(kNoUsableScale);
+    // Each field gives the number it shows, or the scale stays and the status names the field and why:
+    // text that is no number would read as 0, a pixel beyond the frame as its end.
+    const int last = std::max(FPixelCount - 1, 0);
+    const struct {
+        const ui::TKvxEdit* Edit;
+        const char* Name;
+        bool Whole;
+        int Min, Max;
+    } fields[] = {
+        {ed_1value, "1. Point Value", false, 0, 0},
+        {ed_1pixel, "1. Point Pixel", true, 0, last},
+        {ed_2value, "2. Point Value", false, 0, 0},
+        {ed_2pixel, "2. Point Pixel", true, 0, last},
+        {ed_multiplier, "x1E", true, kMinExponent, kMaxExponent},
+    };
+    for (const auto& field : fields) {
+        std::string fault = field.Edit->NoNumberReason();
+        if (fault.empty() && field.Whole)
+            fault = RangeFault(field.Edit->Text(), field.Edit->FloatValue(), field.Min, field.Max);
+        if (!fault.empty()) {
+            ShowRefusal(std::string(kScaleNotChanged) + field.Name + ": " + fault);
             return;
         }
-    const int m = std::clamp(ed_multiplier->IntegerValue(), kMinExponent, kMaxExponent);
-    const int last = std::max(FPixelCount - 1, 0);
-    const int p1 = std::clamp(ed_1pixel->IntegerValue(), 0, last);
-    const int p2 = std::clamp(ed_2pixel->IntegerValue(), 0, last);
+    }
+    const int m = static_cast<int>(ed_multiplier->FloatValue());
+    const int p1 = static_cast<int>(ed_1pixel->FloatValue());
+    const int p2 = static_cast<int>(ed_2pixel->FloatValue());
     const double v1 = ed_1value->FloatValue();
     const double v2 = ed_2value->FloatValue();
     if (!ApplyXScale(FPixelCount, p1, p2, v1, v2, m, Mode16Bit, false))
         return;
+    WithdrawRefusal();
     const double factor = PowerOfTen(m);
     ChartTool4->SetValue(v1 * factor);
     ChartTool5->SetValue(v2 * factor);

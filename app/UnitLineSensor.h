@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "analysis/LiveFrameSource.h"
@@ -92,9 +93,14 @@ public:
     void ShowResult(const std::string& Prefix, int Code);
     void ShowError(int Code);
     void ShowStatus(const std::string& Text);
-    // True when the spin field holds text that is no number: nothing is sent or taken from it, and the
-    // status says why.
-    bool RefuseNoNumber(const std::string& Prefix, const ui::TKvxSpinEdit* Field);
+    // The number a spin field shows, when it is one of the field's range; otherwise none, and the status
+    // says why after Prefix, naming the field, followed by Suffix.
+    std::optional<int> NumberToApply(const std::string& Prefix, const ui::TKvxSpinEdit* Field,
+                                     const std::string& Suffix = {});
+    // A refusal in the status line; the next step that takes a number takes it away again, so that the
+    // status never tells of a refusal after a success.
+    void ShowRefusal(const std::string& Text);
+    void WithdrawRefusal();
     std::string StatusText(int Panel) const;
     void SetStatusText(int Panel, const std::string& Text);
 
@@ -302,6 +308,8 @@ public:
         FResolutionText, FScansText, FAverageText, FActiveText;
     // The scan count last taken from ed_average: text there that is no number takes none.
     int FScansToAccumulate = 1;
+    // The refusal the status line shows, until a later step succeeds.
+    std::string FRefusal;
     bool FDarkFrameValid = false;
     plat::TDateTime FDarkFrameTime = 0;
     uint16_t FDarkFrameCount = 0;

@@ -152,13 +152,15 @@ TEST_F(LiveWindowPolish, TypedPixelStaysAsTypedAndMovesTheCursor) {
         ui::TKvxEdit* value = edit == w->ed_1pixel ? w->ed_1value : w->ed_2value;
         driver.Click(edit);
         driver.PressKey(VK_END);
+        double held = cursor->Value();
         while (!edit->Text().empty()) {
             const size_t before = edit->Text().size();
+            held = cursor->Value();
             driver.PressKey(VK_BACK);
             ASSERT_LT(edit->Text().size(), before);
         }
         EXPECT_EQ(edit->Text(), "") << "an emptied edit stays empty while it is typed in";
-        EXPECT_DOUBLE_EQ(cursor->Value(), w->XFirst());
+        EXPECT_DOUBLE_EQ(cursor->Value(), held) << "an emptied edit names no pixel to move to";
         driver.Type("250");
         EXPECT_EQ(edit->Text(), "250");
         EXPECT_EQ(edit->SelStart(), 3) << "the caret stays after what was typed";
@@ -167,10 +169,10 @@ TEST_F(LiveWindowPolish, TypedPixelStaysAsTypedAndMovesTheCursor) {
         EXPECT_NEAR(value->FloatValue(), w->Series1->XValues()->Items(250), 0.005) << value->Text();
         EXPECT_EQ(w->ChartTool3->Text(), FormatFloat("0", w->Series1->XValues()->Items(250)));
     }
-    // Beyond the frame: the cursor stops at the last pixel, the typed text stays.
+    // Beyond the frame: the cursor stays at the last pixel typed within it, the typed text stays.
     driver.Type("0");
     EXPECT_EQ(w->ed_2pixel->Text(), "2500");
-    EXPECT_DOUBLE_EQ(w->ChartTool5->Value(), w->XLast());
+    EXPECT_DOUBLE_EQ(w->ChartTool5->Value(), w->Series1->XValues()->Items(250));
     EXPECT_EQ(w->ed_1pixel->Text(), "250") << "the other pixel edit follows its own cursor";
 }
 

@@ -489,21 +489,27 @@ TEST_F(LiveWindow, ConfigurationAndTransferSettings) {
     EXPECT_EQ(w->Chart1->LeftAxis()->Maximum(), 270.0);
     EXPECT_EQ(Lines(w->SettingsBoxText())[6], "Resolution:  8Bit");
 
-    // The transfer size is divided by the multiplier when a device opens: 0 must not get there.
+    // The transfer size is divided by the multiplier when a device opens: 0 must not get there, nor
+    // anything else outside its range, and the time-out set beside it waits for a multiplier.
     const struct {
         const char* Typed;
         int Kept;
-    } multipliers[] = {{"0", 1}, {"12", 8}, {"3", 3}};
+        int TimeOut;
+        const char* Status;
+    } multipliers[] = {
+        {"0", 1, 100, "PacketMultiplier: '0' is out of range: enter a whole number from 1 to 8"},
+        {"12", 1, 100, "PacketMultiplier: '12' is out of range: enter a whole number from 1 to 8"},
+        {"3", 3, 250, "OK"}};
     for (const auto& c : multipliers) {
         w->ed_packetmultiplier->SetTextProp(c.Typed);
         w->ed_eptimeout->SetValue(250);
         driver.Click(w->btn_setep);
         driver.Advance(1000);
         EXPECT_EQ(w->PacketMultiplier, c.Kept) << c.Typed;
-        EXPECT_EQ(w->ed_packetmultiplier->Value(), c.Kept) << c.Typed;
-        EXPECT_EQ(w->StatusText(0), "OK");
+        EXPECT_EQ(w->ed_packetmultiplier->Text(), c.Typed);
+        EXPECT_EQ(library.ls_geteptimeout(), c.TimeOut) << c.Typed;
+        EXPECT_EQ(w->StatusText(0), c.Status);
     }
-    EXPECT_EQ(library.ls_geteptimeout(), 250);
 }
 
 // A camera setting or scan count typed with a separator that groups no three digits is no number, not
@@ -535,12 +541,13 @@ TEST_F(LiveWindow, SpinFieldThatIsNoNumberSendsAndTakesNothing) {
         const char* Status;
     } cases[] = {
         {w->pg_camera, w->pn_cfg1, w->ed_numframes, w->btn_setcfg, "1,0",
-         "SET CFG1: '1,0' is not a valid integer value"},
+         "SET CFG1: Frames: '1,0' is not a valid integer value"},
         {w->pg_camera, w->pn_usb, w->ed_eptimeout, w->btn_setep, "2,50",
-         "'2,50' is not a valid integer value"},
+         "EP Timeout [ms]: '2,50' is not a valid integer value"},
         {w->pg_camera, w->pn_usb, w->ed_packetmultiplier, w->btn_setep, "1,0",
-         "'1,0' is not a valid integer value"},
-        {w->pg_signal, w->pn_average, w->ed_average, nullptr, "1,0", "'1,0' is not a valid integer value"},
+         "PacketMultiplier: '1,0' is not a valid integer value"},
+        {w->pg_signal, w->pn_average, w->ed_average, nullptr, "1,0",
+         "Scans to accumulate: '1,0' is not a valid integer value; the count stays 5"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Field->Name()) + " '" + c.Typed + "'");
@@ -556,8 +563,8 @@ TEST_F(LiveWindow, SpinFieldThatIsNoNumberSendsAndTakesNothing) {
         EXPECT_EQ(w->StatusText(0), c.Status);
         EXPECT_EQ(c.Field->Text(), c.Typed);
         EXPECT_EQ(state(), before);
-        c.Field->SetTextProp(
-            c.Field == w->ed_average ? "5" : "3"); // for the next case to find only its own field wrong
+        // For the next case to find only its own field wrong.
+        c.Field->SetTextProp(c.Field == w->ed_average ? "5" : c.Field == w->ed_eptimeout ? "250" : "3");
     }
 }
 
@@ -591,12 +598,14 @@ TEST_F(LiveWindow, SubmittedScaleCalibratesTheAxisAndTheCursorEdits) {
     EXPECT_FALSE(w->FDarkFrameValid) << "a new scale forgets the dark frame";
     EXPECT_EQ(w->Series2->Count(), 0);
 
-    // Pixel edits beyond the frame take its ends.
+    // A pixel beyond the frame moves no cursor; the edit being typed in keeps its text.
     w->ed_1pixel->SetTextProp("5000");
-    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 1.1e-6);
-    EXPECT_EQ(w->ed_1pixel->Text(), "5000") << "the edit being typed in keeps its text";
-    w->ed_1pixel->SetTextProp("-3");
     EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 4e-7);
+    EXPECT_EQ(w->ed_1pixel->Text(), "5000");
+    w->ed_1pixel->SetTextProp("2047");
+    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 1.1e-6);
+    w->ed_1pixel->SetTextProp("-3");
+    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 1.1e-6);
 }
 
 // Equal pixels or values that overflow give no scale: the window says so and keeps everything.
@@ -629,15 +638,22 @@ TEST_F(LiveWindow, SubmitWithoutAUsableScaleChangesNothing) {
         EXPECT_EQ(w->ChartTool5->Value(), before2);
     }
 
-    // An exponent beyond the limit is taken at the limit.
+    // An exponent beyond the limit is refused, and the one at the limit taken.
     w->ed_1pixel->SetTextProp("0");
     w->ed_2pixel->SetTextProp("2047");
     w->ed_1value->SetFloatValue(1);
     w->ed_2value->SetFloatValue(2);
     w->ed_multiplier->SetTextProp("99");
     driver.Click(w->btn_submitscale);
+    EXPECT_EQ(w->StatusText(0),
+              "X-SCALE NOT CHANGED: x1E: '99' is out of range: enter a whole number from -30 to 30");
+    EXPECT_EQ(w->FXMultiplier, 0);
+    EXPECT_EQ(w->ed_multiplier->Text(), "99");
+    driver.Advance(1000);
+    w->ed_multiplier->SetTextProp("30");
+    driver.Click(w->btn_submitscale);
     EXPECT_EQ(w->FXMultiplier, 30);
-    EXPECT_EQ(w->ed_multiplier->Text(), "30");
+    EXPECT_EQ(w->StatusText(0), "") << "the refusal is over";
     EXPECT_DOUBLE_EQ(w->XFirst(), 1e30);
 }
 
@@ -659,7 +675,8 @@ TEST_F(LiveWindow, ScaleValueThatIsNoNumberChangesNothing) {
         driver.Type(typed);
         driver.Click(w->btn_submitscale);
         driver.Advance(1000);
-        EXPECT_EQ(w->StatusText(0), "X-SCALE NOT CHANGED: THE VALUES GIVE NO USABLE SCALE");
+        EXPECT_EQ(w->StatusText(0), "X-SCALE NOT CHANGED: 2. Point Value: '" + std::string(typed) +
+                                        "' is not a valid floating point value");
         EXPECT_EQ(w->ed_2value->Text(), typed);
         EXPECT_EQ(w->XFirst(), first);
         EXPECT_EQ(w->XLast(), last);
