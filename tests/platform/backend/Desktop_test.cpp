@@ -535,9 +535,10 @@ TEST_F(RequestsWhileReportedDesktop, AMinimizeHandlerThatRestoresItsWindowBrings
         }
     };
     ASSERT_TRUE(ShowBoth());
-    if (!desktop.Headless())
+    if (!desktop.Headless()) {
         ASSERT_TRUE(
             desktop.WaitUntilSettled([&] { return desktop.StackedAbove(other->Handle(), main->Handle()); }));
+    }
     const TNativeWindow native = GetNativeWindow(main->Handle());
     const int raises = desktop.Headless() ? driver.Backend().RaiseRequests(native) : 0;
     desktop.Minimize(main->Handle());
