@@ -238,7 +238,9 @@ TEST_F(PlacementDesktop, AWindowLargerThanTheWorkAreaIsMadeToFitIt) {
                    outer.Bottom <= work.Bottom;
         })) << outer.Left
             << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
-        EXPECT_GE(outer.Width(), work.Width() - 2) << "as large as the screen lets it be";
+        EXPECT_GE(outer.Width(), work.Width() - 2)
+            << "as large as the screen lets it be: " << outer.Left << "," << outer.Top << " to "
+            << outer.Right << "," << outer.Bottom;
         big->Free();
         Driver.Pump();
     }
