@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The tests about windows on a desktop (suites named …Desktop, and the program's own walk) once more on a
 # virtual screen with a real window manager, which minimizes, maximizes, restores, animates and maps
-# windows in its own time: openbox, or the one LUMETRA_WM names (metacity, xfwm4; CI runs all three).
+# windows in its own time: openbox, or the one LUMETRA_WM names (metacity, xfwm4; CI runs all three; or
+# twm by hand, which keeps none of the _NET_* conventions: the cases that need them skip there).
 # One test at a time: they share the screen and its focus. Then each test program that holds such suites
 # runs them once more whole, as one process: the program lives long and makes many windows, and what an
 # earlier one leaves behind must not trouble a later one.
-# Usage: [LUMETRA_WM=openbox|metacity|xfwm4] tests/desktop/run-under-wm.sh [build folder]   (default: build/)
+# Usage: [LUMETRA_WM=openbox|metacity|xfwm4|twm] tests/desktop/run-under-wm.sh [build folder]   (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
