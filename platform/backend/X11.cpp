@@ -342,6 +342,9 @@ private:
     void SetMaximizedProperty(Window w, bool maximized);
     // The window's state as the server has it: iconic, maximized both ways, or neither.
     int ReadState(Window w) const;
+    // What the frame a window manager put the window in adds on each side, as the server has the frame;
+    // false while no window manager has framed it.
+    bool FrameInTree(Window w, TRect& extents) const;
     // Reports the state when it differs from what the program was last told.
     void ReportState(Window w, TWin& win, int state);
     void ApplySizeHints(Window w, const TWin& win);
@@ -576,7 +579,7 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
         return true;
     };
     TRect r;
-    if (it->second.Mapped && read(r))
+    if (it->second.Mapped && (read(r) || FrameInTree(w, r)))
         return r;
     // A window not shown has no frame (what it says of one is left from before, or nothing): the window
     // manager says what it would give it.
@@ -603,6 +606,37 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
                       std::chrono::steady_clock::now() + std::chrono::milliseconds(500)))
         return TRect();
     return read(r) ? r : TRect();
+}
+
+bool TX11Backend::FrameInTree(Window w, TRect& extents) const {
+    // The window manager's frame is the window's ancestor that stands on the root.
+    Window frame = w;
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(FDpy, frame, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        if (!parent || parent == root)
+            break;
+        frame = parent;
+    }
+    if (frame == w)
+        return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(FDpy, frame, &root, &x, &y, &width, &height, &border, &depth))
+        return false;
+    const TRect inner = RootBounds(w);
+    if (inner.IsEmpty())
+        return false;
+    const TRect outer =
+        Bounds(x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border));
+    extents = TRect(inner.Left - outer.Left, inner.Top - outer.Top, outer.Right - inner.Right,
+                    outer.Bottom - inner.Bottom);
+    return true;
 }
 
 void TX11Backend::ApplySizeHints(Window w, const TWin& win) {

@@ -471,6 +471,30 @@ TRect TDesktop::FrameExtents(HWND TopLevel) {
                          : TRect();
 }
 
+TRect TDesktop::FrameBounds(HWND TopLevel) {
+    if (Headless())
+        return ServerBounds(TopLevel);
+    Display* dpy = FX11->Dpy.get();
+    Window w = XWin(TopLevel);
+    for (;;) {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(dpy, w, &root, &parent, &children, &count))
+            return {};
+        if (children)
+            XFree(children);
+        if (parent == root || !parent)
+            break;
+        w = parent;
+    }
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &border, &depth))
+        return {};
+    return Bounds(x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border));
+}
+
 int TDesktop::StateRequests() {
     if (Headless())
         return FDriver.Backend().StateRequests();

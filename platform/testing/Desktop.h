@@ -90,6 +90,10 @@ public:
     // What the window manager's frame adds on each side (_NET_FRAME_EXTENTS; Left, Top, Right, Bottom
     // hold the widths); headless: none.
     TRect FrameExtents(HWND TopLevel);
+    // The place the window and its frame take on the screen, as the server has them: the frame window the
+    // window manager put it in, border and all, whether or not that window manager names its extents (the
+    // window alone where none framed it; headless: the display's own record).
+    TRect FrameBounds(HWND TopLevel);
     // How often the program asked the window manager to minimize, maximize or restore one of its windows,
     // beyond what this desktop asked itself.
     int StateRequests();

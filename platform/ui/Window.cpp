@@ -1285,9 +1285,16 @@ bool ShowWindow(HWND wnd, int cmd) {
                 area = Backend().WorkArea();
             else
                 area = TRect(0, 0, w->Parent->Client.Width(), w->Parent->Client.Height());
-            TRect r = (w->IsTopLevel() && Backend().DrawsFrames() && (w->Style & WS_CAPTION) == WS_CAPTION)
-                          ? area
-                          : FrameAround(w, area);
+            TRect r = area;
+            if (!w->IsTopLevel() || !Backend().DrawsFrames() || (w->Style & WS_CAPTION) != WS_CAPTION) {
+                r = FrameAround(w, area);
+            } else if (!PlacedByWindowManager(w)) {
+                // The window manager framed the window but leaves its place to the program (twm): the
+                // frame, not the window, fills the work area, its title bar on the screen.
+                const TRect frame = WindowManagerFrame(wnd);
+                r = TRect(area.Left + frame.Left, area.Top + frame.Top, area.Right - frame.Right,
+                          area.Bottom - frame.Bottom);
+            }
             if (w->IsTopLevel()) {
                 // The window may keep its maximized bounds elsewhere (a frame it draws itself, a part of
                 // the work area); the position it answers counts from the monitor's corner.

@@ -1,6 +1,7 @@
 # Sourced by the scripts that run the program or its tests on a desktop: a virtual screen (Xvfb,
 # 1920x1080x24) with a window manager on it, as a lab user has one: openbox, or the one LUMETRA_WM names
-# (metacity or xfwm4, which scripts/install-deps.sh installs too; xfwm4 gets a session bus of its own).
+# (metacity or xfwm4, which scripts/install-deps.sh installs too; xfwm4 gets a session bus of its own; or
+# twm).
 
 # Skips (code 77) when Xvfb or the window manager is missing, except under LUMETRA_CI=1, where that fails.
 require_desktop() {
@@ -22,6 +23,16 @@ window_manager_runs() {
     check=$(xprop -root -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
     self=$(xprop -id "$check" -notype _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -o '0x[0-9a-f]*') || return 1
     [ "$check" = "$self" ]
+}
+
+# Whether the window manager started on $DISPLAY has taken the screen. twm names itself nowhere (it keeps
+# none of the _NET_* properties); it has once it made its own windows on the root.
+window_manager_ready() {
+    if [ "${LUMETRA_WM:-}" = twm ]; then
+        xwininfo -root -children 2>/dev/null | grep -q '^ *[1-9][0-9]* child'
+    else
+        window_manager_runs
+    fi
 }
 
 # The name the running window manager gives itself, in small letters ("openbox", "metacity", "xfwm4").
@@ -75,11 +86,13 @@ start_desktop() {
         desktop_pids+=("$(sed -n 2p <<<"$started")")
         bus=(env "DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$started")")
     fi
-    "${bus[@]}" "${LUMETRA_WM:-openbox}" >"$wm_log" 2>&1 &
+    local options=()
+    [ "${LUMETRA_WM:-}" != twm ] || options=(-f "$(dirname "${BASH_SOURCE[0]}")/twmrc")
+    "${bus[@]}" "${LUMETRA_WM:-openbox}" "${options[@]}" >"$wm_log" 2>&1 &
     local wm_pid=$!
     desktop_pids+=("$wm_pid")
     for _ in $(seq 1 300); do
-        if window_manager_runs; then
+        if window_manager_ready; then
             rm -f "$wm_log"
             return 0
         fi

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The tests about windows on a desktop (suites named …Desktop, and the program's own walk) once more on a
 # virtual screen with a real window manager, which minimizes, maximizes, restores, animates and maps
-# windows in its own time: openbox, or the one LUMETRA_WM names (metacity, xfwm4; CI runs all three).
-# One test at a time: they share the screen and its focus.
-# Usage: [LUMETRA_WM=openbox|metacity|xfwm4] tests/desktop/run-under-wm.sh [build folder]   (default: build/)
+# windows in its own time: openbox, or the one LUMETRA_WM names (metacity, xfwm4; CI runs all three; or
+# twm by hand, which keeps none of the _NET_* conventions: the cases that need them skip there).
+# One test at a time: they share the screen and its focus. Then each test program that holds such suites
+# runs them once more whole, as one process: the program lives long and makes many windows, and what an
+# earlier one leaves behind must not trouble a later one.
+# Usage: [LUMETRA_WM=openbox|metacity|xfwm4|twm] tests/desktop/run-under-wm.sh [build folder]   (default: build/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${1:-$root/build}"
@@ -15,5 +18,26 @@ status=0
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the
 # program.
 LUMETRA_TEST_X11=1 ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure || status=1
+# The programs with their folders and environments, as ctest runs them: "folder<TAB>program<TAB>env…"
+# (a variable the test unsets becomes env's -u).
+whole_programs() {
+    ctest --test-dir "$build" -N -V -L 'ui|toolbars|app' -R 'Desktop\.' | awk '
+        /^[0-9]+: Test command: / { program = $4 ~ /_tests$/ ? $4 : ""; env = ""; part = ""; next }
+        /^[0-9]+: Working Directory: / { folder = $4; next }
+        /^[0-9]+: Environment variables:/ { part = "set"; next }
+        /^[0-9]+: Environment variable modifications:/ { part = "modify"; next }
+        part != "" && /^[0-9]+:  [A-Za-z_][A-Za-z0-9_]*=/ {
+            item = $2
+            if (part == "modify" && item ~ /=unset:$/) { sub(/=unset:$/, "", item); item = "-u " item }
+            else if (part == "modify") sub(/=[a-z_]+:/, "=", item)
+            env = env "\t" item
+            next
+        }
+        /^ *Test +#[0-9]+:/ { if (program != "" && !seen[program]++) print folder "\t" program env; program = "" }'
+}
+while IFS=$'\t' read -r -a whole; do
+    echo "==== ${whole[1]##*/}: the suites on a desktop run whole"
+    (cd "${whole[0]}" && env LUMETRA_TEST_X11=1 ${whole[@]:2} "${whole[1]}" --gtest_filter='*Desktop.*') || status=1
+done < <(whole_programs)
 LUMETRA_TEST_X11=1 ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure || status=1
 exit $status

@@ -239,10 +239,35 @@ TEST_F(PlacementDesktop, AWindowLargerThanTheWorkAreaIsMadeToFitIt) {
                    outer.Bottom <= work.Bottom;
         })) << outer.Left
             << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
-        EXPECT_GE(outer.Width(), work.Width() - 2) << "as large as the screen lets it be";
+        EXPECT_GE(outer.Width(), work.Width() - 2)
+            << "as large as the screen lets it be: " << outer.Left << "," << outer.Top << " to "
+            << outer.Right << "," << outer.Bottom;
         big->Free();
         Driver.Pump();
     }
+}
+
+// Maximized by the program, a window fills the work area frame and all: where the window manager does not
+// maximize (twm), the program places it itself, inside the frame that window manager put around it.
+TEST_F(PlacementDesktop, AWindowTheProgramMaximizesKeepsItsFrameOnTheScreen) {
+    if (!CurrentBackend().DrawsFrames())
+        GTEST_SKIP() << "the program frames its windows itself on this display";
+    const TRect work = Screen->WorkAreaRect();
+    const TRect place = Form->BoundsRect();
+    Form->SetWindowState(wsMaximized);
+    TRect outer;
+    EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
+        outer = Desktop.FrameBounds(Form->Handle());
+        return IsZoomed(Form->Handle()) && outer.Left >= work.Left && outer.Top >= work.Top &&
+               outer.Right <= work.Right && outer.Bottom <= work.Bottom &&
+               outer.Width() >= work.Width() - 2 && outer.Height() >= work.Height() - 2;
+    })) << "the frame lies at "
+        << outer.Left << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
+    Form->SetWindowState(wsNormal);
+    EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
+        return Desktop.ServerBounds(Form->Handle()) == place && Form->BoundsRect() == place;
+    })) << "restored to "
+        << Where(Form->Handle());
 }
 
 class ModalKeysDesktop : public DesktopFixture {
