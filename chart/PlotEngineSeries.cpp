@@ -406,11 +406,11 @@ bool KeysGoAfterLast(TChartListOrder Order, std::span<const double> Keys, bool H
     return !HasLast || !(ascending ? Last > foremost : Last < foremost);
 }
 
-// Whether each key is strictly beyond the next one in the list's order: reversed, they are in order with
-// no two equal keys to keep in turn.
-bool StrictlyAgainst(bool Ascending, std::span<const double> Keys) {
+// Whether no key comes before the one ahead of it in the list's order: reversed, with each run of equal
+// keys turned back, they are in order and equal keys keep their turn.
+bool AgainstTheOrder(bool Ascending, std::span<const double> Keys) {
     size_t i = 1;
-    while (i < Keys.size() && (Ascending ? Keys[i - 1] > Keys[i] : Keys[i - 1] < Keys[i]))
+    while (i < Keys.size() && (Ascending ? !(Keys[i - 1] < Keys[i]) : !(Keys[i - 1] > Keys[i])))
         ++i;
     plat::TallyVisited(std::min(i + 1, Keys.size()));
     return i >= Keys.size();
@@ -442,10 +442,19 @@ void TChartSeries::PutFrameInOrder(std::span<double> X, std::span<double> Y) con
     const std::span<double> keys = byX ? X : Y;
     const bool ascending = FNotMandatory->Order() == loAscending;
     const size_t n = keys.size();
-    if (StrictlyAgainst(ascending, keys)) {
+    if (AgainstTheOrder(ascending, keys)) {
         std::reverse(X.begin(), X.end());
         std::reverse(Y.begin(), Y.end());
-        plat::TallyMoved(X.size() + Y.size());
+        plat::TallyMoved(2 * n);
+        for (size_t first = 0, last = 1; first < n; first = last++) {
+            while (last < n && keys[last] == keys[first])
+                ++last;
+            const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(last);
+            std::reverse(X.begin() + from, X.begin() + to);
+            std::reverse(Y.begin() + from, Y.begin() + to);
+            plat::TallyMoved(last - first > 1 ? 2 * (last - first) : 0);
+        }
+        plat::TallyVisited(n);
         return;
     }
     // Equal keys keep the turn in which they came, as AddPoint puts a key after the keys equal to it.
