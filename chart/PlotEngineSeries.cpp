@@ -406,13 +406,14 @@ bool KeysGoAfterLast(TChartListOrder Order, std::span<const double> Keys, bool H
     return !HasLast || !(ascending ? Last > foremost : Last < foremost);
 }
 
-// Whether each key is strictly beyond the next one in the list's order: reversed, they are in order with
-// no two equal keys to keep in turn.
-bool StrictlyAgainst(bool Ascending, std::span<const double> Keys) {
-    for (size_t i = 1; i < Keys.size(); ++i)
-        if (Ascending ? !(Keys[i - 1] > Keys[i]) : !(Keys[i - 1] < Keys[i]))
-            return false;
-    return true;
+// Whether no key comes before the one ahead of it in the list's order: reversed, with each run of equal
+// keys turned back, they are in order and equal keys keep their turn.
+bool AgainstTheOrder(bool Ascending, std::span<const double> Keys) {
+    size_t i = 1;
+    while (i < Keys.size() && (Ascending ? !(Keys[i - 1] < Keys[i]) : !(Keys[i - 1] > Keys[i])))
+        ++i;
+    plat::TallyVisited(std::min(i + 1, Keys.size()));
+    return i >= Keys.size();
 }
 
 } // namespace
@@ -441,23 +442,34 @@ void TChartSeries::PutFrameInOrder(std::span<double> X, std::span<double> Y) con
     const std::span<double> keys = byX ? X : Y;
     const bool ascending = FNotMandatory->Order() == loAscending;
     const size_t n = keys.size();
-    plat::TallyVisited(n);
-    plat::TallyMoved(2 * n);
-    if (StrictlyAgainst(ascending, keys)) {
+    if (AgainstTheOrder(ascending, keys)) {
         std::reverse(X.begin(), X.end());
         std::reverse(Y.begin(), Y.end());
+        plat::TallyMoved(2 * n);
+        for (size_t first = 0, last = 1; first < n; first = last++) {
+            while (last < n && keys[last] == keys[first])
+                ++last;
+            const auto from = static_cast<std::ptrdiff_t>(first), to = static_cast<std::ptrdiff_t>(last);
+            std::reverse(X.begin() + from, X.begin() + to);
+            std::reverse(Y.begin() + from, Y.begin() + to);
+            plat::TallyMoved(last - first > 1 ? 2 * (last - first) : 0);
+        }
+        plat::TallyVisited(n);
         return;
     }
     // Equal keys keep the turn in which they came, as AddPoint puts a key after the keys equal to it.
     std::vector<size_t> turn(n);
     std::iota(turn.begin(), turn.end(), size_t{0});
-    std::stable_sort(turn.begin(), turn.end(),
-                     [&](size_t A, size_t B) { return ascending ? keys[A] < keys[B] : keys[A] > keys[B]; });
+    std::stable_sort(turn.begin(), turn.end(), [&](size_t A, size_t B) {
+        plat::TallyVisited(1);
+        return ascending ? keys[A] < keys[B] : keys[A] > keys[B];
+    });
     std::vector<double> before(n);
     for (const std::span<double> values : {X, Y}) {
         std::copy(values.begin(), values.end(), before.begin());
         for (size_t i = 0; i < n; ++i)
             values[i] = before[turn[i]];
+        plat::TallyMoved(2 * n);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/gfx/DeviceCaps.h"
 #include "platform/gfx/Printer.h"
@@ -199,6 +200,11 @@ void TCustomPlotPanel::InvalidateTools() {
     AskForPaint();
 }
 
+void TCustomPlotPanel::DrawnBeneathTools() {
+    ++FChanges;
+    FDrawCanvas->MarkDirty();
+}
+
 void TCustomPlotPanel::SetKeepPictureBeneathTools(bool Value) {
     if (FKeepPictureBeneathTools == Value)
         return;
@@ -273,6 +279,7 @@ void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
                                  !(FKeepPictureBeneathTools && FToolsRepaintAlone));
     TemporaryChange drawingWindow(FDrawingWindow, toWindow);
     TemporaryChange drawChanges(FDrawChanges, FChanges);
+    const bool drawnAgain = toWindow && std::exchange(FDrawAgain, false);
     FPanelRect = FDrawCanvas->InitWindow(Canvas, FView3DOptions.get(), Color(), FView3D, Rect);
     // A failed draw leaves the surface pointing at the window, unclipped, and the picture marked for a
     // redraw.
@@ -290,6 +297,13 @@ void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
     DrawChart(FPanelRect);
     recover.Dismiss();
     FDrawCanvas->ShowImage(Canvas, window, Rect);
+    // A change made while the chart drew (a handler's) may have come after what it changes was drawn,
+    // and the draw held its paint back: the window paints again, once. A handler that changes something
+    // at every draw (sets the same title again) would otherwise keep the window painting.
+    if (toWindow && FChanges != FDrawChanges && !drawnAgain) {
+        FDrawAgain = true;
+        AskForPaint();
+    }
 }
 
 void TCustomPlotPanel::ComputeChartRect() {

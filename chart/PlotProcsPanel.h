@@ -227,6 +227,10 @@ public:
     // a readout): with KeepPictureBeneathTools, the window's next draw may start from the picture of the
     // rest kept at its last draw, which from now on the chart keeps.
     void InvalidateTools();
+    // Something was drawn beneath the tools outside the chart's draw, straight onto its surface (a
+    // fast line's new segment): neither the off-screen picture nor the picture kept beneath the tools
+    // holds it, so the next paint draws everything. Asks for no paint.
+    void DrawnBeneathTools();
     // Off unless the chart's owner turns it on. A draw that starts from the kept picture runs only the
     // zoom rectangle, the tools' after-draw and OnAfterDraw: every other handler (before-draw events,
     // mark, label, legend and pointer texts and styles, a series' before and after drawing) is then
@@ -372,6 +376,8 @@ private:
     // the picture.
     std::uint64_t FChanges = 0;
     std::uint64_t FDrawChanges = 0;
+    // The window's next draw is the one asked for by a change made during its last draw.
+    bool FDrawAgain = false;
     // The series layer: its picture, the rectangles and the change count it was drawn with.
     std::unique_ptr<plat::TBitmap> FSeriesLayer;
     TRect FSeriesLayerPanelRect;

@@ -243,6 +243,7 @@ void TFastLineSeries::AfterAddPoint(int ValueIndex) {
     chart->Canvas()->UseChartPen(LinePen());
     PenMoveTo(FPrevX, FPrevY);
     DrawValue(ValueIndex);
+    chart->DrawnBeneathTools();
 }
 
 void TFastLineSeries::AfterAppendPoints(int First, int Count) {

@@ -4,6 +4,9 @@
 #include <chrono>
 #include <stdexcept>
 
+#include "platform/gfx/ChangeMap.h"
+#include "platform/gfx/Surface.h"
+
 namespace plat {
 
 THeadlessBackend::THeadlessBackend(int screenWidth, int screenHeight)
@@ -85,6 +88,36 @@ void THeadlessBackend::SetTitle(TNativeWindow w, const std::string& title) {
 std::string THeadlessBackend::Title(TNativeWindow w) const {
     auto it = FWindows.find(w);
     return it == FWindows.end() ? std::string() : it->second.Spec.Title;
+}
+
+void THeadlessBackend::Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
+                               const TChangeMap& changed) {
+    ++FPresents;
+    auto it = FWindows.find(w);
+    if (it == FWindows.end())
+        return;
+    auto& shown = it->second.Shown;
+    if (!shown)
+        shown = std::make_unique<TImageSurface>(image.Width(), image.Height());
+    else if (shown->Width() != image.Width() || shown->Height() != image.Height())
+        shown->SetSize(image.Width(), image.Height());
+    std::vector<TRect> parts;
+    if (changed.Width() == image.Width() && changed.Height() == image.Height())
+        changed.AppendWithin(area, parts);
+    else
+        parts.push_back(area);
+    for (const TRect& part : parts) {
+        TRect r;
+        if (!IntersectRect(r, part, TRect(0, 0, image.Width(), image.Height())))
+            continue;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            std::copy(image.Row(y) + r.Left, image.Row(y) + r.Right, shown->Row(y) + r.Left);
+    }
+}
+
+const TImageSurface* THeadlessBackend::Shown(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? nullptr : it->second.Shown.get();
 }
 
 void THeadlessBackend::SetIcon(TNativeWindow w, const std::vector<TIconImage>& images) {

@@ -35,9 +35,8 @@ public:
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
     void Activate(TNativeWindow w) override;
-    void Present(TNativeWindow, const TImageSurface&, const TRect&, const TChangeMap&) override {
-        ++FPresents;
-    }
+    void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
+                 const TChangeMap& changed) override;
     void Flush() override {}
 
     void SetCursor(TNativeWindow w, const TCursorImage& cursor) override { FCursor = cursor; }
@@ -76,6 +75,9 @@ public:
     TNativeWindow ActiveNative() const { return FActive; }
     int Presents() const { return FPresents; }
     std::string Title(TNativeWindow w) const;
+    // The window's picture as the program has shown it so far (null before its first present): the parts
+    // of each present that its changes marked, as a display that keeps the rest takes them.
+    const TImageSurface* Shown(TNativeWindow w) const;
     // The icon pictures a window was given (empty: none).
     std::vector<TIconImage> Icon(TNativeWindow w) const;
     // The shape of a window (null: rectangular).
@@ -109,6 +111,7 @@ private:
         int RequestedState = SIZE_RESTORED;
         int Raises = 0;
         int Moves = 0;
+        std::unique_ptr<TImageSurface> Shown;
     };
     // Follows a state the program asked for or the display reported.
     static void TakeState(TNative& native, int sizeState);

@@ -576,22 +576,49 @@ unsigned long TDesktop::ServerPixel(HWND TopLevel, TPoint At) {
     return p;
 }
 
-std::string TDesktop::SaveScreen(const std::string& Name) {
-    if (Headless())
-        throw std::logic_error("the headless display has no screen of its own");
+std::unique_ptr<TImageSurface> TDesktop::ScreenPixels(const TRect& Area) {
+    CurrentBackend().Sync();
     Display* dpy = FX11->Dpy.get();
     XWindowAttributes wa;
     XGetWindowAttributes(dpy, FX11->Root, &wa);
-    XImage* shot = XGetImage(dpy, FX11->Root, 0, 0, static_cast<unsigned>(wa.width),
-                             static_cast<unsigned>(wa.height), AllPlanes, ZPixmap);
+    TRect r;
+    if (!IntersectRect(r, Area, TRect(0, 0, wa.width, wa.height)))
+        return std::make_unique<TImageSurface>(1, 1);
+    XImage* shot = XGetImage(dpy, FX11->Root, r.Left, r.Top, static_cast<unsigned>(r.Width()),
+                             static_cast<unsigned>(r.Height()), AllPlanes, ZPixmap);
     if (!shot)
         throw std::runtime_error("the server gave no picture of the screen");
-    TImageSurface image(wa.width, wa.height);
-    for (int y = 0; y < wa.height; ++y)
-        for (int x = 0; x < wa.width; ++x)
-            image.Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
+    auto image = std::make_unique<TImageSurface>(r.Width(), r.Height());
+    for (int y = 0; y < r.Height(); ++y)
+        for (int x = 0; x < r.Width(); ++x)
+            image->Row(y)[x] = 0xFF000000u | static_cast<uint32_t>(XGetPixel(shot, x, y) & 0xFFFFFF);
     XDestroyImage(shot);
-    return TTestDriver::SavePng(image, Name);
+    return image;
+}
+
+std::string TDesktop::SaveScreen(const std::string& Name) {
+    if (Headless())
+        throw std::logic_error("the headless display has no screen of its own");
+    return TTestDriver::SavePng(*ScreenPixels(CurrentBackend().ScreenRect()), Name);
+}
+
+std::unique_ptr<TImageSurface> TDesktop::ShownPicture(HWND TopLevel) {
+    if (Headless()) {
+        const TImageSurface* shown = FDriver.Backend().Shown(GetNativeWindow(TopLevel));
+        auto copy = std::make_unique<TImageSurface>(shown ? shown->Width() : 1, shown ? shown->Height() : 1);
+        for (int y = 0; shown && y < shown->Height(); ++y)
+            std::copy(shown->Row(y), shown->Row(y) + shown->Width(), copy->Row(y));
+        return copy;
+    }
+    Display* dpy = FX11->Dpy.get();
+    CurrentBackend().Sync();
+    XWindowAttributes wa;
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(dpy, XWin(TopLevel), &wa) ||
+        !XTranslateCoordinates(dpy, XWin(TopLevel), FX11->Root, 0, 0, &x, &y, &child))
+        throw std::runtime_error("the server knows no such window");
+    return ScreenPixels(Bounds(x, y, wa.width, wa.height));
 }
 
 } // namespace plat

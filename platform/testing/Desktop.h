@@ -18,6 +18,7 @@
 
 namespace plat {
 
+class TImageSurface;
 class TTestDriver;
 
 class TDesktop {
@@ -115,6 +116,10 @@ public:
     unsigned long ServerPixel(HWND TopLevel, TPoint At);
     // The screen as the server shows it, saved under the test output folder; answers the file's path.
     std::string SaveScreen(const std::string& Name);
+    // What the display shows of a top-level window, read from the display and not drawn again: on X11
+    // the screen's pixels where the window lies (cut to the screen), headless the picture the program
+    // last presented (empty before the first). Pump first: what is not yet presented does not show.
+    std::unique_ptr<TImageSurface> ShownPicture(HWND TopLevel);
 
 private:
     struct TX11;
@@ -124,6 +129,8 @@ private:
     // Headless: the display reports a state change, a geometry, or both in the given order.
     void InjectState(HWND TopLevel, int State);
     void InjectGeometry(HWND TopLevel, const TRect& Bounds);
+    // X11: the screen's pixels in Area, cut to the screen.
+    std::unique_ptr<TImageSurface> ScreenPixels(const TRect& Area);
     // Puts the window's rectangle at To through the display, and waits until the program has it there.
     bool Configure(HWND TopLevel, const TRect& To);
     // One of the user's tools, which ask the window manager as a task bar or a pager does.

@@ -353,11 +353,13 @@ LRESULT DispatchMessage(const TMsg& msg) {
         return 0;
     if (msg.message == WM_PAINT) {
         TRegion before = w->Update;
+        const unsigned taken = w->PaintsTaken;
         bool internal = w->InternalPaint;
         w->InternalPaint = false;
         LRESULT r = w->Proc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
-        // A procedure that ignored the paint would otherwise get it forever.
-        if ((w = Find(msg.hwnd)) && w->Update == before && !w->Update.IsEmpty()) {
+        // A procedure that ignored the paint would otherwise get it forever. One that took it and asked
+        // for the same area again while it painted (a change made during the paint) gets another.
+        if ((w = Find(msg.hwnd)) && w->PaintsTaken == taken && w->Update == before && !w->Update.IsEmpty()) {
             w->Update = TRegion();
             w->Erase = false;
         }

@@ -83,8 +83,7 @@ void EnsureBacking(TWindow* top) {
     if (!top->Backing) {
         top->Backing = std::make_unique<TImageSurface>(w, h);
         top->Backing->SetTrackChanges(true);
-    }
-    else if (top->Backing->Width() != w || top->Backing->Height() != h)
+    } else if (top->Backing->Width() != w || top->Backing->Height() != h)
         top->Backing->SetSize(w, h);
 }
 
@@ -200,6 +199,7 @@ bool ValidateRect(HWND wnd, const TRect* rect) {
     TWindow* w = Find(wnd);
     if (!w)
         return false;
+    ++w->PaintsTaken;
     if (!rect) {
         w->Update = TRegion();
         w->Erase = false;
@@ -215,6 +215,7 @@ bool ValidateRgn(HWND wnd, const TRegion* region) {
         return false;
     if (!region)
         return ValidateRect(wnd, nullptr);
+    ++w->PaintsTaken;
     w->Update.Combine(TRegion(w->Update), *region, RGN_DIFF);
     return true;
 }
@@ -300,6 +301,7 @@ HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
     }
     TRegion update = w->Update;
     bool erase = w->Erase;
+    ++w->PaintsTaken;
     w->Update = TRegion();
     w->Erase = false;
     w->InternalPaint = false;

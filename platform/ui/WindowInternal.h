@@ -66,6 +66,8 @@ struct TWindow {
     std::optional<TRegion> Region; // window coordinates
     TRegion Update;                // client coordinates
     bool Erase = false;
+    // Raised whenever the update region is taken or validated: a paint that did neither ignored it.
+    unsigned PaintsTaken = 0;
     bool FrameDirty = false;
     bool InternalPaint = false;
     bool Destroying = false;

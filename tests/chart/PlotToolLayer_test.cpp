@@ -11,9 +11,11 @@
 
 #include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotTools.h"
+#include "chart/Series.h"
 #include "chart/SeriesBar.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/NumberFormat.h"
+#include "platform/testing/Desktop.h"
 
 using namespace plat;
 using namespace chart;
@@ -409,8 +411,34 @@ TEST(ProgrammersChartWithReadout, EveryHandlerRunsAtEveryDrawAndEveryMoveShowsAW
     }
 }
 
-TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsShowsAlsoWhereThePictureIsKept) {
+// The pixels in which two pictures of a window differ (all of them when their sizes differ).
+int PixelsApart(const TImageSurface& A, const TImageSurface& B) {
+    if (A.Width() != B.Width() || A.Height() != B.Height())
+        return std::max(A.Width() * A.Height(), B.Width() * B.Height());
+    int apart = 0;
+    for (int y = 0; y < A.Height(); ++y)
+        for (int x = 0; x < A.Width(); ++x)
+            apart += (A.Row(y)[x] & 0xFFFFFF) != (B.Row(y)[x] & 0xFFFFFF);
+    return apart;
+}
+
+// What the display shows of the chart's form once the events have settled, and then after a whole draw.
+struct TShownAndWhole {
+    std::unique_ptr<TImageSurface> Shown, Whole;
+};
+TShownAndWhole ShownThenWhole(TTestDriver& Driver, TDesktop& Desktop, TChart* Chart) {
+    TShownAndWhole pictures;
+    Driver.Pump();
+    pictures.Shown = Desktop.ShownPicture(Chart->Parent()->Handle());
+    Chart->Invalidate();
+    Driver.Pump();
+    pictures.Whole = Desktop.ShownPicture(Chart->Parent()->Handle());
+    return pictures;
+}
+
+TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsReachesTheWindow) {
     TTestDriver driver;
+    TDesktop desktop(driver);
     const TChartCase cases[] = {
         {"a title changed in OnAfterDraw",
          [](THandlerChart& w) {
@@ -425,12 +453,24 @@ TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsShowsAlsoWhereThe
              };
          }},
     };
-    for (const TChartCase& c : cases) {
-        THandlerChart w(driver, true);
-        c.Install(w);
-        w.Installed();
-        ExpectEveryMoveShowsAWholeDraw(w, c.Name);
-    }
+    for (const TChartCase& c : cases)
+        for (const bool keep : {false, true}) {
+            THandlerChart w(driver, keep);
+            c.Install(w);
+            w.Installed();
+            // One move onto each point: the draw it asks for makes the change, which asks for another.
+            for (int index : {10, 25, 41, 56, 70}) {
+                driver.MoveTo(TTestDriver::ScreenPoint(
+                    w.Chart, TPoint(w.Lines[0]->ScreenX(index), w.Lines[0]->ScreenY(index) - 1)));
+                const TShownAndWhole p = ShownThenWhole(driver, desktop, w.Chart);
+                EXPECT_EQ(w.Point(), index) << c.Name;
+                EXPECT_EQ(PixelsApart(*p.Shown, *p.Whole), 0)
+                    << c.Name << (keep ? ", picture kept" : "") << ": the window after the move to point "
+                    << index << " is not what a whole draw shows";
+                if (index == 70 && keep && &c == &cases[0])
+                    TToolWindow::SavePng(*p.Shown, "title-changed-after-draw.png");
+            }
+        }
     // Without changes, the kept picture serves the moves.
     THandlerChart w(driver, true);
     int drawn = 0;
@@ -439,6 +479,41 @@ TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsShowsAlsoWhereThe
     drawn = 0;
     w.MoveNear(30);
     EXPECT_EQ(drawn, 0);
+}
+
+// A fast line that draws each new point at once, as the live window's does, with the readout on it in a
+// chart that keeps the picture beneath its tools: the next move of the readout shows the new points as a
+// whole draw does.
+TEST(FastLineDrawnAtOnce, TheNextReadoutMoveShowsTheNewPointsAsAWholeDrawDoes) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    std::unique_ptr<TForm> form(NewForm<TForm>(Application));
+    auto* chart = new TChart(form.get());
+    PlaceChart(form.get(), chart, 520, 360);
+    auto* line = new TFastLineSeries(form.get());
+    line->SetAutoRepaint(false);
+    chart->AddSeries(line);
+    chart->BottomAxis()->SetAxisRange(0, 100);
+    chart->LeftAxis()->SetAxisRange(-1, 1);
+    for (int i = 0; i < 50; ++i)
+        line->AddXY(i, std::sin(i * 0.2));
+    TReadout readout(form.get(), chart, line);
+    chart->SetKeepPictureBeneathTools(true);
+    form->Show();
+    driver.Pump();
+    auto moveNear = [&](int Index) {
+        driver.MoveTo(
+            TTestDriver::ScreenPoint(chart, TPoint(line->ScreenX(Index), line->ScreenY(Index) - 2)));
+        driver.Pump();
+    };
+    moveNear(20);
+    moveNear(25);
+    for (int i = 50; i < 100; ++i)
+        line->AddXY(i, std::sin(i * 0.2));
+    driver.Pump();
+    moveNear(30);
+    const TShownAndWhole p = ShownThenWhole(driver, desktop, chart);
+    EXPECT_EQ(PixelsApart(*p.Shown, *p.Whole), 0) << "the new points are not what shows";
 }
 
 // --- Finding the nearest point ------------------------------------------------------------------
