@@ -1,5 +1,6 @@
 #include "chart_dialogs/PlotAxisIncr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/UpDown.h"
 
 using namespace plat;
 
@@ -94,6 +96,30 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 
 void ShowValueError(const std::string& Message) {
     MessageDlg(Format(ChartTextIncorrectValue, {Message}), mtError, {mbOK}, 0);
+}
+
+bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
+    Edit->SetModified(false);
+    try {
+        Value = TypedStrToInt(Edit->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        return false;
+    }
+    const int low = std::min(UpDown->Min(), UpDown->Max()), high = std::max(UpDown->Min(), UpDown->Max());
+    if (Value < low || Value > high) {
+        ShowValueError(Format("%d is not within %d to %d", {Value, low, high}));
+        return false;
+    }
+    return true;
+}
+
+bool MarginLeavesRoom(int Value, int Opposite) {
+    if (Value + Opposite < 100)
+        return true;
+    ShowValueError(
+        Format("%d %% with the opposite margin of %d %% leaves no room for the chart", {Value, Opposite}));
+    return false;
 }
 
 // ---- TAxisIncrement ------------------------------------------------------------------------------------

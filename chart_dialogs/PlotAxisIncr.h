@@ -1,6 +1,7 @@
 // The axis increment dialog: one of the engine's standard date-time steps, or a value of its own (a
 // number, or days and a time of day on a date-time axis). Also how the axis page writes an increment,
-// and the message for a value that cannot be read, which the minimum and maximum dialog shares.
+// and the message for a value that cannot be read, which the minimum and maximum dialog and the number
+// fields of the chart dialogs share.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ class TCheckBox;
 class TEdit;
 class TLabel;
 class TRadioGroup;
+class TUpDown;
 } // namespace plat
 
 namespace chart {
@@ -30,6 +32,14 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 
 // "Incorrect value. Reason: ..." in a message box.
 void ShowValueError(const std::string& Message);
+
+// The whole number typed into an up-down's edit, when it lies within the up-down's range; for other text
+// a message says why and the text stays for the user to correct. The text no longer counts as typed
+// afterwards, so a refusal is told once.
+bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
+
+// Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
+bool MarginLeavesRoom(int Value, int Opposite);
 
 class TAxisIncrement : public plat::TForm {
     PLAT_CLASS(TAxisIncrement)

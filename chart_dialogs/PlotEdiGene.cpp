@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPrevi.h"
@@ -87,6 +88,7 @@ PLAT_PROPERTIES(TFormPlotGeneral) {
     props.Method("BZoomColorClick", &F::BZoomColorClick);
     props.Method("CBCursorChange", &F::CBCursorChange);
     props.Method("BPrintClick", &F::BPrintClick);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -121,6 +123,31 @@ constexpr int kMarginLeft = 0;
 constexpr int kMarginTop = 1;
 constexpr int kMarginRight = 2;
 constexpr int kMarginBottom = 3;
+constexpr int kNoMargin = -1;
+
+// A number field of the page: its edit, the up-down that steps it, the handler that writes its value to
+// the chart, and for a margin the chart's margin and the one across from it.
+struct TNumberField {
+    TEdit* TFormPlotGeneral::*Edit;
+    TUpDown* TFormPlotGeneral::*UpDown;
+    void (TFormPlotGeneral::*Change)(TObject*);
+    int Margin;
+    int Opposite;
+};
+const TNumberField kNumberFields[] = {
+    {&TFormPlotGeneral::SETopMa, &TFormPlotGeneral::UDTopMa, &TFormPlotGeneral::SETopMaChange, kMarginTop,
+     kMarginBottom},
+    {&TFormPlotGeneral::SELeftMa, &TFormPlotGeneral::UDLeftMa, &TFormPlotGeneral::SELeftMaChange, kMarginLeft,
+     kMarginRight},
+    {&TFormPlotGeneral::SEBotMa, &TFormPlotGeneral::UDBotMa, &TFormPlotGeneral::SEBotMaChange, kMarginBottom,
+     kMarginTop},
+    {&TFormPlotGeneral::SERightMa, &TFormPlotGeneral::UDRightMa, &TFormPlotGeneral::SERightMaChange,
+     kMarginRight, kMarginLeft},
+    {&TFormPlotGeneral::SEAniZoomSteps, &TFormPlotGeneral::UDAniZoomSteps,
+     &TFormPlotGeneral::SEAniZoomStepsChange, kNoMargin, kNoMargin},
+    {&TFormPlotGeneral::EMinPix, &TFormPlotGeneral::UDMinPix, &TFormPlotGeneral::EMinPixChange, kNoMargin,
+     kNoMargin},
+};
 
 } // namespace
 
@@ -271,8 +298,9 @@ void TFormPlotGeneral::SetMarginRanges() {
     }
 }
 
-void TFormPlotGeneral::MarginChanged(TUpDown* UpDown, int Index, int Opposite) {
-    if (!CanWrite() || !Showing())
+void TFormPlotGeneral::MarginChanged(TEdit* Edit, TUpDown* UpDown, int Index, int Opposite) {
+    // Text being typed is no margin yet ("1000,5" passes through "10"): it counts once the edit is left.
+    if (!CanWrite() || !Showing() || Edit->Modified())
         return;
     const int value = UpDown->Position();
     // Two opposite percent margins that reach 100 would leave the chart no room.
@@ -283,19 +311,57 @@ void TFormPlotGeneral::MarginChanged(TUpDown* UpDown, int Index, int Opposite) {
 }
 
 void TFormPlotGeneral::SETopMaChange(TObject*) {
-    MarginChanged(UDTopMa, kMarginTop, kMarginBottom);
+    MarginChanged(SETopMa, UDTopMa, kMarginTop, kMarginBottom);
 }
 
 void TFormPlotGeneral::SELeftMaChange(TObject*) {
-    MarginChanged(UDLeftMa, kMarginLeft, kMarginRight);
+    MarginChanged(SELeftMa, UDLeftMa, kMarginLeft, kMarginRight);
 }
 
 void TFormPlotGeneral::SEBotMaChange(TObject*) {
-    MarginChanged(UDBotMa, kMarginBottom, kMarginTop);
+    MarginChanged(SEBotMa, UDBotMa, kMarginBottom, kMarginTop);
 }
 
 void TFormPlotGeneral::SERightMaChange(TObject*) {
-    MarginChanged(UDRightMa, kMarginRight, kMarginLeft);
+    MarginChanged(SERightMa, UDRightMa, kMarginRight, kMarginLeft);
+}
+
+bool TFormPlotGeneral::CommitTypedNumber(TEdit* Edit) {
+    for (const TNumberField& f : kNumberFields) {
+        if (this->*f.Edit != Edit)
+            continue;
+        if (!Edit->Modified() || !CanWrite())
+            return true;
+        TUpDown* upDown = this->*f.UpDown;
+        int value = 0;
+        if (!ReadTypedPosition(Edit, upDown, value))
+            return false;
+        if (f.Margin != kNoMargin && TheChart->MarginUnits() == muPercent &&
+            !MarginLeavesRoom(value, TheChart->GetMargin(f.Opposite)))
+            return false;
+        // The edit shows the value as the up-down writes it ("-0" as 0), and the chart takes it.
+        upDown->SetPosition(value);
+        (this->*f.Change)(Edit);
+        return true;
+    }
+    return true;
+}
+
+void TFormPlotGeneral::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedNumber(edit);
+}
+
+bool TFormPlotGeneral::CommitTypedNumbers() {
+    for (const TNumberField& f : kNumberFields) {
+        TEdit* edit = this->*f.Edit;
+        if (!CommitTypedNumber(edit)) {
+            if (edit->CanFocus())
+                edit->SetFocus();
+            return false;
+        }
+    }
+    return true;
 }
 
 void TFormPlotGeneral::CBMarUnitsChange(TObject*) {
@@ -333,12 +399,12 @@ void TFormPlotGeneral::CBAnimatedZoomClick(TObject*) {
 }
 
 void TFormPlotGeneral::SEAniZoomStepsChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !SEAniZoomSteps->Modified())
         TheChart->Zoom()->SetAnimatedSteps(UDAniZoomSteps->Position());
 }
 
 void TFormPlotGeneral::EMinPixChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !EMinPix->Modified())
         TheChart->Zoom()->SetMinimumPixels(UDMinPix->Position());
 }
 

@@ -1,15 +1,11 @@
 #include "chart_dialogs/PlotPrevi.h"
 
-#include <algorithm>
-
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/ClassRegistry.h"
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
@@ -192,26 +188,9 @@ bool TChartPreview::CommitTypedMargin(TEdit* Edit, TUpDown* UpDown, int TRect::*
     TCustomPlotPanel* chart = Chart();
     if (!Edit->Modified() || chart == nullptr)
         return true;
-    // Refused text stays for the user to correct, but is told only once.
-    Edit->SetModified(false);
     int value = 0;
-    try {
-        value = TypedStrToInt(Edit->Text());
-    } catch (const EConvertError& E) {
-        ShowValueError(E.Message());
+    if (!ReadTypedPosition(Edit, UpDown, value) || !MarginLeavesRoom(value, chart->PrintMargins().*Opposite))
         return false;
-    }
-    const int low = std::min(UpDown->Min(), UpDown->Max()), high = std::max(UpDown->Min(), UpDown->Max());
-    if (value < low || value > high) {
-        ShowValueError(Format("%d is not within %d to %d", {value, low, high}));
-        return false;
-    }
-    const int opposite = chart->PrintMargins().*Opposite;
-    if (opposite + value >= 100) {
-        ShowValueError(Format("%d %% with the opposite margin of %d %% leaves no room for the chart",
-                              {value, opposite}));
-        return false;
-    }
     // The edit shows the margin as the up-down writes it, and the chart takes it.
     UpDown->SetPosition(value);
     MarginChanged(Edit, UpDown, Side, Opposite);
