@@ -237,6 +237,8 @@ void TAxisIncrement::BOkClick(TObject*) {
             Increment = ReadCustomDateTime(ECustom->Text());
         else
             Increment = DateTimeStep[CBSteps->ItemIndex() >= 0 ? CBSteps->ItemIndex() : dtOneMicroSecond];
+        if (Apply)
+            Apply(Increment);
     } catch (const Exception& E) {
         ShowValueError(E.Message());
         return;

@@ -4,6 +4,7 @@
 // fields of the chart dialogs share.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "platform/ui/Form.h"
@@ -52,6 +53,9 @@ public:
     double Increment = 0;
     // A TDateTimeStep; dtNone when the increment is no standard step.
     int StepIndex = 0;
+    // Takes the increment read on OK; what it raises (a negative increment) is shown and keeps the
+    // dialog open with the text typed.
+    std::function<void(double)> Apply;
 
     plat::TLabel* Label1 = nullptr;
     plat::TRadioGroup* RadioGroup1 = nullptr;

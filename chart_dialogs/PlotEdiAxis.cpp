@@ -582,16 +582,21 @@ void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     dialog->SetCaption((Maximum ? ChartTextMaximum : ChartTextMinimum) + " " + title);
     dialog->IsDateTime = TheAxis->HasDateTimeValues();
     dialog->Value = Maximum ? TheAxis->Maximum() : TheAxis->Minimum();
+    // The axis refuses an end beyond the other one while the dialog still shows what was typed.
+    TChartAxis* axis = TheAxis;
+    dialog->Apply = [axis, Maximum](double Value) {
+        if (Maximum)
+            axis->SetMaximum(Value);
+        else
+            axis->SetMinimum(Value);
+    };
     CallControlHook(dialog);
     if (dialog->ShowModal() != mrOk)
         return;
-    if (Maximum) {
-        TheAxis->SetMaximum(dialog->Value);
+    if (Maximum)
         CBAutoMax->SetChecked(false);
-    } else {
-        TheAxis->SetMinimum(dialog->Value);
+    else
         CBAutoMin->SetChecked(false);
-    }
     FillScales();
 }
 
@@ -616,10 +621,12 @@ void TFormPlotAxis::BIncreClick(TObject*) {
     dialog->ExactDateTime = TheAxis->ExactDateTime();
     dialog->Increment = TheAxis->Increment();
     dialog->StepIndex = DateTimeStepIndex(TheAxis->Increment());
+    // The axis refuses a negative increment while the dialog still shows what was typed.
+    TChartAxis* axis = TheAxis;
+    dialog->Apply = [axis](double Value) { axis->SetIncrement(Value); };
     CallControlHook(dialog);
     if (dialog->ShowModal() != mrOk)
         return;
-    TheAxis->SetIncrement(dialog->Increment);
     TheAxis->SetExactDateTime(dialog->ExactDateTime);
     FillScales();
 }

@@ -509,6 +509,92 @@ TEST_F(AxisPageTest, MinimumThatIsNoNumberIsRefusedWithTheReason) {
     }
 }
 
+// The minimum and increment dialogs take the number their edit shows, read in the user's locale, or
+// answer OK with the reason (the axis' own for a minimum above its maximum or a negative increment),
+// keep the text and the dialog, and leave the axis as it was.
+TEST_F(AxisPageTest, AxisDialogsTakeTheNumberShownOrRefuseWithTheReason) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    using TNumber = std::optional<double>; // none: no number
+    enum TRefusedBy { rbNone, rbMinimum, rbIncrement };
+    const struct {
+        std::string Typed;
+        TNumber WithPoint; // under C
+        TNumber WithComma; // under de_DE
+        TRefusedBy RefusedBy = rbNone;
+    } cases[] = {
+        {"1000.5", 1000.5, {}},
+        {"1000,5", {}, 1000.5},
+        {"1,000.5", 1000.5, {}},
+        {"1.000,5", {}, 1000.5},
+        {"50,00", {}, 50},
+        {"", {}, {}},
+        {"0", 0, 0},
+        {"-0", 0, 0},
+        {".", {}, {}},
+        {",", {}, {}},
+        {"12abc", {}, {}},
+        {"2001", 2001, 2001, rbMinimum}, // above the maximum of 2000
+        {"-1", -1, -1, rbIncrement},
+        {"1e309", {}, {}},
+        {digits400, {}, {}},
+    };
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool increment : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator +
+                             "' into " + (increment ? "the increment" : "the minimum"));
+                TScopedFormatSettings locale(*fs);
+                const TNumber number = fs == &neutral ? c.WithPoint : c.WithComma;
+                const bool axisRefuses = c.RefusedBy == (increment ? rbIncrement : rbMinimum);
+                const bool taken = number && !axisRefuses;
+                axis->SetAutomatic(false);
+                axis->SetMaximum(2000);
+                axis->SetMinimum(-5);
+                axis->SetIncrement(2);
+                std::string message, kept;
+                Driver.AnswerNextModal([&](TCustomForm& form) {
+                    TEdit* edit = increment ? dynamic_cast<TAxisIncrement&>(form).ECustom
+                                            : dynamic_cast<TAxisMaxMin&>(form).EMaximum;
+                    edit->SetFocus();
+                    edit->SelectAll();
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    else
+                        Driver.Type(c.Typed);
+                    if (!taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    Driver.PressKey(VK_RETURN);
+                    Driver.Pump();
+                    kept = edit->Text();
+                    EXPECT_EQ(form.ModalResult(), taken ? mrOk : mrNone);
+                    if (form.ModalResult() == mrNone)
+                        form.Close();
+                });
+                Driver.Click(increment ? Page->BIncre : Page->BAxisMin);
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                EXPECT_EQ(axis->Minimum(), taken && !increment ? *number : -5);
+                EXPECT_EQ(axis->Increment(), taken && increment ? *number : 2);
+                EXPECT_EQ(axis->Maximum(), 2000);
+                EXPECT_EQ(kept, c.Typed);
+                const std::string reason = !number ? "'" + c.Typed + "' is not a valid floating point value"
+                                           : axisRefuses && increment ? "Axis increment must be >= 0"
+                                           : axisRefuses ? "Axis Minimum Value must be <= Maximum"
+                                                         : "";
+                EXPECT_EQ(message, reason.empty() ? "" : "Incorrect value. Reason: " + reason);
+            }
+        }
+    }
+}
+
 TEST_F(AxisPageTest, DateTimeMinimumWithinTheFirstDayIsATime) {
     Series->XValues()->SetDateTime(true);
     TChartAxis* axis = Chart->BottomAxis();
