@@ -114,6 +114,20 @@ bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
     return true;
 }
 
+bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(int)>& Acceptable) {
+    if (!Edit->Modified())
+        return true;
+    int value = 0;
+    if (!ReadTypedPosition(Edit, UpDown, value) || (Acceptable && !Acceptable(value)))
+        return false;
+    // The edit shows the value as the up-down writes it ("-0" as 0); the same text fires no change.
+    const std::string before = Edit->Text();
+    UpDown->SetPosition(value);
+    if (Edit->Text() == before && Edit->OnChange)
+        Edit->OnChange(Edit);
+    return true;
+}
+
 bool MarginLeavesRoom(int Value, int Opposite) {
     if (Value + Opposite < 100)
         return true;

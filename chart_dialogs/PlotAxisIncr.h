@@ -39,6 +39,12 @@ void ShowValueError(const std::string& Message);
 // afterwards, so a refusal is told once.
 bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
 
+// On leaving an up-down's edit: the whole number typed there, when in range and Acceptable (which says
+// why when not), becomes the up-down's position, and the edit's change handler takes it as it takes a
+// step of the arrows. False after a message otherwise. Text the user did not type is left alone.
+bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
+                       const std::function<bool(int)>& Acceptable = nullptr);
+
 // Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
 bool MarginLeavesRoom(int Value, int Opposite);
 

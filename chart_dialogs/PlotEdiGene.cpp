@@ -125,28 +125,20 @@ constexpr int kMarginRight = 2;
 constexpr int kMarginBottom = 3;
 constexpr int kNoMargin = -1;
 
-// A number field of the page: its edit, the up-down that steps it, the handler that writes its value to
-// the chart, and for a margin the chart's margin and the one across from it.
+// A number field of the page: its edit, the up-down that steps it, and for a margin the chart's margin
+// across from it.
 struct TNumberField {
     TEdit* TFormPlotGeneral::*Edit;
     TUpDown* TFormPlotGeneral::*UpDown;
-    void (TFormPlotGeneral::*Change)(TObject*);
-    int Margin;
     int Opposite;
 };
 const TNumberField kNumberFields[] = {
-    {&TFormPlotGeneral::SETopMa, &TFormPlotGeneral::UDTopMa, &TFormPlotGeneral::SETopMaChange, kMarginTop,
-     kMarginBottom},
-    {&TFormPlotGeneral::SELeftMa, &TFormPlotGeneral::UDLeftMa, &TFormPlotGeneral::SELeftMaChange, kMarginLeft,
-     kMarginRight},
-    {&TFormPlotGeneral::SEBotMa, &TFormPlotGeneral::UDBotMa, &TFormPlotGeneral::SEBotMaChange, kMarginBottom,
-     kMarginTop},
-    {&TFormPlotGeneral::SERightMa, &TFormPlotGeneral::UDRightMa, &TFormPlotGeneral::SERightMaChange,
-     kMarginRight, kMarginLeft},
-    {&TFormPlotGeneral::SEAniZoomSteps, &TFormPlotGeneral::UDAniZoomSteps,
-     &TFormPlotGeneral::SEAniZoomStepsChange, kNoMargin, kNoMargin},
-    {&TFormPlotGeneral::EMinPix, &TFormPlotGeneral::UDMinPix, &TFormPlotGeneral::EMinPixChange, kNoMargin,
-     kNoMargin},
+    {&TFormPlotGeneral::SETopMa, &TFormPlotGeneral::UDTopMa, kMarginBottom},
+    {&TFormPlotGeneral::SELeftMa, &TFormPlotGeneral::UDLeftMa, kMarginRight},
+    {&TFormPlotGeneral::SEBotMa, &TFormPlotGeneral::UDBotMa, kMarginTop},
+    {&TFormPlotGeneral::SERightMa, &TFormPlotGeneral::UDRightMa, kMarginLeft},
+    {&TFormPlotGeneral::SEAniZoomSteps, &TFormPlotGeneral::UDAniZoomSteps, kNoMargin},
+    {&TFormPlotGeneral::EMinPix, &TFormPlotGeneral::UDMinPix, kNoMargin},
 };
 
 } // namespace
@@ -327,22 +319,17 @@ void TFormPlotGeneral::SERightMaChange(TObject*) {
 }
 
 bool TFormPlotGeneral::CommitTypedNumber(TEdit* Edit) {
+    if (!CanWrite())
+        return true;
     for (const TNumberField& f : kNumberFields) {
         if (this->*f.Edit != Edit)
             continue;
-        if (!Edit->Modified() || !CanWrite())
-            return true;
-        TUpDown* upDown = this->*f.UpDown;
-        int value = 0;
-        if (!ReadTypedPosition(Edit, upDown, value))
-            return false;
-        if (f.Margin != kNoMargin && TheChart->MarginUnits() == muPercent &&
-            !MarginLeavesRoom(value, TheChart->GetMargin(f.Opposite)))
-            return false;
-        // The edit shows the value as the up-down writes it ("-0" as 0), and the chart takes it.
-        upDown->SetPosition(value);
-        (this->*f.Change)(Edit);
-        return true;
+        if (f.Opposite == kNoMargin)
+            return TakeTypedPosition(Edit, this->*f.UpDown);
+        return TakeTypedPosition(Edit, this->*f.UpDown, [this, &f](int Value) {
+            return TheChart->MarginUnits() == muPixels ||
+                   MarginLeavesRoom(Value, TheChart->GetMargin(f.Opposite));
+        });
     }
     return true;
 }

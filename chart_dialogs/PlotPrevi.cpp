@@ -28,18 +28,17 @@ namespace {
 // The orientation each printer gets when the dialog shows (nothing turns it off).
 constexpr bool kLandscapeAtShow = true;
 
-// A margin's edit, the up-down that steps it, the chart's margin it sets and the one opposite.
+// A margin's edit, the up-down that steps it, and the chart's margin across from the one it sets.
 struct TMarginField {
     TEdit* TChartPreview::*Edit;
     TUpDown* TChartPreview::*UpDown;
-    int TRect::*Side;
     int TRect::*Opposite;
 };
 const TMarginField kMarginFields[] = {
-    {&TChartPreview::SETopMa, &TChartPreview::UDTopMa, &TRect::Top, &TRect::Bottom},
-    {&TChartPreview::SELeftMa, &TChartPreview::UDLeftMa, &TRect::Left, &TRect::Right},
-    {&TChartPreview::SEBotMa, &TChartPreview::UDBotMa, &TRect::Bottom, &TRect::Top},
-    {&TChartPreview::SERightMa, &TChartPreview::UDRightMa, &TRect::Right, &TRect::Left},
+    {&TChartPreview::SETopMa, &TChartPreview::UDTopMa, &TRect::Bottom},
+    {&TChartPreview::SELeftMa, &TChartPreview::UDLeftMa, &TRect::Right},
+    {&TChartPreview::SEBotMa, &TChartPreview::UDBotMa, &TRect::Top},
+    {&TChartPreview::SERightMa, &TChartPreview::UDRightMa, &TRect::Left},
 };
 
 } // namespace
@@ -184,30 +183,24 @@ void TChartPreview::SERightMaChange(TObject*) {
     MarginChanged(SERightMa, UDRightMa, &TRect::Right, &TRect::Left);
 }
 
-bool TChartPreview::CommitTypedMargin(TEdit* Edit, TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
+bool TChartPreview::CommitTypedMargin(TEdit* Edit, TUpDown* UpDown, int TRect::*Opposite) {
     TCustomPlotPanel* chart = Chart();
-    if (!Edit->Modified() || chart == nullptr)
-        return true;
-    int value = 0;
-    if (!ReadTypedPosition(Edit, UpDown, value) || !MarginLeavesRoom(value, chart->PrintMargins().*Opposite))
-        return false;
-    // The edit shows the margin as the up-down writes it, and the chart takes it.
-    UpDown->SetPosition(value);
-    MarginChanged(Edit, UpDown, Side, Opposite);
-    return true;
+    return chart == nullptr || TakeTypedPosition(Edit, UpDown, [chart, Opposite](int Value) {
+               return MarginLeavesRoom(Value, chart->PrintMargins().*Opposite);
+           });
 }
 
 void TChartPreview::MarginExit(TObject* Sender) {
     for (const TMarginField& f : kMarginFields)
         if (Sender == this->*f.Edit)
-            CommitTypedMargin(this->*f.Edit, this->*f.UpDown, f.Side, f.Opposite);
+            CommitTypedMargin(this->*f.Edit, this->*f.UpDown, f.Opposite);
 }
 
 bool TChartPreview::CloseQuery() {
     // Enter closes the dialog from within an edit: what was typed there counts first.
     for (const TMarginField& f : kMarginFields) {
         TEdit* edit = this->*f.Edit;
-        if (!CommitTypedMargin(edit, this->*f.UpDown, f.Side, f.Opposite)) {
+        if (!CommitTypedMargin(edit, this->*f.UpDown, f.Opposite)) {
             if (edit->CanFocus())
                 edit->SetFocus();
             return false;
