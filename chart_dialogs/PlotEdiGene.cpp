@@ -127,12 +127,12 @@ constexpr int kNoMargin = -1;
 
 // A number field of the page: its edit, the up-down that steps it, and for a margin the chart's margin
 // across from it.
-struct TNumberField {
+struct TGeneralNumberField {
     TEdit* TFormPlotGeneral::*Edit;
     TUpDown* TFormPlotGeneral::*UpDown;
     int Opposite;
 };
-const TNumberField kNumberFields[] = {
+const TGeneralNumberField kGeneralNumberFields[] = {
     {&TFormPlotGeneral::SETopMa, &TFormPlotGeneral::UDTopMa, kMarginBottom},
     {&TFormPlotGeneral::SELeftMa, &TFormPlotGeneral::UDLeftMa, kMarginRight},
     {&TFormPlotGeneral::SEBotMa, &TFormPlotGeneral::UDBotMa, kMarginTop},
@@ -321,7 +321,7 @@ void TFormPlotGeneral::SERightMaChange(TObject*) {
 bool TFormPlotGeneral::CommitTypedNumber(TEdit* Edit) {
     if (!CanWrite())
         return true;
-    for (const TNumberField& f : kNumberFields) {
+    for (const TGeneralNumberField& f : kGeneralNumberFields) {
         if (this->*f.Edit != Edit)
             continue;
         if (f.Opposite == kNoMargin)
@@ -340,7 +340,7 @@ void TFormPlotGeneral::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotGeneral::CommitTypedNumbers() {
-    for (const TNumberField& f : kNumberFields) {
+    for (const TGeneralNumberField& f : kGeneralNumberFields) {
         TEdit* edit = this->*f.Edit;
         if (!CommitTypedNumber(edit)) {
             if (edit->CanFocus())
