@@ -128,6 +128,17 @@ bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(in
     return true;
 }
 
+bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
+    for (TEdit* edit : Edits) {
+        if (!Commit(edit)) {
+            if (edit->CanFocus())
+                edit->SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
 bool MarginLeavesRoom(int Value, int Opposite) {
     if (Value + Opposite < 100)
         return true;

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Form.h"
 
@@ -44,6 +45,10 @@ bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
 // step of the arrows. False after a message otherwise. Text the user did not type is left alone.
 bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
                        const std::function<bool(int)>& Acceptable = nullptr);
+
+// Commit run on each edit in turn, as when the user leaves it; the first one refused takes the focus and
+// the answer is false.
+bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<bool(plat::TEdit*)>& Commit);
 
 // Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
 bool MarginLeavesRoom(int Value, int Opposite);

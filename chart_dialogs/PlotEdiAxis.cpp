@@ -934,15 +934,10 @@ void TFormPlotAxis::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotAxis::CommitTypedNumbers() {
-    for (const TAxisNumberField& f : kAxisNumberFields) {
-        TEdit* edit = this->*f.Edit;
-        if (!CommitTypedNumber(edit)) {
-            if (edit->CanFocus())
-                edit->SetFocus();
-            return false;
-        }
-    }
-    return true;
+    std::vector<TEdit*> edits;
+    for (const auto& f : kAxisNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 void TFormPlotAxis::CBHorizAxisClick(TObject*) {

@@ -340,15 +340,10 @@ void TFormPlotGeneral::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotGeneral::CommitTypedNumbers() {
-    for (const TGeneralNumberField& f : kGeneralNumberFields) {
-        TEdit* edit = this->*f.Edit;
-        if (!CommitTypedNumber(edit)) {
-            if (edit->CanFocus())
-                edit->SetFocus();
-            return false;
-        }
-    }
-    return true;
+    std::vector<TEdit*> edits;
+    for (const auto& f : kGeneralNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 void TFormPlotGeneral::CBMarUnitsChange(TObject*) {

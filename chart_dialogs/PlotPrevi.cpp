@@ -183,30 +183,28 @@ void TChartPreview::SERightMaChange(TObject*) {
     MarginChanged(SERightMa, UDRightMa, &TRect::Right, &TRect::Left);
 }
 
-bool TChartPreview::CommitTypedMargin(TEdit* Edit, TUpDown* UpDown, int TRect::*Opposite) {
+bool TChartPreview::CommitTypedMargin(TEdit* Edit) {
     TCustomPlotPanel* chart = Chart();
-    return chart == nullptr || TakeTypedPosition(Edit, UpDown, [chart, Opposite](int Value) {
-               return MarginLeavesRoom(Value, chart->PrintMargins().*Opposite);
-           });
+    for (const TMarginField& f : kMarginFields)
+        if (chart != nullptr && Edit == this->*f.Edit)
+            return TakeTypedPosition(Edit, this->*f.UpDown, [chart, &f](int Value) {
+                return MarginLeavesRoom(Value, chart->PrintMargins().*f.Opposite);
+            });
+    return true;
 }
 
 void TChartPreview::MarginExit(TObject* Sender) {
-    for (const TMarginField& f : kMarginFields)
-        if (Sender == this->*f.Edit)
-            CommitTypedMargin(this->*f.Edit, this->*f.UpDown, f.Opposite);
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedMargin(edit);
 }
 
 bool TChartPreview::CloseQuery() {
     // Enter closes the dialog from within an edit: what was typed there counts first.
-    for (const TMarginField& f : kMarginFields) {
-        TEdit* edit = this->*f.Edit;
-        if (!CommitTypedMargin(edit, this->*f.UpDown, f.Opposite)) {
-            if (edit->CanFocus())
-                edit->SetFocus();
-            return false;
-        }
-    }
-    return TForm::CloseQuery();
+    std::vector<TEdit*> edits;
+    for (const TMarginField& f : kMarginFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedMargin(Edit); }) &&
+           TForm::CloseQuery();
 }
 
 void TChartPreview::CBPropClick(TObject*) {

@@ -753,23 +753,9 @@ TEST_F(AxisPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
             ClickRow(0); // the page shows the axis' values again
             TEdit* edit = Page->*c.Edit;
             const double before = c.Value(*axis);
-            std::string message;
-            if (!c.Taken)
-                Driver.AnswerNextModal([&](TCustomForm& box) {
-                    message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
-                    Driver.PressKey(VK_RETURN);
-                });
-            edit->SetFocus();
-            edit->SelectAll();
-            if (c.Typed.empty())
-                Driver.PressKey(VK_DELETE);
-            else
-                Driver.Type(c.Typed);
-            EXPECT_EQ(c.Value(*axis), before) << "nothing counts while the edit is typed in";
-            Driver.PressKey(VK_TAB);
-            Driver.Pump();
-            EXPECT_FALSE(edit->Focused());
-            EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
+            const std::string message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(c.Value(*axis), before) << "nothing counts while the edit is typed in";
+            });
             EXPECT_EQ(c.Value(*axis), c.Taken ? double(*c.Taken) : before);
             EXPECT_EQ(edit->Text(), c.Taken ? FormatFloat("#,##0", *c.Taken) : c.Typed);
             EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
