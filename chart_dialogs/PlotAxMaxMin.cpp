@@ -64,6 +64,8 @@ void TAxisMaxMin::BitBtn1Click(TObject*) {
             Value = StrToDateTime(EMaximum->Text() + " " + EMinimum->Text());
         else
             Value = StrToTime(EMinimum->Text());
+        if (Apply)
+            Apply(Value);
     } catch (const Exception& E) {
         ShowValueError(E.Message());
         return;

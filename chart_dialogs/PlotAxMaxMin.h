@@ -2,6 +2,8 @@
 // of day (the time alone for values within the first day).
 #pragma once
 
+#include <functional>
+
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -20,6 +22,9 @@ public:
     // Set before showing; Value holds the answer after OK.
     bool IsDateTime = false;
     double Value = 0;
+    // Takes the value read on OK; what it raises (a minimum above the axis' maximum) is shown and keeps
+    // the dialog open with the text typed.
+    std::function<void(double)> Apply;
 
     plat::TLabel* Label1 = nullptr;
     plat::TLabel* Label2 = nullptr;

@@ -1,5 +1,6 @@
 #include "chart_dialogs/PlotAxisIncr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -17,6 +18,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/UpDown.h"
 
 using namespace plat;
 
@@ -94,6 +96,55 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 
 void ShowValueError(const std::string& Message) {
     MessageDlg(Format(ChartTextIncorrectValue, {Message}), mtError, {mbOK}, 0);
+}
+
+bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
+    Edit->SetModified(false);
+    try {
+        Value = TypedStrToInt(Edit->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        return false;
+    }
+    const int low = std::min(UpDown->Min(), UpDown->Max()), high = std::max(UpDown->Min(), UpDown->Max());
+    if (Value < low || Value > high) {
+        ShowValueError(Format("%d is not within %d to %d", {Value, low, high}));
+        return false;
+    }
+    return true;
+}
+
+bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(int)>& Acceptable) {
+    if (!Edit->Modified())
+        return true;
+    int value = 0;
+    if (!ReadTypedPosition(Edit, UpDown, value) || (Acceptable && !Acceptable(value)))
+        return false;
+    // The edit shows the value as the up-down writes it ("-0" as 0); the same text fires no change.
+    const std::string before = Edit->Text();
+    UpDown->SetPosition(value);
+    if (Edit->Text() == before && Edit->OnChange)
+        Edit->OnChange(Edit);
+    return true;
+}
+
+bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
+    for (TEdit* edit : Edits) {
+        if (!Commit(edit)) {
+            if (edit->CanFocus())
+                edit->SetFocus();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool MarginLeavesRoom(int Value, int Opposite) {
+    if (Value + Opposite < 100)
+        return true;
+    ShowValueError(
+        Format("%d %% with the opposite margin of %d %% leaves no room for the chart", {Value, Opposite}));
+    return false;
 }
 
 // ---- TAxisIncrement ------------------------------------------------------------------------------------
@@ -211,6 +262,8 @@ void TAxisIncrement::BOkClick(TObject*) {
             Increment = ReadCustomDateTime(ECustom->Text());
         else
             Increment = DateTimeStep[CBSteps->ItemIndex() >= 0 ? CBSteps->ItemIndex() : dtOneMicroSecond];
+        if (Apply)
+            Apply(Increment);
     } catch (const Exception& E) {
         ShowValueError(E.Message());
         return;

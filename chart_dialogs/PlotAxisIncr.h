@@ -1,9 +1,12 @@
 // The axis increment dialog: one of the engine's standard date-time steps, or a value of its own (a
 // number, or days and a time of day on a date-time axis). Also how the axis page writes an increment,
-// and the message for a value that cannot be read, which the minimum and maximum dialog shares.
+// and the message for a value that cannot be read, which the minimum and maximum dialog and the number
+// fields of the chart dialogs share.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/ui/Form.h"
 
@@ -13,6 +16,7 @@ class TCheckBox;
 class TEdit;
 class TLabel;
 class TRadioGroup;
+class TUpDown;
 } // namespace plat
 
 namespace chart {
@@ -31,6 +35,24 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 // "Incorrect value. Reason: ..." in a message box.
 void ShowValueError(const std::string& Message);
 
+// The whole number typed into an up-down's edit, when it lies within the up-down's range; for other text
+// a message says why and the text stays for the user to correct. The text no longer counts as typed
+// afterwards, so a refusal is told once.
+bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
+
+// On leaving an up-down's edit: the whole number typed there, when in range and Acceptable (which says
+// why when not), becomes the up-down's position, and the edit's change handler takes it as it takes a
+// step of the arrows. False after a message otherwise. Text the user did not type is left alone.
+bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
+                       const std::function<bool(int)>& Acceptable = nullptr);
+
+// Commit run on each edit in turn, as when the user leaves it; the first one refused takes the focus and
+// the answer is false.
+bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<bool(plat::TEdit*)>& Commit);
+
+// Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
+bool MarginLeavesRoom(int Value, int Opposite);
+
 class TAxisIncrement : public plat::TForm {
     PLAT_CLASS(TAxisIncrement)
 public:
@@ -42,6 +64,9 @@ public:
     double Increment = 0;
     // A TDateTimeStep; dtNone when the increment is no standard step.
     int StepIndex = 0;
+    // Takes the increment read on OK; what it raises (a negative increment) is shown and keeps the
+    // dialog open with the text typed.
+    std::function<void(double)> Apply;
 
     plat::TLabel* Label1 = nullptr;
     plat::TRadioGroup* RadioGroup1 = nullptr;

@@ -6,6 +6,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotConst.h"
 #include "chart/SeriesPie.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -75,6 +76,7 @@ PLAT_PROPERTIES(TFormPlot3D) {
     props.Method("SBPerspecChange", &F::SBPerspecChange);
     props.Method("CBZoomTextClick", &F::CBZoomTextClick);
     props.Method("ETextSizeChange", &F::ETextSizeChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("CBClipPointsClick", &F::CBClipPointsClick);
     props.Method("ChartGalleryPanel1ChangeChart", &F::ChartGalleryPanel1ChangeChart);
 }
@@ -192,7 +194,8 @@ void TFormPlot3D::CBView3dClick(TObject*) {
 }
 
 void TFormPlot3D::SE3dChange(TObject*) {
-    if (CanWrite() && Showing())
+    // A number being typed counts once its edit is left.
+    if (CanWrite() && Showing() && !SE3d->Modified())
         TheChart->SetChart3DPercent(UD3D->Position());
 }
 
@@ -204,7 +207,7 @@ void TFormPlot3D::CBOrthogonalClick(TObject*) {
 }
 
 void TFormPlot3D::EOrthoAngleChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !EOrthoAngle->Modified())
         TheChart->View3DOptions()->SetOrthoAngle(UDOrthoAngle->Position());
 }
 
@@ -245,8 +248,23 @@ void TFormPlot3D::CBZoomTextClick(TObject*) {
 }
 
 void TFormPlot3D::ETextSizeChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !ETextSize->Modified())
         TheChart->View3DOptions()->SetFontZoom(UDTextSize->Position());
+}
+
+void TFormPlot3D::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TFormPlot3D::CommitTypedNumbers() {
+    return !CanWrite() || CommitEachEdit({SE3d, EOrthoAngle, ETextSize}, [this](TEdit* Edit) {
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    });
+}
+
+TUpDown* TFormPlot3D::UpDownOf(TEdit* Edit) const {
+    return Edit == SE3d ? UD3D : Edit == EOrthoAngle ? UDOrthoAngle : UDTextSize;
 }
 
 void TFormPlot3D::CBClipPointsClick(TObject*) {

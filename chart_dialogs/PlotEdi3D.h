@@ -92,10 +92,17 @@ public:
     void SBPerspecChange(plat::TObject* Sender);
     void CBZoomTextClick(plat::TObject* Sender);
     void ETextSizeChange(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
     void CBClipPointsClick(plat::TObject* Sender);
     void ChartGalleryPanel1ChangeChart(plat::TObject* Sender);
 
 private:
+    // The up-down that steps one of the number fields.
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     // A change of a control reaches the chart only when the user made it, not while the page fills.
     bool CanWrite() const { return TheChart != nullptr && !Loading; }
     bool IsTrue3D() const;

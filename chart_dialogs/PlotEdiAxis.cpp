@@ -216,6 +216,7 @@ PLAT_PROPERTIES(TFormPlotAxis) {
     props.Method("CBPosUnitsChange", &F::CBPosUnitsChange);
     props.Method("CBOtherSideClick", &F::CBOtherSideClick);
     props.Method("CBHorizAxisClick", &F::CBHorizAxisClick);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -227,6 +228,31 @@ constexpr int kStandardRows = 6;
 int PositionOf(TUpDown* UpDown) {
     return static_cast<int16_t>(UpDown->Position());
 }
+
+// The page's number fields: each edit and the up-down that steps it.
+struct TAxisNumberField {
+    TEdit* TFormPlotAxis::*Edit;
+    TUpDown* TFormPlotAxis::*UpDown;
+};
+const TAxisNumberField kAxisNumberFields[] = {
+    {&TFormPlotAxis::EMinOff, &TFormPlotAxis::UDMinOff},
+    {&TFormPlotAxis::EMaxOff, &TFormPlotAxis::UDMaxOff},
+    {&TFormPlotAxis::SETitleAngle, &TFormPlotAxis::UDTitleAngle},
+    {&TFormPlotAxis::SETitleSize, &TFormPlotAxis::UDTitleSize},
+    {&TFormPlotAxis::SELabelsSize, &TFormPlotAxis::UDLabelsSize},
+    {&TFormPlotAxis::SELabelsAngle, &TFormPlotAxis::UDLabelsAngle},
+    {&TFormPlotAxis::SESepar, &TFormPlotAxis::UDSepar},
+    {&TFormPlotAxis::SEAxisTickLength, &TFormPlotAxis::UDAxisTickLength},
+    {&TFormPlotAxis::SEInnerTicksLength, &TFormPlotAxis::UDInnerTicksLength},
+    {&TFormPlotAxis::SEAxisMinorTickLen, &TFormPlotAxis::UDAxisMinorTickLen},
+    {&TFormPlotAxis::SEMinorCount, &TFormPlotAxis::UDMinorCount},
+    {&TFormPlotAxis::Edit2, &TFormPlotAxis::UDGridZ},
+    {&TFormPlotAxis::EMarksEvery, &TFormPlotAxis::UDEvery},
+    {&TFormPlotAxis::EPos, &TFormPlotAxis::UDPos},
+    {&TFormPlotAxis::EStart, &TFormPlotAxis::UDStart},
+    {&TFormPlotAxis::EEnd, &TFormPlotAxis::UDEnd},
+    {&TFormPlotAxis::Edit1, &TFormPlotAxis::UDZ},
+};
 
 int Rounded(double Value) {
     return static_cast<int>(std::lround(Value));
@@ -582,16 +608,21 @@ void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     dialog->SetCaption((Maximum ? ChartTextMaximum : ChartTextMinimum) + " " + title);
     dialog->IsDateTime = TheAxis->HasDateTimeValues();
     dialog->Value = Maximum ? TheAxis->Maximum() : TheAxis->Minimum();
+    // The axis refuses an end beyond the other one while the dialog still shows what was typed.
+    TChartAxis* axis = TheAxis;
+    dialog->Apply = [axis, Maximum](double Value) {
+        if (Maximum)
+            axis->SetMaximum(Value);
+        else
+            axis->SetMinimum(Value);
+    };
     CallControlHook(dialog);
     if (dialog->ShowModal() != mrOk)
         return;
-    if (Maximum) {
-        TheAxis->SetMaximum(dialog->Value);
+    if (Maximum)
         CBAutoMax->SetChecked(false);
-    } else {
-        TheAxis->SetMinimum(dialog->Value);
+    else
         CBAutoMin->SetChecked(false);
-    }
     FillScales();
 }
 
@@ -616,10 +647,12 @@ void TFormPlotAxis::BIncreClick(TObject*) {
     dialog->ExactDateTime = TheAxis->ExactDateTime();
     dialog->Increment = TheAxis->Increment();
     dialog->StepIndex = DateTimeStepIndex(TheAxis->Increment());
+    // The axis refuses a negative increment while the dialog still shows what was typed.
+    TChartAxis* axis = TheAxis;
+    dialog->Apply = [axis](double Value) { axis->SetIncrement(Value); };
     CallControlHook(dialog);
     if (dialog->ShowModal() != mrOk)
         return;
-    TheAxis->SetIncrement(dialog->Increment);
     TheAxis->SetExactDateTime(dialog->ExactDateTime);
     FillScales();
 }
@@ -669,12 +702,12 @@ void TFormPlotAxis::LogEClick(TObject*) {
 }
 
 void TFormPlotAxis::EMinOffChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(EMinOff))
         TheAxis->SetMinimumOffset(PositionOf(UDMinOff));
 }
 
 void TFormPlotAxis::EMaxOffChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(EMaxOff))
         TheAxis->SetMaximumOffset(PositionOf(UDMaxOff));
 }
 
@@ -686,12 +719,12 @@ void TFormPlotAxis::ETitleChange(TObject*) {
 }
 
 void TFormPlotAxis::SETitleAngleChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SETitleAngle))
         TheAxis->Title()->SetAngle(PositionOf(UDTitleAngle));
 }
 
 void TFormPlotAxis::SETitleSizeChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SETitleSize))
         TheAxis->SetTitleSize(PositionOf(UDTitleSize));
 }
 
@@ -733,17 +766,17 @@ void TFormPlotAxis::CBExpoClick(TObject*) {
 }
 
 void TFormPlotAxis::SELabelsSizeChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SELabelsSize))
         TheAxis->SetLabelsSize(PositionOf(UDLabelsSize));
 }
 
 void TFormPlotAxis::SELabelsAngleChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SELabelsAngle))
         TheAxis->SetLabelsAngle(PositionOf(UDLabelsAngle));
 }
 
 void TFormPlotAxis::SESeparChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SESepar))
         TheAxis->SetLabelsSeparation(PositionOf(UDSepar));
 }
 
@@ -782,17 +815,17 @@ void TFormPlotAxis::CBLabelAlignClick(TObject*) {
 // ---- Ticks ----------------------------------------------------------------------------------------------
 
 void TFormPlotAxis::SEAxisTickLengthChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SEAxisTickLength))
         TheAxis->SetTickLength(PositionOf(UDAxisTickLength));
 }
 
 void TFormPlotAxis::SEInnerTicksLengthChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SEInnerTicksLength))
         TheAxis->SetTickInnerLength(PositionOf(UDInnerTicksLength));
 }
 
 void TFormPlotAxis::SEAxisMinorTickLenChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SEAxisMinorTickLen))
         TheAxis->SetMinorTickLength(PositionOf(UDAxisMinorTickLen));
 }
 
@@ -804,17 +837,17 @@ void TFormPlotAxis::CBTickOnLabelsClick(TObject*) {
 // ---- Grid -----------------------------------------------------------------------------------------------
 
 void TFormPlotAxis::SEMinorCountChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(SEMinorCount))
         TheAxis->SetMinorTickCount(PositionOf(UDMinorCount));
 }
 
 void TFormPlotAxis::Edit2Change(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(Edit2))
         TheAxis->Grid()->SetZPosition(PositionOf(UDGridZ));
 }
 
 void TFormPlotAxis::EMarksEveryChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(EMarksEvery))
         TheAxis->Grid()->SetDrawEvery(PositionOf(UDEvery));
 }
 
@@ -826,12 +859,12 @@ void TFormPlotAxis::CBGridCenteredClick(TObject*) {
 // ---- Position -------------------------------------------------------------------------------------------
 
 void TFormPlotAxis::EPosChange(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(EPos))
         TheAxis->SetPositionPercent(PositionOf(UDPos));
 }
 
 void TFormPlotAxis::EStartChange(TObject*) {
-    if (Loading || !TheAxis)
+    if (!Takes(EStart))
         return;
     const int value = PositionOf(UDStart);
     if (value >= TheAxis->EndPosition())
@@ -841,7 +874,7 @@ void TFormPlotAxis::EStartChange(TObject*) {
 }
 
 void TFormPlotAxis::EEndChange(TObject*) {
-    if (Loading || !TheAxis)
+    if (!Takes(EEnd))
         return;
     const int value = PositionOf(UDEnd);
     if (value > TheAxis->StartPosition())
@@ -851,7 +884,7 @@ void TFormPlotAxis::EEndChange(TObject*) {
 }
 
 void TFormPlotAxis::Edit1Change(TObject*) {
-    if (!Loading && TheAxis)
+    if (Takes(Edit1))
         TheAxis->SetZPosition(PositionOf(UDZ));
 }
 
@@ -863,6 +896,48 @@ void TFormPlotAxis::CBPosUnitsChange(TObject*) {
 void TFormPlotAxis::CBOtherSideClick(TObject*) {
     if (!Loading && TheAxis)
         TheAxis->SetOtherSide(CBOtherSide->Checked());
+}
+
+bool TFormPlotAxis::Takes(TEdit* Edit) const {
+    return !Loading && TheAxis && !Edit->Modified();
+}
+
+bool TFormPlotAxis::CommitTypedNumber(TEdit* Edit) {
+    if (Loading || !TheAxis)
+        return true;
+    // The start stays below the end; a typed one that does not is told, as a step is put back.
+    if (Edit == EStart)
+        return TakeTypedPosition(Edit, UDStart, [this](int Value) {
+            const int end = Rounded(TheAxis->EndPosition());
+            if (Value < TheAxis->EndPosition())
+                return true;
+            ShowValueError(Format("a start of %d %% is not below the end of %d %%", {Value, end}));
+            return false;
+        });
+    if (Edit == EEnd)
+        return TakeTypedPosition(Edit, UDEnd, [this](int Value) {
+            const int start = Rounded(TheAxis->StartPosition());
+            if (Value > TheAxis->StartPosition())
+                return true;
+            ShowValueError(Format("an end of %d %% is not above the start of %d %%", {Value, start}));
+            return false;
+        });
+    for (const TAxisNumberField& f : kAxisNumberFields)
+        if (this->*f.Edit == Edit)
+            return TakeTypedPosition(Edit, this->*f.UpDown);
+    return true;
+}
+
+void TFormPlotAxis::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedNumber(edit);
+}
+
+bool TFormPlotAxis::CommitTypedNumbers() {
+    std::vector<TEdit*> edits;
+    for (const auto& f : kAxisNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 void TFormPlotAxis::CBHorizAxisClick(TObject*) {

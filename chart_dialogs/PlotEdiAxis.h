@@ -235,6 +235,11 @@ public:
     void CBPosUnitsChange(plat::TObject* Sender);
     void CBOtherSideClick(plat::TObject* Sender);
     void CBHorizAxisClick(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
 
     // The axis list: the six standard axes, then "Custom 0", "Custom 1" ... for the custom axes.
     void FillAxisList();
@@ -255,6 +260,11 @@ private:
     // The minimum or maximum dialog; on OK the value is set and the Auto box of that end unchecked.
     void ChangeAxisEnd(bool Maximum);
     bool IsCustomAxisRow() const;
+    // A number field's change reaches the axis when the user stepped it, not while the page fills nor
+    // while a number is being typed (which counts when the edit is left).
+    bool Takes(plat::TEdit* Edit) const;
+    // The number typed into Edit, taken when the edit is left; false when it was refused with a message.
+    bool CommitTypedNumber(plat::TEdit* Edit);
 
     // While the page fills its controls from the axis, their handlers do not write back.
     bool Loading = true;

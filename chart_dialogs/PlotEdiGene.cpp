@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPrevi.h"
@@ -87,6 +88,7 @@ PLAT_PROPERTIES(TFormPlotGeneral) {
     props.Method("BZoomColorClick", &F::BZoomColorClick);
     props.Method("CBCursorChange", &F::CBCursorChange);
     props.Method("BPrintClick", &F::BPrintClick);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -121,6 +123,23 @@ constexpr int kMarginLeft = 0;
 constexpr int kMarginTop = 1;
 constexpr int kMarginRight = 2;
 constexpr int kMarginBottom = 3;
+constexpr int kNoMargin = -1;
+
+// A number field of the page: its edit, the up-down that steps it, and for a margin the chart's margin
+// across from it.
+struct TGeneralNumberField {
+    TEdit* TFormPlotGeneral::*Edit;
+    TUpDown* TFormPlotGeneral::*UpDown;
+    int Opposite;
+};
+const TGeneralNumberField kGeneralNumberFields[] = {
+    {&TFormPlotGeneral::SETopMa, &TFormPlotGeneral::UDTopMa, kMarginBottom},
+    {&TFormPlotGeneral::SELeftMa, &TFormPlotGeneral::UDLeftMa, kMarginRight},
+    {&TFormPlotGeneral::SEBotMa, &TFormPlotGeneral::UDBotMa, kMarginTop},
+    {&TFormPlotGeneral::SERightMa, &TFormPlotGeneral::UDRightMa, kMarginLeft},
+    {&TFormPlotGeneral::SEAniZoomSteps, &TFormPlotGeneral::UDAniZoomSteps, kNoMargin},
+    {&TFormPlotGeneral::EMinPix, &TFormPlotGeneral::UDMinPix, kNoMargin},
+};
 
 } // namespace
 
@@ -271,8 +290,9 @@ void TFormPlotGeneral::SetMarginRanges() {
     }
 }
 
-void TFormPlotGeneral::MarginChanged(TUpDown* UpDown, int Index, int Opposite) {
-    if (!CanWrite() || !Showing())
+void TFormPlotGeneral::MarginChanged(TEdit* Edit, TUpDown* UpDown, int Index, int Opposite) {
+    // Text being typed is no margin yet ("1000,5" passes through "10"): it counts once the edit is left.
+    if (!CanWrite() || !Showing() || Edit->Modified())
         return;
     const int value = UpDown->Position();
     // Two opposite percent margins that reach 100 would leave the chart no room.
@@ -283,19 +303,47 @@ void TFormPlotGeneral::MarginChanged(TUpDown* UpDown, int Index, int Opposite) {
 }
 
 void TFormPlotGeneral::SETopMaChange(TObject*) {
-    MarginChanged(UDTopMa, kMarginTop, kMarginBottom);
+    MarginChanged(SETopMa, UDTopMa, kMarginTop, kMarginBottom);
 }
 
 void TFormPlotGeneral::SELeftMaChange(TObject*) {
-    MarginChanged(UDLeftMa, kMarginLeft, kMarginRight);
+    MarginChanged(SELeftMa, UDLeftMa, kMarginLeft, kMarginRight);
 }
 
 void TFormPlotGeneral::SEBotMaChange(TObject*) {
-    MarginChanged(UDBotMa, kMarginBottom, kMarginTop);
+    MarginChanged(SEBotMa, UDBotMa, kMarginBottom, kMarginTop);
 }
 
 void TFormPlotGeneral::SERightMaChange(TObject*) {
-    MarginChanged(UDRightMa, kMarginRight, kMarginLeft);
+    MarginChanged(SERightMa, UDRightMa, kMarginRight, kMarginLeft);
+}
+
+bool TFormPlotGeneral::CommitTypedNumber(TEdit* Edit) {
+    if (!CanWrite())
+        return true;
+    for (const TGeneralNumberField& f : kGeneralNumberFields) {
+        if (this->*f.Edit != Edit)
+            continue;
+        if (f.Opposite == kNoMargin)
+            return TakeTypedPosition(Edit, this->*f.UpDown);
+        return TakeTypedPosition(Edit, this->*f.UpDown, [this, &f](int Value) {
+            return TheChart->MarginUnits() == muPixels ||
+                   MarginLeavesRoom(Value, TheChart->GetMargin(f.Opposite));
+        });
+    }
+    return true;
+}
+
+void TFormPlotGeneral::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedNumber(edit);
+}
+
+bool TFormPlotGeneral::CommitTypedNumbers() {
+    std::vector<TEdit*> edits;
+    for (const auto& f : kGeneralNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 void TFormPlotGeneral::CBMarUnitsChange(TObject*) {
@@ -333,12 +381,12 @@ void TFormPlotGeneral::CBAnimatedZoomClick(TObject*) {
 }
 
 void TFormPlotGeneral::SEAniZoomStepsChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !SEAniZoomSteps->Modified())
         TheChart->Zoom()->SetAnimatedSteps(UDAniZoomSteps->Position());
 }
 
 void TFormPlotGeneral::EMinPixChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !EMinPix->Modified())
         TheChart->Zoom()->SetMinimumPixels(UDMinPix->Position());
 }
 

@@ -110,6 +110,11 @@ public:
     void BZoomColorClick(plat::TObject* Sender);
     void CBCursorChange(plat::TObject* Sender);
     void BPrintClick(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
 
 private:
     // A change of a control reaches the chart only when the user made it, not while the page fills.
@@ -118,7 +123,9 @@ private:
     void SetMarginRanges();
     void EnableScrollMouse();
     // Index is the chart's margin (left 0, top 1, right 2, bottom 3); Opposite the one across from it.
-    void MarginChanged(plat::TUpDown* UpDown, int Index, int Opposite);
+    void MarginChanged(plat::TEdit* Edit, plat::TUpDown* UpDown, int Index, int Opposite);
+    // The number typed into Edit, taken when the edit is left; false when it was refused with a message.
+    bool CommitTypedNumber(plat::TEdit* Edit);
 
     bool FLoading = false;
 };

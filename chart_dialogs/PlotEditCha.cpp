@@ -514,7 +514,17 @@ void TChartEditForm::BCloseClick(TObject*) {
 
 void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
-    if (SeriesPage != nullptr)
+    // A number typed into the general, axis or 3D page counts before the editor goes (Escape leaves no
+    // edit first).
+    if (TabGeneral->ControlCount() > 0)
+        if (auto* page = dynamic_cast<TFormPlotGeneral*>(TabGeneral->Controls(0)))
+            CanClose = page->CommitTypedNumbers();
+    if (TFormPlotAxis* page = AxisPage(); CanClose && page != nullptr)
+        CanClose = page->CommitTypedNumbers();
+    if (CanClose && Tab3D->ControlCount() > 0)
+        if (auto* page = dynamic_cast<TFormPlot3D*>(Tab3D->Controls(0)))
+            CanClose = page->CommitTypedNumbers();
+    if (CanClose && SeriesPage != nullptr)
         SeriesPage->FormCloseQuery(this, CanClose);
     if (CanClose)
         SetModalResult(mrCancel);

@@ -6,6 +6,7 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -49,6 +50,7 @@ PLAT_PROPERTIES(TPenDialog) {
     props.Method("CBEndStyleChange", &F::CBEndStyleChange);
     props.Method("BColorClick", &F::BColorClick);
     props.Method("BCancelClick", &F::BCancelClick);
+    props.Method("SEWidthExit", &F::SEWidthExit);
 }
 
 namespace {
@@ -360,7 +362,8 @@ void TPenDialog::CBStyleChange(TObject*) {
 }
 
 void TPenDialog::SEWidthChange(TObject*) {
-    if (Filling())
+    // A width being typed ("12abc" passes through 12) counts once the edit is left.
+    if (Filling() || SEWidth->Modified())
         return;
     ThePen()->SetWidth(static_cast<int16_t>(UDWidth->Position()));
     FModified = true;
@@ -377,6 +380,18 @@ void TPenDialog::CBEndStyleChange(TObject*) {
 void TPenDialog::BColorClick(TObject*) {
     CBStyle->Invalidate();
     FModified = true;
+}
+
+void TPenDialog::SEWidthExit(TObject*) {
+    TakeTypedPosition(SEWidth, UDWidth);
+}
+
+bool TPenDialog::CloseQuery() {
+    // Cancel puts the pen back whatever was typed.
+    if (ModalResult() == mrOk &&
+        !CommitEachEdit({SEWidth}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDWidth); }))
+        return false;
+    return TForm::CloseQuery();
 }
 
 void TPenDialog::BCancelClick(TObject*) {

@@ -161,6 +161,9 @@ public:
     void CBEndStyleChange(plat::TObject* Sender);
     void BColorClick(plat::TObject* Sender);
     void BCancelClick(plat::TObject* Sender);
+    void SEWidthExit(plat::TObject* Sender);
+    // OK takes a width still being typed first, and stays open when it is refused.
+    bool CloseQuery() override;
 
 private:
     TChartPen* ChartPen() const;

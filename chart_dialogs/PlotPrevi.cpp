@@ -1,15 +1,11 @@
 #include "chart_dialogs/PlotPrevi.h"
 
-#include <algorithm>
-
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/ClassRegistry.h"
-#include "platform/rtl/Exception.h"
-#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
@@ -32,18 +28,17 @@ namespace {
 // The orientation each printer gets when the dialog shows (nothing turns it off).
 constexpr bool kLandscapeAtShow = true;
 
-// A margin's edit, the up-down that steps it, the chart's margin it sets and the one opposite.
+// A margin's edit, the up-down that steps it, and the chart's margin across from the one it sets.
 struct TMarginField {
     TEdit* TChartPreview::*Edit;
     TUpDown* TChartPreview::*UpDown;
-    int TRect::*Side;
     int TRect::*Opposite;
 };
 const TMarginField kMarginFields[] = {
-    {&TChartPreview::SETopMa, &TChartPreview::UDTopMa, &TRect::Top, &TRect::Bottom},
-    {&TChartPreview::SELeftMa, &TChartPreview::UDLeftMa, &TRect::Left, &TRect::Right},
-    {&TChartPreview::SEBotMa, &TChartPreview::UDBotMa, &TRect::Bottom, &TRect::Top},
-    {&TChartPreview::SERightMa, &TChartPreview::UDRightMa, &TRect::Right, &TRect::Left},
+    {&TChartPreview::SETopMa, &TChartPreview::UDTopMa, &TRect::Bottom},
+    {&TChartPreview::SELeftMa, &TChartPreview::UDLeftMa, &TRect::Right},
+    {&TChartPreview::SEBotMa, &TChartPreview::UDBotMa, &TRect::Top},
+    {&TChartPreview::SERightMa, &TChartPreview::UDRightMa, &TRect::Left},
 };
 
 } // namespace
@@ -188,53 +183,28 @@ void TChartPreview::SERightMaChange(TObject*) {
     MarginChanged(SERightMa, UDRightMa, &TRect::Right, &TRect::Left);
 }
 
-bool TChartPreview::CommitTypedMargin(TEdit* Edit, TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
+bool TChartPreview::CommitTypedMargin(TEdit* Edit) {
     TCustomPlotPanel* chart = Chart();
-    if (!Edit->Modified() || chart == nullptr)
-        return true;
-    // Refused text stays for the user to correct, but is told only once.
-    Edit->SetModified(false);
-    int value = 0;
-    try {
-        value = TypedStrToInt(Edit->Text());
-    } catch (const EConvertError& E) {
-        ShowValueError(E.Message());
-        return false;
-    }
-    const int low = std::min(UpDown->Min(), UpDown->Max()), high = std::max(UpDown->Min(), UpDown->Max());
-    if (value < low || value > high) {
-        ShowValueError(Format("%d is not within %d to %d", {value, low, high}));
-        return false;
-    }
-    const int opposite = chart->PrintMargins().*Opposite;
-    if (opposite + value >= 100) {
-        ShowValueError(Format("%d %% with the opposite margin of %d %% leaves no room for the chart",
-                              {value, opposite}));
-        return false;
-    }
-    // The edit shows the margin as the up-down writes it, and the chart takes it.
-    UpDown->SetPosition(value);
-    MarginChanged(Edit, UpDown, Side, Opposite);
+    for (const TMarginField& f : kMarginFields)
+        if (chart != nullptr && Edit == this->*f.Edit)
+            return TakeTypedPosition(Edit, this->*f.UpDown, [chart, &f](int Value) {
+                return MarginLeavesRoom(Value, chart->PrintMargins().*f.Opposite);
+            });
     return true;
 }
 
 void TChartPreview::MarginExit(TObject* Sender) {
-    for (const TMarginField& f : kMarginFields)
-        if (Sender == this->*f.Edit)
-            CommitTypedMargin(this->*f.Edit, this->*f.UpDown, f.Side, f.Opposite);
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedMargin(edit);
 }
 
 bool TChartPreview::CloseQuery() {
     // Enter closes the dialog from within an edit: what was typed there counts first.
-    for (const TMarginField& f : kMarginFields) {
-        TEdit* edit = this->*f.Edit;
-        if (!CommitTypedMargin(edit, this->*f.UpDown, f.Side, f.Opposite)) {
-            if (edit->CanFocus())
-                edit->SetFocus();
-            return false;
-        }
-    }
-    return TForm::CloseQuery();
+    std::vector<TEdit*> edits;
+    for (const TMarginField& f : kMarginFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedMargin(Edit); }) &&
+           TForm::CloseQuery();
 }
 
 void TChartPreview::CBPropClick(TObject*) {

@@ -98,7 +98,7 @@ private:
     // A margin stepped or set: Side is the chart's margin the up-down sets, Opposite the other side's.
     void MarginChanged(plat::TEdit* Edit, plat::TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite);
     // A margin typed into Edit, taken when the edit is left; false when it was refused with a message.
-    bool CommitTypedMargin(plat::TEdit* Edit, plat::TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite);
+    bool CommitTypedMargin(plat::TEdit* Edit);
 
     bool FMarginsUpdating = false;
     bool FProportionalUpdating = false;

@@ -25,6 +25,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
@@ -509,6 +510,92 @@ TEST_F(AxisPageTest, MinimumThatIsNoNumberIsRefusedWithTheReason) {
     }
 }
 
+// The minimum and increment dialogs take the number their edit shows, read in the user's locale, or
+// answer OK with the reason (the axis' own for a minimum above its maximum or a negative increment),
+// keep the text and the dialog, and leave the axis as it was.
+TEST_F(AxisPageTest, AxisDialogsTakeTheNumberShownOrRefuseWithTheReason) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    using TNumber = std::optional<double>; // none: no number
+    enum TRefusedBy { rbNone, rbMinimum, rbIncrement };
+    const struct {
+        std::string Typed;
+        TNumber WithPoint; // under C
+        TNumber WithComma; // under de_DE
+        TRefusedBy RefusedBy = rbNone;
+    } cases[] = {
+        {"1000.5", 1000.5, {}},
+        {"1000,5", {}, 1000.5},
+        {"1,000.5", 1000.5, {}},
+        {"1.000,5", {}, 1000.5},
+        {"50,00", {}, 50},
+        {"", {}, {}},
+        {"0", 0, 0},
+        {"-0", 0, 0},
+        {".", {}, {}},
+        {",", {}, {}},
+        {"12abc", {}, {}},
+        {"2001", 2001, 2001, rbMinimum}, // above the maximum of 2000
+        {"-1", -1, -1, rbIncrement},
+        {"1e309", {}, {}},
+        {digits400, {}, {}},
+    };
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool increment : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator +
+                             "' into " + (increment ? "the increment" : "the minimum"));
+                TScopedFormatSettings locale(*fs);
+                const TNumber number = fs == &neutral ? c.WithPoint : c.WithComma;
+                const bool axisRefuses = c.RefusedBy == (increment ? rbIncrement : rbMinimum);
+                const bool taken = number && !axisRefuses;
+                axis->SetAutomatic(false);
+                axis->SetMaximum(2000);
+                axis->SetMinimum(-5);
+                axis->SetIncrement(2);
+                std::string message, kept;
+                Driver.AnswerNextModal([&](TCustomForm& form) {
+                    TEdit* edit = increment ? dynamic_cast<TAxisIncrement&>(form).ECustom
+                                            : dynamic_cast<TAxisMaxMin&>(form).EMaximum;
+                    edit->SetFocus();
+                    edit->SelectAll();
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    else
+                        Driver.Type(c.Typed);
+                    if (!taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    Driver.PressKey(VK_RETURN);
+                    Driver.Pump();
+                    kept = edit->Text();
+                    EXPECT_EQ(form.ModalResult(), taken ? mrOk : mrNone);
+                    if (form.ModalResult() == mrNone)
+                        form.Close();
+                });
+                Driver.Click(increment ? Page->BIncre : Page->BAxisMin);
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                EXPECT_EQ(axis->Minimum(), taken && !increment ? *number : -5);
+                EXPECT_EQ(axis->Increment(), taken && increment ? *number : 2);
+                EXPECT_EQ(axis->Maximum(), 2000);
+                EXPECT_EQ(kept, c.Typed);
+                const std::string reason = !number ? "'" + c.Typed + "' is not a valid floating point value"
+                                           : axisRefuses && increment ? "Axis increment must be >= 0"
+                                           : axisRefuses ? "Axis Minimum Value must be <= Maximum"
+                                                         : "";
+                EXPECT_EQ(message, reason.empty() ? "" : "Incorrect value. Reason: " + reason);
+            }
+        }
+    }
+}
+
 TEST_F(AxisPageTest, DateTimeMinimumWithinTheFirstDayIsATime) {
     Series->XValues()->SetDateTime(true);
     TChartAxis* axis = Chart->BottomAxis();
@@ -585,6 +672,97 @@ TEST_F(AxisPageTest, HorizontalCustomAxisTellsTheEditor) {
     EXPECT_EQ(told, std::vector<TChartAxis*>{custom});
 }
 
+// What the page's number fields show is what the axis gets, once the edit is left: "1000,5" must not
+// give the offset of 10 it passes through, nor "12abc" 12. Other text is refused with the reason and
+// stays, the axis as it was.
+TEST_F(AxisPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    using TRead = double (*)(TChartAxis&);
+    const TRead offset = [](TChartAxis& a) { return double(a.MinimumOffset()); };
+    const TRead separation = [](TChartAxis& a) { return double(a.LabelsSeparation()); };
+    const TRead start = [](TChartAxis& a) { return a.StartPosition(); };
+    const TRead end = [](TChartAxis& a) { return a.EndPosition(); };
+    struct Case {
+        TTabSheet* TFormPlotAxis::*Tab;
+        TEdit* TFormPlotAxis::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "30", 30, ""},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "1000.5", {}, noInteger("1000.5")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "1,000.5", {}, noInteger("1,000.5")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "1.000,5", {}, noInteger("1.000,5")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "50,00", {}, noInteger("50,00")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "", {}, noInteger("")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "0", 0, ""},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "-0", 0, ""},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, ".", {}, noInteger(".")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, ",", {}, noInteger(",")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "-10000", -10000, ""},
+        {&TFormPlotAxis::TabScales,
+         &TFormPlotAxis::EMinOff,
+         offset,
+         "10001",
+         {},
+         "10001 is not within -10000 to 10000"},
+        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, digits400, {}, noInteger(digits400)},
+        {&TFormPlotAxis::TabLabels,
+         &TFormPlotAxis::SESepar,
+         separation,
+         "101",
+         {},
+         "101 is not within 0 to 100"},
+        {&TFormPlotAxis::TabLabels, &TFormPlotAxis::SESepar, separation, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotAxis::TabPositions, &TFormPlotAxis::EStart, start, "40", 40, ""},
+        {&TFormPlotAxis::TabPositions,
+         &TFormPlotAxis::EStart,
+         start,
+         "60",
+         {},
+         "a start of 60 % is not below the end of 60 %"},
+        {&TFormPlotAxis::TabPositions,
+         &TFormPlotAxis::EEnd,
+         end,
+         "20",
+         {},
+         "an end of 20 % is not above the start of 20 %"},
+        {&TFormPlotAxis::TabPositions, &TFormPlotAxis::EEnd, end, "1000,5", {}, noInteger("1000,5")},
+    };
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            axis->SetMinimumOffset(7);
+            axis->SetLabelsSeparation(10);
+            axis->SetStartPosition(20);
+            axis->SetEndPosition(60);
+            ShowTab(Page->*c.Tab);
+            ClickRow(0); // the page shows the axis' values again
+            TEdit* edit = Page->*c.Edit;
+            const double before = c.Value(*axis);
+            const std::string message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(c.Value(*axis), before) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(c.Value(*axis), c.Taken ? double(*c.Taken) : before);
+            EXPECT_EQ(edit->Text(), c.Taken ? FormatFloat("#,##0", *c.Taken) : c.Typed);
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+        }
+    }
+}
+
 TEST_F(AxisPageTest, StartAndEndNeverCross) {
     TChartAxis* axis = Chart->LeftAxis();
     OpenPage(axis);
@@ -611,8 +789,12 @@ TEST_F(AxisPageTest, EveryControlWritesItsPropertyOfTheAxis) {
     using TAct = std::function<void()>;
     using THolds = std::function<bool()>;
     auto click = [this](TControl* Control) -> TAct { return [this, Control] { Driver.Click(Control); }; };
+    // Typed, then the edit left: a typed number counts then.
     auto type = [this](TEdit* Edit, std::string Text) -> TAct {
-        return [this, Edit, Text] { TypeInto(Driver, Edit, Text); };
+        return [this, Edit, Text] {
+            TypeInto(Driver, Edit, Text);
+            Driver.PressKey(VK_TAB);
+        };
     };
     // The row below the current one of a list the user steps through with the arrow key.
     auto stepDown = [this](TComboBox* Combo) -> TAct {

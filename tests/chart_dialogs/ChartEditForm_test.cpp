@@ -10,6 +10,7 @@
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEditTools.h"
 #include "chart_dialogs/PlotExport.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SpeedButton.h"
@@ -158,6 +160,50 @@ TEST_F(ChartEditorTest, HighlightedTabsFollowTheActiveTab) {
     Driver.Click(Editor->SubPage, Editor->SubPage->TabRect(0).CenterPoint());
     EXPECT_FALSE(Editor->TabGeneral->Highlighted());
     EXPECT_TRUE(Editor->TabSeriesList->Highlighted());
+}
+
+// Escape closes the editor from within a number field of the general page, leaving no edit: what was
+// typed there counts first, and text that is no margin holds the editor open with the reason, the text
+// kept.
+TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesAMarginTypedOnTheGeneralPage) {
+    const struct {
+        const char* Typed;
+        int Margin;
+        const char* Message;
+    } cases[] = {
+        {"40", 40, ""},
+        {"12abc", 3, "Incorrect value. Reason: '12abc' is not a valid integer value"},
+    };
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        Chart->SetMarginLeft(3);
+        std::string message;
+        ExecuteEditor(component, [&](TChartEditForm& e) {
+            Driver.Click(e.SubPage, e.SubPage->TabRect(e.TabGeneral->TabIndex()).CenterPoint());
+            auto* page = dynamic_cast<TFormPlotGeneral*>(e.TabGeneral->Controls(0));
+            ASSERT_NE(page, nullptr);
+            page->SELeftMa->SetFocus();
+            page->SELeftMa->SelectAll();
+            Driver.Type(c.Typed);
+            if (*c.Message)
+                Driver.AnswerNextModal([&](TCustomForm& box) {
+                    message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                    Driver.PressKey(VK_RETURN);
+                });
+            // What Escape and the Close button ask before the editor goes.
+            const bool closes = e.CloseQuery();
+            EXPECT_EQ(closes, !*c.Message);
+            if (!closes) {
+                EXPECT_EQ(page->SELeftMa->Text(), c.Typed);
+                EXPECT_EQ(Chart->MarginLeft(), c.Margin);
+                Driver.PressKey(VK_ESCAPE); // the refused text is told once
+            }
+        });
+        EXPECT_EQ(Chart->MarginLeft(), c.Margin);
+        EXPECT_EQ(message, c.Message);
+    }
 }
 
 // ---- Remembered position and size ----------------------------------------------------------------------

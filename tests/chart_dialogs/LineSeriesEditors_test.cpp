@@ -300,6 +300,7 @@ TEST_F(LineEditors, FastLineEditorWritesEachControlAtOnce) {
 
     // The pen controls act on the series' line.
     TypeInto(Driver, editor->SEWidth, "4");
+    Driver.PressKey(VK_TAB); // a typed width counts when its edit is left
     EXPECT_EQ(series->LinePen()->Width(), 4);
     Driver.Click(editor->CBVisible);
     EXPECT_FALSE(series->LinePen()->Visible());

@@ -2,12 +2,17 @@
 // embed an editor in, and typing into an edit as the user does.
 #pragma once
 
+#include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
+
+#include "platform/backend/InputCodes.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 
 struct TPageHost {
@@ -36,4 +41,28 @@ inline void TypeInto(plat::TTestDriver& Driver, plat::TEdit* Edit, const std::st
     Edit->SelectAll();
     Driver.Type(Text);
     Driver.Pump();
+}
+
+// Types Text into a number field as the user does (Delete for no text), runs WhileTyped, and leaves the
+// field with Tab. The message shown then (answered with Enter) when Refused, else "" and none may show.
+inline std::string TypeAndLeave(plat::TTestDriver& Driver, plat::TEdit* Edit, const std::string& Text,
+                                bool Refused, const std::function<void()>& WhileTyped) {
+    std::string message;
+    if (Refused)
+        Driver.AnswerNextModal([&](plat::TCustomForm& box) {
+            message = dynamic_cast<plat::TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(plat::VK_RETURN);
+        });
+    Edit->SetFocus();
+    Edit->SelectAll();
+    if (Text.empty())
+        Driver.PressKey(plat::VK_DELETE);
+    else
+        Driver.Type(Text);
+    WhileTyped();
+    Driver.PressKey(plat::VK_TAB);
+    Driver.Pump();
+    EXPECT_FALSE(Edit->Focused());
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
+    return message;
 }

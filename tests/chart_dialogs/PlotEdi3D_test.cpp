@@ -6,7 +6,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include <vector>
 
 #include "chart/PlotProcsServices.h"
@@ -20,6 +24,7 @@
 #include "platform/ui/TrackBar.h"
 #include "platform/ui/UpDown.h"
 #include "tests/chart_dialogs/ChartEditorPageHost.h"
+#include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -167,19 +172,24 @@ TEST_F(Page3D, ShowsTheViewAndWritesNothingBack) {
     EXPECT_EQ(Chart()->Chart3DPercent(), 35);
 }
 
-TEST_F(Page3D, EachControlChangesTheChartAtOnce) {
+TEST_F(Page3D, EachControlChangesTheChart) {
     struct TCase {
         const char* Name;
         std::function<void(Page3D&)> Act;
         std::function<void(Page3D&)> Check;
     };
     const std::vector<TCase> cases = {
-        {"depth", [](auto& t) { t.Host->Paste(t.Page->SE3d, "40"); },
+        {"depth",
+         [](auto& t) {
+             t.Host->Paste(t.Page->SE3d, "40");
+             t.Driver.PressKey(VK_TAB);
+         },
          [](auto& t) { EXPECT_EQ(t.Chart()->Chart3DPercent(), 40); }},
         {"orthogonal angle",
          [](auto& t) {
              t.Driver.Click(t.Page->CBOrthogonal);
              t.Host->Paste(t.Page->EOrthoAngle, "60");
+             t.Driver.PressKey(VK_TAB);
          },
          [](auto& t) {
              EXPECT_TRUE(t.View()->Orthogonal());
@@ -237,6 +247,7 @@ TEST_F(Page3D, EachControlChangesTheChartAtOnce) {
          [](auto& t) {
              t.Driver.Click(t.Page->CBZoomText);
              t.Host->Paste(t.Page->ETextSize, "150");
+             t.Driver.PressKey(VK_TAB);
          },
          [](auto& t) {
              EXPECT_FALSE(t.View()->ZoomText());
@@ -253,6 +264,77 @@ TEST_F(Page3D, EachControlChangesTheChartAtOnce) {
         Open();
         c.Act(*this);
         c.Check(*this);
+    }
+}
+
+// What the page's number fields show is what the chart gets, once the edit is left: "1000,5" must not
+// give the depth of 10 it passes through, nor "12abc" 12. Other text is refused with the reason and stays.
+TEST_F(Page3D, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    using TRead = int (*)(TCustomChart&);
+    const TRead depth = [](TCustomChart& c) { return c.Chart3DPercent(); };
+    const TRead angle = [](TCustomChart& c) { return c.View3DOptions()->OrthoAngle(); };
+    const TRead textSize = [](TCustomChart& c) { return c.View3DOptions()->FontZoom(); };
+    struct Case {
+        TEdit* TFormPlot3D::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TFormPlot3D::SE3d, depth, "40", 40, ""},
+        {&TFormPlot3D::SE3d, depth, "1000.5", {}, noInteger("1000.5")},
+        {&TFormPlot3D::SE3d, depth, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlot3D::SE3d, depth, "1,000.5", {}, noInteger("1,000.5")},
+        {&TFormPlot3D::SE3d, depth, "1.000,5", {}, noInteger("1.000,5")},
+        {&TFormPlot3D::SE3d, depth, "50,00", {}, noInteger("50,00")},
+        {&TFormPlot3D::SE3d, depth, "", {}, noInteger("")},
+        {&TFormPlot3D::SE3d, depth, "0", {}, "0 is not within 1 to 100"},
+        {&TFormPlot3D::SE3d, depth, "-0", {}, "0 is not within 1 to 100"},
+        {&TFormPlot3D::SE3d, depth, ".", {}, noInteger(".")},
+        {&TFormPlot3D::SE3d, depth, ",", {}, noInteger(",")},
+        {&TFormPlot3D::SE3d, depth, "12abc", {}, noInteger("12abc")},
+        {&TFormPlot3D::SE3d, depth, "101", {}, "101 is not within 1 to 100"},
+        {&TFormPlot3D::SE3d, depth, digits400, {}, noInteger(digits400)},
+        {&TFormPlot3D::EOrthoAngle, angle, "181", {}, "181 is not within 0 to 180"},
+        {&TFormPlot3D::EOrthoAngle, angle, "0", 0, ""},
+        {&TFormPlot3D::ETextSize, textSize, "12abc", {}, noInteger("12abc")},
+        {&TFormPlot3D::ETextSize, textSize, "1,500", {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            // Grouped by threes, "1,500" is 1500 where the comma groups digits, and no whole number where it
+            // is the decimal separator.
+            const bool grouped = c.Typed == "1,500";
+            const std::optional<int> taken = grouped && fs == &neutral ? 1500 : c.Taken;
+            const std::string reason = grouped ? noInteger(c.Typed) : c.Reason;
+            Reset();
+            Chart()->SetChart3DPercent(15);
+            View()->SetOrthogonal(true);
+            View()->SetOrthoAngle(45);
+            View()->SetZoomText(true);
+            View()->SetFontZoom(100);
+            Open();
+            TEdit* edit = Page->*c.Edit;
+            const int before = c.Value(*Chart());
+            const std::string message = TypeAndLeave(Driver, edit, c.Typed, !taken, [&] {
+                EXPECT_EQ(c.Value(*Chart()), before) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(c.Value(*Chart()), taken.value_or(before));
+            if (!taken) {
+                EXPECT_EQ(edit->Text(), c.Typed);
+            }
+            EXPECT_EQ(message, taken ? "" : "Incorrect value. Reason: " + reason);
+        }
     }
 }
 

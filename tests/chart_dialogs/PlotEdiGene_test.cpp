@@ -4,8 +4,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 
 #include "chart/PlotCanvasButtons.h"
 #include "chart/Series.h"
@@ -17,6 +21,7 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
 #include "tests/chart_dialogs/ChartEditorPageHost.h"
@@ -103,19 +108,20 @@ TEST_F(GeneralPage, RefusesOppositePercentMarginsThatLeaveNoRoom) {
         TPlotUnits Units;
         TEdit* TFormPlotGeneral::*Edit;
         const char* Typed;
-        int Expected; // the margin afterwards, shown by its box as well
+        int Expected; // the margin once the edit is left
+        bool Refused; // with a message, the typed text kept
     };
     // Top 60, left 50, bottom 30, right 49 before each case.
     const TCase cases[] = {
-        {"bottom 40 meets the top's 60", muPercent, &TFormPlotGeneral::SEBotMa, "40", 30},
-        {"bottom 39 leaves room", muPercent, &TFormPlotGeneral::SEBotMa, "39", 39},
-        {"top 70 meets the bottom's 30", muPercent, &TFormPlotGeneral::SETopMa, "70", 60},
-        {"left 51 meets the right's 49", muPercent, &TFormPlotGeneral::SELeftMa, "51", 50},
-        {"right 45 leaves room", muPercent, &TFormPlotGeneral::SERightMa, "45", 45},
-        {"a percent beyond 100 is 100, which is refused", muPercent, &TFormPlotGeneral::SERightMa, "150", 49},
-        {"pixels are not refused", muPixels, &TFormPlotGeneral::SEBotMa, "1990", 1990},
-        {"pixels may be negative", muPixels, &TFormPlotGeneral::SETopMa, "-2000", -2000},
-        {"pixels end at 2000", muPixels, &TFormPlotGeneral::SELeftMa, "2500", 2000},
+        {"bottom 40 meets the top's 60", muPercent, &TFormPlotGeneral::SEBotMa, "40", 30, true},
+        {"bottom 39 leaves room", muPercent, &TFormPlotGeneral::SEBotMa, "39", 39, false},
+        {"top 70 meets the bottom's 30", muPercent, &TFormPlotGeneral::SETopMa, "70", 60, true},
+        {"left 51 meets the right's 49", muPercent, &TFormPlotGeneral::SELeftMa, "51", 50, true},
+        {"right 45 leaves room", muPercent, &TFormPlotGeneral::SERightMa, "45", 45, false},
+        {"a percent beyond 100", muPercent, &TFormPlotGeneral::SERightMa, "150", 49, true},
+        {"pixels are not refused", muPixels, &TFormPlotGeneral::SEBotMa, "1990", 1990, false},
+        {"pixels may be negative", muPixels, &TFormPlotGeneral::SETopMa, "-2000", -2000, false},
+        {"pixels end at 2000", muPixels, &TFormPlotGeneral::SELeftMa, "2500", 50, true},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -127,15 +133,92 @@ TEST_F(GeneralPage, RefusesOppositePercentMarginsThatLeaveNoRoom) {
         Chart()->SetMarginRight(49);
         Open();
         TEdit* edit = Page->*c.Edit;
+        if (c.Refused)
+            Driver.AnswerNextModal([&](TCustomForm&) { Driver.PressKey(VK_RETURN); });
         Host->Paste(edit, c.Typed);
+        Driver.PressKey(VK_TAB);
+        Driver.Pump();
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
         const int margin = edit == Page->SETopMa    ? Chart()->MarginTop()
                            : edit == Page->SELeftMa ? Chart()->MarginLeft()
                            : edit == Page->SEBotMa  ? Chart()->MarginBottom()
                                                     : Chart()->MarginRight();
         EXPECT_EQ(margin, c.Expected);
-        // A refused margin shows the one the chart kept.
-        if (c.Units == muPercent) {
-            EXPECT_EQ(edit->Text(), IntToStr(c.Expected));
+        if (c.Refused) {
+            EXPECT_EQ(edit->Text(), c.Typed);
+        }
+    }
+}
+
+// What the page's number fields show is what the chart gets, once the edit is left: "1000,5" must not
+// give the 10 % it passes through, nor "12abc" 12 %. Other text is refused with the reason and stays.
+TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    using TRead = int (*)(TCustomChart&);
+    const TRead leftMargin = [](TCustomChart& c) { return c.MarginLeft(); };
+    const TRead zoomSteps = [](TCustomChart& c) { return c.Zoom()->AnimatedSteps(); };
+    const TRead minPixels = [](TCustomChart& c) { return c.Zoom()->MinimumPixels(); };
+    struct Case {
+        TEdit* TFormPlotGeneral::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "30", 30, ""},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "1000.5", {}, noInteger("1000.5")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "1,000.5", {}, noInteger("1,000.5")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "1.000,5", {}, noInteger("1.000,5")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "50,00", {}, noInteger("50,00")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "", {}, noInteger("")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "0", 0, ""},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "-0", 0, ""},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, ".", {}, noInteger(".")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, ",", {}, noInteger(",")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "101", {}, "101 is not within 0 to 100"},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "-1", {}, "-1 is not within 0 to 100"},
+        {&TFormPlotGeneral::SELeftMa,
+         leftMargin,
+         "85",
+         {},
+         "85 % with the opposite margin of 15 % leaves no room for the chart"},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, "84", 84, ""},
+        {&TFormPlotGeneral::SELeftMa, leftMargin, digits400, {}, noInteger(digits400)},
+        {&TFormPlotGeneral::SEAniZoomSteps, zoomSteps, "20", 20, ""},
+        {&TFormPlotGeneral::SEAniZoomSteps, zoomSteps, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotGeneral::SEAniZoomSteps, zoomSteps, "101", {}, "101 is not within 0 to 100"},
+        {&TFormPlotGeneral::EMinPix, minPixels, "40", 40, ""},
+        {&TFormPlotGeneral::EMinPix, minPixels, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlotGeneral::EMinPix, minPixels, "", {}, noInteger("")},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Reset();
+            Chart()->SetMarginLeft(15);
+            Chart()->SetMarginRight(15);
+            Chart()->Zoom()->SetAnimatedSteps(8);
+            Chart()->Zoom()->SetMinimumPixels(16);
+            Open();
+            TEdit* edit = Page->*c.Edit;
+            const int before = c.Value(*Chart());
+            const std::string message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(c.Value(*Chart()), before) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(c.Value(*Chart()), c.Taken.value_or(before));
+            EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            EXPECT_EQ(Chart()->MarginRight(), 15);
         }
     }
 }
@@ -152,7 +235,7 @@ TEST_F(GeneralPage, TheArrowsStepAMarginUpToWhereItIsRefused) {
     EXPECT_EQ(Page->SEBotMa->Text(), "35");
 }
 
-TEST_F(GeneralPage, EachControlChangesTheChartAtOnce) {
+TEST_F(GeneralPage, EachControlChangesTheChart) {
     struct TCase {
         const char* Name;
         std::function<void(GeneralPage&)> Act;
@@ -186,6 +269,7 @@ TEST_F(GeneralPage, EachControlChangesTheChartAtOnce) {
          [](auto& t) {
              t.Driver.Click(t.Page->CBAnimatedZoom);
              TypeInto(t.Driver, t.Page->SEAniZoomSteps, "20");
+             t.Driver.PressKey(VK_TAB);
          },
          [](auto& t) {
              EXPECT_TRUE(t.Chart()->Zoom()->Animated());
@@ -201,7 +285,11 @@ TEST_F(GeneralPage, EachControlChangesTheChartAtOnce) {
              t.Driver.Click(t.Page->BZoomColor);
          },
          [](auto& t) { EXPECT_EQ(t.Driver.PendingModalAnswers(), 0); }},
-        {"minimum pixels", [](auto& t) { TypeInto(t.Driver, t.Page->EMinPix, "40"); },
+        {"minimum pixels",
+         [](auto& t) {
+             TypeInto(t.Driver, t.Page->EMinPix, "40");
+             t.Driver.PressKey(VK_TAB);
+         },
          [](auto& t) { EXPECT_EQ(t.Chart()->Zoom()->MinimumPixels(), 40); }},
         {"zoom direction", [](auto& t) { t.Choose(t.Page->CBDir, 0); },
          [](auto& t) { EXPECT_EQ(t.Chart()->Zoom()->Direction(), tzdHorizontal); }},

@@ -4,7 +4,11 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 
 #include "chart/PlotConst.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -15,6 +19,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -172,6 +177,84 @@ TEST_F(PenEditorTest, CancelRestoresThePen) {
     EXPECT_EQ(Clicks, 0);
 }
 
+// The width the field shows is the pen's once the field is left or OK is pressed: "12abc" must not give
+// the 12 it passes through. Other text is refused with the reason and stays; OK then keeps the dialog.
+TEST_F(PenEditorTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {"7", 7, ""},
+        {"1000.5", {}, noInteger("1000.5")},
+        {"1000,5", {}, noInteger("1000,5")},
+        {"1,000.5", {}, noInteger("1,000.5")},
+        {"1.000,5", {}, noInteger("1.000,5")},
+        {"50,00", {}, noInteger("50,00")},
+        {"", {}, noInteger("")},
+        {"0", {}, "0 is not within 1 to 100"},
+        {"-0", {}, "0 is not within 1 to 100"},
+        {".", {}, noInteger(".")},
+        {",", {}, noInteger(",")},
+        {"12abc", {}, noInteger("12abc")},
+        {"101", {}, "101 is not within 1 to 100"},
+        {digits400, {}, noInteger(digits400)},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool ok : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (ok ? "then OK" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                Pen->SetWidth(3);
+                std::string message;
+                bool stayed = false;
+                Edit([&](TPenDialog& d) {
+                    if (ok) {
+                        if (!c.Taken)
+                            Driver.AnswerNextModal([&](TCustomForm& box) {
+                                message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                                Driver.PressKey(VK_RETURN);
+                            });
+                        TypeWidth(d, c.Typed);
+                        if (c.Typed.empty())
+                            Driver.PressKey(VK_DELETE);
+                        EXPECT_EQ(Pen->Width(), 3) << "nothing counts while the edit is typed in";
+                        Driver.PressKey(VK_RETURN); // the default button, OK
+                        ASSERT_EQ(d.ModalResult(), mrOk);
+                        // What the dialog's modal loop asks before it closes.
+                        if (!d.CloseQuery())
+                            d.SetModalResult(mrNone);
+                    } else {
+                        message = TypeAndLeave(Driver, d.SEWidth, c.Typed, !c.Taken, [&] {
+                            EXPECT_EQ(Pen->Width(), 3) << "nothing counts while the edit is typed in";
+                        });
+                    }
+                    EXPECT_EQ(Pen->Width(), c.Taken.value_or(3));
+                    stayed = d.ModalResult() == mrNone;
+                    if (stayed) {
+                        EXPECT_EQ(d.SEWidth->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+                        Driver.ClickButton(&d, "OK");
+                    }
+                });
+                EXPECT_EQ(stayed, !ok || !c.Taken);
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                EXPECT_EQ(Pen->Width(), c.Taken.value_or(3))
+                    << "a refusal is told once; OK then keeps the pen";
+            }
+        }
+    }
+}
+
 TEST_F(PenEditorTest, CancelWithoutChangesTouchesNothing) {
     Pen->SetSmallDots(true);
     const TPenState before = StateOf(*Pen);
@@ -196,6 +279,7 @@ TEST_F(PenEditorTest, PlainPenHasNoVisibilityNorDots) {
         EXPECT_EQ(d->UDWidth->Position(), 4);
         ChooseStyle(*d, VK_DOWN);
         TypeWidth(*d, "9");
+        Driver.PressKey(VK_TAB);
         EXPECT_EQ(plain.Style(), psDashDot);
         EXPECT_EQ(plain.Width(), 9);
         Driver.ClickButton(d.get(), "Cancel");
