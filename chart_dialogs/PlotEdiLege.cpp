@@ -3,6 +3,7 @@
 #include "chart/ChartLegend.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotEdiTitl.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -83,6 +84,7 @@ PLAT_PROPERTIES(TFormPlotLegend) {
     props.Method("CBPosPercentClick", &F::CBPosPercentClick);
     props.Method("ECustLeftChange", &F::ECustLeftChange);
     props.Method("ECustTopChange", &F::ECustTopChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("MemoTextChange", &F::MemoTextChange);
     props.Method("CBTextAlignChange", &F::CBTextAlignChange);
     props.Method("CBTitleVisibleClick", &F::CBTitleVisibleClick);
@@ -205,7 +207,8 @@ void TFormPlotLegend::CBLegStyleChange(TObject*) {
 }
 
 void TFormPlotLegend::EVertSpacingChange(TObject*) {
-    if (!FLoading && FLegend)
+    // A number being typed counts once its edit is left.
+    if (!FLoading && FLegend && !EVertSpacing->Modified())
         FLegend->SetVertSpacing(UDVertSpacing->Position());
 }
 
@@ -224,12 +227,12 @@ void TFormPlotLegend::CBCheckBoxesChange(TObject*) {
 }
 
 void TFormPlotLegend::SETopPosChange(TObject*) {
-    if (!FLoading && FLegend)
+    if (!FLoading && FLegend && !SETopPos->Modified())
         FLegend->SetTopPos(UDTopPos->Position());
 }
 
 void TFormPlotLegend::SEMarginChange(TObject*) {
-    if (FLoading || !FLegend)
+    if (FLoading || !FLegend || SEMargin->Modified())
         return;
     if (FLegend->IsVertical())
         FLegend->SetHorizMargin(UDMargin->Position());
@@ -272,7 +275,7 @@ void TFormPlotLegend::CBPosPercentClick(TObject*) {
 }
 
 void TFormPlotLegend::ECustLeftChange(TObject*) {
-    if (FLoading || !FLegend || !FLegend->CustomPosition())
+    if (FLoading || !FLegend || !FLegend->CustomPosition() || ECustLeft->Modified())
         return;
     if (FLegend->PositionUnits() == muPixels)
         FLegend->SetLeft(UDLeft->Position());
@@ -281,12 +284,31 @@ void TFormPlotLegend::ECustLeftChange(TObject*) {
 }
 
 void TFormPlotLegend::ECustTopChange(TObject*) {
-    if (FLoading || !FLegend || !FLegend->CustomPosition())
+    if (FLoading || !FLegend || !FLegend->CustomPosition() || ECustTop->Modified())
         return;
     if (FLegend->PositionUnits() == muPixels)
         FLegend->SetTop(UDTop->Position());
     else
         FLegend->SetTopPercent(UDTop->Position());
+}
+
+void TFormPlotLegend::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FLegend)
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TFormPlotLegend::CommitTypedNumbers() {
+    return FLoading || !FLegend ||
+           CommitEachEdit({EVertSpacing, SETopPos, SEMargin, ECustLeft, ECustTop},
+                          [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); });
+}
+
+TUpDown* TFormPlotLegend::UpDownOf(TEdit* Edit) const {
+    return Edit == EVertSpacing ? UDVertSpacing
+           : Edit == SETopPos   ? UDTopPos
+           : Edit == SEMargin   ? UDMargin
+           : Edit == ECustLeft  ? UDLeft
+                                : UDTop;
 }
 
 void TFormPlotLegend::MemoTextChange(TObject*) {

@@ -92,6 +92,11 @@ public:
     void CBPosPercentClick(plat::TObject* Sender);
     void ECustLeftChange(plat::TObject* Sender);
     void ECustTopChange(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
     void MemoTextChange(plat::TObject* Sender);
     void CBTextAlignChange(plat::TObject* Sender);
     void CBTitleVisibleClick(plat::TObject* Sender);
@@ -104,6 +109,8 @@ public:
     TSymbolEditor* SymbolEditor() const { return FSymbolEditor; }
 
 private:
+    // The up-down that steps one of the number fields.
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     void FillCustomPosition();
     void FillMargin();
     void EnableCustomPosition();

@@ -6,6 +6,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -73,6 +74,7 @@ PLAT_PROPERTIES(TFormPlotPanel) {
     props.Method("SEPanelWiChange", &F::SEPanelWiChange);
     props.Method("SEPanelBorChange", &F::SEPanelBorChange);
     props.Method("ERoundChange", &F::ERoundChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("CBInnerChange", &F::CBInnerChange);
     props.Method("CBOuterChange", &F::CBOuterChange);
 }
@@ -206,28 +208,48 @@ void TFormPlotPanel::CBTranspClick(TObject*) {
 }
 
 void TFormPlotPanel::ELeftChange(TObject*) {
-    if (Editing())
+    // A number being typed counts once its edit is left.
+    if (Editing() && !ELeft->Modified())
         FPanel->BackImage()->SetLeft(UDLeft->Position());
 }
 
 void TFormPlotPanel::ETopChange(TObject*) {
-    if (Editing())
+    if (Editing() && !ETop->Modified())
         FPanel->BackImage()->SetTop(UDTop->Position());
 }
 
 void TFormPlotPanel::SEPanelWiChange(TObject*) {
-    if (Editing() && UDPanelWi->Position() != FPanel->BevelWidth())
+    if (Editing() && !SEPanelWi->Modified() && UDPanelWi->Position() != FPanel->BevelWidth())
         FPanel->SetBevelWidth(UDPanelWi->Position());
 }
 
 void TFormPlotPanel::SEPanelBorChange(TObject*) {
-    if (Editing() && UDPanelBor->Position() != FPanel->BorderWidth())
+    if (Editing() && !SEPanelBor->Modified() && UDPanelBor->Position() != FPanel->BorderWidth())
         FPanel->SetBorderWidth(UDPanelBor->Position());
 }
 
 void TFormPlotPanel::ERoundChange(TObject*) {
-    if (Editing())
+    if (Editing() && !ERound->Modified())
         FPanel->SetBorderRound(UDRound->Position());
+}
+
+void TFormPlotPanel::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && Editing())
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TFormPlotPanel::CommitTypedNumbers() {
+    return !Editing() || CommitEachEdit({ELeft, ETop, SEPanelBor, SEPanelWi, ERound}, [this](TEdit* Edit) {
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    });
+}
+
+TUpDown* TFormPlotPanel::UpDownOf(TEdit* Edit) const {
+    return Edit == ELeft        ? UDLeft
+           : Edit == ETop       ? UDTop
+           : Edit == SEPanelBor ? UDPanelBor
+           : Edit == SEPanelWi  ? UDPanelWi
+                                : UDRound;
 }
 
 void TFormPlotPanel::CBInnerChange(TObject*) {

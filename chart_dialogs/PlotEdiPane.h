@@ -81,6 +81,11 @@ public:
     void SEPanelWiChange(plat::TObject* Sender);
     void SEPanelBorChange(plat::TObject* Sender);
     void ERoundChange(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
     void CBInnerChange(plat::TObject* Sender);
     void CBOuterChange(plat::TObject* Sender);
 
@@ -89,6 +94,8 @@ public:
     TPlotShadowEditor* ShadowEditor() const { return FShadowEditor; }
 
 private:
+    // The up-down that steps one of the number fields.
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     void EnableBackImage();
     void RefreshDefaultColor();
     // The handlers act on the user's changes: the page shows and is not filling its controls.

@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -54,6 +55,7 @@ PLAT_PROPERTIES(TFormPlotTitle) {
     props.Method("CBCustPosClick", &F::CBCustPosClick);
     props.Method("ECustLeftChange", &F::ECustLeftChange);
     props.Method("ECustTopChange", &F::ECustTopChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -186,17 +188,29 @@ void TFormPlotTitle::CBCustPosClick(TObject*) {
 }
 
 void TFormPlotTitle::ECustLeftChange(TObject*) {
-    if (FLoading || !FTitle || !FTitle->CustomPosition())
+    // A number being typed counts once its edit is left.
+    if (FLoading || !FTitle || !FTitle->CustomPosition() || ECustLeft->Modified())
         return;
     if (UDLeft->Position() != FTitle->Left())
         FTitle->SetLeft(UDLeft->Position());
 }
 
 void TFormPlotTitle::ECustTopChange(TObject*) {
-    if (FLoading || !FTitle || !FTitle->CustomPosition())
+    if (FLoading || !FTitle || !FTitle->CustomPosition() || ECustTop->Modified())
         return;
     if (UDTop->Position() != FTitle->Top())
         FTitle->SetTop(UDTop->Position());
+}
+
+void TFormPlotTitle::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FTitle)
+        TakeTypedPosition(edit, edit == ECustLeft ? UDLeft : UDTop);
+}
+
+bool TFormPlotTitle::CommitTypedNumbers() {
+    return FLoading || !FTitle || CommitEachEdit({ECustLeft, ECustTop}, [this](TEdit* Edit) {
+               return TakeTypedPosition(Edit, Edit == ECustLeft ? UDLeft : UDTop);
+           });
 }
 
 } // namespace chart

@@ -69,6 +69,11 @@ public:
     void CBCustPosClick(plat::TObject* Sender);
     void ECustLeftChange(plat::TObject* Sender);
     void ECustTopChange(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
 
     TCustomChart* TheChart() const { return FChart; }
     TChartTitle* TheTitle() const { return FTitle; }

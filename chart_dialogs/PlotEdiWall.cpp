@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -50,6 +51,7 @@ PLAT_PROPERTIES(TFormPlotWall) {
     props.Method("EAllSizeChange", &F::EAllSizeChange);
     props.Method("SEWallSizeChange", &F::SEWallSizeChange);
     props.Method("Edit1Change", &F::Edit1Change);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("BGradientClick", &F::BGradientClick);
     props.Method("BWallBrushClick", &F::BWallBrushClick);
     props.Method("CBTranspClick", &F::CBTranspClick);
@@ -148,7 +150,8 @@ void TFormPlotWall::CBView3dWallsClick(TObject*) {
 }
 
 void TFormPlotWall::EAllSizeChange(TObject*) {
-    if (!Editing())
+    // A number being typed counts once its edit is left.
+    if (!Editing() || EAllSize->Modified())
         return;
     if (TCustomChart* chart = Chart())
         chart->Walls()->SetSize(UDAllSize->Position());
@@ -156,15 +159,30 @@ void TFormPlotWall::EAllSizeChange(TObject*) {
 }
 
 void TFormPlotWall::SEWallSizeChange(TObject*) {
-    if (!Editing())
+    if (!Editing() || SEWallSize->Modified())
         return;
     FWall->SetSize(UDWallSize->Position());
     CBDark3D->SetEnabled(FWall->Size() > 0);
 }
 
 void TFormPlotWall::Edit1Change(TObject*) {
-    if (Editing())
+    if (Editing() && !Edit1->Modified())
         FWall->SetTransparency(UDTransp->Position());
+}
+
+void TFormPlotWall::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && Editing())
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TFormPlotWall::CommitTypedNumbers() {
+    return !Editing() || CommitEachEdit({EAllSize, SEWallSize, Edit1}, [this](TEdit* Edit) {
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    });
+}
+
+TUpDown* TFormPlotWall::UpDownOf(TEdit* Edit) const {
+    return Edit == EAllSize ? UDAllSize : Edit == SEWallSize ? UDWallSize : UDTransp;
 }
 
 void TFormPlotWall::BGradientClick(TObject*) {

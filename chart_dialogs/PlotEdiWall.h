@@ -59,6 +59,11 @@ public:
     void EAllSizeChange(plat::TObject* Sender);
     void SEWallSizeChange(plat::TObject* Sender);
     void Edit1Change(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
     void BGradientClick(plat::TObject* Sender);
     void BWallBrushClick(plat::TObject* Sender);
     void CBTranspClick(plat::TObject* Sender);
@@ -69,6 +74,8 @@ public:
     TCustomChartWall* TheWall() const { return FWall; }
 
 private:
+    // The up-down that steps one of the number fields.
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     TCustomChart* Chart() const;
     // The chart's wall of a tab: left, right, bottom, back.
     TCustomChartWall* WallOfTab(int Tab) const;

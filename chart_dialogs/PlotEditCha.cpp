@@ -512,6 +512,16 @@ void TChartEditForm::BCloseClick(TObject*) {
     SetModalResult(mrCancel);
 }
 
+namespace {
+
+// The numbers typed into a page, when the page was made, count now; false when one was refused.
+template <class TPage> bool CommitPageNumbers(TTabSheet* Tab) {
+    auto* page = Tab->ControlCount() > 0 ? dynamic_cast<TPage*>(Tab->Controls(0)) : nullptr;
+    return page == nullptr || page->CommitTypedNumbers();
+}
+
+} // namespace
+
 void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = true;
     // A number typed into the general, axis or 3D page counts before the editor goes (Escape leaves no
@@ -524,6 +534,10 @@ void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     if (CanClose && Tab3D->ControlCount() > 0)
         if (auto* page = dynamic_cast<TFormPlot3D*>(Tab3D->Controls(0)))
             CanClose = page->CommitTypedNumbers();
+    CanClose = CanClose && CommitPageNumbers<TFormPlotTitle>(TabTitle);
+    CanClose = CanClose && CommitPageNumbers<TFormPlotLegend>(TabLegend);
+    CanClose = CanClose && CommitPageNumbers<TFormPlotPanel>(TabPanel);
+    CanClose = CanClose && CommitPageNumbers<TFormPlotWall>(TabWalls);
     if (CanClose && SeriesPage != nullptr)
         SeriesPage->FormCloseQuery(this, CanClose);
     if (CanClose)

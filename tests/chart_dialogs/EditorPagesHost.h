@@ -5,11 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/ComboBox.h"
@@ -17,6 +23,49 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/StandardClasses.h"
 #include "tests/chart_dialogs/PageHost.h"
+
+// A number field of a page made for one try: the page, its edit and the chart's value the field writes.
+struct TNumberField {
+    plat::TCustomForm* Page = nullptr;
+    plat::TEdit* Edit = nullptr;
+    std::function<int()> Value;
+};
+
+// A row of a number-field table: Typed into field Field gives Taken, or (none) is refused for Reason. A
+// number taken with a comma ("1,500") is read grouped where the comma groups digits and is refused where
+// the comma is the decimal separator.
+struct TTypedNumber {
+    int Field = 0;
+    std::string Typed;
+    std::optional<int> Taken;
+    std::string Reason;
+};
+
+inline std::string NoInteger(const std::string& Typed) {
+    return "'" + Typed + "' is not a valid integer value";
+}
+
+inline std::string NotWithin(int Value, int Low, int High) {
+    return std::to_string(Value) + " is not within " + std::to_string(Low) + " to " + std::to_string(High);
+}
+
+// What every number field is tried with, for field Field whose up-down runs from Low to High: decimals
+// with either separator, grouped numbers, no text, zeros, lone separators, trailing letters, the first
+// value above the range and 400 digits.
+inline std::vector<TTypedNumber> EveryInput(int Field, int Low, int High) {
+    std::vector<TTypedNumber> rows;
+    for (const std::string& typed : std::vector<std::string>{
+             "1000.5", "1000,5", "1,000.5", "1.000,5", "50,00", "", ".", ",", "12abc", std::string(400, '9')})
+        rows.push_back({Field, typed, {}, NoInteger(typed)});
+    for (const char* zero : {"0", "-0"}) {
+        if (Low <= 0 && 0 <= High)
+            rows.push_back({Field, zero, 0, ""});
+        else
+            rows.push_back({Field, zero, {}, NotWithin(0, Low, High)});
+    }
+    rows.push_back({Field, std::to_string(High + 1), {}, NotWithin(High + 1, Low, High)});
+    return rows;
+}
 
 class EditorPageTest : public ::testing::Test {
 protected:
@@ -62,10 +111,48 @@ protected:
 
     void Type(plat::TEdit* Edit, const std::string& Text) { TypeInto(Driver, Edit, Text); }
 
+    // Types a number the field takes and leaves the field.
+    void Leave(plat::TEdit* Edit, const std::string& Text) {
+        TypeAndLeave(Driver, Edit, Text, false, [] {});
+    }
+
     // The host's picture in build/test-output/chart-editor/pages/pages1-<name>.png.
     void Picture(const std::string& Name) {
         Driver.Pump();
         const std::string dir = plat::TestOutputDir("chart-editor/pages");
         plat::TTestDriver::SavePng(*Driver.Render(Host.Form), dir + "/pages1-" + Name + ".png");
+    }
+
+    // Each row typed, under C and under de_DE, into its field of a page Open makes afresh, and the field
+    // left: the chart's value is what the field shows, or the text is refused with its reason, stays, and
+    // the chart keeps its value. Nothing counts while the text is typed.
+    void ExpectTypedNumbers(const std::vector<TTypedNumber>& Rows,
+                            const std::function<TNumberField(int)>& Open) {
+        const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+        if (!german)
+            SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+        const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
+        for (const TTypedNumber& row : Rows) {
+            for (const plat::TFormatSettings* fs : {&neutral, &*german}) {
+                SCOPED_TRACE("field " + std::to_string(row.Field) + " '" + row.Typed.substr(0, 12) +
+                             "' with decimal '" + fs->DecimalSeparator + "'");
+                plat::TScopedFormatSettings locale(*fs);
+                const bool grouped = row.Taken && row.Typed.find(',') != std::string::npos;
+                const bool refused = !row.Taken || (grouped && fs != &neutral);
+                const std::string reason = grouped ? NoInteger(row.Typed) : row.Reason;
+                const TNumberField field = Open(row.Field);
+                const int before = field.Value();
+                const std::string message = TypeAndLeave(Driver, field.Edit, row.Typed, refused, [&] {
+                    EXPECT_EQ(field.Value(), before) << "nothing counts while the edit is typed in";
+                });
+                EXPECT_EQ(field.Value(), refused ? before : row.Taken.value_or(0));
+                if (refused) {
+                    EXPECT_EQ(field.Edit->Text(), row.Typed);
+                }
+                EXPECT_EQ(message, refused ? "Incorrect value. Reason: " + reason : "");
+                field.Page->Free();
+                Driver.Pump();
+            }
+        }
     }
 };

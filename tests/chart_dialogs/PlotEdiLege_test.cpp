@@ -93,7 +93,7 @@ TEST_F(LegendPageTest, ShowsTheLegendWithoutWritingItBack) {
     EXPECT_EQ(page->SymbolEditor()->TheSymbol(), Legend()->Symbol());
 }
 
-TEST_F(LegendPageTest, EachControlWritesTheLegendAtOnce) {
+TEST_F(LegendPageTest, EachControlWritesTheLegend) {
     TFormPlotLegend* page = Open();
     Driver.Click(page->CBShow);
     EXPECT_FALSE(Legend()->Visible());
@@ -103,13 +103,13 @@ TEST_F(LegendPageTest, EachControlWritesTheLegendAtOnce) {
     EXPECT_EQ(Legend()->LegendStyle(), lsValues);
     Choose(page->CBLegStyle, 9);
     EXPECT_EQ(Legend()->TextStyle(), ltsXAndPercent);
-    Type(page->EVertSpacing, "7");
+    Leave(page->EVertSpacing, "7");
     EXPECT_EQ(Legend()->VertSpacing(), 7);
     Driver.Click(page->CBFontColor);
     EXPECT_TRUE(Legend()->FontSeriesColor());
 
     ShowTab(page, page->TabSheet3);
-    Type(page->SETopPos, "35");
+    Leave(page->SETopPos, "35");
     EXPECT_EQ(Legend()->TopPos(), 35);
     Driver.Click(page->CBResizeChart);
     EXPECT_FALSE(Legend()->ResizeChart());
@@ -129,7 +129,7 @@ TEST_F(LegendPageTest, TheMarginBoxEditsTheMarginAcrossTheLegend) {
         TFormPlotLegend* page = Open();
         ShowTab(page, page->TabSheet3);
         EXPECT_EQ(page->SEMargin->Text(), c.Horizontal ? "11" : "22") << c.Alignment;
-        Type(page->SEMargin, "40");
+        Leave(page->SEMargin, "40");
         EXPECT_EQ(Legend()->HorizMargin(), c.Horizontal ? 40 : 11) << c.Alignment;
         EXPECT_EQ(Legend()->VertMargin(), c.Horizontal ? 22 : 40) << c.Alignment;
         page->Free();
@@ -167,8 +167,8 @@ TEST_F(LegendPageTest, CustomPositionTakesOverFromTheAutomaticPlacement) {
         EXPECT_TRUE(control->Enabled()) << control->Name();
 
     // Pixels at first; in percent the boxes show and write the percentages.
-    Type(page->ECustLeft, "140");
-    Type(page->ECustTop, "25");
+    Leave(page->ECustLeft, "140");
+    Leave(page->ECustTop, "25");
     EXPECT_EQ(Legend()->Left(), 140);
     EXPECT_EQ(Legend()->Top(), 25);
     Legend()->SetLeftPercent(60);
@@ -176,7 +176,7 @@ TEST_F(LegendPageTest, CustomPositionTakesOverFromTheAutomaticPlacement) {
     EXPECT_EQ(Legend()->PositionUnits(), muPercent);
     EXPECT_EQ(page->ECustLeft->Text(), "60");
     EXPECT_EQ(Legend()->Left(), 140); // showing the percentage wrote nothing
-    Type(page->ECustTop, "45");
+    Leave(page->ECustTop, "45");
     EXPECT_EQ(Legend()->TopPercent(), 45);
     EXPECT_EQ(Legend()->Top(), 25);
     // Back to pixels: the pixel position shows again.
@@ -189,6 +189,46 @@ TEST_F(LegendPageTest, CustomPositionTakesOverFromTheAutomaticPlacement) {
     EXPECT_FALSE(Legend()->CustomPosition());
     EXPECT_TRUE(page->SEMargin->Enabled());
     EXPECT_FALSE(page->ECustLeft->Enabled());
+}
+
+// A number typed into a field counts when the field is left, as the whole number shown: "1000,5" must not
+// leave the spacing of 10 it passes through, nor "12abc" 12. Other text is refused with the reason.
+TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    enum { Spacing, TopPos, Margin, Left, Top };
+    std::vector<TTypedNumber> rows = EveryInput(Spacing, -10, 100);
+    rows.insert(rows.end(), {{Spacing, "-11", {}, NotWithin(-11, -10, 100)},
+                             {TopPos, "-100", -100, ""},
+                             {TopPos, "101", {}, NotWithin(101, -100, 100)},
+                             {Margin, "-1000", -1000, ""},
+                             {Margin, "12abc", {}, NoInteger("12abc")},
+                             {Left, "1,500", 1500, ""},
+                             {Left, "9001", {}, NotWithin(9001, -100, 9000)},
+                             {Top, "", {}, NoInteger("")}});
+    ExpectTypedNumbers(rows, [this](int Field) {
+        Legend()->SetVertSpacing(5);
+        Legend()->SetTopPos(10);
+        Legend()->SetAlignment(laLeft);
+        Legend()->SetHorizMargin(20);
+        Legend()->SetLeft(30);
+        Legend()->SetTop(40);
+        Legend()->SetCustomPosition(Field == Left || Field == Top);
+        TFormPlotLegend* page = Open();
+        if (Field != Spacing)
+            ShowTab(page, page->TabSheet3);
+        TChartLegend* legend = Legend();
+        switch (Field) {
+        case Spacing:
+            return TNumberField{page, page->EVertSpacing, [legend] { return legend->VertSpacing(); }};
+        case TopPos:
+            return TNumberField{page, page->SETopPos, [legend] { return legend->TopPos(); }};
+        case Margin:
+            return TNumberField{page, page->SEMargin, [legend] { return legend->HorizMargin(); }};
+        case Left:
+            return TNumberField{page, page->ECustLeft, [legend] { return legend->Left(); }};
+        default:
+            return TNumberField{page, page->ECustTop, [legend] { return legend->Top(); }};
+        }
+    });
 }
 
 TEST_F(LegendPageTest, CheckBoxRowsSetTheBoxesAndTheirStyle) {

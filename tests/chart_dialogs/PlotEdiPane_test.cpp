@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
@@ -121,8 +122,8 @@ TEST_F(PanelPageTest, BackImageControlsNeedAPicture) {
         EXPECT_EQ(page->ELeft->Enabled(), m.PlaceEditable) << m.Row;
         EXPECT_EQ(page->UDTop->Enabled(), m.PlaceEditable) << m.Row;
     }
-    Type(page->ELeft, "12");
-    Type(page->ETop, "30");
+    Leave(page->ELeft, "12");
+    Leave(page->ETop, "30");
     EXPECT_EQ(Chart->BackImage()->Left(), 12);
     EXPECT_EQ(Chart->BackImage()->Top(), 30);
     Driver.Click(page->CBImageInside);
@@ -140,11 +141,11 @@ TEST_F(PanelPageTest, BackImageControlsNeedAPicture) {
 TEST_F(PanelPageTest, BorderControlsWriteTheChart) {
     TFormPlotPanel* page = Open();
     ShowTab(page, page->TabBorders);
-    Type(page->SEPanelBor, "6");
+    Leave(page->SEPanelBor, "6");
     EXPECT_EQ(Chart->BorderWidth(), 6);
-    Type(page->SEPanelWi, "4");
+    Leave(page->SEPanelWi, "4");
     EXPECT_EQ(Chart->BevelWidth(), 4);
-    Type(page->ERound, "15");
+    Leave(page->ERound, "15");
     EXPECT_EQ(Chart->BorderRound(), 15);
     Choose(page->CBInner, 1);
     EXPECT_EQ(Chart->BevelInner(), bvLowered);
@@ -160,6 +161,46 @@ TEST_F(PanelPageTest, BorderControlsWriteTheChart) {
     ShowTab(page, page->TabShadow);
     Type(page->ShadowEditor()->Edit1, "9");
     EXPECT_EQ(Chart->Shadow()->HorizSize(), 9);
+}
+
+// A number typed into a field counts when the field is left, as the whole number shown: "1000,5" must not
+// leave the rounding of 10 it passes through, nor "12abc" 12. Other text is refused with the reason.
+TEST_F(PanelPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    enum { Round, Separation, Width, Left, Top };
+    std::vector<TTypedNumber> rows = EveryInput(Round, 0, 10000);
+    rows.insert(rows.end(), {{Round, "1,500", 1500, ""},
+                             {Separation, "101", {}, NotWithin(101, 0, 100)},
+                             {Separation, "0", 0, ""},
+                             {Width, "0", {}, NotWithin(0, 1, 100)},
+                             {Width, "12abc", {}, NoInteger("12abc")},
+                             {Width, "100", 100, ""},
+                             {Left, "50,00", {}, NoInteger("50,00")},
+                             {Left, "100", 100, ""},
+                             {Top, "", {}, NoInteger("")}});
+    ExpectTypedNumbers(rows, [this](int Field) {
+        Chart->SetBorderRound(7);
+        Chart->SetBorderWidth(3);
+        Chart->SetBevelWidth(2);
+        GiveBackImage();
+        Chart->BackImage()->SetMode(pbmCustom);
+        Chart->BackImage()->SetLeft(5);
+        Chart->BackImage()->SetTop(6);
+        TFormPlotPanel* page = Open();
+        if (Field == Left || Field == Top)
+            return TNumberField{page, Field == Left ? page->ELeft : page->ETop, [this, Field] {
+                                    return Field == Left ? Chart->BackImage()->Left()
+                                                         : Chart->BackImage()->Top();
+                                }};
+        ShowTab(page, page->TabBorders);
+        switch (Field) {
+        case Round:
+            return TNumberField{page, page->ERound, [this] { return Chart->BorderRound(); }};
+        case Separation:
+            return TNumberField{page, page->SEPanelBor, [this] { return Chart->BorderWidth(); }};
+        default:
+            return TNumberField{page, page->SEPanelWi, [this] { return Chart->BevelWidth(); }};
+        }
+    });
 }
 
 TEST_F(PanelPageTest, PicturesOfItsTabs) {

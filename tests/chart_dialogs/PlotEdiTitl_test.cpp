@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/ChartWalls.h"
 #include "chart/PlotCanvasButtons.h"
@@ -79,7 +80,7 @@ TEST_F(TitlesPageTest, ShowsTheTitleWithoutWritingItBack) {
     EXPECT_EQ(title->Text()->Count(), 2);
 }
 
-TEST_F(TitlesPageTest, ChangesGoToTheTitleAtOnce) {
+TEST_F(TitlesPageTest, ChangesGoToTheTitle) {
     TChartTitle* title = Chart->Title();
     title->SetCaption("Spectrum");
     TFormPlotTitle* page = Open(title);
@@ -105,13 +106,36 @@ TEST_F(TitlesPageTest, ChangesGoToTheTitleAtOnce) {
     EXPECT_TRUE(title->CustomPosition());
     EXPECT_TRUE(page->ECustLeft->Enabled());
     EXPECT_TRUE(page->UDTop->Enabled());
-    Type(page->ECustLeft, "65");
-    Type(page->ECustTop, "-15");
+    Leave(page->ECustLeft, "65");
+    Leave(page->ECustTop, "-15");
     EXPECT_EQ(title->Left(), 65);
     EXPECT_EQ(title->Top(), -15);
     Driver.Click(page->CBCustPos);
     EXPECT_FALSE(title->CustomPosition());
     EXPECT_FALSE(page->ECustTop->Enabled());
+}
+
+// A custom position typed counts when its field is left, as the whole number shown: "1000,5" must not
+// leave the 10 it passes through, nor "12abc" 12. Other text is refused with the reason.
+TEST_F(TitlesPageTest, ATypedPositionCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    enum { Left, Top };
+    std::vector<TTypedNumber> rows = EveryInput(Left, -1000, 1000);
+    rows.insert(rows.end(), {{Left, "-1000", -1000, ""},
+                             {Left, "-1001", {}, NotWithin(-1001, -1000, 1000)},
+                             {Top, "1,000", 1000, ""},
+                             {Top, "12abc", {}, NoInteger("12abc")}});
+    ExpectTypedNumbers(rows, [this](int Field) {
+        TChartTitle* title = Chart->SubTitle();
+        title->SetCustomPosition(true);
+        title->SetLeft(30);
+        title->SetTop(40);
+        TFormPlotTitle* page = Open(title);
+        page->PageControlTitle->SetActivePage(page->TabSheet2);
+        Driver.Pump();
+        if (Field == Left)
+            return TNumberField{page, page->ECustLeft, [title] { return title->Left(); }};
+        return TNumberField{page, page->ECustTop, [title] { return title->Top(); }};
+    });
 }
 
 TEST_F(TitlesPageTest, PicturesOfItsTabs) {

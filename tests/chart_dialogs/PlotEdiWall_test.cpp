@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/ChartWalls.h"
 #include "chart/PlotCanvasButtons.h"
@@ -89,14 +90,14 @@ TEST_F(WallsPageTest, TabsChooseTheWallEdited) {
 TEST_F(WallsPageTest, SizesOfOneWallOrOfAll) {
     TFormPlotWall* page = Open(Chart->RightWall());
     EXPECT_FALSE(page->CBDark3D->Enabled()); // a flat wall has no sides to darken
-    Type(page->SEWallSize, "8");
+    Leave(page->SEWallSize, "8");
     EXPECT_EQ(Chart->RightWall()->Size(), 8);
     EXPECT_EQ(Chart->LeftWall()->Size(), 0);
     EXPECT_TRUE(page->CBDark3D->Enabled());
-    Type(page->SEWallSize, "0");
+    Leave(page->SEWallSize, "0");
     EXPECT_FALSE(page->CBDark3D->Enabled());
 
-    Type(page->EAllSize, "12");
+    Leave(page->EAllSize, "12");
     for (int tab = 0; tab < 4; ++tab)
         EXPECT_EQ(Wall(tab)->Size(), 12) << tab;
     EXPECT_EQ(page->SEWallSize->Text(), "12");
@@ -109,9 +110,9 @@ TEST_F(WallsPageTest, BoxesAndButtonsWriteTheWall) {
     TFormPlotWall* page = Open(bottom);
     Driver.Click(page->CBView3dWalls);
     EXPECT_EQ(Chart->View3DWalls(), page->CBView3dWalls->Checked());
-    Type(page->Edit1, "40");
+    Leave(page->Edit1, "40");
     EXPECT_EQ(bottom->Transparency(), 40);
-    Type(page->SEWallSize, "5");
+    Leave(page->SEWallSize, "5");
     Driver.Click(page->CBDark3D);
     EXPECT_EQ(bottom->Dark3D(), page->CBDark3D->Checked());
 
@@ -136,6 +137,31 @@ TEST_F(WallsPageTest, BoxesAndButtonsWriteTheWall) {
     });
     Driver.Click(page->BWallBrush);
     EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+}
+
+// A number typed into a field counts when the field is left, as the whole number shown: "1000,5" must not
+// leave the size of 10 it passes through, nor "12abc" 12. Other text is refused with the reason.
+TEST_F(WallsPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    enum { Size, Transparency, AllSizes };
+    std::vector<TTypedNumber> rows = EveryInput(Size, 0, 100);
+    rows.insert(rows.end(), {{Transparency, "100", 100, ""},
+                             {Transparency, "101", {}, NotWithin(101, 0, 100)},
+                             {Transparency, "-1", {}, NotWithin(-1, 0, 100)},
+                             {AllSizes, "12abc", {}, NoInteger("12abc")},
+                             {AllSizes, "20", 20, ""}});
+    ExpectTypedNumbers(rows, [this](int Field) {
+        for (int tab = 0; tab < 4; ++tab)
+            Wall(tab)->SetSize(tab + 4);
+        TCustomChartWall* right = Chart->RightWall();
+        right->SetTransparency(30);
+        TFormPlotWall* page = Open(right);
+        if (Field == Size)
+            return TNumberField{page, page->SEWallSize, [right] { return right->Size(); }};
+        if (Field == Transparency)
+            return TNumberField{page, page->Edit1, [right] { return right->Transparency(); }};
+        // Each wall takes the size for all, the back wall last.
+        return TNumberField{page, page->EAllSize, [this] { return Chart->BackWall()->Size(); }};
+    });
 }
 
 TEST_F(WallsPageTest, PicturesOfItsTabs) {
