@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotEdiGene.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -33,6 +34,7 @@ PLAT_PROPERTIES(TFormPlotPage) {
     props.Field("CBNoPages", &F::CBNoPages);
     props.Method("FormShow", &F::FormShow);
     props.Method("SEPointsPerPageChange", &F::SEPointsPerPageChange);
+    props.Method("SEPointsPerPageExit", &F::SEPointsPerPageExit);
     props.Method("CBNoPagesClick", &F::CBNoPagesClick);
     props.Method("CBScaleLastClick", &F::CBScaleLastClick);
     props.Method("CBPageLegendClick", &F::CBPageLegendClick);
@@ -92,12 +94,24 @@ void TFormPlotPage::ShowNoPages(bool NoPages) {
 }
 
 void TFormPlotPage::SEPointsPerPageChange(TObject*) {
-    if (!CanWrite() || !Showing())
+    // A number being typed counts once its edit is left.
+    if (!CanWrite() || !Showing() || SEPointsPerPage->Modified())
         return;
-    const int points = SEPointsPerPage->Text().empty() ? 0 : UDPointsPerPage->Position();
+    const int points = UDPointsPerPage->Position();
     Chart()->Pages()->SetMaxPointsPerPage(points);
     ShowNoPages(points == 0);
     UpdatePageLabel();
+}
+
+void TFormPlotPage::SEPointsPerPageExit(TObject*) {
+    if (CanWrite())
+        TakeTypedPosition(SEPointsPerPage, UDPointsPerPage);
+}
+
+bool TFormPlotPage::CommitTypedNumbers() {
+    return !CanWrite() || CommitEachEdit({SEPointsPerPage}, [this](TEdit* Edit) {
+        return TakeTypedPosition(Edit, UDPointsPerPage);
+    });
 }
 
 void TFormPlotPage::CBNoPagesClick(TObject*) {

@@ -40,6 +40,11 @@ public:
 
     void FormShow(plat::TObject* Sender);
     void SEPointsPerPageChange(plat::TObject* Sender);
+    void SEPointsPerPageExit(plat::TObject* Sender);
+
+    // What was typed into the points per page and not yet taken counts now, as when its edit is left;
+    // false (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
     void CBNoPagesClick(plat::TObject* Sender);
     void CBScaleLastClick(plat::TObject* Sender);
     void CBPageLegendClick(plat::TObject* Sender);

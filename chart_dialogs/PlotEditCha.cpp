@@ -537,6 +537,7 @@ void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     CanClose = CanClose && CommitPageNumbers<TFormPlotTitle>(TabTitle);
     CanClose = CanClose && CommitPageNumbers<TFormPlotLegend>(TabLegend);
     CanClose = CanClose && CommitPageNumbers<TFormPlotPanel>(TabPanel);
+    CanClose = CanClose && CommitPageNumbers<TFormPlotPage>(TabPaging);
     CanClose = CanClose && CommitPageNumbers<TFormPlotWall>(TabWalls);
     if (CanClose && SeriesPage != nullptr)
         SeriesPage->FormCloseQuery(this, CanClose);

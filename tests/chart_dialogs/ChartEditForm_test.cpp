@@ -1,17 +1,25 @@
 // The chart editor's frame: which tab comes first and which tabs hide, the remembered position and size,
 // the series list's buttons and commands, the groups, the data tab and tree mode.
 #include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "chart/ChartLegend.h"
+#include "chart/ChartWalls.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiGene.h"
+#include "chart_dialogs/PlotEdiLege.h"
+#include "chart_dialogs/PlotEdiPage.h"
+#include "chart_dialogs/PlotEdiPane.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotEdiTitl.h"
+#include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotEditTools.h"
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
@@ -21,6 +29,7 @@
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SpeedButton.h"
@@ -203,6 +212,91 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesAMarginTypedOnTheGeneralPa
         });
         EXPECT_EQ(Chart->MarginLeft(), c.Margin);
         EXPECT_EQ(message, c.Message);
+    }
+}
+
+// Closing the editor takes a number typed and not yet left on the legend, panel, titles, walls or paging
+// page, or holds the editor open with the reason.
+TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedOnAnotherPage) {
+    struct Case {
+        const char* Page;
+        plat::TTabSheet* TChartEditForm::*Tab;
+        // The page's field, its tab shown.
+        std::function<TEdit*(TControl*)> Field;
+        std::function<int()> Value;
+        const char* Typed;
+        int Taken; // the value before when refused
+    };
+    const auto legend = [](TControl* c) { return dynamic_cast<TFormPlotLegend*>(c)->EVertSpacing; };
+    const auto panel = [](TControl* c) {
+        auto* page = dynamic_cast<TFormPlotPanel*>(c);
+        page->PageControl1->SetActivePage(page->TabBorders);
+        return page->ERound;
+    };
+    const auto title = [](TControl* c) {
+        auto* page = dynamic_cast<TFormPlotTitle*>(c);
+        page->PageControlTitle->SetActivePage(page->TabSheet2);
+        return page->ECustLeft;
+    };
+    const auto wall = [](TControl* c) { return dynamic_cast<TFormPlotWall*>(c)->SEWallSize; };
+    const auto paging = [](TControl* c) { return dynamic_cast<TFormPlotPage*>(c)->SEPointsPerPage; };
+    const auto spacing = [this] { return Chart->Legend()->VertSpacing(); };
+    const auto round = [this] { return Chart->BorderRound(); };
+    const auto left = [this] { return Chart->Title()->Left(); };
+    const auto size = [this] { return Chart->LeftWall()->Size(); };
+    const auto points = [this] { return Chart->Pages()->MaxPointsPerPage(); };
+    const Case cases[] = {
+        {"legend", &TChartEditForm::TabLegend, legend, spacing, "7", 7},
+        {"legend", &TChartEditForm::TabLegend, legend, spacing, "12abc", 2},
+        {"panel", &TChartEditForm::TabPanel, panel, round, "15", 15},
+        {"panel", &TChartEditForm::TabPanel, panel, round, "12abc", 2},
+        {"titles", &TChartEditForm::TabTitle, title, left, "65", 65},
+        {"titles", &TChartEditForm::TabTitle, title, left, "12abc", 2},
+        {"walls", &TChartEditForm::TabWalls, wall, size, "8", 8},
+        {"walls", &TChartEditForm::TabWalls, wall, size, "12abc", 2},
+        {"paging", &TChartEditForm::TabPaging, paging, points, "100", 100},
+        {"paging", &TChartEditForm::TabPaging, paging, points, "", 2},
+    };
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.Page) + " '" + c.Typed + "'");
+        Chart->Legend()->SetVertSpacing(2);
+        Chart->SetBorderRound(2);
+        Chart->Title()->SetLeft(2);
+        Chart->Title()->SetCustomPosition(true);
+        Chart->LeftWall()->SetSize(2);
+        Chart->Pages()->SetMaxPointsPerPage(2);
+        const bool refused = c.Taken == 2;
+        std::string message;
+        ExecuteEditor(component, [&](TChartEditForm& e) {
+            TTabSheet* tab = e.*c.Tab;
+            Driver.Click(e.SubPage, e.SubPage->TabRect(tab->TabIndex()).CenterPoint());
+            ASSERT_GT(tab->ControlCount(), 0);
+            TEdit* edit = c.Field(tab->Controls(0));
+            Driver.Pump();
+            edit->SetFocus();
+            edit->SelectAll();
+            if (*c.Typed)
+                Driver.Type(c.Typed);
+            else
+                Driver.PressKey(VK_DELETE);
+            if (refused)
+                Driver.AnswerNextModal([&](TCustomForm& box) {
+                    message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                    Driver.PressKey(VK_RETURN);
+                });
+            const bool closes = e.CloseQuery();
+            EXPECT_EQ(closes, !refused);
+            if (!closes) {
+                EXPECT_EQ(edit->Text(), c.Typed);
+                Driver.PressKey(VK_ESCAPE); // the refused text is told once
+            }
+        });
+        EXPECT_EQ(c.Value(), c.Taken);
+        EXPECT_EQ(message, refused ? std::string("Incorrect value. Reason: '") + c.Typed +
+                                         "' is not a valid integer value"
+                                   : "");
     }
 }
 

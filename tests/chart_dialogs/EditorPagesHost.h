@@ -24,7 +24,8 @@
 #include "platform/ui/StandardClasses.h"
 #include "tests/chart_dialogs/PageHost.h"
 
-// A number field of a page made for one try: the page, its edit and the chart's value the field writes.
+// A number field of a page made for one try: the page (freed after it; none when its opener frees it), its
+// edit and the chart's value the field writes.
 struct TNumberField {
     plat::TCustomForm* Page = nullptr;
     plat::TEdit* Edit = nullptr;
@@ -65,6 +66,40 @@ inline std::vector<TTypedNumber> EveryInput(int Field, int Low, int High) {
     }
     rows.push_back({Field, std::to_string(High + 1), {}, NotWithin(High + 1, Low, High)});
     return rows;
+}
+
+// Each row typed, under C and under de_DE, into its field of a page Open makes afresh (and freed after), and
+// the field left: the chart's value is what the field shows, or the text is refused with its reason, stays,
+// and the chart keeps its value. Nothing counts while the text is typed.
+inline void ExpectTypedNumbers(plat::TTestDriver& Driver, const std::vector<TTypedNumber>& Rows,
+                               const std::function<TNumberField(int)>& Open) {
+    const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
+    for (const TTypedNumber& row : Rows) {
+        for (const plat::TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("field " + std::to_string(row.Field) + " '" + row.Typed.substr(0, 12) +
+                         "' with decimal '" + fs->DecimalSeparator + "'");
+            plat::TScopedFormatSettings locale(*fs);
+            const bool grouped = row.Taken && row.Typed.find(',') != std::string::npos;
+            const bool refused = !row.Taken || (grouped && fs != &neutral);
+            const std::string reason = grouped ? NoInteger(row.Typed) : row.Reason;
+            const TNumberField field = Open(row.Field);
+            const int before = field.Value();
+            const std::string message = TypeAndLeave(Driver, field.Edit, row.Typed, refused, [&] {
+                EXPECT_EQ(field.Value(), before) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(field.Value(), refused ? before : row.Taken.value_or(0));
+            if (refused) {
+                EXPECT_EQ(field.Edit->Text(), row.Typed);
+            }
+            EXPECT_EQ(message, refused ? "Incorrect value. Reason: " + reason : "");
+            if (field.Page != nullptr)
+                field.Page->Free();
+            Driver.Pump();
+        }
+    }
 }
 
 class EditorPageTest : public ::testing::Test {
@@ -121,38 +156,5 @@ protected:
         Driver.Pump();
         const std::string dir = plat::TestOutputDir("chart-editor/pages");
         plat::TTestDriver::SavePng(*Driver.Render(Host.Form), dir + "/pages1-" + Name + ".png");
-    }
-
-    // Each row typed, under C and under de_DE, into its field of a page Open makes afresh, and the field
-    // left: the chart's value is what the field shows, or the text is refused with its reason, stays, and
-    // the chart keeps its value. Nothing counts while the text is typed.
-    void ExpectTypedNumbers(const std::vector<TTypedNumber>& Rows,
-                            const std::function<TNumberField(int)>& Open) {
-        const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
-        if (!german)
-            SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
-        const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
-        for (const TTypedNumber& row : Rows) {
-            for (const plat::TFormatSettings* fs : {&neutral, &*german}) {
-                SCOPED_TRACE("field " + std::to_string(row.Field) + " '" + row.Typed.substr(0, 12) +
-                             "' with decimal '" + fs->DecimalSeparator + "'");
-                plat::TScopedFormatSettings locale(*fs);
-                const bool grouped = row.Taken && row.Typed.find(',') != std::string::npos;
-                const bool refused = !row.Taken || (grouped && fs != &neutral);
-                const std::string reason = grouped ? NoInteger(row.Typed) : row.Reason;
-                const TNumberField field = Open(row.Field);
-                const int before = field.Value();
-                const std::string message = TypeAndLeave(Driver, field.Edit, row.Typed, refused, [&] {
-                    EXPECT_EQ(field.Value(), before) << "nothing counts while the edit is typed in";
-                });
-                EXPECT_EQ(field.Value(), refused ? before : row.Taken.value_or(0));
-                if (refused) {
-                    EXPECT_EQ(field.Edit->Text(), row.Typed);
-                }
-                EXPECT_EQ(message, refused ? "Incorrect value. Reason: " + reason : "");
-                field.Page->Free();
-                Driver.Pump();
-            }
-        }
     }
 };

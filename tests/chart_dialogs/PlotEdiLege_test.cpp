@@ -204,7 +204,7 @@ TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
                              {Left, "1,500", 1500, ""},
                              {Left, "9001", {}, NotWithin(9001, -100, 9000)},
                              {Top, "", {}, NoInteger("")}});
-    ExpectTypedNumbers(rows, [this](int Field) {
+    ExpectTypedNumbers(Driver, rows, [this](int Field) {
         Legend()->SetVertSpacing(5);
         Legend()->SetTopPos(10);
         Legend()->SetAlignment(laLeft);

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/UpDown.h"
 #include "tests/chart_dialogs/ChartEditorPageHost.h"
+#include "tests/chart_dialogs/EditorPagesHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -61,8 +63,7 @@ TEST_F(PagingPage, ShowsThePagesAsTheyAre) {
         {"one point short of one page", "249", 1, 249, "Page 2 of 2", false},
         {"every point on one page", "250", 1, 250, "Page 1 of 1", false},
         {"no pages", "0", 0, 0, "Page 1 of 1", true},
-        {"an empty box is no pages", "", 0, 0, "Page 1 of 1", true},
-        {"the most the box takes", "40000", 0, 32000, "Page 1 of 1", false},
+        {"the most the box takes", "32000", 0, 32000, "Page 1 of 1", false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -70,6 +71,7 @@ TEST_F(PagingPage, ShowsThePagesAsTheyAre) {
         Pages()->SetMaxPointsPerPage(7);
         Open();
         Host->Paste(Page->SEPointsPerPage, c.Typed);
+        Driver.PressKey(VK_TAB);
         for (int i = 0; i < c.Clicks; ++i)
             ClickButton(nbNext);
         EXPECT_EQ(Pages()->MaxPointsPerPage(), c.MaxPointsPerPage);
@@ -82,14 +84,30 @@ TEST_F(PagingPage, ShowsThePagesAsTheyAre) {
 TEST_F(PagingPage, FewerPagesBringTheLastPageNearer) {
     Open();
     Host->Paste(Page->SEPointsPerPage, "100");
+    Driver.PressKey(VK_TAB);
     ClickButton(nbLast);
     EXPECT_EQ(Page->LabelPages->Caption(), "Page 3 of 3");
     EXPECT_FALSE(Page->ChartPageNavigator1->Buttons(nbNext)->Enabled());
     Host->Paste(Page->SEPointsPerPage, "125");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(Page->LabelPages->Caption(), "Page 2 of 2");
     ClickButton(nbFirst);
     EXPECT_EQ(Page->LabelPages->Caption(), "Page 1 of 2");
     EXPECT_FALSE(Page->ChartPageNavigator1->Buttons(nbPrior)->Enabled());
+}
+
+// The points per page typed count when the field is left, as the whole number shown: "1000,5" must not page
+// the chart by the 100 it passes through, nor an emptied field end the paging. Other text is refused with
+// the reason; "No pages" ends the paging.
+TEST_F(PagingPage, TypedPointsCountWhenTheirEditIsLeftOrAreRefusedWithAMessage) {
+    std::vector<TTypedNumber> rows = EveryInput(0, 0, 32000);
+    rows.insert(rows.end(), {{0, "1,000", 1000, ""}, {0, "-1", {}, NotWithin(-1, 0, 32000)}});
+    ExpectTypedNumbers(Driver, rows, [this](int) {
+        Reset();
+        Pages()->SetMaxPointsPerPage(7);
+        Open();
+        return TNumberField{nullptr, Page->SEPointsPerPage, [this] { return Pages()->MaxPointsPerPage(); }};
+    });
 }
 
 TEST_F(PagingPage, NoPagesEndsThePaging) {

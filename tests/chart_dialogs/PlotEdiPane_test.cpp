@@ -177,7 +177,7 @@ TEST_F(PanelPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
                              {Left, "50,00", {}, NoInteger("50,00")},
                              {Left, "100", 100, ""},
                              {Top, "", {}, NoInteger("")}});
-    ExpectTypedNumbers(rows, [this](int Field) {
+    ExpectTypedNumbers(Driver, rows, [this](int Field) {
         Chart->SetBorderRound(7);
         Chart->SetBorderWidth(3);
         Chart->SetBevelWidth(2);

@@ -124,7 +124,7 @@ TEST_F(TitlesPageTest, ATypedPositionCountsWhenItsEditIsLeftOrIsRefusedWithAMess
                              {Left, "-1001", {}, NotWithin(-1001, -1000, 1000)},
                              {Top, "1,000", 1000, ""},
                              {Top, "12abc", {}, NoInteger("12abc")}});
-    ExpectTypedNumbers(rows, [this](int Field) {
+    ExpectTypedNumbers(Driver, rows, [this](int Field) {
         TChartTitle* title = Chart->SubTitle();
         title->SetCustomPosition(true);
         title->SetLeft(30);

@@ -149,7 +149,7 @@ TEST_F(WallsPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
                              {Transparency, "-1", {}, NotWithin(-1, 0, 100)},
                              {AllSizes, "12abc", {}, NoInteger("12abc")},
                              {AllSizes, "20", 20, ""}});
-    ExpectTypedNumbers(rows, [this](int Field) {
+    ExpectTypedNumbers(Driver, rows, [this](int Field) {
         for (int tab = 0; tab < 4; ++tab)
             Wall(tab)->SetSize(tab + 4);
         TCustomChartWall* right = Chart->RightWall();
