@@ -298,9 +298,11 @@ void TFormPlotLegend::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotLegend::CommitTypedNumbers() {
-    return FLoading || !FLegend ||
-           CommitEachEdit({EVertSpacing, SETopPos, SEMargin, ECustLeft, ECustTop},
-                          [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); });
+    if (FLoading || !FLegend)
+        return true;
+    return CommitEachEdit({EVertSpacing, SETopPos, SEMargin, ECustLeft, ECustTop},
+                          [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); }) &&
+           (FSymbolEditor == nullptr || FSymbolEditor->CommitTypedNumbers());
 }
 
 TUpDown* TFormPlotLegend::UpDownOf(TEdit* Edit) const {

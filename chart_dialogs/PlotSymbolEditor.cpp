@@ -3,6 +3,7 @@
 #include "chart/ChartLegend.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotShadowEditor.h"
@@ -38,6 +39,7 @@ PLAT_PROPERTIES(TSymbolEditor) {
     props.Method("FormCreate", &F::FormCreate);
     props.Method("FormShow", &F::FormShow);
     props.Method("SEColWiChange", &F::SEColWiChange);
+    props.Method("SEColWiExit", &F::SEColWiExit);
     props.Method("CBColWUnitsChange", &F::CBColWUnitsChange);
     props.Method("CBSymbolPosChange", &F::CBSymbolPosChange);
     props.Method("CBContinuousClick", &F::CBContinuousClick);
@@ -84,8 +86,19 @@ void TSymbolEditor::EnableWidth() {
 }
 
 void TSymbolEditor::SEColWiChange(TObject*) {
-    if (!FLoading && FSymbol)
+    // A width being typed counts once its edit is left.
+    if (!FLoading && FSymbol && !SEColWi->Modified())
         FSymbol->SetWidth(UDColWi->Position());
+}
+
+void TSymbolEditor::SEColWiExit(TObject*) {
+    if (!FLoading && FSymbol)
+        TakeTypedPosition(SEColWi, UDColWi);
+}
+
+bool TSymbolEditor::CommitTypedNumbers() {
+    return FLoading || !FSymbol ||
+           CommitEachEdit({SEColWi}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDColWi); });
 }
 
 void TSymbolEditor::CBColWUnitsChange(TObject*) {

@@ -43,6 +43,11 @@ public:
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
     void SEColWiChange(plat::TObject* Sender);
+    void SEColWiExit(plat::TObject* Sender);
+
+    // A width typed and not yet taken counts now, as when its edit is left; false (the field focused) when
+    // it was refused with a message.
+    bool CommitTypedNumbers();
     void CBColWUnitsChange(plat::TObject* Sender);
     void CBSymbolPosChange(plat::TObject* Sender);
     void CBContinuousClick(plat::TObject* Sender);

@@ -194,7 +194,7 @@ TEST_F(LegendPageTest, CustomPositionTakesOverFromTheAutomaticPlacement) {
 // A number typed into a field counts when the field is left, as the whole number shown: "1000,5" must not
 // leave the spacing of 10 it passes through, nor "12abc" 12. Other text is refused with the reason.
 TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
-    enum { Spacing, TopPos, Margin, Left, Top };
+    enum { Spacing, TopPos, Margin, Left, Top, SymbolWidth };
     std::vector<TTypedNumber> rows = EveryInput(Spacing, -10, 100);
     rows.insert(rows.end(), {{Spacing, "-11", {}, NotWithin(-11, -10, 100)},
                              {TopPos, "-100", -100, ""},
@@ -203,7 +203,10 @@ TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
                              {Margin, "12abc", {}, NoInteger("12abc")},
                              {Left, "1,500", 1500, ""},
                              {Left, "9001", {}, NotWithin(9001, -100, 9000)},
-                             {Top, "", {}, NoInteger("")}});
+                             {Top, "", {}, NoInteger("")},
+                             {SymbolWidth, "101", {}, NotWithin(101, 0, 100)},
+                             {SymbolWidth, "12abc", {}, NoInteger("12abc")},
+                             {SymbolWidth, "55", 55, ""}});
     ExpectTypedNumbers(Driver, rows, [this](int Field) {
         Legend()->SetVertSpacing(5);
         Legend()->SetTopPos(10);
@@ -212,10 +215,16 @@ TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
         Legend()->SetLeft(30);
         Legend()->SetTop(40);
         Legend()->SetCustomPosition(Field == Left || Field == Top);
+        Legend()->Symbol()->SetWidth(20);
         TFormPlotLegend* page = Open();
+        TChartLegend* legend = Legend();
+        if (Field == SymbolWidth) {
+            ShowTab(page, page->TabSymbol);
+            return TNumberField{page, page->SymbolEditor()->SEColWi,
+                                [legend] { return legend->Symbol()->Width(); }};
+        }
         if (Field != Spacing)
             ShowTab(page, page->TabSheet3);
-        TChartLegend* legend = Legend();
         switch (Field) {
         case Spacing:
             return TNumberField{page, page->EVertSpacing, [legend] { return legend->VertSpacing(); }};
@@ -320,7 +329,7 @@ protected:
     }
 };
 
-TEST_F(SymbolEditorTest, ShowsTheSymbolAndEditsItAtOnce) {
+TEST_F(SymbolEditorTest, ShowsTheSymbolAndEditsIt) {
     Symbol()->SetWidth(30);
     Symbol()->SetWidthUnits(lcsPixels);
     Symbol()->SetPosition(spRight);
@@ -335,7 +344,7 @@ TEST_F(SymbolEditorTest, ShowsTheSymbolAndEditsItAtOnce) {
     EXPECT_EQ(editor->BSymGradient->AttachedGradient(), Symbol()->Gradient());
     EXPECT_TRUE(editor->BSymGradient->NoEndColor());
 
-    Type(editor->SEColWi, "55");
+    Leave(editor->SEColWi, "55");
     EXPECT_EQ(Symbol()->Width(), 55);
     Choose(editor->CBColWUnits, 0);
     EXPECT_EQ(Symbol()->WidthUnits(), lcsPercent);
