@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotTools.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Exception.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
@@ -95,6 +99,7 @@ PLAT_PROPERTIES(TAnnotationToolEdit) {
     props.Method("EArrowDistChange", &F::EArrowDistChange);
     props.Method("CBHeadChange", &F::CBHeadChange);
     props.Method("Edit1Change", &F::Edit1Change);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -109,6 +114,24 @@ void ShowNumber(TUpDown* UpDown, TEdit* Edit, int Value) {
     UpDown->SetPosition(Value);
     Edit->SetTextProp(std::to_string(Value));
 }
+
+// The editor's number fields: each edit and the up-down that steps it; the callout's target point has
+// no up-down and takes any whole number.
+struct TAnnotationNumberField {
+    TEdit* TAnnotationToolEdit::*Edit;
+    TUpDown* TAnnotationToolEdit::*UpDown;
+};
+const TAnnotationNumberField kAnnotationNumberFields[] = {
+    {&TAnnotationToolEdit::ECustLeft, &TAnnotationToolEdit::UDLeft},
+    {&TAnnotationToolEdit::ECustTop, &TAnnotationToolEdit::UDTop},
+    {&TAnnotationToolEdit::ECustWidth, &TAnnotationToolEdit::UDWidth},
+    {&TAnnotationToolEdit::ECustHeight, &TAnnotationToolEdit::UDHeight},
+    {&TAnnotationToolEdit::EX, nullptr},
+    {&TAnnotationToolEdit::EY, nullptr},
+    {&TAnnotationToolEdit::EZ, nullptr},
+    {&TAnnotationToolEdit::EArrowDist, &TAnnotationToolEdit::UDArrowDist},
+    {&TAnnotationToolEdit::Edit1, &TAnnotationToolEdit::UDHeadSize},
+};
 
 constexpr TAlignment kTextAlignments[] = {taLeftJustify, taCenter, taRightJustify};
 
@@ -227,12 +250,12 @@ void TAnnotationToolEdit::CBCustPosClick(TObject*) {
 }
 
 void TAnnotationToolEdit::ECustLeftChange(TObject*) {
-    if (!FUpdating && FTool && FTool->Shape()->CustomPosition())
+    if (Takes(ECustLeft) && FTool && FTool->Shape()->CustomPosition())
         FTool->SetLeft(PositionOf(UDLeft));
 }
 
 void TAnnotationToolEdit::ECustTopChange(TObject*) {
-    if (!FUpdating && FTool && FTool->Shape()->CustomPosition())
+    if (Takes(ECustTop) && FTool && FTool->Shape()->CustomPosition())
         FTool->SetTop(PositionOf(UDTop));
 }
 
@@ -263,12 +286,12 @@ void TAnnotationToolEdit::CBAutoSizeClick(TObject*) {
 }
 
 void TAnnotationToolEdit::ECustWidthChange(TObject*) {
-    if (!FUpdating && FTool && !FTool->AutoSize())
+    if (Takes(ECustWidth) && FTool && !FTool->AutoSize())
         FTool->SetWidth(PositionOf(UDWidth));
 }
 
 void TAnnotationToolEdit::ECustHeightChange(TObject*) {
-    if (!FUpdating && FTool && !FTool->AutoSize())
+    if (Takes(ECustHeight) && FTool && !FTool->AutoSize())
         FTool->SetHeight(PositionOf(UDHeight));
 }
 
@@ -287,22 +310,22 @@ int TAnnotationToolEdit::EditInteger(const TEdit* Edit, int Current) {
 }
 
 void TAnnotationToolEdit::EXChange(TObject*) {
-    if (CalloutEditable())
+    if (CalloutEditable() && !EX->Modified())
         FTool->Callout()->SetXPosition(EditInteger(EX, FTool->Callout()->XPosition()));
 }
 
 void TAnnotationToolEdit::EYChange(TObject*) {
-    if (CalloutEditable())
+    if (CalloutEditable() && !EY->Modified())
         FTool->Callout()->SetYPosition(EditInteger(EY, FTool->Callout()->YPosition()));
 }
 
 void TAnnotationToolEdit::EZChange(TObject*) {
-    if (CalloutEditable())
+    if (CalloutEditable() && !EZ->Modified())
         FTool->Callout()->SetZPosition(EditInteger(EZ, FTool->Callout()->ZPosition()));
 }
 
 void TAnnotationToolEdit::EArrowDistChange(TObject*) {
-    if (CalloutEditable())
+    if (CalloutEditable() && !EArrowDist->Modified())
         FTool->Callout()->SetDistance(PositionOf(UDArrowDist));
 }
 
@@ -313,6 +336,56 @@ void TAnnotationToolEdit::CBHeadChange(TObject*) {
 }
 
 void TAnnotationToolEdit::Edit1Change(TObject*) {
-    if (CalloutEditable())
+    if (CalloutEditable() && !Edit1->Modified())
         FTool->Callout()->SetArrowHeadSize(PositionOf(UDHeadSize));
+}
+
+bool TAnnotationToolEdit::Takes(TEdit* Edit) const {
+    return !FUpdating && FTool && !Edit->Modified();
+}
+
+bool TAnnotationToolEdit::CommitTypedNumber(TEdit* Edit) {
+    if (FUpdating || !FTool)
+        return true;
+    for (const TAnnotationNumberField& f : kAnnotationNumberFields) {
+        if (this->*f.Edit != Edit)
+            continue;
+        if (f.UpDown != nullptr)
+            return TakeTypedPosition(Edit, this->*f.UpDown);
+        if (!Edit->Modified())
+            return true;
+        Edit->SetModified(false);
+        int value = 0;
+        try {
+            value = TypedStrToInt(Edit->Text());
+        } catch (const EConvertError& E) {
+            ShowValueError(E.Message());
+            return false;
+        }
+        // The edit shows the number as the tool keeps it ("-0" as 0); the same text fires no change.
+        const std::string before = Edit->Text();
+        Edit->SetTextProp(std::to_string(value));
+        if (Edit->Text() == before && Edit->OnChange)
+            Edit->OnChange(Edit);
+        return true;
+    }
+    return true;
+}
+
+void TAnnotationToolEdit::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedNumber(edit);
+}
+
+bool TAnnotationToolEdit::CommitTypedNumbers() {
+    std::vector<TEdit*> edits;
+    for (const auto& f : kAnnotationNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); }) &&
+           FShapeEditor->CommitTypedNumbers();
+}
+
+bool TAnnotationToolEdit::CloseQuery() {
+    // Changes are live and there is no Cancel: what was typed counts, or keeps the editor open.
+    return CommitTypedNumbers() && TForm::CloseQuery();
 }

@@ -55,6 +55,12 @@ public:
     void EArrowDistChange(plat::TObject* Sender);
     void CBHeadChange(plat::TObject* Sender);
     void Edit1Change(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CloseQuery() override;
+
+    // What was typed into a number field (the shape pages' too) and not yet taken counts now, as when
+    // its edit is left; false (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
 
     plat::TPageControl* PageControl1 = nullptr;
     plat::TTabSheet* TabOptions = nullptr;
@@ -104,6 +110,10 @@ public:
     plat::TUpDown* UDHeadSize = nullptr;
 
 private:
+    // A number field's change reaches the tool when the user stepped it, not while the editor fills
+    // nor while a number is being typed (which counts when the edit is left).
+    bool Takes(plat::TEdit* Edit) const;
+    bool CommitTypedNumber(plat::TEdit* Edit);
     // Custom edits enabled with the custom position; they show the place while it is on.
     void RefreshPositionControls();
     // Size edits enabled while the size is not automatic; they show the size then.

@@ -57,6 +57,9 @@ void TBaseFunctionEditor::MarkChanged() {
 }
 
 void TBaseFunctionEditor::FormCloseQuery(TObject*, bool& CanClose) {
+    CanClose = ReadableFields();
+    if (!CanClose)
+        return;
     TPlotFuncEditor* page = FunctionPage();
     TChartSeries* series = page ? page->EditedSeries() : nullptr;
     if (!FFunction && series)

@@ -25,6 +25,9 @@ public:
     void MarkChanged();
 
 protected:
+    // Whether the controls hold settings the function can take; false after a message saying why, and
+    // then nothing is made or written.
+    virtual bool ReadableFields() { return true; }
     // Writes the controls into the function.
     virtual void ApplyFunction() {}
     // Loads the controls from the function.

@@ -5,6 +5,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotEngineShape.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiFont.h"
 #include "chart_dialogs/PlotEdiGrad.h"
@@ -53,7 +54,22 @@ PLAT_PROPERTIES(TFormPlotShape) {
     props.Method("EShadowTranspChange", &TFormPlotShape::EShadowTranspChange);
     props.Method("CBVisibleChecked", &TFormPlotShape::CBVisibleChecked);
     props.Method("BColorClick", &TFormPlotShape::BColorClick);
+    props.Method("TypedNumberExit", &TFormPlotShape::TypedNumberExit);
 }
+
+namespace {
+
+// The format page's number fields: each edit and the up-down that steps it.
+struct TShapeNumberField {
+    TEdit* TFormPlotShape::*Edit;
+    TUpDown* TFormPlotShape::*UpDown;
+};
+const TShapeNumberField kShapeNumberFields[] = {
+    {&TFormPlotShape::EBevWidth, &TFormPlotShape::UDBevW},
+    {&TFormPlotShape::EShadowTransp, &TFormPlotShape::UDShadowTransp},
+};
+
+} // namespace
 
 TFormPlotShape::TFormPlotShape(TComponent* AOwner) : TForm(AOwner) {}
 
@@ -120,13 +136,39 @@ void TFormPlotShape::CBBevelChange(TObject*) {
 }
 
 void TFormPlotShape::EBevWidthChange(TObject*) {
-    if (!FLoading && FShape)
+    if (Takes(EBevWidth))
         FShape->SetBevelWidth(UDBevW->Position());
 }
 
 void TFormPlotShape::EShadowTranspChange(TObject*) {
-    if (!FLoading && FShape)
+    if (Takes(EShadowTransp))
         FShape->SetTransparency(UDShadowTransp->Position());
+}
+
+bool TFormPlotShape::Takes(TEdit* Edit) const {
+    return !FLoading && FShape && !Edit->Modified();
+}
+
+bool TFormPlotShape::CommitTypedNumber(TEdit* Edit) {
+    if (FLoading || !FShape)
+        return true;
+    for (const TShapeNumberField& f : kShapeNumberFields)
+        if (this->*f.Edit == Edit)
+            return TakeTypedPosition(Edit, this->*f.UpDown);
+    return true;
+}
+
+void TFormPlotShape::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedNumber(edit);
+}
+
+bool TFormPlotShape::CommitTypedNumbers() {
+    std::vector<TEdit*> edits;
+    for (const auto& f : kShapeNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); }) &&
+           FFontEditor->CommitTypedNumbers() && FShadowEditor->CommitTypedNumbers();
 }
 
 void TFormPlotShape::CBVisibleChecked(TObject* Sender) {

@@ -66,6 +66,11 @@ public:
 
     // Loads a shape into the four pages; the pages then edit it.
     void SetShape(TPlotCustomShape* Shape);
+    void TypedNumberExit(plat::TObject* Sender);
+    // What was typed into a number field of the pages (the text and shadow pages' too) and not yet
+    // taken counts now, as when its edit is left; false (the field focused) when it was refused with a
+    // message. The host runs it before it closes.
+    bool CommitTypedNumbers();
     TPlotCustomShape* Shape() const { return FShape; }
 
     TPlotFontEditor* FontEditor() const { return FFontEditor; }
@@ -74,6 +79,10 @@ public:
 
 private:
     void EnableBevelSize();
+    // A number field's change reaches the shape when the user stepped it, not while the editor fills
+    // nor while a number is being typed (which counts when the edit is left).
+    bool Takes(plat::TEdit* Edit) const;
+    bool CommitTypedNumber(plat::TEdit* Edit);
     // Set from construction, before the layout is read, until a shape is loaded.
     bool FLoading = true;
     TPlotFontEditor* FFontEditor = nullptr;

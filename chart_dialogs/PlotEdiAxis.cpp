@@ -680,17 +680,40 @@ void TFormPlotAxis::CBLogarithmicClick(TObject*) {
 }
 
 void TFormPlotAxis::ELogBaseChange(TObject*) {
-    if (Loading || !TheAxis)
+    // A base being typed ("25" passes through 2) counts when the edit is left.
+    if (!Takes(ELogBase))
         return;
     double base = TextToFloatOrDefault(ELogBase->Text(), TheAxis->LogarithmicBase());
-    // An axis takes only a base above 0 other than 1; anything else being typed keeps the base it has.
     if (!(base > 0 && base != 1))
         return;
-    if (IsNaturalBase(base))
-        base = std::numbers::e;
-    TheAxis->SetLogarithmicBase(base);
+    SetLogBase(base);
+}
+
+bool TFormPlotAxis::CommitTypedLogBase() {
+    if (Loading || !TheAxis || !ELogBase->Modified())
+        return true;
+    ELogBase->SetModified(false);
+    double base = 0;
+    try {
+        base = TypedStrToFloat(ELogBase->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        return false;
+    }
+    if (!(base > 0 && base != 1)) {
+        ShowValueError("a logarithmic base is above 0 and other than 1");
+        return false;
+    }
+    SetLogBase(base);
+    return true;
+}
+
+void TFormPlotAxis::SetLogBase(double Base) {
+    if (IsNaturalBase(Base))
+        Base = std::numbers::e;
+    TheAxis->SetLogarithmicBase(Base);
     TemporaryChange loading(Loading, true);
-    LogE->SetChecked(base == std::numbers::e);
+    LogE->SetChecked(Base == std::numbers::e);
     LogE->SetEnabled(ELogBase->Enabled() && !LogE->Checked());
 }
 
@@ -922,6 +945,8 @@ bool TFormPlotAxis::CommitTypedNumber(TEdit* Edit) {
             ShowValueError(Format("an end of %d %% is not above the start of %d %%", {Value, start}));
             return false;
         });
+    if (Edit == ELogBase)
+        return CommitTypedLogBase();
     for (const TAxisNumberField& f : kAxisNumberFields)
         if (this->*f.Edit == Edit)
             return TakeTypedPosition(Edit, this->*f.UpDown);
@@ -934,10 +959,11 @@ void TFormPlotAxis::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotAxis::CommitTypedNumbers() {
-    std::vector<TEdit*> edits;
+    std::vector<TEdit*> edits = {ELogBase};
     for (const auto& f : kAxisNumberFields)
         edits.push_back(this->*f.Edit);
-    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); }) &&
+           TitleFontEditor->CommitTypedNumbers() && LabelsFontEditor->CommitTypedNumbers();
 }
 
 void TFormPlotAxis::CBHorizAxisClick(TObject*) {

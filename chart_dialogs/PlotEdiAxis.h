@@ -265,6 +265,10 @@ private:
     bool Takes(plat::TEdit* Edit) const;
     // The number typed into Edit, taken when the edit is left; false when it was refused with a message.
     bool CommitTypedNumber(plat::TEdit* Edit);
+    // The base typed into ELogBase: a number above 0 other than 1, else refused with a message.
+    bool CommitTypedLogBase();
+    // The axis takes Base (e when it is e as far as a typed number can say) and LogE shows whether it is e.
+    void SetLogBase(double Base);
 
     // While the page fills its controls from the axis, their handlers do not write back.
     bool Loading = true;

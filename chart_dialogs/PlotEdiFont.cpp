@@ -2,6 +2,7 @@
 
 #include "chart/PlotCanvas.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -37,6 +38,7 @@ PLAT_PROPERTIES(TPlotFontEditor) {
     props.Method("Edit2Change", &TPlotFontEditor::Edit2Change);
     props.Method("BShadowClick", &TPlotFontEditor::BShadowClick);
     props.Method("CBOutGradClick", &TPlotFontEditor::CBOutGradClick);
+    props.Method("Edit2Exit", &TPlotFontEditor::Edit2Exit);
 }
 
 TPlotFontEditor::TPlotFontEditor(TComponent* AOwner) : TForm(AOwner) {}
@@ -83,8 +85,20 @@ void TPlotFontEditor::SHTextMouseUp(TObject*, TMouseButton, TShiftState, int, in
 }
 
 void TPlotFontEditor::Edit2Change(TObject*) {
-    if (!FLoading && FFont)
+    // A spacing being typed ("12abc" passes through 12) counts once the edit is left.
+    if (!FLoading && FFont && !Edit2->Modified())
         FFont->SetInterCharSize(UDInter->Position());
+}
+
+void TPlotFontEditor::Edit2Exit(TObject*) {
+    if (!FLoading && FFont)
+        TakeTypedPosition(Edit2, UDInter);
+}
+
+bool TPlotFontEditor::CommitTypedNumbers() {
+    if (FLoading || !FFont)
+        return true;
+    return CommitEachEdit({Edit2}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDInter); });
 }
 
 void TPlotFontEditor::BShadowClick(TObject*) {

@@ -42,6 +42,11 @@ public:
     void Edit2Change(plat::TObject* Sender);
     void BShadowClick(plat::TObject* Sender);
     void CBOutGradClick(plat::TObject* Sender);
+    void Edit2Exit(plat::TObject* Sender);
+
+    // A spacing typed and not yet taken counts now, as when its edit is left; false (the field focused)
+    // when it was refused with a message. The page the editor is embedded in runs it when it closes.
+    bool CommitTypedNumbers();
 
     // Shows the font in the controls; the controls then edit it. Null detaches the editor from the font.
     void SetFont(TPlotFont* Font);

@@ -10,6 +10,7 @@
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotFuncEdit.h"
+#include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -114,11 +115,26 @@ void TPlotFunctionEditor::BChangeClick(TObject*) {
         ENum->SetTextProp(FloatToStr(dialog->Increment));
 }
 
+bool TPlotFunctionEditor::ReadableFields() {
+    // With all points the field is off and empty: the period is 0.
+    if (!ENum->Enabled())
+        return true;
+    try {
+        TypedStrToFloat(ENum->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        if (ENum->CanFocus())
+            ENum->SetFocus();
+        return false;
+    }
+    return true;
+}
+
 void TPlotFunctionEditor::ApplyFunction() {
     TPlotFunction* function = TheFunction();
     function->SetPeriodAlign(static_cast<TFunctionPeriodAlign>(std::max(CBAlign->ItemIndex(), 0)));
     function->SetPeriodStyle(CBStyle->ItemIndex() == prRange ? psRange : psNumPoints);
-    function->SetPeriod(TextToFloatOrDefault(ENum->Text(), 0));
+    function->SetPeriod(ENum->Enabled() ? TypedStrToFloat(ENum->Text()) : 0);
 }
 
 } // namespace chart

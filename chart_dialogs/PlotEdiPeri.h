@@ -37,6 +37,7 @@ public:
     void BChangeClick(plat::TObject* Sender);
 
 protected:
+    bool ReadableFields() override;
     void ApplyFunction() override;
     void ShowFunction() override;
 

@@ -2,6 +2,7 @@
 
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotSelectorTool.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -27,6 +28,7 @@ PLAT_PROPERTIES(TSelectorToolEditor) {
     props.Field("CBResizeChart", &F::CBResizeChart);
     props.Method("FormShow", &F::FormShow);
     props.Method("ESizeChange", &F::ESizeChange);
+    props.Method("ESizeExit", &F::ESizeExit);
     props.Method("CBAllowDragClick", &F::CBAllowDragClick);
     props.Method("CBResizeChartClick", &F::CBResizeChartClick);
 }
@@ -47,8 +49,19 @@ void TSelectorToolEditor::FormShow(TObject*) {
 }
 
 void TSelectorToolEditor::ESizeChange(TObject*) {
-    if (!FLoading && FTool && Showing())
+    // A size being typed ("1000,5" passes through 10) counts once the edit is left.
+    if (!FLoading && FTool && Showing() && !ESize->Modified())
         FTool->SetHandleSize(UDSize->Position());
+}
+
+void TSelectorToolEditor::ESizeExit(TObject*) {
+    if (!FLoading && FTool)
+        TakeTypedPosition(ESize, UDSize);
+}
+
+bool TSelectorToolEditor::CommitTypedNumbers() {
+    return FLoading || !FTool ||
+           CommitEachEdit({ESize}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDSize); });
 }
 
 void TSelectorToolEditor::CBAllowDragClick(TObject*) {

@@ -27,6 +27,10 @@ public:
 
     void FormShow(plat::TObject* Sender);
     void ESizeChange(plat::TObject* Sender);
+    void ESizeExit(plat::TObject* Sender);
+    // A handle size typed and not yet taken counts now, as when its edit is left; false (the field
+    // focused) when it was refused with a message. The page that embeds the editor runs it when it closes.
+    bool CommitTypedNumbers();
     void CBAllowDragClick(plat::TObject* Sender);
     void CBResizeChartClick(plat::TObject* Sender);
 

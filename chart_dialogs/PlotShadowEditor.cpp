@@ -1,7 +1,10 @@
 #include "chart_dialogs/PlotShadowEditor.h"
 
+#include <vector>
+
 #include "chart/PlotCanvas.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -37,7 +40,23 @@ PLAT_PROPERTIES(TPlotShadowEditor) {
     props.Method("EShadowTranspChange", &TPlotShadowEditor::EShadowTranspChange);
     props.Method("CBSmoothClick", &TPlotShadowEditor::CBSmoothClick);
     props.Method("BOKClick", &TPlotShadowEditor::BOKClick);
+    props.Method("TypedNumberExit", &TPlotShadowEditor::TypedNumberExit);
 }
+
+namespace {
+
+// The editor's number fields: each edit and the up-down that steps it.
+struct TShadowNumberField {
+    TEdit* TPlotShadowEditor::*Edit;
+    TUpDown* TPlotShadowEditor::*UpDown;
+};
+const TShadowNumberField kShadowNumberFields[] = {
+    {&TPlotShadowEditor::Edit1, &TPlotShadowEditor::UDShadowSize},
+    {&TPlotShadowEditor::EVertSize, &TPlotShadowEditor::UDShaVert},
+    {&TPlotShadowEditor::EShadowTransp, &TPlotShadowEditor::UDShadowTransp},
+};
+
+} // namespace
 
 TPlotShadowEditor::TPlotShadowEditor(TComponent* AOwner) : TForm(AOwner) {}
 
@@ -66,17 +85,17 @@ void TPlotShadowEditor::SetShadow(TPlotShadow* Shadow) {
 }
 
 void TPlotShadowEditor::Edit1Change(TObject*) {
-    if (!FLoading && FShadow)
+    if (Takes(Edit1))
         FShadow->SetHorizSize(UDShadowSize->Position());
 }
 
 void TPlotShadowEditor::EVertSizeChange(TObject*) {
-    if (!FLoading && FShadow)
+    if (Takes(EVertSize))
         FShadow->SetVertSize(UDShaVert->Position());
 }
 
 void TPlotShadowEditor::EShadowTranspChange(TObject*) {
-    if (!FLoading && FShadow)
+    if (Takes(EShadowTransp))
         FShadow->SetTransparency(static_cast<TPlotTransparency>(UDShadowTransp->Position()));
 }
 
@@ -87,6 +106,36 @@ void TPlotShadowEditor::CBSmoothClick(TObject*) {
 
 void TPlotShadowEditor::BOKClick(TObject*) {
     Close();
+}
+
+bool TPlotShadowEditor::Takes(TEdit* Edit) const {
+    return !FLoading && FShadow && !Edit->Modified();
+}
+
+bool TPlotShadowEditor::CommitTypedNumber(TEdit* Edit) {
+    if (FLoading || !FShadow)
+        return true;
+    for (const TShadowNumberField& f : kShadowNumberFields)
+        if (this->*f.Edit == Edit)
+            return TakeTypedPosition(Edit, this->*f.UpDown);
+    return true;
+}
+
+void TPlotShadowEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        CommitTypedNumber(edit);
+}
+
+bool TPlotShadowEditor::CommitTypedNumbers() {
+    std::vector<TEdit*> edits;
+    for (const auto& f : kShadowNumberFields)
+        edits.push_back(this->*f.Edit);
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
+}
+
+bool TPlotShadowEditor::CloseQuery() {
+    // Changes are live and there is no Cancel: what was typed counts, or keeps the editor open.
+    return CommitTypedNumbers() && TForm::CloseQuery();
 }
 
 void ShowShadowEditor(TComponent* Owner, TPlotShadow* Shadow) {

@@ -43,12 +43,23 @@ public:
     void EShadowTranspChange(plat::TObject* Sender);
     void CBSmoothClick(plat::TObject* Sender);
     void BOKClick(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CloseQuery() override;
+
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
 
     // Shows the shadow in the controls; the controls then edit it.
     void SetShadow(TPlotShadow* Shadow);
     TPlotShadow* Shadow() const { return FShadow; }
 
 private:
+    // A number field's change reaches the shadow when the user stepped it, not while the editor fills
+    // nor while a number is being typed (which counts when the edit is left).
+    bool Takes(plat::TEdit* Edit) const;
+    bool CommitTypedNumber(plat::TEdit* Edit);
+
     // The controls are being filled: their change events are not the user's.
     bool FLoading = true;
     TPlotShadow* FShadow = nullptr;

@@ -3,9 +3,12 @@
 #include <cctype>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotTools.h"
@@ -15,6 +18,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -25,6 +29,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -79,12 +84,9 @@ public:
         ASSERT_EQ(Combo->ItemIndex(), Index);
     }
 
-    // Types over an edit's whole text.
+    // Types over an edit's whole text and leaves it: a typed number counts then.
     void TypeInto(TEdit* Edit, const std::string& Text) {
-        Edit->SetFocus();
-        Edit->SelectAll();
-        Driver.Type(Text);
-        Driver.Pump();
+        TypeAndLeave(Driver, Edit, Text, false, [] {});
     }
 
     TTestDriver Driver;
@@ -219,16 +221,16 @@ TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
              EXPECT_EQ(t.Box->Width(), 120);
              EXPECT_EQ(t.Box->Height(), 44);
          }},
-        {"callout position edits take integers and ignore anything else",
+        {"callout position edits take whole numbers",
          [](auto& t) {
              t.ShowPage(t.Editor->TabCallout);
              t.TypeInto(t.Editor->EX, "42");
-             t.TypeInto(t.Editor->EY, "4x");
+             t.TypeInto(t.Editor->EY, "4");
              t.TypeInto(t.Editor->EZ, "-3");
          },
          [](auto& t) {
              EXPECT_EQ(t.Box->Callout()->XPosition(), 42);
-             EXPECT_EQ(t.Box->Callout()->YPosition(), 4) << "the 4 typed first stays";
+             EXPECT_EQ(t.Box->Callout()->YPosition(), 4);
              EXPECT_EQ(t.Box->Callout()->ZPosition(), -3);
          }},
         {"callout distance, head and head size",
@@ -257,6 +259,120 @@ TEST_F(AnnotationToolEditor, EachControlChangesTheBoxAtOnce) {
         c.Check(*this);
         Editor.reset();
     }
+}
+
+// What a number field shows is the box's once the edit is left: "1000,5" must not give the 100 it
+// passes through, nor "12abc" 12 (or, in the callout's point, the value it had). Other text is refused
+// with the reason and stays, the box as it was.
+TEST_F(AnnotationToolEditor, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    using TRead = int (*)(TAnnotationTool&);
+    const TRead left = [](TAnnotationTool& b) { return b.Shape()->Left(); };
+    const TRead x = [](TAnnotationTool& b) { return b.Callout()->XPosition(); };
+    const TRead headSize = [](TAnnotationTool& b) { return b.Callout()->ArrowHeadSize(); };
+    struct Case {
+        TTabSheet* TAnnotationToolEdit::*Page;
+        TEdit* TAnnotationToolEdit::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, "25", 25, ""},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "1000.5",
+         {},
+         noInteger("1000.5")},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "1000,5",
+         {},
+         noInteger("1000,5")},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "1,000.5",
+         {},
+         noInteger("1,000.5")},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "1.000,5",
+         {},
+         noInteger("1.000,5")},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "50,00",
+         {},
+         noInteger("50,00")},
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, "", {}, noInteger("")},
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, "0", 0, ""},
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, "-0", 0, ""},
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, ".", {}, noInteger(".")},
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, ",", {}, noInteger(",")},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "12abc",
+         {},
+         noInteger("12abc")},
+        {&TAnnotationToolEdit::TabPosition, &TAnnotationToolEdit::ECustLeft, left, "-100", -100, ""},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         "1001",
+         {},
+         "1001 is not within -100 to 1000"},
+        {&TAnnotationToolEdit::TabPosition,
+         &TAnnotationToolEdit::ECustLeft,
+         left,
+         digits400,
+         {},
+         noInteger(digits400)},
+        {&TAnnotationToolEdit::TabCallout, &TAnnotationToolEdit::EX, x, "-7", -7, ""},
+        {&TAnnotationToolEdit::TabCallout, &TAnnotationToolEdit::EX, x, "12abc", {}, noInteger("12abc")},
+        {&TAnnotationToolEdit::TabCallout, &TAnnotationToolEdit::EX, x, "", {}, noInteger("")},
+        {&TAnnotationToolEdit::TabCallout, &TAnnotationToolEdit::EX, x, "1000,5", {}, noInteger("1000,5")},
+        {&TAnnotationToolEdit::TabCallout,
+         &TAnnotationToolEdit::Edit1,
+         headSize,
+         "1001",
+         {},
+         "1001 is not within -1000 to 1000"},
+    };
+    Box->Shape()->SetCustomPosition(true);
+    Open(Box);
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Box->Shape()->SetLeft(250);
+            Box->Callout()->SetXPosition(3);
+            Box->Callout()->SetArrowHeadSize(8);
+            Open(Box);
+            ShowPage(Editor.get()->*c.Page);
+            TEdit* edit = Editor.get()->*c.Edit;
+            const int before = c.Value(*Box);
+            const std::string message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(c.Value(*Box), before) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(c.Value(*Box), c.Taken.value_or(before));
+            EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+        }
+    }
+    Editor.reset();
 }
 
 TEST_F(AnnotationToolEditor, TheShapePagesFollowItsOwnAndEditTheBox) {
@@ -318,7 +434,9 @@ TEST_F(AnnotationToolEditor, WithoutABoxShowsEmptyControlsAndEditsNothing) {
     Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.Close(); });
     Driver.Click(Editor->BCalloutPointer);
     EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "no pointer editor without a box";
-    TypeInto(Editor->EX, "9");
+    ::TypeInto(Driver, Editor->EX, "9");
+    Driver.PressKey(VK_TAB);
+    Driver.Pump();
     EXPECT_EQ(Box->Text(), "first\rsecond");
     EXPECT_EQ(Box->Callout()->XPosition(), 0);
 }

@@ -375,37 +375,62 @@ TEST_F(AxisIncrementDialogTest, StandardStepsAndTheExactSwitch) {
               mrCancel);
 }
 
+// The base the field shows is the axis' once the edit is left: "25" must not give the base of 2 it
+// passes through, nor "12abc" 12. Text that is no base is refused with the reason and stays.
 TEST_F(AxisPageTest, LogarithmicBaseTakesOnlyValidBases) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
     OpenPage(Chart->LeftAxis());
     Driver.Click(Page->CBLogarithmic);
     ASSERT_TRUE(Chart->LeftAxis()->Logarithmic());
     ASSERT_TRUE(Page->ELogBase->Enabled());
-    int reported = 0;
-    Application->OnException = [&](TObject*, const std::exception&) { ++reported; };
-    struct Case {
-        const char* Text;
-        double Base;
+    const std::string noBase = "a logarithmic base is above 0 and other than 1";
+    const std::string digits400(400, '9');
+    using TBase = std::optional<double>; // none: refused
+    const struct {
+        std::string Typed;
+        TBase WithPoint; // under C
+        TBase WithComma; // under de_DE
+        std::string Reason = "";
+    } cases[] = {
+        {"25", 25, 25},          {"1000.5", 1000.5, {}}, {"1000,5", {}, 1000.5}, {"1,000.5", 1000.5, {}},
+        {"1.000,5", {}, 1000.5}, {"50,00", {}, 50},      {"", {}, {}},           {"0", {}, {}, noBase},
+        {"-0", {}, {}, noBase},  {".", {}, {}},          {",", {}, {}},          {"12abc", {}, {}},
+        {"1", {}, {}, noBase},   {"-3", {}, {}, noBase}, {digits400, {}, {}},
     };
-    const std::vector<Case> cases = {{"2", 2},   {"1", 2}, {"0", 2},  {"-3", 2},
-                                     {"abc", 2}, {"", 2},  {"16", 16}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.Text);
-        TypeInto(Driver, Page->ELogBase, c.Text);
-        EXPECT_EQ(Chart->LeftAxis()->LogarithmicBase(), c.Base);
-        EXPECT_FALSE(Page->LogE->Checked());
+    TChartAxis* axis = Chart->LeftAxis();
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            axis->SetLogarithmicBase(16);
+            ClickRow(0);
+            const TBase base = fs == &neutral ? c.WithPoint : c.WithComma;
+            const std::string message = TypeAndLeave(Driver, Page->ELogBase, c.Typed, !base, [&] {
+                EXPECT_EQ(axis->LogarithmicBase(), 16) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(axis->LogarithmicBase(), base ? *base : 16);
+            EXPECT_EQ(Page->ELogBase->Text(), c.Typed);
+            const std::string reason = base ? ""
+                                       : !c.Reason.empty()
+                                           ? c.Reason
+                                           : "'" + c.Typed + "' is not a valid floating point value";
+            EXPECT_EQ(message, base ? "" : "Incorrect value. Reason: " + reason);
+            EXPECT_FALSE(Page->LogE->Checked());
+        }
     }
-    EXPECT_EQ(reported, 0) << "a base being typed is no error";
-    Application->OnException = nullptr;
 
-    TypeInto(Driver, Page->ELogBase, "2.718281828459045");
-    EXPECT_EQ(Chart->LeftAxis()->LogarithmicBase(), std::numbers::e);
+    TypeAndLeave(Driver, Page->ELogBase, "2.718281828459045", false, [] {});
+    EXPECT_EQ(axis->LogarithmicBase(), std::numbers::e);
     EXPECT_TRUE(Page->LogE->Checked());
     EXPECT_FALSE(Page->LogE->Enabled());
 
-    TypeInto(Driver, Page->ELogBase, "10");
+    TypeAndLeave(Driver, Page->ELogBase, "10", false, [] {});
     EXPECT_FALSE(Page->LogE->Checked());
     Driver.Click(Page->LogE);
-    EXPECT_EQ(Chart->LeftAxis()->LogarithmicBase(), std::numbers::e);
+    EXPECT_EQ(axis->LogarithmicBase(), std::numbers::e);
     EXPECT_FALSE(Page->LogE->Enabled());
 }
 

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart_dialogs/PlotShadowEditor.h"
+#include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
@@ -64,7 +68,7 @@ TEST_F(FontEditorTest, AnyMouseButtonOnTheSwatchPicksTheColour) {
 }
 
 TEST_F(FontEditorTest, ControlsEditTheFontAtOnce) {
-    TypeInto(Driver, Editor->Edit2, "7");
+    TypeAndLeave(Driver, Editor->Edit2, "7", false, [] {});
     EXPECT_EQ(Font.InterCharSize(), 7);
 
     Driver.Click(Editor->CBOutGrad);
@@ -93,6 +97,46 @@ TEST_F(FontEditorTest, ControlsEditTheFontAtOnce) {
     EXPECT_EQ(Font.Shadow()->HorizSize(), 6);
 
     TTestDriver::SavePng(*Driver.Render(Host->Form), TestOutputDir("chart-dialogs") + "/font-editor.png");
+}
+
+// The spacing the field shows is the font's once the edit is left: "1000,5" must not give the 10 it
+// passes through, nor "12abc" 12. Other text is refused with the reason and stays, the font as it was.
+TEST_F(FontEditorTest, ATypedSpacingCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    const struct {
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason = "";
+    } cases[] = {
+        {"25", 25},      {"1000.5", {}},
+        {"1000,5", {}},  {"1,000.5", {}},
+        {"1.000,5", {}}, {"50,00", {}},
+        {"", {}},        {"0", 0},
+        {"-0", 0},       {".", {}},
+        {",", {}},       {"12abc", {}},
+        {"-100", -100},  {"101", {}, "101 is not within -100 to 100"},
+        {digits400, {}},
+    };
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Font.SetInterCharSize(3);
+            Editor->SetFont(&Font);
+            const std::string message = TypeAndLeave(Driver, Editor->Edit2, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(Font.InterCharSize(), 3) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(Font.InterCharSize(), c.Taken.value_or(3));
+            EXPECT_EQ(Editor->Edit2->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+            const std::string reason =
+                c.Reason.empty() ? "'" + c.Typed + "' is not a valid integer value" : c.Reason;
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + reason);
+        }
+    }
 }
 
 TEST_F(FontEditorTest, LoadingAFontWritesNothingBack) {

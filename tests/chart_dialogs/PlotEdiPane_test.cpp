@@ -159,7 +159,10 @@ TEST_F(PanelPageTest, BorderControlsWriteTheChart) {
     Driver.Click(page->GradientEditor()->CBVisible);
     EXPECT_TRUE(Chart->Gradient()->Visible());
     ShowTab(page, page->TabShadow);
+    // A typed size counts once its edit is left.
     Type(page->ShadowEditor()->Edit1, "9");
+    Driver.PressKey(VK_TAB);
+    Driver.Pump();
     EXPECT_EQ(Chart->Shadow()->HorizSize(), 9);
 }
 

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
@@ -19,12 +22,14 @@
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotSelectList.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StandardClasses.h"
@@ -242,6 +247,77 @@ TEST_F(FunctionPage, ARefusedPeriodStopsTheApply) {
     EXPECT_EQ(average->Period(), 2);
     EXPECT_FALSE(average->IncludeNulls());
     EXPECT_FALSE(Page->BApply->Enabled());
+}
+
+// The period applied is the number the field shows, read in the user's locale: other text is refused
+// with a message, the text stays, and no function is made or changed.
+TEST_F(FunctionPage, APeriodThatIsNoNumberIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    using TPeriod = std::optional<double>; // none: refused
+    const std::string digits400(400, '9');
+    const struct {
+        std::string Typed;
+        TPeriod WithPoint; // under C
+        TPeriod WithComma; // under de_DE
+    } cases[] = {
+        {"1000.5", 1000.5, {}},
+        {"1000,5", {}, 1000.5},
+        {"1,000.5", 1000.5, {}},
+        {"1.000,5", {}, 1000.5},
+        {"50,00", {}, 50},
+        {"", {}, {}},
+        {"0", 0, 0},
+        {"-0", 0, 0},
+        {".", {}, {}},
+        {",", {}, {}},
+        {"12abc", {}, {}},
+        {digits400, {}, {}},
+    };
+    Choose(Page->CBSources, ChartTextFunctionAverage);
+    Driver.Click(Page->SelectList()->BRightAll);
+    auto* options = dynamic_cast<TAverageFuncEditor*>(Page->OptionsEditor());
+    ASSERT_NE(options, nullptr);
+    ShowTab(Page->TabOptions);
+    Choose(options->CBStyle, "Every number of points");
+    const auto apply = [&](const std::string& Typed, bool Refused) {
+        std::string message;
+        if (Refused)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+        TypeInto(options->ENum, Typed.empty() ? "x" : Typed);
+        if (Typed.empty())
+            Driver.PressKey(VK_BACK);
+        Driver.Click(Page->BApply);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(options->ENum->Text(), Typed);
+        return message;
+    };
+    EXPECT_EQ(apply("12abc", true), "Incorrect value. Reason: '12abc' is not a valid floating point value");
+    EXPECT_EQ(Target->FunctionType(), nullptr) << "nothing was made";
+    EXPECT_TRUE(Page->BApply->Enabled());
+    apply("3", false);
+    auto* average = dynamic_cast<TAveragePlotFunction*>(Target->FunctionType());
+    ASSERT_NE(average, nullptr);
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            average->SetPeriod(3);
+            const TPeriod period = fs == &neutral ? c.WithPoint : c.WithComma;
+            const std::string message = apply(c.Typed, !period);
+            EXPECT_EQ(average->Period(), period.value_or(3));
+            EXPECT_EQ(message, period ? ""
+                                      : "Incorrect value. Reason: '" + c.Typed +
+                                            "' is not a valid floating point value");
+            EXPECT_EQ(Page->BApply->Enabled(), !period);
+        }
+    }
+    EXPECT_TRUE(Reported.empty());
 }
 
 TEST_F(FunctionPage, ACircularSourceLeavesTheSourcesAsTheyWere) {

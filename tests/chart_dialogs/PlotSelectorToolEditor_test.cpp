@@ -3,13 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotSelectorTool.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -17,6 +22,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -82,9 +88,7 @@ TEST_F(SelectorToolEditor, EachControlWritesItsSetting) {
     ASSERT_NE(editor, nullptr);
     EXPECT_EQ(editor->ESize->Text(), "3");
 
-    Driver.Click(editor->ESize);
-    editor->ESize->SetTextProp("");
-    Driver.Type("8");
+    TypeAndLeave(Driver, editor->ESize, "8", false, [] {});
     EXPECT_EQ(Tool->HandleSize(), 8);
     Driver.Click(editor->UDSize, editor->UDSize->ButtonRect(btPrev).CenterPoint());
     EXPECT_EQ(Tool->HandleSize(), 7);
@@ -96,6 +100,56 @@ TEST_F(SelectorToolEditor, EachControlWritesItsSetting) {
 
     editor->BColor->SetSymbolColor(0x0000FF);
     EXPECT_EQ(Tool->Brush()->Color(), 0x0000FF) << "the colour button edits the handles' fill";
+}
+
+// The handle size the field shows is the tool's once the edit is left: "1000,5" must not give the 100
+// it passes through, nor "12abc" 12. Other text is refused with the reason and stays, the tool as it was.
+TEST_F(SelectorToolEditor, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    const std::string outside = "0 is not within 1 to 100";
+    const struct {
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason = "";
+    } cases[] = {
+        {"25", 25},
+        {"1000.5", {}},
+        {"1000,5", {}},
+        {"1,000.5", {}},
+        {"1.000,5", {}},
+        {"50,00", {}},
+        {"", {}},
+        {"0", {}, outside},
+        {"-0", {}, outside},
+        {".", {}},
+        {",", {}},
+        {"12abc", {}},
+        {"100", 100},
+        {"101", {}, "101 is not within 1 to 100"},
+        {digits400, {}},
+    };
+    TSelectorToolEditor* editor = Embed();
+    ASSERT_NE(editor, nullptr);
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Tool->SetHandleSize(3);
+            editor->UDSize->SetPosition(3);
+            const std::string message = TypeAndLeave(Driver, editor->ESize, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(Tool->HandleSize(), 3) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(Tool->HandleSize(), c.Taken.value_or(3));
+            EXPECT_EQ(editor->ESize->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+            const std::string reason =
+                c.Reason.empty() ? "'" + c.Typed + "' is not a valid integer value" : c.Reason;
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + reason);
+        }
+    }
 }
 
 TEST_F(SelectorToolEditor, WithoutAToolItLeavesEverythingAlone) {

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
@@ -34,30 +39,68 @@ protected:
     }
 };
 
-TEST_F(ShadowEditorTest, TypedValuesReachTheShadowWithinTheirRanges) {
-    struct TCase {
-        TEdit* TPlotShadowEditor::*Edit;
-        const char* Typed;
-        std::function<int(const TPlotShadow&)> Read;
-        int Expected;
+// What a size or transparency field shows is what the shadow gets, once the edit is left: "1000,5"
+// must not give the 100 it passes through, nor "12abc" 12, nor 1500 the 1000 of a clamp. Other text
+// is refused with the reason and stays, the shadow as it was.
+TEST_F(ShadowEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
     };
-    auto horiz = [](const TPlotShadow& s) { return s.HorizSize(); };
-    auto vert = [](const TPlotShadow& s) { return s.VertSize(); };
-    auto transparency = [](const TPlotShadow& s) { return static_cast<int>(s.Transparency()); };
-    const TCase cases[] = {
-        {&TPlotShadowEditor::Edit1, "25", horiz, 25},
-        {&TPlotShadowEditor::Edit1, "-1000", horiz, -1000},
-        {&TPlotShadowEditor::Edit1, "1500", horiz, 1000},
-        {&TPlotShadowEditor::EVertSize, "-7", vert, -7},
-        {&TPlotShadowEditor::EVertSize, "-2000", vert, -1000},
-        {&TPlotShadowEditor::EShadowTransp, "40", transparency, 40},
-        {&TPlotShadowEditor::EShadowTransp, "150", transparency, 100},
+    const std::string digits400(400, '9');
+    using TRead = int (*)(const TPlotShadow&);
+    const TRead horiz = [](const TPlotShadow& s) { return s.HorizSize(); };
+    const TRead vert = [](const TPlotShadow& s) { return s.VertSize(); };
+    const TRead transparency = [](const TPlotShadow& s) { return static_cast<int>(s.Transparency()); };
+    struct Case {
+        TEdit* TPlotShadowEditor::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TPlotShadowEditor::Edit1, horiz, "25", 25, ""},
+        {&TPlotShadowEditor::Edit1, horiz, "1000.5", {}, noInteger("1000.5")},
+        {&TPlotShadowEditor::Edit1, horiz, "1000,5", {}, noInteger("1000,5")},
+        {&TPlotShadowEditor::Edit1, horiz, "1,000.5", {}, noInteger("1,000.5")},
+        {&TPlotShadowEditor::Edit1, horiz, "1.000,5", {}, noInteger("1.000,5")},
+        {&TPlotShadowEditor::Edit1, horiz, "50,00", {}, noInteger("50,00")},
+        {&TPlotShadowEditor::Edit1, horiz, "", {}, noInteger("")},
+        {&TPlotShadowEditor::Edit1, horiz, "0", 0, ""},
+        {&TPlotShadowEditor::Edit1, horiz, "-0", 0, ""},
+        {&TPlotShadowEditor::Edit1, horiz, ".", {}, noInteger(".")},
+        {&TPlotShadowEditor::Edit1, horiz, ",", {}, noInteger(",")},
+        {&TPlotShadowEditor::Edit1, horiz, "12abc", {}, noInteger("12abc")},
+        {&TPlotShadowEditor::Edit1, horiz, "-1000", -1000, ""},
+        {&TPlotShadowEditor::Edit1, horiz, "1001", {}, "1001 is not within -1000 to 1000"},
+        {&TPlotShadowEditor::Edit1, horiz, digits400, {}, noInteger(digits400)},
+        {&TPlotShadowEditor::EVertSize, vert, "-7", -7, ""},
+        {&TPlotShadowEditor::EVertSize, vert, "-1001", {}, "-1001 is not within -1000 to 1000"},
+        {&TPlotShadowEditor::EShadowTransp, transparency, "40", 40, ""},
+        {&TPlotShadowEditor::EShadowTransp, transparency, "101", {}, "101 is not within 0 to 100"},
+        {&TPlotShadowEditor::EShadowTransp, transparency, "12abc", {}, noInteger("12abc")},
     };
     Edit([&](TPlotShadowEditor& editor) {
-        EXPECT_TRUE(editor.BOK->Visible());
-        for (const TCase& c : cases) {
-            TypeInto(Driver, editor.*c.Edit, c.Typed);
-            EXPECT_EQ(c.Read(Shadow), c.Expected) << c.Typed;
+        for (const Case& c : cases) {
+            for (const TFormatSettings* fs : {&neutral, &*german}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+                TScopedFormatSettings locale(*fs);
+                Shadow.SetHorizSize(3);
+                Shadow.SetVertSize(4);
+                Shadow.SetTransparency(5);
+                editor.SetShadow(&Shadow);
+                TEdit* edit = editor.*c.Edit;
+                const int before = c.Value(Shadow);
+                const std::string message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                    EXPECT_EQ(c.Value(Shadow), before) << "nothing counts while the edit is typed in";
+                });
+                EXPECT_EQ(c.Value(Shadow), c.Taken.value_or(before));
+                EXPECT_EQ(edit->Text(), c.Taken ? FormatFloat("#,##0", *c.Taken) : c.Typed);
+                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            }
         }
         Driver.Click(editor.CBSmooth);
         EXPECT_FALSE(Shadow.Smooth());
@@ -101,7 +144,7 @@ TEST_F(ShadowEditorTest, EmbeddedEditorLoadsWithoutWritingBack) {
     EXPECT_EQ(Shadow.HorizSize(), 1500);
     EXPECT_EQ(Shadow.VertSize(), -3000);
 
-    TypeInto(Driver, editor->EVertSize, "9");
+    TypeAndLeave(Driver, editor->EVertSize, "9", false, [] {});
     EXPECT_EQ(Shadow.VertSize(), 9);
 }
 

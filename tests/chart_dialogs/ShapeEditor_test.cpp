@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/ChartLegend.h"
 #include "chart/PlotCanvasButtons.h"
@@ -12,6 +16,7 @@
 #include "chart_dialogs/PlotEdiFont.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotShadowEditor.h"
+#include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
@@ -66,7 +71,7 @@ TEST_F(ShapeEditorTest, PagesMoveToTheHostAndStillEditTheShape) {
     EXPECT_EQ(Shape()->ShapeStyle(), chart::fosRoundRectangle);
     Driver.Click(editor->CBTransparent);
     EXPECT_TRUE(Shape()->Transparent());
-    TypeInto(Driver, editor->EShadowTransp, "35");
+    TypeAndLeave(Driver, editor->EShadowTransp, "35", false, [] {});
     EXPECT_EQ(Shape()->Transparency(), 35);
 
     // The pages of the embedded editors edit the shape's gradient, font and shadow.
@@ -79,7 +84,7 @@ TEST_F(ShapeEditorTest, PagesMoveToTheHostAndStillEditTheShape) {
     EXPECT_EQ(editor->ShadowEditor()->Shadow(), Shape()->Shadow());
     Pages->SetActivePage(editor->TabShadow);
     Driver.Pump();
-    TypeInto(Driver, editor->ShadowEditor()->Edit1, "11");
+    TypeAndLeave(Driver, editor->ShadowEditor()->Edit1, "11", false, [] {});
     EXPECT_EQ(Shape()->Shadow()->HorizSize(), 11);
 
     // The pattern button edits the shape's brush.
@@ -116,8 +121,87 @@ TEST_F(ShapeEditorTest, BevelSizeIsEnabledOnlyWithABevel) {
         EXPECT_EQ(editor->EBevWidth->Enabled(), step.SizeEnabled) << step.Item;
         EXPECT_EQ(editor->UDBevW->Enabled(), step.SizeEnabled) << step.Item;
     }
-    TypeInto(Driver, editor->EBevWidth, "6");
+    TypeAndLeave(Driver, editor->EBevWidth, "6", false, [] {});
     EXPECT_EQ(Shape()->BevelWidth(), 6);
+}
+
+// What the bevel size or the transparency shows is the shape's once the edit is left: "1000,5" must
+// not give the 100 it passes through, nor "12abc" 12. Other text is refused with the reason and stays,
+// the shape as it was; a text left typed in any page's field counts, or is refused, before the host
+// closes.
+TEST_F(ShapeEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    using TRead = int (*)(TPlotCustomShape&);
+    const TRead bevel = [](TPlotCustomShape& s) { return s.BevelWidth(); };
+    const TRead transparency = [](TPlotCustomShape& s) { return int(s.Transparency()); };
+    struct Case {
+        TEdit* TFormPlotShape::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TFormPlotShape::EBevWidth, bevel, "25", 25, ""},
+        {&TFormPlotShape::EBevWidth, bevel, "1000.5", {}, noInteger("1000.5")},
+        {&TFormPlotShape::EBevWidth, bevel, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlotShape::EBevWidth, bevel, "1,000.5", {}, noInteger("1,000.5")},
+        {&TFormPlotShape::EBevWidth, bevel, "1.000,5", {}, noInteger("1.000,5")},
+        {&TFormPlotShape::EBevWidth, bevel, "50,00", {}, noInteger("50,00")},
+        {&TFormPlotShape::EBevWidth, bevel, "", {}, noInteger("")},
+        {&TFormPlotShape::EBevWidth, bevel, "0", {}, "0 is not within 1 to 100"},
+        {&TFormPlotShape::EBevWidth, bevel, "-0", {}, "0 is not within 1 to 100"},
+        {&TFormPlotShape::EBevWidth, bevel, ".", {}, noInteger(".")},
+        {&TFormPlotShape::EBevWidth, bevel, ",", {}, noInteger(",")},
+        {&TFormPlotShape::EBevWidth, bevel, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotShape::EBevWidth, bevel, "101", {}, "101 is not within 1 to 100"},
+        {&TFormPlotShape::EBevWidth, bevel, digits400, {}, noInteger(digits400)},
+        {&TFormPlotShape::EShadowTransp, transparency, "0", 0, ""},
+        {&TFormPlotShape::EShadowTransp, transparency, "101", {}, "101 is not within 0 to 100"},
+        {&TFormPlotShape::EShadowTransp, transparency, "1000,5", {}, noInteger("1000,5")},
+    };
+    Shape()->SetBevel(bvRaised);
+    TFormPlotShape* editor = InsertShapeEditorTabs(Pages, Shape());
+    Pages->SetActivePage(editor->TabFormat);
+    Driver.Pump();
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Shape()->SetBevelWidth(3);
+            Shape()->SetTransparency(4);
+            editor->SetShape(Shape());
+            TEdit* edit = editor->*c.Edit;
+            const int before = c.Value(*Shape());
+            const std::string message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                EXPECT_EQ(c.Value(*Shape()), before) << "nothing counts while the edit is typed in";
+            });
+            EXPECT_EQ(c.Value(*Shape()), c.Taken.value_or(before));
+            EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+        }
+    }
+
+    // Typed into the shadow page and not left: the host's close takes it, or hears why not.
+    Pages->SetActivePage(editor->TabShadow);
+    Driver.Pump();
+    for (const auto& [typed, taken] : {std::pair{"12abc", false}, std::pair{"9", true}}) {
+        SCOPED_TRACE(typed);
+        Shape()->Shadow()->SetHorizSize(3);
+        editor->SetShape(Shape());
+        TypeInto(Driver, editor->ShadowEditor()->Edit1, typed);
+        if (!taken)
+            Driver.AnswerNextModal([&](TCustomForm&) { Driver.PressKey(VK_RETURN); });
+        EXPECT_EQ(editor->CommitTypedNumbers(), taken);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(Shape()->Shadow()->HorizSize(), taken ? 9 : 3);
+    }
 }
 
 TEST_F(ShapeEditorTest, LoadingAShapeWritesNothingBack) {
