@@ -35,6 +35,11 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 // "Incorrect value. Reason: ..." in a message box.
 void ShowValueError(const std::string& Message);
 
+// The whole number typed into Edit, when it lies within Low to High; for other text a message says why and
+// the text stays for the user to correct. The text no longer counts as typed afterwards, so a refusal is
+// told once.
+bool ReadTypedInteger(plat::TEdit* Edit, int Low, int High, int& Value);
+
 // The whole number typed into an up-down's edit, when it lies within the up-down's range; for other text
 // a message says why and the text stays for the user to correct. The text no longer counts as typed
 // afterwards, so a refusal is told once.
