@@ -113,6 +113,17 @@ bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
     return true;
 }
 
+bool ReadTypedFloat(TEdit* Edit, double& Value) {
+    Edit->SetModified(false);
+    try {
+        Value = TypedStrToFloat(Edit->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        return false;
+    }
+    return true;
+}
+
 bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
     return ReadTypedInteger(Edit, std::min(UpDown->Min(), UpDown->Max()),
                             std::max(UpDown->Min(), UpDown->Max()), Value);

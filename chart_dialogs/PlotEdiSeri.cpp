@@ -299,8 +299,18 @@ void TFormPlotSeries::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotSeries::CommitTypedNumbers() {
-    return CommitEachEdit({EDepth, EMarksEvery, SEMarksAngle, SEArrowLength, EArrowDist, Edit1, ESamples},
-                          [this](TEdit* Edit) { return TakeTypedNumber(Edit); });
+    if (!CommitEachEdit({EDepth, EMarksEvery, SEMarksAngle, SEArrowLength, EArrowDist, Edit1, ESamples},
+                        [this](TEdit* Edit) { return TakeTypedNumber(Edit); }))
+        return false;
+    // The series type's editors embedded in the tabs.
+    for (int i = 0; i < PageSeries->PageCount(); ++i) {
+        TTabSheet* sheet = PageSeries->Pages(i);
+        for (int j = 0; j < sheet->ControlCount(); ++j)
+            if (auto* fields = dynamic_cast<TTypedNumberFields*>(sheet->Controls(j)))
+                if (!fields->CommitTypedNumbers())
+                    return false;
+    }
+    return true;
 }
 
 TUpDown* TFormPlotSeries::UpDownOf(TEdit* Edit) const {

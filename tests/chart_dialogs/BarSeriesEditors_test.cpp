@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotEngineSeries.h"
@@ -284,17 +287,96 @@ TEST_F(BarEditors, StackPageWritesEachControlAtOnce) {
     EXPECT_EQ(TTestDriver::FocusedControl(), editor->EYOrigin) << "ready for the origin";
     editor->EYOrigin->SelectAll();
     Driver.Type("2.5");
+    Driver.PressKey(VK_TAB); // a typed number counts when its edit is left
     EXPECT_EQ(series->YOrigin(), 2.5);
-    TypeInto(Driver, editor->EYOrigin, "abc");
-    EXPECT_EQ(series->YOrigin(), 2.5) << "a text that is no number keeps the origin";
     Driver.Click(editor->CBYOrigin);
     EXPECT_FALSE(series->UseYOrigin());
     EXPECT_FALSE(editor->EYOrigin->Enabled());
 
     Driver.Click(editor->RGMultiBar->Buttons(mbStacked));
     TypeInto(Driver, editor->EGroup, "3");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(series->StackGroup(), 3);
     SavePicture("stackbar");
+}
+
+// The origin the field shows is the series' once the edit is left or the editor closes: "1000,5" under C
+// must not keep the 1000 it passes through. Other text is refused with the reason and stays.
+TEST_F(BarEditors, ATypedOriginOrGroupCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noFloat = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid floating point value";
+    };
+    const std::string digits400(400, '9');
+    struct Case {
+        bool Group; // else the origin
+        std::string Typed;
+        std::optional<double> TakenC, TakenDe; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {false, "1000.5", 1000.5, {}, noFloat("1000.5")},
+        {false, "1000,5", {}, 1000.5, noFloat("1000,5")},
+        {false, "1,000.5", 1000.5, {}, noFloat("1,000.5")},
+        {false, "1.000,5", {}, 1000.5, noFloat("1.000,5")},
+        {false, "50,00", {}, 50, noFloat("50,00")},
+        {false, "", {}, {}, noFloat("")},
+        {false, "0", 0, 0, ""},
+        {false, "-0", 0, 0, ""},
+        {false, ".", {}, {}, noFloat(".")},
+        {false, ",", {}, {}, noFloat(",")},
+        {false, "12abc", {}, {}, noFloat("12abc")},
+        {false, digits400, {}, {}, noFloat(digits400)},
+        {true, "12abc", {}, {}, "'12abc' is not a valid integer value"},
+        {true, "4", 4, 4, ""},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool close : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (close ? "then the editor closed" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                const std::optional<double> taken = fs == &neutral ? c.TakenC : c.TakenDe;
+                auto* series = AddSeries<TBarSeries>();
+                series->SetUseYOrigin(true);
+                series->SetYOrigin(7);
+                series->SetMultiBar(mbStacked);
+                series->SetStackGroup(2);
+                auto* editor = Embed<TStackBarSeriesEditor>(series);
+                TEdit* edit = c.Group ? editor->EGroup : editor->EYOrigin;
+                const auto value = [&] { return c.Group ? series->StackGroup() : series->YOrigin(); };
+                const double before = value();
+                std::string message;
+                if (close) {
+                    if (!taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    TypeInto(Driver, edit, c.Typed);
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    EXPECT_EQ(value(), before) << "nothing counts while the edit is typed in";
+                    EXPECT_EQ(editor->CommitTypedNumbers(), taken.has_value());
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                } else {
+                    message = TypeAndLeave(Driver, edit, c.Typed, !taken, [&] {
+                        EXPECT_EQ(value(), before) << "nothing counts while the edit is typed in";
+                    });
+                }
+                EXPECT_EQ(value(), taken.value_or(before));
+                if (!taken) {
+                    EXPECT_EQ(edit->Text(), c.Typed);
+                }
+                EXPECT_EQ(message, taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                editor->Free();
+                Chart->RemoveSeries(series);
+                delete series;
+            }
+        }
+    }
 }
 
 } // namespace

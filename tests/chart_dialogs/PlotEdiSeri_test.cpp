@@ -26,11 +26,14 @@
 #include "chart/SeriesPie.h"
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
+#include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotFLineEdi.h"
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/PlotStackBarEdit.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Locale.h"
@@ -570,6 +573,63 @@ TEST_F(SeriesPage, ATypedNumberCountsWhenItsEditIsLeftOrTheEditorClosesOrIsRefus
                 EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
                 EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
             }
+        }
+    }
+}
+
+// Escape closes the editor straight from a field of the series type's editor: what was typed there counts
+// first, or is refused with a message and keeps the editor open.
+TEST_F(SeriesPage, TheCloseCheckTakesANumberTypedIntoTheTypesEditor) {
+    RegisterChartDialogClasses();
+    TScopedFormatSettings locale(FormatSettingsFromLocale("C"));
+    auto* fast = AddSeries<TFastLineSeries>("Fast");
+    auto* bar = AddSeries<TBarSeries>("Bar");
+    bar->SetUseYOrigin(true);
+    struct Case {
+        TChartSeries* Series;
+        std::string Typed;
+        bool Taken;
+    } const cases[] = {
+        {fast, "5", true},
+        {fast, "12abc", false},
+        {bar, "2.5", true},
+        {bar, "1000,5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Series->Title() + " '" + c.Typed + "'");
+        fast->LinePen()->SetWidth(1);
+        bar->SetYOrigin(7);
+        Page->Free();
+        Page = NewForm<TFormPlotSeries>(Host);
+        Open(c.Series);
+        TEdit* edit = nullptr;
+        for (int i = 0; i < Page->PageSeries->PageCount() && !edit; ++i) {
+            TTabSheet* sheet = Page->PageSeries->Pages(i);
+            if (auto* pen = FormOn<TFastLineSeriesEditor>(sheet))
+                edit = pen->SEWidth;
+            else if (auto* stack = FormOn<TStackBarSeriesEditor>(sheet))
+                edit = stack->EYOrigin;
+            if (edit)
+                ShowTab(sheet);
+        }
+        ASSERT_NE(edit, nullptr);
+        std::string message;
+        if (!c.Taken)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+        TypeInto(edit, c.Typed);
+        bool canClose = false;
+        Page->FormCloseQuery(Page, canClose);
+        Driver.Pump();
+        EXPECT_EQ(canClose, c.Taken);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(message.empty(), c.Taken);
+        if (c.Series == fast) {
+            EXPECT_EQ(fast->LinePen()->Width(), c.Taken ? 5 : 1);
+        } else {
+            EXPECT_EQ(bar->YOrigin(), c.Taken ? 2.5 : 7);
         }
     }
 }
