@@ -98,7 +98,7 @@ void ShowValueError(const std::string& Message) {
     MessageDlg(Format(ChartTextIncorrectValue, {Message}), mtError, {mbOK}, 0);
 }
 
-bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
+bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
     Edit->SetModified(false);
     try {
         Value = TypedStrToInt(Edit->Text());
@@ -106,12 +106,27 @@ bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
         ShowValueError(E.Message());
         return false;
     }
-    const int low = std::min(UpDown->Min(), UpDown->Max()), high = std::max(UpDown->Min(), UpDown->Max());
-    if (Value < low || Value > high) {
-        ShowValueError(Format("%d is not within %d to %d", {Value, low, high}));
+    if (Value < Low || Value > High) {
+        ShowValueError(Format("%d is not within %d to %d", {Value, Low, High}));
         return false;
     }
     return true;
+}
+
+bool ReadTypedFloat(TEdit* Edit, double& Value) {
+    Edit->SetModified(false);
+    try {
+        Value = TypedStrToFloat(Edit->Text());
+    } catch (const EConvertError& E) {
+        ShowValueError(E.Message());
+        return false;
+    }
+    return true;
+}
+
+bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
+    return ReadTypedInteger(Edit, std::min(UpDown->Min(), UpDown->Max()),
+                            std::max(UpDown->Min(), UpDown->Max()), Value);
 }
 
 bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(int)>& Acceptable) {

@@ -35,6 +35,27 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 // "Incorrect value. Reason: ..." in a message box.
 void ShowValueError(const std::string& Message);
 
+// The whole number typed into Edit, when it lies within Low to High; for other text a message says why and
+// the text stays for the user to correct. The text no longer counts as typed afterwards, so a refusal is
+// told once.
+bool ReadTypedInteger(plat::TEdit* Edit, int Low, int High, int& Value);
+
+// The number typed into Edit; for other text a message says why and the text stays. The text no longer
+// counts as typed afterwards.
+bool ReadTypedFloat(plat::TEdit* Edit, double& Value);
+
+// A form embedded in a page whose number fields take what was typed when their edit is left; the page's
+// close check asks it for a number still being typed.
+class TTypedNumberFields {
+public:
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    virtual bool CommitTypedNumbers() = 0;
+
+protected:
+    ~TTypedNumberFields() = default;
+};
+
 // The whole number typed into an up-down's edit, when it lies within the up-down's range; for other text
 // a message says why and the text stays for the user to correct. The text no longer counts as typed
 // afterwards, so a refusal is told once.

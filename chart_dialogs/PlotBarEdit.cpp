@@ -4,6 +4,7 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/SeriesBar.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotEdiSeri.h"
@@ -65,6 +66,7 @@ PLAT_PROPERTIES(TBarSeriesEditor) {
     props.Method("SEBarwidthChange", &F::SEBarwidthChange);
     props.Method("SEBarOffsetChange", &F::SEBarOffsetChange);
     props.Method("Edit1Change", &F::Edit1Change);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("CBBarSideMarginsClick", &F::CBBarSideMarginsClick);
     props.Method("CBMarksAutoPositionClick", &F::CBMarksAutoPositionClick);
 }
@@ -166,22 +168,22 @@ void TBarSeriesEditor::BGradientClick(TObject*) {
 }
 
 void TBarSeriesEditor::EBevelChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !EBevel->Modified())
         FSeries->SetBevelSize(UDBevel->Position());
 }
 
 void TBarSeriesEditor::SEBarwidthChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !SEBarwidth->Modified())
         FSeries->SetBarWidthPercent(UDBarWidth->Position());
 }
 
 void TBarSeriesEditor::SEBarOffsetChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !SEBarOffset->Modified())
         FSeries->SetOffsetPercent(UDBarOffset->Position());
 }
 
 void TBarSeriesEditor::Edit1Change(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !Edit1->Modified())
         FSeries->SetDepthPercent(UDDepth->Position());
 }
 
@@ -195,4 +197,21 @@ void TBarSeriesEditor::CBMarksAutoPositionClick(TObject*) {
         FSeries->SetAutoMarkPosition(CBMarksAutoPosition->Checked());
 }
 
+void TBarSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TBarSeriesEditor::CommitTypedNumbers() {
+    return !CanWrite() || CommitEachEdit({EBevel, SEBarwidth, SEBarOffset, Edit1}, [this](TEdit* Edit) {
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    });
+}
+
+TUpDown* TBarSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == EBevel        ? UDBevel
+           : Edit == SEBarwidth  ? UDBarWidth
+           : Edit == SEBarOffset ? UDBarOffset
+                                 : UDDepth;
+}
 } // namespace chart

@@ -4,6 +4,7 @@
 // beside it. Every control writes to the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
@@ -25,7 +26,7 @@ class TButtonPen;
 class TComboFlat;
 class TCustomBarSeries;
 
-class TBarSeriesEditor : public plat::TForm {
+class TBarSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TBarSeriesEditor)
 public:
     explicit TBarSeriesEditor(plat::TComponent* AOwner);
@@ -78,6 +79,10 @@ public:
     void Edit1Change(plat::TObject* Sender);
     void CBBarSideMarginsClick(plat::TObject* Sender);
     void CBMarksAutoPositionClick(plat::TObject* Sender);
+    // A typed bevel, width, offset or depth counts when its edit is left; other text is refused with a
+    // message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
@@ -86,6 +91,7 @@ private:
     // The gradient is drawn by the rectangle styles only, the bevel by the bevel style only.
     void EnableStyleControls();
     void EnableColor();
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     plat::TPersistentRef<plat::TCustomForm> FStackForm;
     TCustomBarSeries* FSeries = nullptr;

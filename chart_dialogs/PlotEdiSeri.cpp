@@ -1,5 +1,6 @@
 #include "chart_dialogs/PlotEdiSeri.h"
 
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/SeriesUtils.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotFormatting.h"
@@ -155,6 +157,7 @@ PLAT_PROPERTIES(TFormPlotSeries) {
     props.Method("BCalloutPointerClick", &F::BCalloutPointerClick);
     props.Method("CBDataSourcestyleChange", &F::CBDataSourcestyleChange);
     props.Method("ESamplesChange", &F::ESamplesChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("CBSamplesDefaultClick", &F::CBSamplesDefaultClick);
     props.Method("BApplyRandomClick", &F::BApplyRandomClick);
     props.Method("Button3Click", &F::Button3Click);
@@ -266,7 +269,62 @@ void TFormPlotSeries::Notification(TComponent* AComponent, TOperation Operation)
 }
 
 void TFormPlotSeries::FormCloseQuery(TObject*, bool& CanClose) {
-    CanClose = SourceEditorCanClose();
+    // Escape closes the editor without leaving the field typed in.
+    CanClose = CommitTypedNumbers() && SourceEditorCanClose();
+}
+
+bool TFormPlotSeries::TakeTypedNumber(TEdit* Edit) {
+    if (!CanWrite())
+        return true;
+    if (Edit != ESamples)
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    if (!ESamples->Modified())
+        return true;
+    // 0 asks for the series' default count.
+    int count = 0;
+    if (!ReadTypedInteger(ESamples, 0, std::numeric_limits<int>::max(), count))
+        return false;
+    // The field shows the count as the page writes it ("-0" as 0); its change handler takes it.
+    const std::string shown = std::to_string(count);
+    if (ESamples->Text() != shown)
+        ESamples->SetTextProp(shown);
+    else
+        TakeSampleCount(count);
+    return true;
+}
+
+void TFormPlotSeries::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        TakeTypedNumber(edit);
+}
+
+bool TFormPlotSeries::CommitTypedNumbers() {
+    if (!CommitEachEdit({EDepth, EMarksEvery, SEMarksAngle, SEArrowLength, EArrowDist, Edit1, ESamples},
+                        [this](TEdit* Edit) { return TakeTypedNumber(Edit); }))
+        return false;
+    // The series type's editors embedded in the tabs.
+    for (int i = 0; i < PageSeries->PageCount(); ++i) {
+        TTabSheet* sheet = PageSeries->Pages(i);
+        for (int j = 0; j < sheet->ControlCount(); ++j)
+            if (auto* fields = dynamic_cast<TTypedNumberFields*>(sheet->Controls(j)))
+                if (!fields->CommitTypedNumbers())
+                    return false;
+    }
+    return true;
+}
+
+TUpDown* TFormPlotSeries::UpDownOf(TEdit* Edit) const {
+    if (Edit == EDepth)
+        return UDDepth;
+    if (Edit == EMarksEvery)
+        return UDEvery;
+    if (Edit == SEMarksAngle)
+        return UDMarksAngle;
+    if (Edit == SEArrowLength)
+        return UDArrowsLength;
+    if (Edit == EArrowDist)
+        return UDArrowDist;
+    return UDHeadSize;
 }
 
 bool TFormPlotSeries::SourceEditorCanClose() {
@@ -558,7 +616,8 @@ void TFormPlotSeries::CBCursorChange(TObject*) {
 }
 
 void TFormPlotSeries::EDepthChange(TObject*) {
-    if (!CanWrite())
+    // A number being typed counts once its edit is left; the arrows' steps count at once.
+    if (!CanWrite() || EDepth->Modified())
         return;
     EditedSeries->SetDepth(UDDepth->Position());
     CBDepth->SetChecked(false);
@@ -761,22 +820,22 @@ void TFormPlotSeries::CBMultiLineClick(TObject*) {
 }
 
 void TFormPlotSeries::EMarksEveryChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !EMarksEvery->Modified())
         EditedSeries->Marks()->SetDrawEvery(UDEvery->Position());
 }
 
 void TFormPlotSeries::SEMarksAngleChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !SEMarksAngle->Modified())
         EditedSeries->Marks()->SetAngle(UDMarksAngle->Position());
 }
 
 void TFormPlotSeries::SEArrowLengthChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !SEArrowLength->Modified())
         EditedSeries->Marks()->Callout()->SetLength(UDArrowsLength->Position());
 }
 
 void TFormPlotSeries::EArrowDistChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !EArrowDist->Modified())
         EditedSeries->Marks()->Callout()->SetDistance(UDArrowDist->Position());
 }
 
@@ -786,7 +845,7 @@ void TFormPlotSeries::CBHeadChange(TObject*) {
 }
 
 void TFormPlotSeries::Edit1Change(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !Edit1->Modified())
         EditedSeries->Marks()->Callout()->SetArrowHeadSize(UDHeadSize->Position());
 }
 
@@ -925,9 +984,13 @@ void TFormPlotSeries::UpdateSamplesDefault() {
 }
 
 void TFormPlotSeries::ESamplesChange(TObject*) {
-    if (!EditedSeries)
-        return;
-    EditedSeries->SetSampleCount(StrToIntDef(ESamples->Text(), 0));
+    // The page shows only counts; a count being typed counts once its edit is left.
+    if (EditedSeries && !ESamples->Modified())
+        TakeSampleCount(StrToInt(ESamples->Text()));
+}
+
+void TFormPlotSeries::TakeSampleCount(int Count) {
+    EditedSeries->SetSampleCount(Count);
     UpdateSamplesDefault();
     BApplyRandom->SetEnabled(true);
 }
@@ -940,7 +1003,7 @@ void TFormPlotSeries::CBSamplesDefaultClick(TObject*) {
 }
 
 void TFormPlotSeries::BApplyRandomClick(TObject*) {
-    if (EditedSeries)
+    if (EditedSeries && TakeTypedNumber(ESamples))
         EditedSeries->FillSampleValues(EditedSeries->SampleCount());
 }
 

@@ -144,6 +144,9 @@ public:
     void PageSeriesChange(plat::TObject* Sender);
     void PageSeriesChanging(plat::TObject* Sender, bool& AllowChange);
     void FormCloseQuery(plat::TObject* Sender, bool& CanClose);
+    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
+    // (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers();
     // True without a data-source editor; else its close query.
     bool SourceEditorCanClose();
     void FreeSourceEditor();
@@ -188,6 +191,7 @@ public:
     void Edit1Change(plat::TObject* Sender);
     void BCalloutPointerClick(plat::TObject* Sender);
     void ESamplesChange(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
     void CBSamplesDefaultClick(plat::TObject* Sender);
     void BApplyRandomClick(plat::TObject* Sender);
     void Button3Click(plat::TObject* Sender);
@@ -195,6 +199,12 @@ public:
     void Timer1Timer(plat::TObject* Sender);
 
 private:
+    // On leaving a number field: what was typed there, when it is acceptable, goes to the series; else
+    // a message says why. True when nothing was refused.
+    bool TakeTypedNumber(plat::TEdit* Edit);
+    // The up-down that steps one of the number fields other than the sample count.
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
+    void TakeSampleCount(int Count);
     // Handlers of edits with up-down controls write only the user's changes.
     bool CanWrite() const;
     void ClearSeriesDisplay();

@@ -386,10 +386,13 @@ void TPenDialog::SEWidthExit(TObject*) {
     TakeTypedPosition(SEWidth, UDWidth);
 }
 
+bool TPenDialog::CommitTypedNumbers() {
+    return CommitEachEdit({SEWidth}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDWidth); });
+}
+
 bool TPenDialog::CloseQuery() {
     // Cancel puts the pen back whatever was typed.
-    if (ModalResult() == mrOk &&
-        !CommitEachEdit({SEWidth}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDWidth); }))
+    if (ModalResult() == mrOk && !CommitTypedNumbers())
         return false;
     return TForm::CloseQuery();
 }

@@ -10,6 +10,7 @@
 
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -128,7 +129,7 @@ TPenDialog* CreatePenDialog(TButtonPen* Button, plat::TPen* Pen, bool HideColor)
 
 // Edits a chart pen (visibility, style with single-pixel dots, width, end style, colour) or a plain pen
 // (style, width, colour) live; Cancel after a change puts the pen back as it was at show.
-class TPenDialog : public plat::TForm {
+class TPenDialog : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TPenDialog)
 public:
     explicit TPenDialog(plat::TComponent* AOwner);
@@ -164,6 +165,8 @@ public:
     void SEWidthExit(plat::TObject* Sender);
     // OK takes a width still being typed first, and stays open when it is refused.
     bool CloseQuery() override;
+    // Embedded in the series page (fast lines), a width still being typed counts when the editor closes.
+    bool CommitTypedNumbers() override;
 
 private:
     TChartPen* ChartPen() const;

@@ -28,9 +28,9 @@ PLAT_PROPERTIES(TStackBarSeriesEditor) {
     props.Method("FormCreate", &F::FormCreate);
     props.Method("FormShow", &F::FormShow);
     props.Method("CBYOriginClick", &F::CBYOriginClick);
-    props.Method("EYOriginChange", &F::EYOriginChange);
     props.Method("RGMultiBarClick", &F::RGMultiBarClick);
     props.Method("EGroupChange", &F::EGroupChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 void TStackBarSeriesEditor::FormCreate(TObject*) {
@@ -67,11 +67,6 @@ void TStackBarSeriesEditor::CBYOriginClick(TObject*) {
         EYOrigin->SetFocus();
 }
 
-void TStackBarSeriesEditor::EYOriginChange(TObject*) {
-    if (CanWrite())
-        FSeries->SetYOrigin(TextToFloatOrDefault(EYOrigin->Text(), FSeries->YOrigin()));
-}
-
 void TStackBarSeriesEditor::RGMultiBarClick(TObject*) {
     if (!CanWrite() || RGMultiBar->ItemIndex() < 0)
         return;
@@ -80,8 +75,31 @@ void TStackBarSeriesEditor::RGMultiBarClick(TObject*) {
 }
 
 void TStackBarSeriesEditor::EGroupChange(TObject*) {
-    if (CanWrite())
+    if (CanWrite() && !EGroup->Modified())
         FSeries->SetStackGroup(UDGroup->Position());
+}
+
+bool TStackBarSeriesEditor::TakeTypedNumber(TEdit* Edit) {
+    if (!CanWrite())
+        return true;
+    if (Edit == EGroup)
+        return TakeTypedPosition(EGroup, UDGroup);
+    double origin = 0;
+    if (!EYOrigin->Modified())
+        return true;
+    if (!ReadTypedFloat(EYOrigin, origin))
+        return false;
+    FSeries->SetYOrigin(origin);
+    return true;
+}
+
+void TStackBarSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        TakeTypedNumber(edit);
+}
+
+bool TStackBarSeriesEditor::CommitTypedNumbers() {
+    return CommitEachEdit({EYOrigin, EGroup}, [this](TEdit* Edit) { return TakeTypedNumber(Edit); });
 }
 
 } // namespace chart

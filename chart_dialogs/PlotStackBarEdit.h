@@ -3,6 +3,7 @@
 // Every control writes to the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -17,7 +18,7 @@ namespace chart {
 
 class TCustomBarSeries;
 
-class TStackBarSeriesEditor : public plat::TForm {
+class TStackBarSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TStackBarSeriesEditor)
 public:
     using TForm::TForm;
@@ -35,9 +36,11 @@ public:
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
     void CBYOriginClick(plat::TObject* Sender);
-    void EYOriginChange(plat::TObject* Sender);
     void RGMultiBarClick(plat::TObject* Sender);
     void EGroupChange(plat::TObject* Sender);
+    // A typed origin or group counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
@@ -45,6 +48,7 @@ private:
     bool CanWrite() const { return FSeries && !FBusy; }
     // Stack groups separate stacks only.
     void EnableGroup();
+    bool TakeTypedNumber(plat::TEdit* Edit);
 
     TCustomBarSeries* FSeries = nullptr;
     bool FBusy = false;

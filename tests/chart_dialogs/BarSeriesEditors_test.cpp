@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotEngineSeries.h"
@@ -143,16 +146,20 @@ TEST_F(BarEditors, BarEditorWritesEachControlAtOnce) {
 
     ChooseRow(editor->CBBarStyle, bsBevel);
     TypeInto(Driver, editor->EBevel, "7");
+    Driver.PressKey(VK_TAB); // a typed number counts when its edit is left
     EXPECT_EQ(series->BevelSize(), 7);
 
     editor->PageControl1->SetActivePage(editor->TabSheet2);
     Driver.Pump();
     SavePicture("bar-size");
     TypeInto(Driver, editor->SEBarwidth, "45");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(series->BarWidthPercent(), 45);
     TypeInto(Driver, editor->SEBarOffset, "-20");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(series->OffsetPercent(), -20);
     TypeInto(Driver, editor->Edit1, "60");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(series->DepthPercent(), 60);
     Driver.Click(editor->CBMarksAutoPosition);
     EXPECT_FALSE(series->AutoMarkPosition());
@@ -195,8 +202,11 @@ TEST_F(BarEditors, SizesStepByFiveWithinTheirRanges) {
         TypeInto(Driver, editor->*c.Edit, std::to_string(c.Low + 2));
         StepDown(editor->*c.UpDown);
         EXPECT_EQ((series->*c.Read)(), c.Low);
-        TypeInto(Driver, editor->*c.Edit, std::to_string(c.High + 50));
-        EXPECT_EQ((series->*c.Read)(), c.High) << "a typed number is held to the range";
+        const std::string outside = std::to_string(c.High + 50);
+        EXPECT_EQ(TypeAndLeave(Driver, editor->*c.Edit, outside, true, [] {}),
+                  "Incorrect value. Reason: " + outside + " is not within " + std::to_string(c.Low) + " to " +
+                      std::to_string(c.High));
+        EXPECT_EQ((series->*c.Read)(), c.Low) << "a typed number out of the range is refused";
     }
 }
 
@@ -284,17 +294,179 @@ TEST_F(BarEditors, StackPageWritesEachControlAtOnce) {
     EXPECT_EQ(TTestDriver::FocusedControl(), editor->EYOrigin) << "ready for the origin";
     editor->EYOrigin->SelectAll();
     Driver.Type("2.5");
+    Driver.PressKey(VK_TAB); // a typed number counts when its edit is left
     EXPECT_EQ(series->YOrigin(), 2.5);
-    TypeInto(Driver, editor->EYOrigin, "abc");
-    EXPECT_EQ(series->YOrigin(), 2.5) << "a text that is no number keeps the origin";
     Driver.Click(editor->CBYOrigin);
     EXPECT_FALSE(series->UseYOrigin());
     EXPECT_FALSE(editor->EYOrigin->Enabled());
 
     Driver.Click(editor->RGMultiBar->Buttons(mbStacked));
     TypeInto(Driver, editor->EGroup, "3");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(series->StackGroup(), 3);
     SavePicture("stackbar");
+}
+
+// The origin the field shows is the series' once the edit is left or the editor closes: "1000,5" under C
+// must not keep the 1000 it passes through. Other text is refused with the reason and stays.
+TEST_F(BarEditors, ATypedOriginOrGroupCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noFloat = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid floating point value";
+    };
+    const std::string digits400(400, '9');
+    struct Case {
+        bool Group; // else the origin
+        std::string Typed;
+        std::optional<double> TakenC, TakenDe; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {false, "1000.5", 1000.5, {}, noFloat("1000.5")},
+        {false, "1000,5", {}, 1000.5, noFloat("1000,5")},
+        {false, "1,000.5", 1000.5, {}, noFloat("1,000.5")},
+        {false, "1.000,5", {}, 1000.5, noFloat("1.000,5")},
+        {false, "50,00", {}, 50, noFloat("50,00")},
+        {false, "", {}, {}, noFloat("")},
+        {false, "0", 0, 0, ""},
+        {false, "-0", 0, 0, ""},
+        {false, ".", {}, {}, noFloat(".")},
+        {false, ",", {}, {}, noFloat(",")},
+        {false, "12abc", {}, {}, noFloat("12abc")},
+        {false, digits400, {}, {}, noFloat(digits400)},
+        {true, "12abc", {}, {}, "'12abc' is not a valid integer value"},
+        {true, "4", 4, 4, ""},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool close : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (close ? "then the editor closed" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                const std::optional<double> taken = fs == &neutral ? c.TakenC : c.TakenDe;
+                auto* series = AddSeries<TBarSeries>();
+                series->SetUseYOrigin(true);
+                series->SetYOrigin(7);
+                series->SetMultiBar(mbStacked);
+                series->SetStackGroup(2);
+                auto* editor = Embed<TStackBarSeriesEditor>(series);
+                TEdit* edit = c.Group ? editor->EGroup : editor->EYOrigin;
+                const auto value = [&] { return c.Group ? series->StackGroup() : series->YOrigin(); };
+                const double before = value();
+                std::string message;
+                if (close) {
+                    if (!taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    TypeInto(Driver, edit, c.Typed);
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    EXPECT_EQ(value(), before) << "nothing counts while the edit is typed in";
+                    EXPECT_EQ(editor->CommitTypedNumbers(), taken.has_value());
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                } else {
+                    message = TypeAndLeave(Driver, edit, c.Typed, !taken, [&] {
+                        EXPECT_EQ(value(), before) << "nothing counts while the edit is typed in";
+                    });
+                }
+                EXPECT_EQ(value(), taken.value_or(before));
+                if (!taken) {
+                    EXPECT_EQ(edit->Text(), c.Typed);
+                }
+                EXPECT_EQ(message, taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                editor->Free();
+                Chart->RemoveSeries(series);
+                delete series;
+            }
+        }
+    }
+}
+
+// The bar sizes the fields show are the series' once the edit is left or the editor closes: "1000,5" must
+// not give the width of 100 it passes through. Other text is refused with the reason and stays.
+TEST_F(BarEditors, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    using TRead = int (*)(TBarSeries&);
+    const TRead width = [](TBarSeries& s) { return s.BarWidthPercent(); };
+    const TRead offset = [](TBarSeries& s) { return s.OffsetPercent(); };
+    const TRead depth = [](TBarSeries& s) { return s.DepthPercent(); };
+    struct Case {
+        TEdit* TBarSeriesEditor::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TBarSeriesEditor::SEBarwidth, width, "45", 45, ""},
+        {&TBarSeriesEditor::SEBarwidth, width, "1000.5", {}, noInteger("1000.5")},
+        {&TBarSeriesEditor::SEBarwidth, width, "1000,5", {}, noInteger("1000,5")},
+        {&TBarSeriesEditor::SEBarwidth, width, "1,000.5", {}, noInteger("1,000.5")},
+        {&TBarSeriesEditor::SEBarwidth, width, "1.000,5", {}, noInteger("1.000,5")},
+        {&TBarSeriesEditor::SEBarwidth, width, "50,00", {}, noInteger("50,00")},
+        {&TBarSeriesEditor::SEBarwidth, width, "", {}, noInteger("")},
+        {&TBarSeriesEditor::SEBarwidth, width, "0", {}, "0 is not within 1 to 100"},
+        {&TBarSeriesEditor::SEBarwidth, width, "-0", {}, "0 is not within 1 to 100"},
+        {&TBarSeriesEditor::SEBarwidth, width, ".", {}, noInteger(".")},
+        {&TBarSeriesEditor::SEBarwidth, width, ",", {}, noInteger(",")},
+        {&TBarSeriesEditor::SEBarwidth, width, "12abc", {}, noInteger("12abc")},
+        {&TBarSeriesEditor::SEBarwidth, width, "101", {}, "101 is not within 1 to 100"},
+        {&TBarSeriesEditor::SEBarwidth, width, digits400, {}, noInteger(digits400)},
+        {&TBarSeriesEditor::SEBarOffset, offset, "-101", {}, "-101 is not within -100 to 100"},
+        {&TBarSeriesEditor::Edit1, depth, "12abc", {}, noInteger("12abc")},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool close : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (close ? "then the editor closed" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                auto* series = AddSeries<TBarSeries>();
+                series->SetBarWidthPercent(70);
+                series->SetOffsetPercent(5);
+                series->SetDepthPercent(80);
+                auto* editor = Embed<TBarSeriesEditor>(series);
+                editor->PageControl1->SetActivePage(editor->TabSheet2);
+                Driver.Pump();
+                TEdit* edit = editor->*c.Edit;
+                const int before = c.Value(*series);
+                std::string message;
+                if (close) {
+                    if (!c.Taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    TypeInto(Driver, edit, c.Typed);
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    EXPECT_EQ(c.Value(*series), before) << "nothing counts while the edit is typed in";
+                    EXPECT_EQ(editor->CommitTypedNumbers(), c.Taken.has_value());
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                } else {
+                    message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                        EXPECT_EQ(c.Value(*series), before) << "nothing counts while the edit is typed in";
+                    });
+                }
+                EXPECT_EQ(c.Value(*series), c.Taken.value_or(before));
+                EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                editor->Free();
+                Chart->RemoveSeries(series);
+                delete series;
+            }
+        }
+    }
 }
 
 } // namespace

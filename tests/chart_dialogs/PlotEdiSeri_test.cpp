@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "CompiledLocale.h"
 #include "ExternalTool.h"
@@ -25,11 +26,14 @@
 #include "chart/SeriesPie.h"
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
+#include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotEdiSeri.h"
+#include "chart_dialogs/PlotFLineEdi.h"
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/PlotStackBarEdit.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Locale.h"
@@ -48,6 +52,7 @@
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -276,6 +281,7 @@ TEST_F(SeriesPage, GeneralTabWritesTheSeriesAtOnce) {
     Page->CBShowInLegend->SetChecked(false);
     EXPECT_FALSE(line->ShowInLegend());
     TypeInto(Page->EDepth, "30");
+    Driver.PressKey(VK_TAB); // a typed number counts when its edit is left
     EXPECT_EQ(line->Depth(), 30);
     EXPECT_FALSE(Page->CBDepth->Checked());
     Page->CBDepth->SetChecked(true);
@@ -442,21 +448,190 @@ TEST_F(SeriesPage, MarksTabWritesTheMarksAtOnce) {
     EXPECT_TRUE(bar->Marks()->Visible());
 
     TypeInto(Page->EMarksEvery, "3");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(line->Marks()->DrawEvery(), 3);
     TypeInto(Page->SEMarksAngle, "45");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(line->Marks()->Angle(), 45);
     Page->CBMarkClip->SetChecked(true);
     EXPECT_TRUE(line->Marks()->Clip());
 
     Page->PageControlMarks->SetActivePage(Page->TabSheet2);
     TypeInto(Page->SEArrowLength, "12");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(line->Marks()->Callout()->Length(), 12);
     TypeInto(Page->EArrowDist, "5");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(line->Marks()->Callout()->Distance(), 5);
     Pick(Page->CBHead, ahSolid, &TFormPlotSeries::CBHeadChange);
     EXPECT_EQ(line->Marks()->Callout()->ArrowHead(), ahSolid);
     Page->PageControlMarks->SetActivePage(Page->TabSheet1);
     Save("marks");
+}
+
+// What a number field of the page shows is what the series gets, once the edit is left or the editor
+// closes (Escape leaves no edit first): "1000,5" must not give the 10 it passes through, nor "12abc" 12,
+// nor a sample count that is no number the default count. Other text is refused with the reason and stays.
+TEST_F(SeriesPage, ATypedNumberCountsWhenItsEditIsLeftOrTheEditorClosesOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const auto noInteger = [](const std::string& Typed) {
+        return "'" + Typed + "' is not a valid integer value";
+    };
+    const std::string digits400(400, '9');
+    auto* line = AddSeries<TLineSeries>("Line");
+    using TRead = int (*)(TChartSeries&);
+    const TRead depth = [](TChartSeries& s) { return s.Depth(); };
+    const TRead every = [](TChartSeries& s) { return s.Marks()->DrawEvery(); };
+    const TRead angle = [](TChartSeries& s) { return s.Marks()->Angle(); };
+    const TRead length = [](TChartSeries& s) { return s.Marks()->Callout()->Length(); };
+    const TRead distance = [](TChartSeries& s) { return s.Marks()->Callout()->Distance(); };
+    const TRead headSize = [](TChartSeries& s) { return s.Marks()->Callout()->ArrowHeadSize(); };
+    const TRead samples = [](TChartSeries& s) { return s.SampleCount(); };
+    struct Case {
+        TEdit* TFormPlotSeries::*Edit;
+        TRead Value;
+        std::string Typed;
+        std::optional<int> Taken; // none: refused
+        std::string Reason;
+    } const cases[] = {
+        {&TFormPlotSeries::EMarksEvery, every, "7", 7, ""},
+        {&TFormPlotSeries::EMarksEvery, every, "1000.5", {}, noInteger("1000.5")},
+        {&TFormPlotSeries::EMarksEvery, every, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlotSeries::EMarksEvery, every, "1,000.5", {}, noInteger("1,000.5")},
+        {&TFormPlotSeries::EMarksEvery, every, "1.000,5", {}, noInteger("1.000,5")},
+        {&TFormPlotSeries::EMarksEvery, every, "50,00", {}, noInteger("50,00")},
+        {&TFormPlotSeries::EMarksEvery, every, "", {}, noInteger("")},
+        {&TFormPlotSeries::EMarksEvery, every, "0", {}, "0 is not within 1 to 5000"},
+        {&TFormPlotSeries::EMarksEvery, every, "-0", {}, "0 is not within 1 to 5000"},
+        {&TFormPlotSeries::EMarksEvery, every, ".", {}, noInteger(".")},
+        {&TFormPlotSeries::EMarksEvery, every, ",", {}, noInteger(",")},
+        {&TFormPlotSeries::EMarksEvery, every, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotSeries::EMarksEvery, every, "5001", {}, "5001 is not within 1 to 5000"},
+        {&TFormPlotSeries::EMarksEvery, every, digits400, {}, noInteger(digits400)},
+        {&TFormPlotSeries::EDepth, depth, "-0", 0, ""},
+        {&TFormPlotSeries::EDepth, depth, "1201", {}, "1201 is not within 0 to 1200"},
+        {&TFormPlotSeries::SEMarksAngle, angle, "361", {}, "361 is not within 0 to 360"},
+        {&TFormPlotSeries::SEArrowLength, length, "-999", -999, ""},
+        {&TFormPlotSeries::EArrowDist, distance, "1000,5", {}, noInteger("1000,5")},
+        {&TFormPlotSeries::Edit1, headSize, "-1001", {}, "-1001 is not within -1000 to 1000"},
+        {&TFormPlotSeries::ESamples, samples, "40", 40, ""},
+        {&TFormPlotSeries::ESamples, samples, "-0", 25, ""}, // the default count
+        {&TFormPlotSeries::ESamples, samples, "12abc", {}, noInteger("12abc")},
+        {&TFormPlotSeries::ESamples, samples, "", {}, noInteger("")},
+        {&TFormPlotSeries::ESamples, samples, "-1", {}, "-1 is not within 0 to 2147483647"},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool close : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (close ? "then the editor closed" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                line->SetDepth(10);
+                line->Marks()->SetDrawEvery(2);
+                line->Marks()->SetAngle(10);
+                line->Marks()->Callout()->SetLength(8);
+                line->Marks()->Callout()->SetDistance(3);
+                line->Marks()->Callout()->SetArrowHeadSize(6);
+                line->SetSampleCount(30);
+                Page->Free(); // a page of its own, as the editor opens it
+                Page = NewForm<TFormPlotSeries>(Host);
+                Open(line);
+                TEdit* edit = Page->*c.Edit;
+                ShowTab(edit == Page->EDepth     ? Page->TabGeneral
+                        : edit == Page->ESamples ? Page->TabDataSource
+                                                 : Page->TabMarks);
+                Page->PageControlMarks->SetActivePage(edit == Page->EMarksEvery || edit == Page->SEMarksAngle
+                                                          ? Page->TabSheet1
+                                                          : Page->TabSheet2);
+                Driver.Pump();
+                const int before = c.Value(*line);
+                std::string message;
+                if (close) {
+                    if (!c.Taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    TypeInto(edit, c.Typed);
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    EXPECT_EQ(c.Value(*line), before) << "nothing counts while the edit is typed in";
+                    bool canClose = false;
+                    Page->FormCloseQuery(Page, canClose);
+                    Driver.Pump();
+                    EXPECT_EQ(canClose, c.Taken.has_value());
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                } else {
+                    message = TypeAndLeave(Driver, edit, c.Typed, !c.Taken, [&] {
+                        EXPECT_EQ(c.Value(*line), before) << "nothing counts while the edit is typed in";
+                    });
+                }
+                EXPECT_EQ(c.Value(*line), c.Taken.value_or(before));
+                EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            }
+        }
+    }
+}
+
+// Escape closes the editor straight from a field of the series type's editor: what was typed there counts
+// first, or is refused with a message and keeps the editor open.
+TEST_F(SeriesPage, TheCloseCheckTakesANumberTypedIntoTheTypesEditor) {
+    RegisterChartDialogClasses();
+    TScopedFormatSettings locale(FormatSettingsFromLocale("C"));
+    auto* fast = AddSeries<TFastLineSeries>("Fast");
+    auto* bar = AddSeries<TBarSeries>("Bar");
+    bar->SetUseYOrigin(true);
+    struct Case {
+        TChartSeries* Series;
+        std::string Typed;
+        bool Taken;
+    } const cases[] = {
+        {fast, "5", true},
+        {fast, "12abc", false},
+        {bar, "2.5", true},
+        {bar, "1000,5", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Series->Title() + " '" + c.Typed + "'");
+        fast->LinePen()->SetWidth(1);
+        bar->SetYOrigin(7);
+        Page->Free();
+        Page = NewForm<TFormPlotSeries>(Host);
+        Open(c.Series);
+        TEdit* edit = nullptr;
+        for (int i = 0; i < Page->PageSeries->PageCount() && !edit; ++i) {
+            TTabSheet* sheet = Page->PageSeries->Pages(i);
+            if (auto* pen = FormOn<TFastLineSeriesEditor>(sheet))
+                edit = pen->SEWidth;
+            else if (auto* stack = FormOn<TStackBarSeriesEditor>(sheet))
+                edit = stack->EYOrigin;
+            if (edit)
+                ShowTab(sheet);
+        }
+        ASSERT_NE(edit, nullptr);
+        std::string message;
+        if (!c.Taken)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+        TypeInto(edit, c.Typed);
+        bool canClose = false;
+        Page->FormCloseQuery(Page, canClose);
+        Driver.Pump();
+        EXPECT_EQ(canClose, c.Taken);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(message.empty(), c.Taken);
+        if (c.Series == fast) {
+            EXPECT_EQ(fast->LinePen()->Width(), c.Taken ? 5 : 1);
+        } else {
+            EXPECT_EQ(bar->YOrigin(), c.Taken ? 2.5 : 7);
+        }
+    }
 }
 
 TEST_F(SeriesPage, FillingTheMarksTabWritesNothing) {
@@ -544,6 +719,7 @@ TEST_F(SeriesPage, RandomSeriesShowTheirSampleCount) {
     EXPECT_EQ(line->Count(), 10) << "showing the count made points";
 
     TypeInto(Page->ESamples, "40");
+    Driver.PressKey(VK_TAB);
     EXPECT_FALSE(Page->CBSamplesDefault->Checked());
     EXPECT_TRUE(Page->CBSamplesDefault->Enabled());
     EXPECT_EQ(line->Count(), 10) << "the count is written only by Apply";
@@ -559,21 +735,27 @@ TEST_F(SeriesPage, RandomSeriesShowTheirSampleCount) {
     EXPECT_FALSE(Page->CBSamplesDefault->Enabled());
 }
 
-TEST_F(SeriesPage, SampleCountsThatAreNoCountFallBackOrAreRefused) {
+// Apply takes a count still being typed first, and refills nothing when it is refused.
+TEST_F(SeriesPage, ApplyRefillsWithATypedCountOrNotAtAll) {
     auto* line = AddSeries<TLineSeries>("Line");
     line->FillSampleValues(10);
     Open(line);
     ShowTab(Page->TabDataSource);
-    TypeInto(Page->ESamples, "x");
-    EXPECT_EQ(line->SampleCount(), 0) << "text that is no number takes the default count";
-    EXPECT_TRUE(Page->CBSamplesDefault->Checked());
-    Page->BApplyRandomClick(Page->BApplyRandom);
-    EXPECT_EQ(line->Count(), 25);
-
-    TypeInto(Page->ESamples, "-5");
-    EXPECT_EQ(line->SampleCount(), -5);
-    EXPECT_THROW(Page->BApplyRandomClick(Page->BApplyRandom), ChartException);
-    EXPECT_EQ(line->Count(), 25) << "a refused count keeps the points";
+    for (const auto& [typed, count] : {std::pair<std::string, int>{"-5", 10}, {"x", 10}, {"12", 12}}) {
+        SCOPED_TRACE(typed);
+        std::string message;
+        if (count == 10)
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+        TypeInto(Page->ESamples, typed);
+        Page->BApplyRandomClick(Page->BApplyRandom);
+        Driver.Pump();
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(message.empty(), count != 10);
+        EXPECT_EQ(line->Count(), count);
+    }
 }
 
 TEST_F(SeriesPage, ClearEmptiesTheSeriesAndShowsItsGrid) {
