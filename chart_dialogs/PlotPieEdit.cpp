@@ -70,7 +70,7 @@ PLAT_PROPERTIES(TPieSeriesEditor) {
     props.Method("Edit2Change", &F::Edit2Change);
     props.Method("CBMultipleChange", &F::CBMultipleChange);
     props.Method("CBOtherChange", &F::CBOtherChange);
-    props.Method("EOtherValueChange", &F::EOtherValueChange);
+    props.Method("EOtherValueExit", &F::EOtherValueExit);
     props.Method("EOtherLabelChange", &F::EOtherLabelChange);
     props.Method("Button2Click", &F::Button2Click);
     props.Method("CBColorEachClick", &F::CBColorEachClick);
@@ -175,13 +175,24 @@ void TPieSeriesEditor::CBOtherChange(TObject*) {
     EnableOtherControls();
 }
 
-void TPieSeriesEditor::EOtherValueChange(TObject*) {
-    if (FLoading || !FPie)
-        return;
-    // Strict on purpose: a text that is no number raises, and the value stays as it was.
-    const std::string text = EOtherValue->Text();
-    if (!text.empty())
-        FPie->OtherSlice()->SetValue(TypedStrToFloat(text));
+// Each key would set the value on the way to what is typed ("1000" of "1000,5"), and a text that is no
+// number yet would raise in the middle of typing: the value typed counts when the edit is left.
+bool TPieSeriesEditor::TakeOtherValue() {
+    if (FLoading || !FPie || !EOtherValue->Modified())
+        return true;
+    double value = 0;
+    if (!ReadTypedFloat(EOtherValue, value))
+        return false;
+    FPie->OtherSlice()->SetValue(value);
+    return true;
+}
+
+void TPieSeriesEditor::EOtherValueExit(TObject*) {
+    TakeOtherValue();
+}
+
+bool TPieSeriesEditor::CommitTypedNumbers() {
+    return CommitEachEdit({EOtherValue}, [this](TEdit*) { return TakeOtherValue(); });
 }
 
 void TPieSeriesEditor::EOtherLabelChange(TObject*) {

@@ -4,6 +4,7 @@
 // settings go to a "Circled" tab of their own. Every change goes to the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
@@ -26,10 +27,11 @@ class TCircledSeriesEditor;
 class TComboFlat;
 class TPieSeries;
 
-class TPieSeriesEditor : public plat::TForm {
+class TPieSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TPieSeriesEditor)
 public:
     using TForm::TForm;
+    bool CommitTypedNumbers() override;
 
     plat::TPageControl* PageControl1 = nullptr;
     plat::TTabSheet* TabOptions = nullptr;
@@ -74,7 +76,8 @@ public:
     void Edit2Change(plat::TObject* Sender);
     void CBMultipleChange(plat::TObject* Sender);
     void CBOtherChange(plat::TObject* Sender);
-    void EOtherValueChange(plat::TObject* Sender);
+    void EOtherValueExit(plat::TObject* Sender);
+    bool TakeOtherValue();
     void EOtherLabelChange(plat::TObject* Sender);
     void Button2Click(plat::TObject* Sender);
     void CBColorEachClick(plat::TObject* Sender);

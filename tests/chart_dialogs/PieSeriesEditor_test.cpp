@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "TypeEditorHost.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -141,41 +144,85 @@ TEST_F(PieEditors, GroupStyleEnablesValueAndLabel) {
     }
 }
 
-TEST_F(PieEditors, OtherValueAndLabelFromTheEdits) {
+TEST_F(PieEditors, OtherLabelFromItsEdit) {
     Pie->OtherSlice()->SetStyle(poBelowPercent);
     auto* editor = Embed<TPieSeriesEditor>(Pie);
     editor->PageControl1->SetActivePage(editor->TabGroup);
     Driver.Pump();
-    TypeInto(Driver, editor->EOtherValue, "12.5");
-    EXPECT_EQ(Pie->OtherSlice()->Value(), 12.5);
-    editor->EOtherValue->SetTextProp("");
-    EXPECT_EQ(Pie->OtherSlice()->Value(), 12.5) << "an empty text changes nothing";
     TypeInto(Driver, editor->EOtherLabel, "Small ones");
     EXPECT_EQ(Pie->OtherSlice()->Text(), "Small ones");
 }
 
-// The value converts strictly: a text that is no number raises the conversion error, which the user
-// sees through the application's exception handler; the editor and the value stay as they were.
-TEST_F(PieEditors, OtherValueThatIsNoNumberIsReportedNotCrashing) {
+// The value that groups slices counts when its edit is left (or the series page closes): the number shown,
+// in the user's locale, or a message that says why, with the text kept and the value as it was. Taken at
+// each key, "1000,5" set 1000 on the way, and the next key raised in the middle of typing.
+TEST_F(PieEditors, ATypedOtherValueCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    struct Case {
+        std::string Typed;
+        std::optional<double> TakenC, TakenDe; // none: refused
+    } const cases[] = {
+        {"1000.5", 1000.5, {}},
+        {"1000,5", {}, 1000.5},
+        {"1,000.5", 1000.5, {}},
+        {"1.000,5", {}, 1000.5},
+        {"50,00", {}, 50},
+        {"", {}, {}},
+        {"0", 0, 0},
+        {"-0", 0, 0},
+        {".", {}, {}},
+        {",", {}, {}},
+        {"12abc", {}, {}},
+        {digits400, {}, {}},
+    };
     Pie->OtherSlice()->SetStyle(poBelowValue);
-    Pie->OtherSlice()->SetValue(7);
-    auto* editor = Embed<TPieSeriesEditor>(Pie);
-    editor->PageControl1->SetActivePage(editor->TabGroup);
-    Driver.Pump();
-    std::vector<std::string> reported;
-    Application->OnException = [&](TObject*, const std::exception& e) { reported.push_back(e.what()); };
-    ScopeGuard restore([] { Application->OnException = nullptr; });
-
-    TypeInto(Driver, editor->EOtherValue, "x");
-    ASSERT_EQ(reported.size(), 1u);
-    EXPECT_EQ(reported[0], "'x' is not a valid floating point value");
-    EXPECT_EQ(Pie->OtherSlice()->Value(), 7);
-
-    Driver.PressKey(VK_BACK);
-    Driver.Type("9");
-    Driver.Pump();
-    EXPECT_EQ(Pie->OtherSlice()->Value(), 9) << "the editor goes on working";
-    EXPECT_EQ(reported.size(), 1u);
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool close : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (close ? "then the page closed" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                const std::optional<double> taken = fs == &neutral ? c.TakenC : c.TakenDe;
+                Pie->OtherSlice()->SetValue(7);
+                auto* editor = Embed<TPieSeriesEditor>(Pie);
+                editor->PageControl1->SetActivePage(editor->TabGroup);
+                Driver.Pump();
+                TEdit* edit = editor->EOtherValue;
+                std::string message;
+                if (close) {
+                    if (!taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    TypeInto(Driver, edit, c.Typed);
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    EXPECT_EQ(Pie->OtherSlice()->Value(), 7) << "nothing counts while the edit is typed in";
+                    EXPECT_EQ(editor->CommitTypedNumbers(), taken.has_value());
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                } else {
+                    message = TypeAndLeave(Driver, edit, c.Typed, !taken, [&] {
+                        EXPECT_EQ(Pie->OtherSlice()->Value(), 7)
+                            << "nothing counts while the edit is typed in";
+                    });
+                }
+                EXPECT_EQ(Pie->OtherSlice()->Value(), taken.value_or(7));
+                if (!taken) {
+                    EXPECT_EQ(edit->Text(), c.Typed);
+                    EXPECT_EQ(message, "Incorrect value. Reason: '" + c.Typed +
+                                           "' is not a valid floating point value");
+                } else {
+                    EXPECT_EQ(message, "");
+                }
+                editor->Free();
+            }
+        }
+    }
 }
 
 // The Other slice lists the grouped points in a legend of its own, edited in the legend page as a
