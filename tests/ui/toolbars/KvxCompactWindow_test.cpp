@@ -311,6 +311,9 @@ protected:
         Pager->SetActivePage(Pager->Pages(0));
         Bar = new TKvxToolBar(Form);
         Bar->SetName("Clipboard");
+        // The group's button on the minimized page says what it drops, as a user's ribbon would.
+        Bar->SetCaption("Clipboard");
+        Bar->SetCompactCaption("Clipboard");
         Bar->SetParent(Pager->Pages(0));
         for (const char* caption : {"Paste", "Copy"}) {
             auto* b = new TKvxGlowButton(Form);
