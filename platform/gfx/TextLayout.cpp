@@ -138,12 +138,16 @@ public:
             size_t end = lineStart, best = std::string_view::npos;
             bool wordBroken = false;
             if (FFormat & DT_EDITCONTROL) {
-                const size_t wordEnd = std::min(s.find(' ', lineStart), s.size());
-                // No line holds more characters than it has pixels: the word is measured only that far.
-                const size_t bounded =
-                    std::min(wordEnd - lineStart, static_cast<size_t>(std::max(width, 1)) * 4 + 4);
-                size_t fit = FitPrefix(s.substr(lineStart, bounded), width, 0);
-                if (fit < wordEnd - lineStart) {
+                // No line holds more characters than it has pixels: the word is looked at and measured
+                // only that far, so a word of any length costs each line the same.
+                const std::string_view window =
+                    s.substr(lineStart, static_cast<size_t>(std::max(width, 1)) * 4 + 4);
+                const size_t space = window.find(' ');
+                const size_t bounded = space == std::string_view::npos ? window.size() : space;
+                const bool wordGoesOn =
+                    space == std::string_view::npos && lineStart + window.size() < s.size();
+                size_t fit = FitPrefix(window.substr(0, bounded), width, 0);
+                if (fit < bounded || wordGoesOn) {
                     if (fit == 0)
                         fit = Utf8NextChar(s, lineStart) - lineStart; // a character a line at least
                     best = lineStart + fit;
