@@ -301,7 +301,10 @@ void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
     // and the draw held its paint back: the window paints again, once. A handler that changes something
     // at every draw (sets the same title again) would otherwise keep the window painting.
     if (toWindow && FChanges != FDrawChanges && !drawnAgain) {
-        FDrawAgain = true;
+        FDrawCanvas->MarkDirty();
+        // Only a paint that was asked for is the draw again: a chart that is hidden or holds its repaints
+        // draws whole when it next paints, and that draw may ask in turn.
+        FDrawAgain = FRepaintEnabled && Showing();
         AskForPaint();
     }
 }

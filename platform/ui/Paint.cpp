@@ -262,6 +262,7 @@ bool RedrawWindow(HWND wnd, const TRect* rect, const TRegion* region, uint32_t f
     if (flags & RDW_VALIDATE) {
         std::function<void(TWindow*, const TRegion&)> validate = [&](TWindow* x, const TRegion& a) {
             x->Update.Combine(TRegion(x->Update), a, RGN_DIFF);
+            ++x->PaintsTaken;
             if (flags & RDW_NOERASE)
                 x->Erase = false;
             if (flags & RDW_NOFRAME)
