@@ -275,8 +275,7 @@ void TfmChart::btn_integralClick(TObject*) {
     dialog->ed_xstart->SetFloatValue(xStart / p);
     dialog->ed_xend->SetFloatValue(xEnd / p);
     const auto x = frame::XOf(current);
-    if (!x.empty())
-        dialog->SetFrameRange(x.front() / p, x.back() / p);
+    dialog->SetFrameRange(x, p);
     if (dialog->ShowModal() != mrOk)
         return;
     const auto y = frame::YOf(current);

@@ -29,10 +29,13 @@ void TfmIntegralOptions::DoCreate() {
     TfmParamDialog::DoCreate();
 }
 
-void TfmIntegralOptions::SetFrameRange(double Low, double High) {
-    FHasFrameRange = true;
-    FLow = std::min(Low, High);
-    FHigh = std::max(Low, High);
+void TfmIntegralOptions::SetFrameRange(std::span<const double> X, double Unit) {
+    // The dialog is shared: a range kept from an earlier frame is no range of this one.
+    FHasFrameRange = !X.empty();
+    if (!FHasFrameRange)
+        return;
+    FLow = std::min(X.front(), X.back()) / Unit;
+    FHigh = std::max(X.front(), X.back()) / Unit;
 }
 
 std::string TfmIntegralOptions::SubmitRefusal(TWinControl*& Field) {

@@ -1,6 +1,8 @@
 // Range and tolerance of the integral; callers refill the range every time, the tolerance stays.
 #pragma once
 
+#include <span>
+
 #include "analysis/UnitParamDialog.h"
 
 namespace plat {
@@ -20,9 +22,10 @@ public:
     ui::TKvxEdit* ed_xend = nullptr;
     ui::TKvxEdit* ed_stepsize = nullptr;
 
-    // The frame's x range in the units the x edits show: Submit refuses an X(Start) or X(End) beyond
-    // it (by more than the edits' last decimal rounds). Without a frame any x is taken.
-    void SetFrameRange(double Low, double High);
+    // The x values of the frame the dialog is shown for, and the unit the x edits show them in (x / Unit):
+    // Submit refuses an X(Start) or X(End) beyond the frame (by more than the edits' last decimal
+    // rounds). A frame without points gives no range: any x is taken.
+    void SetFrameRange(std::span<const double> X, double Unit);
 
 protected:
     void DoCreate() override;

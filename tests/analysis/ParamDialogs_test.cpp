@@ -3,6 +3,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "analysis/UnitIntegralOptions.h"
 #include "analysis/UnitMemo.h"
@@ -275,6 +276,38 @@ TEST_F(ParamDialogs, SubmitIsRefusedWhileANumberFieldHoldsNoNumber) {
         c.Edit->SetFloatValue(1); // for the next case to find only its own field wrong
     }
     peaks->Free();
+    integral->Free();
+}
+
+// The Integral dialog is shared by every frame: it refuses an x beyond the frame it is shown for, and a
+// frame without points, shown after one with points, has no range to hold an x against.
+TEST_F(ParamDialogs, IntegralHoldsAnXAgainstTheFrameItIsShownForOnly) {
+    auto* integral = NewForm<TfmIntegralOptions>(Application);
+    const struct {
+        std::vector<double> X;
+        bool Taken;
+    } frames[] = {{{0, 1, 2, 3}, false}, {{}, true}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.X.size());
+        integral->SetFrameRange(f.X, 1);
+        std::string message;
+        driver.AnswerNextModal([&](TCustomForm& form) {
+            driver.Pump();
+            TypeInto(driver, integral->ed_xend, "50");
+            driver.ClickButton(&form, "Submit");
+        });
+        // A refusal's message; when it comes, the dialog is closed from there.
+        driver.AnswerNextModal([&](TCustomForm& box) {
+            if (auto* text = dynamic_cast<TLabel*>(box.FindComponent("Message")))
+                message = text->Caption();
+            driver.ClickButton(&box, "OK");
+            PostMessage(integral->Handle(), WM_CLOSE, 0, 0);
+        });
+        const int result = integral->ShowModal();
+        EXPECT_EQ(result, f.Taken ? mrOk : mrCancel);
+        EXPECT_EQ(message.empty(), f.Taken) << message;
+        EXPECT_EQ(driver.PendingModalAnswers(), f.Taken ? 1 : 0);
+    }
     integral->Free();
 }
 
