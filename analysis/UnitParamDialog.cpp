@@ -25,9 +25,7 @@ std::string TfmParamDialog::SubmitRefusal(TWinControl*& Field) {
             reason = edit->NoNumberReason();
         } else if (auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(Components(i))) {
             Field = spin;
-            reason = spin->NoNumberReason();
-            if (reason.empty())
-                reason = spin->OutOfRangeReason();
+            reason = spin->RefusalReason();
         }
         if (!reason.empty() && Field->Visible())
             return reason;

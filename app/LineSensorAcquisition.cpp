@@ -81,13 +81,12 @@ void TfmLineSensor::AnnounceFrameFormat(bool Mode16, bool ImageNumber) {
 }
 
 void TfmLineSensor::ed_averageChange(TObject*) {
-    // Text that is no count of the range ("1,0", "150") takes none: the count stays, and the status says
-    // why and which count that is (typing "150" took 15 on the way) until a count is taken.
+    // The field is only stepped, each step a count of its range; text put there otherwise that is no such
+    // count takes none: the count stays, and the status says why and which count that is.
     const std::optional<int> scans =
         NumberToApply("", ed_average, "; the count stays " + IntToStr(FScansToAccumulate));
     if (!scans)
         return;
-    WithdrawRefusal();
     FScansToAccumulate = *scans;
     if (AcquisitionThread)
         AcquisitionThread->SetScansToAccumulate(FScansToAccumulate);

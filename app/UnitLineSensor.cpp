@@ -54,17 +54,13 @@ constexpr int32_t kIntegrationRanges[] = {2000,    5000,    10000,   50000,    1
                                           1000000, 2000000, 5000000, 10000000, 30000000};
 constexpr int32_t kSoftTriggerRanges[] = {500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000};
 
-// Whether Value is a whole number from Min to Max.
-bool WholeIn(double Value, int Min, int Max) {
-    return Value >= Min && Value <= Max && Value == std::trunc(Value);
-}
-
-// Why a typed edit's Text, read as Value, is no number it may apply; empty when it is one. Worded as the
-// spin edit words its range.
-std::string RangeFault(const std::string& Text, double Value, int Min, int Max) {
-    if (WholeIn(Value, Min, Max))
-        return {};
-    return Format("'%s' is out of range: enter a whole number from %d to %d", {Trim(Text), Min, Max});
+// Why a whole-number edit holds no number from Min to Max, in the words of the spin edits; empty when it
+// holds one.
+std::string WholeNumberRefusal(const ui::TKvxEdit* Edit, int Min, int Max) {
+    std::string reason = Edit->NoNumberReason();
+    if (reason.empty() && (Edit->FloatValue() < Min || Edit->FloatValue() > Max))
+        reason = ui::OutOfRangeReason(Edit->Text(), ui::WholeNumberFrom(Min, Max));
+    return reason;
 }
 
 template <size_t N> int RangeIndexFor(const int32_t (&Table)[N], int64_t Microseconds) {
@@ -372,15 +368,18 @@ void TfmLineSensor::ShowStatus(const std::string& Text) {
     SetStatusText(0, Text);
 }
 
-void TfmLineSensor::ShowRefusal(const std::string& Text) {
-    FRefusal = Text;
+void TfmLineSensor::ShowRefusal(const TObject* Source, const std::string& Text) {
+    FRefusals[Source] = Text;
     ShowStatus(Text);
 }
 
-void TfmLineSensor::WithdrawRefusal() {
-    if (!FRefusal.empty() && StatusText(0) == FRefusal)
+void TfmLineSensor::WithdrawRefusal(const TObject* Source) {
+    const auto refusal = FRefusals.find(Source);
+    if (refusal == FRefusals.end())
+        return;
+    if (StatusText(0) == refusal->second)
         ShowStatus(std::string());
-    FRefusal.clear();
+    FRefusals.erase(refusal);
 }
 
 // ---- Quiet setters ----------------------------------------------------------------------------------
@@ -403,11 +402,20 @@ void TfmLineSensor::SetQuietly(ui::TKvxComboBox* Combo, int Index) {
 void TfmLineSensor::SetQuietly(ui::TKvxEdit* Edit, const std::string& Text) {
     TemporaryChange<TNotifyEvent> detached(Edit->OnChange, nullptr);
     Edit->SetTextProp(Text);
+    CaretAfterValue(Edit);
 }
 
 void TfmLineSensor::SetQuietly(ui::TKvxEdit* Edit, double Value) {
     TemporaryChange<TNotifyEvent> detached(Edit->OnChange, nullptr);
     Edit->SetFloatValue(Value);
+    CaretAfterValue(Edit);
+}
+
+void TfmLineSensor::CaretAfterValue(ui::TKvxEdit* Edit) {
+    // A rewritten text leaves the caret at its start: what the user types next in the edit would go in
+    // front of the value put there ("5" then made "1126" into "51126").
+    if (Edit->Focused())
+        Edit->MoveCaretToEnd();
 }
 
 // ---- Creation ---------------------------------------------------------------------------------------
@@ -869,10 +877,12 @@ void TfmLineSensor::btn_savecamerasettingsClick(TObject*) {
 
 std::optional<int> TfmLineSensor::NumberToApply(const std::string& Prefix, const ui::TKvxSpinEdit* Field,
                                                 const std::string& Suffix) {
-    const std::string fault = Field->NoNumberReason() + Field->OutOfRangeReason();
-    if (fault.empty())
+    const std::string fault = Field->RefusalReason();
+    if (fault.empty()) {
+        WithdrawRefusal(Field);
         return Field->Value();
-    ShowRefusal(Prefix + Field->LabelCaption() + ": " + fault + Suffix);
+    }
+    ShowRefusal(Field, Prefix + Field->LabelCaption() + ": " + fault + Suffix);
     return std::nullopt;
 }
 
@@ -1060,7 +1070,7 @@ bool TfmLineSensor::ApplyAxisScale(uint16_t Count, int P1, int P2, double A, dou
              slope == 0.0)
         fault = "THE VALUES GIVE NO USABLE SCALE";
     if (!fault.empty()) {
-        ShowRefusal(kScaleNotChanged + fault);
+        ShowRefusal(btn_submitscale, kScaleNotChanged + fault);
         // A window still needs its frame: it gets pixel units.
         if (Rebuild)
             ResetToPixels(Count, Mode16);
@@ -1172,13 +1182,12 @@ void TfmLineSensor::CursorFromPixelEdit(ui::TKvxEdit* Edit, chart::TColorLineToo
     if (count <= 0)
         return;
     // The cursor follows a pixel of the frame only; Submit says what is wrong with other text.
-    const double p = Edit->FloatValue();
-    if (!Edit->HoldsNumber() || !WholeIn(p, 0, count - 1))
+    if (!WholeNumberRefusal(Edit, 0, count - 1).empty())
         return;
-    Cursor->SetValue(Series1->XValues()->Items(static_cast<int>(p)));
+    Cursor->SetValue(Series1->XValues()->Items(static_cast<int>(Edit->FloatValue())));
     ChartTool3->SetText(FormatBottom(Cursor->Value()));
-    // Rewriting the edit being typed in would put the caret back to its start (an emptied edit would
-    // read "0", so that "250" typed next became 2500).
+    // The edit being typed in keeps what is typed: rewritten in the pixel's written form, "0250" would
+    // lose its "0" under the user's keys.
     UpdateCursorEdits(Edit);
 }
 
@@ -1207,11 +1216,10 @@ void TfmLineSensor::btn_submitscaleClick(TObject*) {
         {ed_multiplier, "x1E", true, kMinExponent, kMaxExponent},
     };
     for (const auto& field : fields) {
-        std::string fault = field.Edit->NoNumberReason();
-        if (fault.empty() && field.Whole)
-            fault = RangeFault(field.Edit->Text(), field.Edit->FloatValue(), field.Min, field.Max);
+        const std::string fault =
+            field.Whole ? WholeNumberRefusal(field.Edit, field.Min, field.Max) : field.Edit->NoNumberReason();
         if (!fault.empty()) {
-            ShowRefusal(std::string(kScaleNotChanged) + field.Name + ": " + fault);
+            ShowRefusal(btn_submitscale, std::string(kScaleNotChanged) + field.Name + ": " + fault);
             return;
         }
     }
@@ -1222,7 +1230,7 @@ void TfmLineSensor::btn_submitscaleClick(TObject*) {
     const double v2 = ed_2value->FloatValue();
     if (!ApplyXScale(FPixelCount, p1, p2, v1, v2, m, Mode16Bit, false))
         return;
-    WithdrawRefusal();
+    WithdrawRefusal(btn_submitscale);
     const double factor = PowerOfTen(m);
     ChartTool4->SetValue(v1 * factor);
     ChartTool5->SetValue(v2 * factor);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -97,10 +98,11 @@ public:
     // says why after Prefix, naming the field, followed by Suffix.
     std::optional<int> NumberToApply(const std::string& Prefix, const ui::TKvxSpinEdit* Field,
                                      const std::string& Suffix = {});
-    // A refusal in the status line; the next step that takes a number takes it away again, so that the
-    // status never tells of a refusal after a success.
-    void ShowRefusal(const std::string& Text);
-    void WithdrawRefusal();
+    // A refusal in the status line by Source (the field or the step that takes the number). Its own next
+    // success takes it away again, so that the status never tells of a refusal after that success; the
+    // success of another leaves it standing.
+    void ShowRefusal(const plat::TObject* Source, const std::string& Text);
+    void WithdrawRefusal(const plat::TObject* Source);
     std::string StatusText(int Panel) const;
     void SetStatusText(int Panel, const std::string& Text);
 
@@ -308,8 +310,8 @@ public:
         FResolutionText, FScansText, FAverageText, FActiveText;
     // The scan count last taken from ed_average: text there that is no number takes none.
     int FScansToAccumulate = 1;
-    // The refusal the status line shows, until a later step succeeds.
-    std::string FRefusal;
+    // The refusal each source showed last, until its own next success.
+    std::map<const plat::TObject*, std::string> FRefusals;
     bool FDarkFrameValid = false;
     plat::TDateTime FDarkFrameTime = 0;
     uint16_t FDarkFrameCount = 0;
@@ -331,6 +333,7 @@ private:
     void SetQuietly(ui::TKvxComboBox* Combo, int Index);
     void SetQuietly(ui::TKvxEdit* Edit, const std::string& Text);
     void SetQuietly(ui::TKvxEdit* Edit, double Value);
+    void CaretAfterValue(ui::TKvxEdit* Edit);
     void RangeChange(ui::TKvxComboBox* Combo, ui::TKvxTrackBar* Bar, bool SoftTrigger);
     void AfterOpening(int Code, const std::string& Message, bool SelectFirst);
     void PlaceLabel(chart::TAnnotationTool* Label, int CentreX, int BottomY);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "app/CameraDefs.h"
 #include "app/UnitAbout.h"
@@ -22,6 +23,16 @@
 #include "ui/office/KvxOfficePager.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 #include "ui/toolbars/ToolbarsClasses.h"
+
+// The lines of a text whose lines end in CR, as the settings box writes them.
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t cr; (cr = text.find('\r', start)) != std::string::npos; start = cr + 1)
+        lines.push_back(text.substr(start, cr - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
 
 // The live window as the program holds it: an MDI child of a main window, after the About box that owns
 // the application styler, talking to the simulated camera.

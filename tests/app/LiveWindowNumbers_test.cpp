@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/UnitLineSensor.h"
+#include "chart/Chart.h"
 #include "chart/Series.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/Locale.h"
@@ -18,33 +19,30 @@
 #include "tests/app/LiveWindowFixture.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
+#include "ui/controls/KvxPanel.h"
 #include "ui/controls/KvxSpin.h"
 
 namespace {
 
-std::string ShownText(plat::TControl* Field) {
-    if (auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(Field))
-        return spin->Text();
-    return static_cast<ui::TKvxEdit*>(Field)->Text();
-}
+// The rows typed into every number field, under C and de_DE.
+const std::string kDigits400(400, '7');
+const std::vector<std::string> kTypedRows = {"1000.5", "1000,5", "1,000.5", "1.000,5", "50,00", "",
+                                             "0",      "-0",     ".",       ",",       "12abc", kDigits400};
 
 } // namespace
 
-// Every number field of the live window, typed as a user types under C and de_DE: the step that takes the
-// field (Set, Submit, or the change itself) applies the number the field shows, or applies nothing, keeps
-// the text and says in the status line why; a later success leaves no refusal standing there.
-TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
+// The x scale's fields, typed as a user types under C and de_DE: Submit applies the number each field
+// shows, or applies nothing, keeps the text and says in the status line why; a later success leaves no
+// refusal standing there.
+TEST_F(LiveWindow, EveryScaleFieldAppliesWhatItShowsOrSaysWhy) {
     const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
     if (!german)
         SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
     const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
     TfmLineSensor* w = OpenWithCamera();
-    Reach(w->pg_camera, w->pn_cfg1);
-    Reach(w->pg_camera, w->pn_usb);
     Reach(w->pg_display);
     driver.Click(w->cb_vcursor);
 
-    const std::string digits400(400, '7');
     const std::optional<double> no;
     // What typing shows: integer fields take digits only (the exponent a sign too), the value fields the
     // locale's separators where they may stand. Then the number that text is, if any.
@@ -69,29 +67,17 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
         {".", "", "", no, "0.", 0, ".", no},
         {",", "", "", no, ",", no, "0,", 0},
         {"12abc", "12", "12", 12, "12", 12, "12", 12},
-        {digits400, digits400.c_str(), digits400.c_str(), no, digits400.c_str(), no, digits400.c_str(), no},
+        {kDigits400, kDigits400.c_str(), kDigits400.c_str(), no, kDigits400.c_str(), no, kDigits400.c_str(),
+         no},
         {"just outside", nullptr, nullptr, no, nullptr, no, nullptr, no},
     };
 
-    // Each field's step and its effect: the simulated camera's setting, the window's setting or the
-    // chart's x values.
-    auto cfgFrames = [&] {
-        uint8_t cfg = 0;
-        library.ls_getcfg1(&cfg);
-        return double(((cfg >> 2) & 31) + 1);
-    };
-    auto typeInto = [&](plat::TControl* Field, const std::string& Text) {
+    auto typeInto = [&](ui::TKvxEdit* Field, const std::string& Text) {
         driver.Click(Field);
-        if (auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(Field))
-            spin->SelectAll();
-        else
-            static_cast<ui::TKvxEdit*>(Field)->SelectAll();
+        Field->SelectAll();
         driver.PressKey(plat::VK_DELETE);
         driver.Type(Text);
     };
-    auto epTimeOut = [&] { return double(library.ls_geteptimeout()); };
-    auto multiplier = [&] { return double(w->PacketMultiplier); };
-    auto scans = [&] { return double(w->FScansToAccumulate); };
     auto xFirst = [&] { return w->XFirst(); };
     auto xLast = [&] { return w->XLast(); };
     auto exponent = [&] { return double(w->FXMultiplier); };
@@ -100,131 +86,27 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
     auto pixelOf3000 = [&] { return (3000 - w->XFirst()) / w->XStep(); };
     auto type5 = [&] { typeInto(w->ed_1value, "5"); };
     auto type3000 = [&] { typeInto(w->ed_2value, "3000"); };
-    auto* camera = w->pg_camera;
-    auto* display = w->pg_display;
-    auto* submit = w->btn_submitscale;
-    const char* noRefusal = nullptr;
     const struct Field {
-        ui::pager::TKvxOfficePage* Page;
-        ui::TKvxPanel* Panel;
-        plat::TControl* Edit;
+        ui::TKvxEdit* Edit;
         const char* Name;
-        plat::TControl* Button; // none: the field takes its number as it changes
         bool Float, Signed;
         int Min, Max;
         const char* JustOutside;
         std::function<double()> Applied;
-        const char* Success; // the status once the step took the number; none: no refusal stands there
-        std::function<void()> After; // what is typed after the field, before the step
+        std::function<void()> After; // what is typed after the field, before Submit
     } fields[] = {
-        {camera,
-         w->pn_cfg1,
-         w->ed_numframes,
-         "SET CFG1: Frames: ",
-         w->btn_setcfg,
-         false,
-         false,
-         1,
-         32,
-         "33",
-         cfgFrames,
-         "SET CFG1: OK",
-         {}},
-        {camera,
-         w->pn_usb,
-         w->ed_eptimeout,
-         "EP Timeout [ms]: ",
-         w->btn_setep,
-         false,
-         false,
-         10,
-         5000,
-         "5001",
-         epTimeOut,
-         "OK",
-         {}},
-        {camera,
-         w->pn_usb,
-         w->ed_packetmultiplier,
-         "PacketMultiplier: ",
-         w->btn_setep,
-         false,
-         false,
-         1,
-         8,
-         "9",
-         multiplier,
-         "OK",
-         {}},
-        {w->pg_signal,
-         w->pn_average,
-         w->ed_average,
-         "Scans to accumulate: ",
-         nullptr,
-         false,
-         false,
-         1,
-         100,
-         "101",
-         scans,
-         noRefusal,
-         {}},
-        {display,
-         w->pn_xscale,
-         w->ed_1value,
-         "X-SCALE NOT CHANGED: 1. Point Value: ",
-         submit,
-         true,
-         false,
-         0,
-         0,
-         nullptr,
-         xFirst,
-         noRefusal,
-         {}},
-        {display,
-         w->pn_xscale,
-         w->ed_2value,
-         "X-SCALE NOT CHANGED: 2. Point Value: ",
-         submit,
-         true,
-         false,
-         0,
-         0,
-         nullptr,
-         xLast,
-         noRefusal,
-         {}},
-        {display, w->pn_xscale, w->ed_1pixel, "X-SCALE NOT CHANGED: 1. Point Pixel: ", submit, false, false,
-         0, 2047, "2048", pixelOf5, noRefusal, type5},
-        {display, w->pn_xscale, w->ed_2pixel, "X-SCALE NOT CHANGED: 2. Point Pixel: ", submit, false, false,
-         0, 2047, "2048", pixelOf3000, noRefusal, type3000},
-        {display,
-         w->pn_xscale,
-         w->ed_multiplier,
-         "X-SCALE NOT CHANGED: x1E: ",
-         submit,
-         false,
-         true,
-         -30,
-         30,
-         "31",
-         exponent,
-         noRefusal,
-         {}},
+        {w->ed_1value, "X-SCALE NOT CHANGED: 1. Point Value: ", true, false, 0, 0, nullptr, xFirst, {}},
+        {w->ed_2value, "X-SCALE NOT CHANGED: 2. Point Value: ", true, false, 0, 0, nullptr, xLast, {}},
+        {w->ed_1pixel, "X-SCALE NOT CHANGED: 1. Point Pixel: ", false, false, 0, 2047, "2048", pixelOf5,
+         type5},
+        {w->ed_2pixel, "X-SCALE NOT CHANGED: 2. Point Pixel: ", false, false, 0, 2047, "2048", pixelOf3000,
+         type3000},
+        {w->ed_multiplier, "X-SCALE NOT CHANGED: x1E: ", false, true, -30, 30, "31", exponent, {}},
     };
-    // Everything a step could change, to see that a refused one changed nothing.
-    auto state = [&] {
-        uint8_t cfg = 0;
-        library.ls_getcfg1(&cfg);
-        return std::tuple(cfg, library.ls_geteptimeout(), w->PacketMultiplier, w->FScansToAccumulate,
-                          w->SettingsBoxText(), w->Series1->XValues()->Value(), w->FXMultiplier);
-    };
-    // The other fields hold numbers the steps take, so that only the field under test can be refused.
-    auto resetOthers = [&](plat::TControl* Under) {
-        for (ui::TKvxSpinEdit* spin : {w->ed_numframes, w->ed_eptimeout, w->ed_packetmultiplier})
-            if (spin != Under)
-                spin->SetValue(spin == w->ed_eptimeout ? 250 : 3);
+    // Everything Submit could change, to see that a refused one changed nothing.
+    auto state = [&] { return std::tuple(w->Series1->XValues()->Value(), w->FXMultiplier); };
+    // The other fields hold numbers Submit takes, so that only the field under test can be refused.
+    auto resetOthers = [&](ui::TKvxEdit* Under) {
         if (w->ed_1pixel != Under) // apart from every pixel the second one is typed
             w->ed_1pixel->SetTextProp(Under == w->ed_2pixel ? "1000" : "0");
         if (w->ed_2pixel != Under)
@@ -235,27 +117,6 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
             w->ed_2value->SetFloatValue(3000);
         if (w->ed_multiplier != Under)
             w->ed_multiplier->SetTextProp("0");
-    };
-
-    // The field's step; then what the status says.
-    auto step = [&](const Field& f) {
-        if (f.After)
-            f.After();
-        if (f.Button)
-            driver.Click(f.Button);
-        driver.Advance(1000);
-        return w->StatusText(0);
-    };
-    auto expectRefused = [&](const Field& f, const std::string& Shown, const auto& Before,
-                             const std::string& Status) {
-        EXPECT_EQ(Status.rfind(f.Name, 0), 0u) << Status;
-        EXPECT_GT(Status.size(), std::string(f.Name).size()) << "the reason follows the name";
-        EXPECT_EQ(ShownText(f.Edit), Shown) << "the text stays for a correction";
-        EXPECT_TRUE(state() == Before) << "a refused number changes nothing";
-        // Typing took what the field showed on the way: the status says which.
-        if (!f.Button) {
-            EXPECT_TRUE(Status.ends_with("; the count stays " + std::to_string(int(f.Applied())))) << Status;
-        }
     };
 
     for (const plat::TFormatSettings* locale : {&neutral, &*german}) {
@@ -276,43 +137,196 @@ TEST_F(LiveWindow, EveryNumberFieldAppliesWhatItShowsOrSaysWhy) {
                 const bool applies = number && (f.Float || (*number >= f.Min && *number <= f.Max));
                 SCOPED_TRACE(std::string(de ? "de_DE " : "C ") + f.Name + "'" + typed.substr(0, 20) + "'");
                 resetOthers(f.Edit);
-                Reach(f.Page, f.Panel);
-                typeInto(f.Edit, typed);
-                EXPECT_EQ(ShownText(f.Edit), shown);
                 const auto before = state();
-                const std::string status = step(f);
+                typeInto(f.Edit, typed);
+                EXPECT_EQ(f.Edit->Text(), shown);
+                if (f.After)
+                    f.After();
+                driver.Click(w->btn_submitscale);
+                driver.Advance(1000);
+                const std::string status = w->StatusText(0);
                 if (applies) {
-                    if (f.Success)
-                        EXPECT_EQ(status, f.Success);
-                    else
-                        EXPECT_TRUE(
-                            std::none_of(std::begin(fields), std::end(fields),
-                                         [&](const Field& g) { return status.starts_with(g.Name); }) &&
-                            !status.starts_with("X-SCALE NOT CHANGED"))
-                            << status;
+                    EXPECT_FALSE(status.starts_with("X-SCALE NOT CHANGED")) << status;
                     if (f.Float || f.After)
                         EXPECT_NEAR(f.Applied(), *number, 1e-6);
                     else
                         EXPECT_EQ(f.Applied(), *number);
                 } else {
-                    expectRefused(f, shown, before, status);
+                    EXPECT_EQ(status.rfind(f.Name, 0), 0u) << status;
+                    EXPECT_GT(status.size(), std::string(f.Name).size()) << "the reason follows the name";
+                    EXPECT_EQ(f.Edit->Text(), shown) << "the text stays for a correction";
+                    EXPECT_TRUE(state() == before) << "a refused number changes nothing";
                 }
-
-                // A spin field takes no key for what typing dropped: that comes in pasted, and is no
-                // number of the field. (The typed edits refuse such a paste themselves.)
-                auto* spin = dynamic_cast<ui::TKvxSpinEdit*>(f.Edit);
-                if (!spin || shown == typed)
-                    continue;
-                SCOPED_TRACE("pasted");
-                resetOthers(f.Edit);
-                driver.Click(spin);
-                spin->SelectAll();
-                plat::Clipboard()->SetAsText(typed);
-                driver.PressKey('V', plat::modControl);
-                ASSERT_EQ(spin->Text(), typed);
-                const auto beforePaste = state();
-                expectRefused(f, typed, beforePaste, step(f));
             }
         }
+    }
+}
+
+// The camera's frames, time-out and packet multiplier and the scans to accumulate change by their steps
+// only (buttons, arrow keys): a key typed or text pasted, under C and de_DE, leaves the field and
+// everything it sets as they were before the first key, and Set, or the change itself, applies the number
+// shown. Scans to accumulate takes each step at once, and the settings box names the count taken.
+TEST_F(LiveWindow, CameraAndScanFieldsChangeByStepsOnlyAndApplyWhatTheyShow) {
+    const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
+    TfmLineSensor* w = OpenWithCamera();
+
+    auto cfgFrames = [&] {
+        uint8_t cfg = 0;
+        library.ls_getcfg1(&cfg);
+        return ((cfg >> 2) & 31) + 1;
+    };
+    auto epTimeOut = [&] { return int(library.ls_geteptimeout()); };
+    auto multiplier = [&] { return int(w->PacketMultiplier); };
+    auto scans = [&] { return w->FScansToAccumulate; };
+    const struct Field {
+        ui::pager::TKvxOfficePage* Page;
+        ui::TKvxPanel* Panel;
+        ui::TKvxSpinEdit* Spin;
+        plat::TControl* Button; // none: the field takes its number as it changes
+        int Shown;              // what the field holds before the keys
+        std::function<int()> Applied;
+        const char* Success;
+    } fields[] = {
+        {w->pg_camera, w->pn_cfg1, w->ed_numframes, w->btn_setcfg, 3, cfgFrames, "SET CFG1: OK"},
+        {w->pg_camera, w->pn_usb, w->ed_eptimeout, w->btn_setep, 250, epTimeOut, "OK"},
+        {w->pg_camera, w->pn_usb, w->ed_packetmultiplier, w->btn_setep, 3, multiplier, "OK"},
+        {w->pg_signal, w->pn_average, w->ed_average, nullptr, 3, scans, nullptr},
+    };
+    auto state = [&] {
+        uint8_t cfg = 0;
+        library.ls_getcfg1(&cfg);
+        return std::tuple(cfg, library.ls_geteptimeout(), w->PacketMultiplier, w->FScansToAccumulate,
+                          w->SettingsBoxText());
+    };
+    // The field's step: what the status says then.
+    auto step = [&](const Field& f) {
+        const std::string status = w->StatusText(0);
+        if (f.Button)
+            driver.Click(f.Button);
+        driver.Advance(1000);
+        return f.Button ? w->StatusText(0) : status == w->StatusText(0) ? std::string() : w->StatusText(0);
+    };
+    auto expectApplied = [&](const Field& f, int Number) {
+        EXPECT_EQ(f.Spin->Text(), std::to_string(Number));
+        EXPECT_EQ(step(f), f.Success ? f.Success : "");
+        EXPECT_EQ(f.Applied(), Number);
+    };
+
+    for (const plat::TFormatSettings* locale : {&neutral, &*german}) {
+        plat::TScopedFormatSettings scope(*locale);
+        for (const Field& f : fields) {
+            Reach(f.Page, f.Panel);
+            for (ui::TKvxSpinEdit* spin :
+                 {w->ed_numframes, w->ed_eptimeout, w->ed_packetmultiplier, w->ed_average})
+                spin->SetValue(spin == w->ed_eptimeout ? 250 : 3);
+            for (const std::string& typed : kTypedRows) {
+                SCOPED_TRACE(std::string(locale == &neutral ? "C " : "de_DE ") + f.Spin->Name() + " '" +
+                             typed.substr(0, 20) + "'");
+                const auto before = state();
+                driver.Click(f.Spin);
+                f.Spin->SelectAll();
+                driver.PressKey(plat::VK_DELETE);
+                driver.PressKey(plat::VK_BACK);
+                driver.Type(typed);
+                EXPECT_EQ(f.Spin->Text(), std::to_string(f.Shown));
+                EXPECT_TRUE(state() == before) << "typing applied " << f.Applied();
+                plat::Clipboard()->SetAsText(typed);
+                driver.PressKey('V', plat::modControl);
+                EXPECT_EQ(f.Spin->Text(), std::to_string(f.Shown)) << "pasted";
+                EXPECT_TRUE(state() == before) << "pasting applied " << f.Applied();
+                expectApplied(f, f.Shown);
+            }
+            // The arrow keys step within the range; each step counts as it is shown.
+            driver.Click(f.Spin);
+            driver.PressKey(plat::VK_UP);
+            const int up = f.Shown + (f.Spin == w->ed_eptimeout ? 10 : 1);
+            if (!f.Button) {
+                EXPECT_EQ(Lines(w->SettingsBoxText())[8], "Accu:          " + std::to_string(up) + " Scans");
+            }
+            expectApplied(f, up);
+            f.Spin->SetValue(f.Spin->MaxValue());
+            driver.PressKey(plat::VK_UP);
+            expectApplied(f, f.Spin->MaxValue());
+            f.Spin->SetValue(f.Spin->MinValue());
+            driver.PressKey(plat::VK_DOWN);
+            expectApplied(f, f.Spin->MinValue());
+        }
+    }
+}
+
+// A refusal stands in the status line until the step it refused succeeds: a success elsewhere in the
+// window leaves it there, as nothing it refused has changed.
+TEST_F(LiveWindow, ARefusalStandsUntilItsOwnStepSucceeds) {
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+    driver.Click(w->ed_1value);
+    w->ed_1value->SelectAll();
+    driver.PressKey(plat::VK_DELETE);
+    driver.Click(w->btn_submitscale);
+    const std::string scaleRefused =
+        "X-SCALE NOT CHANGED: 1. Point Value: The field is empty: enter a number";
+    ASSERT_EQ(w->StatusText(0), scaleRefused);
+
+    Reach(w->pg_signal, w->pn_average);
+    driver.Click(w->ed_average);
+    driver.PressKey(plat::VK_UP);
+    ASSERT_EQ(w->FScansToAccumulate, 2);
+    EXPECT_EQ(w->StatusText(0), scaleRefused) << "a scan count taken withdrew the scale's refusal";
+
+    // Text no step made, as a program may put there: the count stays, and says so until a count is taken.
+    w->ed_average->SetTextProp("1,0");
+    const std::string countRefused =
+        "Scans to accumulate: '1,0' is not a valid integer value; the count stays 2";
+    ASSERT_EQ(w->StatusText(0), countRefused);
+    Reach(w->pg_display);
+    driver.Click(w->ed_1value);
+    driver.Type("5");
+    driver.Click(w->btn_submitscale);
+    EXPECT_EQ(w->StatusText(0), countRefused) << "a scale taken withdrew the count's refusal";
+    w->ed_average->SetValue(4);
+    EXPECT_EQ(w->StatusText(0), "");
+    EXPECT_EQ(w->FScansToAccumulate, 4);
+}
+
+// A value the window puts into the edit being typed in (a cursor dragged, a scale submitted) leaves the
+// caret after it, so that the next key goes on from there rather than in front of the value.
+TEST_F(LiveWindow, AValuePutIntoTheEditTypedInLeavesTheCaretAfterIt) {
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+    chart::TChart* chart = w->Chart1;
+    const int y = (chart->ChartRect().Top + chart->ChartRect().Bottom) / 2;
+    const struct {
+        const char* Name;
+        const char* Typed; // into the second pixel
+        std::function<void()> Put;
+    } cases[] = {
+        {"dragged", "2048",
+         [&] {
+             const int x = w->Series1->CalcXPosValue(w->ChartTool5->Value());
+             driver.Drag(chart, {x, y}, {x + 100, y}, 8);
+         }},
+        // A pixel typed with a leading zero comes back in the written form of the pixel Submit took.
+        {"submitted", "01500", [&] { driver.Click(w->btn_submitscale); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        driver.Click(w->ed_2pixel);
+        w->ed_2pixel->SelectAll();
+        driver.PressKey(plat::VK_DELETE);
+        driver.Type(c.Typed);
+        c.Put();
+        driver.Pump();
+        ASSERT_TRUE(w->ed_2pixel->Focused());
+        const std::string put = w->ed_2pixel->Text();
+        ASSERT_EQ(put, std::to_string(w->PixelOfValue(w->ChartTool5->Value())));
+        EXPECT_EQ(w->ed_2pixel->SelStart(), int(put.size()));
+        driver.PressKey(plat::VK_BACK);
+        driver.Type("9");
+        EXPECT_EQ(w->ed_2pixel->Text(), put.substr(0, put.size() - 1) + "9");
     }
 }

@@ -26,7 +26,6 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/Clipboard.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "tests/app/LiveWindowFixture.h"
@@ -66,15 +65,6 @@ public:
 private:
     std::vector<std::string> FNames;
 };
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t cr; (cr = text.find('\r', start)) != std::string::npos; start = cr + 1)
-        lines.push_back(text.substr(start, cr - start));
-    lines.push_back(text.substr(start));
-    return lines;
-}
 
 TEST(LiveWindowTexts, FrequencyGainOffsetAndRangesInTheUsersLocale) {
     const struct {
@@ -512,8 +502,9 @@ TEST_F(LiveWindow, ConfigurationAndTransferSettings) {
     }
 }
 
-// A camera setting or scan count typed with a separator that groups no three digits is no number, not
-// the field's minimum: nothing is sent or taken, the status says why, the text stays for a correction.
+// A camera setting or scan count put into its field with a separator that groups no three digits (no key
+// of the field makes one, a program may) is no number, not the field's minimum: nothing is sent or taken,
+// the status says why, the text stays.
 TEST_F(LiveWindow, SpinFieldThatIsNoNumberSendsAndTakesNothing) {
     TfmLineSensor* w = OpenWithCamera();
     Reach(w->pg_camera, w->pn_cfg1);
@@ -552,11 +543,7 @@ TEST_F(LiveWindow, SpinFieldThatIsNoNumberSendsAndTakesNothing) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Field->Name()) + " '" + c.Typed + "'");
         Reach(c.Page, c.Panel);
-        // A spin edit takes no separator key: such text comes in pasted.
-        driver.Click(c.Field);
-        c.Field->SelectAll();
-        Clipboard()->SetAsText(c.Typed);
-        driver.PressKey('V', modControl);
+        c.Field->SetTextProp(c.Typed);
         if (c.Button)
             driver.Click(c.Button);
         driver.Advance(1000);

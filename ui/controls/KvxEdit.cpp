@@ -716,6 +716,11 @@ void TKvxEdit::MoveCaretAfterDecimal() {
     SetSelLength(0);
 }
 
+void TKvxEdit::MoveCaretToEnd() {
+    SetSelStart(Lp() + ValueLength());
+    SetSelLength(0);
+}
+
 // ---- Setters ----------------------------------------------------------------------------------------------
 
 void TKvxEdit::SetEditType(TKvxEditType Value) {

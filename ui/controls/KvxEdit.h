@@ -180,6 +180,8 @@ public:
     void SetErrorState(bool Value);
     void SelectValue();
     void MoveCaretAfterDecimal();
+    // The caret after the value (before the suffix), nothing selected.
+    void MoveCaretToEnd();
     void FormatMoney();
 
     // ---- Published properties ----

@@ -560,8 +560,7 @@ std::string TKvxSpinEdit::WantedNumber() const {
         return FMinFloatValue == FMaxFloatValue
                    ? "a number"
                    : "a number from " + FloatText(FMinFloatValue) + " to " + FloatText(FMaxFloatValue);
-    return IntegerRangeActive() ? "a whole number from " + IntToStr(FMinValue) + " to " + IntToStr(FMaxValue)
-                                : "a whole number";
+    return IntegerRangeActive() ? WholeNumberFrom(FMinValue, FMaxValue) : "a whole number";
 }
 
 std::string TKvxSpinEdit::NoNumberReason() const {
@@ -591,7 +590,20 @@ std::string TKvxSpinEdit::OutOfRangeReason() const {
         const double v = FloatValue();
         inside = CheckFloatValue(v) == v;
     }
-    return inside ? std::string() : "'" + Trim(Text()) + "' is out of range: enter " + WantedNumber();
+    return inside ? std::string() : ui::OutOfRangeReason(Text(), WantedNumber());
+}
+
+std::string TKvxSpinEdit::RefusalReason() const {
+    const std::string reason = NoNumberReason();
+    return reason.empty() ? OutOfRangeReason() : reason;
+}
+
+std::string WholeNumberFrom(int Min, int Max) {
+    return "a whole number from " + IntToStr(Min) + " to " + IntToStr(Max);
+}
+
+std::string OutOfRangeReason(const std::string& Text, const std::string& Wanted) {
+    return "'" + Trim(Text) + "' is out of range: enter " + Wanted;
 }
 
 void TKvxSpinEdit::SetValue(int Value) {
