@@ -344,6 +344,8 @@ TEST_F(ExportDialogTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         {"12abc", 0, NoInteger("12abc")},
         {"3001", 0, NotWithin(3001, 0, 3000)},
         {"120", 120, ""},
+        // Shown grouped ("1,500", "1.500") once taken, and Save reads it back as the same number.
+        {"1500", 1500, ""},
     };
     ShowTab(Form->TabPicture);
     SelectFormat(0);
@@ -362,7 +364,7 @@ TEST_F(ExportDialogTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
             EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
 
             std::string again;
-            const std::string name = fs == &neutral ? "typed-c" : "typed-de";
+            const std::string name = c.Typed + (fs == &neutral ? "-c" : "-de");
             Form->SaveDialogPicture->SetInitialDir(Scratch);
             Form->SaveDialogPicture->SetFileName("untouched");
             if (c.Taken) {
