@@ -57,6 +57,7 @@ PLAT_PROPERTIES(TAreaSeriesEditor) {
     props.Method("BPatternClick", &F::BPatternClick);
     props.Method("Button1Click", &F::Button1Click);
     props.Method("ETranspChange", &F::ETranspChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 TAreaSeriesEditor::TAreaSeriesEditor(TComponent* AOwner) : TForm(AOwner) {}
@@ -149,7 +150,7 @@ void TAreaSeriesEditor::CBUseOriginClick(TObject*) {
 }
 
 void TAreaSeriesEditor::EOriginChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !EOrigin->Modified())
         FSeries->SetYOrigin(UDOrigin->Position());
 }
 
@@ -164,8 +165,23 @@ void TAreaSeriesEditor::Button1Click(TObject*) {
 }
 
 void TAreaSeriesEditor::ETranspChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !ETransp->Modified())
         FSeries->SetTransparency(UDTransp->Position());
+}
+
+void TAreaSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TAreaSeriesEditor::CommitTypedNumbers() {
+    return !CanWrite() || CommitEachEdit({EOrigin, ETransp}, [this](TEdit* Edit) {
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    });
+}
+
+TUpDown* TAreaSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == EOrigin ? UDOrigin : UDTransp;
 }
 
 } // namespace chart

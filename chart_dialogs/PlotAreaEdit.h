@@ -3,6 +3,7 @@
 // page and its gradient a "Gradient" page beside it. Every control writes to the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -23,7 +24,7 @@ class TAreaSeries;
 class TButtonColor;
 class TButtonPen;
 
-class TAreaSeriesEditor : public plat::TForm {
+class TAreaSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TAreaSeriesEditor)
 public:
     explicit TAreaSeriesEditor(plat::TComponent* AOwner);
@@ -67,12 +68,16 @@ public:
     void BPatternClick(plat::TObject* Sender);
     void Button1Click(plat::TObject* Sender);
     void ETranspChange(plat::TObject* Sender);
+    // A typed origin or transparency counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
     // are filled from it (the origin shows rounded and clamped, and must not be written back so).
     bool CanWrite() const { return FSeries && !FLoading; }
     void EnableOrigin();
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
     plat::TPersistentRef<plat::TCustomForm> FGradientForm;

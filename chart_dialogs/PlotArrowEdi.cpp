@@ -44,6 +44,7 @@ PLAT_PROPERTIES(TArrowSeriesEditor) {
     props.Method("SEArrowWidthChange", &F::SEArrowWidthChange);
     props.Method("SEArrowHeightChange", &F::SEArrowHeightChange);
     props.Method("SBPercentChange", &F::SBPercentChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 void TArrowSeriesEditor::FormCreate(TObject*) {
@@ -88,13 +89,28 @@ void TArrowSeriesEditor::BBrushClick(TObject*) {
 }
 
 void TArrowSeriesEditor::SEArrowWidthChange(TObject*) {
-    if (Writing())
+    if (Writing() && !SEArrowWidth->Modified())
         FSeries->SetArrowWidth(UDArrowWidth->Position());
 }
 
 void TArrowSeriesEditor::SEArrowHeightChange(TObject*) {
-    if (Writing())
+    if (Writing() && !SEArrowHeight->Modified())
         FSeries->SetArrowHeight(UDArrowHeight->Position());
+}
+
+void TArrowSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FSeries)
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TArrowSeriesEditor::CommitTypedNumbers() {
+    return FLoading || !FSeries || CommitEachEdit({SEArrowWidth, SEArrowHeight}, [this](TEdit* Edit) {
+               return TakeTypedPosition(Edit, UpDownOf(Edit));
+           });
+}
+
+TUpDown* TArrowSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == SEArrowWidth ? UDArrowWidth : UDArrowHeight;
 }
 
 void TArrowSeriesEditor::SBPercentChange(TObject*) {

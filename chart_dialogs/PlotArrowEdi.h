@@ -3,6 +3,7 @@
 // the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -21,7 +22,7 @@ class TArrowSeries;
 class TButtonColor;
 class TButtonPen;
 
-class TArrowSeriesEditor : public plat::TForm {
+class TArrowSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TArrowSeriesEditor)
 public:
     using TForm::TForm;
@@ -48,6 +49,9 @@ public:
     void SEArrowWidthChange(plat::TObject* Sender);
     void SEArrowHeightChange(plat::TObject* Sender);
     void SBPercentChange(plat::TObject* Sender);
+    // A typed arrow size counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
     TArrowSeries* Arrows() const { return FSeries; }
 
@@ -55,6 +59,7 @@ private:
     // The size handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
     void ShowPercent();
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     TArrowSeries* FSeries = nullptr;
     bool FLoading = false;

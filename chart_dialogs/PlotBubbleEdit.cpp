@@ -2,6 +2,7 @@
 
 #include "chart/PlotEngineMarks.h"
 #include "chart/SeriesBubble.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/rtl/FormText.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -44,8 +45,18 @@ void TBubbleSeriesEditor::FormShow(TObject* Sender) {
 }
 
 void TBubbleSeriesEditor::Edit1Change(TObject*) {
-    if (!FLoading && FBubbles && Showing())
+    if (!FLoading && FBubbles && Showing() && !Edit1->Modified())
         FBubbles->SetTransparency(UDTransp->Position());
+}
+
+bool TBubbleSeriesEditor::CommitTypedNumbers() {
+    return TSeriesPointerEditor::CommitTypedNumbers() &&
+           (!FBubbles ||
+            CommitEachEdit({Edit1}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); }));
+}
+
+TUpDown* TBubbleSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == Edit1 ? UDTransp : TSeriesPointerEditor::UpDownOf(Edit);
 }
 
 } // namespace chart

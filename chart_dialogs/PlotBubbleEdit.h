@@ -29,9 +29,13 @@ public:
 
     void FormShow(plat::TObject* Sender);
     void Edit1Change(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
     // The series whose pointer is edited, once shown.
     TBubbleSeries* Bubbles() const { return FBubbles; }
+
+protected:
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const override;
 
 private:
     TBubbleSeries* FBubbles = nullptr;

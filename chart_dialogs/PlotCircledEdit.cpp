@@ -47,6 +47,7 @@ PLAT_PROPERTIES(TCircledSeriesEditor) {
     props.Method("BBackClick", &F::BBackClick);
     props.Method("CBTranspClick", &F::CBTranspClick);
     props.Method("BGradientClick", &F::BGradientClick);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 void TCircledSeriesEditor::FormShow(TObject*) {
@@ -91,22 +92,37 @@ void TCircledSeriesEditor::CB3DClick(TObject*) {
 }
 
 void TCircledSeriesEditor::SERotationChange(TObject*) {
-    if (Writing())
+    if (Writing() && !Edit1->Modified())
         FSeries->SetRotationAngle(UDRot->Position());
 }
 
 void TCircledSeriesEditor::SEXRadiusChange(TObject*) {
-    if (!Writing())
+    if (!Writing() || Edit2->Modified())
         return;
     FSeries->SetCustomXRadius(UDX->Position());
     CBAutoXR->SetChecked(UDX->Position() == 0);
 }
 
 void TCircledSeriesEditor::SEYRadiusChange(TObject*) {
-    if (!Writing())
+    if (!Writing() || Edit3->Modified())
         return;
     FSeries->SetCustomYRadius(UDY->Position());
     CBAutoYR->SetChecked(UDY->Position() == 0);
+}
+
+void TCircledSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FBusy && FSeries)
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TCircledSeriesEditor::CommitTypedNumbers() {
+    return FBusy || !FSeries || CommitEachEdit({Edit1, Edit2, Edit3}, [this](TEdit* Edit) {
+               return TakeTypedPosition(Edit, UpDownOf(Edit));
+           });
+}
+
+TUpDown* TCircledSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == Edit1 ? UDRot : Edit == Edit2 ? UDX : UDY;
 }
 
 void TCircledSeriesEditor::CBAutoXRClick(TObject*) {

@@ -3,6 +3,7 @@
 // series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -19,7 +20,7 @@ class TButtonColor;
 class TButtonGradient;
 class TCircledSeries;
 
-class TCircledSeriesEditor : public plat::TForm {
+class TCircledSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TCircledSeriesEditor)
 public:
     using TForm::TForm;
@@ -53,12 +54,16 @@ public:
     void BBackClick(plat::TObject* Sender);
     void CBTranspClick(plat::TObject* Sender);
     void BGradientClick(plat::TObject* Sender);
+    // A typed rotation or radius counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
     TCircledSeries* Circled() const { return FSeries; }
 
 private:
     // The up-down handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     // "Transparent" can be switched on with its box; off only by a back colour or a visible gradient.
     void SetTransparentBox(bool Checked);
 

@@ -56,6 +56,7 @@ PLAT_PROPERTIES(TCustomSeriesEditor) {
     props.Method("BBrushClick", &F::BBrushClick);
     props.Method("CheckBox1Click", &F::CheckBox1Click);
     props.Method("Button1Click", &F::Button1Click);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 TCustomSeriesEditor::TCustomSeriesEditor(TComponent* AOwner) : TForm(AOwner) {}
@@ -146,8 +147,18 @@ void TCustomSeriesEditor::CBStackChange(TObject*) {
 }
 
 void TCustomSeriesEditor::EHeightChange(TObject*) {
-    if (CanWrite() && Showing())
+    if (CanWrite() && Showing() && !EHeight->Modified())
         FSeries->SetLineHeight(UDHeight->Position());
+}
+
+void TCustomSeriesEditor::TypedNumberExit(TObject*) {
+    if (CanWrite())
+        TakeTypedPosition(EHeight, UDHeight);
+}
+
+bool TCustomSeriesEditor::CommitTypedNumbers() {
+    return !CanWrite() ||
+           CommitEachEdit({EHeight}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDHeight); });
 }
 
 void TCustomSeriesEditor::CBClickClick(TObject*) {

@@ -4,6 +4,7 @@
 // Every control writes to the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -24,7 +25,7 @@ class TButtonPen;
 class TComboFlat;
 class TCustomSeries;
 
-class TCustomSeriesEditor : public plat::TForm {
+class TCustomSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TCustomSeriesEditor)
 public:
     explicit TCustomSeriesEditor(plat::TComponent* AOwner);
@@ -68,6 +69,9 @@ public:
     void BBrushClick(plat::TObject* Sender);
     void CheckBox1Click(plat::TObject* Sender);
     void Button1Click(plat::TObject* Sender);
+    // A typed line height counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls

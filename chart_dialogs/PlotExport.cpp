@@ -265,6 +265,7 @@ PLAT_PROPERTIES(TPlotExportFormBase) {
     props.Method("FormDestroy", &F::FormDestroy);
     props.Method("RGFormatClick", &F::RGFormatClick);
     props.Method("EWidthChange", &F::EWidthChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("PageControl1Change", &F::PageControl1Change);
     props.Method("CBNativeDataClick", &F::CBNativeDataClick);
     props.Method("CBFileSizeClick", &F::CBFileSizeClick);
@@ -405,6 +406,9 @@ void TPlotExportFormBase::RGFormatClick(TObject*) {
 void TPlotExportFormBase::EWidthChange(TObject* Sender) {
     if (!Showing() || FChanging || !CBAspect->Checked() || FAspectRatio == 0)
         return;
+    // The other size follows a size taken, not each key on the way to it.
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && edit->Modified())
+        return;
     FChanging = true;
     ScopeGuard done([this] { FChanging = false; });
     // nearbyint rounds halves to even, as the sizes always have.
@@ -412,6 +416,26 @@ void TPlotExportFormBase::EWidthChange(TObject* Sender) {
         UDHeight->SetPosition(static_cast<int>(std::nearbyint(UDWidth->Position() / FAspectRatio)));
     else
         UDWidth->SetPosition(static_cast<int>(std::nearbyint(UDHeight->Position() * FAspectRatio)));
+}
+
+void TPlotExportFormBase::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TPlotExportFormBase::TakeTypedSize(TEdit* Edit) {
+    if (Edit->Modified())
+        return TakeTypedPosition(Edit, UpDownOf(Edit));
+    int shown = 0;
+    return ReadTypedPosition(Edit, UpDownOf(Edit), shown);
+}
+
+bool TPlotExportFormBase::CommitTypedNumbers() {
+    return CommitEachEdit({EWidth, EHeight}, [this](TEdit* Edit) { return TakeTypedSize(Edit); });
+}
+
+TUpDown* TPlotExportFormBase::UpDownOf(TEdit* Edit) const {
+    return Edit == EWidth ? UDWidth : UDHeight;
 }
 
 bool TPlotExportFormBase::NativeAsText() const {
@@ -491,6 +515,8 @@ int TPlotExportFormBase::DataFilterIndex() const {
 void TPlotExportFormBase::BCopyClick(TObject*) {
     TTabSheet* active = PageControl1->ActivePage();
     if (active == TabPicture) {
+        if (!CommitTypedNumbers())
+            return;
         if (TPlotExportFormat* format = SelectedFormat()) {
             format->SetWidth(UDWidth->Position());
             format->SetHeight(UDHeight->Position());
@@ -529,7 +555,7 @@ void TPlotExportFormBase::BSaveClick(TObject*) {
     TTabSheet* active = PageControl1->ActivePage();
     if (active == TabPicture) {
         TPlotExportFormat* format = SelectedFormat();
-        if (!format)
+        if (!format || !CommitTypedNumbers())
             return;
         SaveDialogPicture->SetDefaultExt(format->FileExtension());
         SaveDialogPicture->SetFilterIndex(format->FilterIndex());
@@ -591,13 +617,15 @@ void TPlotExportFormBase::SaveData(const std::string& FileName) {
 
 void TPlotExportFormBase::BSendClick(TObject*) {
     namespace fs = std::filesystem;
+    TTabSheet* active = PageControl1->ActivePage();
+    if (active == TabPicture && !CommitTypedNumbers())
+        return;
     // The mail program may take the attachment over long after it was handed the request, so the file
     // stays, in a folder only we can read, until the program ends.
     const std::string folder = NewProgramTempSubfolder();
     if (folder.empty())
         throw Exception(ChartTextNoTempFolder);
     fs::path file = fs::path(folder) / FMailName;
-    TTabSheet* active = PageControl1->ActivePage();
     if (active == TabPicture) {
         TPlotExportFormat* format = SelectedFormat();
         if (!format)

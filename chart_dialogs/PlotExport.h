@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/PlotHtml.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/rtl/Object.h"
 #include "platform/ui/Form.h"
 
@@ -139,7 +140,7 @@ void SaveComponentToFile(plat::TComponent* Component, const std::string& FileNam
 
 // The export dialog for any panel: the panel as a picture of a registered format or as its component
 // stream, copied, saved or mailed. The panel comes in Tag or through SetExportPanel.
-class TPlotExportFormBase : public plat::TForm {
+class TPlotExportFormBase : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TPlotExportFormBase)
 public:
     explicit TPlotExportFormBase(plat::TComponent* AOwner);
@@ -207,6 +208,11 @@ public:
     void BCopyClick(plat::TObject* Sender);
     void BSaveClick(plat::TObject* Sender);
     void BSendClick(plat::TObject* Sender);
+    // A typed picture size counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    // Also before a picture is copied, saved or sent: a size refused earlier and still shown is refused
+    // again rather than read as some other number.
+    bool CommitTypedNumbers() override;
 
     TCustomPlotPanel* ExportPanel() const { return FExportPanel; }
     void SetExportPanel(TCustomPlotPanel* Value) { FExportPanel = Value; }
@@ -244,6 +250,8 @@ private:
     void ClearFormats();
     // Runs the save dialog; false when the user cancelled.
     bool ChooseNativeFile(std::string& FileName);
+    bool TakeTypedSize(plat::TEdit* Edit);
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     bool FChanging = false;
     std::unique_ptr<plat::TStringList> FFormats;
     double FAspectRatio = 0;

@@ -37,6 +37,7 @@ PLAT_PROPERTIES(TGanttSeriesEditor) {
     props.Method("SEPointVertSizeChange", &F::SEPointVertSizeChange);
     props.Method("CBColorEachClick", &F::CBColorEachClick);
     props.Method("Edit1Change", &F::Edit1Change);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 void TGanttSeriesEditor::FormCreate(TObject*) {
@@ -73,7 +74,7 @@ bool TGanttSeriesEditor::Writing() const {
 }
 
 void TGanttSeriesEditor::SEPointVertSizeChange(TObject*) {
-    if (Writing())
+    if (Writing() && !SEPointVertSize->Modified())
         FSeries->Pointer()->SetVertSize(UDPointVertSize->Position());
 }
 
@@ -85,8 +86,23 @@ void TGanttSeriesEditor::CBColorEachClick(TObject*) {
 }
 
 void TGanttSeriesEditor::Edit1Change(TObject*) {
-    if (Writing())
+    if (Writing() && !Edit1->Modified())
         FSeries->SetTransparency(UpDown1->Position());
+}
+
+void TGanttSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FSeries)
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TGanttSeriesEditor::CommitTypedNumbers() {
+    return FLoading || !FSeries || CommitEachEdit({SEPointVertSize, Edit1}, [this](TEdit* Edit) {
+               return TakeTypedPosition(Edit, UpDownOf(Edit));
+           });
+}
+
+TUpDown* TGanttSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == SEPointVertSize ? UDPointVertSize : UpDown1;
 }
 
 } // namespace chart

@@ -2,6 +2,7 @@
 // transparency; the bars' symbol goes to a "Gantt" tab of its own. Every change goes to the series at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
@@ -21,7 +22,7 @@ class TButtonColor;
 class TButtonPen;
 class TGanttSeries;
 
-class TGanttSeriesEditor : public plat::TForm {
+class TGanttSeriesEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TGanttSeriesEditor)
 public:
     using TForm::TForm;
@@ -43,6 +44,10 @@ public:
     void SEPointVertSizeChange(plat::TObject* Sender);
     void CBColorEachClick(plat::TObject* Sender);
     void Edit1Change(plat::TObject* Sender);
+    // A typed bar height or transparency counts when its edit is left; other text is refused with a
+    // message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
     TGanttSeries* Gantt() const { return FSeries; }
     // The pointer editor of the "Gantt" tab, once the form was first shown.
@@ -51,6 +56,7 @@ public:
 private:
     // The up-down handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.
     plat::TPersistentRef<TSeriesPointerEditor> FPointerForm;

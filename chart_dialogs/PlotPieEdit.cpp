@@ -71,6 +71,7 @@ PLAT_PROPERTIES(TPieSeriesEditor) {
     props.Method("CBMultipleChange", &F::CBMultipleChange);
     props.Method("CBOtherChange", &F::CBOtherChange);
     props.Method("EOtherValueExit", &F::EOtherValueExit);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("EOtherLabelChange", &F::EOtherLabelChange);
     props.Method("Button2Click", &F::Button2Click);
     props.Method("CBColorEachClick", &F::CBColorEachClick);
@@ -134,7 +135,7 @@ void TPieSeriesEditor::CBDark3dClick(TObject*) {
 }
 
 void TPieSeriesEditor::SEExpBigChange(TObject*) {
-    if (Writing())
+    if (Writing() && !SEExpBig->Modified())
         FPie->SetExplodeBiggest(UDExpBig->Position());
 }
 
@@ -144,7 +145,7 @@ void TPieSeriesEditor::CBPatternsClick(TObject*) {
 }
 
 void TPieSeriesEditor::Edit1Change(TObject*) {
-    if (Writing())
+    if (Writing() && !Edit1->Modified())
         FPie->SetAngleSize(UDAngleSize->Position());
 }
 
@@ -159,7 +160,7 @@ void TPieSeriesEditor::CBMarksAutoPositionClick(TObject*) {
 }
 
 void TPieSeriesEditor::Edit2Change(TObject*) {
-    if (Writing())
+    if (Writing() && !Edit2->Modified())
         FPie->SetDarkPen(UpDown1->Position());
 }
 
@@ -191,8 +192,21 @@ void TPieSeriesEditor::EOtherValueExit(TObject*) {
     TakeOtherValue();
 }
 
+void TPieSeriesEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FPie)
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
 bool TPieSeriesEditor::CommitTypedNumbers() {
-    return CommitEachEdit({EOtherValue}, [this](TEdit*) { return TakeOtherValue(); });
+    if (FLoading || !FPie)
+        return true;
+    return CommitEachEdit({SEExpBig, Edit1, Edit2, EOtherValue}, [this](TEdit* Edit) {
+        return Edit == EOtherValue ? TakeOtherValue() : TakeTypedPosition(Edit, UpDownOf(Edit));
+    });
+}
+
+TUpDown* TPieSeriesEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == SEExpBig ? UDExpBig : Edit == Edit1 ? UDAngleSize : UpDown1;
 }
 
 void TPieSeriesEditor::EOtherLabelChange(TObject*) {

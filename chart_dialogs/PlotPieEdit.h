@@ -77,6 +77,9 @@ public:
     void CBMultipleChange(plat::TObject* Sender);
     void CBOtherChange(plat::TObject* Sender);
     void EOtherValueExit(plat::TObject* Sender);
+    // A typed explode, total angle or dark border counts when its edit is left; other text is refused
+    // with a message.
+    void TypedNumberExit(plat::TObject* Sender);
     bool TakeOtherValue();
     void EOtherLabelChange(plat::TObject* Sender);
     void Button2Click(plat::TObject* Sender);
@@ -91,6 +94,7 @@ private:
     void EnableOtherControls();
     // The up-down handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
+    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     TPieSeries* FPie = nullptr;
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.

@@ -61,6 +61,7 @@ PLAT_PROPERTIES(TSeriesPointerEditor) {
     props.Method("CBColorEachClick", &F::CBColorEachClick);
     props.Method("BGradientClick", &F::BGradientClick);
     props.Method("Button1Click", &F::Button1Click);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -189,13 +190,28 @@ void TSeriesPointerEditor::CBStyleChange(TObject*) {
 }
 
 void TSeriesPointerEditor::SEPointHorizSizeChange(TObject*) {
-    if (!FLoading && FPointer && Showing())
+    if (!FLoading && FPointer && Showing() && !SEPointHorizSize->Modified())
         FPointer->SetHorizSize(UDPointHorizSize->Position());
 }
 
 void TSeriesPointerEditor::SEPointVertSizeChange(TObject*) {
-    if (!FLoading && FPointer && Showing())
+    if (!FLoading && FPointer && Showing() && !SEPointVertSize->Modified())
         FPointer->SetVertSize(UDPointVertSize->Position());
+}
+
+void TSeriesPointerEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FPointer)
+        TakeTypedPosition(edit, UpDownOf(edit));
+}
+
+bool TSeriesPointerEditor::CommitTypedNumbers() {
+    return FLoading || !FPointer || CommitEachEdit({SEPointHorizSize, SEPointVertSize}, [this](TEdit* Edit) {
+               return TakeTypedPosition(Edit, UpDownOf(Edit));
+           });
+}
+
+TUpDown* TSeriesPointerEditor::UpDownOf(TEdit* Edit) const {
+    return Edit == SEPointHorizSize ? UDPointHorizSize : UDPointVertSize;
 }
 
 void TSeriesPointerEditor::BPointFillColorClick(TObject*) {

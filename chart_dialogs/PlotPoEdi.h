@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/OwnerDrawState.h"
 
@@ -26,7 +27,7 @@ class TCustomSeries;
 class TSeriesPointer;
 } // namespace chart
 
-class TSeriesPointerEditor : public plat::TForm {
+class TSeriesPointerEditor : public plat::TForm, public chart::TTypedNumberFields {
     PLAT_CLASS(TSeriesPointerEditor)
 public:
     using TForm::TForm;
@@ -53,6 +54,9 @@ public:
     void CBColorEachClick(plat::TObject* Sender);
     void BGradientClick(plat::TObject* Sender);
     void Button1Click(plat::TObject* Sender);
+    // A typed size counts when its edit is left; other text is refused with a message.
+    void TypedNumberExit(plat::TObject* Sender);
+    bool CommitTypedNumbers() override;
 
     plat::TGroupBox* GPPoint = nullptr;
     plat::TCheckBox* CBDrawPoint = nullptr;
@@ -75,6 +79,10 @@ public:
     plat::TButton* BGradient = nullptr;
     plat::TPanel* PanelBottom = nullptr;
     plat::TButton* Button1 = nullptr;
+
+protected:
+    // The up-down stepping a number field of the form.
+    virtual plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
 private:
     // The series in Tag, or null when Tag holds a pointer.

@@ -14,6 +14,7 @@
 #include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
@@ -68,11 +69,16 @@ inline std::vector<TTypedNumber> EveryInput(int Field, int Low, int High) {
     return rows;
 }
 
+// How the typed text is committed: by leaving the field, or by the close check of the editor the page is
+// part of, which asks the page while the field still has the focus.
+enum class TCommitBy { Leaving, Closing };
+
 // Each row typed, under C and under de_DE, into its field of a page Open makes afresh (and freed after), and
-// the field left: the chart's value is what the field shows, or the text is refused with its reason, stays,
-// and the chart keeps its value. Nothing counts while the text is typed.
+// committed: the chart's value is what the field shows, or the text is refused with its reason, stays,
+// and the chart keeps its value (the close check answers false). Nothing counts while the text is typed.
 inline void ExpectTypedNumbers(plat::TTestDriver& Driver, const std::vector<TTypedNumber>& Rows,
-                               const std::function<TNumberField(int)>& Open) {
+                               const std::function<TNumberField(int)>& Open,
+                               TCommitBy By = TCommitBy::Leaving) {
     const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
     if (!german)
         SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
@@ -87,9 +93,27 @@ inline void ExpectTypedNumbers(plat::TTestDriver& Driver, const std::vector<TTyp
             const std::string reason = grouped ? NoInteger(row.Typed) : row.Reason;
             const TNumberField field = Open(row.Field);
             const int before = field.Value();
-            const std::string message = TypeAndLeave(Driver, field.Edit, row.Typed, refused, [&] {
+            const auto whileTyped = [&] {
                 EXPECT_EQ(field.Value(), before) << "nothing counts while the edit is typed in";
-            });
+            };
+            std::string message;
+            if (By == TCommitBy::Leaving) {
+                message = TypeAndLeave(Driver, field.Edit, row.Typed, refused, whileTyped);
+            } else {
+                auto* fields = dynamic_cast<chart::TTypedNumberFields*>(field.Page);
+                ASSERT_NE(fields, nullptr) << "the close check finds the page's fields by their type";
+                if (refused)
+                    Driver.AnswerNextModal([&](plat::TCustomForm& box) {
+                        message = dynamic_cast<plat::TLabel*>(box.FindComponent("Message"))->Caption();
+                        Driver.PressKey(plat::VK_RETURN);
+                    });
+                TypeInto(Driver, field.Edit, row.Typed);
+                if (row.Typed.empty())
+                    Driver.PressKey(plat::VK_DELETE);
+                whileTyped();
+                EXPECT_EQ(fields->CommitTypedNumbers(), !refused);
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "one message";
+            }
             EXPECT_EQ(field.Value(), refused ? before : row.Taken.value_or(0));
             if (refused) {
                 EXPECT_EQ(field.Edit->Text(), row.Typed);

@@ -30,6 +30,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/EditorPagesHost.h"
 #include "tests/chart_dialogs/SeriesEditorFixture.h"
 
 using namespace plat;
@@ -164,10 +165,10 @@ TEST_F(LineEditors, LineEditorWritesEachControlAtOnce) {
     EXPECT_EQ(series->Stacked(), cssStack100);
     EXPECT_EQ(other->Stacked(), cssStack100) << "the chart's lines stack together";
 
-    TypeInto(Driver, editor->EHeight, "12");
+    TypeAndLeave(Driver, editor->EHeight, "12", false, [] {});
     EXPECT_EQ(series->LineHeight(), 12);
-    TypeInto(Driver, editor->EHeight, "250");
-    EXPECT_EQ(series->LineHeight(), 100) << "the up-down's range";
+    TypeAndLeave(Driver, editor->EHeight, "250", true, [] {});
+    EXPECT_EQ(series->LineHeight(), 12) << "beyond the up-down's range";
 }
 
 TEST_F(LineEditors, LineBorderColourIsTheSeriesColourIn2DOnly) {
@@ -362,10 +363,10 @@ TEST_F(LineEditors, AreaEditorWritesEachControlAtOnce) {
     EXPECT_TRUE(series->UseYOrigin());
     EXPECT_TRUE(editor->EOrigin->Enabled());
     EXPECT_TRUE(editor->UDOrigin->Enabled());
-    TypeInto(Driver, editor->EOrigin, "-25");
+    TypeAndLeave(Driver, editor->EOrigin, "-25", false, [] {});
     EXPECT_EQ(series->YOrigin(), -25);
-    TypeInto(Driver, editor->EOrigin, "40000");
-    EXPECT_EQ(series->YOrigin(), 30000) << "the up-down's range";
+    TypeAndLeave(Driver, editor->EOrigin, "40000", true, [] {});
+    EXPECT_EQ(series->YOrigin(), -25) << "beyond the up-down's range";
     Driver.Click(editor->CBUseOrigin);
     EXPECT_FALSE(series->UseYOrigin());
     EXPECT_FALSE(editor->EOrigin->Enabled());
@@ -375,7 +376,7 @@ TEST_F(LineEditors, AreaEditorWritesEachControlAtOnce) {
     Driver.Click(editor->CBInvStairs);
     EXPECT_TRUE(series->InvertedStairs());
 
-    TypeInto(Driver, editor->ETransp, "35");
+    TypeAndLeave(Driver, editor->ETransp, "35", false, [] {});
     EXPECT_EQ(series->Transparency(), 35);
 
     Driver.Click(editor->CBColorEach);
@@ -383,6 +384,49 @@ TEST_F(LineEditors, AreaEditorWritesEachControlAtOnce) {
     EXPECT_FALSE(editor->BAreaColor->Enabled()) << "each point has its own colour";
     Driver.Click(editor->CBColorEach);
     EXPECT_TRUE(editor->BAreaColor->Enabled());
+}
+
+// The line height, the area's origin and its transparency are the series' once the edit is left or the
+// editor closes: "1000,5" must not leave the 100 it passes through, nor "12abc" 12. Other text is refused
+// with the reason and stays.
+TEST_F(LineEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
+    enum { LineHeight, AreaOrigin, AreaTransparency };
+    std::vector<TTypedNumber> rows = EveryInput(LineHeight, 0, 100);
+    const std::vector<TTypedNumber> origin = EveryInput(AreaOrigin, -30000, 30000);
+    rows.insert(rows.end(), origin.begin(), origin.end());
+    rows.insert(rows.end(), {{LineHeight, "100", 100, ""},
+                             {LineHeight, "-1", {}, NotWithin(-1, 0, 100)},
+                             {AreaOrigin, "-30000", -30000, ""},
+                             {AreaOrigin, "-30001", {}, NotWithin(-30001, -30000, 30000)},
+                             {AreaTransparency, "55", 55, ""},
+                             {AreaTransparency, "101", {}, NotWithin(101, 0, 100)},
+                             {AreaTransparency, "12abc", {}, NoInteger("12abc")}});
+    std::vector<TTypedNumber> closing;
+    for (int field : {LineHeight, AreaOrigin, AreaTransparency})
+        closing.insert(closing.end(), {{field, "12abc", {}, NoInteger("12abc")},
+                                       {field, "1000,5", {}, NoInteger("1000,5")}});
+    closing.insert(closing.end(), {{LineHeight, "101", {}, NotWithin(101, 0, 100)},
+                                   {LineHeight, "40", 40, ""},
+                                   {AreaOrigin, "-25", -25, ""},
+                                   {AreaTransparency, "35", 35, ""}});
+    const auto open = [this](int Field) -> TNumberField {
+        if (Field == LineHeight) {
+            auto* series = AddSeries<TLineSeries>();
+            series->SetLineHeight(7);
+            auto* page = Embed<TCustomSeriesEditor>(series);
+            return {page, page->EHeight, [series] { return series->LineHeight(); }};
+        }
+        auto* series = AddSeries<TAreaSeries>();
+        series->SetUseYOrigin(true);
+        series->SetYOrigin(3);
+        series->SetTransparency(20);
+        auto* page = Embed<TAreaSeriesEditor>(series);
+        if (Field == AreaOrigin)
+            return {page, page->EOrigin, [series] { return static_cast<int>(series->YOrigin()); }};
+        return {page, page->ETransp, [series] { return series->Transparency(); }};
+    };
+    ExpectTypedNumbers(Driver, rows, open);
+    ExpectTypedNumbers(Driver, closing, open, TCommitBy::Closing);
 }
 
 TEST_F(LineEditors, AreaColourButtonShowsTheAreaColourAndEditsTheSeriesColour) {

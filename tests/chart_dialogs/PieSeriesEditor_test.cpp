@@ -7,6 +7,7 @@
 #include <string>
 
 #include "CompiledLocale.h"
+#include "EditorPagesHost.h"
 #include "ExternalTool.h"
 #include "TypeEditorHost.h"
 #include "chart/Chart.h"
@@ -86,11 +87,11 @@ TEST_F(PieEditors, PieShowsTheSeriesWithoutChangingIt) {
 TEST_F(PieEditors, PieControlsWriteAtOnce) {
     Chart->SetView3D(true);
     auto* editor = Embed<TPieSeriesEditor>(Pie);
-    TypeInto(Driver, editor->SEExpBig, "25");
+    TypeAndLeave(Driver, editor->SEExpBig, "25", false, [] {});
     EXPECT_EQ(Pie->ExplodeBiggest(), 25);
-    TypeInto(Driver, editor->Edit1, "270");
+    TypeAndLeave(Driver, editor->Edit1, "270", false, [] {});
     EXPECT_EQ(Pie->AngleSize(), 270);
-    TypeInto(Driver, editor->Edit2, "90");
+    TypeAndLeave(Driver, editor->Edit2, "90", false, [] {});
     EXPECT_EQ(Pie->DarkPen(), 90);
     Driver.Click(editor->UDExpBig, editor->UDExpBig->ButtonRect(btNext).CenterPoint());
     EXPECT_EQ(Pie->ExplodeBiggest(), 30) << "the up-down steps by 5";
@@ -225,6 +226,67 @@ TEST_F(PieEditors, ATypedOtherValueCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
     }
 }
 
+// The explosion, total angle, dark border, rotation and radii the fields show are the pie's once the edit
+// is left or the page closes: "1000,5" must not leave the 100 it passes through, nor "12abc" 12. Other
+// text is refused with the reason and stays.
+TEST_F(PieEditors, ATypedSizeOrAngleCountsWhenCommittedOrIsRefusedWithAMessage) {
+    enum { Explode, TotalAngle, DarkBorder, Rotation, XRadius, YRadius };
+    std::vector<TTypedNumber> rows = EveryInput(Explode, 0, 100);
+    const std::vector<TTypedNumber> rotation = EveryInput(Rotation, 0, 360);
+    rows.insert(rows.end(), rotation.begin(), rotation.end());
+    rows.insert(rows.end(), {{Explode, "100", 100, ""},
+                             {Explode, "-1", {}, NotWithin(-1, 0, 100)},
+                             {TotalAngle, "180", 180, ""},
+                             {TotalAngle, "0", {}, NotWithin(0, 1, 360)},
+                             {TotalAngle, "361", {}, NotWithin(361, 1, 360)},
+                             {TotalAngle, "12abc", {}, NoInteger("12abc")},
+                             {DarkBorder, "255", 255, ""},
+                             {DarkBorder, "256", {}, NotWithin(256, 0, 255)},
+                             {DarkBorder, "12abc", {}, NoInteger("12abc")},
+                             {Rotation, "360", 0, ""},
+                             {XRadius, "2000", 2000, ""},
+                             {XRadius, "2001", {}, NotWithin(2001, 0, 2000)},
+                             {XRadius, "12abc", {}, NoInteger("12abc")},
+                             {YRadius, "80", 80, ""},
+                             {YRadius, "-1", {}, NotWithin(-1, 0, 2000)},
+                             {YRadius, "12abc", {}, NoInteger("12abc")}});
+    std::vector<TTypedNumber> closing;
+    for (int field : {Explode, TotalAngle, DarkBorder, Rotation, XRadius, YRadius})
+        closing.insert(closing.end(), {{field, "12abc", {}, NoInteger("12abc")},
+                                       {field, "1000,5", {}, NoInteger("1000,5")}});
+    closing.insert(closing.end(), {{Explode, "25", 25, ""},
+                                   {TotalAngle, "270", 270, ""},
+                                   {DarkBorder, "90", 90, ""},
+                                   {Rotation, "355", 355, ""},
+                                   {XRadius, "120", 120, ""},
+                                   {YRadius, "2001", {}, NotWithin(2001, 0, 2000)}});
+    const auto open = [this](int Field) -> TNumberField {
+        Pie->SetExplodeBiggest(10);
+        Pie->SetAngleSize(300);
+        Pie->SetDarkPen(20);
+        Pie->SetRotationAngle(30);
+        Pie->SetCustomXRadius(40);
+        Pie->SetCustomYRadius(50);
+        TPieSeries* pie = Pie;
+        if (Field <= DarkBorder) {
+            auto* page = Embed<TPieSeriesEditor>(Pie);
+            if (Field == Explode)
+                return {page, page->SEExpBig, [pie] { return pie->ExplodeBiggest(); }};
+            if (Field == TotalAngle)
+                return {page, page->Edit1, [pie] { return pie->AngleSize(); }};
+            return {page, page->Edit2, [pie] { return pie->DarkPen(); }};
+        }
+        auto* page = Embed<TCircledSeriesEditor>(Pie);
+        if (Field == Rotation)
+            return {page, page->Edit1, [pie] { return pie->RotationAngle(); }};
+        if (Field == XRadius)
+            return {page, page->Edit2, [pie] { return pie->CustomXRadius(); }};
+        return {page, page->Edit3, [pie] { return pie->CustomYRadius(); }};
+    };
+    ExpectTypedNumbers(Driver, rows, open);
+    ExpectTypedNumbers(Driver, closing, open, TCommitBy::Closing);
+}
+
 // The Other slice lists the grouped points in a legend of its own, edited in the legend page as a
 // dialog; the chart's legend stays as it is.
 TEST_F(PieEditors, LegendButtonEditsTheOtherSlicesLegend) {
@@ -270,7 +332,7 @@ TEST_F(PieEditors, CircledWritesRoundness3DAndRotation) {
     EXPECT_TRUE(Pie->Circled());
     Driver.Click(editor->CB3D);
     EXPECT_TRUE(Chart->View3D());
-    TypeInto(Driver, editor->Edit1, "355");
+    TypeAndLeave(Driver, editor->Edit1, "355", false, [] {});
     EXPECT_EQ(Pie->RotationAngle(), 355);
     editor->UDRot->SetPosition(360);
     EXPECT_EQ(Pie->RotationAngle(), 0) << "the series keeps the angle modulo 360";
@@ -282,12 +344,12 @@ TEST_F(PieEditors, CircledWritesRoundness3DAndRotation) {
 TEST_F(PieEditors, CircledRadiusAndItsAutoBox) {
     auto* editor = Embed<TCircledSeriesEditor>(Pie);
     EXPECT_TRUE(editor->CBAutoXR->Checked());
-    TypeInto(Driver, editor->Edit2, "120");
+    TypeAndLeave(Driver, editor->Edit2, "120", false, [] {});
     EXPECT_EQ(Pie->CustomXRadius(), 120);
     EXPECT_FALSE(editor->CBAutoXR->Checked());
-    TypeInto(Driver, editor->Edit2, "0");
+    TypeAndLeave(Driver, editor->Edit2, "0", false, [] {});
     EXPECT_TRUE(editor->CBAutoXR->Checked());
-    TypeInto(Driver, editor->Edit3, "80");
+    TypeAndLeave(Driver, editor->Edit3, "80", false, [] {});
     EXPECT_EQ(Pie->CustomYRadius(), 80);
     EXPECT_FALSE(editor->CBAutoYR->Checked());
     Driver.Click(editor->CBAutoYR);

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
 
+#include "CompiledLocale.h"
 #include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -18,6 +20,7 @@
 #include "chart_dialogs/PlotBmpOptions.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "platform/gfx/PngImage.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/OpenLink.h"
 #include "platform/rtl/ProgramTempFolder.h"
 #include "platform/rtl/Registry.h"
@@ -38,6 +41,7 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/EditorPagesHost.h"
 
 using namespace plat;
 using namespace chart;
@@ -317,6 +321,73 @@ TEST_F(ExportDialogTest, SavedPicturesHaveTheFormatOfTheirEntryAndExtension) {
     for (const auto& entry : fs::directory_iterator(Scratch))
         EXPECT_TRUE(entry.path().extension() != "" && entry.path().filename().string()[0] != '.')
             << entry.path();
+}
+
+// A typed picture width counts when its edit is left, the height following it, and is what Save writes:
+// "1000,5" must not leave the height of the 1000 it passes through. Other text is refused with the reason
+// when the field is left, and again by Save, which then asks for no file.
+TEST_F(ExportDialogTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const struct {
+        std::string Typed;
+        int Taken; // 0: refused
+        std::string Reason;
+    } cases[] = {
+        {"1000.5", 0, NoInteger("1000.5")},
+        {"1000,5", 0, NoInteger("1000,5")},
+        {"50,00", 0, NoInteger("50,00")},
+        {"", 0, NoInteger("")},
+        {".", 0, NoInteger(".")},
+        {"12abc", 0, NoInteger("12abc")},
+        {"3001", 0, NotWithin(3001, 0, 3000)},
+        {"120", 120, ""},
+        // Shown grouped ("1,500", "1.500") once taken, and Save reads it back as the same number.
+        {"1500", 1500, ""},
+    };
+    ShowTab(Form->TabPicture);
+    SelectFormat(0);
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Form->Hide();
+            Form->Show();
+            Form->PageOptions->SetActivePage(Form->TabSize);
+            Driver.Pump();
+            const std::string message = TypeAndLeave(Driver, Form->EWidth, c.Typed, c.Taken == 0, [this] {
+                EXPECT_EQ(Form->UDHeight->Position(), 300) << "the height follows no key on the way";
+            });
+            EXPECT_EQ(Form->UDHeight->Position(), c.Taken ? c.Taken / 2 : 300);
+            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+
+            std::string again;
+            const std::string name = c.Typed + (fs == &neutral ? "-c" : "-de");
+            Form->SaveDialogPicture->SetInitialDir(Scratch);
+            Form->SaveDialogPicture->SetFileName("untouched");
+            if (c.Taken) {
+                AnswerSave(name);
+            } else {
+                Driver.AnswerNextModal([&](TCustomForm& box) {
+                    again = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                    Driver.PressKey(VK_RETURN);
+                });
+            }
+            Form->BSaveClick(Form->BSave);
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+            if (c.Taken) {
+                TBitmap bitmap;
+                bitmap.LoadFromFile(Scratch + "/" + name + ".bmp");
+                EXPECT_EQ(bitmap.Width(), c.Taken);
+                EXPECT_EQ(bitmap.Height(), c.Taken / 2);
+            } else {
+                EXPECT_EQ(again, message) << "Save takes no other number for the text shown";
+                EXPECT_EQ(Form->SaveDialogPicture->FileName(), "untouched") << "no file asked for";
+            }
+        }
+    }
 }
 
 TEST_F(ExportDialogTest, NativeSaveYieldsAChartFileAndAsksBeforeAChangedNameReplacesOne) {

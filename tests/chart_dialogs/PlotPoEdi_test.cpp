@@ -144,6 +144,7 @@ TEST_F(PointerEditor, StyleFromTheListAndSizesFromTheEdits) {
     Driver.Click(editor->SEPointHorizSize);
     editor->SEPointHorizSize->SetTextProp("");
     Driver.Type("12");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(pointer->HorizSize(), 12);
     Driver.Click(editor->UDPointVertSize, editor->UDPointVertSize->ButtonRect(btNext).CenterPoint());
     EXPECT_EQ(pointer->VertSize(), 5);

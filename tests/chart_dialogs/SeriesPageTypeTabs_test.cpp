@@ -83,7 +83,7 @@ TEST_F(TypeTabs, PieAddsACircledTabWithoutTheBackControls) {
          std::initializer_list<TControl*>{circled->BBack, circled->CBTransp, circled->BGradient})
         EXPECT_FALSE(control->Visible()) << control->Name();
     Save("pie-circled");
-    TypeInto(Driver, circled->Edit1, "45");
+    TypeAndLeave(Driver, circled->Edit1, "45", false, [] {});
     EXPECT_EQ(pie->RotationAngle(), 45) << "the tab edits the pie";
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "EditorPagesHost.h"
 #include "TypeEditorHost.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -14,6 +15,7 @@
 #include "chart/SeriesBubble.h"
 #include "chart/SeriesGantt.h"
 #include "chart/SeriesPie.h"
+#include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
 #include "chart_dialogs/PlotArrowEdi.h"
 #include "chart_dialogs/PlotBrushDlg.h"
@@ -22,6 +24,7 @@
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotGanttEdi.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotShapeEdi.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -217,9 +220,9 @@ TEST_F(TypeEditors, GanttShowsAndWrites) {
     EXPECT_FALSE(editor->BColor->Enabled()) << "each task has its own colour";
     EXPECT_EQ(editor->BConnLines->Pen(), gantt->ConnectingPen());
 
-    TypeInto(Driver, editor->SEPointVertSize, "20");
+    TypeAndLeave(Driver, editor->SEPointVertSize, "20", false, [] {});
     EXPECT_EQ(gantt->Pointer()->VertSize(), 20);
-    TypeInto(Driver, editor->Edit1, "55");
+    TypeAndLeave(Driver, editor->Edit1, "55", false, [] {});
     EXPECT_EQ(gantt->Transparency(), 55);
     Driver.Click(editor->CBColorEach);
     EXPECT_FALSE(gantt->ColorEachPoint());
@@ -290,9 +293,9 @@ TEST_F(TypeEditors, ArrowShowsAndWrites) {
     EXPECT_EQ(editor->BPen->Pen(), arrows->Pointer()->Pen());
     EXPECT_EQ(arrows->ArrowPercent(), 40);
 
-    TypeInto(Driver, editor->SEArrowWidth, "22");
+    TypeAndLeave(Driver, editor->SEArrowWidth, "22", false, [] {});
     EXPECT_EQ(arrows->ArrowWidth(), 22);
-    TypeInto(Driver, editor->SEArrowHeight, "17");
+    TypeAndLeave(Driver, editor->SEArrowHeight, "17", false, [] {});
     EXPECT_EQ(arrows->ArrowHeight(), 17);
     editor->SBPercent->SetPosition(75);
     EXPECT_EQ(arrows->ArrowPercent(), 75);
@@ -351,7 +354,7 @@ TEST_F(TypeEditors, BubbleIsThePointerEditorWithTransparency) {
     EXPECT_TRUE(editor->CBColorEach->Visible());
     EXPECT_TRUE(editor->CBColorEach->Checked());
 
-    TypeInto(Driver, editor->Edit1, "60");
+    TypeAndLeave(Driver, editor->Edit1, "60", false, [] {});
     EXPECT_EQ(bubbles->Transparency(), 60);
     Driver.Click(editor->UDTransp, editor->UDTransp->ButtonRect(btNext).CenterPoint());
     EXPECT_EQ(bubbles->Transparency(), 65) << "the up-down steps by 5";
@@ -374,6 +377,84 @@ TEST_F(TypeEditors, BubblePicture) {
     auto* bubbles = AddSeries<TBubbleSeries>();
     Embed<TBubbleSeriesEditor>(bubbles);
     SavePicture("bubble");
+}
+
+// ---- Number fields -----------------------------------------------------------------------------------
+
+// The sizes and transparencies the symbol, Gantt, arrow and bubble editors show are the series' once the
+// edit is left or the editor closes: "1000,5" must not leave the 100 it passes through, nor "12abc" 12.
+// Other text is refused with the reason and stays.
+TEST_F(TypeEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
+    enum {
+        SymbolWidth,
+        SymbolHeight,
+        BubbleTransparency,
+        GanttHeight,
+        GanttTransparency,
+        ArrowWidth,
+        ArrowHeight
+    };
+    // Every input for the first field of each editor; the others share its reading, only not its range.
+    const struct {
+        int Field, Low, High, Good;
+        bool Every;
+    } fields[] = {{SymbolWidth, 1, 1000, 999, true},       {SymbolHeight, 1, 1000, 1, false},
+                  {BubbleTransparency, 0, 100, 100, true}, {GanttHeight, 1, 1000, 40, true},
+                  {GanttTransparency, 0, 100, 0, false},   {ArrowWidth, 1, 100, 100, true},
+                  {ArrowHeight, 1, 100, 33, false}};
+    std::vector<TTypedNumber> rows;
+    std::vector<TTypedNumber> closing;
+    for (const auto& f : fields) {
+        const TTypedNumber good{f.Field, std::to_string(f.Good), f.Good, ""};
+        const TTypedNumber below{f.Field, std::to_string(f.Low - 1), {}, NotWithin(f.Low - 1, f.Low, f.High)};
+        const TTypedNumber above{
+            f.Field, std::to_string(f.High + 1), {}, NotWithin(f.High + 1, f.Low, f.High)};
+        const TTypedNumber letters{f.Field, "12abc", {}, NoInteger("12abc")};
+        if (f.Every) {
+            const std::vector<TTypedNumber> every = EveryInput(f.Field, f.Low, f.High);
+            rows.insert(rows.end(), every.begin(), every.end());
+            rows.insert(rows.end(), {good, below});
+        } else {
+            rows.insert(rows.end(), {good, below, above, letters});
+        }
+        closing.insert(closing.end(), {good, above, letters});
+    }
+    const auto open = [this](int Field) -> TNumberField {
+        if (Field == SymbolWidth || Field == SymbolHeight) {
+            auto* series = AddSeries<TPointSeries>();
+            series->Pointer()->SetHorizSize(5);
+            series->Pointer()->SetVertSize(6);
+            auto* page = Embed<TSeriesPointerEditor>(series);
+            TSeriesPointer* pointer = series->Pointer();
+            if (Field == SymbolWidth)
+                return {page, page->SEPointHorizSize, [pointer] { return pointer->HorizSize(); }};
+            return {page, page->SEPointVertSize, [pointer] { return pointer->VertSize(); }};
+        }
+        if (Field == BubbleTransparency) {
+            auto* series = AddSeries<TBubbleSeries>();
+            series->SetTransparency(20);
+            auto* page = Embed<TBubbleSeriesEditor>(series);
+            return {page, page->Edit1, [series] { return series->Transparency(); }};
+        }
+        if (Field == GanttHeight || Field == GanttTransparency) {
+            auto* series = AddSeries<TGanttSeries>();
+            series->Pointer()->SetVertSize(12);
+            series->SetTransparency(30);
+            auto* page = Embed<TGanttSeriesEditor>(series);
+            if (Field == GanttHeight)
+                return {page, page->SEPointVertSize, [series] { return series->Pointer()->VertSize(); }};
+            return {page, page->Edit1, [series] { return series->Transparency(); }};
+        }
+        auto* series = AddSeries<TArrowSeries>();
+        series->SetArrowWidth(14);
+        series->SetArrowHeight(9);
+        auto* page = Embed<TArrowSeriesEditor>(series);
+        if (Field == ArrowWidth)
+            return {page, page->SEArrowWidth, [series] { return series->ArrowWidth(); }};
+        return {page, page->SEArrowHeight, [series] { return series->ArrowHeight(); }};
+    };
+    ExpectTypedNumbers(Driver, rows, open);
+    ExpectTypedNumbers(Driver, closing, open, TCommitBy::Closing);
 }
 
 } // namespace
