@@ -26,8 +26,8 @@ namespace {
 // Posted by the minimized window to itself once it hid: its pager then frees it, which must not happen
 // inside the hide timer's own tick.
 constexpr plat::UINT kCloseMinimizedPopup = plat::WM_USER + 0x2F1;
-// Posted by the minimized window to itself on Escape: the key arrives through the controls of the page
-// that hiding takes away.
+// Posted by the minimized window to itself when a key closes it: the key arrives through the controls of
+// the page that hiding takes away.
 constexpr plat::UINT kHideMinimizedPopup = plat::WM_USER + 0x2F2;
 // Posted to the minimized window when a compact window opened from its page hid: the activation moves
 // on only after the hide.
@@ -257,6 +257,11 @@ void TMinimizedRibbonWindow::LentActivationGone() {
         plat::PostMessage(WindowHandle(), kLentActivationGone, 0, 0);
 }
 
+void TMinimizedRibbonWindow::CloseToTab() {
+    if (HandleAllocated())
+        plat::PostMessage(WindowHandle(), kHideMinimizedPopup, 0, 0);
+}
+
 void TMinimizedRibbonWindow::DeactivateHide() {
     // The activation leaves before the focus moves: only now is it known whether the pager took it.
     if (PagerFocused())
@@ -295,12 +300,14 @@ void TMinimizedRibbonWindow::Dispatch(plat::TMessage& Message) {
     if (Message.Msg == plat::CM_CHILDKEY && Message.WParam == plat::VK_ESCAPE && Visible() &&
         HandleAllocated() && plat::GetActiveWindow() == WindowHandle() && !KeyTipsActive()) {
         Message.Result = 1;
-        plat::PostMessage(WindowHandle(), kHideMinimizedPopup, 0, 0);
+        CloseToTab();
         return;
     }
     if (Message.Msg == kHideMinimizedPopup) {
         if (Visible())
             Hide();
+        if (FPager && FPager->CanFocus())
+            FPager->SetFocus();
         return;
     }
     if (Message.Msg == kLentActivationGone) {

@@ -72,6 +72,9 @@ public:
     bool CanAutoHide();
     // The page it shows gives the toolbars back to the page it stands for and goes.
     void ReturnPage();
+    // A key at its page leaves the page for the tab (Escape, Up): the popup closes and the pager takes the
+    // focus, once the key is done.
+    void CloseToTab();
     // A compact window opened from its page took the activation from it and has now hidden: once the
     // activation has settled, unless it came back here (or to another compact window of the page), it
     // went elsewhere, and the popup closes as if it had lost it itself.

@@ -822,7 +822,11 @@ void TKvxCustomToolBar::PageControlKeyDown(plat::TObject* Control, uint16_t& Key
     if (Key == plat::VK_ESCAPE && pager && pager->KeyTipMode())
         pager->ExitKeyTips(true);
     if ((Key == plat::VK_ESCAPE || Key == plat::VK_UP) && pager) {
-        if (pager->CanFocus())
+        // The minimized ribbon's page drops down below its tab: back at the tab, the page is left, and it
+        // closes as a menu does (it would otherwise stay open without the activation it closes by).
+        if (TMinimizedRibbonWindow* minimized = MinimizedWindowHolding())
+            minimized->CloseToTab();
+        else if (pager->CanFocus())
             pager->SetFocus();
         return;
     }

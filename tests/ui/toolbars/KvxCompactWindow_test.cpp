@@ -461,36 +461,38 @@ namespace {
 
 // Dropped down by a click on its tab, the minimized ribbon's page closes as a menu does, every time the user
 // opens it again: on a click in the form's document area, on Escape at the toolbar or at one of its buttons,
-// and still on a click on its tab or in another window. The pager takes key tips, so it is a tab stop: the
-// form hands it the focus back whenever a click activates the form, which is not the user turning to it.
+// on Up at one of its buttons, and still on a click on its tab or in another window. The keys go back to
+// the tab. The pager takes key tips, so it is a tab stop: the form hands it the focus back whenever a click
+// activates the form, which is not the user turning to it.
 TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEscape) {
     struct TCase {
         const char* Name;
         std::function<void()> Turn;
         TForm* ActiveAfter;
+        bool BackToTheTab;
     };
     auto clickTab = [&] {
         const TRect tab = Pager->TabRect(0);
         Driver.Click(Pager, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
     };
+    auto keyAtCopy = [&](uint16_t Key) {
+        auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(Bar, "Copy"));
+        ASSERT_TRUE(button && button->CanFocus());
+        button->SetFocus();
+        Driver.PressKey(Key);
+    };
     const TCase cases[] = {
-        {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, Form},
-        {"Escape at the toolbar", [&] { Driver.PressKey(VK_ESCAPE); }, Form},
-        {"Escape at a button",
-         [&] {
-             auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(Bar, "Copy"));
-             ASSERT_TRUE(button && button->CanFocus());
-             button->SetFocus();
-             Driver.PressKey(VK_ESCAPE);
-         },
-         Form},
+        {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, Form, false},
+        {"Escape at the toolbar", [&] { Driver.PressKey(VK_ESCAPE); }, Form, true},
+        {"Escape at a button", [&] { keyAtCopy(VK_ESCAPE); }, Form, true},
+        {"Up at a button", [&] { keyAtCopy(VK_UP); }, Form, true},
         {"a click on its tab",
          [&] {
              Driver.Advance(700);
              clickTab();
          },
-         Form},
-        {"a click in another window", [&] { Driver.Click(Other, TPoint(100, 100)); }, Other},
+         Form, false},
+        {"a click in another window", [&] { Driver.Click(Other, TPoint(100, 100)); }, Other, false},
     };
     Pager->SetTabStop(true);
     Pager->Collapse();
@@ -514,6 +516,10 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
             EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
             EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(c.ActiveAfter->Handle()); }, 1000))
                 << "the activation went elsewhere";
+            if (c.BackToTheTab) {
+                EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->Focused(); }, 1000))
+                    << "the keys left the tab";
+            }
         }
 }
 
