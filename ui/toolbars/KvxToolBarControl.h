@@ -732,6 +732,9 @@ protected:
     void FloatingTimerTick();
     void PaintCaption(plat::TCanvas* C);
     void PaintFloatingCaption(plat::TCanvas* C);
+    // Where a horizontal caption's text is drawn: its strip less the grip, the right handle and the
+    // option button.
+    plat::TRect CaptionTextRect() const;
     // The width a group on a page needs to show its caption whole.
     int PageCaptionWidth();
     void PaintVerticalCaption(plat::TCanvas* C, const plat::TRect& Strip, const std::string& Caption);
@@ -770,8 +773,11 @@ protected:
     void StartFade(int& Step, int Value);
     void FadeTick();
     // The caption strip, background, bevel and grip change only with the styler, size and settings;
-    // they are kept in a picture that each paint copies.
-    void BackgroundChanged() { FBackgroundValid = false; }
+    // they are kept in a picture that each paint copies. So is the caption's measured width.
+    void BackgroundChanged() {
+        FBackgroundValid = false;
+        FCaptionTextWidth = -1;
+    }
 
     void RebuildControlLists();
     void ControlInserted(plat::TControl* Control);
@@ -888,6 +894,8 @@ protected:
     plat::TPoint FLastMenuPointer;
     std::unique_ptr<plat::TBitmap> FBackground;
     bool FBackgroundValid = false;
+    // The caption's text width in the caption font; -1 until measured.
+    int FCaptionTextWidth = -1;
 
     struct TDockTarget {
         TKvxDockPanel* Panel;
