@@ -451,6 +451,9 @@ public:
     int CompactWidth() const;
     // The compact button's width: the compact width, or its caption's widest word.
     int CompactButtonWidth();
+    // Gives a button the face of this toolbar's compact button: picture, caption, layout, appearance and
+    // drop-down part.
+    void DressCompactButton(TKvxGlowButton* Button);
     // Hands the clone this toolbar's settings and, with MoveControls, its controls.
     void CopyToClone(bool MoveControls);
     void ShowCompactWindow(plat::TObject* Sender);
@@ -965,7 +968,7 @@ protected:
     // Sets the group's buttons (or only measures them) to State; answers the width gained or needed.
     int ResizeButtons(const std::vector<plat::TControl*>& Group, TButtonSizeState State, bool Apply,
                       bool Stacked);
-    void ApplyCompactPicture();
+    void ApplyCompactPicture(TKvxGlowButton* Button);
     void CompactPictureChanged();
     // With ParentStyler: the styler of the pager whose page holds the toolbar, or of the toolbar a
     // compact clone stands for; null elsewhere.
