@@ -271,6 +271,30 @@ TEST_F(MinimizedWindowTest, ShowsTheCompanionPageAndClosesOneTickAfterLosingTheA
     EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
 }
 
+// The user goes from one group's compact window on the page to another's: the window that lent the first
+// one the activation keeps it through the second, and stays open.
+TEST_F(MinimizedWindowTest, StaysOpenFromOneCompactWindowToAnother) {
+    TKvxToolBar* groups[2] = {};
+    for (TKvxToolBar*& group : groups) {
+        group = new TKvxToolBar(Form);
+        group->SetCompactCaption(&group == &groups[0] ? "Clipboard" : "Font");
+        group->SetParent(Pager->MinimizedWindow()->Page());
+        auto* button = new TKvxGlowButton(Form);
+        button->SetCaption("Bold");
+        button->SetParent(group);
+        group->SetPageLoaded(true);
+    }
+    Driver.Pump();
+    TCompactWindow* first = OpenCompactWindow(Driver, groups[0]);
+    ASSERT_TRUE(first);
+    TCompactWindow* second = OpenCompactWindow(Driver, groups[1]);
+    ASSERT_TRUE(second);
+    Driver.Advance(5);
+    EXPECT_FALSE(first->Visible());
+    EXPECT_TRUE(second->Visible());
+    EXPECT_NE(Pager->MinimizedWindow(), nullptr) << "the window closed";
+}
+
 TEST_F(MinimizedWindowTest, StaysOpenWithoutAutoHideAndWhenThePagerTakesTheFocus) {
     TMinimizedRibbonWindow* window = Pager->MinimizedWindow();
     ASSERT_NE(window, nullptr);
