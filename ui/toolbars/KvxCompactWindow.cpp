@@ -26,9 +26,12 @@ namespace {
 // Posted by the minimized window to itself once it hid: its pager then frees it, which must not happen
 // inside the hide timer's own tick.
 constexpr plat::UINT kCloseMinimizedPopup = plat::WM_USER + 0x2F1;
-// Posted by the minimized window to itself on Escape: the key arrives through the controls of the page
-// that hiding takes away.
+// Posted by the minimized window to itself when a key closes it: the key arrives through the controls of
+// the page that hiding takes away.
 constexpr plat::UINT kHideMinimizedPopup = plat::WM_USER + 0x2F2;
+// Posted to the minimized window when a compact window opened from its page hid: the activation moves
+// on only after the hide.
+constexpr plat::UINT kLentActivationGone = plat::WM_USER + 0x2F3;
 
 // Both pop-ups stay top-level windows though their users give them a parent control, and cast a shadow
 // where the system draws one.
@@ -109,19 +112,17 @@ void TCompactWindow::ActivationChanged(bool Active) {
     FHideTimer->SetEnabled(true);
 }
 
-void TCompactWindow::DeactivateHide() {
-    TKvxPopupForm::DeactivateHide();
-    if (auto* bar = dynamic_cast<TKvxCustomToolBar*>(FOwnerControl))
-        if (TMinimizedRibbonWindow* minimized = bar->MinimizedWindowHolding())
-            minimized->LentActivationGone();
-}
-
 void TCompactWindow::DoHide() {
     TKvxPopupForm::DoHide();
     if (FDropDownButton)
         FDropDownButton->SetDown(false);
     if (FToolBar && FToolBar->HandleAllocated())
         plat::PostMessage(FToolBar->Handle(), CompactWinHideMessage, 0, 0);
+    // Whatever closed the window (its hide timer, Escape, its button, the program), the minimized
+    // ribbon's page it was opened from lent it the activation and has to learn where it went.
+    if (auto* bar = dynamic_cast<TKvxCustomToolBar*>(FOwnerControl))
+        if (TMinimizedRibbonWindow* minimized = bar->MinimizedWindowHolding())
+            minimized->LentActivationGone();
 }
 
 void TCompactWindow::Paint() {
@@ -252,8 +253,13 @@ void TMinimizedRibbonWindow::ActivationChanged(bool Active) {
 }
 
 void TMinimizedRibbonWindow::LentActivationGone() {
-    if (Visible() && !(HandleAllocated() && plat::GetActiveWindow() == Handle()))
-        ActivationChanged(false);
+    if (HandleAllocated())
+        plat::PostMessage(WindowHandle(), kLentActivationGone, 0, 0);
+}
+
+void TMinimizedRibbonWindow::CloseToTab() {
+    if (HandleAllocated())
+        plat::PostMessage(WindowHandle(), kHideMinimizedPopup, 0, 0);
 }
 
 void TMinimizedRibbonWindow::DeactivateHide() {
@@ -294,12 +300,21 @@ void TMinimizedRibbonWindow::Dispatch(plat::TMessage& Message) {
     if (Message.Msg == plat::CM_CHILDKEY && Message.WParam == plat::VK_ESCAPE && Visible() &&
         HandleAllocated() && plat::GetActiveWindow() == WindowHandle() && !KeyTipsActive()) {
         Message.Result = 1;
-        plat::PostMessage(WindowHandle(), kHideMinimizedPopup, 0, 0);
+        CloseToTab();
         return;
     }
     if (Message.Msg == kHideMinimizedPopup) {
         if (Visible())
             Hide();
+        if (FPager && FPager->CanFocus())
+            FPager->SetFocus();
+        return;
+    }
+    if (Message.Msg == kLentActivationGone) {
+        // Back here, or with another compact window opened from the page, the activation is still the
+        // popup's; anywhere else it is lost.
+        if (Visible() && !HoldsActivation())
+            ActivationChanged(false);
         return;
     }
     if (Message.Msg == kCloseMinimizedPopup) {

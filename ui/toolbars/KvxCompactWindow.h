@@ -42,7 +42,6 @@ protected:
     void CreateParams(plat::TCreateParams& Params) override;
     void Activate() override;
     void Deactivate() override;
-    void DeactivateHide() override;
     void DoHide() override;
     void Paint() override;
     void Dispatch(plat::TMessage& Message) override;
@@ -73,8 +72,12 @@ public:
     bool CanAutoHide();
     // The page it shows gives the toolbars back to the page it stands for and goes.
     void ReturnPage();
-    // A compact window opened from its page took the activation from it and has now lost it: unless the
-    // activation came back here, it went elsewhere, and the popup closes as if it had lost it itself.
+    // A key at its page leaves the page for the tab (Escape, Up): the popup closes and the pager takes the
+    // focus, once the key is done.
+    void CloseToTab();
+    // A compact window opened from its page took the activation from it and has now hidden: once the
+    // activation has settled, unless it came back here (or to another compact window of the page), it
+    // went elsewhere, and the popup closes as if it had lost it itself.
     void LentActivationGone();
     // The pager is taking the focus from the popup's page: losing the activation to it keeps the popup
     // open, until the popup is activated again.

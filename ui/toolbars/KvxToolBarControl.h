@@ -451,6 +451,9 @@ public:
     int CompactWidth() const;
     // The compact button's width: the compact width, or its caption's widest word.
     int CompactButtonWidth();
+    // Gives a button the face of this toolbar's compact button: picture, caption, layout, appearance and
+    // drop-down part.
+    void DressCompactButton(TKvxGlowButton* Button);
     // Hands the clone this toolbar's settings and, with MoveControls, its controls.
     void CopyToClone(bool MoveControls);
     void ShowCompactWindow(plat::TObject* Sender);
@@ -732,6 +735,9 @@ protected:
     void FloatingTimerTick();
     void PaintCaption(plat::TCanvas* C);
     void PaintFloatingCaption(plat::TCanvas* C);
+    // Where a horizontal caption's text is drawn: its strip less the grip, the right handle and the
+    // option button.
+    plat::TRect CaptionTextRect() const;
     // The width a group on a page needs to show its caption whole.
     int PageCaptionWidth();
     void PaintVerticalCaption(plat::TCanvas* C, const plat::TRect& Strip, const std::string& Caption);
@@ -770,8 +776,11 @@ protected:
     void StartFade(int& Step, int Value);
     void FadeTick();
     // The caption strip, background, bevel and grip change only with the styler, size and settings;
-    // they are kept in a picture that each paint copies.
-    void BackgroundChanged() { FBackgroundValid = false; }
+    // they are kept in a picture that each paint copies. So is the caption's measured width.
+    void BackgroundChanged() {
+        FBackgroundValid = false;
+        FCaptionTextWidth = -1;
+    }
 
     void RebuildControlLists();
     void ControlInserted(plat::TControl* Control);
@@ -888,6 +897,8 @@ protected:
     plat::TPoint FLastMenuPointer;
     std::unique_ptr<plat::TBitmap> FBackground;
     bool FBackgroundValid = false;
+    // The caption's text width in the caption font; -1 until measured.
+    int FCaptionTextWidth = -1;
 
     struct TDockTarget {
         TKvxDockPanel* Panel;
@@ -957,7 +968,7 @@ protected:
     // Sets the group's buttons (or only measures them) to State; answers the width gained or needed.
     int ResizeButtons(const std::vector<plat::TControl*>& Group, TButtonSizeState State, bool Apply,
                       bool Stacked);
-    void ApplyCompactPicture();
+    void ApplyCompactPicture(TKvxGlowButton* Button);
     void CompactPictureChanged();
     // With ParentStyler: the styler of the pager whose page holds the toolbar, or of the toolbar a
     // compact clone stands for; null elsewhere.

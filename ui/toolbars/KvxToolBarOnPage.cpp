@@ -154,28 +154,40 @@ int TKvxCustomToolBar::CompactWidth() const {
 
 int TKvxCustomToolBar::CompactButtonWidth() {
     // The caption wraps between its words only: a word wider than the button would be cut into pieces, so
-    // the button grows to the widest word, measured as the button measures its face.
-    int width = FCompactWidth;
-    const std::string caption = FCompactButton->Caption();
-    const std::string wide = FCompactButton->WideCaption();
+    // the button grows to the widest word, measured as the button measures its face. A button of the same
+    // face measures each word, so the compact button itself never shows or announces a word of it.
+    TKvxGlowButton probe(nullptr);
+    DressCompactButton(&probe);
+    // The compact button stands on this toolbar and takes its font as a parent's.
+    probe.Font()->Assign(Font());
+    probe.SetParentFont(true);
     // The face also breaks the caption where it holds the two characters backslash and n.
-    const std::string text = plat::StringReplace(caption.empty() ? wide : caption, "\\n", " ",
-                                                 plat::rfReplaceAll | plat::rfIgnoreCase);
-    const plat::ScopeGuard restore([&] {
-        FCompactButton->SetCaption(caption);
-        FCompactButton->SetWideCaption(wide);
-    });
-    FCompactButton->SetWideCaption("");
+    const std::string text = plat::StringReplace(FCompactCaption.empty() ? FWideCaption : FCompactCaption,
+                                                 "\\n", " ", plat::rfReplaceAll | plat::rfIgnoreCase);
+    probe.SetWideCaption("");
+    int width = FCompactWidth;
     size_t start = 0;
     while (start < text.size()) {
         const size_t end = std::min(text.find_first_of(" \r\n", start), text.size());
         if (end > start) {
-            FCompactButton->SetCaption(text.substr(start, end - start));
-            width = std::max(width, FCompactButton->CalcSizeForState(bsLarge).X);
+            probe.SetCaption(text.substr(start, end - start));
+            width = std::max(width, probe.CalcSizeForState(bsLarge).X);
         }
         start = end + 1;
     }
     return width;
+}
+
+void TKvxCustomToolBar::DressCompactButton(TKvxGlowButton* Button) {
+    Button->SetFocusType(ftNone);
+    ApplyCompactPicture(Button);
+    Button->SetCaption(FCompactCaption);
+    Button->SetWideCaption(FWideCaption);
+    Button->SetLayout(blGlyphTop);
+    Button->SetAppearance(FCurrentStyler->CompactGlowButtonAppearance());
+    Button->SetDropDownButton(true);
+    Button->SetDropDownPosition(dpBottom);
+    Button->SetDropDownSplit(false);
 }
 
 int TKvxCustomToolBar::UncompactedWidth() {
@@ -229,15 +241,7 @@ void TKvxCustomToolBar::SetCompact(bool On) {
         ReleaseWidthConstraints();
         FCompactButton = new TKvxGlowButton(this);
         FCompactButton->SetParent(this);
-        FCompactButton->SetFocusType(ftNone);
-        ApplyCompactPicture();
-        FCompactButton->SetCaption(FCompactCaption);
-        FCompactButton->SetWideCaption(FWideCaption);
-        FCompactButton->SetLayout(blGlyphTop);
-        FCompactButton->SetAppearance(FCurrentStyler->CompactGlowButtonAppearance());
-        FCompactButton->SetDropDownButton(true);
-        FCompactButton->SetDropDownPosition(dpBottom);
-        FCompactButton->SetDropDownSplit(false);
+        DressCompactButton(FCompactButton);
         const int width = CompactButtonWidth();
         {
             plat::TemporaryChange<bool> resizing(FInternalResize, true);
@@ -352,16 +356,14 @@ void TKvxCustomToolBar::CopyToClone(bool MoveControls) {
     }
 }
 
-void TKvxCustomToolBar::ApplyCompactPicture() {
-    if (!FCompactButton)
-        return;
-    FCompactButton->Picture()->Assign(FCompactPicture.get());
+void TKvxCustomToolBar::ApplyCompactPicture(TKvxGlowButton* Button) {
+    Button->Picture()->Assign(FCompactPicture.get());
     if (!FCompactPicture->Empty() || !FImages || FCompactImageIndex < 0)
         return;
     if (&FImages->ClassType() == &plat::TImageList::StaticClass()) {
-        FCompactButton->SetImages(FImages);
-        FCompactButton->SetImageIndex(FCompactImageIndex);
-        FCompactButton->Picture()->Assign(nullptr);
+        Button->SetImages(FImages);
+        Button->SetImageIndex(FCompactImageIndex);
+        Button->Picture()->Assign(nullptr);
         return;
     }
     // Any other image list: its image becomes the button's picture.
@@ -372,13 +374,13 @@ void TKvxCustomToolBar::ApplyCompactPicture() {
     bitmap.Canvas()->Brush()->SetColor(plat::clWhite);
     bitmap.Canvas()->FillRect(TRect(0, 0, list->Width(), list->Height()));
     list->Draw(bitmap.Canvas(), 0, 0, FCompactImageIndex);
-    FCompactButton->Picture()->Assign(&bitmap);
-    FCompactButton->SetImageIndex(-1);
+    Button->Picture()->Assign(&bitmap);
+    Button->SetImageIndex(-1);
 }
 
 void TKvxCustomToolBar::CompactPictureChanged() {
-    if (FCompacted)
-        ApplyCompactPicture();
+    if (FCompacted && FCompactButton)
+        ApplyCompactPicture(FCompactButton);
     Invalidate();
 }
 
@@ -822,7 +824,11 @@ void TKvxCustomToolBar::PageControlKeyDown(plat::TObject* Control, uint16_t& Key
     if (Key == plat::VK_ESCAPE && pager && pager->KeyTipMode())
         pager->ExitKeyTips(true);
     if ((Key == plat::VK_ESCAPE || Key == plat::VK_UP) && pager) {
-        if (pager->CanFocus())
+        // The minimized ribbon's page drops down below its tab: back at the tab, the page is left, and it
+        // closes as a menu does (it would otherwise stay open without the activation it closes by).
+        if (TMinimizedRibbonWindow* minimized = MinimizedWindowHolding())
+            minimized->CloseToTab();
+        else if (pager->CanFocus())
             pager->SetFocus();
         return;
     }

@@ -173,12 +173,7 @@ void TKvxCustomToolBar::PaintCaption(TCanvas* C) {
         PaintVerticalCaption(C, strip, caption);
         return;
     }
-    TRect text = strip;
-    text.Left += 3 + (GripDrawn() ? FGripSize : 0);
-    if (!RightHandleRect().IsEmpty())
-        text.Right -= FRightHandleSize + 2;
-    if (const TRect option = CaptionOptionRect(); !option.IsEmpty())
-        text.Right = option.Left;
+    TRect text = CaptionTextRect();
     C->Font()->Assign(FCurrentStyler->CaptionFont());
     C->Font()->SetColor(a->CaptionTextColor());
     C->Brush()->SetStyle(plat::bsClear);
@@ -189,16 +184,28 @@ void TKvxCustomToolBar::PaintCaption(TCanvas* C) {
     C->Brush()->SetStyle(plat::bsSolid);
 }
 
+TRect TKvxCustomToolBar::CaptionTextRect() const {
+    TRect text = CaptionRect();
+    text.Left += 3 + (GripDrawn() ? FGripSize : 0);
+    if (!RightHandleRect().IsEmpty())
+        text.Right -= FRightHandleSize + 2;
+    if (const TRect option = CaptionOptionRect(); !option.IsEmpty())
+        text.Right = option.Left;
+    return text;
+}
+
 int TKvxCustomToolBar::PageCaptionWidth() {
     const std::string caption = Caption();
     if (!FShowCaption || caption.empty() || Floating() || !Horizontal())
         return 0;
-    // Measured apart from the toolbar's own canvas, which may be painting when the group is laid out.
-    plat::TBitmap measure(1, 1);
-    measure.Canvas()->Font()->Assign(FCurrentStyler->CaptionFont());
-    // As painted: an inset of 3 at either side, and the option button's square at the right.
-    const int option = FShowOptionIndicator && !FShowRightHandle ? FCaptionHeight : 0;
-    return measure.Canvas()->TextWidth(plat::StripHotkey(caption)) + 2 * 3 + option;
+    if (FCaptionTextWidth < 0) {
+        // Measured apart from the toolbar's own canvas, which may be painting when the group is laid out.
+        plat::TBitmap measure(1, 1);
+        measure.Canvas()->Font()->Assign(FCurrentStyler->CaptionFont());
+        FCaptionTextWidth = measure.Canvas()->TextWidth(plat::StripHotkey(caption));
+    }
+    // The text's rectangle as painted, whatever the width, and after the text the inset it has before it.
+    return Width() - CaptionTextRect().Width() + FCaptionTextWidth + 3;
 }
 
 void TKvxCustomToolBar::PaintVerticalCaption(TCanvas* C, const TRect& Strip, const std::string& Caption) {

@@ -271,6 +271,30 @@ TEST_F(MinimizedWindowTest, ShowsTheCompanionPageAndClosesOneTickAfterLosingTheA
     EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
 }
 
+// The user goes from one group's compact window on the page to another's: the window that lent the first
+// one the activation keeps it through the second, and stays open.
+TEST_F(MinimizedWindowTest, StaysOpenFromOneCompactWindowToAnother) {
+    TKvxToolBar* groups[2] = {};
+    for (TKvxToolBar*& group : groups) {
+        group = new TKvxToolBar(Form);
+        group->SetCompactCaption(&group == &groups[0] ? "Clipboard" : "Font");
+        group->SetParent(Pager->MinimizedWindow()->Page());
+        auto* button = new TKvxGlowButton(Form);
+        button->SetCaption("Bold");
+        button->SetParent(group);
+        group->SetPageLoaded(true);
+    }
+    Driver.Pump();
+    TCompactWindow* first = OpenCompactWindow(Driver, groups[0]);
+    ASSERT_TRUE(first);
+    TCompactWindow* second = OpenCompactWindow(Driver, groups[1]);
+    ASSERT_TRUE(second);
+    Driver.Advance(5);
+    EXPECT_FALSE(first->Visible());
+    EXPECT_TRUE(second->Visible());
+    EXPECT_NE(Pager->MinimizedWindow(), nullptr) << "the window closed";
+}
+
 TEST_F(MinimizedWindowTest, StaysOpenWithoutAutoHideAndWhenThePagerTakesTheFocus) {
     TMinimizedRibbonWindow* window = Pager->MinimizedWindow();
     ASSERT_NE(window, nullptr);
@@ -393,6 +417,19 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOp
         {"the popup itself",
          [&](TMinimizedRibbonWindow* popup) { Driver.Click(popup, TPoint(popup->ClientWidth() - 8, 8)); },
          true},
+        // The program keeps the compact window open as the user turns away, and closes it later itself.
+        {"the document area, the compact window closed by the program after",
+         [&](TMinimizedRibbonWindow*) {
+             bool mayClose = false;
+             Bar->OnCompactCloseQuery = [&mayClose](TObject*, bool& CanClose) { CanClose = mayClose; };
+             const ScopeGuard unhook([&] { Bar->OnCompactCloseQuery = nullptr; });
+             Driver.Click(Form, TPoint(300, 330));
+             Driver.Advance(5);
+             ASSERT_TRUE(Bar->CompactWindow()->Visible());
+             mayClose = true;
+             Bar->HideCompactWindow();
+         },
+         false},
     };
     Pager->Collapse();
     for (const TCase& c : cases) {
@@ -448,36 +485,38 @@ namespace {
 
 // Dropped down by a click on its tab, the minimized ribbon's page closes as a menu does, every time the user
 // opens it again: on a click in the form's document area, on Escape at the toolbar or at one of its buttons,
-// and still on a click on its tab or in another window. The pager takes key tips, so it is a tab stop: the
-// form hands it the focus back whenever a click activates the form, which is not the user turning to it.
+// on Up at one of its buttons, and still on a click on its tab or in another window. The keys go back to
+// the tab. The pager takes key tips, so it is a tab stop: the form hands it the focus back whenever a click
+// activates the form, which is not the user turning to it.
 TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEscape) {
     struct TCase {
         const char* Name;
         std::function<void()> Turn;
         TForm* ActiveAfter;
+        bool BackToTheTab;
     };
     auto clickTab = [&] {
         const TRect tab = Pager->TabRect(0);
         Driver.Click(Pager, TPoint((tab.Left + tab.Right) / 2, (tab.Top + tab.Bottom) / 2));
     };
+    auto keyAtCopy = [&](uint16_t Key) {
+        auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(Bar, "Copy"));
+        ASSERT_TRUE(button && button->CanFocus());
+        button->SetFocus();
+        Driver.PressKey(Key);
+    };
     const TCase cases[] = {
-        {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, Form},
-        {"Escape at the toolbar", [&] { Driver.PressKey(VK_ESCAPE); }, Form},
-        {"Escape at a button",
-         [&] {
-             auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(Bar, "Copy"));
-             ASSERT_TRUE(button && button->CanFocus());
-             button->SetFocus();
-             Driver.PressKey(VK_ESCAPE);
-         },
-         Form},
+        {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, Form, false},
+        {"Escape at the toolbar", [&] { Driver.PressKey(VK_ESCAPE); }, Form, true},
+        {"Escape at a button", [&] { keyAtCopy(VK_ESCAPE); }, Form, true},
+        {"Up at a button", [&] { keyAtCopy(VK_UP); }, Form, true},
         {"a click on its tab",
          [&] {
              Driver.Advance(700);
              clickTab();
          },
-         Form},
-        {"a click in another window", [&] { Driver.Click(Other, TPoint(100, 100)); }, Other},
+         Form, false},
+        {"a click in another window", [&] { Driver.Click(Other, TPoint(100, 100)); }, Other, false},
     };
     Pager->SetTabStop(true);
     Pager->Collapse();
@@ -501,6 +540,10 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
             EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
             EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(c.ActiveAfter->Handle()); }, 1000))
                 << "the activation went elsewhere";
+            if (c.BackToTheTab) {
+                EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->Focused(); }, 1000))
+                    << "the keys left the tab";
+            }
         }
 }
 
@@ -542,16 +585,47 @@ TEST_F(PagerPopupDesktop, EscapeInACompactWindowOfTheMinimizedRibbonsPageLeavesT
 
 namespace {
 
-// Once a compact window opened from the minimized ribbon's page is closed with Escape, the page is the
-// drop-down it was: on top of its form, closed by Escape or by a click in the form, and the next click on
-// a tab opens a page again.
+// However a compact window opened from the minimized ribbon's page closes, the page is the drop-down it
+// was: on top of its form, closed by Escape or by a click in the form, and the next click on a tab opens a
+// page again.
 TEST_F(PagerPopupDesktop, AfterItsCompactWindowClosesTheMinimizedRibbonsPageIsAPopupAgain) {
-    struct TCase {
+    struct TClose {
+        const char* Name;
+        // The pictures' name for this way of closing ("" for the first).
+        const char* Picture;
+        std::function<void(TCompactWindow*, TMinimizedRibbonWindow*)> Close;
+    };
+    const TClose closes[] = {
+        {"Escape at one of its buttons", "",
+         [&](TCompactWindow* compact, TMinimizedRibbonWindow*) {
+             auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(compact, "Copy"));
+             ASSERT_TRUE(button && button->CanFocus());
+             button->SetFocus();
+             Driver.PressKey(VK_ESCAPE);
+         }},
+        {"a second click on the group's button", "-by-its-button",
+         [&](TCompactWindow*, TMinimizedRibbonWindow*) { Driver.Click(Bar->CompactButton()); }},
+        {"a click on the page beside it", "-by-a-click-beside",
+         [&](TCompactWindow*, TMinimizedRibbonWindow* popup) {
+             Driver.Click(popup, TPoint(popup->ClientWidth() - 8, 8));
+         }},
+        {"one of its buttons whose action closes it", "-by-a-button-in-it",
+         [&](TCompactWindow* compact, TMinimizedRibbonWindow*) {
+             TControl* paste = TTestDriver::FindByCaption(compact, "Paste");
+             ASSERT_TRUE(paste);
+             paste->OnClick = [&](TObject*) { Bar->HideCompactWindow(); };
+             const ScopeGuard unhook([paste] { paste->OnClick = nullptr; });
+             Driver.Click(paste);
+         }},
+        {"the program", "-by-the-program",
+         [&](TCompactWindow*, TMinimizedRibbonWindow*) { Bar->HideCompactWindow(); }},
+    };
+    struct TTurn {
         const char* Name;
         std::function<void()> Turn;
         bool Picture;
     };
-    const TCase cases[] = {
+    const TTurn turns[] = {
         {"Escape", [&] { Driver.PressKey(VK_ESCAPE); }, true},
         {"a click in the document area", [&] { Driver.Click(Form, TPoint(300, 330)); }, false},
     };
@@ -588,55 +662,55 @@ TEST_F(PagerPopupDesktop, AfterItsCompactWindowClosesTheMinimizedRibbonsPageIsAP
     Pager->SetTabStop(true);
     Pager->Collapse();
     Driver.Pump();
-    for (const TCase& c : cases) {
-        SCOPED_TRACE(c.Name);
-        Desktop.Focus(Form->Handle());
-        clickTab();
-        ASSERT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }));
-        TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
-        ASSERT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == popup->Handle(); }));
-        TCompactWindow* compact = OpenCompactWindow(Driver, Bar);
-        ASSERT_TRUE(compact);
-        Desktop.WaitUntil([&] { return Desktop.HasFocus(compact->Handle()); }, 1000);
-        auto* button = dynamic_cast<TWinControl*>(TTestDriver::FindByCaption(compact, "Copy"));
-        ASSERT_TRUE(button && button->CanFocus());
-        button->SetFocus();
-        Driver.PressKey(VK_ESCAPE);
-        ASSERT_TRUE(Desktop.WaitUntil([&] {
-            Driver.Advance(2);
-            return !compact->Visible();
-        })) << "the compact window stayed open";
-        Driver.Advance(5);
-        ASSERT_EQ(Pager->MinimizedWindow(), popup) << "the page closed with its compact window";
-        EXPECT_TRUE(shownOnTop(popup)) << "the page lies under its form";
-        if (c.Picture && Driver.IsHeadless())
-            TTestDriver::SavePng(*Driver.RenderScreen(Form->BoundsRect()),
-                                 TestOutputDir("ribbon") + "/page-after-its-compact-window-closed.png");
-        c.Turn();
-        EXPECT_TRUE(Desktop.WaitUntil([&] {
-            Driver.Advance(2);
-            return Pager->MinimizedWindow() == nullptr;
-        })) << "the page stayed open";
-        EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
-        if (c.Picture && Driver.IsHeadless()) {
-            const TRect r = Form->BoundsRect();
-            TTestDriver::SavePng(*Driver.RenderScreen(r),
-                                 TestOutputDir("ribbon") + "/page-closed-after-its-compact-window.png");
-        } else if (c.Picture) {
-            const std::string wm = Desktop.WindowManagerName();
-            Desktop.SaveScreen("ribbon-page-closed-after-its-compact-window-" + (wm.empty() ? "no-wm" : wm) +
-                               ".png");
+    for (const TClose& close : closes)
+        for (const TTurn& turn : turns) {
+            SCOPED_TRACE(std::string("closed by ") + close.Name + ", then " + turn.Name);
+            Desktop.Focus(Form->Handle());
+            clickTab();
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }));
+            TMinimizedRibbonWindow* popup = Pager->MinimizedWindow();
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == popup->Handle(); }));
+            TCompactWindow* compact = OpenCompactWindow(Driver, Bar);
+            ASSERT_TRUE(compact);
+            Desktop.WaitUntil([&] { return Desktop.HasFocus(compact->Handle()); }, 1000);
+            close.Close(compact, popup);
+            ASSERT_TRUE(Desktop.WaitUntil([&] {
+                Driver.Advance(2);
+                return !compact->Visible();
+            })) << "the compact window stayed open";
+            Driver.Advance(5);
+            ASSERT_EQ(Pager->MinimizedWindow(), popup) << "the page closed with its compact window";
+            EXPECT_TRUE(shownOnTop(popup)) << "the page lies under its form";
+            const std::string name = std::string(close.Picture) + ".png";
+            if (turn.Picture && Driver.IsHeadless())
+                TTestDriver::SavePng(*Driver.RenderScreen(Form->BoundsRect()),
+                                     TestOutputDir("ribbon") + "/page-after-its-compact-window-closed" +
+                                         name);
+            turn.Turn();
+            EXPECT_TRUE(Desktop.WaitUntil([&] {
+                Driver.Advance(2);
+                return Pager->MinimizedWindow() == nullptr;
+            })) << "the page stayed open";
+            EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
+            if (turn.Picture && Driver.IsHeadless()) {
+                TTestDriver::SavePng(*Driver.RenderScreen(Form->BoundsRect()),
+                                     TestOutputDir("ribbon") + "/page-closed-after-its-compact-window" +
+                                         name);
+            } else if (turn.Picture) {
+                const std::string wm = Desktop.WindowManagerName();
+                Desktop.SaveScreen("ribbon-page-closed-after-its-compact-window" +
+                                   std::string(close.Picture) + "-" + (wm.empty() ? "no-wm" : wm) + ".png");
+            }
+            Bar->SetCompact(false);
+            Driver.Pump();
+            Desktop.Focus(Form->Handle());
+            clickTab();
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }))
+                << "a click on the tab opened no page";
+            if (TMinimizedRibbonWindow* again = Pager->MinimizedWindow())
+                again->Hide();
+            Driver.Advance(4);
         }
-        Bar->SetCompact(false);
-        Driver.Pump();
-        Desktop.Focus(Form->Handle());
-        clickTab();
-        EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->MinimizedPopupShowing(); }))
-            << "a click on the tab opened no page";
-        if (TMinimizedRibbonWindow* again = Pager->MinimizedWindow())
-            again->Hide();
-        Driver.Advance(4);
-    }
 }
 
 } // namespace

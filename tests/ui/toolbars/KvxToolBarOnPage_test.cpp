@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestOutput.h"
 #include "tests/ui/toolbars/CompactWindowUtil.h"
 #include "tests/ui/toolbars/PageGroupFixture.h"
@@ -468,6 +469,25 @@ protected:
         const TPoint at = C->ClientToScreen(TPoint(0, 0));
         return Driver.RenderScreen(TRect(at.X, at.Y, at.X + C->Width(), at.Y + C->Height()));
     }
+    // What the display shows of a control of the host form once the events have settled, cut from the
+    // form's shown picture (not drawn again).
+    std::unique_ptr<TImageSurface> Shown(TControl* C) {
+        Driver.Pump();
+        const std::unique_ptr<TImageSurface> form = Desktop.ShownPicture(Host->Handle());
+        TRect window;
+        GetWindowRect(Host->Handle(), window);
+        const TPoint at = C->ClientToScreen(TPoint(0, 0));
+        auto part = std::make_unique<TImageSurface>(C->Width(), C->Height());
+        for (int y = 0; y < C->Height(); ++y)
+            for (int x = 0; x < C->Width(); ++x) {
+                const int fx = at.X - window.Left + x, fy = at.Y - window.Top + y;
+                if (fx >= 0 && fy >= 0 && fx < form->Width() && fy < form->Height())
+                    part->Row(y)[x] = form->Row(fy)[fx];
+            }
+        return part;
+    }
+
+    TDesktop Desktop{Driver};
 };
 
 // Small buttons stand three to a column, filling the first column first.
@@ -531,7 +551,7 @@ TEST_F(RibbonGroupsTest, CaptionsShowWhole) {
     for (const TCase& c : {TCase{clipboard, 1}, TCase{paragraph, 1}, TCase{twoWords, 2}}) {
         TKvxGlowButton* button = c.Bar->CompactButton();
         SCOPED_TRACE(button->Caption());
-        const std::unique_ptr<TImageSurface> image = Driver.Render(button);
+        const std::unique_ptr<TImageSurface> image = Shown(button);
         int top = button->Height(), bottom = -1;
         bool atSide = false;
         for (int y = button->Height() / 2; y < button->Height() - 14; ++y)
@@ -554,7 +574,7 @@ TEST_F(RibbonGroupsTest, CaptionsShowWhole) {
     // A group's caption below its buttons: its text spans the caption's measured width.
     for (TKvxToolBar* bar : {arrange, lines}) {
         SCOPED_TRACE(bar->Caption());
-        const std::unique_ptr<TImageSurface> image = Driver.Render(bar);
+        const std::unique_ptr<TImageSurface> image = Shown(bar);
         const TColor text = bar->CurrentStyler()->CaptionAppearance()->CaptionTextColor();
         int first = bar->Width(), last = -1;
         for (int y = bar->Height() - bar->CaptionHeight(); y < bar->Height(); ++y)
