@@ -429,6 +429,30 @@ TEST_F(ModalKeysDesktop, ADialogClosedWhileItsOwnerIsMinimizedStaysClosedWhenThe
     }
 }
 
+// A modal dialog closed hands the activation back to its owner: the program stays active, and the next
+// dialog it opens is its owner's, minimized and brought back with it. On X11 the program follows the
+// display's focus, which a window manager may pass through a window of its own on the way (openbox).
+TEST_F(ModalKeysDesktop, TheProgramStaysActiveAsAModalDialogClosesAndTheNextOneIsOwned) {
+    int deactivations = 0;
+    Application->OnDeactivate = [&](TObject*) { ++deactivations; };
+    ScopeGuard forget([] { Application->OnDeactivate = nullptr; });
+    for (const char* caption : {"Acquisition", "Export", "Print"}) {
+        SCOPED_TRACE(caption);
+        TForm* dialog = Dialog(caption);
+        Driver.AnswerNextModal([&](TCustomForm& shown) {
+            ScopeGuard close([&] { shown.SetModalResult(mrOk); });
+            EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), Form->Handle()) << "a dialog of no window's";
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        dialog->Free();
+        EXPECT_TRUE(Desktop.WaitUntilSettled([&] { return Desktop.HasFocus(Form->Handle()); }));
+    }
+    if (Driver.IsHeadless()) {
+        EXPECT_EQ(deactivations, 0) << "the program lost its activation as a dialog closed";
+    }
+}
+
 // The owner of a modal dialog minimized and brought back by the window manager, once or more: the dialog
 // comes back with it, and the control that had the keys has them again.
 TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestored) {
