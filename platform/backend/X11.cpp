@@ -272,6 +272,7 @@ public:
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
     void Activate(TNativeWindow w) override;
+    void PassFocus(TNativeWindow w) override;
     void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
                  const TChangeMap& changed) override;
     void Flush() override { XFlush(FDpy); }
@@ -935,9 +936,18 @@ void TX11Backend::Activate(TNativeWindow native) {
         XFlush(FDpy);
         return;
     }
+    PassFocus(native);
+}
+
+void TX11Backend::PassFocus(TNativeWindow native) {
+    Window w = static_cast<Window>(native);
+    auto it = FWins.find(w);
+    if (it == FWins.end() || it->second.Popup)
+        return;
     XWindowAttributes wa;
     if (XGetWindowAttributes(FDpy, w, &wa) && wa.map_state == IsViewable)
         XSetInputFocus(FDpy, w, RevertToParent, CurrentTime);
+    XFlush(FDpy);
 }
 
 bool TX11Backend::ReserveShm(size_t bytes) {

@@ -113,21 +113,14 @@ bool HangsOn(TWindow* w, const TWindow* top) {
     return false;
 }
 
-// Asks the display to focus the program's active top-level window, unless that repeats the report being
-// taken in or would bring the window back from its icon; answers whether it asked.
-bool ActivateOnDisplay(TWindow* w) {
-    if (!w->Native || EchoesFront(w) || !w->Visible() || StandsOnMinimized(w))
-        return false;
-    Backend().Activate(w->Native);
-    return true;
-}
-
 // The display's focus on a disabled owner belongs to the window that owner waits for. When that window is
 // the active one already, no activation of the program's asks the display for it: the window manager
 // focused the owner as it brought both back from their icons (xfwm4 and metacity do), or mapped the dialog
 // without focusing it after it had dropped the program's request to, made before the map (xfwm4 does when
-// busy). So the display is asked here, once the reports at hand are taken in (the window may still stand
-// on an icon until the last of them), and once per focus the owner is reported to have.
+// busy). So the focus is passed on here, once the reports at hand are taken in (the window may still
+// stand on an icon until the last of them), and once per focus the owner is reported to have. It moves
+// from the owner as a program moves it among its own windows: a request to the window manager would bring
+// the dialog back, owner and all, from an icon the user sends them to meanwhile, before its report came.
 void HandFocusOn() {
     TState& s = S();
     TWindow* active = s.Active ? Find(s.Active) : nullptr;
@@ -137,8 +130,11 @@ void HandFocusOn() {
     for (int depth = 0; owner && owner != active && depth < 64;
          ++depth, owner = owner->Owner ? TopOf(owner->Owner) : nullptr) {
         if (owner->DisplayFocus) {
-            if (!owner->Enabled() && !owner->FocusHandedOn)
-                owner->FocusHandedOn = ActivateOnDisplay(active);
+            if (!owner->Enabled() && !owner->FocusHandedOn && active->Native && active->Visible() &&
+                !StandsOnMinimized(active)) {
+                owner->FocusHandedOn = true;
+                Backend().PassFocus(active->Native);
+            }
             return;
         }
     }
@@ -726,8 +722,8 @@ HWND SetActiveWindow(HWND wnd) {
                          SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | (redraw ? 0 : SWP_NOREDRAW));
         }
     }
-    if (w)
-        ActivateOnDisplay(w);
+    if (w && w->Native && !EchoesFront(w) && w->Visible() && !StandsOnMinimized(w))
+        Backend().Activate(w->Native);
     if (Find(newActive))
         SendMessage(newActive, WM_NCACTIVATE, 1, 0);
     if (Find(newActive)) {
