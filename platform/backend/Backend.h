@@ -169,6 +169,10 @@ public:
     virtual void SetState(TNativeWindow w, int sizeState) = 0;
     virtual void Raise(TNativeWindow w) = 0;
     virtual void Activate(TNativeWindow w) = 0;
+    // Moves the display's focus, which a window of the program's holds, to another of its windows that is
+    // shown, as a program moves it among its own windows: no window manager is asked, which could bring
+    // the window back from an icon the user has just sent it to.
+    virtual void PassFocus(TNativeWindow w) = 0;
     // Shows a rectangle (window coordinates) of the window's backing image. Outside Changed, the image is
     // what this window showed the last time (where that showing reached).
     virtual void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,

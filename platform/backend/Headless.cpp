@@ -189,6 +189,13 @@ void THeadlessBackend::Activate(TNativeWindow w) {
         FActive = w;
 }
 
+void THeadlessBackend::PassFocus(TNativeWindow w) {
+    // The display itself moves it, whatever a window manager would grant.
+    auto it = FWindows.find(w);
+    if (it != FWindows.end() && it->second.Visible && !it->second.Spec.Popup)
+        FActive = w;
+}
+
 TPoint THeadlessBackend::PointerPos() const {
     std::lock_guard lock(FLock);
     return FPointer;

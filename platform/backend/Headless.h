@@ -35,6 +35,7 @@ public:
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
     void Activate(TNativeWindow w) override;
+    void PassFocus(TNativeWindow w) override;
     void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
                  const TChangeMap& changed) override;
     void Flush() override {}

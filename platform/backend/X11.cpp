@@ -272,6 +272,7 @@ public:
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
     void Activate(TNativeWindow w) override;
+    void PassFocus(TNativeWindow w) override;
     void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
                  const TChangeMap& changed) override;
     void Flush() override { XFlush(FDpy); }
@@ -918,17 +919,35 @@ void TX11Backend::Activate(TNativeWindow native) {
     auto it = FWins.find(w);
     if (it == FWins.end() || it->second.Popup)
         return;
-    XEvent ev{};
-    ev.xclient.type = ClientMessage;
-    ev.xclient.window = w;
-    ev.xclient.message_type = A("_NET_ACTIVE_WINDOW");
-    ev.xclient.format = 32;
-    ev.xclient.data.l[0] = 1;
-    ev.xclient.data.l[1] = CurrentTime;
-    XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+    const Atom request = A("_NET_ACTIVE_WINDOW");
+    // A window manager that takes the request focuses the window itself, in its turn. Setting the focus
+    // beside it would race it: one that is still moving the focus away from a window the program just hid
+    // takes it from ours again on its way, and the program, told its window lost the focus, gives up its
+    // activation in between (a dialog opened then would have no owner).
+    if (WindowManagerSupports(request)) {
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = w;
+        ev.xclient.message_type = request;
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = 1;
+        ev.xclient.data.l[1] = CurrentTime;
+        XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+        XFlush(FDpy);
+        return;
+    }
+    PassFocus(native);
+}
+
+void TX11Backend::PassFocus(TNativeWindow native) {
+    Window w = static_cast<Window>(native);
+    auto it = FWins.find(w);
+    if (it == FWins.end() || it->second.Popup)
+        return;
     XWindowAttributes wa;
     if (XGetWindowAttributes(FDpy, w, &wa) && wa.map_state == IsViewable)
         XSetInputFocus(FDpy, w, RevertToParent, CurrentTime);
+    XFlush(FDpy);
 }
 
 bool TX11Backend::ReserveShm(size_t bytes) {

@@ -793,8 +793,13 @@ int TCustomForm::ShowModal() {
         SetWindowLongPtr(FHandle, GWL_HWNDPARENT, reinterpret_cast<LONG_PTR>(activeWindow));
     Show();
     loop.OnExit([&] {
-        if (loop.Alive())
-            Hide();
+        if (!loop.Alive())
+            return;
+        // The windows it disabled come back before it goes: hidden while they are disabled, it would leave
+        // no window to take the activation, and the program would lose it until the owner is active again.
+        if (Application)
+            Application->EnableTaskWindows(std::exchange(windows, {}));
+        Hide();
     });
     SendMessage(Handle(), CM_ACTIVATE, 0, 0);
     FModalResult = mrNone;

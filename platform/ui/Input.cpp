@@ -113,6 +113,33 @@ bool HangsOn(TWindow* w, const TWindow* top) {
     return false;
 }
 
+// The display's focus on a disabled owner belongs to the window that owner waits for. When that window is
+// the active one already, no activation of the program's asks the display for it: the window manager
+// focused the owner as it brought both back from their icons (xfwm4 and metacity do), or mapped the dialog
+// without focusing it after it had dropped the program's request to, made before the map (xfwm4 does when
+// busy). So the focus is passed on here, once the reports at hand are taken in (the window may still
+// stand on an icon until the last of them), and once per focus the owner is reported to have. It moves
+// from the owner as a program moves it among its own windows: a request to the window manager would bring
+// the dialog back, owner and all, from an icon the user sends them to meanwhile, before its report came.
+void HandFocusOn() {
+    TState& s = S();
+    TWindow* active = s.Active ? Find(s.Active) : nullptr;
+    if (!active || active->DisplayFocus || !active->Enabled())
+        return;
+    TWindow* owner = active->Owner ? TopOf(active->Owner) : nullptr;
+    for (int depth = 0; owner && owner != active && depth < 64;
+         ++depth, owner = owner->Owner ? TopOf(owner->Owner) : nullptr) {
+        if (owner->DisplayFocus) {
+            if (!owner->Enabled() && !owner->FocusHandedOn && active->Native && active->Visible() &&
+                !StandsOnMinimized(active)) {
+                owner->FocusHandedOn = true;
+                Backend().PassFocus(active->Native);
+            }
+            return;
+        }
+    }
+}
+
 TWindow* EnabledPopupOf(TWindow* top) {
     TState& s = S();
     for (TWindow* t : s.Desktop.Children)
@@ -407,6 +434,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         // A window the program hid takes no state from the display: the report left the display before the
         // window did, and taking it would show the window again.
         if (TWindow* t = TopForNative(e.Window); t && t->Visible()) {
+            s.HandFocusPending = true;
             // The window manager stacks and focuses a window whose state it changes as it sees fit.
             const auto echo = TakingReport(t, e.State, true);
             // Maximized or back from it, the window manager gives the geometry in its own notices.
@@ -424,8 +452,11 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         if (e.Active) {
             s.DeactivatePending = false;
             TWindow* t = TopForNative(e.Window);
-            if (t)
+            if (t) {
                 t->DisplayFocus = true;
+                t->FocusHandedOn = false;
+                s.HandFocusPending = true;
+            }
             // A pop-up never has the display's focus of its own: the focus on the window it hangs on is
             // the pop-up's activation as the display sees it, and the pop-up keeps it.
             if (TWindow* active = s.Active ? Find(s.Active) : nullptr;
@@ -457,8 +488,12 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         }
         break;
     case beExpose:
-        if (TWindow* t = TopForNative(e.Window))
+        if (TWindow* t = TopForNative(e.Window)) {
             MarkDirty(t, TRegion(e.Rect));
+            // The active window shown on the screen now can take a focus it was refused while unmapped.
+            if (t->Handle == s.Active)
+                s.HandFocusPending = true;
+        }
         break;
     case bePointerLeave:
         // The pointer may have left faster than its moves were reported: where it went is where it is.
@@ -501,6 +536,8 @@ void PumpBackend() {
         s.DeactivatePending = false;
         SetActiveWindow(nullptr);
     }
+    if (std::exchange(s.HandFocusPending, false))
+        HandFocusOn();
     if (s.CursorCheckPending) {
         s.CursorCheckPending = false;
         if (!s.Capture) {

@@ -94,6 +94,9 @@ struct TWindow {
     // that one: a window manager may leave the focus where it was when the program asks for another
     // window (xfwm4 does when busy), and a disabled owner keeps the focus for its dialog.
     bool DisplayFocus = false;
+    // Disabled and focused by the display, the window had the display asked to focus the active window
+    // that waits on it; a new focus report of the window clears it.
+    bool FocusHandedOn = false;
     // What the display is reporting of the window while the program takes the report in: the state it
     // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
     // stacks itself), and the place it gives. A request that repeats that for this window is the
@@ -269,6 +272,7 @@ struct TState {
     bool ButtonsGrabbed = false; // the display holds a pointer grab for the capture
     bool CursorCheckPending = false;
     bool DeactivatePending = false; // the display took the focus away; confirmed unless it comes back
+    bool HandFocusPending = false;  // a focus or state report came: a disabled owner may hold the focus
 
     // Queue. Posted messages may come from any thread.
     std::mutex PostLock;

@@ -156,6 +156,37 @@ TEST_F(ActivationDesktop, TheFocusLeavingForAnotherProgramDeactivatesAWindowTheD
     Driver.Pump();
 }
 
+// A window manager may drop the program's request to focus a modal dialog it has not mapped yet, and map
+// it without the focus (xfwm4 does when busy): the display's focus stays on the disabled owner, and no
+// report of it comes again. Headless, the display refuses the request and then shows the dialog; on X11
+// the window manager running decides.
+TEST_F(ActivationDesktop, AModalDialogMappedWithoutTheFocusTakesItFromItsDisabledOwner) {
+    ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(Form->Handle()); }));
+    TForm* dialog = NewForm<TForm>(Form);
+    dialog->SetCaption("Export");
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetBounds(300, 250, 320, 150);
+    if (Driver.IsHeadless())
+        Driver.Backend().SetGrantsActivation(false);
+    ScopeGuard grants([&] {
+        if (Driver.IsHeadless())
+            Driver.Backend().SetGrantsActivation(true);
+    });
+    Driver.AnswerNextModal([&](TCustomForm& shown) {
+        ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
+        if (Driver.IsHeadless()) {
+            Driver.Backend().SetGrantsActivation(true);
+            Desktop.LosePicture(dialog->Handle());
+        }
+        EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }))
+            << "the display's focus is on "
+            << (Desktop.HasFocus(Form->Handle()) ? "the disabled owner" : "another window");
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    dialog->Free();
+    Driver.Pump();
+}
+
 class PlacementDesktop : public DesktopFixture {};
 
 // A dialog made once and shown many times is placed as its position says at every show: its owner (or
@@ -398,6 +429,30 @@ TEST_F(ModalKeysDesktop, ADialogClosedWhileItsOwnerIsMinimizedStaysClosedWhenThe
     }
 }
 
+// A modal dialog closed hands the activation back to its owner: the program stays active, and the next
+// dialog it opens is its owner's, minimized and brought back with it. On X11 the program follows the
+// display's focus, which a window manager may pass through a window of its own on the way (openbox).
+TEST_F(ModalKeysDesktop, TheProgramStaysActiveAsAModalDialogClosesAndTheNextOneIsOwned) {
+    int deactivations = 0;
+    Application->OnDeactivate = [&](TObject*) { ++deactivations; };
+    ScopeGuard forget([] { Application->OnDeactivate = nullptr; });
+    for (const char* caption : {"Acquisition", "Export", "Print"}) {
+        SCOPED_TRACE(caption);
+        TForm* dialog = Dialog(caption);
+        Driver.AnswerNextModal([&](TCustomForm& shown) {
+            ScopeGuard close([&] { shown.SetModalResult(mrOk); });
+            EXPECT_EQ(GetWindow(dialog->Handle(), GW_OWNER), Form->Handle()) << "a dialog of no window's";
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrOk);
+        dialog->Free();
+        EXPECT_TRUE(Desktop.WaitUntilSettled([&] { return Desktop.HasFocus(Form->Handle()); }));
+    }
+    if (Driver.IsHeadless()) {
+        EXPECT_EQ(deactivations, 0) << "the program lost its activation as a dialog closed";
+    }
+}
+
 // The owner of a modal dialog minimized and brought back by the window manager, once or more: the dialog
 // comes back with it, and the control that had the keys has them again.
 TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestored) {
@@ -440,6 +495,11 @@ TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestor
                 ASSERT_TRUE(IsIconic(Form->Handle())) << "cycle " << cycle;
                 Desktop.Restore(Form->Handle());
                 ASSERT_FALSE(IsIconic(Form->Handle())) << "cycle " << cycle;
+                // The window manager may focus the disabled owner as it brings it back (xfwm4 does, and
+                // so does the headless display): the dialog takes the display's focus from it.
+                EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }))
+                    << "cycle " << cycle << ": the display's focus is on "
+                    << (Desktop.HasFocus(Form->Handle()) ? "the disabled owner" : "another window");
             }
             // The keys go on where they were: the text typed before stays, the caret after it.
             UserTypes("b");
