@@ -26,6 +26,7 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayError.h"
@@ -263,7 +264,6 @@ public:
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
-    void Withdraw(TNativeWindow w) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
     void SetSizeLimits(TNativeWindow w, TSize minSize, TSize maxSize) override;
@@ -736,13 +736,17 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     auto it = FWins.find(w);
     if (it == FWins.end())
         return;
-    it->second.Mapped = show;
+    const bool wasMapped = std::exchange(it->second.Mapped, show);
     ForgetMirror(w);
     if (show) {
         // A window shown again is placed by the window manager from where it stands and what its hints
-        // say: both must tell the place the tree has now, not the one of its first show.
-        if (!it->second.Popup)
+        // say: both must tell the place the tree has now, not the one of its first show. It maps the
+        // window in the state its property names; letting the window go, it took the states away.
+        if (!it->second.Popup) {
             ApplySizeHints(w, it->second);
+            if (!wasMapped)
+                SetMaximizedProperty(w, it->second.State == SIZE_MAXIMIZED);
+        }
         XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         XMapRaised(FDpy, w);
         // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
@@ -751,23 +755,14 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
             XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         if (activate && !it->second.Popup)
             Activate(native);
-    } else {
+    } else if (it->second.Popup) {
         XUnmapWindow(FDpy, w);
+    } else {
+        // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
+        // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
+        // with its owner.
+        XWithdrawWindow(FDpy, w, FScreen);
     }
-    XFlush(FDpy);
-}
-
-void TX11Backend::Withdraw(TNativeWindow native) {
-    Window w = static_cast<Window>(native);
-    auto it = FWins.find(w);
-    if (it == FWins.end())
-        return;
-    it->second.Mapped = false;
-    ForgetMirror(w);
-    // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the notice
-    // sent to the root (with the unmap) has it let the window go, so that it does not come back with its
-    // owner.
-    XWithdrawWindow(FDpy, w, FScreen);
     XFlush(FDpy);
 }
 

@@ -1091,12 +1091,8 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
         if (w->Native && show)
             Backend().ShowWindow(w->Native, true,
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
-        // Hidden, a window the window manager keeps is withdrawn from it: one that is minimized would
-        // otherwise stay its icon, and come back with its owner.
-        if (w->Native && hide && IsNativePopup(w))
+        if (w->Native && hide)
             Backend().ShowWindow(w->Native, false, false);
-        else if (w->Native && hide)
-            Backend().Withdraw(w->Native);
     }
     bool nowVisible = IsVisibleChain(w);
     if (nowVisible && !(flags & SWP_NOREDRAW) &&
