@@ -31,6 +31,7 @@
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayError.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/backend/X11Frame.h"
 #include "platform/gfx/PixelDiff.h"
 #include "platform/gfx/Surface.h"
 #include "platform/rtl/Exception.h"
@@ -609,31 +610,13 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
 }
 
 bool TX11Backend::FrameInTree(Window w, TRect& extents) const {
-    // The window manager's frame is the window's ancestor that stands on the root.
-    Window frame = w;
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(FDpy, frame, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        if (!parent || parent == root)
-            break;
-        frame = parent;
-    }
-    if (frame == w)
-        return false;
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(FDpy, frame, &root, &x, &y, &width, &height, &border, &depth))
+    Window frame = 0;
+    TRect outer;
+    if (!FrameOnRoot(FDpy, w, frame, outer) || frame == w)
         return false;
     const TRect inner = RootBounds(w);
     if (inner.IsEmpty())
         return false;
-    const TRect outer =
-        Bounds(x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border));
     extents = TRect(inner.Left - outer.Left, inner.Top - outer.Top, outer.Right - inner.Right,
                     outer.Bottom - inner.Bottom);
     return true;
