@@ -84,6 +84,7 @@ enum TBackendEventKind {
     bePointerLeave,  // the pointer left all windows of the program, for ScreenPos
     beStateChange,   // the window manager minimised, maximised or restored a window
     beClipboardLost, // another program took the clipboard
+    beFramed,        // the window manager put a top-level window in a frame of its own
 };
 
 enum TMouseButtonCode { mbcLeft = 0, mbcRight = 1, mbcMiddle = 2 };

@@ -1683,6 +1683,14 @@ void TX11Backend::Translate(XEvent& ev) {
         Push(e);
         break;
     }
+    case ReparentNotify:
+        // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
+        // that lets the window go puts it back on the root.
+        if (it->second.Mapped && !it->second.Popup && ev.xreparent.parent != FRoot) {
+            e.Kind = beFramed;
+            Push(e);
+        }
+        break;
     case Expose:
         ForgetMirror(w);
         e.Kind = beExpose;
