@@ -84,6 +84,7 @@ enum TBackendEventKind {
     bePointerLeave,  // the pointer left all windows of the program, for ScreenPos
     beStateChange,   // the window manager minimised, maximised or restored a window
     beClipboardLost, // another program took the clipboard
+    beFramed,        // the window manager put a top-level window in a frame of its own
 };
 
 enum TMouseButtonCode { mbcLeft = 0, mbcRight = 1, mbcMiddle = 2 };
@@ -156,10 +157,10 @@ public:
 
     virtual TNativeWindow CreateWindow(const TNativeWindowSpec& spec) = 0;
     virtual void DestroyWindow(TNativeWindow w) = 0;
-    // Maps or unmaps the window. An unmap alone leaves a managed window that is minimized in the window
-    // manager's care, which brings it back with its owner: a top-level window hidden for good is withdrawn.
+    // Maps the window, or hides it: a pop-up is unmapped, a top-level window the window manager keeps is
+    // withdrawn from its care (an unmap alone would leave a minimized one its icon, to come back with its
+    // owner).
     virtual void ShowWindow(TNativeWindow w, bool show, bool activate) = 0;
-    virtual void Withdraw(TNativeWindow w) = 0;
     // Bounds are the screen rectangle of the whole window as the tree sees it.
     virtual void MoveWindow(TNativeWindow w, const TRect& bounds) = 0;
     virtual void SetTitle(TNativeWindow w, const std::string& title) = 0;

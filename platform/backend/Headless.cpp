@@ -36,24 +36,15 @@ void THeadlessBackend::ShowWindow(TNativeWindow w, bool show, bool activate) {
         return;
     TNative& native = it->second;
     native.Visible = show;
-    if (show && !native.Spec.Popup)
-        native.Care = TNative::careShown;
-    else if (!show && native.Care == TNative::careShown)
-        native.Care = TNative::careNone;
+    native.Care = show && !native.Spec.Popup ? TNative::careShown : TNative::careNone;
     if (show && activate && FGrantsActivation && !native.Spec.Popup)
         FActive = w;
-    if (!show && FActive == w)
-        FActive = 0;
-}
-
-void THeadlessBackend::Withdraw(TNativeWindow w) {
-    auto it = FWindows.find(w);
-    if (it == FWindows.end())
-        return;
-    it->second.Visible = false;
-    it->second.Care = TNative::careNone;
-    if (FActive == w)
-        FActive = 0;
+    if (!show) {
+        // A display shows nothing of a hidden window; the next show starts from a picture of its own.
+        native.Shown.reset();
+        if (FActive == w)
+            FActive = 0;
+    }
 }
 
 bool THeadlessBackend::Viewable(TNativeWindow w) const {
@@ -97,12 +88,17 @@ void THeadlessBackend::Present(TNativeWindow w, const TImageSurface& image, cons
     if (it == FWindows.end())
         return;
     auto& shown = it->second.Shown;
-    if (!shown)
+    // Nothing is kept of a picture the display does not have yet, or of one of another size.
+    bool kept = true;
+    if (!shown) {
         shown = std::make_unique<TImageSurface>(image.Width(), image.Height());
-    else if (shown->Width() != image.Width() || shown->Height() != image.Height())
+        kept = false;
+    } else if (shown->Width() != image.Width() || shown->Height() != image.Height()) {
         shown->SetSize(image.Width(), image.Height());
+        kept = false;
+    }
     std::vector<TRect> parts;
-    if (changed.Width() == image.Width() && changed.Height() == image.Height())
+    if (kept && changed.Width() == image.Width() && changed.Height() == image.Height())
         changed.AppendWithin(area, parts);
     else
         parts.push_back(area);

@@ -26,7 +26,6 @@ public:
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
-    void Withdraw(TNativeWindow w) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
     void SetSizeLimits(TNativeWindow, TSize, TSize) override {}
@@ -76,8 +75,9 @@ public:
     TNativeWindow ActiveNative() const { return FActive; }
     int Presents() const { return FPresents; }
     std::string Title(TNativeWindow w) const;
-    // The window's picture as the program has shown it so far (null before its first present): the parts
-    // of each present that its changes marked, as a display that keeps the rest takes them.
+    // The window's picture as the program has shown it since it was last shown (null before its first
+    // present then, and while hidden): the parts of each present that its changes marked, as a display
+    // that keeps the rest takes them; the first present after a show or a new size takes its whole area.
     const TImageSurface* Shown(TNativeWindow w) const;
     // The icon pictures a window was given (empty: none).
     std::vector<TIconImage> Icon(TNativeWindow w) const;
@@ -104,8 +104,7 @@ private:
         TNativeWindowSpec Spec;
         bool Visible = false;
         // The window manager's care for the window, as it follows what it is told: it takes a window in
-        // when it is mapped, keeps an iconic one that is merely unmapped (its icon stays) and lets go of one
-        // unmapped while shown or withdrawn.
+        // when it is mapped, keeps a minimized one as its icon and lets go of one withdrawn.
         enum TCare { careNone, careShown, careIconic } Care = careNone;
         std::vector<TIconImage> Icon;
         std::optional<std::vector<TRect>> Shape;

@@ -26,10 +26,12 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
+#include <utility>
 
 #include "platform/backend/Backend.h"
 #include "platform/backend/DisplayError.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/backend/X11Frame.h"
 #include "platform/gfx/PixelDiff.h"
 #include "platform/gfx/Surface.h"
 #include "platform/rtl/Exception.h"
@@ -263,7 +265,6 @@ public:
     TNativeWindow CreateWindow(const TNativeWindowSpec& spec) override;
     void DestroyWindow(TNativeWindow w) override;
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
-    void Withdraw(TNativeWindow w) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
     void SetSizeLimits(TNativeWindow w, TSize minSize, TSize maxSize) override;
@@ -610,31 +611,13 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
 }
 
 bool TX11Backend::FrameInTree(Window w, TRect& extents) const {
-    // The window manager's frame is the window's ancestor that stands on the root.
-    Window frame = w;
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(FDpy, frame, &root, &parent, &children, &count))
-            return false;
-        if (children)
-            XFree(children);
-        if (!parent || parent == root)
-            break;
-        frame = parent;
-    }
-    if (frame == w)
-        return false;
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(FDpy, frame, &root, &x, &y, &width, &height, &border, &depth))
+    Window frame = 0;
+    TRect outer;
+    if (!FrameOnRoot(FDpy, w, frame, outer) || frame == w)
         return false;
     const TRect inner = RootBounds(w);
     if (inner.IsEmpty())
         return false;
-    const TRect outer =
-        Bounds(x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border));
     extents = TRect(inner.Left - outer.Left, inner.Top - outer.Top, outer.Right - inner.Right,
                     outer.Bottom - inner.Bottom);
     return true;
@@ -737,13 +720,17 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     auto it = FWins.find(w);
     if (it == FWins.end())
         return;
-    it->second.Mapped = show;
+    const bool wasMapped = std::exchange(it->second.Mapped, show);
     ForgetMirror(w);
     if (show) {
         // A window shown again is placed by the window manager from where it stands and what its hints
-        // say: both must tell the place the tree has now, not the one of its first show.
-        if (!it->second.Popup)
+        // say: both must tell the place the tree has now, not the one of its first show. It maps the
+        // window in the state its property names; letting the window go, it took the states away.
+        if (!it->second.Popup) {
             ApplySizeHints(w, it->second);
+            if (!wasMapped)
+                SetMaximizedProperty(w, it->second.State == SIZE_MAXIMIZED);
+        }
         XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         XMapRaised(FDpy, w);
         // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
@@ -752,23 +739,14 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
             XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
         if (activate && !it->second.Popup)
             Activate(native);
-    } else {
+    } else if (it->second.Popup) {
         XUnmapWindow(FDpy, w);
+    } else {
+        // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
+        // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
+        // with its owner.
+        XWithdrawWindow(FDpy, w, FScreen);
     }
-    XFlush(FDpy);
-}
-
-void TX11Backend::Withdraw(TNativeWindow native) {
-    Window w = static_cast<Window>(native);
-    auto it = FWins.find(w);
-    if (it == FWins.end())
-        return;
-    it->second.Mapped = false;
-    ForgetMirror(w);
-    // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the notice
-    // sent to the root (with the unmap) has it let the window go, so that it does not come back with its
-    // owner.
-    XWithdrawWindow(FDpy, w, FScreen);
     XFlush(FDpy);
 }
 
@@ -1724,6 +1702,14 @@ void TX11Backend::Translate(XEvent& ev) {
         Push(e);
         break;
     }
+    case ReparentNotify:
+        // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
+        // that lets the window go puts it back on the root.
+        if (it->second.Mapped && !it->second.Popup && ev.xreparent.parent != FRoot) {
+            e.Kind = beFramed;
+            Push(e);
+        }
+        break;
     case Expose:
         ForgetMirror(w);
         e.Kind = beExpose;

@@ -19,6 +19,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include "platform/backend/X11Frame.h"
+
 namespace plat {
 
 namespace {
@@ -474,25 +476,9 @@ TRect TDesktop::FrameExtents(HWND TopLevel) {
 TRect TDesktop::FrameBounds(HWND TopLevel) {
     if (Headless())
         return ServerBounds(TopLevel);
-    Display* dpy = FX11->Dpy.get();
-    Window w = XWin(TopLevel);
-    for (;;) {
-        Window root = 0, parent = 0, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(dpy, w, &root, &parent, &children, &count))
-            return {};
-        if (children)
-            XFree(children);
-        if (parent == root || !parent)
-            break;
-        w = parent;
-    }
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    if (!XGetGeometry(dpy, w, &root, &x, &y, &width, &height, &border, &depth))
-        return {};
-    return Bounds(x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border));
+    Window frame = 0;
+    TRect place;
+    return FrameOnRoot(FX11->Dpy.get(), XWin(TopLevel), frame, place) ? place : TRect();
 }
 
 int TDesktop::StateRequests() {

@@ -643,12 +643,7 @@ void TCustomForm::PlaceOnShow() {
     if (FFormStyle == fsMDIChild)
         return;
     // The room for the window itself: the work area less the frame the window manager adds around it.
-    TRect work = Screen ? Screen->WorkAreaRect() : TRect(0, 0, 1920, 1080);
-    if (FHandle) {
-        const TRect frame = WindowManagerFrame(FHandle);
-        work = TRect(work.Left + frame.Left, work.Top + frame.Top, work.Right - frame.Right,
-                     work.Bottom - frame.Bottom);
-    }
+    const TRect work = Screen ? WorkAreaInsideFrame(FHandle) : TRect(0, 0, 1920, 1080);
     // A window made for a larger screen is made to fit this one once; later the user's size stands.
     bool fit = false;
     if (first && FWindowState == wsNormal && (FWidth > work.Width() || FHeight > work.Height())) {

@@ -495,6 +495,10 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 s.HandFocusPending = true;
         }
         break;
+    case beFramed:
+        if (TWindow* t = TopForNative(e.Window))
+            TakeFrame(t->Handle);
+        break;
     case bePointerLeave:
         // The pointer may have left faster than its moves were reported: where it went is where it is.
         s.Pointer = e.ScreenPos;
@@ -520,6 +524,7 @@ void PumpBackend() {
         case beStateChange:
         case beActivate:
         case beExpose:
+        case beFramed:
         case beCloseRequest:
         case beClipboardLost:
             if (s.RawEvents.empty()) {

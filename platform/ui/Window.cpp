@@ -481,6 +481,13 @@ TRect WindowManagerFrame(HWND topLevel) {
     return Backend().FrameExtents(w->Native);
 }
 
+TRect WorkAreaInsideFrame(HWND topLevel) {
+    const TRect work = Backend().WorkArea();
+    const TRect frame = WindowManagerFrame(topLevel);
+    return TRect(work.Left + frame.Left, work.Top + frame.Top, work.Right - frame.Right,
+                 work.Bottom - frame.Bottom);
+}
+
 TRect ClientRectOfStyle(uint32_t style, uint32_t exStyle, bool topLevel, TSize windowSize) {
     TState& s = S();
     TWindow probe;
@@ -1091,12 +1098,8 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
         if (w->Native && show)
             Backend().ShowWindow(w->Native, true,
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
-        // Hidden, a window the window manager keeps is withdrawn from it: one that is minimized would
-        // otherwise stay its icon, and come back with its owner.
-        if (w->Native && hide && IsNativePopup(w))
+        if (w->Native && hide)
             Backend().ShowWindow(w->Native, false, false);
-        else if (w->Native && hide)
-            Backend().Withdraw(w->Native);
     }
     bool nowVisible = IsVisibleChain(w);
     if (nowVisible && !(flags & SWP_NOREDRAW) &&
@@ -1138,6 +1141,48 @@ bool BringWindowToTop(HWND wnd) {
 // for the state; otherwise the program places it itself.
 static bool PlacedByWindowManager(const TWindow* w) {
     return w->IsTopLevel() && w->Native && Backend().MaximizesWindows();
+}
+
+// Where a window stands maximized: the work area or its parent's client area with its frame around, as
+// WM_GETMINMAXINFO lets it. False when the window went meanwhile.
+static bool MaximizedPlace(HWND wnd, TRect& r) {
+    TWindow* w = Find(wnd);
+    if (!w)
+        return false;
+    const TRect area = w->IsTopLevel() ? Backend().WorkArea()
+                                       : TRect(0, 0, w->Parent->Client.Width(), w->Parent->Client.Height());
+    r = area;
+    if (!w->IsTopLevel() || !Backend().DrawsFrames() || (w->Style & WS_CAPTION) != WS_CAPTION)
+        r = FrameAround(w, area);
+    else if (!PlacedByWindowManager(w))
+        // The window manager framed the window but leaves its place to the program (twm): the frame, not
+        // the window, fills the work area, its title bar on the screen.
+        r = WorkAreaInsideFrame(wnd);
+    if (!w->IsTopLevel())
+        return true;
+    // The window may keep its maximized bounds elsewhere (a frame it draws itself, a part of the work
+    // area); the position it answers counts from the monitor's corner.
+    const TPoint origin = Backend().ScreenRect().TopLeft();
+    TMinMaxInfo info;
+    info.ptMaxPosition = TPoint(r.Left - origin.X, r.Top - origin.Y);
+    info.ptMaxSize = TPoint(r.Width(), r.Height());
+    SendMessage(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
+    r = TRect(origin.X + info.ptMaxPosition.X, origin.Y + info.ptMaxPosition.Y,
+              origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
+              origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
+    return Find(wnd) != nullptr;
+}
+
+void detail::TakeFrame(HWND wnd) {
+    TWindow* w = Find(wnd);
+    // A window maximized before it had its frame (never shown, or let go by a hide) was given the whole
+    // work area; placed by the program, it moves in now, its title bar on the screen.
+    if (!w || !w->IsTopLevel() || !w->Visible() || (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) != WS_MAXIMIZE ||
+        PlacedByWindowManager(w))
+        return;
+    TRect r;
+    if (MaximizedPlace(wnd, r) && (w = Find(wnd)) && r != w->Bounds)
+        SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void detail::TakeMaximizedState(HWND wnd, bool maximized) {
@@ -1280,35 +1325,9 @@ bool ShowWindow(HWND wnd, int cmd) {
                 w->Restored = w->Bounds;
             w->Style &= ~WS_MINIMIZE;
             w->Style |= WS_MAXIMIZE;
-            TRect area;
-            if (w->IsTopLevel())
-                area = Backend().WorkArea();
-            else
-                area = TRect(0, 0, w->Parent->Client.Width(), w->Parent->Client.Height());
-            TRect r = area;
-            if (!w->IsTopLevel() || !Backend().DrawsFrames() || (w->Style & WS_CAPTION) != WS_CAPTION) {
-                r = FrameAround(w, area);
-            } else if (!PlacedByWindowManager(w)) {
-                // The window manager framed the window but leaves its place to the program (twm): the
-                // frame, not the window, fills the work area, its title bar on the screen.
-                const TRect frame = WindowManagerFrame(wnd);
-                r = TRect(area.Left + frame.Left, area.Top + frame.Top, area.Right - frame.Right,
-                          area.Bottom - frame.Bottom);
-            }
-            if (w->IsTopLevel()) {
-                // The window may keep its maximized bounds elsewhere (a frame it draws itself, a part of
-                // the work area); the position it answers counts from the monitor's corner.
-                const TPoint origin = Backend().ScreenRect().TopLeft();
-                TMinMaxInfo info;
-                info.ptMaxPosition = TPoint(r.Left - origin.X, r.Top - origin.Y);
-                info.ptMaxSize = TPoint(r.Width(), r.Height());
-                SendMessage(wnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
-                if (!(w = Find(wnd)))
-                    return wasVisible;
-                r = TRect(origin.X + info.ptMaxPosition.X, origin.Y + info.ptMaxPosition.Y,
-                          origin.X + info.ptMaxPosition.X + info.ptMaxSize.X,
-                          origin.Y + info.ptMaxPosition.Y + info.ptMaxSize.Y);
-            }
+            TRect r;
+            if (!MaximizedPlace(wnd, r) || !(w = Find(wnd)))
+                return wasVisible;
             if (w->IsTopLevel() && w->Native)
                 RequestState(w, SIZE_MAXIMIZED);
             // Where a window manager maximizes, the geometry is its own to give (a client asking for the

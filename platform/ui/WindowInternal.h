@@ -371,6 +371,8 @@ void ActivateAfterHide(TWindow* w);
 // state, keeping the place from before the maximize; the geometry is the window manager's, in its own
 // configure notices.
 void TakeMaximizedState(HWND wnd, bool maximized);
+// The window manager put a top-level window in a frame.
+void TakeFrame(HWND wnd);
 // The mouse buttons count as released (the window manager took over a press).
 void ForgetButtons();
 

@@ -21,6 +21,8 @@ TNativeWindow GetNativeWindow(HWND topLevel);
 // The widths of the frame the window manager puts around a top-level window on each side (Left, Top,
 // Right, Bottom); zero where the program draws the frame itself or there is none.
 TRect WindowManagerFrame(HWND topLevel);
+// The room for a top-level window itself on the screen: the work area less that frame.
+TRect WorkAreaInsideFrame(HWND topLevel);
 // Destroys every window and forgets the backend, the timers, hooks and queued messages (tests, and the
 // end of the program).
 void ShutdownWindowSystem();

@@ -19,6 +19,11 @@ here="$(dirname "$0")"
 source "$here/../app/ProgramOnXvfbCommon.sh"
 source "$here/desktop.sh"
 
+# The walk asks the window manager through the _NET_* conventions (wmctrl, xdotool), which twm keeps none of.
+if [ "${LUMETRA_WM:-}" = twm ]; then
+    echo "twm keeps none of the _NET_* conventions the walk asks through: skipped"
+    exit 77
+fi
 if [ "${LUMETRA_TEST_X11:-}" != 1 ] || ! window_manager_runs; then
     require_desktop
     start_desktop

@@ -375,6 +375,41 @@ TEST(MaximizeRestoreDesktop, AWindowKeepsItsFrameAndComesBackWhereItWas) {
         driver.Pump();
     }
 }
+
+// A window hidden while maximized (a form closed and opened again) comes back maximized: the window manager
+// that let it go took its states away, and maps it again in the state the window's property names then.
+TEST(MaximizeRestoreDesktop, AWindowHiddenMaximizedIsShownMaximized) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    const TRect place = Bounds(100, 80, 900, 600);
+    TForm* form = PlainForm(place, clTeal);
+    const HWND h = form->Handle();
+    auto maximized = [&] {
+        const TRect r = desktop.ServerBounds(h);
+        return desktop.Viewable(h) && IsZoomed(h) && r == form->BoundsRect() && r.Width() > place.Width() &&
+               r.Height() > place.Height();
+    };
+    form->Show();
+    form->SetWindowState(wsMaximized);
+    ASSERT_TRUE(desktop.WaitUntilSettled(maximized))
+        << "the server has it at " << Text(desktop.ServerBounds(h));
+    form->Hide();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(h); }));
+    form->Show();
+    EXPECT_TRUE(desktop.WaitUntilSettled(maximized))
+        << "the server has it at " << Text(desktop.ServerBounds(h)) << ", the form at "
+        << Text(form->BoundsRect());
+    EXPECT_EQ(form->WindowState(), wsMaximized);
+    if (!desktop.Headless()) {
+        const auto state = desktop.NetWmState(h);
+        for (const char* held : {"MAXIMIZED_VERT", "MAXIMIZED_HORZ"})
+            EXPECT_NE(std::find(state.begin(), state.end(), held), state.end()) << held << " is missing";
+    }
+    form->Free();
+    driver.Pump();
+}
+
 namespace {
 
 // The display gives a form its focus, as the window manager does when the user clicks its title or a task

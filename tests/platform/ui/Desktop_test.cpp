@@ -279,26 +279,50 @@ TEST_F(PlacementDesktop, AWindowLargerThanTheWorkAreaIsMadeToFitIt) {
 }
 
 // Maximized by the program, a window fills the work area frame and all: where the window manager does not
-// maximize (twm), the program places it itself, inside the frame that window manager put around it.
+// maximize (twm), the program places it itself, inside the frame that window manager put around it, also
+// when the window had no frame yet as it was maximized (never shown, or let go by a hide).
 TEST_F(PlacementDesktop, AWindowTheProgramMaximizesKeepsItsFrameOnTheScreen) {
     if (!CurrentBackend().DrawsFrames())
         GTEST_SKIP() << "the program frames its windows itself on this display";
+    enum TWhen { WhileShown, BeforeFirstShow, AfterAHide };
+    struct TCase {
+        const char* Name;
+        TWhen When;
+    };
     const TRect work = Screen->WorkAreaRect();
-    const TRect place = Form->BoundsRect();
-    Form->SetWindowState(wsMaximized);
-    TRect outer;
-    EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
-        outer = Desktop.FrameBounds(Form->Handle());
-        return IsZoomed(Form->Handle()) && outer.Left >= work.Left && outer.Top >= work.Top &&
-               outer.Right <= work.Right && outer.Bottom <= work.Bottom &&
-               outer.Width() >= work.Width() - 2 && outer.Height() >= work.Height() - 2;
-    })) << "the frame lies at "
-        << outer.Left << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
-    Form->SetWindowState(wsNormal);
-    EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
-        return Desktop.ServerBounds(Form->Handle()) == place && Form->BoundsRect() == place;
-    })) << "restored to "
-        << Where(Form->Handle());
+    const TRect place = Bounds(200, 150, 600, 400);
+    for (const TCase& c : {TCase{"while shown", WhileShown}, TCase{"before its first show", BeforeFirstShow},
+                           TCase{"shown maximized after a hide", AfterAHide}}) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = NewForm<TForm>(Application);
+        form->SetCaption(c.Name);
+        form->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+        if (c.When != BeforeFirstShow) {
+            form->Show();
+            ASSERT_TRUE(Desktop.WaitUntilSettled([&] { return Desktop.Viewable(form->Handle()); }));
+        }
+        if (c.When == AfterAHide) {
+            form->Hide();
+            ASSERT_TRUE(Desktop.WaitUntilSettled([&] { return !Desktop.Viewable(form->Handle()); }));
+        }
+        form->SetWindowState(wsMaximized);
+        form->Show();
+        TRect outer;
+        EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
+            outer = Desktop.FrameBounds(form->Handle());
+            return IsZoomed(form->Handle()) && outer.Left >= work.Left && outer.Top >= work.Top &&
+                   outer.Right <= work.Right && outer.Bottom <= work.Bottom &&
+                   outer.Width() >= work.Width() - 2 && outer.Height() >= work.Height() - 2;
+        })) << "the frame lies at "
+            << outer.Left << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
+        form->SetWindowState(wsNormal);
+        EXPECT_TRUE(Desktop.WaitUntilSettled([&] {
+            return Desktop.ServerBounds(form->Handle()) == place && form->BoundsRect() == place;
+        })) << "restored to "
+            << Where(form->Handle());
+        form->Free();
+        Driver.Pump();
+    }
 }
 
 class ModalKeysDesktop : public DesktopFixture {

@@ -1,0 +1,16 @@
+// Where a window manager put a top-level window, read from the server's window tree: for the X11 display
+// and for the tests that look at its windows through a connection of their own.
+#pragma once
+
+#include <X11/Xlib.h>
+
+#include "platform/rtl/Types.h"
+
+namespace plat {
+
+// The window's ancestor that stands on the root, which is the frame a window manager put it in (the window
+// itself where none framed it), and the place that takes on the screen, border and all. False when the
+// server knows no such window.
+bool FrameOnRoot(Display* Dpy, Window W, Window& Frame, TRect& Place);
+
+} // namespace plat
