@@ -2,6 +2,8 @@
 // after it in a shared unit.
 #include "platform/backend/X11Frame.h"
 
+#include <X11/Xlib.h>
+
 namespace plat {
 
 bool FrameOnRoot(Display* Dpy, Window W, Window& Frame, TRect& Place) {

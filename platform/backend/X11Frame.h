@@ -2,15 +2,16 @@
 // and for the tests that look at its windows through a connection of their own.
 #pragma once
 
-#include <X11/Xlib.h>
-
 #include "platform/rtl/Types.h"
+
+// Xlib's own names stay out of the header: its macros (False, True, None) clash with the tree's names.
+struct _XDisplay;
 
 namespace plat {
 
 // The window's ancestor that stands on the root, which is the frame a window manager put it in (the window
 // itself where none framed it), and the place that takes on the screen, border and all. False when the
 // server knows no such window.
-bool FrameOnRoot(Display* Dpy, Window W, Window& Frame, TRect& Place);
+bool FrameOnRoot(_XDisplay* Dpy, unsigned long W, unsigned long& Frame, TRect& Place);
 
 } // namespace plat
