@@ -147,7 +147,7 @@ void TChartPreview::PlotPreviewPanel1ChangeMargins(TObject*, bool DisableProport
 
 void TChartPreview::MarginChanged(TEdit* Edit, TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
     TCustomPlotPanel* chart = Chart();
-    if (!Showing() || chart == nullptr)
+    if (chart == nullptr)
         return;
     // Text being typed is no margin yet ("1000,5" passes through "10"): it counts once the edit is left.
     if (Edit->Modified())
@@ -198,13 +198,16 @@ void TChartPreview::MarginExit(TObject* Sender) {
         CommitTypedMargin(edit);
 }
 
-bool TChartPreview::CloseQuery() {
-    // Enter closes the dialog from within an edit: what was typed there counts first.
+bool TChartPreview::CommitTypedNumbers() {
     std::vector<TEdit*> edits;
     for (const TMarginField& f : kMarginFields)
         edits.push_back(this->*f.Edit);
-    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedMargin(Edit); }) &&
-           TForm::CloseQuery();
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedMargin(Edit); });
+}
+
+bool TChartPreview::CloseQuery() {
+    // Enter closes the dialog from within an edit: what was typed there counts first.
+    return CommitTypedNumbers() && TForm::CloseQuery();
 }
 
 void TChartPreview::CBPropClick(TObject*) {
