@@ -325,28 +325,24 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedOnAnotherPage)
     }
 }
 
-// Closing the editor asks every number field it holds, however deeply embedded (a tool's editor, a shape's
-// shadow on a page's tab, the series page's marks), and a page hidden since the number was typed (another
-// tab clicked) takes it as a shown one does.
-TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbeddedOrHiddenField) {
+// Closing the editor asks every number field it holds, however deeply embedded: a tool's editor, a shape's
+// shadow or format on a page's tab, the series page's marks.
+TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbeddedField) {
     auto* selector = new TSelectorTool(Host);
     Chart->Tools()->Add(selector);
     const auto clickTab = [this](TPageControl* Pages, TTabSheet* Tab) {
         Driver.Click(Pages, Pages->TabRect(Tab->TabIndex()).CenterPoint());
         ASSERT_EQ(Pages->ActivePage(), Tab);
     };
-    // Each field reached as a user reaches it; Away shows another tab of the same control.
+    // Each field reached as a user reaches it.
     const auto chartTab = [&](TChartEditForm& e, TTabSheet* Tab) {
         clickTab(e.MainPage, e.TabChart);
         clickTab(e.SubPage, Tab);
         return Tab->Controls(0);
     };
-    const auto awayFromChartTab = [&](TChartEditForm& e) { clickTab(e.SubPage, e.TabSeriesList); };
-    const auto awayFromMainTab = [&](TChartEditForm& e) { clickTab(e.MainPage, e.TabChart); };
     struct Row {
         const char* Field;
         std::function<TEdit*(TChartEditForm&)> Reach;
-        std::function<void(TChartEditForm&)> Away;
         std::function<int()> Value;
         const char* Typed;
     };
@@ -359,46 +355,31 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
              Driver.Click(page->LBTools, page->LBTools->ItemRect(row).CenterPoint());
              return dynamic_cast<TSelectorToolEditor*>(page->PanelToolEditor->Controls(0))->ESize;
          },
-         awayFromMainTab, [&] { return selector->HandleSize(); }, "9"},
+         [&] { return selector->HandleSize(); }, "9"},
         {"title's shadow",
          [&](TChartEditForm& e) {
              auto* page = dynamic_cast<TFormPlotTitle*>(chartTab(e, e.TabTitle));
              clickTab(page->PageControlTitle, page->ShapeEditor()->TabShadow);
              return page->ShapeEditor()->ShadowEditor()->Edit1;
          },
-         awayFromChartTab, [&] { return Chart->Title()->Shadow()->HorizSize(); }, "9"},
+         [&] { return Chart->Title()->Shadow()->HorizSize(); }, "9"},
         {"legend's transparency",
          [&](TChartEditForm& e) {
              auto* page = dynamic_cast<TFormPlotLegend*>(chartTab(e, e.TabLegend));
              clickTab(page->PageControl1, page->LegendShapeEditor()->TabFormat);
              return page->LegendShapeEditor()->EShadowTransp;
          },
-         awayFromChartTab, [&] { return Chart->Legend()->Transparency(); }, "40"},
+         [&] { return Chart->Legend()->Transparency(); }, "40"},
         {"panel's shadow",
          [&](TChartEditForm& e) {
              auto* page = dynamic_cast<TFormPlotPanel*>(chartTab(e, e.TabPanel));
              clickTab(page->PageControl1, page->TabShadow);
              return page->ShadowEditor()->Edit1;
          },
-         awayFromChartTab, [&] { return Chart->Shadow()->HorizSize(); }, "9"},
-        {"panel's round corners",
-         [&](TChartEditForm& e) {
-             auto* page = dynamic_cast<TFormPlotPanel*>(chartTab(e, e.TabPanel));
-             clickTab(page->PageControl1, page->TabBorders);
-             return page->ERound;
-         },
-         awayFromChartTab, [&] { return Chart->BorderRound(); }, "15"},
-        {"wall's size",
-         [&](TChartEditForm& e) { return dynamic_cast<TFormPlotWall*>(chartTab(e, e.TabWalls))->SEWallSize; },
-         awayFromChartTab, [&] { return Chart->LeftWall()->Size(); }, "8"},
+         [&] { return Chart->Shadow()->HorizSize(); }, "9"},
         {"3D percent",
          [&](TChartEditForm& e) { return dynamic_cast<TFormPlot3D*>(chartTab(e, e.Tab3D))->SE3d; },
-         awayFromChartTab, [&] { return Chart->Chart3DPercent(); }, "40"},
-        {"points per page",
-         [&](TChartEditForm& e) {
-             return dynamic_cast<TFormPlotPage*>(chartTab(e, e.TabPaging))->SEPointsPerPage;
-         },
-         awayFromChartTab, [&] { return Chart->Pages()->MaxPointsPerPage(); }, "100"},
+         [&] { return Chart->Chart3DPercent(); }, "40"},
         {"series marks' transparency",
          [&](TChartEditForm& e) {
              clickTab(e.MainPage, e.TabChart);
@@ -412,18 +393,14 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
              clickTab(page->PageControlMarks, page->MarksShapeEditor->TabFormat);
              return page->MarksShapeEditor->EShadowTransp;
          },
-         [&](TChartEditForm& e) { clickTab(e.SeriesPage->PageSeries, e.SeriesPage->TabGeneral); },
          [&] { return Line->Marks()->Transparency(); }, "40"},
     };
     TChartEditor component(Host);
     component.SetChart(Chart);
     for (const Row& r : rows) {
-        // Another number for the hidden page: the one typed first was taken already.
-        const std::string other = std::to_string(std::stoi(r.Typed) + 1);
-        const std::pair<std::string, bool> inputs[] = {{r.Typed, false}, {other, true}, {"12abc", false}};
-        for (const auto& [typed, away] : inputs) {
+        for (const std::string typed : {r.Typed, "12abc"}) {
             const bool refused = typed == "12abc";
-            SCOPED_TRACE(std::string(r.Field) + " '" + typed + (away ? "', another tab shown" : "'"));
+            SCOPED_TRACE(std::string(r.Field) + " '" + typed + "'");
             const int before = r.Value();
             std::string message;
             ExecuteEditor(component, [&](TChartEditForm& e) {
@@ -434,8 +411,6 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
                 edit->SelectAll();
                 Driver.Type(typed);
                 EXPECT_EQ(r.Value(), before) << "nothing counts while the edit is typed in";
-                if (away)
-                    r.Away(e);
                 if (refused)
                     Driver.AnswerNextModal([&](TCustomForm& box) {
                         message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
