@@ -147,7 +147,7 @@ void TChartPreview::PlotPreviewPanel1ChangeMargins(TObject*, bool DisableProport
 
 void TChartPreview::MarginChanged(TEdit* Edit, TUpDown* UpDown, int TRect::*Side, int TRect::*Opposite) {
     TCustomPlotPanel* chart = Chart();
-    if (chart == nullptr)
+    if (!Showing() || chart == nullptr)
         return;
     // Text being typed is no margin yet ("1000,5" passes through "10"): it counts once the edit is left.
     if (Edit->Modified())
