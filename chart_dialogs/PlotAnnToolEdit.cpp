@@ -381,11 +381,11 @@ bool TAnnotationToolEdit::CommitTypedNumbers() {
     std::vector<TEdit*> edits;
     for (const auto& f : kAnnotationNumberFields)
         edits.push_back(this->*f.Edit);
-    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); }) &&
-           FShapeEditor->CommitTypedNumbers();
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 bool TAnnotationToolEdit::CloseQuery() {
-    // Changes are live and there is no Cancel: what was typed counts, or keeps the editor open.
-    return CommitTypedNumbers() && TForm::CloseQuery();
+    // Changes are live and there is no Cancel: what was typed counts (on the shape pages too), or keeps
+    // the editor open.
+    return CommitTypedNumbersWithin(this) && TForm::CloseQuery();
 }

@@ -4,6 +4,7 @@
 // class name and embeds it.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -24,7 +25,7 @@ class TComboFlat;
 class TFormPlotShape;
 } // namespace chart
 
-class TAnnotationToolEdit : public plat::TForm {
+class TAnnotationToolEdit : public plat::TForm, public chart::TTypedNumberFields {
     PLAT_CLASS(TAnnotationToolEdit)
 public:
     using TForm::TForm;
@@ -58,9 +59,9 @@ public:
     void TypedNumberExit(plat::TObject* Sender);
     bool CloseQuery() override;
 
-    // What was typed into a number field (the shape pages' too) and not yet taken counts now, as when
-    // its edit is left; false (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    // What was typed into a number field of the tool's own and not yet taken counts now, as when its edit
+    // is left; false (the field focused) when it was refused with a message.
+    bool CommitTypedNumbers() override;
 
     plat::TPageControl* PageControl1 = nullptr;
     plat::TTabSheet* TabOptions = nullptr;

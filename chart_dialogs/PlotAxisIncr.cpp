@@ -98,29 +98,72 @@ void ShowValueError(const std::string& Message) {
     MessageDlg(Format(ChartTextIncorrectValue, {Message}), mtError, {mbOK}, 0);
 }
 
-bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
+namespace {
+
+// Kept by an edit whose typed text was refused, with that text: while the edit still shows it, a close
+// check refuses it again.
+class TRefusedText : public TComponent {
+public:
+    TRefusedText(TEdit* Edit, std::string AText) : TComponent(Edit), Text(std::move(AText)) {}
+    std::string Text;
+};
+
+TRefusedText* RefusalOf(const TEdit* Edit) {
+    for (int i = 0; i < Edit->ComponentCount(); ++i)
+        if (auto* refusal = dynamic_cast<TRefusedText*>(Edit->Components(i)))
+            return refusal;
+    return nullptr;
+}
+
+// The typed text counts as read; the refusal of an earlier text is over.
+void TakeTyped(TEdit* Edit) {
     Edit->SetModified(false);
+    if (TRefusedText* refusal = RefusalOf(Edit))
+        refusal->Free();
+}
+
+void RememberRefused(TEdit* Edit) {
+    if (TRefusedText* refusal = RefusalOf(Edit))
+        refusal->Text = Edit->Text();
+    else
+        new TRefusedText(Edit, Edit->Text());
+}
+
+// The text no longer counts as typed before the message says why it was refused: the edit left for the
+// message box, or freed with its form, must not tell it again. The edit remembers the text instead.
+bool RefuseTyped(TEdit* Edit, const std::string& Message) {
+    Edit->SetModified(false);
+    ShowValueError(Message);
+    RememberRefused(Edit);
+    return false;
+}
+
+bool ShowsRefusedText(const TEdit* Edit) {
+    const TRefusedText* refusal = RefusalOf(Edit);
+    return refusal != nullptr && !Edit->Modified() && refusal->Text == Edit->Text();
+}
+
+} // namespace
+
+bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
     try {
         Value = TypedStrToInt(Edit->Text());
     } catch (const EConvertError& E) {
-        ShowValueError(E.Message());
-        return false;
+        return RefuseTyped(Edit, E.Message());
     }
-    if (Value < Low || Value > High) {
-        ShowValueError(Format("%d is not within %d to %d", {Value, Low, High}));
-        return false;
-    }
+    if (Value < Low || Value > High)
+        return RefuseTyped(Edit, Format("%d is not within %d to %d", {Value, Low, High}));
+    TakeTyped(Edit);
     return true;
 }
 
 bool ReadTypedFloat(TEdit* Edit, double& Value) {
-    Edit->SetModified(false);
     try {
         Value = TypedStrToFloat(Edit->Text());
     } catch (const EConvertError& E) {
-        ShowValueError(E.Message());
-        return false;
+        return RefuseTyped(Edit, E.Message());
     }
+    TakeTyped(Edit);
     return true;
 }
 
@@ -133,8 +176,13 @@ bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(in
     if (!Edit->Modified())
         return true;
     int value = 0;
-    if (!ReadTypedPosition(Edit, UpDown, value) || (Acceptable && !Acceptable(value)))
+    if (!ReadTypedPosition(Edit, UpDown, value))
         return false;
+    // Acceptable tells why it refuses while the text no longer counts as typed, as a refusal above.
+    if (Acceptable && !Acceptable(value)) {
+        RememberRefused(Edit);
+        return false;
+    }
     // The edit shows the value as the up-down writes it ("-0" as 0); the same text fires no change.
     const std::string before = Edit->Text();
     UpDown->SetPosition(value);
@@ -145,12 +193,31 @@ bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(in
 
 bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
     for (TEdit* edit : Edits) {
-        if (!Commit(edit)) {
+        // A text refused before is read again, to be refused again with its message; what reads no
+        // edit leaves it as it was.
+        const bool again = ShowsRefusedText(edit);
+        if (again)
+            edit->SetModified(true);
+        const bool taken = Commit(edit);
+        if (again)
+            edit->SetModified(false);
+        if (!taken) {
             if (edit->CanFocus())
                 edit->SetFocus();
             return false;
         }
     }
+    return true;
+}
+
+bool CommitTypedNumbersWithin(TWinControl* Parent) {
+    if (auto* fields = dynamic_cast<TTypedNumberFields*>(Parent); fields && !fields->CommitTypedNumbers())
+        return false;
+    // The count is read on each step: a commit may change what a page holds.
+    for (int i = 0; i < Parent->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i));
+            child && !CommitTypedNumbersWithin(child))
+            return false;
     return true;
 }
 

@@ -17,6 +17,7 @@ class TEdit;
 class TLabel;
 class TRadioGroup;
 class TUpDown;
+class TWinControl;
 } // namespace plat
 
 namespace chart {
@@ -36,39 +37,44 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 void ShowValueError(const std::string& Message);
 
 // The whole number typed into Edit, when it lies within Low to High; for other text a message says why and
-// the text stays for the user to correct. The text no longer counts as typed afterwards, so a refusal is
-// told once.
+// the text stays for the user to correct. The text no longer counts as typed afterwards, so leaving the
+// edit again tells no second time; a refused text stays refused though, and CommitEachEdit refuses it
+// again while the edit shows it.
 bool ReadTypedInteger(plat::TEdit* Edit, int Low, int High, int& Value);
 
-// The number typed into Edit; for other text a message says why and the text stays. The text no longer
-// counts as typed afterwards.
+// The number typed into Edit; for other text a message says why and the text stays, refused as above.
 bool ReadTypedFloat(plat::TEdit* Edit, double& Value);
 
-// A form embedded in a page whose number fields take what was typed when their edit is left; the page's
-// close check asks it for a number still being typed.
+// A form whose number fields take what was typed when their edit is left; a close check asks it for a
+// number still being typed. Forms embedded in it answer for themselves.
 class TTypedNumberFields {
 public:
-    // What was typed into a number field and not yet taken counts now, as when its edit is left; false
-    // (the field focused) when it was refused with a message.
+    // What was typed into one of the form's own number fields and not yet taken counts now, as when its
+    // edit is left, whether or not the form is showing; false (the field focused) when it was refused
+    // with a message.
     virtual bool CommitTypedNumbers() = 0;
 
 protected:
     ~TTypedNumberFields() = default;
 };
 
+// Asks Parent and every control within it, however deeply embedded, that has number fields (see
+// TTypedNumberFields) to take what was typed; false at the first refusal.
+bool CommitTypedNumbersWithin(plat::TWinControl* Parent);
+
 // The whole number typed into an up-down's edit, when it lies within the up-down's range; for other text
-// a message says why and the text stays for the user to correct. The text no longer counts as typed
-// afterwards, so a refusal is told once.
+// a message says why and the text stays, refused as ReadTypedInteger's.
 bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
 
 // On leaving an up-down's edit: the whole number typed there, when in range and Acceptable (which says
 // why when not), becomes the up-down's position, and the edit's change handler takes it as it takes a
-// step of the arrows. False after a message otherwise. Text the user did not type is left alone.
+// step of the arrows. False after a message otherwise, the text refused as ReadTypedInteger's. Text the
+// user did not type is left alone.
 bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
                        const std::function<bool(int)>& Acceptable = nullptr);
 
-// Commit run on each edit in turn, as when the user leaves it; the first one refused takes the focus and
-// the answer is false.
+// Commit run on each edit in turn, as when the user leaves it, and on an edit still showing a text refused
+// before as if it was typed again; the first one refused takes the focus and the answer is false.
 bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<bool(plat::TEdit*)>& Commit);
 
 // Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.

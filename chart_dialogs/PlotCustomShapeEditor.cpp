@@ -167,8 +167,7 @@ bool TFormPlotShape::CommitTypedNumbers() {
     std::vector<TEdit*> edits;
     for (const auto& f : kShapeNumberFields)
         edits.push_back(this->*f.Edit);
-    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); }) &&
-           FFontEditor->CommitTypedNumbers() && FShadowEditor->CommitTypedNumbers();
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 void TFormPlotShape::CBVisibleChecked(TObject* Sender) {

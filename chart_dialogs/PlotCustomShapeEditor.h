@@ -4,6 +4,7 @@
 // Changes act on the shape at once; there is no Cancel.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -27,7 +28,7 @@ class TPlotFontEditor;
 class TPlotGradientEditor;
 class TPlotShadowEditor;
 
-class TFormPlotShape : public plat::TForm {
+class TFormPlotShape : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotShape)
 public:
     explicit TFormPlotShape(plat::TComponent* AOwner);
@@ -67,10 +68,10 @@ public:
     // Loads a shape into the four pages; the pages then edit it.
     void SetShape(TPlotCustomShape* Shape);
     void TypedNumberExit(plat::TObject* Sender);
-    // What was typed into a number field of the pages (the text and shadow pages' too) and not yet
-    // taken counts now, as when its edit is left; false (the field focused) when it was refused with a
-    // message. The host runs it before it closes.
-    bool CommitTypedNumbers();
+    // What was typed into a number field of the format page and not yet taken counts now, as when its
+    // edit is left; false (the field focused) when it was refused with a message. The text and shadow
+    // pages' editors answer for themselves to the host's close check.
+    bool CommitTypedNumbers() override;
     TPlotCustomShape* Shape() const { return FShape; }
 
     TPlotFontEditor* FontEditor() const { return FFontEditor; }

@@ -195,7 +195,7 @@ void TFormPlot3D::CBView3dClick(TObject*) {
 
 void TFormPlot3D::SE3dChange(TObject*) {
     // A number being typed counts once its edit is left.
-    if (CanWrite() && Showing() && !SE3d->Modified())
+    if (CanWrite() && !SE3d->Modified())
         TheChart->SetChart3DPercent(UD3D->Position());
 }
 
@@ -207,7 +207,7 @@ void TFormPlot3D::CBOrthogonalClick(TObject*) {
 }
 
 void TFormPlot3D::EOrthoAngleChange(TObject*) {
-    if (CanWrite() && Showing() && !EOrthoAngle->Modified())
+    if (CanWrite() && !EOrthoAngle->Modified())
         TheChart->View3DOptions()->SetOrthoAngle(UDOrthoAngle->Position());
 }
 
@@ -248,7 +248,7 @@ void TFormPlot3D::CBZoomTextClick(TObject*) {
 }
 
 void TFormPlot3D::ETextSizeChange(TObject*) {
-    if (CanWrite() && Showing() && !ETextSize->Modified())
+    if (CanWrite() && !ETextSize->Modified())
         TheChart->View3DOptions()->SetFontZoom(UDTextSize->Position());
 }
 

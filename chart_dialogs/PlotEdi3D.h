@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -24,7 +25,7 @@ class TCustomChart;
 class TGalleryChart;
 class TView3DOptions;
 
-class TFormPlot3D : public plat::TForm {
+class TFormPlot3D : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlot3D)
 public:
     explicit TFormPlot3D(plat::TComponent* AOwner);
@@ -96,7 +97,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     void CBClipPointsClick(plat::TObject* Sender);
     void ChartGalleryPanel1ChangeChart(plat::TObject* Sender);
 

@@ -962,8 +962,7 @@ bool TFormPlotAxis::CommitTypedNumbers() {
     std::vector<TEdit*> edits = {ELogBase};
     for (const auto& f : kAxisNumberFields)
         edits.push_back(this->*f.Edit);
-    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); }) &&
-           TitleFontEditor->CommitTypedNumbers() && LabelsFontEditor->CommitTypedNumbers();
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedNumber(Edit); });
 }
 
 void TFormPlotAxis::CBHorizAxisClick(TObject*) {

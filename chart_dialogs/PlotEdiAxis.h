@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -28,7 +29,7 @@ class TChartAxis;
 class TComboFlat;
 class TPlotFontEditor;
 
-class TFormPlotAxis : public plat::TForm {
+class TFormPlotAxis : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotAxis)
 public:
     explicit TFormPlotAxis(plat::TComponent* AOwner);
@@ -239,7 +240,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
 
     // The axis list: the six standard axes, then "Custom 0", "Custom 1" ... for the custom axes.
     void FillAxisList();

@@ -2,6 +2,7 @@
 // outline pen, outline gradient, gradient and shadow of a chart font. Changes are live.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -20,7 +21,7 @@ class TButtonGradient;
 class TButtonPen;
 class TPlotFont;
 
-class TPlotFontEditor : public plat::TForm {
+class TPlotFontEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TPlotFontEditor)
 public:
     explicit TPlotFontEditor(plat::TComponent* AOwner);
@@ -46,7 +47,7 @@ public:
 
     // A spacing typed and not yet taken counts now, as when its edit is left; false (the field focused)
     // when it was refused with a message. The page the editor is embedded in runs it when it closes.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
 
     // Shows the font in the controls; the controls then edit it. Null detaches the editor from the font.
     void SetFont(TPlotFont* Font);

@@ -292,7 +292,7 @@ void TFormPlotGeneral::SetMarginRanges() {
 
 void TFormPlotGeneral::MarginChanged(TEdit* Edit, TUpDown* UpDown, int Index, int Opposite) {
     // Text being typed is no margin yet ("1000,5" passes through "10"): it counts once the edit is left.
-    if (!CanWrite() || !Showing() || Edit->Modified())
+    if (!CanWrite() || Edit->Modified())
         return;
     const int value = UpDown->Position();
     // Two opposite percent margins that reach 100 would leave the chart no room.
@@ -381,12 +381,12 @@ void TFormPlotGeneral::CBAnimatedZoomClick(TObject*) {
 }
 
 void TFormPlotGeneral::SEAniZoomStepsChange(TObject*) {
-    if (CanWrite() && Showing() && !SEAniZoomSteps->Modified())
+    if (CanWrite() && !SEAniZoomSteps->Modified())
         TheChart->Zoom()->SetAnimatedSteps(UDAniZoomSteps->Position());
 }
 
 void TFormPlotGeneral::EMinPixChange(TObject*) {
-    if (CanWrite() && Showing() && !EMinPix->Modified())
+    if (CanWrite() && !EMinPix->Modified())
         TheChart->Zoom()->SetMinimumPixels(UDMinPix->Position());
 }
 

@@ -3,6 +3,7 @@
 // the pages of such a chart (first, previous, next, last) and prints a range of them.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotNavigator.h"
 #include "platform/ui/Form.h"
 
@@ -45,7 +46,7 @@ protected:
     void BtnClick(TPlotNavigateBtn Index) override;
 };
 
-class TFormPlotGeneral : public plat::TForm {
+class TFormPlotGeneral : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotGeneral)
 public:
     explicit TFormPlotGeneral(plat::TComponent* AOwner);
@@ -114,7 +115,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
 
 private:
     // A change of a control reaches the chart only when the user made it, not while the page fills.

@@ -301,8 +301,7 @@ bool TFormPlotLegend::CommitTypedNumbers() {
     if (FLoading || !FLegend)
         return true;
     return CommitEachEdit({EVertSpacing, SETopPos, SEMargin, ECustLeft, ECustTop},
-                          [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); }) &&
-           (FSymbolEditor == nullptr || FSymbolEditor->CommitTypedNumbers());
+                          [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); });
 }
 
 TUpDown* TFormPlotLegend::UpDownOf(TEdit* Edit) const {

@@ -3,6 +3,7 @@
 // the shape editor's pages. Every change goes to the legend at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -25,7 +26,7 @@ class TComboFlat;
 class TFormPlotShape;
 class TSymbolEditor;
 
-class TFormPlotLegend : public plat::TForm {
+class TFormPlotLegend : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotLegend)
 public:
     using TForm::TForm;
@@ -96,7 +97,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     void MemoTextChange(plat::TObject* Sender);
     void CBTextAlignChange(plat::TObject* Sender);
     void CBTitleVisibleClick(plat::TObject* Sender);

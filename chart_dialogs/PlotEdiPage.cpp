@@ -95,7 +95,7 @@ void TFormPlotPage::ShowNoPages(bool NoPages) {
 
 void TFormPlotPage::SEPointsPerPageChange(TObject*) {
     // A number being typed counts once its edit is left.
-    if (!CanWrite() || !Showing() || SEPointsPerPage->Modified())
+    if (!CanWrite() || SEPointsPerPage->Modified())
         return;
     const int points = UDPointsPerPage->Position();
     Chart()->Pages()->SetMaxPointsPerPage(points);

@@ -3,6 +3,7 @@
 // registered, and the page buttons with the "Page 1 of 3" line.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotNavigator.h"
 #include "platform/ui/Form.h"
 
@@ -18,7 +19,7 @@ namespace chart {
 class TChartPageNavigator;
 class TCustomChart;
 
-class TFormPlotPage : public plat::TForm {
+class TFormPlotPage : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotPage)
 public:
     explicit TFormPlotPage(plat::TComponent* AOwner);
@@ -44,7 +45,7 @@ public:
 
     // What was typed into the points per page and not yet taken counts now, as when its edit is left;
     // false (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     void CBNoPagesClick(plat::TObject* Sender);
     void CBScaleLastClick(plat::TObject* Sender);
     void CBPageLegendClick(plat::TObject* Sender);

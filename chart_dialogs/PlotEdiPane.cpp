@@ -112,7 +112,7 @@ void TFormPlotPanel::FormCreate(TObject*) {
 }
 
 bool TFormPlotPanel::Editing() const {
-    return FPanel && !FLoading && Showing();
+    return FPanel && !FLoading;
 }
 
 void TFormPlotPanel::FormShow(TObject*) {

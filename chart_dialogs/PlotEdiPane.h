@@ -3,6 +3,7 @@
 // chart at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -27,7 +28,7 @@ class TCustomPlotPanelExtended;
 class TPlotGradientEditor;
 class TPlotShadowEditor;
 
-class TFormPlotPanel : public plat::TForm {
+class TFormPlotPanel : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotPanel)
 public:
     using TForm::TForm;
@@ -85,7 +86,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     void CBInnerChange(plat::TObject* Sender);
     void CBOuterChange(plat::TObject* Sender);
 

@@ -270,7 +270,7 @@ void TFormPlotSeries::Notification(TComponent* AComponent, TOperation Operation)
 
 void TFormPlotSeries::FormCloseQuery(TObject*, bool& CanClose) {
     // Escape closes the editor without leaving the field typed in.
-    CanClose = CommitTypedNumbers() && SourceEditorCanClose();
+    CanClose = CommitTypedNumbersWithin(this) && SourceEditorCanClose();
 }
 
 bool TFormPlotSeries::TakeTypedNumber(TEdit* Edit) {
@@ -299,18 +299,8 @@ void TFormPlotSeries::TypedNumberExit(TObject* Sender) {
 }
 
 bool TFormPlotSeries::CommitTypedNumbers() {
-    if (!CommitEachEdit({EDepth, EMarksEvery, SEMarksAngle, SEArrowLength, EArrowDist, Edit1, ESamples},
-                        [this](TEdit* Edit) { return TakeTypedNumber(Edit); }))
-        return false;
-    // The series type's editors embedded in the tabs.
-    for (int i = 0; i < PageSeries->PageCount(); ++i) {
-        TTabSheet* sheet = PageSeries->Pages(i);
-        for (int j = 0; j < sheet->ControlCount(); ++j)
-            if (auto* fields = dynamic_cast<TTypedNumberFields*>(sheet->Controls(j)))
-                if (!fields->CommitTypedNumbers())
-                    return false;
-    }
-    return true;
+    return CommitEachEdit({EDepth, EMarksEvery, SEMarksAngle, SEArrowLength, EArrowDist, Edit1, ESamples},
+                          [this](TEdit* Edit) { return TakeTypedNumber(Edit); });
 }
 
 TUpDown* TFormPlotSeries::UpDownOf(TEdit* Edit) const {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart/PlotProcsPanel.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -35,7 +36,7 @@ class TComboFlat;
 class TCustomAxisPanel;
 class TFormPlotShape;
 
-class TFormPlotSeries : public plat::TForm, public IChartEventListener {
+class TFormPlotSeries : public plat::TForm, public TTypedNumberFields, public IChartEventListener {
     PLAT_CLASS(TFormPlotSeries)
 public:
     explicit TFormPlotSeries(plat::TComponent* AOwner);
@@ -146,7 +147,7 @@ public:
     void FormCloseQuery(plat::TObject* Sender, bool& CanClose);
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     // True without a data-source editor; else its close query.
     bool SourceEditorCanClose();
     void FreeSourceEditor();

@@ -3,6 +3,7 @@
 // goes to the title at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextAlignment.h"
 
@@ -29,7 +30,7 @@ class TFormPlotShape;
 int TextAlignmentRow(plat::TAlignment Alignment);
 plat::TAlignment TextAlignmentOfRow(int Row);
 
-class TFormPlotTitle : public plat::TForm {
+class TFormPlotTitle : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotTitle)
 public:
     using TForm::TForm;
@@ -73,7 +74,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
 
     TCustomChart* TheChart() const { return FChart; }
     TChartTitle* TheTitle() const { return FTitle; }

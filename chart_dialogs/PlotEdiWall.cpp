@@ -99,7 +99,7 @@ TCustomChartWall* TFormPlotWall::WallOfTab(int Tab) const {
 }
 
 bool TFormPlotWall::Editing() const {
-    return FWall && !FLoading && Showing();
+    return FWall && !FLoading;
 }
 
 void TFormPlotWall::FormShow(TObject*) {

@@ -3,6 +3,7 @@
 // chart's walls switch and one size for all walls. Every change goes to the chart at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -23,7 +24,7 @@ class TButtonPen;
 class TCustomChart;
 class TCustomChartWall;
 
-class TFormPlotWall : public plat::TForm {
+class TFormPlotWall : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormPlotWall)
 public:
     using TForm::TForm;
@@ -63,7 +64,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     void BGradientClick(plat::TObject* Sender);
     void BWallBrushClick(plat::TObject* Sender);
     void CBTranspClick(plat::TObject* Sender);

@@ -512,33 +512,10 @@ void TChartEditForm::BCloseClick(TObject*) {
     SetModalResult(mrCancel);
 }
 
-namespace {
-
-// The numbers typed into a page, when the page was made, count now; false when one was refused.
-template <class TPage> bool CommitPageNumbers(TTabSheet* Tab) {
-    auto* page = Tab->ControlCount() > 0 ? dynamic_cast<TPage*>(Tab->Controls(0)) : nullptr;
-    return page == nullptr || page->CommitTypedNumbers();
-}
-
-} // namespace
-
 void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
-    CanClose = true;
-    // A number typed into the general, axis or 3D page counts before the editor goes (Escape leaves no
-    // edit first).
-    if (TabGeneral->ControlCount() > 0)
-        if (auto* page = dynamic_cast<TFormPlotGeneral*>(TabGeneral->Controls(0)))
-            CanClose = page->CommitTypedNumbers();
-    if (TFormPlotAxis* page = AxisPage(); CanClose && page != nullptr)
-        CanClose = page->CommitTypedNumbers();
-    if (CanClose && Tab3D->ControlCount() > 0)
-        if (auto* page = dynamic_cast<TFormPlot3D*>(Tab3D->Controls(0)))
-            CanClose = page->CommitTypedNumbers();
-    CanClose = CanClose && CommitPageNumbers<TFormPlotTitle>(TabTitle);
-    CanClose = CanClose && CommitPageNumbers<TFormPlotLegend>(TabLegend);
-    CanClose = CanClose && CommitPageNumbers<TFormPlotPanel>(TabPanel);
-    CanClose = CanClose && CommitPageNumbers<TFormPlotPage>(TabPaging);
-    CanClose = CanClose && CommitPageNumbers<TFormPlotWall>(TabWalls);
+    // A number typed into any page, or a form embedded in one, counts before the editor goes (Escape
+    // leaves no edit first); in tree mode the pages are still the editor's.
+    CanClose = CommitTypedNumbersWithin(this);
     if (CanClose && SeriesPage != nullptr)
         SeriesPage->FormCloseQuery(this, CanClose);
     if (CanClose)

@@ -198,13 +198,16 @@ void TChartPreview::MarginExit(TObject* Sender) {
         CommitTypedMargin(edit);
 }
 
-bool TChartPreview::CloseQuery() {
-    // Enter closes the dialog from within an edit: what was typed there counts first.
+bool TChartPreview::CommitTypedNumbers() {
     std::vector<TEdit*> edits;
     for (const TMarginField& f : kMarginFields)
         edits.push_back(this->*f.Edit);
-    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedMargin(Edit); }) &&
-           TForm::CloseQuery();
+    return CommitEachEdit(edits, [this](TEdit* Edit) { return CommitTypedMargin(Edit); });
+}
+
+bool TChartPreview::CloseQuery() {
+    // Enter closes the dialog from within an edit: what was typed there counts first.
+    return CommitTypedNumbers() && TForm::CloseQuery();
 }
 
 void TChartPreview::CBPropClick(TObject*) {

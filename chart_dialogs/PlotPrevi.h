@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotNavigator.h"
 #include "platform/ui/Form.h"
 
@@ -26,7 +27,7 @@ namespace chart {
 class TComboFlat;
 class TPlotPreviewPanel;
 
-class TChartPreview : public plat::TForm {
+class TChartPreview : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TChartPreview)
 public:
     explicit TChartPreview(plat::TComponent* AOwner);
@@ -89,6 +90,9 @@ public:
     void PlotPreviewPanel1ChangeMargins(plat::TObject* Sender, bool DisableProportional,
                                         const TRect& NewMargins);
     bool CloseQuery() override;
+    // What was typed into a margin and not yet taken counts now, as when its edit is left; false (the
+    // field focused) when it was refused with a message.
+    bool CommitTypedNumbers() override;
 
 private:
     TCustomPlotPanel* Chart() const;

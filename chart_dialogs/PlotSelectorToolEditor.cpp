@@ -50,7 +50,7 @@ void TSelectorToolEditor::FormShow(TObject*) {
 
 void TSelectorToolEditor::ESizeChange(TObject*) {
     // A size being typed ("1000,5" passes through 10) counts once the edit is left.
-    if (!FLoading && FTool && Showing() && !ESize->Modified())
+    if (!FLoading && FTool && !ESize->Modified())
         FTool->SetHandleSize(UDSize->Position());
 }
 
@@ -62,6 +62,10 @@ void TSelectorToolEditor::ESizeExit(TObject*) {
 bool TSelectorToolEditor::CommitTypedNumbers() {
     return FLoading || !FTool ||
            CommitEachEdit({ESize}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDSize); });
+}
+
+bool TSelectorToolEditor::CloseQuery() {
+    return CommitTypedNumbers() && TForm::CloseQuery();
 }
 
 void TSelectorToolEditor::CBAllowDragClick(TObject*) {

@@ -3,6 +3,7 @@
 // editor's tools page finds it by its class name and embeds it with the tool in its Tag.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -17,7 +18,7 @@ class TButtonPen;
 class TSelectorTool;
 } // namespace chart
 
-class TSelectorToolEditor : public plat::TForm {
+class TSelectorToolEditor : public plat::TForm, public chart::TTypedNumberFields {
     PLAT_CLASS(TSelectorToolEditor)
 public:
     using TForm::TForm;
@@ -30,7 +31,9 @@ public:
     void ESizeExit(plat::TObject* Sender);
     // A handle size typed and not yet taken counts now, as when its edit is left; false (the field
     // focused) when it was refused with a message. The page that embeds the editor runs it when it closes.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
+    // Changes are live and there is no Cancel: what was typed counts, or keeps the editor open.
+    bool CloseQuery() override;
     void CBAllowDragClick(plat::TObject* Sender);
     void CBResizeChartClick(plat::TObject* Sender);
 

@@ -2,6 +2,7 @@
 // shadow, as a dialog or as the "Shadow" page of another editor. Changes are live; there is no Cancel.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -18,7 +19,7 @@ namespace chart {
 class TButtonColor;
 class TPlotShadow;
 
-class TPlotShadowEditor : public plat::TForm {
+class TPlotShadowEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TPlotShadowEditor)
 public:
     explicit TPlotShadowEditor(plat::TComponent* AOwner);
@@ -48,7 +49,7 @@ public:
 
     // What was typed into a number field and not yet taken counts now, as when its edit is left; false
     // (the field focused) when it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
 
     // Shows the shadow in the controls; the controls then edit it.
     void SetShadow(TPlotShadow* Shadow);

@@ -3,6 +3,7 @@
 // goes to the symbol at once.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -20,7 +21,7 @@ class TButtonPen;
 class TComboFlat;
 class TLegendSymbol;
 
-class TSymbolEditor : public plat::TForm {
+class TSymbolEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TSymbolEditor)
 public:
     using TForm::TForm;
@@ -47,7 +48,7 @@ public:
 
     // A width typed and not yet taken counts now, as when its edit is left; false (the field focused) when
     // it was refused with a message.
-    bool CommitTypedNumbers();
+    bool CommitTypedNumbers() override;
     void CBColWUnitsChange(plat::TObject* Sender);
     void CBSymbolPosChange(plat::TObject* Sender);
     void CBContinuousClick(plat::TObject* Sender);

@@ -792,17 +792,32 @@ TEST_F(AxisPageTest, StartAndEndNeverCross) {
     TChartAxis* axis = Chart->LeftAxis();
     OpenPage(axis);
     ShowTab(Page->TabPositions);
-    // Whole values at once, as pasted: typed digits would each be a value of their own.
-    Page->EStart->SetTextProp("30");
-    Page->EEnd->SetTextProp("60");
+    TypeAndLeave(Driver, Page->EStart, "30", false, [] {});
+    TypeAndLeave(Driver, Page->EEnd, "60", false, [] {});
     EXPECT_EQ(axis->StartPosition(), 30);
     EXPECT_EQ(axis->EndPosition(), 60);
-    Page->EStart->SetTextProp("60");
-    EXPECT_EQ(axis->StartPosition(), 30);
-    EXPECT_EQ(Page->EStart->Text(), "30");
-    Page->EEnd->SetTextProp("30");
-    EXPECT_EQ(axis->EndPosition(), 60);
-    EXPECT_EQ(Page->EEnd->Text(), "60");
+    // A start typed at the end, or an end at the start, is refused with the reason; the text stays to be
+    // corrected and the page's close check refuses it again.
+    const struct {
+        TEdit* Edit;
+        const char* Typed;
+        const char* Reason;
+    } refusals[] = {
+        {Page->EStart, "60", "a start of 60 % is not below the end of 60 %"},
+        {Page->EEnd, "30", "an end of 30 % is not above the start of 30 %"},
+    };
+    for (const auto& r : refusals) {
+        SCOPED_TRACE(r.Typed);
+        EXPECT_EQ(TypeAndLeave(Driver, r.Edit, r.Typed, true, [] {}),
+                  std::string("Incorrect value. Reason: ") + r.Reason);
+        EXPECT_EQ(r.Edit->Text(), r.Typed);
+        EXPECT_EQ(axis->StartPosition(), 30);
+        EXPECT_EQ(axis->EndPosition(), 60);
+        Driver.AnswerNextModal([&](TCustomForm&) { Driver.PressKey(VK_RETURN); });
+        EXPECT_FALSE(Page->CommitTypedNumbers());
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        TypeAndLeave(Driver, r.Edit, r.Edit == Page->EStart ? "30" : "60", false, [] {});
+    }
 }
 
 // Every control of the page that writes to the axis, worked as a user works it (a click, typing, a key
@@ -839,10 +854,6 @@ TEST_F(AxisPageTest, EveryControlWritesItsPropertyOfTheAxis) {
             Driver.Click(Button);
             EXPECT_EQ(Driver.PendingModalAnswers(), 0);
         };
-    };
-    // Whole values at once, as pasted: typed digits would each be a value of their own.
-    auto paste = [](TEdit* Edit, std::string Text) -> TAct {
-        return [Edit, Text] { Edit->SetTextProp(Text); };
     };
     auto endDialog = [this](TButton* Button, std::string Text) -> TAct {
         return [this, Button, Text] {
@@ -975,9 +986,9 @@ TEST_F(AxisPageTest, EveryControlWritesItsPropertyOfTheAxis) {
         // Position.
         {"EPos", Page->TabPositions, nullptr, type(Page->EPos, "25"),
          [&] { return axis->PositionPercent() == 25; }},
-        {"EStart", Page->TabPositions, nullptr, paste(Page->EStart, "10"),
+        {"EStart", Page->TabPositions, nullptr, type(Page->EStart, "10"),
          [&] { return axis->StartPosition() == 10; }},
-        {"EEnd", Page->TabPositions, nullptr, paste(Page->EEnd, "80"),
+        {"EEnd", Page->TabPositions, nullptr, type(Page->EEnd, "80"),
          [&] { return axis->EndPosition() == 80; }},
         {"Edit1", Page->TabPositions, nullptr, type(Page->Edit1, "30"),
          [&] { return axis->ZPosition() == 30; }},

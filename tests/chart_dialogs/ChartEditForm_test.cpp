@@ -11,8 +11,11 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
+#include "chart/PlotSelectorTool.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCustomShapeEditor.h"
+#include "chart_dialogs/PlotEdi3D.h"
 #include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/PlotEdiLege.h"
 #include "chart_dialogs/PlotEdiPage.h"
@@ -24,6 +27,8 @@
 #include "chart_dialogs/PlotExport.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
+#include "chart_dialogs/PlotSelectorToolEditor.h"
+#include "chart_dialogs/PlotShadowEditor.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckListBox.h"
@@ -72,6 +77,25 @@ size_t DistinctColours(TTestDriver& Driver, TControl* Control) {
         for (int x = 0; x < shot->Width(); x += 2)
             colours.insert(TTestDriver::PixelOf(*shot, x, y));
     return colours.size();
+}
+
+// With a refused text in Edit, the editor's close check (what Escape and the Close button ask) keeps it
+// open and tells Message again, however often; the value Retyped (the one the field had) lets it close.
+void RefusedAgainUntilRetyped(TTestDriver& Driver, TChartEditForm& Editor, TEdit* Edit,
+                              const std::string& Message, const std::string& Retyped) {
+    for (int time = 1; time <= 2; ++time) {
+        std::string again;
+        Driver.AnswerNextModal([&](TCustomForm& box) {
+            again = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+        EXPECT_FALSE(Editor.CloseQuery()) << time;
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message the " << time << ". time";
+        EXPECT_EQ(again, Message);
+        EXPECT_TRUE(Edit->Focused());
+    }
+    Edit->SelectAll();
+    Driver.Type(Retyped);
 }
 
 } // namespace
@@ -207,7 +231,8 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesAMarginTypedOnTheGeneralPa
             if (!closes) {
                 EXPECT_EQ(page->SELeftMa->Text(), c.Typed);
                 EXPECT_EQ(Chart->MarginLeft(), c.Margin);
-                Driver.PressKey(VK_ESCAPE); // the refused text is told once
+                EXPECT_EQ(message, c.Message);
+                RefusedAgainUntilRetyped(Driver, e, page->SELeftMa, c.Message, "3");
             }
         });
         EXPECT_EQ(Chart->MarginLeft(), c.Margin);
@@ -290,13 +315,117 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedOnAnotherPage)
             EXPECT_EQ(closes, !refused);
             if (!closes) {
                 EXPECT_EQ(edit->Text(), c.Typed);
-                Driver.PressKey(VK_ESCAPE); // the refused text is told once
+                RefusedAgainUntilRetyped(Driver, e, edit, message, "2");
             }
         });
         EXPECT_EQ(c.Value(), c.Taken);
         EXPECT_EQ(message, refused ? std::string("Incorrect value. Reason: '") + c.Typed +
                                          "' is not a valid integer value"
                                    : "");
+    }
+}
+
+// Closing the editor asks every number field it holds, however deeply embedded: a tool's editor, a shape's
+// shadow or format on a page's tab, the series page's marks.
+TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbeddedField) {
+    auto* selector = new TSelectorTool(Host);
+    Chart->Tools()->Add(selector);
+    const auto clickTab = [this](TPageControl* Pages, TTabSheet* Tab) {
+        Driver.Click(Pages, Pages->TabRect(Tab->TabIndex()).CenterPoint());
+        ASSERT_EQ(Pages->ActivePage(), Tab);
+    };
+    // Each field reached as a user reaches it.
+    const auto chartTab = [&](TChartEditForm& e, TTabSheet* Tab) {
+        clickTab(e.MainPage, e.TabChart);
+        clickTab(e.SubPage, Tab);
+        return Tab->Controls(0);
+    };
+    struct Row {
+        const char* Field;
+        std::function<TEdit*(TChartEditForm&)> Reach;
+        std::function<int()> Value;
+        const char* Typed;
+    };
+    const Row rows[] = {
+        {"selector tool's handle size",
+         [&](TChartEditForm& e) -> TEdit* {
+             clickTab(e.MainPage, e.TabTools);
+             auto* page = dynamic_cast<TFormPlotTools*>(e.TabTools->Controls(0));
+             const int row = page->LBTools->Items()->IndexOf(selector->Description());
+             Driver.Click(page->LBTools, page->LBTools->ItemRect(row).CenterPoint());
+             return dynamic_cast<TSelectorToolEditor*>(page->PanelToolEditor->Controls(0))->ESize;
+         },
+         [&] { return selector->HandleSize(); }, "9"},
+        {"title's shadow",
+         [&](TChartEditForm& e) {
+             auto* page = dynamic_cast<TFormPlotTitle*>(chartTab(e, e.TabTitle));
+             clickTab(page->PageControlTitle, page->ShapeEditor()->TabShadow);
+             return page->ShapeEditor()->ShadowEditor()->Edit1;
+         },
+         [&] { return Chart->Title()->Shadow()->HorizSize(); }, "9"},
+        {"legend's transparency",
+         [&](TChartEditForm& e) {
+             auto* page = dynamic_cast<TFormPlotLegend*>(chartTab(e, e.TabLegend));
+             clickTab(page->PageControl1, page->LegendShapeEditor()->TabFormat);
+             return page->LegendShapeEditor()->EShadowTransp;
+         },
+         [&] { return Chart->Legend()->Transparency(); }, "40"},
+        {"panel's shadow",
+         [&](TChartEditForm& e) {
+             auto* page = dynamic_cast<TFormPlotPanel*>(chartTab(e, e.TabPanel));
+             clickTab(page->PageControl1, page->TabShadow);
+             return page->ShadowEditor()->Edit1;
+         },
+         [&] { return Chart->Shadow()->HorizSize(); }, "9"},
+        {"3D percent",
+         [&](TChartEditForm& e) { return dynamic_cast<TFormPlot3D*>(chartTab(e, e.Tab3D))->SE3d; },
+         [&] { return Chart->Chart3DPercent(); }, "40"},
+        {"series marks' transparency",
+         [&](TChartEditForm& e) {
+             clickTab(e.MainPage, e.TabChart);
+             clickTab(e.SubPage, e.TabSeriesList);
+             e.LBSeries->FocusSeries(Line);
+             const TRect row = e.LBSeries->ItemRect(e.LBSeries->ItemIndex());
+             Driver.DoubleClick(e.LBSeries,
+                                TPoint(e.LBSeries->SectionLeft(lbsTitle) + 8, row.CenterPoint().Y));
+             TFormPlotSeries* page = e.SeriesPage;
+             clickTab(page->PageSeries, page->TabMarks);
+             clickTab(page->PageControlMarks, page->MarksShapeEditor->TabFormat);
+             return page->MarksShapeEditor->EShadowTransp;
+         },
+         [&] { return Line->Marks()->Transparency(); }, "40"},
+    };
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    for (const Row& r : rows) {
+        for (const std::string typed : {r.Typed, "12abc"}) {
+            const bool refused = typed == "12abc";
+            SCOPED_TRACE(std::string(r.Field) + " '" + typed + "'");
+            const int before = r.Value();
+            std::string message;
+            ExecuteEditor(component, [&](TChartEditForm& e) {
+                TEdit* edit = r.Reach(e);
+                ASSERT_NE(edit, nullptr);
+                Driver.Pump();
+                edit->SetFocus();
+                edit->SelectAll();
+                Driver.Type(typed);
+                EXPECT_EQ(r.Value(), before) << "nothing counts while the edit is typed in";
+                if (refused)
+                    Driver.AnswerNextModal([&](TCustomForm& box) {
+                        message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                        Driver.PressKey(VK_RETURN);
+                    });
+                EXPECT_EQ(e.CloseQuery(), !refused);
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                EXPECT_EQ(r.Value(), refused ? before : std::stoi(typed));
+                if (refused)
+                    RefusedAgainUntilRetyped(Driver, e, edit, message, std::to_string(before));
+            });
+            EXPECT_EQ(message,
+                      refused ? "Incorrect value. Reason: '12abc' is not a valid integer value" : "");
+            EXPECT_EQ(r.Value(), refused ? before : std::stoi(typed));
+        }
     }
 }
 

@@ -242,6 +242,20 @@ TEST_F(PenEditorTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
                     stayed = d.ModalResult() == mrNone;
                     if (stayed) {
                         EXPECT_EQ(d.SEWidth->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
+                        if (!c.Taken) {
+                            // The refused text stays refused: OK tells why again until the field holds a
+                            // number.
+                            std::string again;
+                            Driver.AnswerNextModal([&](TCustomForm& box) {
+                                again = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                                Driver.PressKey(VK_RETURN);
+                            });
+                            d.SetModalResult(mrOk);
+                            EXPECT_FALSE(d.CloseQuery()); // what OK asks before the dialog goes
+                            d.SetModalResult(mrNone);
+                            EXPECT_EQ(again, message);
+                            TypeWidth(d, "3");
+                        }
                         Driver.ClickButton(&d, "OK");
                     }
                 });

@@ -158,7 +158,8 @@ TEST_F(SelectorToolEditor, WithoutAToolItLeavesEverythingAlone) {
     Driver.Pump();
     EXPECT_EQ(editor->Tool(), nullptr);
     Driver.Click(editor->CBAllowDrag);
-    editor->ESize->SetTextProp("9");
+    TypeAndLeave(Driver, editor->ESize, "9", false, [] {});
+    EXPECT_TRUE(editor->CloseQuery());
     EXPECT_TRUE(Tool->AllowDrag());
     EXPECT_EQ(Tool->HandleSize(), 3);
 }

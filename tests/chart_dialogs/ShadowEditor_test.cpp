@@ -16,6 +16,7 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
 #include "tests/chart_dialogs/PageHost.h"
@@ -104,8 +105,23 @@ TEST_F(ShadowEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         }
         Driver.Click(editor.CBSmooth);
         EXPECT_FALSE(Shadow.Smooth());
+        // The last text refused stays refused: OK tells why again and keeps the dialog, however often,
+        // until the field holds a number.
+        for (int time = 1; time <= 2; ++time) {
+            std::string again;
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                again = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+            EXPECT_FALSE(editor.CloseQuery()) << time; // what OK asks before the dialog goes
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0) << time;
+            EXPECT_EQ(again, "Incorrect value. Reason: '12abc' is not a valid integer value") << time;
+        }
+        EXPECT_EQ(Shadow.Transparency(), 5);
+        TypeInto(Driver, editor.EShadowTransp, "6");
         Driver.Click(editor.BOK);
     });
+    EXPECT_EQ(Shadow.Transparency(), 6);
 }
 
 TEST_F(ShadowEditorTest, OpeningShowsTheShadowAndChangesNothing) {

@@ -198,7 +198,7 @@ TEST_F(ShapeEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         TypeInto(Driver, editor->ShadowEditor()->Edit1, typed);
         if (!taken)
             Driver.AnswerNextModal([&](TCustomForm&) { Driver.PressKey(VK_RETURN); });
-        EXPECT_EQ(editor->CommitTypedNumbers(), taken);
+        EXPECT_EQ(CommitTypedNumbersWithin(Pages), taken);
         EXPECT_EQ(Driver.PendingModalAnswers(), 0);
         EXPECT_EQ(Shape()->Shadow()->HorizSize(), taken ? 9 : 3);
     }
