@@ -521,7 +521,9 @@ TEST_F(SeriesPage, ATypedNumberCountsWhenItsEditIsLeftOrTheEditorClosesOrIsRefus
         {&TFormPlotSeries::ESamples, samples, "-0", 25, ""}, // the default count
         {&TFormPlotSeries::ESamples, samples, "12abc", {}, noInteger("12abc")},
         {&TFormPlotSeries::ESamples, samples, "", {}, noInteger("")},
-        {&TFormPlotSeries::ESamples, samples, "-1", {}, "-1 is not within 0 to 2147483647"},
+        {&TFormPlotSeries::ESamples, samples, "-1", {}, "-1 is not within 0 to 1000000"},
+        {&TFormPlotSeries::ESamples, samples, "1000001", {}, "1000001 is not within 0 to 1000000"},
+        {&TFormPlotSeries::ESamples, samples, "2147483647", {}, "2147483647 is not within 0 to 1000000"},
     };
     for (const Case& c : cases) {
         for (const TFormatSettings* fs : {&neutral, &*german}) {
