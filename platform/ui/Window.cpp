@@ -1175,13 +1175,25 @@ static bool MaximizedPlace(HWND wnd, TRect& r) {
 
 void detail::TakeFrame(HWND wnd) {
     TWindow* w = Find(wnd);
-    // A window maximized before it had its frame (never shown, or let go by a hide) was given the whole
-    // work area; placed by the program, it moves in now, its title bar on the screen.
-    if (!w || !w->IsTopLevel() || !w->Visible() || (w->Style & (WS_MAXIMIZE | WS_MINIMIZE)) != WS_MAXIMIZE ||
-        PlacedByWindowManager(w))
+    if (!w || !w->IsTopLevel() || !w->Visible() || (w->Style & WS_MINIMIZE) || PlacedByWindowManager(w))
         return;
+    // A window manager that names no frame before it frames a window (twm) puts the frame around the place
+    // the program gave the window, which was fitted to the screen without it: a maximized window was given
+    // the whole work area, a window at the work area's edge or as large as it gets its title bar off the
+    // screen. Placed by the program, the window moves in now, before the user has seen it.
     TRect r;
-    if (MaximizedPlace(wnd, r) && (w = Find(wnd)) && r != w->Bounds)
+    if (w->Style & WS_MAXIMIZE) {
+        if (!MaximizedPlace(wnd, r) || !(w = Find(wnd)))
+            return;
+    } else {
+        const TRect room = WorkAreaInsideFrame(wnd);
+        r = w->Bounds;
+        r.Right = r.Left + std::min(r.Width(), room.Width());
+        r.Bottom = r.Top + std::min(r.Height(), room.Height());
+        OffsetRect(r, std::clamp(r.Left, room.Left, room.Right - r.Width()) - r.Left,
+                   std::clamp(r.Top, room.Top, room.Bottom - r.Height()) - r.Top);
+    }
+    if (r != w->Bounds)
         SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
