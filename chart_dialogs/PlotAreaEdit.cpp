@@ -171,17 +171,11 @@ void TAreaSeriesEditor::ETranspChange(TObject*) {
 
 void TAreaSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TAreaSeriesEditor::CommitTypedNumbers() {
-    return !CanWrite() || CommitEachEdit({EOrigin, ETransp}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UpDownOf(Edit));
-    });
-}
-
-TUpDown* TAreaSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == EOrigin ? UDOrigin : UDTransp;
+    return !CanWrite() || CommitTypedPositions({EOrigin, ETransp});
 }
 
 } // namespace chart

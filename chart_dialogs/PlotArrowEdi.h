@@ -59,7 +59,6 @@ private:
     // The size handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
     void ShowPercent();
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     TArrowSeries* FSeries = nullptr;
     bool FLoading = false;

@@ -50,13 +50,7 @@ void TBubbleSeriesEditor::Edit1Change(TObject*) {
 }
 
 bool TBubbleSeriesEditor::CommitTypedNumbers() {
-    return TSeriesPointerEditor::CommitTypedNumbers() &&
-           (!FBubbles ||
-            CommitEachEdit({Edit1}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); }));
-}
-
-TUpDown* TBubbleSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == Edit1 ? UDTransp : TSeriesPointerEditor::UpDownOf(Edit);
+    return TSeriesPointerEditor::CommitTypedNumbers() && (!FBubbles || CommitTypedPositions({Edit1}));
 }
 
 } // namespace chart

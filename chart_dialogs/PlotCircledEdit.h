@@ -63,7 +63,6 @@ public:
 private:
     // The up-down handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     // "Transparent" can be switched on with its box; off only by a back colour or a visible gradient.
     void SetTransparentBox(bool Checked);
 

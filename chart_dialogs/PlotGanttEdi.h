@@ -56,7 +56,6 @@ public:
 private:
     // The up-down handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.
     plat::TPersistentRef<TSeriesPointerEditor> FPointerForm;

@@ -94,7 +94,6 @@ private:
     void EnableOtherControls();
     // The up-down handlers write only the user's changes: not while the form is hidden or filling.
     bool Writing() const;
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     TPieSeries* FPie = nullptr;
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.

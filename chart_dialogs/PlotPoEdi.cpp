@@ -201,17 +201,11 @@ void TSeriesPointerEditor::SEPointVertSizeChange(TObject*) {
 
 void TSeriesPointerEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FPointer)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TSeriesPointerEditor::CommitTypedNumbers() {
-    return FLoading || !FPointer || CommitEachEdit({SEPointHorizSize, SEPointVertSize}, [this](TEdit* Edit) {
-               return TakeTypedPosition(Edit, UpDownOf(Edit));
-           });
-}
-
-TUpDown* TSeriesPointerEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == SEPointHorizSize ? UDPointHorizSize : UDPointVertSize;
+    return FLoading || !FPointer || CommitTypedPositions({SEPointHorizSize, SEPointVertSize});
 }
 
 void TSeriesPointerEditor::BPointFillColorClick(TObject*) {
