@@ -157,8 +157,7 @@ void TCustomSeriesEditor::TypedNumberExit(TObject*) {
 }
 
 bool TCustomSeriesEditor::CommitTypedNumbers() {
-    return !CanWrite() ||
-           CommitEachEdit({EHeight}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDHeight); });
+    return !CanWrite() || CommitTypedPositions({EHeight});
 }
 
 void TCustomSeriesEditor::CBClickClick(TObject*) {
