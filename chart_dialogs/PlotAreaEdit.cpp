@@ -150,7 +150,7 @@ void TAreaSeriesEditor::CBUseOriginClick(TObject*) {
 }
 
 void TAreaSeriesEditor::EOriginChange(TObject*) {
-    if (CanWrite() && Showing() && !EOrigin->Modified())
+    if (CanWrite() && !EOrigin->Modified())
         FSeries->SetYOrigin(UDOrigin->Position());
 }
 
@@ -165,7 +165,7 @@ void TAreaSeriesEditor::Button1Click(TObject*) {
 }
 
 void TAreaSeriesEditor::ETranspChange(TObject*) {
-    if (CanWrite() && Showing() && !ETransp->Modified())
+    if (CanWrite() && !ETransp->Modified())
         FSeries->SetTransparency(UDTransp->Position());
 }
 

@@ -67,7 +67,7 @@ void TArrowSeriesEditor::FormShow(TObject*) {
 }
 
 bool TArrowSeriesEditor::Writing() const {
-    return !FLoading && FSeries && Showing();
+    return !FLoading && FSeries;
 }
 
 void TArrowSeriesEditor::ShowPercent() {

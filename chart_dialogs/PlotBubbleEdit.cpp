@@ -45,7 +45,7 @@ void TBubbleSeriesEditor::FormShow(TObject* Sender) {
 }
 
 void TBubbleSeriesEditor::Edit1Change(TObject*) {
-    if (!FLoading && FBubbles && Showing() && !Edit1->Modified())
+    if (!FLoading && FBubbles && !Edit1->Modified())
         FBubbles->SetTransparency(UDTransp->Position());
 }
 

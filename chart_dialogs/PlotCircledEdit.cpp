@@ -71,7 +71,7 @@ void TCircledSeriesEditor::FormShow(TObject*) {
 }
 
 bool TCircledSeriesEditor::Writing() const {
-    return !FBusy && FSeries && Showing();
+    return !FBusy && FSeries;
 }
 
 void TCircledSeriesEditor::SetTransparentBox(bool Checked) {

@@ -147,7 +147,7 @@ void TCustomSeriesEditor::CBStackChange(TObject*) {
 }
 
 void TCustomSeriesEditor::EHeightChange(TObject*) {
-    if (CanWrite() && Showing() && !EHeight->Modified())
+    if (CanWrite() && !EHeight->Modified())
         FSeries->SetLineHeight(UDHeight->Position());
 }
 

@@ -70,7 +70,7 @@ void TGanttSeriesEditor::FormDestroy(TObject*) {
 }
 
 bool TGanttSeriesEditor::Writing() const {
-    return !FLoading && FSeries && Showing();
+    return !FLoading && FSeries;
 }
 
 void TGanttSeriesEditor::SEPointVertSizeChange(TObject*) {

@@ -122,7 +122,7 @@ void TPieSeriesEditor::FormDestroy(TObject*) {
 }
 
 bool TPieSeriesEditor::Writing() const {
-    return !FLoading && FPie && Showing();
+    return !FLoading && FPie;
 }
 
 void TPieSeriesEditor::EnableOtherControls() {

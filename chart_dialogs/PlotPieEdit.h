@@ -92,7 +92,7 @@ public:
 private:
     // The value and label of the other slice mean something only while small slices are grouped.
     void EnableOtherControls();
-    // The up-down handlers write only the user's changes: not while the form is hidden or filling.
+    // The up-down handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
 
     TPieSeries* FPie = nullptr;

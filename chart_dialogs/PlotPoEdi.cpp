@@ -190,12 +190,12 @@ void TSeriesPointerEditor::CBStyleChange(TObject*) {
 }
 
 void TSeriesPointerEditor::SEPointHorizSizeChange(TObject*) {
-    if (!FLoading && FPointer && Showing() && !SEPointHorizSize->Modified())
+    if (!FLoading && FPointer && !SEPointHorizSize->Modified())
         FPointer->SetHorizSize(UDPointHorizSize->Position());
 }
 
 void TSeriesPointerEditor::SEPointVertSizeChange(TObject*) {
-    if (!FLoading && FPointer && Showing() && !SEPointVertSize->Modified())
+    if (!FLoading && FPointer && !SEPointVertSize->Modified())
         FPointer->SetVertSize(UDPointVertSize->Position());
 }
 
