@@ -73,7 +73,8 @@ bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
 bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
                        const std::function<bool(int)>& Acceptable = nullptr);
 
-// TakeTypedPosition through the one up-down bound to Edit (its Associate), which sits beside it.
+// TakeTypedPosition through the up-down bound to Edit (its Associate), which sits beside it; an edit with
+// none is a fault of its form and raises std::logic_error.
 bool TakeTypedPosition(plat::TEdit* Edit);
 
 // Commit run on each edit in turn, as when the user leaves it, and on an edit still showing a text refused
