@@ -150,7 +150,7 @@ void TAreaSeriesEditor::CBUseOriginClick(TObject*) {
 }
 
 void TAreaSeriesEditor::EOriginChange(TObject*) {
-    if (CanWrite() && Showing() && !EOrigin->Modified())
+    if (CanWrite() && !EOrigin->Modified())
         FSeries->SetYOrigin(UDOrigin->Position());
 }
 
@@ -165,23 +165,17 @@ void TAreaSeriesEditor::Button1Click(TObject*) {
 }
 
 void TAreaSeriesEditor::ETranspChange(TObject*) {
-    if (CanWrite() && Showing() && !ETransp->Modified())
+    if (CanWrite() && !ETransp->Modified())
         FSeries->SetTransparency(UDTransp->Position());
 }
 
 void TAreaSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TAreaSeriesEditor::CommitTypedNumbers() {
-    return !CanWrite() || CommitEachEdit({EOrigin, ETransp}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UpDownOf(Edit));
-    });
-}
-
-TUpDown* TAreaSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == EOrigin ? UDOrigin : UDTransp;
+    return !CanWrite() || CommitTypedPositions({EOrigin, ETransp});
 }
 
 } // namespace chart

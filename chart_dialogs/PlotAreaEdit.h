@@ -77,7 +77,6 @@ private:
     // are filled from it (the origin shows rounded and clamped, and must not be written back so).
     bool CanWrite() const { return FSeries && !FLoading; }
     void EnableOrigin();
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
     plat::TPersistentRef<plat::TCustomForm> FGradientForm;

@@ -67,7 +67,7 @@ void TArrowSeriesEditor::FormShow(TObject*) {
 }
 
 bool TArrowSeriesEditor::Writing() const {
-    return !FLoading && FSeries && Showing();
+    return !FLoading && FSeries;
 }
 
 void TArrowSeriesEditor::ShowPercent() {
@@ -100,17 +100,11 @@ void TArrowSeriesEditor::SEArrowHeightChange(TObject*) {
 
 void TArrowSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FSeries)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TArrowSeriesEditor::CommitTypedNumbers() {
-    return FLoading || !FSeries || CommitEachEdit({SEArrowWidth, SEArrowHeight}, [this](TEdit* Edit) {
-               return TakeTypedPosition(Edit, UpDownOf(Edit));
-           });
-}
-
-TUpDown* TArrowSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == SEArrowWidth ? UDArrowWidth : UDArrowHeight;
+    return FLoading || !FSeries || CommitTypedPositions({SEArrowWidth, SEArrowHeight});
 }
 
 void TArrowSeriesEditor::SBPercentChange(TObject*) {

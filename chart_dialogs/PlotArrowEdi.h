@@ -56,10 +56,9 @@ public:
     TArrowSeries* Arrows() const { return FSeries; }
 
 private:
-    // The size handlers write only the user's changes: not while the form is hidden or filling.
+    // The size handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
     void ShowPercent();
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     TArrowSeries* FSeries = nullptr;
     bool FLoading = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <stdexcept>
 
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
@@ -191,6 +192,16 @@ bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(in
     return true;
 }
 
+bool TakeTypedPosition(TEdit* Edit) {
+    // The up-down moves itself beside its edit, among the edit's parent's controls.
+    if (TWinControl* parent = Edit->Parent())
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            if (auto* upDown = dynamic_cast<TUpDown*>(parent->Controls(i));
+                upDown && upDown->Associate() == Edit)
+                return TakeTypedPosition(Edit, upDown);
+    throw std::logic_error("no up-down is bound to " + Edit->Name());
+}
+
 bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
     for (TEdit* edit : Edits) {
         // A text refused before is read again, to be refused again with its message; what reads no
@@ -208,6 +219,10 @@ bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(T
         }
     }
     return true;
+}
+
+bool CommitTypedPositions(const std::vector<TEdit*>& Edits) {
+    return CommitEachEdit(Edits, [](TEdit* Edit) { return TakeTypedPosition(Edit); });
 }
 
 bool CommitTypedNumbersWithin(TWinControl* Parent) {

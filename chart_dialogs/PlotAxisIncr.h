@@ -73,9 +73,16 @@ bool ReadTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown, int& Value);
 bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
                        const std::function<bool(int)>& Acceptable = nullptr);
 
+// TakeTypedPosition through the up-down bound to Edit (its Associate), which sits beside it; an edit with
+// none is a fault of its form and raises std::logic_error.
+bool TakeTypedPosition(plat::TEdit* Edit);
+
 // Commit run on each edit in turn, as when the user leaves it, and on an edit still showing a text refused
 // before as if it was typed again; the first one refused takes the focus and the answer is false.
 bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<bool(plat::TEdit*)>& Commit);
+
+// CommitEachEdit taking each edit's position through the up-down bound to it.
+bool CommitTypedPositions(const std::vector<plat::TEdit*>& Edits);
 
 // Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
 bool MarginLeavesRoom(int Value, int Opposite);

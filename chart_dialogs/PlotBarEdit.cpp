@@ -199,19 +199,11 @@ void TBarSeriesEditor::CBMarksAutoPositionClick(TObject*) {
 
 void TBarSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TBarSeriesEditor::CommitTypedNumbers() {
-    return !CanWrite() || CommitEachEdit({EBevel, SEBarwidth, SEBarOffset, Edit1}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UpDownOf(Edit));
-    });
+    return !CanWrite() || CommitTypedPositions({EBevel, SEBarwidth, SEBarOffset, Edit1});
 }
 
-TUpDown* TBarSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == EBevel        ? UDBevel
-           : Edit == SEBarwidth  ? UDBarWidth
-           : Edit == SEBarOffset ? UDBarOffset
-                                 : UDDepth;
-}
 } // namespace chart

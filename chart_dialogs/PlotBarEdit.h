@@ -91,7 +91,6 @@ private:
     // The gradient is drawn by the rectangle styles only, the bevel by the bevel style only.
     void EnableStyleControls();
     void EnableColor();
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     plat::TPersistentRef<plat::TCustomForm> FStackForm;
     TCustomBarSeries* FSeries = nullptr;

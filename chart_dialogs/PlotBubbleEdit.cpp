@@ -45,18 +45,12 @@ void TBubbleSeriesEditor::FormShow(TObject* Sender) {
 }
 
 void TBubbleSeriesEditor::Edit1Change(TObject*) {
-    if (!FLoading && FBubbles && Showing() && !Edit1->Modified())
+    if (!FLoading && FBubbles && !Edit1->Modified())
         FBubbles->SetTransparency(UDTransp->Position());
 }
 
 bool TBubbleSeriesEditor::CommitTypedNumbers() {
-    return TSeriesPointerEditor::CommitTypedNumbers() &&
-           (!FBubbles ||
-            CommitEachEdit({Edit1}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); }));
-}
-
-TUpDown* TBubbleSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == Edit1 ? UDTransp : TSeriesPointerEditor::UpDownOf(Edit);
+    return TSeriesPointerEditor::CommitTypedNumbers() && (!FBubbles || CommitTypedPositions({Edit1}));
 }
 
 } // namespace chart

@@ -35,8 +35,6 @@ public:
     TBubbleSeries* Bubbles() const { return FBubbles; }
 
 protected:
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const override;
-
 private:
     TBubbleSeries* FBubbles = nullptr;
     bool FLoading = false;

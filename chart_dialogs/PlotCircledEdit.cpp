@@ -71,7 +71,7 @@ void TCircledSeriesEditor::FormShow(TObject*) {
 }
 
 bool TCircledSeriesEditor::Writing() const {
-    return !FBusy && FSeries && Showing();
+    return !FBusy && FSeries;
 }
 
 void TCircledSeriesEditor::SetTransparentBox(bool Checked) {
@@ -112,17 +112,11 @@ void TCircledSeriesEditor::SEYRadiusChange(TObject*) {
 
 void TCircledSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FBusy && FSeries)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TCircledSeriesEditor::CommitTypedNumbers() {
-    return FBusy || !FSeries || CommitEachEdit({Edit1, Edit2, Edit3}, [this](TEdit* Edit) {
-               return TakeTypedPosition(Edit, UpDownOf(Edit));
-           });
-}
-
-TUpDown* TCircledSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == Edit1 ? UDRot : Edit == Edit2 ? UDX : UDY;
+    return FBusy || !FSeries || CommitTypedPositions({Edit1, Edit2, Edit3});
 }
 
 void TCircledSeriesEditor::CBAutoXRClick(TObject*) {

@@ -61,9 +61,8 @@ public:
     TCircledSeries* Circled() const { return FSeries; }
 
 private:
-    // The up-down handlers write only the user's changes: not while the form is hidden or filling.
+    // The up-down handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     // "Transparent" can be switched on with its box; off only by a back colour or a visible gradient.
     void SetTransparentBox(bool Checked);
 

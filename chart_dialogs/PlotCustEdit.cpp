@@ -147,7 +147,7 @@ void TCustomSeriesEditor::CBStackChange(TObject*) {
 }
 
 void TCustomSeriesEditor::EHeightChange(TObject*) {
-    if (CanWrite() && Showing() && !EHeight->Modified())
+    if (CanWrite() && !EHeight->Modified())
         FSeries->SetLineHeight(UDHeight->Position());
 }
 
@@ -157,8 +157,7 @@ void TCustomSeriesEditor::TypedNumberExit(TObject*) {
 }
 
 bool TCustomSeriesEditor::CommitTypedNumbers() {
-    return !CanWrite() ||
-           CommitEachEdit({EHeight}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDHeight); });
+    return !CanWrite() || CommitTypedPositions({EHeight});
 }
 
 void TCustomSeriesEditor::CBClickClick(TObject*) {

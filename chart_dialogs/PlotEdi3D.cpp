@@ -254,17 +254,11 @@ void TFormPlot3D::ETextSizeChange(TObject*) {
 
 void TFormPlot3D::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && CanWrite())
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TFormPlot3D::CommitTypedNumbers() {
-    return !CanWrite() || CommitEachEdit({SE3d, EOrthoAngle, ETextSize}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UpDownOf(Edit));
-    });
-}
-
-TUpDown* TFormPlot3D::UpDownOf(TEdit* Edit) const {
-    return Edit == SE3d ? UD3D : Edit == EOrthoAngle ? UDOrthoAngle : UDTextSize;
+    return !CanWrite() || CommitTypedPositions({SE3d, EOrthoAngle, ETextSize});
 }
 
 void TFormPlot3D::CBClipPointsClick(TObject*) {

@@ -103,7 +103,6 @@ public:
 
 private:
     // The up-down that steps one of the number fields.
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     // A change of a control reaches the chart only when the user made it, not while the page fills.
     bool CanWrite() const { return TheChart != nullptr && !Loading; }
     bool IsTrue3D() const;

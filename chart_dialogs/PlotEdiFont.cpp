@@ -98,7 +98,7 @@ void TPlotFontEditor::Edit2Exit(TObject*) {
 bool TPlotFontEditor::CommitTypedNumbers() {
     if (FLoading || !FFont)
         return true;
-    return CommitEachEdit({Edit2}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDInter); });
+    return CommitTypedPositions({Edit2});
 }
 
 void TPlotFontEditor::BShadowClick(TObject*) {

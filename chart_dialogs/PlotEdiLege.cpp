@@ -294,22 +294,13 @@ void TFormPlotLegend::ECustTopChange(TObject*) {
 
 void TFormPlotLegend::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FLegend)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TFormPlotLegend::CommitTypedNumbers() {
     if (FLoading || !FLegend)
         return true;
-    return CommitEachEdit({EVertSpacing, SETopPos, SEMargin, ECustLeft, ECustTop},
-                          [this](TEdit* Edit) { return TakeTypedPosition(Edit, UpDownOf(Edit)); });
-}
-
-TUpDown* TFormPlotLegend::UpDownOf(TEdit* Edit) const {
-    return Edit == EVertSpacing ? UDVertSpacing
-           : Edit == SETopPos   ? UDTopPos
-           : Edit == SEMargin   ? UDMargin
-           : Edit == ECustLeft  ? UDLeft
-                                : UDTop;
+    return CommitTypedPositions({EVertSpacing, SETopPos, SEMargin, ECustLeft, ECustTop});
 }
 
 void TFormPlotLegend::MemoTextChange(TObject*) {

@@ -111,7 +111,6 @@ public:
 
 private:
     // The up-down that steps one of the number fields.
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     void FillCustomPosition();
     void FillMargin();
     void EnableCustomPosition();

@@ -109,9 +109,7 @@ void TFormPlotPage::SEPointsPerPageExit(TObject*) {
 }
 
 bool TFormPlotPage::CommitTypedNumbers() {
-    return !CanWrite() || CommitEachEdit({SEPointsPerPage}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UDPointsPerPage);
-    });
+    return !CanWrite() || CommitTypedPositions({SEPointsPerPage});
 }
 
 void TFormPlotPage::CBNoPagesClick(TObject*) {

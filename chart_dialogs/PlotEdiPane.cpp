@@ -235,21 +235,11 @@ void TFormPlotPanel::ERoundChange(TObject*) {
 
 void TFormPlotPanel::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && Editing())
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TFormPlotPanel::CommitTypedNumbers() {
-    return !Editing() || CommitEachEdit({ELeft, ETop, SEPanelBor, SEPanelWi, ERound}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UpDownOf(Edit));
-    });
-}
-
-TUpDown* TFormPlotPanel::UpDownOf(TEdit* Edit) const {
-    return Edit == ELeft        ? UDLeft
-           : Edit == ETop       ? UDTop
-           : Edit == SEPanelBor ? UDPanelBor
-           : Edit == SEPanelWi  ? UDPanelWi
-                                : UDRound;
+    return !Editing() || CommitTypedPositions({ELeft, ETop, SEPanelBor, SEPanelWi, ERound});
 }
 
 void TFormPlotPanel::CBInnerChange(TObject*) {

@@ -96,7 +96,6 @@ public:
 
 private:
     // The up-down that steps one of the number fields.
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     void EnableBackImage();
     void RefreshDefaultColor();
     // The handlers act on the user's changes: the page shows and is not filling its controls.

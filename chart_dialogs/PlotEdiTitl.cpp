@@ -204,13 +204,11 @@ void TFormPlotTitle::ECustTopChange(TObject*) {
 
 void TFormPlotTitle::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FTitle)
-        TakeTypedPosition(edit, edit == ECustLeft ? UDLeft : UDTop);
+        TakeTypedPosition(edit);
 }
 
 bool TFormPlotTitle::CommitTypedNumbers() {
-    return FLoading || !FTitle || CommitEachEdit({ECustLeft, ECustTop}, [this](TEdit* Edit) {
-               return TakeTypedPosition(Edit, Edit == ECustLeft ? UDLeft : UDTop);
-           });
+    return FLoading || !FTitle || CommitTypedPositions({ECustLeft, ECustTop});
 }
 
 } // namespace chart

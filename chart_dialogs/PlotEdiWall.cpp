@@ -172,17 +172,11 @@ void TFormPlotWall::Edit1Change(TObject*) {
 
 void TFormPlotWall::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && Editing())
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TFormPlotWall::CommitTypedNumbers() {
-    return !Editing() || CommitEachEdit({EAllSize, SEWallSize, Edit1}, [this](TEdit* Edit) {
-        return TakeTypedPosition(Edit, UpDownOf(Edit));
-    });
-}
-
-TUpDown* TFormPlotWall::UpDownOf(TEdit* Edit) const {
-    return Edit == EAllSize ? UDAllSize : Edit == SEWallSize ? UDWallSize : UDTransp;
+    return !Editing() || CommitTypedPositions({EAllSize, SEWallSize, Edit1});
 }
 
 void TFormPlotWall::BGradientClick(TObject*) {

@@ -76,7 +76,6 @@ public:
 
 private:
     // The up-down that steps one of the number fields.
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
     TCustomChart* Chart() const;
     // The chart's wall of a tab: left, right, bottom, back.
     TCustomChartWall* WallOfTab(int Tab) const;

@@ -70,7 +70,7 @@ void TGanttSeriesEditor::FormDestroy(TObject*) {
 }
 
 bool TGanttSeriesEditor::Writing() const {
-    return !FLoading && FSeries && Showing();
+    return !FLoading && FSeries;
 }
 
 void TGanttSeriesEditor::SEPointVertSizeChange(TObject*) {
@@ -92,17 +92,11 @@ void TGanttSeriesEditor::Edit1Change(TObject*) {
 
 void TGanttSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FSeries)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TGanttSeriesEditor::CommitTypedNumbers() {
-    return FLoading || !FSeries || CommitEachEdit({SEPointVertSize, Edit1}, [this](TEdit* Edit) {
-               return TakeTypedPosition(Edit, UpDownOf(Edit));
-           });
-}
-
-TUpDown* TGanttSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == SEPointVertSize ? UDPointVertSize : UpDown1;
+    return FLoading || !FSeries || CommitTypedPositions({SEPointVertSize, Edit1});
 }
 
 } // namespace chart

@@ -54,9 +54,8 @@ public:
     TSeriesPointerEditor* PointerEditor() const { return FPointerForm.Get(); }
 
 private:
-    // The up-down handlers write only the user's changes: not while the form is hidden or filling.
+    // The up-down handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.
     plat::TPersistentRef<TSeriesPointerEditor> FPointerForm;

@@ -387,7 +387,7 @@ void TPenDialog::SEWidthExit(TObject*) {
 }
 
 bool TPenDialog::CommitTypedNumbers() {
-    return CommitEachEdit({SEWidth}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDWidth); });
+    return CommitTypedPositions({SEWidth});
 }
 
 bool TPenDialog::CloseQuery() {

@@ -122,7 +122,7 @@ void TPieSeriesEditor::FormDestroy(TObject*) {
 }
 
 bool TPieSeriesEditor::Writing() const {
-    return !FLoading && FPie && Showing();
+    return !FLoading && FPie;
 }
 
 void TPieSeriesEditor::EnableOtherControls() {
@@ -194,19 +194,15 @@ void TPieSeriesEditor::EOtherValueExit(TObject*) {
 
 void TPieSeriesEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FPie)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TPieSeriesEditor::CommitTypedNumbers() {
     if (FLoading || !FPie)
         return true;
     return CommitEachEdit({SEExpBig, Edit1, Edit2, EOtherValue}, [this](TEdit* Edit) {
-        return Edit == EOtherValue ? TakeOtherValue() : TakeTypedPosition(Edit, UpDownOf(Edit));
+        return Edit == EOtherValue ? TakeOtherValue() : TakeTypedPosition(Edit);
     });
-}
-
-TUpDown* TPieSeriesEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == SEExpBig ? UDExpBig : Edit == Edit1 ? UDAngleSize : UpDown1;
 }
 
 void TPieSeriesEditor::EOtherLabelChange(TObject*) {

@@ -92,9 +92,8 @@ public:
 private:
     // The value and label of the other slice mean something only while small slices are grouped.
     void EnableOtherControls();
-    // The up-down handlers write only the user's changes: not while the form is hidden or filling.
+    // The up-down handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
-    plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
 
     TPieSeries* FPie = nullptr;
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.

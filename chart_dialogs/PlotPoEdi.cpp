@@ -190,28 +190,22 @@ void TSeriesPointerEditor::CBStyleChange(TObject*) {
 }
 
 void TSeriesPointerEditor::SEPointHorizSizeChange(TObject*) {
-    if (!FLoading && FPointer && Showing() && !SEPointHorizSize->Modified())
+    if (!FLoading && FPointer && !SEPointHorizSize->Modified())
         FPointer->SetHorizSize(UDPointHorizSize->Position());
 }
 
 void TSeriesPointerEditor::SEPointVertSizeChange(TObject*) {
-    if (!FLoading && FPointer && Showing() && !SEPointVertSize->Modified())
+    if (!FLoading && FPointer && !SEPointVertSize->Modified())
         FPointer->SetVertSize(UDPointVertSize->Position());
 }
 
 void TSeriesPointerEditor::TypedNumberExit(TObject* Sender) {
     if (auto* edit = dynamic_cast<TEdit*>(Sender); edit && !FLoading && FPointer)
-        TakeTypedPosition(edit, UpDownOf(edit));
+        TakeTypedPosition(edit);
 }
 
 bool TSeriesPointerEditor::CommitTypedNumbers() {
-    return FLoading || !FPointer || CommitEachEdit({SEPointHorizSize, SEPointVertSize}, [this](TEdit* Edit) {
-               return TakeTypedPosition(Edit, UpDownOf(Edit));
-           });
-}
-
-TUpDown* TSeriesPointerEditor::UpDownOf(TEdit* Edit) const {
-    return Edit == SEPointHorizSize ? UDPointHorizSize : UDPointVertSize;
+    return FLoading || !FPointer || CommitTypedPositions({SEPointHorizSize, SEPointVertSize});
 }
 
 void TSeriesPointerEditor::BPointFillColorClick(TObject*) {

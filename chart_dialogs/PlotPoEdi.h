@@ -80,10 +80,6 @@ public:
     plat::TPanel* PanelBottom = nullptr;
     plat::TButton* Button1 = nullptr;
 
-protected:
-    // The up-down stepping a number field of the form.
-    virtual plat::TUpDown* UpDownOf(plat::TEdit* Edit) const;
-
 private:
     // The series in Tag, or null when Tag holds a pointer.
     chart::TCustomSeries* TagSeries() const;

@@ -60,8 +60,7 @@ void TSelectorToolEditor::ESizeExit(TObject*) {
 }
 
 bool TSelectorToolEditor::CommitTypedNumbers() {
-    return FLoading || !FTool ||
-           CommitEachEdit({ESize}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDSize); });
+    return FLoading || !FTool || CommitTypedPositions({ESize});
 }
 
 bool TSelectorToolEditor::CloseQuery() {

@@ -116,7 +116,7 @@ void TChartShapeEditor::FormShow(TObject*) {
 }
 
 bool TChartShapeEditor::Writing() const {
-    return !FBusy && FShape && Showing();
+    return !FBusy && FShape;
 }
 
 void TChartShapeEditor::CBStyleChange(TObject*) {

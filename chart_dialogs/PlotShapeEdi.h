@@ -76,7 +76,7 @@ public:
     TPlotFontEditor* FontEditor() const { return FFontEditor; }
 
 private:
-    // The corner edits write only the user's numbers: not while the form is hidden or filling.
+    // The corner edits write only the user's numbers: not while the form is filling.
     bool Writing() const;
     // A corner takes the edit's number; a text that is no number is passed over without a word.
     template <class Setter> void SetCorner(plat::TEdit* Edit, Setter Set);

@@ -97,8 +97,7 @@ void TSymbolEditor::SEColWiExit(TObject*) {
 }
 
 bool TSymbolEditor::CommitTypedNumbers() {
-    return FLoading || !FSymbol ||
-           CommitEachEdit({SEColWi}, [this](TEdit* Edit) { return TakeTypedPosition(Edit, UDColWi); });
+    return FLoading || !FSymbol || CommitTypedPositions({SEColWi});
 }
 
 void TSymbolEditor::CBColWUnitsChange(TObject*) {
