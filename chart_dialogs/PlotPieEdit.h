@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotCircledEdit.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
@@ -23,7 +24,6 @@ namespace chart {
 class TButtonColor;
 class TButtonGradient;
 class TButtonPen;
-class TCircledSeriesEditor;
 class TComboFlat;
 class TPieSeries;
 
