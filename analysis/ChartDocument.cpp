@@ -9,6 +9,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/StringUtils.h"
 #include "xml/DomSimpleXml.h"
 
 using xml::TDomSimpleXML;
@@ -319,12 +320,21 @@ int ChildCount(const xml::TDomSimpleXMLElems* List) {
     return List ? List->Count() : 0;
 }
 
-// What a list whose Count disagrees with its children claims and holds; nothing for a list that agrees
-// or is missing.
-std::optional<TChartDocumentListMismatch> ListMismatch(TDomSimpleXMLElem* List) {
+// What a list of ItemName elements whose Count disagrees with its children claims and holds; nothing
+// for a list that agrees or is missing. Its children are told apart by name: an element of another
+// name among ten frames makes the count disagree, yet the list holds ten frames, not eleven.
+std::optional<TChartDocumentListMismatch> ListMismatch(TDomSimpleXMLElem* List, std::string_view ItemName) {
     if (!List || CheckedList(List))
         return std::nullopt;
-    return TChartDocumentListMismatch{Text(List, "Count"), List->HasItems() ? List->Items().Count() : 0};
+    TChartDocumentListMismatch mismatch{Text(List, "Count"), 0, 0};
+    const int children = List->HasItems() ? List->Items().Count() : 0;
+    for (int i = 0; i < children; ++i) {
+        if (plat::SameText(List->Items().Item(i)->Name(), ItemName))
+            ++mismatch.Held;
+        else
+            ++mismatch.Other;
+    }
+    return mismatch;
 }
 
 // Peak or valley indices of a frame of PointCount points; indices outside the frame are dropped, as
@@ -397,7 +407,7 @@ bool ReadChartDocument(const std::string& FileName, TChartDocument& Document) {
     doc.Relative = Boolean(yAxis, "Relative", doc.Relative) && UsableReference(doc.ReferenceMax);
 
     xml::TDomSimpleXMLElems* frames = CheckedList(Child(root, "Frames"));
-    doc.FramesMismatch = ListMismatch(Child(root, "Frames"));
+    doc.FramesMismatch = ListMismatch(Child(root, "Frames"), "Frame");
     int64_t pointCount = 0;
     for (int i = 0; i < ChildCount(frames); ++i) {
         TChartDocumentFrame frame;
@@ -431,7 +441,7 @@ ListChartDocumentFrames(const std::string& FileName,
     std::vector<TChartDocumentFrameEntry> entries;
     TChartDocumentFile file(FileName);
     xml::TDomSimpleXMLElems* frames = CheckedList(Child(file.Root(), "Frames"));
-    FramesMismatch = ListMismatch(Child(file.Root(), "Frames"));
+    FramesMismatch = ListMismatch(Child(file.Root(), "Frames"), "Frame");
     for (int i = 0; i < ChildCount(frames); ++i) {
         entries.push_back(FrameEntry(frames->Item(i)));
     }
@@ -498,8 +508,11 @@ void NoteFramesMismatch(std::string& Note, const TChartDocumentListMismatch& Mis
     Note += "The frame list of the file ";
     Note += Mismatch.Count.empty() ? std::string("gives no count")
                                    : "gives its count as \"" + Mismatch.Count + "\"";
-    Note += " but holds " + std::to_string(Mismatch.Held) + (Mismatch.Held == 1 ? " frame" : " frames") +
-            ", so no frame was read.";
+    Note += " but holds " + std::to_string(Mismatch.Held) + (Mismatch.Held == 1 ? " frame" : " frames");
+    if (Mismatch.Other > 0)
+        Note += " and " + std::to_string(Mismatch.Other) +
+                (Mismatch.Other == 1 ? " other element" : " other elements");
+    Note += ", so no frame was read.";
 }
 
 void NoteLeftOutFrame(std::string& Note, const TChartDocumentFrameEntry& Entry, int64_t Required) {

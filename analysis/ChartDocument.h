@@ -36,7 +36,9 @@ struct TChartDocumentTextBox {
 struct TChartDocumentListMismatch {
     // The Count as the file gives it, empty when it gives none.
     std::string Count;
+    // The elements of the list's own item name (a frame list's frames), and those of any other name.
     int Held = 0;
+    int Other = 0;
 };
 
 // A frame as a document lists it: its title and the point count its list claims (a line of the import

@@ -309,17 +309,21 @@ TEST(ChartDocumentReader, ReportsAFrameListThatDisagreesAndValuesThatAreNoNumber
     struct Case {
         const char* Name;
         std::string Frames;
-        std::optional<std::pair<std::string, int>> Mismatch;
+        std::optional<TChartDocumentListMismatch> Mismatch;
     };
     const std::string two = Frame("a", Points(2)) + Frame("b", Points(2));
     const Case cases[] = {
         {"count 3, two frames", "<Frames Count=\"3\">" + two + "</Frames>",
-         std::pair<std::string, int>{"3", 2}},
+         TChartDocumentListMismatch{"3", 2, 0}},
         {"count 2, three frames", "<Frames Count=\"2\">" + two + Frame("c", Points(2)) + "</Frames>",
-         std::pair<std::string, int>{"2", 3}},
+         TChartDocumentListMismatch{"2", 3, 0}},
         {"count no number", "<Frames Count=\"two\">" + two + "</Frames>",
-         std::pair<std::string, int>{"two", 2}},
-        {"no count", "<Frames>" + two + "</Frames>", std::pair<std::string, int>{"", 2}},
+         TChartDocumentListMismatch{"two", 2, 0}},
+        {"no count", "<Frames>" + two + "</Frames>", TChartDocumentListMismatch{"", 2, 0}},
+        // Frames are told by their name, in any case; what else the list holds is counted apart.
+        {"count 2, two frames and an element of another name",
+         "<Frames Count=\"2\">" + Frame("a", Points(2)) + "<Note/><FRAME title=\"b\"/></Frames>",
+         TChartDocumentListMismatch{"2", 2, 1}},
         {"count agrees", "<Frames Count=\"2\">" + two + "</Frames>", std::nullopt},
         {"no frame list", "", std::nullopt},
     };
@@ -333,8 +337,9 @@ TEST(ChartDocumentReader, ReportsAFrameListThatDisagreesAndValuesThatAreNoNumber
         for (const auto& mismatch : {doc.FramesMismatch, listed}) {
             ASSERT_EQ(mismatch.has_value(), c.Mismatch.has_value());
             if (mismatch) {
-                EXPECT_EQ(mismatch->Count, c.Mismatch->first);
-                EXPECT_EQ(mismatch->Held, c.Mismatch->second);
+                EXPECT_EQ(mismatch->Count, c.Mismatch->Count);
+                EXPECT_EQ(mismatch->Held, c.Mismatch->Held);
+                EXPECT_EQ(mismatch->Other, c.Mismatch->Other);
             }
         }
         EXPECT_EQ(doc.Frames.size(), c.Mismatch || c.Frames.empty() ? 0u : 2u)

@@ -222,6 +222,14 @@ TEST_F(ChartWindowTells, LoadChartSaysWhatItCouldNotRead) {
          "Not every frame was loaded",
          "The frame list of the file gives its count as \"2\" but holds 3 frames, so no frame was read.",
          nullptr},
+        {"two frames and an element of another name",
+         ChartText("2", two + "<Comment text=\"taken on Monday\"/>"),
+         {},
+         {},
+         "Not every frame was loaded",
+         "The frame list of the file gives its count as \"2\" but holds 2 frames and 1 other element, so no "
+         "frame was read.",
+         nullptr},
         {"values that are no number",
          ChartText("2", FrameElement("first & <one>", 3, {"abc", "2,5", ""}) +
                             FrameElement("second", 3, {"0", "1E999"})),
