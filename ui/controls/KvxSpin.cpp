@@ -603,7 +603,11 @@ std::string WholeNumberFrom(int Min, int Max) {
 }
 
 std::string OutOfRangeReason(const std::string& Text, const std::string& Wanted) {
-    return "'" + Trim(Text) + "' is out of range: enter " + Wanted;
+    // Appended in turn: gcc 12 sees an overlap that cannot be (-Wrestrict, its bug 105651) where a
+    // literal is put in front of a temporary string.
+    std::string reason = "'";
+    reason.append(Trim(Text)).append("' is out of range: enter ").append(Wanted);
+    return reason;
 }
 
 void TKvxSpinEdit::SetValue(int Value) {
