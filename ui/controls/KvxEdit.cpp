@@ -1274,25 +1274,11 @@ bool TKvxEdit::IsSignKey(char32_t C) const {
     return FSigned && ValueIsNumberType() && C == '-';
 }
 
-namespace {
-
-// Where a number's exponent begins ("E" or "e"), or the length of the value: the decimals end there.
 int MantissaLength(const std::u32string& Value) {
     const size_t e = Value.find_first_of(U"Ee");
     return static_cast<int>(e == std::u32string::npos ? Value.size() : e);
 }
 
-bool DecimalsFull(const std::u32string& Value, int Caret, int Lp, int Precision) {
-    int d = Caret - Lp;
-    int p = PosOf(Value, static_cast<unsigned char>(DecSep()));
-    int n = MantissaLength(Value);
-    if (Precision <= 0 || d > n || n - d > Precision || p == 0 || p > n || d < p || n - p < Precision)
-        return false;
-    return true;
-}
-
-// The exponent of a float written as the field writes it ("1E-6", "1.5E+020"): the mark once, behind a
-// digit or the decimal separator, and its sign right behind the mark. Caret counts in the value.
 bool ExponentKeyFits(char32_t C, const std::u32string& Value, int Caret, int SelLength) {
     if (Caret < 1 || Caret > static_cast<int>(Value.size()))
         return false;
@@ -1303,6 +1289,17 @@ bool ExponentKeyFits(char32_t C, const std::u32string& Value, int Caret, int Sel
     rest.erase(static_cast<size_t>(Caret), static_cast<size_t>(SelLength));
     return (C == 'E' || C == 'e') && rest.find_first_of(U"Ee") == std::u32string::npos &&
            (IsDigit(before) || before == static_cast<unsigned char>(DecSep()));
+}
+
+namespace {
+
+bool DecimalsFull(const std::u32string& Value, int Caret, int Lp, int Precision) {
+    int d = Caret - Lp;
+    int p = PosOf(Value, static_cast<unsigned char>(DecSep()));
+    int n = MantissaLength(Value);
+    if (Precision <= 0 || d > n || n - d > Precision || p == 0 || p > n || d < p || n - p < Precision)
+        return false;
+    return true;
 }
 
 bool ThousandSeparatorMisplaced(std::u32string Value, int Caret, int Lp) {

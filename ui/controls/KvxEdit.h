@@ -53,6 +53,13 @@ enum TPersistenceLocation { plInifile, plRegistry };
 inline constexpr const char* kPersistenceLocationNames[] = {"plInifile", "plRegistry"};
 static_assert(std::size(kPersistenceLocationNames) == plRegistry + 1);
 
+// Where a typed float's exponent begins ("E" or "e"), or the length of Value: its decimals end there.
+int MantissaLength(const std::u32string& Value);
+// Whether the key C, typed at Caret in a float field's Value with SelLength characters selected, goes
+// into an exponent as the field writes one itself ("1E-6", "1.5E+020"): the mark once, behind a digit or
+// the decimal separator, and its sign right behind the mark.
+bool ExponentKeyFits(char32_t C, const std::u32string& Value, int Caret, int SelLength);
+
 class TKvxEdit;
 
 // The auto-complete list of an edit: what it offers and how it matches.

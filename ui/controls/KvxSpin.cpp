@@ -19,6 +19,7 @@
 #include "platform/ui/ParentBackground.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/SystemServices.h"
+#include "ui/controls/KvxEdit.h"
 #include "ui/controls/XPVisualStyles.h"
 
 namespace ui {
@@ -936,11 +937,14 @@ void TKvxSpinEdit::KeyDown(uint16_t& Key, TShiftState Shift) {
 
 void TKvxSpinEdit::KeyPress(char32_t& Key) {
     const TFormatSettings& fs = FormatSettings();
-    if (Key == U'+') {
+    // The sign of a float's exponent is typed where it stands ("1E-6"), whether or not the field is Signed.
+    const bool exponentSign = FSpinType == sptFloat && (Key == U'+' || Key == U'-') &&
+                              ExponentKeyFits(Key, Chars(), SelStart(), SelLength());
+    if (Key == U'+' && !exponentSign) {
         Key = 0;
         return;
     }
-    if (Key == U'-' && !(FSpinType == sptDate && fs.DateSeparator == '-')) {
+    if (Key == U'-' && !exponentSign && !(FSpinType == sptDate && fs.DateSeparator == '-')) {
         Key = 0;
         if (!FSigned)
             return;
@@ -998,13 +1002,16 @@ bool TKvxSpinEdit::IsValidChar(char32_t& Key) {
     if (FSpinType == sptFloat && Key != 27 && Key != U'\r' && Key != 8) {
         if (is(fs.ThousandSeparator))
             Key = decimal;
-        const int sep = FindSep(text, fs.DecimalSeparator, 1);
-        if (Key == decimal) {
-            if (selLength != CharCount() && (sep != 0 || FPrecision == 0))
-                valid = false;
-        }
-        if (FPrecision > 0 && sep != 0 && caret >= sep && selLength == 0 &&
-            static_cast<int>(text.size()) >= sep + FPrecision)
+        // The field writes fractions and exponents ("0.1" a step above 0, "1E-6"), so it takes both typed
+        // whatever its precision; the decimals end where the exponent begins.
+        const int mantissa = MantissaLength(text);
+        const int sep = FindSep(text.substr(0, static_cast<size_t>(mantissa)), fs.DecimalSeparator, 1);
+        if (ExponentKeyFits(Key, text, caret, selLength))
+            valid = true;
+        else if (Key == decimal && selLength != CharCount() && (sep != 0 || caret > mantissa))
+            valid = false;
+        else if (FPrecision > 0 && sep != 0 && caret >= sep && caret <= mantissa && selLength == 0 &&
+                 mantissa >= sep + FPrecision)
             valid = false;
     }
     if (FSpinType == sptTime) {

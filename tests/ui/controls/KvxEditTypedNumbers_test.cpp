@@ -3,10 +3,13 @@
 // once, the first key that replaces a selection included.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CompiledLocale.h"
 #include "EditTestUtil.h"
+#include "ExternalTool.h"
 
 using namespace plat;
 using namespace ui;
@@ -131,6 +134,46 @@ TEST_F(TypedNumbersTest, TypingTheFormShownGivesItsValueBack) {
     Press("^1e3x");
     EXPECT_EQ(Edit->Text(), "1e3");
     EXPECT_DOUBLE_EQ(Edit->FloatValue(), 1000);
+}
+
+// A float edit as a program makes it, in the user's locale. Its Precision decides its decimals: 0 (the
+// default) makes it a field of whole numbers that drops the separator key, a negative one takes any
+// decimals, a positive one that many. An exponent goes in whatever the precision; the other locale's
+// separator is its thousands separator, so "4,75" under C is no number rather than 475.
+TEST_F(TypedNumbersTest, AFloatFieldTakesDecimalsByItsPrecisionAndAnExponentAlways) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    struct Case {
+        int Precision;
+        const char* Keys;
+        std::optional<double> ValueC, ValueDe; // none: the text is no number
+    } const cases[] = {
+        {0, "4.75", 475, {}},   {0, "4,75", {}, 475},   {0, "1E-6", 1e-6, 1e-6},
+        {-1, "4.75", 4.75, {}}, {-1, "4,75", {}, 4.75}, {-1, "1E-6", 1e-6, 1e-6},
+        {2, "4.75", 4.75, {}},  {2, "4,75", {}, 4.75},  {2, "1E-6", 1e-6, 1e-6},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE(std::string(c.Keys) + ", precision " + std::to_string(c.Precision) + ", decimal '" +
+                         fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            auto* edit = New(120, 60);
+            edit->SetEditType(etFloat);
+            edit->SetPrecision(c.Precision);
+            ClickAtEnd(edit);
+            Press("^" + std::string(c.Keys));
+            const std::optional<double> value = fs == &neutral ? c.ValueC : c.ValueDe;
+            Driver.PressKey(VK_TAB);
+            ASSERT_FALSE(edit->Focused());
+            EXPECT_EQ(edit->HoldsNumber(), value.has_value()) << edit->Text();
+            if (value) {
+                EXPECT_DOUBLE_EQ(edit->FloatValue(), *value) << edit->Text();
+            }
+            delete edit;
+        }
+    }
 }
 
 TEST_F(TypedNumbersTest, TheShortestFormShowsNumbersWithoutPaddedDecimals) {

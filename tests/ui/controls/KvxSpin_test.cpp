@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
+#include "CompiledLocale.h"
+#include "ExternalTool.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
@@ -335,16 +338,25 @@ TEST_F(SpinTest, TypingIsFilteredPerKind) {
         {ui::sptFloat, 2, "1.25", 1, 0, "7", "17.25"}, // before the separator it is not
         {ui::sptFloat, 2, "1.2", 3, 0, ",", "1.2"},    // a second separator, even as thousands key
         {ui::sptFloat, 2, "12", 2, 0, ",", "12."},     // the thousands key types the decimal separator
-        {ui::sptFloat, 0, "12", 2, 0, ".", "12"},      // no separator at precision 0 ...
-        {ui::sptFloat, 0, "12", 0, 2, ".", "."},       // ... except over the whole text
-        {ui::sptNormal, 0, "12", 2, 0, ".", "12"},     {ui::sptNormal, 0, "12", 2, 0, "a", "12"},
-        {ui::sptNormal, 0, "12", 2, 0, "3", "123"},    {ui::sptNormal, 0, "12", 2, 0, "+", "12"},
+        {ui::sptFloat, 0, "12", 2, 0, ".", "12."},     // precision 0 writes "0.1" and takes it typed
+        {ui::sptFloat, 0, "1.2", 0, 3, ".", "."},      // a separator replaces the whole text
+        {ui::sptFloat, 0, "1E5", 3, 0, ".", "1E5"},    // none in the exponent
+        {ui::sptFloat, 0, "1E5", 3, 0, "E", "1E5"},    // one exponent
+        {ui::sptFloat, 0, "12", 0, 0, "E", "12"},      // behind a digit only
+        {ui::sptFloat, 2, "1.25", 4, 0, "E", "1.25E"}, // a full fraction still takes its exponent
+        {ui::sptFloat, 2, "1.25E", 5, 0, "3", "1.25E3"},
+        {ui::sptNormal, 0, "12", 2, 0, ".", "12"},
+        {ui::sptNormal, 0, "12", 2, 0, "a", "12"},
+        {ui::sptNormal, 0, "12", 2, 0, "3", "123"},
+        {ui::sptNormal, 0, "12", 2, 0, "+", "12"},
         {ui::sptNormal, 0, "12", 2, 0, "-", "12"}, // not Signed
-        {ui::sptHex, 0, "0xFF", 4, 0, "a", "0xFFa"},   {ui::sptHex, 0, "0xFF", 4, 0, "g", "0xFF"},
+        {ui::sptHex, 0, "0xFF", 4, 0, "a", "0xFFa"},
+        {ui::sptHex, 0, "0xFF", 4, 0, "g", "0xFF"},
         {ui::sptHex, 0, "0xFF", 1, 0, "1", "0xFF"}, // inside "0x"
         {ui::sptTime, 0, "1", 1, 0, ".", "1:"},     // a point types the time separator
         {ui::sptTime, 0, "1:2", 3, 0, ":", "1:2"},  // only one may be typed
-        {ui::sptDate, 0, "1", 1, 0, ".", "1."},        {ui::sptDate, 0, "1", 1, 0, ":", "1"},
+        {ui::sptDate, 0, "1", 1, 0, ".", "1."},
+        {ui::sptDate, 0, "1", 1, 0, ":", "1"},
     };
     Spin->SetFocus();
     Driver.Pump();
@@ -356,6 +368,58 @@ TEST_F(SpinTest, TypingIsFilteredPerKind) {
         Spin->SetSelLength(c.SelLength);
         Driver.Type(c.Typed);
         EXPECT_EQ(Spin->Text(), c.Expect) << c.Text << " + " << c.Typed;
+    }
+}
+
+// A float field takes typed what it writes itself, a fraction and an exponent, in the user's locale and
+// whatever its precision: a step from 0 shows "0.1" and the default precision shows 1E-6 as "1E-6".
+// Leaving it writes the number typed in the field's own form.
+TEST_F(SpinTest, AFloatFieldTakesTheFractionAndExponentItShows) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    struct Case {
+        int Precision;
+        bool Signed;
+        const char* Keys;
+        const char *LeftC, *LeftDe; // the text once the field is left
+        double Value;
+    } const cases[] = {
+        {0, false, "4.75", "4.75", "4,75", 4.75}, // the thousands key types the decimal separator
+        {0, false, "4,75", "4.75", "4,75", 4.75},
+        {0, false, "1E-6", "1E-6", "1E-6", 1e-6},
+        {0, false, "1e-6", "1E-6", "1E-6", 1e-6},
+        {0, true, "1E-6", "1E-6", "1E-6", 1e-6}, // the exponent's sign is not the field's
+        {0, true, "-2.5E+3", "-2500", "-2500", -2500},
+        {0, false, "1EE-6", "1E-6", "1E-6", 1e-6},
+        {0, false, "E1E6.", "1000000", "1000000", 1e6}, // no mark first, no separator in the exponent
+        {-1, false, "4.75", "4.75", "4,75", 4.75},
+        {2, false, "4.759", "4.75", "4,75", 4.75}, // two decimals, as before
+        {2, false, "1.50E-2", "0.02", "0,02", 0.015},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE(std::string(c.Keys) + ", precision " + std::to_string(c.Precision) + ", decimal '" +
+                         fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            Spin->SetSpinType(ui::sptFloat);
+            Spin->SetPrecision(c.Precision);
+            Spin->SetSigned(c.Signed);
+            Spin->SetFloatValue(0);
+            Other->SetFocus();
+            Driver.Pump();
+            Driver.PressKey(VK_TAB);
+            ASSERT_TRUE(Spin->Focused());
+            ASSERT_EQ(Spin->SelLength(), static_cast<int>(Spin->Text().size()))
+                << "entered by Tab, all selected";
+            Driver.Type(c.Keys);
+            EXPECT_TRUE(Spin->HoldsNumber()) << Spin->Text();
+            EXPECT_DOUBLE_EQ(Spin->FloatValue(), c.Value) << Spin->Text();
+            Driver.PressKey(VK_TAB);
+            ASSERT_TRUE(Other->Focused());
+            EXPECT_EQ(Spin->Text(), fs == &neutral ? c.LeftC : c.LeftDe);
+        }
     }
 }
 
