@@ -19,6 +19,7 @@
 #include "platform/rtl/SettingsPaths.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/ActionList.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
 #include "ui/controls/KvxCombo.h"
 #include "ui/controls/KvxDirectoryEdit.h"
@@ -99,6 +100,11 @@ std::string GainText(float Gain) {
 
 std::string OffsetText(float Millivolts) {
     return Format("%.1f mV", {static_cast<double>(Millivolts)});
+}
+
+// A status text with a note that belongs to the same step, when there is one.
+std::string WithNote(const std::string& Text, const std::string& Note) {
+    return Note.empty() ? Text : Text + "; " + Note;
 }
 
 } // namespace
@@ -356,8 +362,8 @@ void TfmLineSensor::SetStatusText(int Panel, const std::string& Text) {
     KvxOfficeStatusBar1->Panels()->GetItem(Panel)->SetText(Text);
 }
 
-void TfmLineSensor::ShowResult(const std::string& Prefix, int Code) {
-    ShowStatus(Prefix + Library().ErrorText(Code));
+void TfmLineSensor::ShowResult(const std::string& Prefix, int Code, const std::string& Note) {
+    ShowStatus(WithNote(Prefix + Library().ErrorText(Code), Note));
 }
 
 void TfmLineSensor::ShowError(int Code) {
@@ -368,18 +374,46 @@ void TfmLineSensor::ShowStatus(const std::string& Text) {
     SetStatusText(0, Text);
 }
 
+namespace {
+
+auto RefusalOf(std::vector<std::pair<const TObject*, std::string>>& Refusals, const TObject* Source) {
+    return std::find_if(Refusals.begin(), Refusals.end(),
+                        [Source](const auto& Refusal) { return Refusal.first == Source; });
+}
+
+} // namespace
+
 void TfmLineSensor::ShowRefusal(const TObject* Source, const std::string& Text) {
-    FRefusals[Source] = Text;
+    const auto refusal = RefusalOf(FRefusals, Source);
+    if (refusal != FRefusals.end())
+        FRefusals.erase(refusal);
+    FRefusals.emplace_back(Source, Text);
     ShowStatus(Text);
 }
 
 void TfmLineSensor::WithdrawRefusal(const TObject* Source) {
-    const auto refusal = FRefusals.find(Source);
+    const auto refusal = RefusalOf(FRefusals, Source);
     if (refusal == FRefusals.end())
         return;
-    if (StatusText(0) == refusal->second)
-        ShowStatus(std::string());
+    const bool shown = StatusText(0) == refusal->second;
     FRefusals.erase(refusal);
+    // Another field may still hold what its step refused: the status line keeps telling of it.
+    if (shown)
+        ShowStatus(FRefusals.empty() ? std::string() : FRefusals.back().second);
+}
+
+void TfmLineSensor::StatusHint(std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
+    // The bar hands a hint over a panel to its carrier.
+    if (HintInfo.HintControl != KvxOfficeStatusBar1 &&
+        HintInfo.HintControl != KvxOfficeStatusBar1->HintCarrier())
+        return;
+    // Only the status line has more to say than its panel shows; the rate panels show all they hold.
+    const std::string text = StatusText(0);
+    if (KvxOfficeStatusBar1->PanelAt(HintInfo.CursorPos.X) != 0 || text.empty()) {
+        CanShow = false;
+        return;
+    }
+    HintStr = text;
 }
 
 // ---- Quiet setters ----------------------------------------------------------------------------------
@@ -443,6 +477,14 @@ void TfmLineSensor::FormCreate(TObject*) {
     tb_offset->TrackLabel()->SetFormat("Offset: " + OffsetText(0));
     // The gain of register 0 is 1 V/V, not 0.
     tb_gain->TrackLabel()->SetFormat("Gain: " + GainText(GainOfRegister(tb_gain->Position())));
+
+    // The status line cuts a long text at its panel's width; resting the pointer on it shows it whole.
+    KvxOfficeStatusBar1->SetHint("Status");
+    KvxOfficeStatusBar1->SetShowHint(true);
+    auto* hints = new TApplicationEvents(this);
+    hints->OnShowHint = [this](std::string& HintStr, bool& CanShow, THintInfo& HintInfo) {
+        StatusHint(HintStr, CanShow, HintInfo);
+    };
 
     FModeText = "Free Running";
     FIntTimeText = MicroText(1053);
@@ -548,6 +590,7 @@ int TfmLineSensor::OpenDevice(int Index, std::string& Message) {
     }
     lib.ls_setstate(0);
     FFirmwareVersion = lib.ls_getfwversion(Index);
+    std::string forgotten;
 
     uint8_t cfg = 0;
     if (lib.ls_getcfg1(&cfg) == 0) {
@@ -555,10 +598,15 @@ int TfmLineSensor::OpenDevice(int Index, std::string& Message) {
         const bool mode16 = (cfg & 2) != 0;
         // The frame is rebuilt in pixels: a dark frame taken on another scale, or in the other
         // resolution, would be shown and subtracted where it does not belong.
-        if (mode16 != Mode16Bit || !InPixelUnits())
-            ClearDarkFrame();
+        if (mode16 != Mode16Bit)
+            forgotten = ForgetDarkFrame("THE RESOLUTION CHANGED");
+        else if (!InPixelUnits())
+            forgotten = ForgetDarkFrame("THE X-SCALE CHANGED");
         Mode16Bit = mode16;
         ResetFrame(FPixelCount, true, Mode16Bit);
+        // The cursors' fields show points of the scale the frame has now; Submit would otherwise take a
+        // point of the old scale as one of the new.
+        UpdateCursorEdits();
     }
     uint16_t type = 0, pixels = 0;
     if (lib.ls_getsensortype(&type, &pixels) == 0) {
@@ -567,10 +615,13 @@ int TfmLineSensor::OpenDevice(int Index, std::string& Message) {
             lib.ls_closedevice();
             Message =
                 "CAMERA REFUSED: " + IntToStr(pixels) + " PIXELS (1.." + IntToStr(kMaxPixels) + " SUPPORTED)";
+            Message = WithNote(Message, forgotten);
             return kPixelCountRefused;
         }
         FSensorType = type;
         if (pixels != FPixelCount) {
+            if (forgotten.empty())
+                forgotten = ForgetDarkFrame("THE PIXEL COUNT CHANGED");
             FPixelCount = pixels;
             ResetToPixels(pixels, Mode16Bit);
         }
@@ -597,6 +648,7 @@ int TfmLineSensor::OpenDevice(int Index, std::string& Message) {
     }
     if (code != 0)
         Message = lib.ErrorText(code);
+    Message = WithNote(Message, forgotten);
     return code;
 }
 
@@ -896,12 +948,13 @@ void TfmLineSensor::btn_setcfgClick(TObject*) {
     const int cfg = ((frames - 1) & 31) * 4 + resolution * 2 + imageNumber;
     AnnounceFrameFormat(resolution != 0, imageNumber != 0);
     const int code = Library().ls_setcfg1(static_cast<uint8_t>(cfg));
+    std::string forgotten;
     if (code == 0) {
         // The camera sends the new format from now on; frames are read and shown in it at once. What is
         // shown of the old format goes: points a shorter frame does not reach would keep old values, and
         // a dark frame in the other resolution would be subtracted from the new frames.
         if (Mode16Bit != (resolution != 0))
-            ClearDarkFrame();
+            forgotten = ForgetDarkFrame("THE RESOLUTION CHANGED");
         if (Mode16Bit != (resolution != 0) || IMGNUM != (imageNumber != 0)) {
             std::vector<double>& ys = Series1->YValues()->Value();
             std::fill(ys.begin(), ys.begin() + Series1->Count(), 0.0);
@@ -918,7 +971,7 @@ void TfmLineSensor::btn_setcfgClick(TObject*) {
         // The camera keeps its format: so does the reading.
         AnnounceFrameFormat(Mode16Bit, IMGNUM);
     }
-    ShowResult("SET CFG1: ", code);
+    ShowResult("SET CFG1: ", code, forgotten);
 }
 
 void TfmLineSensor::btn_setepClick(TObject*) {
@@ -1077,7 +1130,9 @@ bool TfmLineSensor::ApplyAxisScale(uint16_t Count, int P1, int P2, double A, dou
         return false;
     }
 
-    ClearDarkFrame();
+    const std::string forgotten = ForgetDarkFrame("THE X-SCALE CHANGED");
+    if (!forgotten.empty())
+        ShowStatus(forgotten);
     FXMultiplier = m;
     SetQuietly(ed_multiplier, IntToStr(m));
     if (!Chart1->LeftAxis()->AutomaticMaximum())
@@ -1122,14 +1177,38 @@ int TfmLineSensor::PixelOfValue(double Value) const {
     return static_cast<int>(std::clamp<int64_t>(RoundToInt((Value - XFirst()) / step), INT32_MIN, INT32_MAX));
 }
 
+int TfmLineSensor::PixelOfCursor(const chart::TColorLineTool* Cursor) const {
+    return std::clamp(PixelOfValue(Cursor->Value()), 0, std::max(Series1->Count() - 1, 0));
+}
+
 void TfmLineSensor::UpdateCursorEdits(const ui::TKvxEdit* Typing) {
     const double factor = PowerOfTen(FXMultiplier);
-    SetQuietly(ed_1value, ChartTool4->Value() / factor);
-    SetQuietly(ed_2value, ChartTool5->Value() / factor);
-    if (ed_1pixel != Typing)
-        SetQuietly(ed_1pixel, IntToStr(PixelOfValue(ChartTool4->Value())));
-    if (ed_2pixel != Typing)
-        SetQuietly(ed_2pixel, IntToStr(PixelOfValue(ChartTool5->Value())));
+    const struct {
+        const chart::TColorLineTool* Cursor;
+        ui::TKvxEdit* Value;
+        ui::TKvxEdit* Pixel;
+    } points[] = {{ChartTool4, ed_1value, ed_1pixel}, {ChartTool5, ed_2value, ed_2pixel}};
+    for (const auto& point : points) {
+        // A pixel typed moves its own cursor only: the other point's fields may hold what the user typed.
+        if (Typing != nullptr && point.Pixel != Typing)
+            continue;
+        // Each pair shows one point of the scale: a pixel and its x, so that Submit on what the window
+        // wrote keeps the scale as it is. The cursor may stand between pixels; its x would not be the x
+        // of the pixel shown.
+        const int pixel = PixelOfCursor(point.Cursor);
+        const double x = Series1->Count() > 0 ? Series1->XValues()->Items(pixel) : point.Cursor->Value();
+        SetQuietly(point.Value, x / factor);
+        FWrittenX[point.Value] = {point.Value->Text(), x, FXMultiplier};
+        if (point.Pixel != Typing)
+            SetQuietly(point.Pixel, IntToStr(pixel));
+    }
+}
+
+double TfmLineSensor::XOfValueEdit(const ui::TKvxEdit* Edit, int M) const {
+    const auto written = FWrittenX.find(Edit);
+    if (written != FWrittenX.end() && written->second.Text == Edit->Text() && written->second.Exponent == M)
+        return written->second.X;
+    return Edit->FloatValue() * PowerOfTen(M);
 }
 
 void TfmLineSensor::LimitCursor(chart::TColorLineTool* Cursor) {
@@ -1226,14 +1305,17 @@ void TfmLineSensor::btn_submitscaleClick(TObject*) {
     const int m = static_cast<int>(ed_multiplier->FloatValue());
     const int p1 = static_cast<int>(ed_1pixel->FloatValue());
     const int p2 = static_cast<int>(ed_2pixel->FloatValue());
-    const double v1 = ed_1value->FloatValue();
-    const double v2 = ed_2value->FloatValue();
-    if (!ApplyXScale(FPixelCount, p1, p2, v1, v2, m, Mode16Bit, false))
+    const double a = XOfValueEdit(ed_1value, m);
+    const double b = XOfValueEdit(ed_2value, m);
+    // Points the scale passes through already change nothing, the dark frame included.
+    const chart::TChartValueList* xs = Series1->XValues();
+    const bool unchanged = m == FXMultiplier && p1 != p2 && std::max(p1, p2) < Series1->Count() &&
+                           xs->Items(p1) == a && xs->Items(p2) == b;
+    if (!unchanged && !ApplyAxisScale(FPixelCount, p1, p2, a, b, m, Mode16Bit, false))
         return;
     WithdrawRefusal(btn_submitscale);
-    const double factor = PowerOfTen(m);
-    ChartTool4->SetValue(v1 * factor);
-    ChartTool5->SetValue(v2 * factor);
+    ChartTool4->SetValue(a);
+    ChartTool5->SetValue(b);
     LimitCursor(ChartTool4);
     LimitCursor(ChartTool5);
     UpdateCursorEdits();
@@ -1301,6 +1383,15 @@ void TfmLineSensor::ClearDarkFrame() {
     FDarkFrameValid = false;
     FDarkFrameCount = 0;
     Series2->Clear();
+    // The labels tell of the dark frame held: one that is gone must not seem to be subtracted.
+    lb_df_time->SetCaption("not available");
+    lb_df_count->SetCaption("0");
+}
+
+std::string TfmLineSensor::ForgetDarkFrame(const std::string& Why) {
+    const bool held = FDarkFrameValid;
+    ClearDarkFrame();
+    return held ? "DARK FRAME FORGOTTEN: " + Why : std::string();
 }
 
 void TfmLineSensor::CaptureDarkFrame() {

@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "analysis/LiveFrameSource.h"
 #include "analysis/UnitTypes.h"
@@ -20,6 +22,7 @@ class TAction;
 class TActionList;
 class TCanvas;
 class TLabel;
+struct THintInfo;
 } // namespace plat
 namespace ui {
 class TKvxComboBox;
@@ -91,7 +94,8 @@ public:
     static int32_t SoftTriggerRangeMaxFor(int64_t Microseconds);
 
     // ---- Status bar ----
-    void ShowResult(const std::string& Prefix, int Code);
+    // Note, when there is one, follows the library's text after "; ".
+    void ShowResult(const std::string& Prefix, int Code, const std::string& Note = {});
     void ShowError(int Code);
     void ShowStatus(const std::string& Text);
     // The number a spin field shows, when it is one of the field's range; otherwise none, and the status
@@ -100,7 +104,8 @@ public:
                                      const std::string& Suffix = {});
     // A refusal in the status line by Source (the field or the step that takes the number). Its own next
     // success takes it away again, so that the status never tells of a refusal after that success; the
-    // success of another leaves it standing.
+    // success of another leaves it standing. A refusal taken away from the status line gives way to the
+    // latest one still standing.
     void ShowRefusal(const plat::TObject* Source, const std::string& Text);
     void WithdrawRefusal(const plat::TObject* Source);
     std::string StatusText(int Panel) const;
@@ -124,14 +129,19 @@ public:
                         bool Rebuild);
     // The pixel nearest to an x value; 0 while the frame has fewer than 2 points or no width.
     int PixelOfValue(double Value) const;
-    // Typing: a pixel edit the user is typing in, left as it stands.
+    // Typing: a pixel edit the user is typing in: it stands as typed, and only its own point's value is
+    // written.
     void UpdateCursorEdits(const ui::TKvxEdit* Typing = nullptr);
     double XFirst() const;
     double XLast() const;
     double XStep() const;
     // Whether the x values are the pixel numbers, as an opening makes them.
     bool InPixelUnits() const;
+    // Drops the dark frame, and the labels say there is none.
     void ClearDarkFrame();
+    // The same, for a dark frame that no longer fits the frame: the status note that says it went and
+    // Why, empty when there was none to drop.
+    std::string ForgetDarkFrame(const std::string& Why);
     void CaptureDarkFrame();
     void UpdateSettingsBox();
     std::string SettingsBoxText() const;
@@ -310,8 +320,16 @@ public:
         FResolutionText, FScansText, FAverageText, FActiveText;
     // The scan count last taken from ed_average: text there that is no number takes none.
     int FScansToAccumulate = 1;
-    // The refusal each source showed last, until its own next success.
-    std::map<const plat::TObject*, std::string> FRefusals;
+    // The refusal each source showed last, until its own next success; the latest shown last.
+    std::vector<std::pair<const plat::TObject*, std::string>> FRefusals;
+    // The exact x (axis units) the window last wrote into each cursor's value edit, with the text it
+    // wrote: the text is rounded, and Submit on a field left as written takes the x itself.
+    struct TWrittenX {
+        std::string Text;
+        double X = 0;
+        int Exponent = 0;
+    };
+    std::map<const ui::TKvxEdit*, TWrittenX> FWrittenX;
     bool FDarkFrameValid = false;
     plat::TDateTime FDarkFrameTime = 0;
     uint16_t FDarkFrameCount = 0;
@@ -341,6 +359,12 @@ private:
     void LimitCursor(chart::TColorLineTool* Cursor);
     void PlaceCursorsInTheMiddle();
     void CursorFromPixelEdit(ui::TKvxEdit* Edit, chart::TColorLineTool* Cursor);
+    // The pixel a cursor stands on, within the frame.
+    int PixelOfCursor(const chart::TColorLineTool* Cursor) const;
+    // The x in axis units of exponent M that a cursor's value edit stands for.
+    double XOfValueEdit(const ui::TKvxEdit* Edit, int M) const;
+    // The status line's whole text as panel 0's hint: a long one is cut at the panel's width.
+    void StatusHint(std::string& HintStr, bool& CanShow, plat::THintInfo& HintInfo);
     std::string FormatBottom(double Value) const;
     void SetFixedYRange(bool Mode16Bit);
 

@@ -2,25 +2,35 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "analysis/ChartDocument.h"
 #include "app/UnitLineSensor.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/gfx/Surface.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/testing/Desktop.h"
 #include "platform/ui/Clipboard.h"
+#include "platform/ui/HintWindow.h"
 #include "tests/CompiledLocale.h"
 #include "tests/ExternalTool.h"
 #include "tests/app/LiveWindowFixture.h"
+#include "ui/controls/KvxDirectoryEdit.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
 #include "ui/controls/KvxPanel.h"
 #include "ui/controls/KvxSpin.h"
+#include "ui/office/KvxOfficeStatusBar.h"
 
 namespace {
 
@@ -328,5 +338,196 @@ TEST_F(LiveWindow, AValuePutIntoTheEditTypedInLeavesTheCaretAfterIt) {
         driver.PressKey(plat::VK_BACK);
         driver.Type("9");
         EXPECT_EQ(w->ed_2pixel->Text(), put.substr(0, put.size() - 1) + "9");
+    }
+}
+
+namespace {
+
+// Empties a field as the user does and types Text into it, key by key.
+void Retype(plat::TTestDriver& Driver, ui::TKvxEdit* Field, const std::string& Text) {
+    Driver.Click(Field);
+    Field->SelectAll();
+    Driver.PressKey(plat::VK_DELETE);
+    Driver.Type(Text);
+}
+
+// A number as the value fields write it under the locale in force.
+std::string Shown(std::string Number) {
+    std::replace(Number.begin(), Number.end(), '.', plat::FormatSettings().DecimalSeparator);
+    return Number;
+}
+
+} // namespace
+
+// Two refusals stand: when the later one is withdrawn, the status line tells of the earlier one again,
+// until that one is withdrawn too.
+TEST_F(LiveWindow, AWithdrawnRefusalGivesWayToTheOneStillStanding) {
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+    Retype(driver, w->ed_1value, "");
+    driver.Click(w->btn_submitscale);
+    const std::string scaleRefused =
+        "X-SCALE NOT CHANGED: 1. Point Value: The field is empty: enter a number";
+    ASSERT_EQ(w->StatusText(0), scaleRefused);
+    Reach(w->pg_signal, w->pn_average);
+    w->ed_average->SetTextProp("1,0");
+    ASSERT_EQ(w->StatusText(0), "Scans to accumulate: '1,0' is not a valid integer value; the count stays 1");
+
+    driver.Click(w->ed_average);
+    driver.PressKey(plat::VK_UP);
+    ASSERT_EQ(w->FScansToAccumulate, 2);
+    EXPECT_EQ(w->StatusText(0), scaleRefused) << "the scale's field is still empty";
+    Reach(w->pg_display);
+    Retype(driver, w->ed_1value, "5");
+    driver.Click(w->btn_submitscale);
+    EXPECT_EQ(w->StatusText(0), "");
+    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 5.0);
+}
+
+// The status line cuts a long text at its panel's width (the camera library's message when it cannot be
+// loaded): resting the pointer on the status line shows the whole text in a hint; the rate panels beside
+// it show no hint.
+TEST_F(LiveWindow, ALongStatusTextCanBeReadWholeInTheStatusLinesHint) {
+    TCameraLibrary missing;
+    ASSERT_FALSE(missing.LoadFile("/nonexistent/liblumcam32.so"));
+    TfmLineSensor::SetDefaultCameraLibrary(&missing);
+    TfmLineSensor* w = Open();
+    const std::string text = w->StatusText(0);
+    ASSERT_EQ(text, missing.ErrorMessage());
+    ui::TKvxOfficeStatusBar* bar = w->KvxOfficeStatusBar1;
+    auto hover = [&](int Panel) {
+        const plat::TRect r = bar->PanelRect(Panel);
+        const plat::TPoint at((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2);
+        // The first move into the panel ends another's hint; the pointer then rests.
+        driver.MoveTo(plat::TTestDriver::ScreenPoint(bar, at));
+        driver.MoveTo(plat::TTestDriver::ScreenPoint(bar, {at.X + 1, at.Y}));
+        driver.Advance(plat::Application->HintPause() + 100, 10);
+        plat::THintWindow* hint = plat::Application->HintWindow();
+        return hint != nullptr && hint->HandleAllocated() && hint->Visible() ? hint : nullptr;
+    };
+    driver.MoveTo(plat::TTestDriver::ScreenPoint(w->Chart1, {20, 20}));
+    plat::THintWindow* hint = hover(0);
+    ASSERT_NE(hint, nullptr) << "no hint on the status line";
+    EXPECT_EQ(hint->Caption(), text);
+    plat::TDesktop desktop(driver);
+    driver.Pump();
+    const std::unique_ptr<plat::TImageSurface> shown = desktop.ShownPicture(hint->Handle());
+    ASSERT_TRUE(shown);
+    EXPECT_GT(shown->Width(), bar->PanelRect(0).Width()) << "the hint has room for more than the panel shows";
+    EXPECT_EQ(hover(2), nullptr) << "the rate panel shows a hint";
+}
+
+// From a fresh settings folder, under C and de_DE: each cursor's fields show a pixel and the x there, so
+// that Submit on fields the user left as the window wrote them keeps the scale to the last digit a saved
+// frame holds, also where the field shows x rounded.
+TEST_F(LiveWindow, SubmitOnFieldsLeftAsWrittenKeepsTheScale) {
+    const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
+    const std::filesystem::path folder =
+        std::filesystem::path(plat::SettingsFilePath("lumcam.Ini")).parent_path();
+    const std::string saves = (folder / "saves").string();
+    for (const plat::TFormatSettings* locale : {&neutral, &*german}) {
+        plat::TScopedFormatSettings scope(*locale);
+        SCOPED_TRACE(locale == &neutral ? "C" : "de_DE");
+        std::filesystem::remove(folder / "lumcam.Ini");
+        std::filesystem::remove_all(saves);
+        std::filesystem::create_directories(saves);
+        driver.Clock().SetLocalNow(plat::EncodeDate(2026, 12, 8) + plat::EncodeTime(14, 5, 9, 0));
+        TfmLineSensor* w = OpenWithCamera();
+        ASSERT_TRUE(w->btn_closedevice->Down()) << w->StatusText(0);
+        w->ed_bmpdirectory->SetTextProp(saves);
+        w->rg_saveasformat->SetItemIndex(3);
+        Reach(w->pg_display);
+        auto expectFields = [&](const char* Pixel1, const char* Value1, const char* Pixel2,
+                                const char* Value2) {
+            EXPECT_EQ(w->ed_1pixel->Text(), Pixel1);
+            EXPECT_EQ(w->ed_1value->Text(), Shown(Value1));
+            EXPECT_EQ(w->ed_2pixel->Text(), Pixel2);
+            EXPECT_EQ(w->ed_2value->Text(), Shown(Value2));
+        };
+        // The opening made the frame the camera's pixels: the fields show points of that scale.
+        expectFields("922", "922.00", "1126", "1126.00");
+        driver.Click(w->cb_vcursor);
+        expectFields("922", "922.00", "1126", "1126.00");
+
+        // Each save is named by the same second, the later ones numbered.
+        int saved = 0;
+        auto quickSave = [&] {
+            driver.PressKey('S', plat::modControl);
+            driver.Pump();
+            const std::string name =
+                saves + "/261208_140509" + (saved++ == 0 ? "" : "_" + std::to_string(saved)) + ".xml";
+            TChartDocument doc;
+            EXPECT_TRUE(ReadChartDocument(name, doc)) << name;
+            return doc.Frames.empty() ? std::vector<double>() : doc.Frames.back().X;
+        };
+        auto submitUntouched = [&] {
+            const std::vector<double> before = quickSave();
+            ASSERT_EQ(before.size(), 2048u);
+            driver.Click(w->btn_submitscale);
+            EXPECT_FALSE(w->StatusText(0).starts_with("X-SCALE NOT CHANGED")) << w->StatusText(0);
+            EXPECT_TRUE(quickSave() == before) << "Submit changed the saved x";
+        };
+        submitUntouched();
+        EXPECT_EQ(w->XLast(), 2047.0);
+
+        // A calibrated scale: the first cursor placed by its pixel, where the field rounds x.
+        Retype(driver, w->ed_1pixel, "0");
+        Retype(driver, w->ed_2pixel, "2047");
+        Retype(driver, w->ed_1value, Shown("400"));
+        Retype(driver, w->ed_2value, Shown("1100"));
+        Retype(driver, w->ed_multiplier, "-9");
+        driver.Click(w->btn_submitscale);
+        ASSERT_EQ(w->FXMultiplier, -9) << w->StatusText(0);
+        EXPECT_DOUBLE_EQ(w->XFirst(), 4e-7);
+        EXPECT_DOUBLE_EQ(w->XLast(), 1.1e-6);
+        Retype(driver, w->ed_1pixel, "922");
+        EXPECT_EQ(w->ChartTool4->Value(), w->Series1->XValues()->Items(922));
+        expectFields("922", "715.29", "2047", "1100.00");
+        driver.PressKey('D', plat::modControl);
+        ASSERT_TRUE(w->FDarkFrameValid);
+        submitUntouched();
+        EXPECT_TRUE(w->FDarkFrameValid) << "a scale left as it is keeps its dark frame";
+        EXPECT_EQ(w->ChartTool4->Value(), w->Series1->XValues()->Items(922));
+
+        library.ls_closedevice();
+        w->Free();
+        driver.Pump();
+    }
+}
+
+// A pixel field moves its cursor to each pixel of the frame typed, and to nothing else: after "10005" is
+// refused the cursor and its value stand at pixel 1000, the last the keys gave, and the other point's
+// fields keep what was typed there.
+TEST_F(LiveWindow, ACursorFollowsOnlyAPixelThatIsTaken) {
+    const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+    ASSERT_TRUE(w->ApplyXScale(2048, 0, 2047, 400, 1100, 0, true, false));
+    for (const plat::TFormatSettings* locale : {&neutral, &*german}) {
+        plat::TScopedFormatSettings scope(*locale);
+        SCOPED_TRACE(locale == &neutral ? "C" : "de_DE");
+        Retype(driver, w->ed_2value, Shown("1234.5"));
+        Retype(driver, w->ed_1pixel, "10005");
+        EXPECT_EQ(w->ed_1pixel->Text(), "10005");
+        const double x1000 = w->Series1->XValues()->Items(1000);
+        EXPECT_EQ(w->ChartTool4->Value(), x1000);
+        EXPECT_EQ(w->ed_1value->Text(), plat::FormatFloat("0.00", x1000));
+        driver.Click(w->btn_submitscale);
+        EXPECT_EQ(w->StatusText(0),
+                  "X-SCALE NOT CHANGED: 1. Point Pixel: '10005' is out of range: enter a whole number from 0 "
+                  "to 2047");
+        EXPECT_EQ(w->ChartTool4->Value(), x1000);
+        EXPECT_EQ(w->ed_1value->Text(), plat::FormatFloat("0.00", x1000));
+        EXPECT_EQ(w->ed_2value->Text(), Shown("1234.50"))
+            << "typing the first pixel rewrote the second point";
+        EXPECT_DOUBLE_EQ(w->XLast(), 1100.0);
     }
 }

@@ -122,9 +122,9 @@ settings=$(tr -d '\r' <"$folder/lumcam.Ini")
 grep -qx "Directory=$folder/quicksave" <<<"$settings" && grep -qx "Format=3" <<<"$settings" ||
     fail "lumcam.Ini lacks the quick-save settings"
 
-# The typed scale: pixel 250 shows 500.5 and pixel 1126 keeps 1126.40.
+# The typed scale: pixel 250 shows 500.5 and pixel 1126 keeps its x in the camera's pixels, 1126.
 awk -F= '$1 == "XMin" { a = $2 } $1 == "XMax" { b = $2 }
-         END { s = (1126.40 - 500.5) / (1126 - 250); o = 500.5 - 250 * s
+         END { s = (1126 - 500.5) / (1126 - 250); o = 500.5 - 250 * s
                d1 = a - o; d2 = b - (o + 2047 * s)
                exit !(a != "" && d1 < 1e-6 && d1 > -1e-6 && d2 < 1e-6 && d2 > -1e-6) }' <<<"$settings" ||
     fail "lumcam.Ini lacks the typed x scale: $(grep -E '^X(Min|Max)=' <<<"$settings" | tr '\n' ' ')"

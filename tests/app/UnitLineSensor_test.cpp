@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <tuple>
@@ -18,6 +19,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "platform/rtl/DateTime.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
@@ -30,6 +32,7 @@
 #include "platform/ui/StandardClasses.h"
 #include "tests/app/LiveWindowFixture.h"
 #include "ui/controls/KvxCombo.h"
+#include "ui/controls/KvxDirectoryEdit.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
 #include "ui/controls/KvxPanel.h"
@@ -141,10 +144,11 @@ TEST_F(LiveWindow, OpensWithItsDefaultsAndRegistersAsTheLiveSource) {
     EXPECT_EQ(w->cb_trange->Text(), "10 ms");
     EXPECT_EQ(w->cb_sfttrigtime_range->Text(), "1 ms");
     EXPECT_EQ(w->cb_168BitMode->ItemIndex(), 1) << "16-bit frames until a camera says otherwise";
-    // The cursors start in the middle, less and plus a twentieth of the range; the edits show them.
+    // The cursors start in the middle, less and plus a twentieth of the range; the edits show the pixel
+    // each stands on and the x there (2048 / 2047 per pixel).
     EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 921.6);
-    EXPECT_EQ(w->ed_1value->Text(), "921.60");
-    EXPECT_EQ(w->ed_2value->Text(), "1126.40");
+    EXPECT_EQ(w->ed_1value->Text(), "921.45");
+    EXPECT_EQ(w->ed_2value->Text(), "1126.55");
     EXPECT_EQ(w->ed_1pixel->Text(), "921");
     EXPECT_EQ(w->tb_tint->TrackLabel()->Format(), "%d \xC2\xB5s");
     EXPECT_EQ(w->KvxOfficeStatusBar1->Panels()->GetItem(1)->Text(), "FPS:");
@@ -173,8 +177,8 @@ TEST_F(LiveWindow, OpensWithItsNumbersInTheUsersLocale) {
     TfmLineSensor* w = Open();
     EXPECT_EQ(w->tb_offset->TrackLabel()->Format(), "Offset: 0,0 mV");
     EXPECT_EQ(w->tb_gain->TrackLabel()->Format(), "Gain: 1,0000 V/V");
-    EXPECT_EQ(w->ed_1value->Text(), "921,60");
-    EXPECT_EQ(w->ed_2value->Text(), "1126,40");
+    EXPECT_EQ(w->ed_1value->Text(), "921,45");
+    EXPECT_EQ(w->ed_2value->Text(), "1126,55");
     const std::vector<std::string> box = Lines(w->SettingsBoxText());
     EXPECT_EQ(box[3], "Gain:          1,0000 V/V");
     EXPECT_EQ(box[4], "Offset:        0,0 mV");
@@ -640,7 +644,7 @@ TEST_F(LiveWindow, SubmitWithoutAUsableScaleChangesNothing) {
     w->ed_multiplier->SetTextProp("30");
     driver.Click(w->btn_submitscale);
     EXPECT_EQ(w->FXMultiplier, 30);
-    EXPECT_EQ(w->StatusText(0), "") << "the refusal is over";
+    EXPECT_EQ(w->StatusText(0), "DARK FRAME FORGOTTEN: THE X-SCALE CHANGED") << "the refusal is over";
     EXPECT_DOUBLE_EQ(w->XFirst(), 1e30);
 }
 
@@ -798,7 +802,93 @@ TEST_F(LiveWindow, DarkFrameCaptureShowAndForget) {
     w->ResetToPixels(2048, true);
     EXPECT_FALSE(w->FDarkFrameValid);
     EXPECT_EQ(w->Series2->Count(), 0);
-    EXPECT_EQ(w->lb_df_count->Caption(), "2048") << "the labels keep their text";
+    EXPECT_EQ(w->lb_df_time->Caption(), "not available") << "the labels tell of a dark frame held";
+    EXPECT_EQ(w->lb_df_count->Caption(), "0");
+}
+
+// A dark frame that no longer fits the frame goes with a word: the labels say there is none and the status
+// line says why. Frames shown after it are not subtracted, a dark frame taken again is, and a quick save
+// holds the dark frame a window holds before it ever took one.
+TEST_F(LiveWindow, AForgottenDarkFrameIsSaidAndSavedAsNone) {
+    TfmLineSensor* w = OpenWithCamera();
+    ASSERT_TRUE(w->btn_closedevice->Down()) << w->StatusText(0);
+    const std::string saves = ProgramFolder() + "saves";
+    std::filesystem::create_directories(saves);
+    driver.Clock().SetLocalNow(EncodeDate(2026, 12, 8) + EncodeTime(14, 5, 9, 0));
+    w->ed_bmpdirectory->SetTextProp(saves);
+    w->rg_saveasformat->SetItemIndex(3);
+    int saved = 0;
+    // The dark frame's element in a quick save.
+    auto savedDarkFrame = [&] {
+        driver.PressKey('S', modControl);
+        driver.Pump();
+        const std::string name =
+            saves + "/261208_140509" + (saved++ == 0 ? "" : "_" + std::to_string(saved)) + ".xml";
+        std::ifstream in(name, std::ios::binary);
+        const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const size_t start = xml.find("<Frame Title=\"Dark Frame\"");
+        return start == std::string::npos ? std::string()
+                                          : xml.substr(start, xml.find("</Frame>", start) - start);
+    };
+    const std::string noneTaken = savedDarkFrame();
+    ASSERT_NE(noneTaken.find("<points Count=\"0\"/>"), std::string::npos) << noneTaken;
+
+    Reach(w->pg_signal);
+    driver.Click(w->cb_subtract_df);
+    std::vector<double> sums;
+    auto show = [&](double Level) {
+        sums.assign(2048, Level);
+        DisplayFrame(sums.data(), 2048, 1.0, w->FLiveDisplay);
+        return w->Series1->YValues()->Items(700);
+    };
+    const struct {
+        const char* Name;
+        std::function<void()> Change;
+        const char* Status;
+    } causes[] = {
+        {"a typed scale",
+         [&] {
+             Reach(w->pg_display);
+             if (!w->cb_vcursor->Checked())
+                 driver.Click(w->cb_vcursor);
+             driver.Click(w->ed_1value);
+             w->ed_1value->SelectAll();
+             driver.Type("5");
+             driver.Click(w->btn_submitscale);
+         },
+         "DARK FRAME FORGOTTEN: THE X-SCALE CHANGED"},
+        {"an opening that rebuilds the frame in pixels",
+         [&] {
+             driver.Click(w->btn_closedevice);
+             driver.Click(w->btn_closedevice);
+         },
+         "USB DEVICE READY; DARK FRAME FORGOTTEN: THE X-SCALE CHANGED"},
+        {"the other resolution",
+         [&] {
+             Reach(w->pg_camera, w->pn_cfg1);
+             w->cb_168BitMode->SetItemIndex(0);
+             driver.Click(w->btn_setcfg);
+         },
+         "SET CFG1: OK; DARK FRAME FORGOTTEN: THE RESOLUTION CHANGED"},
+    };
+    for (const auto& cause : causes) {
+        SCOPED_TRACE(cause.Name);
+        show(40);
+        driver.PressKey('D', modControl);
+        ASSERT_TRUE(w->FDarkFrameValid);
+        ASSERT_EQ(w->lb_df_count->Caption(), "2048");
+        cause.Change();
+        EXPECT_EQ(w->StatusText(0), cause.Status);
+        EXPECT_FALSE(w->FDarkFrameValid);
+        EXPECT_EQ(w->lb_df_time->Caption(), "not available");
+        EXPECT_EQ(w->lb_df_count->Caption(), "0");
+        EXPECT_EQ(show(40), 40.0) << "a dark frame that is gone is subtracted";
+        if (&cause == &causes[0]) {
+            EXPECT_EQ(savedDarkFrame(), noneTaken);
+        }
+    }
+    driver.PressKey('D', modControl);
+    EXPECT_EQ(show(50), 10.0) << "the dark frame taken again is subtracted";
 }
 
 // The display step seeks the maximum in the visible part of the frame only; the label shows it, and
@@ -945,7 +1035,7 @@ TEST_F(LiveWindow, ResolutionSwitchedWhileLiveIsShownAtOnce) {
         w->cb_imagenum->SetItemIndex(sixteen ? 0 : 1);
         driver.Click(w->btn_setcfg);
         driver.Advance(1000);
-        ASSERT_EQ(w->StatusText(0), "SET CFG1: OK");
+        ASSERT_EQ(w->StatusText(0), "SET CFG1: OK; DARK FRAME FORGOTTEN: THE RESOLUTION CHANGED");
         EXPECT_EQ(w->Chart1->LeftAxis()->Maximum(), sixteen ? 66000.0 : 270.0);
         EXPECT_FALSE(w->FDarkFrameValid) << "a dark frame of the other resolution is not subtracted";
         // Two displays later every shown frame is in the new format.
@@ -959,6 +1049,7 @@ TEST_F(LiveWindow, ResolutionSwitchedWhileLiveIsShownAtOnce) {
             return frames >= 3;
         })) << (sixteen ? "16" : "8")
             << " bit";
+        w->CaptureDarkFrame();
     }
     driver.PressKey('M', modControl);
     EXPECT_FALSE(w->btn_start->Down());
