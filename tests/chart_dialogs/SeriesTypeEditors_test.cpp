@@ -229,13 +229,15 @@ TEST_F(TypeEditors, GanttShowsAndWrites) {
     EXPECT_TRUE(editor->BColor->Enabled());
 }
 
+// A height outside 1 to 1000 that a program puts into the field is no height: the bar keeps the one it has.
 TEST_F(TypeEditors, GanttBarHeightStaysWithin1And1000) {
     auto* gantt = AddSeries<TGanttSeries>();
     auto* editor = Embed<TGanttSeriesEditor>(gantt);
+    const int shown = gantt->Pointer()->VertSize();
     const struct {
         const char* Text;
         int Height;
-    } cases[] = {{"0", 1}, {"1000", 1000}, {"5000", 1000}, {"7", 7}};
+    } cases[] = {{"0", shown}, {"1000", 1000}, {"5000", 1000}, {"7", 7}, {"-3", 7}};
     for (const auto& c : cases) {
         editor->SEPointVertSize->SetTextProp(c.Text);
         Driver.Pump();
