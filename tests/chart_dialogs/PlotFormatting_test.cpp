@@ -353,6 +353,34 @@ TEST_F(FormatEditorTest, TypedDecimalsAndDigitsAreTakenAsShownOrRefusedWithTheRe
     }
 }
 
+// After a refused number the arrows step from the count the field last took, not from the refused number
+// limited to the range.
+TEST_F(FormatEditorTest, ArrowsStepFromTheLastCountTakenAfterARefusal) {
+    TScopedFormatSettings locale(English);
+    const struct {
+        std::string Typed;
+        TUDBtnType Arrow;
+        std::string Shown;
+        std::string Result;
+    } cases[] = {
+        {"25", btNext, "3", "0.000"},
+        {"25", btPrev, "1", "0.0"},
+        {"-3", btPrev, "1", "0.0"},
+        {"12abc", btNext, "3", "0.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        std::string message;
+        const std::string result = Run("0.00", [&](TFormatEditor& e) {
+            message = TypeAndLeave(Driver, e.Edit1, c.Typed, true, [] {});
+            Driver.Click(e.UpDown1, e.UpDown1->ButtonRect(c.Arrow).CenterPoint());
+            EXPECT_EQ(e.Edit1->Text(), c.Shown);
+        });
+        EXPECT_THAT(message, HasSubstr(c.Typed)) << "refused first";
+        EXPECT_EQ(result, c.Result);
+    }
+}
+
 // Escape gives the format back without a word, whatever the field holds.
 TEST_F(FormatEditorTest, EscapeAfterATypedNumberSaysNothing) {
     TScopedFormatSettings locale(English);
