@@ -84,6 +84,10 @@ bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<
 // CommitEachEdit taking each edit's position through the up-down bound to it.
 bool CommitTypedPositions(const std::vector<plat::TEdit*>& Edits);
 
+// The most points a typed count may ask a series for (sample values, computed points): a mistyped digit or
+// two beyond it would only hold the editor while it fills the memory.
+constexpr int kMostTypedPoints = 1000000;
+
 // Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
 bool MarginLeavesRoom(int Value, int Opposite);
 

@@ -1,6 +1,7 @@
 #include "chart_dialogs/PlotCustomFuncEditor.h"
 
 #include "chart/PlotFunctions.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
@@ -22,7 +23,6 @@ PLAT_PROPERTIES(TCustomFunctionEditor) {
     props.Field("LNum", &F::LNum);
     props.Field("ENum", &F::ENum);
     props.Method("EStartChange", &F::EStartChange);
-    props.Method("FormCloseQuery", &F::FormCloseQuery);
 }
 
 TCustomFunctionEditor::TCustomFunctionEditor(TComponent* AOwner) : TBaseFunctionEditor(AOwner) {}
@@ -39,13 +39,16 @@ void TCustomFunctionEditor::EStartChange(TObject*) {
     MarkChanged();
 }
 
-void TCustomFunctionEditor::FormCloseQuery(TObject* Sender, bool& CanClose) {
-    // Strict conversions: a text that is no number raises here, and neither the series nor its function
-    // changes.
-    FStartX = TypedStrToFloat(EStart->Text());
-    FStep = TypedStrToFloat(EStep->Text());
-    FNumPoints = StrToInt(ENum->Text());
-    TBaseFunctionEditor::FormCloseQuery(Sender, CanClose);
+bool TCustomFunctionEditor::ReadableFields() {
+    // Every field is read before anything is written: the first refused keeps the series and its function
+    // as they are.
+    return CommitEachEdit({EStart, EStep, ENum}, [this](TEdit* Edit) {
+        if (Edit == EStart)
+            return ReadTypedFloat(EStart, FStartX);
+        if (Edit == EStep)
+            return ReadTypedFloat(EStep, FStep);
+        return ReadTypedInteger(ENum, 0, kMostTypedPoints, FNumPoints);
+    });
 }
 
 void TCustomFunctionEditor::ApplyFunction() {

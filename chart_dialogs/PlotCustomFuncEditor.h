@@ -1,6 +1,6 @@
 // The option editor of the function whose points the program computes: the first X, the step between
-// points and their number. The texts must be numbers: "&Apply" refuses any other with the conversion
-// error, before anything is written.
+// points and their number. The texts must be numbers, the count one of at most kMostTypedPoints: "&Apply"
+// refuses any other with a message that says why, before anything is written, and the text stays.
 #pragma once
 
 #include "chart_dialogs/PlotBaseFuncEdit.h"
@@ -25,9 +25,9 @@ public:
     plat::TEdit* ENum = nullptr;
 
     void EStartChange(plat::TObject* Sender);
-    void FormCloseQuery(plat::TObject* Sender, bool& CanClose);
 
 protected:
+    bool ReadableFields() override;
     void ApplyFunction() override;
     void ShowFunction() override;
 

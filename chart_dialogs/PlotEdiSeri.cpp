@@ -279,11 +279,9 @@ bool TFormPlotSeries::TakeTypedNumber(TEdit* Edit) {
         return TakeTypedPosition(Edit, UpDownOf(Edit));
     if (!ESamples->Modified())
         return true;
-    // 0 asks for the series' default count. A count far beyond what a chart shows would only hold the
-    // editor while it fills memory (a mistyped digit or two), so the field stops at a million.
-    constexpr int kMostSampleValues = 1000000;
+    // 0 asks for the series' default count.
     int count = 0;
-    if (!ReadTypedInteger(ESamples, 0, kMostSampleValues, count))
+    if (!ReadTypedInteger(ESamples, 0, kMostTypedPoints, count))
         return false;
     // The field shows the count as the page writes it ("-0" as 0); its change handler takes it.
     const std::string shown = std::to_string(count);

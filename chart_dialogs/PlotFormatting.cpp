@@ -51,6 +51,7 @@ PLAT_PROPERTIES(TFormatEditor) {
     props.Method("CBDateChange", &F::CBDateChange);
     props.Method("CBGeoChange", &F::CBGeoChange);
     props.Method("CBCustomChange", &F::CBCustomChange);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
 namespace {
@@ -262,6 +263,22 @@ void TFormatEditor::CBGeoChange(plat::TObject*) {
 
 void TFormatEditor::CBCustomChange(plat::TObject*) {
     FFormat = CBCustom->Text();
+}
+
+void TFormatEditor::TypedNumberExit(plat::TObject* Sender) {
+    if (auto* edit = dynamic_cast<plat::TEdit*>(Sender))
+        TakeTypedPosition(edit);
+}
+
+bool TFormatEditor::CommitTypedNumbers() {
+    return CommitTypedPositions({Edit1, Edit2});
+}
+
+bool TFormatEditor::CloseQuery() {
+    // Cancel gives the format back whatever was typed.
+    if (ModalResult() == plat::mrOk && !CommitTypedNumbers())
+        return false;
+    return TForm::CloseQuery();
 }
 
 void ShowFormatEditor(plat::TComponent* AOwner, const std::string& Format, std::string& Result,

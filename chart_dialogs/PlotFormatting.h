@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chart/PlotCanvasButtons.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -23,7 +24,7 @@ class TUpDown;
 
 namespace chart {
 
-class TFormatEditor : public plat::TForm {
+class TFormatEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TFormatEditor)
 public:
     using TForm::TForm;
@@ -66,6 +67,11 @@ public:
     void CBDateChange(plat::TObject* Sender);
     void CBGeoChange(plat::TObject* Sender);
     void CBCustomChange(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
+
+    // The decimals and fixed digits typed count when their edit is left, or on OK.
+    bool CommitTypedNumbers() override;
+    bool CloseQuery() override;
 
 private:
     // The number format of the number controls alone.

@@ -60,10 +60,7 @@ PLAT_PROPERTIES(TChartShapeEditor) {
     props.Method("RGAlignClick", &F::RGAlignClick);
     props.Method("CBRoundClick", &F::CBRoundClick);
     props.Method("RGVertAlignClick", &F::RGVertAlignClick);
-    props.Method("SEX0Change", &F::SEX0Change);
-    props.Method("SEX1Change", &F::SEX1Change);
-    props.Method("SEY0Change", &F::SEY0Change);
-    props.Method("SEY1Change", &F::SEY1Change);
+    props.Method("TypedNumberExit", &F::TypedNumberExit);
     props.Method("CBUnitsChange", &F::CBUnitsChange);
 }
 
@@ -161,29 +158,32 @@ void TChartShapeEditor::RGVertAlignClick(TObject*) {
         FShape->SetVertAlign(kVertAligns[row]);
 }
 
-template <class Setter> void TChartShapeEditor::SetCorner(TEdit* Edit, Setter Set) {
-    if (!Writing())
-        return;
+// Each key would set the corner on the way to what is typed ("4" of "4,75"): the number counts when the
+// edit is left.
+bool TChartShapeEditor::TakeCorner(TEdit* Edit) {
+    if (!Writing() || !Edit->Modified())
+        return true;
     double value = 0;
-    const std::string text = Edit->Text();
-    if (!text.empty() && TypedTextToFloat(text, value))
-        (FShape->*Set)(value);
+    if (!ReadTypedFloat(Edit, value))
+        return false;
+    if (Edit == SEX0)
+        FShape->SetX0(value);
+    else if (Edit == SEX1)
+        FShape->SetX1(value);
+    else if (Edit == SEY0)
+        FShape->SetY0(value);
+    else
+        FShape->SetY1(value);
+    return true;
 }
 
-void TChartShapeEditor::SEX0Change(TObject*) {
-    SetCorner(SEX0, &TChartShape::SetX0);
+void TChartShapeEditor::TypedNumberExit(TObject* Sender) {
+    if (auto* edit = dynamic_cast<TEdit*>(Sender))
+        TakeCorner(edit);
 }
 
-void TChartShapeEditor::SEX1Change(TObject*) {
-    SetCorner(SEX1, &TChartShape::SetX1);
-}
-
-void TChartShapeEditor::SEY0Change(TObject*) {
-    SetCorner(SEY0, &TChartShape::SetY0);
-}
-
-void TChartShapeEditor::SEY1Change(TObject*) {
-    SetCorner(SEY1, &TChartShape::SetY1);
+bool TChartShapeEditor::CommitTypedNumbers() {
+    return CommitEachEdit({SEX0, SEX1, SEY0, SEY1}, [this](TEdit* Edit) { return TakeCorner(Edit); });
 }
 
 void TChartShapeEditor::CBUnitsChange(TObject*) {

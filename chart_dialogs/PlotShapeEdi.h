@@ -1,8 +1,10 @@
 // The shape series' editor on the series page's "Format" tab: the figure, its colour, border, pattern,
 // gradient, transparency and text with its alignment, the corners and what their values mean, and the
-// text's font. Every change goes to the series at once.
+// text's font. Every change goes to the series at once; a corner typed counts when its edit is left or
+// the series page closes.
 #pragma once
 
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -25,7 +27,7 @@ class TChartShape;
 class TComboFlat;
 class TPlotFontEditor;
 
-class TChartShapeEditor : public plat::TForm {
+class TChartShapeEditor : public plat::TForm, public TTypedNumberFields {
     PLAT_CLASS(TChartShapeEditor)
 public:
     using TForm::TForm;
@@ -66,11 +68,10 @@ public:
     void RGAlignClick(plat::TObject* Sender);
     void CBRoundClick(plat::TObject* Sender);
     void RGVertAlignClick(plat::TObject* Sender);
-    void SEX0Change(plat::TObject* Sender);
-    void SEX1Change(plat::TObject* Sender);
-    void SEY0Change(plat::TObject* Sender);
-    void SEY1Change(plat::TObject* Sender);
+    void TypedNumberExit(plat::TObject* Sender);
     void CBUnitsChange(plat::TObject* Sender);
+
+    bool CommitTypedNumbers() override;
 
     TChartShape* Shape() const { return FShape; }
     TPlotFontEditor* FontEditor() const { return FFontEditor; }
@@ -78,8 +79,9 @@ public:
 private:
     // The corner edits write only the user's numbers: not while the form is filling.
     bool Writing() const;
-    // A corner takes the edit's number; a text that is no number is passed over without a word.
-    template <class Setter> void SetCorner(plat::TEdit* Edit, Setter Set);
+    // The number typed into a corner's edit becomes that corner; other text is refused with a message and
+    // stays (false then).
+    bool TakeCorner(plat::TEdit* Edit);
 
     // True from creation to the end of the first show, and while the controls are filled.
     bool FBusy = true;

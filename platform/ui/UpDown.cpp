@@ -72,14 +72,15 @@ void TUpDown::SetMax(int Value) {
 }
 
 int TUpDown::Position() {
-    // A number typed into the associate counts as the position (separators of thousands allowed where
-    // they group three digits).
+    // A number typed into the associate within the range counts as the position (separators of thousands
+    // allowed where they group three digits). A number outside it is no position: limiting it would give
+    // a value nobody typed, so the position held stays, as for any other text.
     if (FAssociate && !(ComponentState() & csLoading)) {
         std::string digits;
         int v;
         if (WithoutDigitGrouping(Trim(FAssociate->Text()), digits, FormatSettings()) &&
-            TryStrToInt(digits, v))
-            FPosition = std::clamp(v, std::min(FMin, FMax), std::max(FMin, FMax));
+            TryStrToInt(digits, v) && v >= std::min(FMin, FMax) && v <= std::max(FMin, FMax))
+            FPosition = v;
     }
     return FPosition;
 }
@@ -209,12 +210,12 @@ void TUpDown::Step(TUDBtnType Button) {
         next = FWrap ? lo : hi;
     else if (next < lo)
         next = FWrap ? hi : lo;
-    if (next != cur) {
-        if (!CanChange(static_cast<int16_t>(next), Button == btNext ? updUp : updDown))
-            return;
-        FPosition = next;
-        UpdateAssociateText();
-    }
+    if (next != cur && !CanChange(static_cast<int16_t>(next), Button == btNext ? updUp : updDown))
+        return;
+    // At a limit the step stays where it is, and the associate shows it in place of text that is no
+    // position.
+    FPosition = next;
+    UpdateAssociateText();
     DoClick(Button);
 }
 

@@ -38,7 +38,9 @@ public:
     void SetMax(int Value);
     int Increment() const { return FIncrement; }
     void SetIncrement(int Value) { FIncrement = Value; }
-    // With an associate, reading the position takes a number typed into its text (clamped to the range).
+    // With an associate, reading the position takes a number typed into its text when it lies within the
+    // range; other text leaves the position held (the last one set, stepped to or read), which the arrows
+    // then step from.
     int Position();
     void SetPosition(int Value);
     bool Wrap() const { return FWrap; }

@@ -1,8 +1,16 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "CompiledLocale.h"
+#include "EditorPagesHost.h"
+#include "ExternalTool.h"
+#include "PageHost.h"
 
 #include "chart/Chart.h"
 #include "chart/PlotEngineAxis.h"
@@ -14,11 +22,14 @@
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
 
 using namespace plat;
 using namespace chart;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -260,6 +271,143 @@ TEST_F(FormatEditorTest, TheRadioButtonsSwitchTheKindOfFormat) {
                                            TestOutputDir("chart-dialogs") + "/format-editor.png");
                   }),
               "$0.00");
+}
+
+// OK makes the format of the decimals and fixed digits the fields show, whether the field was left first or
+// not: "25" must not give the 20 it would be limited to, nor "12abc" the 2 the editor opened with. Other text
+// is refused with its reason and stays, and OK keeps the editor open until the field holds a number.
+TEST_F(FormatEditorTest, TypedDecimalsAndDigitsAreTakenAsShownOrRefusedWithTheReason) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    enum { Decimals, Fixed };
+    std::vector<TTypedNumber> rows;
+    for (int field : {Decimals, Fixed}) {
+        const std::vector<TTypedNumber> every = EveryInput(field, 0, 20);
+        rows.insert(rows.end(), every.begin(), every.end());
+        rows.insert(rows.end(), {{field, "7", 7, ""},
+                                 {field, "20", 20, ""},
+                                 {field, "25", {}, NotWithin(25, 0, 20)},
+                                 {field, "-3", {}, NotWithin(-3, 0, 20)},
+                                 {field, "1,5", {}, NoInteger("1,5")}});
+    }
+    // The editor opens on "0.00": two fixed decimals and one fixed digit.
+    const auto format = [](int DecimalCount, int FixedCount) {
+        return (FixedCount == 0 ? "#" : std::string(FixedCount, '0')) +
+               (DecimalCount == 0 ? "" : "." + std::string(DecimalCount, '0'));
+    };
+    const auto answerMessage = [this](std::string& Message) {
+        Driver.AnswerNextModal([this, &Message](TCustomForm& box) {
+            Message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+    };
+    for (const TTypedNumber& row : rows) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool leave : {true, false}) {
+                SCOPED_TRACE((row.Field == Decimals ? "decimals '" : "fixed '") + row.Typed.substr(0, 12) +
+                             "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (leave ? "the field left, then OK" : "then OK"));
+                TScopedFormatSettings locale(*fs);
+                const bool refused = !row.Taken;
+                std::string message;
+                const std::string result = Run("0.00", [&](TFormatEditor& e) {
+                    TEdit* edit = row.Field == Decimals ? e.Edit1 : e.Edit2;
+                    if (leave) {
+                        message = TypeAndLeave(Driver, edit, row.Typed, refused, [] {});
+                    } else {
+                        if (refused)
+                            answerMessage(message);
+                        TypeInto(Driver, edit, row.Typed);
+                        if (row.Typed.empty())
+                            Driver.PressKey(VK_DELETE);
+                        Driver.PressKey(VK_RETURN); // the default button, OK
+                        ASSERT_EQ(e.ModalResult(), mrOk);
+                        // What the modal loop asks before the editor goes.
+                        if (!e.CloseQuery())
+                            e.SetModalResult(mrNone);
+                    }
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "one message";
+                    if (!refused)
+                        return;
+                    EXPECT_EQ(e.ModalResult(), mrNone) << "the editor stays open";
+                    EXPECT_EQ(edit->Text(), row.Typed);
+                    // The text stays refused: OK tells why again until the field holds a number.
+                    std::string again;
+                    answerMessage(again);
+                    e.SetModalResult(mrOk);
+                    EXPECT_FALSE(e.CloseQuery());
+                    e.SetModalResult(mrNone);
+                    EXPECT_EQ(again, message);
+                    TypeInto(Driver, edit, "3");
+                });
+                const int taken = row.Taken.value_or(3);
+                EXPECT_EQ(result, row.Field == Decimals ? format(taken, 1) : format(2, taken));
+                if (refused)
+                    EXPECT_THAT(message, HasSubstr(row.Reason));
+                else
+                    EXPECT_EQ(message, "");
+            }
+        }
+    }
+}
+
+// After a refused number the arrows step from the count the field last took, not from the refused number
+// limited to the range.
+TEST_F(FormatEditorTest, ArrowsStepFromTheLastCountTakenAfterARefusal) {
+    TScopedFormatSettings locale(English);
+    const struct {
+        std::string Typed;
+        TUDBtnType Arrow;
+        std::string Shown;
+        std::string Result;
+    } cases[] = {
+        {"25", btNext, "3", "0.000"},
+        {"25", btPrev, "1", "0.0"},
+        {"-3", btPrev, "1", "0.0"},
+        {"12abc", btNext, "3", "0.000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Typed);
+        std::string message;
+        const std::string result = Run("0.00", [&](TFormatEditor& e) {
+            message = TypeAndLeave(Driver, e.Edit1, c.Typed, true, [] {});
+            Driver.Click(e.UpDown1, e.UpDown1->ButtonRect(c.Arrow).CenterPoint());
+            EXPECT_EQ(e.Edit1->Text(), c.Shown);
+        });
+        EXPECT_THAT(message, HasSubstr(c.Typed)) << "refused first";
+        EXPECT_EQ(result, c.Result);
+    }
+}
+
+// Escape gives the format back without a word, whatever the field holds.
+TEST_F(FormatEditorTest, EscapeAfterATypedNumberSaysNothing) {
+    TScopedFormatSettings locale(English);
+    for (const char* typed : {"25", "12abc", "5"}) {
+        for (TEdit* TFormatEditor::*field : {&TFormatEditor::Edit1, &TFormatEditor::Edit2}) {
+            SCOPED_TRACE(typed);
+            std::string result = "unset";
+            Driver.AnswerNextModal([&](TCustomForm& form) {
+                auto& e = dynamic_cast<TFormatEditor&>(form);
+                TypeInto(Driver, e.*field, typed);
+                Driver.PressKey(VK_ESCAPE);
+            });
+            // Answers a message, should one show.
+            std::string unexpected;
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                unexpected = box.Caption();
+                box.SetModalResult(mrCancel);
+            });
+            ShowFormatEditor(Host, "0.00", result, true);
+            EXPECT_EQ(result, "0.00");
+            EXPECT_EQ(Driver.PendingModalAnswers(), 1) << "a message showed: " << unexpected;
+            if (Driver.PendingModalAnswers() == 1) {
+                std::unique_ptr<TForm> spare(NewForm<TForm>(nullptr));
+                spare->ShowModal(); // takes the answer left
+            }
+        }
+    }
 }
 
 } // namespace

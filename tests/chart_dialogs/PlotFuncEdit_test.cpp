@@ -1,5 +1,6 @@
 // The function data-source page as the series page embeds it: the kind of calculation, the sources and
 // the options are collected and reach the series with "&Apply" only; leaving with changes pending asks.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "CompiledLocale.h"
+#include "EditorPagesHost.h"
 #include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -36,6 +38,7 @@
 
 using namespace plat;
 using namespace chart;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -120,6 +123,14 @@ protected:
         Driver.Pump();
     }
 
+    // The next message box is answered with Enter; Message holds its text.
+    void AnswerMessage(std::string& Message) {
+        Driver.AnswerNextModal([this, &Message](TCustomForm& box) {
+            Message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+    }
+
     void Picture(const std::string& What) {
         TTestDriver::SavePng(*Driver.Render(Host), EvidenceDir() + "/functools-" + What + ".png");
     }
@@ -201,20 +212,21 @@ TEST_F(FunctionPage, AFunctionWithoutSourcesTakesItsOptionsOnApply) {
     ASSERT_NE(options, nullptr);
     Picture("custom-function");
 
-    // A text that is no number is refused with the conversion error, through the application's handler.
-    TypeInto(options->EStart, "abc");
-    Driver.Click(Page->BApply);
-    EXPECT_EQ(Reported, (std::vector<std::string>{"'abc' is not a valid floating point value"}));
-    EXPECT_EQ(Target->FunctionType(), nullptr) << "nothing was written";
-    EXPECT_TRUE(Page->BApply->Enabled());
+    // A text that is no number is refused with a message saying why; the field takes the focus.
+    for (TEdit* edit : {options->EStart, options->ENum}) {
+        TypeInto(edit, "4x");
+        std::string message;
+        AnswerMessage(message);
+        Driver.Click(Page->BApply);
+        EXPECT_THAT(message, HasSubstr("'4x' is not a valid"));
+        EXPECT_EQ(Target->FunctionType(), nullptr) << "nothing was written";
+        EXPECT_TRUE(Page->BApply->Enabled());
+        EXPECT_TRUE(edit->Focused());
+        EXPECT_EQ(edit->Text(), "4x");
+        TypeInto(edit, "2");
+    }
 
-    TypeInto(options->EStart, "2");
     TypeInto(options->EStep, "0.5");
-    TypeInto(options->ENum, "4x");
-    Driver.Click(Page->BApply);
-    EXPECT_EQ(Reported.back(), "'4x' is not a valid integer value");
-    EXPECT_EQ(Target->FunctionType(), nullptr);
-
     TypeInto(options->ENum, "4");
     Driver.Click(Page->BApply);
     auto* function = dynamic_cast<TCustomPlotFunction*>(Target->FunctionType());
@@ -223,7 +235,70 @@ TEST_F(FunctionPage, AFunctionWithoutSourcesTakesItsOptionsOnApply) {
     EXPECT_EQ(function->Period(), 0.5);
     EXPECT_EQ(function->NumPoints(), 4);
     EXPECT_FALSE(Page->BApply->Enabled());
-    EXPECT_EQ(Reported.size(), 2u);
+    EXPECT_TRUE(Reported.empty());
+}
+
+// The point count applied is the one the field shows, up to a million as the series page's sample count: a
+// mistyped digit or two must not fill the memory. Other text is refused with its reason, the text stays
+// and the function keeps its count.
+TEST_F(FunctionPage, ATypedPointCountIsAppliedAsShownOrRefusedWithTheReason) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    using TCount = std::optional<int>; // none: refused
+    const struct {
+        std::string Typed;
+        TCount WithPoint; // under C
+        TCount WithComma; // under de_DE
+        std::string Reason;
+    } cases[] = {
+        {"7", 7, 7, ""},
+        {"0", 0, 0, ""},
+        {"1000000", 1000000, 1000000, ""},
+        {"1,000", 1000, {}, NoInteger("1,000")},
+        {"1.000", {}, 1000, NoInteger("1.000")},
+        {"1000001", {}, {}, NotWithin(1000001, 0, 1000000)},
+        {"2147483647", {}, {}, NotWithin(2147483647, 0, 1000000)},
+        {"-1", {}, {}, NotWithin(-1, 0, 1000000)},
+        {"12,5", {}, {}, NoInteger("12,5")},
+        {"12.5", {}, {}, NoInteger("12.5")},
+        {"12abc", {}, {}, NoInteger("12abc")},
+        {"", {}, {}, NoInteger("")},
+        {digits400, {}, {}, NoInteger(digits400)},
+    };
+    Choose(Page->CBSources, ChartTextFunctionCustom);
+    auto* options = dynamic_cast<TCustomFunctionEditor*>(Page->OptionsEditor());
+    ASSERT_NE(options, nullptr);
+    Driver.Click(Page->BApply);
+    auto* function = dynamic_cast<TCustomPlotFunction*>(Target->FunctionType());
+    ASSERT_NE(function, nullptr);
+    for (const auto& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "'");
+            TScopedFormatSettings locale(*fs);
+            function->SetNumPoints(3);
+            const TCount count = fs == &neutral ? c.WithPoint : c.WithComma;
+            std::string message;
+            if (!count)
+                AnswerMessage(message);
+            TypeInto(options->ENum, c.Typed.empty() ? "x" : c.Typed);
+            if (c.Typed.empty())
+                Driver.PressKey(VK_BACK);
+            Driver.Click(Page->BApply);
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+            EXPECT_EQ(function->NumPoints(), count.value_or(3));
+            EXPECT_EQ(Page->BApply->Enabled(), !count);
+            if (count) {
+                EXPECT_EQ(message, "");
+            } else {
+                EXPECT_THAT(message, HasSubstr(c.Reason));
+                EXPECT_EQ(options->ENum->Text(), c.Typed);
+            }
+        }
+    }
+    EXPECT_TRUE(Reported.empty());
 }
 
 TEST_F(FunctionPage, ARefusedPeriodStopsTheApply) {

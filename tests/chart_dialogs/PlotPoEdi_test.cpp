@@ -149,7 +149,8 @@ TEST_F(PointerEditor, StyleFromTheListAndSizesFromTheEdits) {
     Driver.Click(editor->UDPointVertSize, editor->UDPointVertSize->ButtonRect(btNext).CenterPoint());
     EXPECT_EQ(pointer->VertSize(), 5);
     editor->SEPointVertSize->SetTextProp("0");
-    EXPECT_EQ(pointer->VertSize(), 1) << "never below the smallest symbol";
+    EXPECT_EQ(pointer->VertSize(), 5)
+        << "a size below the smallest symbol is none: the pointer keeps its own";
 }
 
 TEST_F(PointerEditor, ShowingTheEditorChangesNothing) {

@@ -1,12 +1,16 @@
 // The shape, Gantt, arrow and bubble series editors, each embedded with its series in Tag as the series
 // page embeds them: what they show, what each control writes, and what they pass over.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "CompiledLocale.h"
 #include "EditorPagesHost.h"
+#include "ExternalTool.h"
 #include "TypeEditorHost.h"
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
@@ -18,6 +22,7 @@
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
 #include "chart_dialogs/PlotArrowEdi.h"
+#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotBubbleEdit.h"
 #include "chart_dialogs/PlotEdiFont.h"
@@ -27,6 +32,7 @@
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotShapeEdi.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
@@ -43,6 +49,7 @@
 
 using namespace plat;
 using namespace chart;
+using ::testing::HasSubstr;
 
 namespace {
 
@@ -91,28 +98,92 @@ TEST_F(TypeEditors, ShapeShowsCornersOnlyForTwoPoints) {
     for (TEdit* edit : {editor->SEX0, editor->SEY0, editor->SEX1, editor->SEY1})
         EXPECT_EQ(edit->Text(), "") << edit->Name();
     TypeInto(Driver, editor->SEX1, "7.25");
+    Driver.PressKey(VK_TAB);
     EXPECT_EQ(empty->X1(), 7.25) << "a corner typed into an empty shape is taken";
 }
 
-// A corner text that is no number is passed over without a word; the corner keeps its value.
-TEST_F(TypeEditors, ShapeCornerThatIsNoNumberIsIgnoredSilently) {
-    auto* shape = AddSeries<TChartShape>();
-    shape->SetX0(10);
-    shape->SetY0(20);
-    shape->SetX1(30);
-    shape->SetY1(40);
-    auto* editor = Embed<TChartShapeEditor>(shape);
-    editor->PageControl1->SetActivePage(editor->TabSheet2);
-    Driver.Pump();
-    int reported = 0;
-    Application->OnException = [&](TObject*, const std::exception&) { ++reported; };
-    ScopeGuard restore([] { Application->OnException = nullptr; });
-    TypeInto(Driver, editor->SEY0, "2x");
-    EXPECT_EQ(shape->Y0(), 2) << "the number typed before the letter";
-    EXPECT_EQ(reported, 0);
-    TypeInto(Driver, editor->SEY0, "-");
-    EXPECT_EQ(shape->Y0(), 2);
-    EXPECT_EQ(reported, 0);
+// The corner a field shows is the shape's once its edit is left or the series page closes: "4,75" under C
+// must not give the 4 it passes through, nor "12abc" the 12. Other text is refused with its reason and stays.
+TEST_F(TypeEditors, ATypedCornerCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::string digits400(400, '9');
+    using TCorner = double (TChartShape::*)();
+    struct Case {
+        TEdit* TChartShapeEditor::*Edit;
+        TCorner Corner;
+        std::string Typed;
+        std::optional<double> TakenC, TakenDe; // none: refused
+    } const cases[] = {
+        {&TChartShapeEditor::SEX0, &TChartShape::X0, "4.75", 4.75, {}},
+        {&TChartShapeEditor::SEX1, &TChartShape::X1, "4,75", {}, 4.75},
+        {&TChartShapeEditor::SEY0, &TChartShape::Y0, "1,000.5", 1000.5, {}},
+        {&TChartShapeEditor::SEY1, &TChartShape::Y1, "1.000,5", {}, 1000.5},
+        {&TChartShapeEditor::SEY1, &TChartShape::Y1, "-12", -12, -12},
+        {&TChartShapeEditor::SEY0, &TChartShape::Y0, "-0", 0, 0},
+        {&TChartShapeEditor::SEX0, &TChartShape::X0, "12abc", {}, {}},
+        {&TChartShapeEditor::SEY0, &TChartShape::Y0, "2x", {}, {}},
+        {&TChartShapeEditor::SEX1, &TChartShape::X1, "", {}, {}},
+        {&TChartShapeEditor::SEY1, &TChartShape::Y1, "-", {}, {}},
+        {&TChartShapeEditor::SEX0, &TChartShape::X0, ".", {}, {}},
+        {&TChartShapeEditor::SEX0, &TChartShape::X0, ",", {}, {}},
+        {&TChartShapeEditor::SEX0, &TChartShape::X0, digits400, {}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const TFormatSettings* fs : {&neutral, &*german}) {
+            for (bool close : {false, true}) {
+                SCOPED_TRACE("'" + c.Typed.substr(0, 12) + "' with decimal '" + fs->DecimalSeparator + "', " +
+                             (close ? "then the page closed" : "then the field left"));
+                TScopedFormatSettings locale(*fs);
+                const std::optional<double> taken = fs == &neutral ? c.TakenC : c.TakenDe;
+                auto* shape = AddSeries<TChartShape>();
+                shape->SetX0(10);
+                shape->SetY0(20);
+                shape->SetX1(30);
+                shape->SetY1(40);
+                auto* editor = Embed<TChartShapeEditor>(shape);
+                editor->PageControl1->SetActivePage(editor->TabSheet2);
+                Driver.Pump();
+                TEdit* edit = editor->*c.Edit;
+                const double before = (shape->*c.Corner)();
+                const auto unchanged = [&] {
+                    EXPECT_EQ(shape->X0(), 10);
+                    EXPECT_EQ(shape->Y0(), 20);
+                    EXPECT_EQ(shape->X1(), 30);
+                    EXPECT_EQ(shape->Y1(), 40);
+                };
+                std::string message;
+                if (close) {
+                    if (!taken)
+                        Driver.AnswerNextModal([&](TCustomForm& box) {
+                            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                            Driver.PressKey(VK_RETURN);
+                        });
+                    TypeInto(Driver, edit, c.Typed);
+                    if (c.Typed.empty())
+                        Driver.PressKey(VK_DELETE);
+                    unchanged(); // nothing counts while the edit is typed in
+                    EXPECT_EQ(CommitTypedNumbersWithin(Host->Form), taken.has_value());
+                    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+                } else {
+                    message = TypeAndLeave(Driver, edit, c.Typed, !taken, unchanged);
+                }
+                EXPECT_EQ((shape->*c.Corner)(), taken.value_or(before));
+                if (taken) {
+                    EXPECT_EQ(message, "");
+                } else {
+                    unchanged();
+                    EXPECT_EQ(edit->Text(), c.Typed);
+                    EXPECT_THAT(message, HasSubstr("'" + c.Typed + "' is not a valid floating point value"));
+                }
+                editor->Free();
+                Chart->RemoveSeries(shape);
+                delete shape;
+            }
+        }
+    }
 }
 
 TEST_F(TypeEditors, ShapeRoundingOnlyForARectangleOnAFlatChart) {
@@ -229,13 +300,15 @@ TEST_F(TypeEditors, GanttShowsAndWrites) {
     EXPECT_TRUE(editor->BColor->Enabled());
 }
 
+// A height outside 1 to 1000 that a program puts into the field is no height: the bar keeps the one it has.
 TEST_F(TypeEditors, GanttBarHeightStaysWithin1And1000) {
     auto* gantt = AddSeries<TGanttSeries>();
     auto* editor = Embed<TGanttSeriesEditor>(gantt);
+    const int shown = gantt->Pointer()->VertSize();
     const struct {
         const char* Text;
         int Height;
-    } cases[] = {{"0", 1}, {"1000", 1000}, {"5000", 1000}, {"7", 7}};
+    } cases[] = {{"0", shown}, {"1000", 1000}, {"5000", 1000}, {"7", 7}, {"-3", 7}};
     for (const auto& c : cases) {
         editor->SEPointVertSize->SetTextProp(c.Text);
         Driver.Pump();

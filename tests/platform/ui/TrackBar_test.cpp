@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
@@ -172,6 +174,56 @@ TEST_F(RangeControlsTest, UpDownStepsItsAssociateAndRepeatsWhileHeld) {
     // Positions are 16-bit.
     ud->SetMax(100000);
     EXPECT_EQ(ud->Max(), 32767);
+}
+
+// Text in the associate that is no position of the range (a number outside it, or no number) leaves the
+// position the up-down holds: the arrows step from that, not from the typed number limited to the range.
+TEST_F(RangeControlsTest, UpDownStepsFromThePositionItHoldsWhenItsTextIsNoPosition) {
+    auto* edit = new TEdit(Form);
+    edit->SetParent(Form);
+    edit->SetBounds(10, 10, 60, 21);
+    auto* ud = new TUpDown(Form);
+    ud->SetParent(Form);
+    ud->SetMin(-100);
+    ud->SetMax(1000);
+    ud->SetIncrement(5);
+    ud->SetAssociate(edit);
+    const struct {
+        int Held;
+        std::string Typed;
+        int Read;        // the position read while the text shows
+        TUDBtnType Step; // then one arrow
+        int Stepped;
+        std::string Shown;
+    } cases[] = {
+        {500, "40", 40, btNext, 45, "45"},
+        {500, "1,000", 1000, btPrev, 995, "995"},
+        {500, "1001", 500, btNext, 505, "505"},
+        {500, "-101", 500, btPrev, 495, "495"},
+        {500, "99999999999", 500, btNext, 505, "505"},
+        {500, "12abc", 500, btNext, 505, "505"},
+        {500, "", 500, btPrev, 495, "495"},
+        {500, "1,5", 500, btNext, 505, "505"},
+        {1000, "1005", 1000, btNext, 1000, "1,000"},
+        {-100, "-105", -100, btPrev, -100, "-100"},
+        {1000, "x", 1000, btNext, 1000, "1,000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("'" + c.Typed + "' over " + std::to_string(c.Held));
+        ud->SetPosition(c.Held);
+        edit->SetFocus();
+        edit->SelectAll();
+        if (c.Typed.empty())
+            Driver.PressKey(VK_DELETE);
+        else
+            Driver.Type(c.Typed);
+        Driver.Pump();
+        ASSERT_EQ(edit->Text(), c.Typed);
+        EXPECT_EQ(ud->Position(), c.Read);
+        Driver.Click(ud, ud->ButtonRect(c.Step).CenterPoint());
+        EXPECT_EQ(edit->Text(), c.Shown) << "a step at a limit shows the position it stays at";
+        EXPECT_EQ(ud->Position(), c.Stepped);
+    }
 }
 
 } // namespace
