@@ -230,6 +230,8 @@ void TChartTitle::SetAlignment(TAlignment Value) {
 }
 
 void TChartTitle::SetText(TStrings* Value) {
+    if (Value == nullptr ? FText->Count() == 0 : FText->Equals(*Value))
+        return;
     if (Value == nullptr)
         FText->Clear();
     else

@@ -421,14 +421,17 @@ void TChartSeries::DrawLegendItem(int ValueIndex, const TRect& Rect) {
         back = chart->LegendColor();
     if (back == AutoColor)
         back = chart->Color();
-    const plat::TBrushStyle oldStyle = FBrush->Style();
-    const bool changeStyle = style != oldStyle && !(FBrush->HasImage() && FBrush->ImageBitmap());
-    if (changeStyle)
-        FBrush->SetStyle(style);
-    chart->SetCanvasBrush(color, FBrush.get(), back);
+    // A differing style goes to a copy of the brush: set on the series' own brush and put back, it would
+    // count as a change of the chart at every draw.
+    TChartBrush* brush = FBrush.get();
+    TChartBrush legendBrush;
+    if (style != FBrush->Style() && !(FBrush->HasImage() && FBrush->ImageBitmap())) {
+        legendBrush.Assign(FBrush.get());
+        legendBrush.SetStyle(style);
+        brush = &legendBrush;
+    }
+    chart->SetCanvasBrush(color, brush, back);
     DrawLegendSymbol(ValueIndex, Rect);
-    if (changeStyle)
-        FBrush->SetStyle(oldStyle);
 }
 
 void TChartSeries::DrawLegendSymbol(int ValueIndex, const TRect& Rect) {

@@ -270,6 +270,17 @@ void TCustomPlotPanel::Paint() {
 }
 
 void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
+    const std::uint64_t changes = FChanges;
+    DrawOnce(Canvas, Rect);
+    // A change made while the chart drew (a handler's) may have come after what it changes was drawn,
+    // and the draw held its paint back. The window draws once more at once rather than at a paint asked
+    // for, which could come after the chart was hidden and shown again and then be a first draw, not
+    // this second one. Once only: a handler that changes something at every draw would keep it drawing.
+    if (Canvas == TCustomControl::Canvas() && FChanges != changes)
+        DrawOnce(Canvas, Rect);
+}
+
+void TCustomPlotPanel::DrawOnce(TCanvas* Canvas, const TRect& Rect) {
     TCanvas* window = TCustomControl::Canvas();
     const bool toWindow = Canvas == window;
     // The buffer also hides what lies under a back that is not painted all over; only a chart that
@@ -279,7 +290,6 @@ void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
                                  !(FKeepPictureBeneathTools && FToolsRepaintAlone));
     TemporaryChange drawingWindow(FDrawingWindow, toWindow);
     TemporaryChange drawChanges(FDrawChanges, FChanges);
-    const bool drawnAgain = toWindow && std::exchange(FDrawAgain, false);
     FPanelRect = FDrawCanvas->InitWindow(Canvas, FView3DOptions.get(), Color(), FView3D, Rect);
     // A failed draw leaves the surface pointing at the window, unclipped, and the picture marked for a
     // redraw.
@@ -297,16 +307,9 @@ void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
     DrawChart(FPanelRect);
     recover.Dismiss();
     FDrawCanvas->ShowImage(Canvas, window, Rect);
-    // A change made while the chart drew (a handler's) may have come after what it changes was drawn,
-    // and the draw held its paint back: the window paints again, once. A handler that changes something
-    // at every draw (sets the same title again) would otherwise keep the window painting.
-    if (toWindow && FChanges != FDrawChanges && !drawnAgain) {
+    // The picture may not hold what changed while it was drawn.
+    if (FChanges != FDrawChanges)
         FDrawCanvas->MarkDirty();
-        // Only a paint that was asked for is the draw again: a chart that is hidden or holds its repaints
-        // draws whole when it next paints, and that draw may ask in turn.
-        FDrawAgain = FRepaintEnabled && Showing();
-        AskForPaint();
-    }
 }
 
 void TCustomPlotPanel::ComputeChartRect() {

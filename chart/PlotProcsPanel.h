@@ -217,6 +217,7 @@ public:
     virtual bool PaintsWholeBack();
     // The change handler of every sub-object.
     virtual void Redraw();
+    // Draws the chart onto Canvas; onto the window a second time when the first draw changed the chart.
     virtual void DrawToCanvas(plat::TCanvas* Canvas, const TRect& Rect);
     // The client rectangle when the control has a parent window, else (0, 0, Width, Height).
     virtual TRect GetChartRect();
@@ -337,6 +338,8 @@ private:
     void ReadBorderStyle(plat::TReader& Reader);
     // The window paints again, unless repaints are off.
     void AskForPaint();
+    // One draw of the whole chart onto Canvas.
+    void DrawOnce(plat::TCanvas* Canvas, const TRect& Rect);
     void SubObjectChanged(plat::TObject*) { Redraw(); }
 
     bool FSeriesDepthFlag = true;
@@ -376,8 +379,6 @@ private:
     // the picture.
     std::uint64_t FChanges = 0;
     std::uint64_t FDrawChanges = 0;
-    // The window's next draw is the one asked for by a change made during its last draw.
-    bool FDrawAgain = false;
     // The series layer: its picture, the rectangles and the change count it was drawn with.
     std::unique_ptr<plat::TBitmap> FSeriesLayer;
     TRect FSeriesLayerPanelRect;

@@ -1,6 +1,7 @@
 #include "platform/rtl/StringList.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/FileUtils.h"
@@ -32,6 +33,22 @@ bool NeedsQuotes(const std::string& s, char delimiter, char quote, bool strict) 
 
 bool IsBlank(char c) {
     return c != '\0' && static_cast<unsigned char>(c) <= ' ';
+}
+
+// Calls Line with each line of a text that breaks lines with CR LF, LF or CR; a final line break starts
+// no other line.
+template <class F> void ForEachTextLine(const std::string& text, F&& Line) {
+    size_t start = 0;
+    const size_t n = text.size();
+    while (start < n) {
+        size_t end = start;
+        while (end < n && text[end] != '\r' && text[end] != '\n')
+            ++end;
+        Line(std::string_view(text).substr(start, end - start));
+        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
+            ++end;
+        start = end + 1;
+    }
 }
 
 } // namespace
@@ -336,17 +353,7 @@ void TStrings::SetText(const std::string& text) {
     BeginUpdate();
     ScopeGuard endUpdate([this] { EndUpdate(); });
     Clear();
-    size_t start = 0;
-    const size_t n = text.size();
-    while (start < n) {
-        size_t end = start;
-        while (end < n && text[end] != '\r' && text[end] != '\n')
-            ++end;
-        Add(text.substr(start, end - start));
-        if (end < n && text[end] == '\r' && end + 1 < n && text[end + 1] == '\n')
-            ++end;
-        start = end + 1;
-    }
+    ForEachTextLine(text, [this](std::string_view line) { Add(std::string(line)); });
 }
 
 void TStrings::BeginUpdate() {
@@ -426,9 +433,26 @@ void TStringList::Put(int index, const std::string& s) {
     if (FSorted)
         Error(kSortedListError, 0);
     CheckIndex(index, Count());
+    if (FItems[static_cast<size_t>(index)].FString == s)
+        return;
     Changing();
     FItems[static_cast<size_t>(index)].FString = s;
     Changed();
+}
+
+void TStringList::SetText(const std::string& text) {
+    // Text that gives the lines the list holds, none of which carries an object, changes nothing: the
+    // list tells of no change, so those who follow it do not redo their work for nothing.
+    size_t index = 0;
+    bool same = true;
+    ForEachTextLine(text, [&](std::string_view line) {
+        same = same && index < FItems.size() && FItems[index].FObject == nullptr &&
+               FItems[index].FString == line;
+        ++index;
+    });
+    if (same && index == FItems.size())
+        return;
+    TStrings::SetText(text);
 }
 
 TObject* TStringList::GetObject(int index) const {

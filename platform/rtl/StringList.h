@@ -141,7 +141,9 @@ public:
 
     int Count() const override { return static_cast<int>(FItems.size()); }
     std::string Get(int index) const override;
+    // A line, or a text without objects, equal to what the list holds is no change, and none is told.
     void Put(int index, const std::string& s) override;
+    void SetText(const std::string& text) override;
     TObject* GetObject(int index) const override;
     void PutObject(int index, TObject* obj) override;
     void Insert(int index, const std::string& s) override;

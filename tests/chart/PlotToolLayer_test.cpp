@@ -12,10 +12,13 @@
 #include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart/SeriesArea.h"
 #include "chart/SeriesBar.h"
+#include "chart/SeriesPoint.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/testing/Desktop.h"
+#include "platform/ui/PageControl.h"
 
 using namespace plat;
 using namespace chart;
@@ -202,6 +205,47 @@ TEST_F(ToolLayerWindow, EveryChangeBeneathTheToolsDrawsTheWholeChartAgain) {
         EXPECT_FALSE(moved == before) << c.Name;
         EXPECT_TRUE(moved == WholeDraw()) << "a stale picture after: " << c.Name;
     }
+}
+
+// What a draw sets and puts back itself (a series' brush in the legend's style), and a title written as it
+// stands, change nothing: the moves keep drawing only the tools.
+TEST_F(ToolLayerWindow, ALegendOfEverySeriesKindAndATitleWrittenAsItStandsKeepThePicture) {
+    for (int s = 3; s < kSeries; ++s)
+        Lines[s]->SetShowInLegend(false);
+    Chart->Legend()->SetVisible(true);
+    struct TKind {
+        const char* Name;
+        std::function<TChartSeries*()> Make;
+    };
+    const TKind kinds[] = {
+        {"a fast line", [] { return new TFastLineSeries(nullptr); }},
+        {"an area", [] { return new TAreaSeries(nullptr); }},
+        {"bars", [] { return new TBarSeries(nullptr); }},
+        {"points", [] { return new TPointSeries(nullptr); }},
+    };
+    for (const TKind& kind : kinds) {
+        std::unique_ptr<TChartSeries> series(kind.Make());
+        for (int i = 0; i < kPoints; i += 20)
+            series->AddXY(i, 300 + i);
+        Chart->AddSeries(series.get());
+        MoveNear(30);
+        for (int index : {60, 120, 180}) {
+            SeriesDrawn = 0;
+            MoveNear(index);
+            EXPECT_EQ(SeriesDrawn, 0) << kind.Name << " in the legend: whole draws on the move to " << index;
+        }
+        EXPECT_TRUE(Shown() == WholeDraw()) << kind.Name;
+    }
+
+    Chart->OnAfterDraw = [&](TObject*) { Chart->Title()->Text()->SetText("Intensity"); };
+    MoveNear(40);
+    MoveNear(50);
+    for (int index : {70, 110, 150}) {
+        SeriesDrawn = 0;
+        MoveNear(index);
+        EXPECT_EQ(SeriesDrawn, 0) << "the title written as it stands: whole draws on the move to " << index;
+    }
+    EXPECT_TRUE(Shown() == WholeDraw());
 }
 
 TEST_F(ToolLayerWindow, ExportsAndOtherDrawsDrawEverythingAndLeaveNoStalePicture) {
@@ -429,10 +473,11 @@ struct TShownAndWhole {
 TShownAndWhole ShownThenWhole(TTestDriver& Driver, TDesktop& Desktop, TChart* Chart) {
     TShownAndWhole pictures;
     Driver.Pump();
-    pictures.Shown = Desktop.ShownPicture(Chart->Parent()->Handle());
+    const HWND form = GetParentForm(Chart)->Handle();
+    pictures.Shown = Desktop.ShownPicture(form);
     Chart->Invalidate();
     Driver.Pump();
-    pictures.Whole = Desktop.ShownPicture(Chart->Parent()->Handle());
+    pictures.Whole = Desktop.ShownPicture(form);
     return pictures;
 }
 
@@ -479,6 +524,131 @@ TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsReachesTheWindow)
     drawn = 0;
     w.MoveNear(30);
     EXPECT_EQ(drawn, 0);
+}
+
+// A chart on the first page of a page control whose handler titles it after each draw with a value of
+// the program's, and counts the whole draws.
+struct TTitledPageChart {
+    TTestDriver& Driver;
+    std::unique_ptr<TForm> Form;
+    TPageControl* Pages = nullptr;
+    std::vector<TTabSheet*> Sheets;
+    TChart* Chart = nullptr;
+    std::string Value = "A";
+    int WholeDraws = 0;
+
+    explicit TTitledPageChart(TTestDriver& ADriver) : Driver(ADriver), Form(NewForm<TForm>(Application)) {
+        Form->SetBounds(0, 0, 560, 420);
+        Pages = new TPageControl(Form.get());
+        Pages->SetParent(Form.get());
+        Pages->SetBounds(5, 5, 540, 380);
+        for (const char* caption : {"Chart", "Other"}) {
+            auto* sheet = new TTabSheet(Form.get());
+            sheet->SetPageControl(Pages);
+            sheet->SetCaption(caption);
+            Sheets.push_back(sheet);
+        }
+        Chart = new TChart(Form.get());
+        Chart->SetParent(Sheets[0]);
+        Chart->SetAlign(alClient);
+        Chart->SetView3D(false);
+        auto* line = new TLineSeries(Form.get());
+        for (int i = 0; i < 60; ++i)
+            line->AddXY(i, 50 + 40 * std::sin(i * 0.1));
+        Chart->AddSeries(line);
+        Chart->OnBeforeDrawChart = [this](TObject*) { ++WholeDraws; };
+        Chart->OnAfterDraw = [this](TObject*) { Chart->Title()->Text()->SetText("value " + Value); };
+        Form->Show();
+        Driver.Pump();
+    }
+    void ClickTab(int Index) {
+        const TRect r = Pages->TabRect(Index);
+        Driver.Click(Pages, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+    }
+};
+
+TEST(ChartHiddenBeforeItsNextPaint, ShowsWhatItHoldsWhenShownAgain) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    struct THiding {
+        const char* Name;
+        std::function<void(TTitledPageChart&)> Hide, Show;
+    };
+    const THiding hidings[] = {
+        {"the chart hidden", [](TTitledPageChart& w) { w.Chart->Hide(); },
+         [](TTitledPageChart& w) { w.Chart->Show(); }},
+        {"its form hidden", [](TTitledPageChart& w) { w.Form->Hide(); },
+         [](TTitledPageChart& w) { w.Form->Show(); }},
+        {"its page left by a click", [](TTitledPageChart& w) { w.ClickTab(1); },
+         [](TTitledPageChart& w) { w.ClickTab(0); }},
+    };
+    for (const THiding& h : hidings)
+        for (const bool changed : {true, false}) {
+            TTitledPageChart w(driver);
+            // The draw titles the chart anew after it drew the old title, and the chart is hidden before
+            // it could show the new one.
+            w.Value = "B";
+            w.Chart->Invalidate();
+            w.Chart->Update();
+            h.Hide(w);
+            driver.Pump();
+            w.Value = "C";
+            if (changed)
+                w.Chart->LeftAxis()->SetAxisRange(0, 100);
+            h.Show(w);
+            const TShownAndWhole p = ShownThenWhole(driver, desktop, w.Chart);
+            EXPECT_EQ(w.Chart->Title()->Caption(), "value C") << h.Name;
+            EXPECT_EQ(PixelsApart(*p.Shown, *p.Whole), 0)
+                << h.Name << (changed ? " and the chart changed" : "")
+                << ": the window shown again is not what a whole draw shows";
+        }
+}
+
+TEST(ChartTitledAtEveryDraw, TheSameTitleCostsNoDrawAndANewOneNoPaintLoop) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    TTitledPageChart w(driver);
+    // The handler writes the title the chart has, each way a title is written: one whole draw per change.
+    TStringList lines;
+    lines.Add("value A");
+    struct TWrite {
+        const char* Name;
+        std::function<void(TChartTitle*)> Write;
+    };
+    const TWrite writes[] = {
+        {"its text", [](TChartTitle* t) { t->Text()->SetText("value A\r\n"); }},
+        {"its first line", [](TChartTitle* t) { t->Text()->SetStrings(0, "value A"); }},
+        {"its caption", [](TChartTitle* t) { t->SetCaption("value A"); }},
+        {"a list of its lines", [&](TChartTitle* t) { t->SetText(&lines); }},
+    };
+    int axisMaximum = 100;
+    for (const TWrite& write : writes) {
+        w.Chart->OnAfterDraw = [&](TObject*) { write.Write(w.Chart->Title()); };
+        w.WholeDraws = 0;
+        for (int i = 0; i < 10; ++i) {
+            w.Chart->LeftAxis()->SetAxisRange(0, ++axisMaximum);
+            driver.Pump();
+        }
+        EXPECT_EQ(w.WholeDraws, 10) << write.Name;
+    }
+
+    // A title new at every draw: the window still settles, and what it shows is one whole draw old at
+    // most, never a loop of paints.
+    int stamp = 0;
+    w.Chart->OnAfterDraw = [&](TObject*) {
+        w.Chart->Title()->Text()->SetText("draw " + std::to_string(++stamp));
+    };
+    w.WholeDraws = 0;
+    for (int i = 0; i < 10; ++i) {
+        w.Chart->LeftAxis()->SetAxisRange(0, 200 + i);
+        driver.Pump();
+    }
+    EXPECT_LE(w.WholeDraws, 20);
+    EXPECT_GE(w.WholeDraws, 10);
+    const int settled = w.WholeDraws;
+    driver.Pump();
+    driver.Advance(1000, 50);
+    EXPECT_EQ(w.WholeDraws, settled) << "the chart keeps drawing with nothing changed";
 }
 
 // A fast line that draws each new point at once, as the live window's does, with the readout on it in a

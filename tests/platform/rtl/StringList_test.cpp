@@ -333,6 +333,56 @@ TEST(TStringList, UpdatesBatchChangeNotifications) {
     EXPECT_EQ(changes, 2);
 }
 
+// Writing what the list holds tells of no change; anything that would change the list, objects dropped
+// included, is told as before.
+TEST(TStringList, TextOrALineEqualToWhatTheListHoldsIsNoChange) {
+    struct TCase {
+        const char* Name;
+        Lines Before;
+        std::function<void(TStringList&)> Write;
+        int Changes;
+        Lines After;
+        TObject* FirstObject = nullptr;
+    };
+    TObject object;
+    const TCase cases[] = {
+        {"the same text", {"a", "b"}, [](TStringList& l) { l.SetText("a\r\nb\r\n"); }, 0, {"a", "b"}},
+        {"the same lines, other line breaks",
+         {"a", "b"},
+         [](TStringList& l) { l.SetText("a\nb"); },
+         0,
+         {"a", "b"}},
+        {"no text on an empty list", {}, [](TStringList& l) { l.SetText(""); }, 0, {}},
+        {"the same line", {"a", "b"}, [](TStringList& l) { l.Put(1, "b"); }, 0, {"a", "b"}},
+        {"another line", {"a", "b"}, [](TStringList& l) { l.Put(1, "c"); }, 1, {"a", "c"}},
+        {"a line more", {"a", "b"}, [](TStringList& l) { l.SetText("a\nb\n\n"); }, 1, {"a", "b", ""}},
+        {"a line less", {"a", "b"}, [](TStringList& l) { l.SetText("a"); }, 1, {"a"}},
+        {"a line other in case", {"a", "b"}, [](TStringList& l) { l.SetText("a\nB"); }, 1, {"a", "B"}},
+        {"no text", {"a"}, [](TStringList& l) { l.SetText(""); }, 1, {}},
+        {"the same text over a line with an object",
+         {"a", "b"},
+         [](TStringList& l) { l.SetText("a\nb"); },
+         1,
+         {"a", "b"},
+         &object},
+    };
+    for (const TCase& c : cases) {
+        TStringList list;
+        Fill(list, c.Before);
+        if (c.FirstObject)
+            list.PutObject(0, c.FirstObject);
+        int changes = 0, changings = 0;
+        list.OnChange = [&](TObject*) { ++changes; };
+        list.OnChanging = [&](TObject*) { ++changings; };
+        c.Write(list);
+        EXPECT_EQ(changes, c.Changes) << c.Name;
+        EXPECT_EQ(changings, c.Changes) << c.Name;
+        EXPECT_EQ(Of(list), c.After) << c.Name;
+        if (list.Count() > 0)
+            EXPECT_EQ(list.Objects(0), nullptr) << c.Name;
+    }
+}
+
 TEST(TStringList, AssignAddStringsEqualsAndCustomSort) {
     TStringList source;
     source.SetNameValueSeparator(':');
