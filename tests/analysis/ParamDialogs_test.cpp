@@ -233,8 +233,8 @@ TEST_F(ParamDialogs, SubmitIsRefusedWhileANumberFieldHoldsNoNumber) {
         {peaks, peaks->ed_threshold, "1000,5", 0, false, "Threshold"},
         {peaks, peaks->ed_minpeakdistance, "0,005", 0, false, "Min. Distance"},
         {integral, integral->ed_xend, "2047,5", 0, false, "X(End)"},
-        {peaks, peaks->ed_threshold, "1,000.5", 1000.5, true},
-        {integral, integral->ed_xend, "2,047", 2047, true},
+        {peaks, peaks->ed_threshold, "1,000.5", 1000.5, true, ""},
+        {integral, integral->ed_xend, "2,047", 2047, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Edit->Name()) + " '" + c.Typed + "'");
