@@ -219,13 +219,14 @@ const TControl* NamingLabel(const TControl* Field) {
         if (auto* label = dynamic_cast<const TCustomLabel*>(parent->Controls(i));
             label != nullptr && label->FocusControl() == Field)
             return label;
-    // The nearest caption that ends left of the field and shares its row.
+    // The nearest caption that ends left of the field and shares its row, unless it names another field.
     const TControl* beside = nullptr;
     for (int i = 0; i < parent->ControlCount(); ++i) {
         const TControl* c = parent->Controls(i);
+        const auto* label = dynamic_cast<const TCustomLabel*>(c);
         if (c == Field || !c->Visible() ||
-            (dynamic_cast<const TCustomLabel*>(c) == nullptr &&
-             dynamic_cast<const TCustomCheckBox*>(c) == nullptr))
+            (label == nullptr && dynamic_cast<const TCustomCheckBox*>(c) == nullptr) ||
+            (label != nullptr && label->FocusControl() != nullptr))
             continue;
         const bool sameRow =
             c->Top() < Field->Top() + Field->Height() && Field->Top() < c->Top() + c->Height();

@@ -416,6 +416,14 @@ TEST_F(StandardControlsTest, AFieldIsNamedByTheCaptionTheUserSeesForIt) {
          },
          "R&D"},
         {"a '=' that leads to the value goes", [&] { label("m = ", leftOfIt); }, "m"},
+        {"a label beside it that focuses another field names nothing",
+         [&] {
+             auto* other = new TEdit(form);
+             other->SetParent(group);
+             other->SetBounds(40, 40, 40, 21);
+             label("&Other:", TRect(0, 44, 38, 57))->SetFocusControl(other);
+         },
+         "Margins (%)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
