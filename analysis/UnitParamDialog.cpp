@@ -1,7 +1,9 @@
 #include "analysis/UnitParamDialog.h"
 
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/PageControl.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxSpin.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -28,7 +30,7 @@ std::string TfmParamDialog::SubmitRefusal(TWinControl*& Field) {
             reason = spin->RefusalReason();
         }
         if (!reason.empty() && Field->Visible())
-            return reason;
+            return AboutField(Field, reason);
     }
     Field = nullptr;
     return {};
@@ -40,11 +42,9 @@ bool TfmParamDialog::CloseQuery() {
         const std::string reason = SubmitRefusal(field);
         if (!reason.empty()) {
             MessageDlg(reason, mtError, {mbOK}, 0);
-            if (field && field->CanFocus()) {
-                field->SetFocus();
+            if (field && FocusOnItsPages(field))
                 if (auto* edit = dynamic_cast<TCustomEdit*>(field))
                     edit->SelectAll();
-            }
             return false;
         }
     }

@@ -31,6 +31,7 @@ public:
 
 protected:
     // Why Submit cannot hand over the fields, with the field to correct; empty when it can. This one
-    // checks every shown number field on its own; a dialog adds what its fields must fulfil together.
+    // checks every shown number field on its own and names the field it refuses; a dialog adds what its
+    // fields must fulfil together.
     virtual std::string SubmitRefusal(plat::TWinControl*& Field);
 };

@@ -359,7 +359,7 @@ bool TAnnotationToolEdit::CommitTypedNumber(TEdit* Edit) {
         try {
             value = TypedStrToInt(Edit->Text());
         } catch (const EConvertError& E) {
-            ShowValueError(E.Message());
+            ShowValueError(Edit, E.Message());
             return false;
         }
         // The edit shows the number as the tool keeps it ("-0" as 0); the same text fires no change.

@@ -67,7 +67,7 @@ void TAxisMaxMin::BitBtn1Click(TObject*) {
         if (Apply)
             Apply(Value);
     } catch (const Exception& E) {
-        ShowValueError(E.Message());
+        ShowValueError(EMaximum->Visible() ? EMaximum : EMinimum, E.Message());
         return;
     }
     SetModalResult(mrOk);

@@ -18,8 +18,10 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
+#include "ui/controls/KvxSpin.h"
 
 using namespace plat;
 
@@ -96,7 +98,12 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
 }
 
 void ShowValueError(const std::string& Message) {
-    MessageDlg(Format(ChartTextIncorrectValue, {Message}), mtError, {mbOK}, 0);
+    ShowValueError(nullptr, Message);
+}
+
+void ShowValueError(const TControl* Field, const std::string& Message) {
+    const std::string text = Format(ChartTextIncorrectValue, {Message});
+    MessageDlg(Field != nullptr ? AboutField(Field, text) : text, mtError, {mbOK}, 0);
 }
 
 namespace {
@@ -134,7 +141,7 @@ void RememberRefused(TEdit* Edit) {
 // message box, or freed with its form, must not tell it again. The edit remembers the text instead.
 bool RefuseTyped(TEdit* Edit, const std::string& Message) {
     Edit->SetModified(false);
-    ShowValueError(Message);
+    ShowValueError(Edit, Message);
     RememberRefused(Edit);
     return false;
 }
@@ -153,7 +160,7 @@ bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
         return RefuseTyped(Edit, E.Message());
     }
     if (Value < Low || Value > High)
-        return RefuseTyped(Edit, Format("%d is not within %d to %d", {Value, Low, High}));
+        return RefuseTyped(Edit, ui::OutOfRangeReason(Edit->Text(), ui::WholeNumberFrom(Low, High)));
     TakeTyped(Edit);
     return true;
 }
@@ -213,8 +220,8 @@ bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(T
         if (again)
             edit->SetModified(false);
         if (!taken) {
-            if (edit->CanFocus())
-                edit->SetFocus();
+            if (FocusOnItsPages(edit))
+                edit->SelectAll();
             return false;
         }
     }
@@ -236,11 +243,11 @@ bool CommitTypedNumbersWithin(TWinControl* Parent) {
     return true;
 }
 
-bool MarginLeavesRoom(int Value, int Opposite) {
+bool MarginLeavesRoom(const TControl* Margin, int Value, int Opposite) {
     if (Value + Opposite < 100)
         return true;
-    ShowValueError(
-        Format("%d %% with the opposite margin of %d %% leaves no room for the chart", {Value, Opposite}));
+    ShowValueError(Margin, Format("%d %% with the opposite margin of %d %% leaves no room for the chart",
+                                  {Value, Opposite}));
     return false;
 }
 
@@ -362,7 +369,7 @@ void TAxisIncrement::BOkClick(TObject*) {
         if (Apply)
             Apply(Increment);
     } catch (const Exception& E) {
-        ShowValueError(E.Message());
+        ShowValueError(ECustom, E.Message());
         return;
     }
     SetModalResult(mrOk);

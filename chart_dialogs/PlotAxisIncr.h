@@ -13,6 +13,7 @@
 namespace plat {
 class TButton;
 class TCheckBox;
+class TControl;
 class TEdit;
 class TLabel;
 class TRadioGroup;
@@ -33,8 +34,10 @@ const std::string& DateTimeStepName(int StepIndex);
 std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::string& ValueFormat,
                                 double Increment);
 
-// "Incorrect value. Reason: ..." in a message box.
+// "Incorrect value. Reason: ..." in a message box, led by the name of the field it refuses (see
+// plat::FieldName); the first form is for a refusal that concerns no single field.
 void ShowValueError(const std::string& Message);
+void ShowValueError(const plat::TControl* Field, const std::string& Message);
 
 // The whole number typed into Edit, when it lies within Low to High; for other text a message says why and
 // the text stays for the user to correct. The text no longer counts as typed afterwards, so leaving the
@@ -78,7 +81,8 @@ bool TakeTypedPosition(plat::TEdit* Edit, plat::TUpDown* UpDown,
 bool TakeTypedPosition(plat::TEdit* Edit);
 
 // Commit run on each edit in turn, as when the user leaves it, and on an edit still showing a text refused
-// before as if it was typed again; the first one refused takes the focus and the answer is false.
+// before as if it was typed again; the answer is false at the first one refused, which is brought into
+// view through every page that holds it and takes the focus with its text selected.
 bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<bool(plat::TEdit*)>& Commit);
 
 // CommitEachEdit taking each edit's position through the up-down bound to it.
@@ -88,8 +92,9 @@ bool CommitTypedPositions(const std::vector<plat::TEdit*>& Edits);
 // two beyond it would only hold the editor while it fills the memory.
 constexpr int kMostTypedPoints = 1000000;
 
-// Two opposite percent margins that reach 100 leave the chart no room: false, with a message, then.
-bool MarginLeavesRoom(int Value, int Opposite);
+// Two opposite percent margins that reach 100 leave the chart no room: false, with a message about the
+// Margin field, then.
+bool MarginLeavesRoom(const plat::TControl* Margin, int Value, int Opposite);
 
 class TAxisIncrement : public plat::TForm {
     PLAT_CLASS(TAxisIncrement)

@@ -697,11 +697,11 @@ bool TFormPlotAxis::CommitTypedLogBase() {
     try {
         base = TypedStrToFloat(ELogBase->Text());
     } catch (const EConvertError& E) {
-        ShowValueError(E.Message());
+        ShowValueError(ELogBase, E.Message());
         return false;
     }
     if (!(base > 0 && base != 1)) {
-        ShowValueError("a logarithmic base is above 0 and other than 1");
+        ShowValueError(ELogBase, "a logarithmic base is above 0 and other than 1");
         return false;
     }
     SetLogBase(base);
@@ -934,7 +934,7 @@ bool TFormPlotAxis::CommitTypedNumber(TEdit* Edit) {
             const int end = Rounded(TheAxis->EndPosition());
             if (Value < TheAxis->EndPosition())
                 return true;
-            ShowValueError(Format("a start of %d %% is not below the end of %d %%", {Value, end}));
+            ShowValueError(EStart, Format("a start of %d %% is not below the end of %d %%", {Value, end}));
             return false;
         });
     if (Edit == EEnd)
@@ -942,7 +942,7 @@ bool TFormPlotAxis::CommitTypedNumber(TEdit* Edit) {
             const int start = Rounded(TheAxis->StartPosition());
             if (Value > TheAxis->StartPosition())
                 return true;
-            ShowValueError(Format("an end of %d %% is not above the start of %d %%", {Value, start}));
+            ShowValueError(EEnd, Format("an end of %d %% is not above the start of %d %%", {Value, start}));
             return false;
         });
     if (Edit == ELogBase)

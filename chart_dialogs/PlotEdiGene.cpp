@@ -326,9 +326,9 @@ bool TFormPlotGeneral::CommitTypedNumber(TEdit* Edit) {
             continue;
         if (f.Opposite == kNoMargin)
             return TakeTypedPosition(Edit, this->*f.UpDown);
-        return TakeTypedPosition(Edit, this->*f.UpDown, [this, &f](int Value) {
+        return TakeTypedPosition(Edit, this->*f.UpDown, [this, Edit, &f](int Value) {
             return TheChart->MarginUnits() == muPixels ||
-                   MarginLeavesRoom(Value, TheChart->GetMargin(f.Opposite));
+                   MarginLeavesRoom(Edit, Value, TheChart->GetMargin(f.Opposite));
         });
     }
     return true;

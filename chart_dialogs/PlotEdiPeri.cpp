@@ -122,7 +122,7 @@ bool TPlotFunctionEditor::ReadableFields() {
     try {
         TypedStrToFloat(ENum->Text());
     } catch (const EConvertError& E) {
-        ShowValueError(E.Message());
+        ShowValueError(ENum, E.Message());
         if (ENum->CanFocus())
             ENum->SetFocus();
         return false;

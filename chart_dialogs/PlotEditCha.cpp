@@ -516,6 +516,12 @@ void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     // A number typed into any page, or a form embedded in one, counts before the editor goes (Escape
     // leaves no edit first); in tree mode the pages are still the editor's.
     CanClose = CommitTypedNumbersWithin(this);
+    // A refused field's pages came forward as code brings them, past the change handlers: the
+    // highlight follows them here.
+    if (!CanClose && HighLightTabs)
+        for (TPageControl* pages : {MainPage, SubPage})
+            for (int i = 0; i < pages->PageCount(); ++i)
+                pages->Pages(i)->SetHighlighted(pages->Pages(i) == pages->ActivePage());
     if (CanClose && SeriesPage != nullptr)
         SeriesPage->FormCloseQuery(this, CanClose);
     if (CanClose)

@@ -187,8 +187,8 @@ bool TChartPreview::CommitTypedMargin(TEdit* Edit) {
     TCustomPlotPanel* chart = Chart();
     for (const TMarginField& f : kMarginFields)
         if (chart != nullptr && Edit == this->*f.Edit)
-            return TakeTypedPosition(Edit, this->*f.UpDown, [chart, &f](int Value) {
-                return MarginLeavesRoom(Value, chart->PrintMargins().*f.Opposite);
+            return TakeTypedPosition(Edit, this->*f.UpDown, [Edit, chart, &f](int Value) {
+                return MarginLeavesRoom(Edit, Value, chart->PrintMargins().*f.Opposite);
             });
     return true;
 }

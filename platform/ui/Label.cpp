@@ -4,7 +4,11 @@
 
 #include "platform/gfx/TextLayout.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/StringUtils.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/ControlSupport.h"
+#include "platform/ui/Menu.h"
+#include "platform/ui/Panel.h"
 
 namespace plat {
 
@@ -192,6 +196,69 @@ void TCustomLabel::Dispatch(TMessage& Message) {
         break;
     }
     TGraphicControl::Dispatch(Message);
+}
+
+namespace {
+
+std::string CaptionAsShown(const TControl* Control) {
+    const auto* label = dynamic_cast<const TCustomLabel*>(Control);
+    const std::string caption = Control->Caption();
+    return label != nullptr && !label->ShowAccelChar() ? caption : StripHotkey(caption);
+}
+
+const TControl* NamingLabel(const TControl* Field) {
+    // An attached label belongs to its field; a label of the layout lies beside it on the same parent.
+    for (int i = 0; i < Field->ComponentCount(); ++i)
+        if (auto* label = dynamic_cast<const TCustomLabel*>(Field->Components(i));
+            label != nullptr && label->FocusControl() == Field)
+            return label;
+    const TWinControl* parent = Field->Parent();
+    if (parent == nullptr)
+        return nullptr;
+    for (int i = 0; i < parent->ControlCount(); ++i)
+        if (auto* label = dynamic_cast<const TCustomLabel*>(parent->Controls(i));
+            label != nullptr && label->FocusControl() == Field)
+            return label;
+    // The nearest caption that ends left of the field and shares its row, unless it names another field.
+    const TControl* beside = nullptr;
+    for (int i = 0; i < parent->ControlCount(); ++i) {
+        const TControl* c = parent->Controls(i);
+        const auto* label = dynamic_cast<const TCustomLabel*>(c);
+        if (c == Field || !c->Visible() ||
+            (label == nullptr && dynamic_cast<const TCustomCheckBox*>(c) == nullptr) ||
+            (label != nullptr && label->FocusControl() != nullptr))
+            continue;
+        const bool sameRow =
+            c->Top() < Field->Top() + Field->Height() && Field->Top() < c->Top() + c->Height();
+        if (sameRow && c->Left() + c->Width() <= Field->Left() &&
+            (beside == nullptr || c->Left() > beside->Left()))
+            beside = c;
+    }
+    return beside;
+}
+
+} // namespace
+
+std::string FieldName(const TControl* Field) {
+    std::string name;
+    if (const TControl* label = NamingLabel(Field)) {
+        name = CaptionAsShown(label);
+    } else {
+        for (const TWinControl* p = Field->Parent(); p != nullptr; p = p->Parent())
+            if (dynamic_cast<const TCustomGroupBox*>(p) != nullptr) {
+                name = CaptionAsShown(p);
+                break;
+            }
+    }
+    name = Trim(name);
+    if (!name.empty() && (name.back() == ':' || name.back() == '='))
+        name = TrimRight(name.substr(0, name.size() - 1));
+    return name;
+}
+
+std::string AboutField(const TControl* Field, const std::string& Text) {
+    const std::string name = FieldName(Field);
+    return name.empty() ? Text : name + ": " + Text;
 }
 
 } // namespace plat

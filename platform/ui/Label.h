@@ -53,4 +53,12 @@ public:
     explicit TLabel(TComponent* AOwner) : TCustomLabel(AOwner) {}
 };
 
+// The name the user sees for a field: the caption of the label whose FocusControl it is, else of the
+// label or check box just left of it on its row, else of the group box it lies in; without its
+// accelerator marks and a trailing ':' or '='. Empty when nothing names it.
+std::string FieldName(const TControl* Field);
+
+// Text said about a field, led by the field's name ("Angle: ..."); the text alone for a field without one.
+std::string AboutField(const TControl* Field, const std::string& Text);
+
 } // namespace plat

@@ -796,4 +796,17 @@ void TTabControl::TabsChanged() {
     Invalidate();
 }
 
+bool FocusOnItsPages(TWinControl* Control) {
+    std::vector<TTabSheet*> sheets;
+    for (TWinControl* p = Control->Parent(); p != nullptr; p = p->Parent())
+        if (auto* sheet = dynamic_cast<TTabSheet*>(p); sheet != nullptr && sheet->PageControl() != nullptr)
+            sheets.push_back(sheet);
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet)
+        (*sheet)->PageControl()->SetActivePage(*sheet);
+    if (!Control->CanFocus())
+        return false;
+    Control->SetFocus();
+    return Control->Focused();
+}
+
 } // namespace plat

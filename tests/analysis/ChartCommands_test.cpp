@@ -71,6 +71,8 @@ struct TShownTask {
 struct TExpected {
     std::optional<double> Value;
     std::string Message;
+    // A refusal of the field alone is led by the field's name; one about fields together names them itself.
+    bool Named = true;
 };
 struct TInput {
     std::string Typed;
@@ -78,6 +80,9 @@ struct TInput {
 };
 TExpected Takes(double Value) {
     return {Value, ""};
+}
+TExpected RefusesTogether(const std::string& Message) {
+    return {std::nullopt, Message, false};
 }
 TExpected Refuses(const std::string& Message) {
     return {std::nullopt, Message};
@@ -188,7 +193,7 @@ protected:
     // made of the value, given the state before. Prepare, when given, sets the dialog's other fields
     // before each input, in the locale of the moment.
     void RunInputs(void (TfmChart::*Command)(TObject*), TCustomEdit* (*FieldOf)(TCustomForm&),
-                   const std::vector<TInput>& Inputs,
+                   const std::string& Name, const std::vector<TInput>& Inputs,
                    const std::function<void(double Value, const TState& Before)>& Taken,
                    const std::function<void()>& Prepare = nullptr) {
         static const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
@@ -211,7 +216,7 @@ protected:
                     Taken(*expected.Value, before);
                     continue;
                 }
-                EXPECT_EQ(done.Message, expected.Message);
+                EXPECT_EQ(done.Message, expected.Named ? Name + ": " + expected.Message : expected.Message);
                 EXPECT_TRUE(done.Stayed) << "Submit closed the dialog";
                 double typed = 0, left = 0;
                 if (done.Left != done.Typed) { // the field may show a number it holds in its own form
@@ -556,7 +561,7 @@ TEST_F(ChartCommands, EachConstantTypedIsAppliedAsShownOrRefusedWithItsReason) {
         RunInputs(
             command.Command,
             [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmNewTitle&>(form).ed_constant; },
-            FloatInputs(-0.0, 11),
+            "Constant", FloatInputs(-0.0, 11),
             [&](double c, const TState& before) {
                 const bool divisionByZero = command.Command == &TfmChart::btn_divideconstantClick && c == 0;
                 ASSERT_EQ(Form->FrameCount(), before.Ys.size() + (divisionByZero ? 0 : 1));
@@ -605,7 +610,7 @@ TEST_F(ChartCommands, EachMovingAverageWidthTypedIsAppliedOrRefusedWithTheRange)
         [](TCustomForm& form) -> TCustomEdit* {
             return dynamic_cast<Tfmmovingavsettings&>(form).ed_smoothpxlcnt;
         },
-        inputs,
+        "m", inputs,
         [&](double m, const TState& before) {
             ASSERT_EQ(Form->FrameCount(), before.Ys.size() + 1);
             // The mean of the points from i - r to i + r, the window narrowed at both ends.
@@ -663,8 +668,8 @@ TEST_F(ChartCommands, EachSavitzkyGolayParameterTypedIsAppliedOrRefusedWithItsRe
         Select({frame});
     };
     const auto wider = [](int Window) {
-        return Refuses("The window of Points Left + Points Right + 1 = " + std::to_string(Window) +
-                       " points is wider than the frame's 64 points");
+        return RefusesTogether("The window of Points Left + Points Right + 1 = " + std::to_string(Window) +
+                               " points is wider than the frame's 64 points");
     };
     const std::vector<TInput> left{
         {"1000.5", wider(10022), wider(10022)},
@@ -685,7 +690,8 @@ TEST_F(ChartCommands, EachSavitzkyGolayParameterTypedIsAppliedOrRefusedWithItsRe
     reset();
     RunInputs(
         &TfmChart::btn_sgfilterClick,
-        [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_nl; }, left,
+        [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_nl; },
+        "Points Left", left,
         [&](double nl, const TState& before) {
             ASSERT_EQ(Form->FrameCount(), before.Ys.size() + 1);
             const int n = static_cast<int>(y.size()), l = static_cast<int>(nl), window = l + 17;
@@ -711,20 +717,21 @@ TEST_F(ChartCommands, EachSavitzkyGolayParameterTypedIsAppliedOrRefusedWithItsRe
          [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_m; },
          {{"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
           {"33",
-           Refuses(
+           RefusesTogether(
                "A Degree of 33 needs a window of at least 34 points; Points Left + Points Right + 1 is 33"),
-           Refuses("A Degree of 33 needs a window of at least 34 points; Points Left + Points Right + 1 is "
-                   "33")}}},
+           RefusesTogether(
+               "A Degree of 33 needs a window of at least 34 points; Points Left + Points Right + 1 is "
+               "33")}}},
         {"Derivative",
          [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmSGFilterParams&>(form).ed_ld; },
          {{"", Refuses(kEmptyWhole), Refuses(kEmptyWhole)},
-          {"1", Refuses("The Derivative 1 is above the Degree 0"),
-           Refuses("The Derivative 1 is above the Degree 0")}}},
+          {"1", RefusesTogether("The Derivative 1 is above the Degree 0"),
+           RefusesTogether("The Derivative 1 is above the Degree 0")}}},
     };
     for (const auto& field : others) {
         SCOPED_TRACE(field.Name);
         reset();
-        RunInputs(&TfmChart::btn_sgfilterClick, field.FieldOf, field.Inputs,
+        RunInputs(&TfmChart::btn_sgfilterClick, field.FieldOf, field.Name, field.Inputs,
                   [](double, const TState&) { ADD_FAILURE() << "taken"; });
     }
 }
@@ -760,7 +767,7 @@ TEST_F(ChartCommands, EachPeakSettingTypedIsAppliedOrRefusedWithItsReason) {
     for (const auto& field : fields) {
         SCOPED_TRACE(field.Name);
         RunInputs(
-            &TfmChart::btn_findpeaksClick, field.FieldOf,
+            &TfmChart::btn_findpeaksClick, field.FieldOf, field.Name,
             field.Whole ? WholeInputs() : FloatInputs(0, field.Precision),
             [&](double v, const TState& before) {
                 auto* edit = static_cast<ui::TKvxEdit*>(field.FieldOf(*dialog));
@@ -794,8 +801,8 @@ TEST_F(ChartCommands, EachIntegralOptionTypedIsAppliedOrRefusedWithItsReason) {
     Select({frame});
     const auto outside = [](const char* Name, const std::string& Shown, char Decimal) {
         const std::string d(1, Decimal);
-        return Refuses(std::string(Name) + " " + Shown + " lies outside the frame, whose x runs from 0" + d +
-                       "00 to 63" + d + "00");
+        return RefusesTogether(std::string(Name) + " " + Shown +
+                               " lies outside the frame, whose x runs from 0" + d + "00 to 63" + d + "00");
     };
     const auto xInputs = [&](const char* Name) -> std::vector<TInput> {
         return {
@@ -829,12 +836,12 @@ TEST_F(ChartCommands, EachIntegralOptionTypedIsAppliedOrRefusedWithItsReason) {
     RunInputs(
         &TfmChart::btn_integralClick,
         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmIntegralOptions&>(form).ed_xstart; },
-        xInputs("X(Start)"), [&](double a, const TState& before) { reported(a, 63, before); });
+        "X(Start)", xInputs("X(Start)"), [&](double a, const TState& before) { reported(a, 63, before); });
     RunInputs(
         &TfmChart::btn_integralClick,
         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmIntegralOptions&>(form).ed_xend; },
-        xInputs("X(End)"), [&](double b, const TState& before) { reported(0, b, before); });
-    const TExpected notAbove0 = Refuses("The Step Size must be above 0");
+        "X(End)", xInputs("X(End)"), [&](double b, const TState& before) { reported(0, b, before); });
+    const TExpected notAbove0 = RefusesTogether("The Step Size must be above 0");
     const std::vector<TInput> steps{
         {"1000.5", Takes(1000.5), Refuses(NotFloat("1000.5"))},
         {"1000,5", Refuses(NotFloat("1000,5")), Takes(1000.5)},
@@ -854,7 +861,7 @@ TEST_F(ChartCommands, EachIntegralOptionTypedIsAppliedOrRefusedWithItsReason) {
     RunInputs(
         &TfmChart::btn_integralClick,
         [](TCustomForm& form) -> TCustomEdit* { return dynamic_cast<TfmIntegralOptions&>(form).ed_stepsize; },
-        steps,
+        "Step Size", steps,
         [&](double eps, const TState& before) {
             EXPECT_DOUBLE_EQ(dialog->ed_stepsize->FloatValue(), eps);
             reported(0, 63, before);
@@ -892,7 +899,7 @@ TEST_F(ChartCommands, AMovingAverageWidthThatIsNoNumberIsRefusedAndAddsNothing) 
         } else {
             EXPECT_EQ(Form->FrameCount(), frames) << "no frame for a refused width";
             EXPECT_TRUE(done.Stayed) << "Submit closed the dialog";
-            EXPECT_EQ(done.Message, std::string("'") + c.Typed + "' is not a valid integer value");
+            EXPECT_EQ(done.Message, std::string("m: '") + c.Typed + "' is not a valid integer value");
         }
     }
 }

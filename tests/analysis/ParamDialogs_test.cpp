@@ -228,12 +228,13 @@ TEST_F(ParamDialogs, SubmitIsRefusedWhileANumberFieldHoldsNoNumber) {
         const char* Typed;
         double Value; // when taken
         bool Taken;
+        std::string Name; // the caption the message leads with
     } cases[] = {
-        {peaks, peaks->ed_threshold, "1000,5", 0, false},
-        {peaks, peaks->ed_minpeakdistance, "0,005", 0, false},
-        {integral, integral->ed_xend, "2047,5", 0, false},
-        {peaks, peaks->ed_threshold, "1,000.5", 1000.5, true},
-        {integral, integral->ed_xend, "2,047", 2047, true},
+        {peaks, peaks->ed_threshold, "1000,5", 0, false, "Threshold"},
+        {peaks, peaks->ed_minpeakdistance, "0,005", 0, false, "Min. Distance"},
+        {integral, integral->ed_xend, "2047,5", 0, false, "X(End)"},
+        {peaks, peaks->ed_threshold, "1,000.5", 1000.5, true, ""},
+        {integral, integral->ed_xend, "2,047", 2047, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.Edit->Name()) + " '" + c.Typed + "'");
@@ -271,7 +272,7 @@ TEST_F(ParamDialogs, SubmitIsRefusedWhileANumberFieldHoldsNoNumber) {
             EXPECT_EQ(result, mrCancel) << "the caller got a value";
             EXPECT_TRUE(stayed) << "Submit closed the dialog";
             EXPECT_EQ(left, c.Typed) << "the text stays for a correction";
-            EXPECT_EQ(message, std::string("'") + c.Typed + "' is not a valid floating point value");
+            EXPECT_EQ(message, c.Name + ": '" + c.Typed + "' is not a valid floating point value");
         }
         c.Edit->SetFloatValue(1); // for the next case to find only its own field wrong
     }

@@ -333,7 +333,7 @@ TEST_F(AnnotationToolEditor, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithA
          left,
          "1001",
          {},
-         "1001 is not within -100 to 1000"},
+         "'1001' is out of range: enter a whole number from -100 to 1000"},
         {&TAnnotationToolEdit::TabPosition,
          &TAnnotationToolEdit::ECustLeft,
          left,
@@ -349,7 +349,7 @@ TEST_F(AnnotationToolEditor, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithA
          headSize,
          "1001",
          {},
-         "1001 is not within -1000 to 1000"},
+         "'1001' is out of range: enter a whole number from -1000 to 1000"},
     };
     Box->Shape()->SetCustomPosition(true);
     Open(Box);
@@ -369,7 +369,10 @@ TEST_F(AnnotationToolEditor, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithA
             });
             EXPECT_EQ(c.Value(*Box), c.Taken.value_or(before));
             EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            const std::string name = c.Edit == &TAnnotationToolEdit::ECustLeft ? "Left"
+                                     : c.Edit == &TAnnotationToolEdit::EX      ? "X"
+                                                                               : "Size";
+            EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
         }
     }
     Editor.reset();

@@ -322,7 +322,7 @@ TEST_F(AxisIncrementDialogTest, UnreadableTextKeepsTheDialogOpenWithTheReason) {
             Run(
                 dateTime, 2, false, [&](TAxisIncrement& d) { TypeAndConfirm(d, "abc"); }, increment, &error),
             mrCancel);
-        EXPECT_EQ(error, "Incorrect value. Reason: 'abc' is not a valid floating point value");
+        EXPECT_EQ(error, "Increment: Incorrect value. Reason: 'abc' is not a valid floating point value");
         EXPECT_EQ(increment, 2);
     }
 }
@@ -417,7 +417,7 @@ TEST_F(AxisPageTest, LogarithmicBaseTakesOnlyValidBases) {
                                        : !c.Reason.empty()
                                            ? c.Reason
                                            : "'" + c.Typed + "' is not a valid floating point value";
-            EXPECT_EQ(message, base ? "" : "Incorrect value. Reason: " + reason);
+            EXPECT_EQ(message, base ? "" : "Log Base: Incorrect value. Reason: " + reason);
             EXPECT_FALSE(Page->LogE->Checked());
         }
     }
@@ -529,7 +529,7 @@ TEST_F(AxisPageTest, MinimumThatIsNoNumberIsRefusedWithTheReason) {
         EXPECT_EQ(axis->Minimum(), c.Minimum.value_or(before));
         if (!c.Minimum) {
             EXPECT_TRUE(stayed) << "OK closed the dialog";
-            EXPECT_EQ(message, std::string("Incorrect value. Reason: '") + c.Typed +
+            EXPECT_EQ(message, std::string("Value: Incorrect value. Reason: '") + c.Typed +
                                    "' is not a valid floating point value");
         }
     }
@@ -615,7 +615,9 @@ TEST_F(AxisPageTest, AxisDialogsTakeTheNumberShownOrRefuseWithTheReason) {
                                            : axisRefuses && increment ? "Axis increment must be >= 0"
                                            : axisRefuses ? "Axis Minimum Value must be <= Maximum"
                                                          : "";
-                EXPECT_EQ(message, reason.empty() ? "" : "Incorrect value. Reason: " + reason);
+                EXPECT_EQ(message, reason.empty() ? ""
+                                                  : (increment ? "Increment" : "Value") +
+                                                        std::string(": Incorrect value. Reason: ") + reason);
             }
         }
     }
@@ -740,14 +742,14 @@ TEST_F(AxisPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
          offset,
          "10001",
          {},
-         "10001 is not within -10000 to 10000"},
+         "'10001' is out of range: enter a whole number from -10000 to 10000"},
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, digits400, {}, noInteger(digits400)},
         {&TFormPlotAxis::TabLabels,
          &TFormPlotAxis::SESepar,
          separation,
          "101",
          {},
-         "101 is not within 0 to 100"},
+         "'101' is out of range: enter a whole number from 0 to 100"},
         {&TFormPlotAxis::TabLabels, &TFormPlotAxis::SESepar, separation, "12abc", {}, noInteger("12abc")},
         {&TFormPlotAxis::TabPositions, &TFormPlotAxis::EStart, start, "40", 40, ""},
         {&TFormPlotAxis::TabPositions,
@@ -783,7 +785,11 @@ TEST_F(AxisPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
             });
             EXPECT_EQ(c.Value(*axis), c.Taken ? double(*c.Taken) : before);
             EXPECT_EQ(edit->Text(), c.Taken ? FormatFloat("#,##0", *c.Taken) : c.Typed);
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            const std::string name = c.Edit == &TFormPlotAxis::EMinOff   ? "Offset"
+                                     : c.Edit == &TFormPlotAxis::SESepar ? "Min. Separation %"
+                                     : c.Edit == &TFormPlotAxis::EStart  ? "Start %"
+                                                                         : "End %";
+            EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
         }
     }
 }
@@ -803,13 +809,13 @@ TEST_F(AxisPageTest, StartAndEndNeverCross) {
         const char* Typed;
         const char* Reason;
     } refusals[] = {
-        {Page->EStart, "60", "a start of 60 % is not below the end of 60 %"},
-        {Page->EEnd, "30", "an end of 30 % is not above the start of 30 %"},
+        {Page->EStart, "60",
+         "Start %: Incorrect value. Reason: a start of 60 % is not below the end of 60 %"},
+        {Page->EEnd, "30", "End %: Incorrect value. Reason: an end of 30 % is not above the start of 30 %"},
     };
     for (const auto& r : refusals) {
         SCOPED_TRACE(r.Typed);
-        EXPECT_EQ(TypeAndLeave(Driver, r.Edit, r.Typed, true, [] {}),
-                  std::string("Incorrect value. Reason: ") + r.Reason);
+        EXPECT_EQ(TypeAndLeave(Driver, r.Edit, r.Typed, true, [] {}), r.Reason);
         EXPECT_EQ(r.Edit->Text(), r.Typed);
         EXPECT_EQ(axis->StartPosition(), 30);
         EXPECT_EQ(axis->EndPosition(), 60);

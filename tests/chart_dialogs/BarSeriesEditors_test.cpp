@@ -176,14 +176,15 @@ TEST_F(BarEditors, SizesStepByFiveWithinTheirRanges) {
         int (TCustomBarSeries::*Read)() const;
         int Low;
         int High;
+        std::string Label;
     };
     const TCase cases[] = {
         {"width", &TBarSeriesEditor::SEBarwidth, &TBarSeriesEditor::UDBarWidth,
-         &TCustomBarSeries::BarWidthPercent, 1, 100},
+         &TCustomBarSeries::BarWidthPercent, 1, 100, "% Bar Width"},
         {"offset", &TBarSeriesEditor::SEBarOffset, &TBarSeriesEditor::UDBarOffset,
-         &TCustomBarSeries::OffsetPercent, -100, 100},
+         &TCustomBarSeries::OffsetPercent, -100, 100, "% Bar Offset"},
         {"depth", &TBarSeriesEditor::Edit1, &TBarSeriesEditor::UDDepth, &TCustomBarSeries::DepthPercent, 1,
-         100},
+         100, "% Bar Depth"},
     };
     auto* series = AddSeries<TBarSeries>();
     auto* editor = Embed<TBarSeriesEditor>(series);
@@ -204,7 +205,8 @@ TEST_F(BarEditors, SizesStepByFiveWithinTheirRanges) {
         EXPECT_EQ((series->*c.Read)(), c.Low);
         const std::string outside = std::to_string(c.High + 50);
         EXPECT_EQ(TypeAndLeave(Driver, editor->*c.Edit, outside, true, [] {}),
-                  "Incorrect value. Reason: " + outside + " is not within " + std::to_string(c.Low) + " to " +
+                  c.Label + ": Incorrect value. Reason: '" + outside +
+                      "' is out of range: enter a whole number from " + std::to_string(c.Low) + " to " +
                       std::to_string(c.High));
         EXPECT_EQ((series->*c.Read)(), c.Low) << "a typed number out of the range is refused";
     }
@@ -377,7 +379,9 @@ TEST_F(BarEditors, ATypedOriginOrGroupCountsWhenItsEditIsLeftOrIsRefusedWithAMes
                 if (!taken) {
                     EXPECT_EQ(edit->Text(), c.Typed);
                 }
-                EXPECT_EQ(message, taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                EXPECT_EQ(message, taken ? ""
+                                         : (c.Group ? "Stack Group" : "Use Origin") +
+                                               std::string(": Incorrect value. Reason: ") + c.Reason);
                 editor->Free();
                 Chart->RemoveSeries(series);
                 delete series;
@@ -415,14 +419,30 @@ TEST_F(BarEditors, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
         {&TBarSeriesEditor::SEBarwidth, width, "1.000,5", {}, noInteger("1.000,5")},
         {&TBarSeriesEditor::SEBarwidth, width, "50,00", {}, noInteger("50,00")},
         {&TBarSeriesEditor::SEBarwidth, width, "", {}, noInteger("")},
-        {&TBarSeriesEditor::SEBarwidth, width, "0", {}, "0 is not within 1 to 100"},
-        {&TBarSeriesEditor::SEBarwidth, width, "-0", {}, "0 is not within 1 to 100"},
+        {&TBarSeriesEditor::SEBarwidth,
+         width,
+         "0",
+         {},
+         "'0' is out of range: enter a whole number from 1 to 100"},
+        {&TBarSeriesEditor::SEBarwidth,
+         width,
+         "-0",
+         {},
+         "'-0' is out of range: enter a whole number from 1 to 100"},
         {&TBarSeriesEditor::SEBarwidth, width, ".", {}, noInteger(".")},
         {&TBarSeriesEditor::SEBarwidth, width, ",", {}, noInteger(",")},
         {&TBarSeriesEditor::SEBarwidth, width, "12abc", {}, noInteger("12abc")},
-        {&TBarSeriesEditor::SEBarwidth, width, "101", {}, "101 is not within 1 to 100"},
+        {&TBarSeriesEditor::SEBarwidth,
+         width,
+         "101",
+         {},
+         "'101' is out of range: enter a whole number from 1 to 100"},
         {&TBarSeriesEditor::SEBarwidth, width, digits400, {}, noInteger(digits400)},
-        {&TBarSeriesEditor::SEBarOffset, offset, "-101", {}, "-101 is not within -100 to 100"},
+        {&TBarSeriesEditor::SEBarOffset,
+         offset,
+         "-101",
+         {},
+         "'-101' is out of range: enter a whole number from -100 to 100"},
         {&TBarSeriesEditor::Edit1, depth, "12abc", {}, noInteger("12abc")},
     };
     for (const Case& c : cases) {
@@ -460,7 +480,10 @@ TEST_F(BarEditors, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
                 }
                 EXPECT_EQ(c.Value(*series), c.Taken.value_or(before));
                 EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
-                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                const std::string name = c.Edit == &TBarSeriesEditor::SEBarwidth    ? "% Bar Width"
+                                         : c.Edit == &TBarSeriesEditor::SEBarOffset ? "% Bar Offset"
+                                                                                    : "% Bar Depth";
+                EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
                 editor->Free();
                 Chart->RemoveSeries(series);
                 delete series;

@@ -2,6 +2,7 @@
 // the series list's buttons and commands, the groups, the data tab and tree mode.
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,6 +30,8 @@
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
 #include "chart_dialogs/PlotShadowEditor.h"
+#include "platform/backend/Backend.h"
+#include "platform/rtl/MainThread.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckListBox.h"
@@ -40,6 +43,7 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/Splitter.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/chart_dialogs/ChartEditorFixture.h"
 
 using namespace plat;
@@ -205,7 +209,7 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesAMarginTypedOnTheGeneralPa
         const char* Message;
     } cases[] = {
         {"40", 40, ""},
-        {"12abc", 3, "Incorrect value. Reason: '12abc' is not a valid integer value"},
+        {"12abc", 3, "Margins (%): Incorrect value. Reason: '12abc' is not a valid integer value"},
     };
     TChartEditor component(Host);
     component.SetChart(Chart);
@@ -319,7 +323,12 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedOnAnotherPage)
             }
         });
         EXPECT_EQ(c.Value(), c.Taken);
-        EXPECT_EQ(message, refused ? std::string("Incorrect value. Reason: '") + c.Typed +
+        const std::map<std::string, std::string> names = {{"legend", "Vert. Spacing"},
+                                                          {"panel", "Round border"},
+                                                          {"titles", "Left"},
+                                                          {"walls", "Size"},
+                                                          {"paging", "Points per Page"}};
+        EXPECT_EQ(message, refused ? names.at(c.Page) + ": Incorrect value. Reason: '" + c.Typed +
                                          "' is not a valid integer value"
                                    : "");
     }
@@ -345,6 +354,7 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
         std::function<TEdit*(TChartEditForm&)> Reach;
         std::function<int()> Value;
         const char* Typed;
+        std::string Name; // the field's caption
     };
     const Row rows[] = {
         {"selector tool's handle size",
@@ -355,31 +365,31 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
              Driver.Click(page->LBTools, page->LBTools->ItemRect(row).CenterPoint());
              return dynamic_cast<TSelectorToolEditor*>(page->PanelToolEditor->Controls(0))->ESize;
          },
-         [&] { return selector->HandleSize(); }, "9"},
+         [&] { return selector->HandleSize(); }, "9", "Size"},
         {"title's shadow",
          [&](TChartEditForm& e) {
              auto* page = dynamic_cast<TFormPlotTitle*>(chartTab(e, e.TabTitle));
              clickTab(page->PageControlTitle, page->ShapeEditor()->TabShadow);
              return page->ShapeEditor()->ShadowEditor()->Edit1;
          },
-         [&] { return Chart->Title()->Shadow()->HorizSize(); }, "9"},
+         [&] { return Chart->Title()->Shadow()->HorizSize(); }, "9", "Horiz. Size"},
         {"legend's transparency",
          [&](TChartEditForm& e) {
              auto* page = dynamic_cast<TFormPlotLegend*>(chartTab(e, e.TabLegend));
              clickTab(page->PageControl1, page->LegendShapeEditor()->TabFormat);
              return page->LegendShapeEditor()->EShadowTransp;
          },
-         [&] { return Chart->Legend()->Transparency(); }, "40"},
+         [&] { return Chart->Legend()->Transparency(); }, "40", "Transparency"},
         {"panel's shadow",
          [&](TChartEditForm& e) {
              auto* page = dynamic_cast<TFormPlotPanel*>(chartTab(e, e.TabPanel));
              clickTab(page->PageControl1, page->TabShadow);
              return page->ShadowEditor()->Edit1;
          },
-         [&] { return Chart->Shadow()->HorizSize(); }, "9"},
+         [&] { return Chart->Shadow()->HorizSize(); }, "9", "Horiz. Size"},
         {"3D percent",
          [&](TChartEditForm& e) { return dynamic_cast<TFormPlot3D*>(chartTab(e, e.Tab3D))->SE3d; },
-         [&] { return Chart->Chart3DPercent(); }, "40"},
+         [&] { return Chart->Chart3DPercent(); }, "40", "3D %"},
         {"series marks' transparency",
          [&](TChartEditForm& e) {
              clickTab(e.MainPage, e.TabChart);
@@ -393,7 +403,7 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
              clickTab(page->PageControlMarks, page->MarksShapeEditor->TabFormat);
              return page->MarksShapeEditor->EShadowTransp;
          },
-         [&] { return Line->Marks()->Transparency(); }, "40"},
+         [&] { return Line->Marks()->Transparency(); }, "40", "Transparency"},
     };
     TChartEditor component(Host);
     component.SetChart(Chart);
@@ -423,10 +433,104 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
                     RefusedAgainUntilRetyped(Driver, e, edit, message, std::to_string(before));
             });
             EXPECT_EQ(message,
-                      refused ? "Incorrect value. Reason: '12abc' is not a valid integer value" : "");
+                      refused ? r.Name + ": Incorrect value. Reason: '12abc' is not a valid integer value"
+                              : "");
             EXPECT_EQ(r.Value(), refused ? before : std::stoi(typed));
         }
     }
+}
+
+// A text refused on the 3D page holds the editor at every way of closing while the user is on another
+// main tab and chart tab, and the 3D page's own tabs show another: the message names the field, and the
+// field comes forward through every level of tabs with the focus and its text selected, so that a number
+// typed at once lets the editor close.
+TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNamesIt) {
+    const auto clickTab = [this](TPageControl* Pages, TTabSheet* Tab) {
+        Driver.Click(Pages, Pages->TabRect(Tab->TabIndex()).CenterPoint());
+        ASSERT_EQ(Pages->ActivePage(), Tab);
+    };
+    const std::pair<const char*, std::function<void(TChartEditForm&)>> ways[] = {
+        {"Close button", [this](TChartEditForm& e) { Driver.Click(e.BClose); }},
+        {"window's close button",
+         [this](TChartEditForm& e) {
+             TBackendEvent close;
+             close.Kind = beCloseRequest;
+             close.Window = GetNativeWindow(e.Handle());
+             Driver.Backend().Inject(close);
+             Driver.Pump();
+         }},
+        {"Escape", [this](TChartEditForm&) { Driver.PressKey(VK_ESCAPE); }},
+        {"Close()",
+         [this](TChartEditForm& e) {
+             e.Close();
+             Driver.Pump();
+         }},
+    };
+    const std::string refusal = "3D %: Incorrect value. Reason: '12abc' is not a valid integer value";
+    Chart->SetChart3DPercent(15);
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    component.SetHighLightTabs(true);
+    TFormPlot3D* page = nullptr;
+    std::string message;
+    const auto answerMessage = [&](const std::function<void()>& Then) {
+        Driver.AnswerNextModal([&, Then](TCustomForm& box) {
+            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+            // The editor's modal loop checks the close only after this answer; what follows the refusal
+            // runs once the loop is back.
+            if (Then)
+                QueueInMainThread(Then);
+        });
+    };
+    size_t checked = 0;
+    bool closed = false;
+    // Each way in turn from the editor's own loop: the user on other tabs at every level, then the close.
+    std::function<void(TChartEditForm&, size_t)> closeBy = [&](TChartEditForm& e, size_t Way) {
+        if (Way == std::size(ways)) {
+            Driver.Type("40");
+            Driver.PressKey(VK_ESCAPE);
+            closed = true;
+            return;
+        }
+        clickTab(page->PageControl1, page->TabViews);
+        clickTab(e.SubPage, e.TabLegend);
+        clickTab(e.MainPage, e.TabTools);
+        message.clear();
+        answerMessage([&, Way, editor = &e] {
+            TChartEditForm& e = *editor;
+            SCOPED_TRACE(ways[Way].first);
+            EXPECT_EQ(message, refusal);
+            EXPECT_EQ(e.MainPage->ActivePage(), e.TabChart);
+            EXPECT_EQ(e.SubPage->ActivePage(), e.Tab3D);
+            EXPECT_EQ(page->PageControl1->ActivePage(), page->Tab3D);
+            EXPECT_TRUE(e.TabChart->Highlighted() && e.Tab3D->Highlighted());
+            EXPECT_FALSE(e.TabTools->Highlighted() || e.TabLegend->Highlighted());
+            EXPECT_TRUE(page->SE3d->Showing());
+            EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
+            EXPECT_EQ(page->SE3d->Text(), "12abc");
+            EXPECT_EQ(page->SE3d->SelText(), "12abc");
+            EXPECT_EQ(Chart->Chart3DPercent(), 15);
+            ++checked;
+            closeBy(e, Way + 1);
+        });
+        ways[Way].second(e);
+    };
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        clickTab(e.SubPage, e.Tab3D);
+        page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
+        ASSERT_NE(page, nullptr);
+        Driver.Click(page->SE3d);
+        page->SE3d->SelectAll();
+        Driver.Type("12abc");
+        answerMessage({});
+        Driver.PressKey(VK_TAB);
+        EXPECT_EQ(message, refusal) << "leaving the field";
+        closeBy(e, 0);
+    });
+    EXPECT_EQ(checked, std::size(ways));
+    EXPECT_TRUE(closed) << "a number typed over the selected text lets the editor close";
+    EXPECT_EQ(Chart->Chart3DPercent(), 40);
 }
 
 // ---- Remembered position and size ----------------------------------------------------------------------

@@ -31,6 +31,8 @@ struct TNumberField {
     plat::TCustomForm* Page = nullptr;
     plat::TEdit* Edit = nullptr;
     std::function<int()> Value;
+    // The caption that names the field for the user, which leads every message about it.
+    std::string Name;
 };
 
 // A row of a number-field table: Typed into field Field gives Taken, or (none) is refused for Reason. A
@@ -47,8 +49,9 @@ inline std::string NoInteger(const std::string& Typed) {
     return "'" + Typed + "' is not a valid integer value";
 }
 
-inline std::string NotWithin(int Value, int Low, int High) {
-    return std::to_string(Value) + " is not within " + std::to_string(Low) + " to " + std::to_string(High);
+inline std::string OutOfRange(const std::string& Typed, int Low, int High) {
+    return "'" + Typed + "' is out of range: enter a whole number from " + std::to_string(Low) + " to " +
+           std::to_string(High);
 }
 
 // What every number field is tried with, for field Field whose up-down runs from Low to High: decimals
@@ -63,9 +66,9 @@ inline std::vector<TTypedNumber> EveryInput(int Field, int Low, int High) {
         if (Low <= 0 && 0 <= High)
             rows.push_back({Field, zero, 0, ""});
         else
-            rows.push_back({Field, zero, {}, NotWithin(0, Low, High)});
+            rows.push_back({Field, zero, {}, OutOfRange(zero, Low, High)});
     }
-    rows.push_back({Field, std::to_string(High + 1), {}, NotWithin(High + 1, Low, High)});
+    rows.push_back({Field, std::to_string(High + 1), {}, OutOfRange(std::to_string(High + 1), Low, High)});
     return rows;
 }
 
@@ -118,7 +121,7 @@ inline void ExpectTypedNumbers(plat::TTestDriver& Driver, const std::vector<TTyp
             if (refused) {
                 EXPECT_EQ(field.Edit->Text(), row.Typed);
             }
-            EXPECT_EQ(message, refused ? "Incorrect value. Reason: " + reason : "");
+            EXPECT_EQ(message, refused ? field.Name + ": Incorrect value. Reason: " + reason : "");
             if (field.Page != nullptr)
                 field.Page->Free();
             Driver.Pump();

@@ -118,7 +118,7 @@ TEST_F(FontEditorTest, ATypedSpacingCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         {"", {}},        {"0", 0},
         {"-0", 0},       {".", {}},
         {",", {}},       {"12abc", {}},
-        {"-100", -100},  {"101", {}, "101 is not within -100 to 100"},
+        {"-100", -100},  {"101", {}, "'101' is out of range: enter a whole number from -100 to 100"},
         {digits400, {}},
     };
     for (const auto& c : cases) {
@@ -134,7 +134,7 @@ TEST_F(FontEditorTest, ATypedSpacingCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
             EXPECT_EQ(Editor->Edit2->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
             const std::string reason =
                 c.Reason.empty() ? "'" + c.Typed + "' is not a valid integer value" : c.Reason;
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + reason);
+            EXPECT_EQ(message, c.Taken ? "" : "Inter-char spacing: Incorrect value. Reason: " + reason);
         }
     }
 }

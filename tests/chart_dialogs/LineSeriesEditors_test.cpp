@@ -395,17 +395,17 @@ TEST_F(LineEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
     const std::vector<TTypedNumber> origin = EveryInput(AreaOrigin, -30000, 30000);
     rows.insert(rows.end(), origin.begin(), origin.end());
     rows.insert(rows.end(), {{LineHeight, "100", 100, ""},
-                             {LineHeight, "-1", {}, NotWithin(-1, 0, 100)},
+                             {LineHeight, "-1", {}, OutOfRange("-1", 0, 100)},
                              {AreaOrigin, "-30000", -30000, ""},
-                             {AreaOrigin, "-30001", {}, NotWithin(-30001, -30000, 30000)},
+                             {AreaOrigin, "-30001", {}, OutOfRange("-30001", -30000, 30000)},
                              {AreaTransparency, "55", 55, ""},
-                             {AreaTransparency, "101", {}, NotWithin(101, 0, 100)},
+                             {AreaTransparency, "101", {}, OutOfRange("101", 0, 100)},
                              {AreaTransparency, "12abc", {}, NoInteger("12abc")}});
     std::vector<TTypedNumber> closing;
     for (int field : {LineHeight, AreaOrigin, AreaTransparency})
         closing.insert(closing.end(), {{field, "12abc", {}, NoInteger("12abc")},
                                        {field, "1000,5", {}, NoInteger("1000,5")}});
-    closing.insert(closing.end(), {{LineHeight, "101", {}, NotWithin(101, 0, 100)},
+    closing.insert(closing.end(), {{LineHeight, "101", {}, OutOfRange("101", 0, 100)},
                                    {LineHeight, "40", 40, ""},
                                    {AreaOrigin, "-25", -25, ""},
                                    {AreaTransparency, "35", 35, ""}});
@@ -414,7 +414,7 @@ TEST_F(LineEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
             auto* series = AddSeries<TLineSeries>();
             series->SetLineHeight(7);
             auto* page = Embed<TCustomSeriesEditor>(series);
-            return {page, page->EHeight, [series] { return series->LineHeight(); }};
+            return {page, page->EHeight, [series] { return series->LineHeight(); }, "Height 3D"};
         }
         auto* series = AddSeries<TAreaSeries>();
         series->SetUseYOrigin(true);
@@ -422,8 +422,8 @@ TEST_F(LineEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
         series->SetTransparency(20);
         auto* page = Embed<TAreaSeriesEditor>(series);
         if (Field == AreaOrigin)
-            return {page, page->EOrigin, [series] { return static_cast<int>(series->YOrigin()); }};
-        return {page, page->ETransp, [series] { return series->Transparency(); }};
+            return {page, page->EOrigin, [series] { return static_cast<int>(series->YOrigin()); }, "Origin"};
+        return {page, page->ETransp, [series] { return series->Transparency(); }, "Transparency"};
     };
     ExpectTypedNumbers(Driver, rows, open);
     ExpectTypedNumbers(Driver, closing, open, TCommitBy::Closing);

@@ -215,7 +215,7 @@ TEST_F(PieEditors, ATypedOtherValueCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
                 EXPECT_EQ(Pie->OtherSlice()->Value(), taken.value_or(7));
                 if (!taken) {
                     EXPECT_EQ(edit->Text(), c.Typed);
-                    EXPECT_EQ(message, "Incorrect value. Reason: '" + c.Typed +
+                    EXPECT_EQ(message, "Value: Incorrect value. Reason: '" + c.Typed +
                                            "' is not a valid floating point value");
                 } else {
                     EXPECT_EQ(message, "");
@@ -235,20 +235,20 @@ TEST_F(PieEditors, ATypedSizeOrAngleCountsWhenCommittedOrIsRefusedWithAMessage) 
     const std::vector<TTypedNumber> rotation = EveryInput(Rotation, 0, 360);
     rows.insert(rows.end(), rotation.begin(), rotation.end());
     rows.insert(rows.end(), {{Explode, "100", 100, ""},
-                             {Explode, "-1", {}, NotWithin(-1, 0, 100)},
+                             {Explode, "-1", {}, OutOfRange("-1", 0, 100)},
                              {TotalAngle, "180", 180, ""},
-                             {TotalAngle, "0", {}, NotWithin(0, 1, 360)},
-                             {TotalAngle, "361", {}, NotWithin(361, 1, 360)},
+                             {TotalAngle, "0", {}, OutOfRange("0", 1, 360)},
+                             {TotalAngle, "361", {}, OutOfRange("361", 1, 360)},
                              {TotalAngle, "12abc", {}, NoInteger("12abc")},
                              {DarkBorder, "255", 255, ""},
-                             {DarkBorder, "256", {}, NotWithin(256, 0, 255)},
+                             {DarkBorder, "256", {}, OutOfRange("256", 0, 255)},
                              {DarkBorder, "12abc", {}, NoInteger("12abc")},
                              {Rotation, "360", 0, ""},
                              {XRadius, "2000", 2000, ""},
-                             {XRadius, "2001", {}, NotWithin(2001, 0, 2000)},
+                             {XRadius, "2001", {}, OutOfRange("2001", 0, 2000)},
                              {XRadius, "12abc", {}, NoInteger("12abc")},
                              {YRadius, "80", 80, ""},
-                             {YRadius, "-1", {}, NotWithin(-1, 0, 2000)},
+                             {YRadius, "-1", {}, OutOfRange("-1", 0, 2000)},
                              {YRadius, "12abc", {}, NoInteger("12abc")}});
     std::vector<TTypedNumber> closing;
     for (int field : {Explode, TotalAngle, DarkBorder, Rotation, XRadius, YRadius})
@@ -259,7 +259,7 @@ TEST_F(PieEditors, ATypedSizeOrAngleCountsWhenCommittedOrIsRefusedWithAMessage) 
                                    {DarkBorder, "90", 90, ""},
                                    {Rotation, "355", 355, ""},
                                    {XRadius, "120", 120, ""},
-                                   {YRadius, "2001", {}, NotWithin(2001, 0, 2000)}});
+                                   {YRadius, "2001", {}, OutOfRange("2001", 0, 2000)}});
     const auto open = [this](int Field) -> TNumberField {
         Pie->SetExplodeBiggest(10);
         Pie->SetAngleSize(300);
@@ -271,17 +271,17 @@ TEST_F(PieEditors, ATypedSizeOrAngleCountsWhenCommittedOrIsRefusedWithAMessage) 
         if (Field <= DarkBorder) {
             auto* page = Embed<TPieSeriesEditor>(Pie);
             if (Field == Explode)
-                return {page, page->SEExpBig, [pie] { return pie->ExplodeBiggest(); }};
+                return {page, page->SEExpBig, [pie] { return pie->ExplodeBiggest(); }, "Explode biggest"};
             if (Field == TotalAngle)
-                return {page, page->Edit1, [pie] { return pie->AngleSize(); }};
-            return {page, page->Edit2, [pie] { return pie->DarkPen(); }};
+                return {page, page->Edit1, [pie] { return pie->AngleSize(); }, "Total angle"};
+            return {page, page->Edit2, [pie] { return pie->DarkPen(); }, "Dark Border"};
         }
         auto* page = Embed<TCircledSeriesEditor>(Pie);
         if (Field == Rotation)
-            return {page, page->Edit1, [pie] { return pie->RotationAngle(); }};
+            return {page, page->Edit1, [pie] { return pie->RotationAngle(); }, "Rotation"};
         if (Field == XRadius)
-            return {page, page->Edit2, [pie] { return pie->CustomXRadius(); }};
-        return {page, page->Edit3, [pie] { return pie->CustomYRadius(); }};
+            return {page, page->Edit2, [pie] { return pie->CustomXRadius(); }, "Horizontal"};
+        return {page, page->Edit3, [pie] { return pie->CustomYRadius(); }, "Vertical"};
     };
     ExpectTypedNumbers(Driver, rows, open);
     ExpectTypedNumbers(Driver, closing, open, TCommitBy::Closing);

@@ -296,14 +296,18 @@ TEST_F(Page3D, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
         {&TFormPlot3D::SE3d, depth, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlot3D::SE3d, depth, "50,00", {}, noInteger("50,00")},
         {&TFormPlot3D::SE3d, depth, "", {}, noInteger("")},
-        {&TFormPlot3D::SE3d, depth, "0", {}, "0 is not within 1 to 100"},
-        {&TFormPlot3D::SE3d, depth, "-0", {}, "0 is not within 1 to 100"},
+        {&TFormPlot3D::SE3d, depth, "0", {}, "'0' is out of range: enter a whole number from 1 to 100"},
+        {&TFormPlot3D::SE3d, depth, "-0", {}, "'-0' is out of range: enter a whole number from 1 to 100"},
         {&TFormPlot3D::SE3d, depth, ".", {}, noInteger(".")},
         {&TFormPlot3D::SE3d, depth, ",", {}, noInteger(",")},
         {&TFormPlot3D::SE3d, depth, "12abc", {}, noInteger("12abc")},
-        {&TFormPlot3D::SE3d, depth, "101", {}, "101 is not within 1 to 100"},
+        {&TFormPlot3D::SE3d, depth, "101", {}, "'101' is out of range: enter a whole number from 1 to 100"},
         {&TFormPlot3D::SE3d, depth, digits400, {}, noInteger(digits400)},
-        {&TFormPlot3D::EOrthoAngle, angle, "181", {}, "181 is not within 0 to 180"},
+        {&TFormPlot3D::EOrthoAngle,
+         angle,
+         "181",
+         {},
+         "'181' is out of range: enter a whole number from 0 to 180"},
         {&TFormPlot3D::EOrthoAngle, angle, "0", 0, ""},
         {&TFormPlot3D::ETextSize, textSize, "12abc", {}, noInteger("12abc")},
         {&TFormPlot3D::ETextSize, textSize, "1,500", {}, {}},
@@ -333,7 +337,10 @@ TEST_F(Page3D, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
             if (!taken) {
                 EXPECT_EQ(edit->Text(), c.Typed);
             }
-            EXPECT_EQ(message, taken ? "" : "Incorrect value. Reason: " + reason);
+            const std::string name = edit == Page->SE3d          ? "3D %"
+                                     : edit == Page->EOrthoAngle ? "Angle"
+                                                                 : "Zoom Text";
+            EXPECT_EQ(message, taken ? "" : name + ": Incorrect value. Reason: " + reason);
         }
     }
 }

@@ -184,8 +184,16 @@ TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
         {&TFormPlotGeneral::SELeftMa, leftMargin, ".", {}, noInteger(".")},
         {&TFormPlotGeneral::SELeftMa, leftMargin, ",", {}, noInteger(",")},
         {&TFormPlotGeneral::SELeftMa, leftMargin, "12abc", {}, noInteger("12abc")},
-        {&TFormPlotGeneral::SELeftMa, leftMargin, "101", {}, "101 is not within 0 to 100"},
-        {&TFormPlotGeneral::SELeftMa, leftMargin, "-1", {}, "-1 is not within 0 to 100"},
+        {&TFormPlotGeneral::SELeftMa,
+         leftMargin,
+         "101",
+         {},
+         "'101' is out of range: enter a whole number from 0 to 100"},
+        {&TFormPlotGeneral::SELeftMa,
+         leftMargin,
+         "-1",
+         {},
+         "'-1' is out of range: enter a whole number from 0 to 100"},
         {&TFormPlotGeneral::SELeftMa,
          leftMargin,
          "85",
@@ -195,7 +203,11 @@ TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
         {&TFormPlotGeneral::SELeftMa, leftMargin, digits400, {}, noInteger(digits400)},
         {&TFormPlotGeneral::SEAniZoomSteps, zoomSteps, "20", 20, ""},
         {&TFormPlotGeneral::SEAniZoomSteps, zoomSteps, "12abc", {}, noInteger("12abc")},
-        {&TFormPlotGeneral::SEAniZoomSteps, zoomSteps, "101", {}, "101 is not within 0 to 100"},
+        {&TFormPlotGeneral::SEAniZoomSteps,
+         zoomSteps,
+         "101",
+         {},
+         "'101' is out of range: enter a whole number from 0 to 100"},
         {&TFormPlotGeneral::EMinPix, minPixels, "40", 40, ""},
         {&TFormPlotGeneral::EMinPix, minPixels, "1000,5", {}, noInteger("1000,5")},
         {&TFormPlotGeneral::EMinPix, minPixels, "", {}, noInteger("")},
@@ -217,7 +229,10 @@ TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
             });
             EXPECT_EQ(c.Value(*Chart()), c.Taken.value_or(before));
             EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            const std::string name = edit == Page->SELeftMa  ? "Margins (%)"
+                                     : edit == Page->EMinPix ? "Minimum pixels"
+                                                             : "Steps";
+            EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
             EXPECT_EQ(Chart()->MarginRight(), 15);
         }
     }

@@ -196,15 +196,15 @@ TEST_F(LegendPageTest, CustomPositionTakesOverFromTheAutomaticPlacement) {
 TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
     enum { Spacing, TopPos, Margin, Left, Top, SymbolWidth };
     std::vector<TTypedNumber> rows = EveryInput(Spacing, -10, 100);
-    rows.insert(rows.end(), {{Spacing, "-11", {}, NotWithin(-11, -10, 100)},
+    rows.insert(rows.end(), {{Spacing, "-11", {}, OutOfRange("-11", -10, 100)},
                              {TopPos, "-100", -100, ""},
-                             {TopPos, "101", {}, NotWithin(101, -100, 100)},
+                             {TopPos, "101", {}, OutOfRange("101", -100, 100)},
                              {Margin, "-1000", -1000, ""},
                              {Margin, "12abc", {}, NoInteger("12abc")},
                              {Left, "1,500", 1500, ""},
-                             {Left, "9001", {}, NotWithin(9001, -100, 9000)},
+                             {Left, "9001", {}, OutOfRange("9001", -100, 9000)},
                              {Top, "", {}, NoInteger("")},
-                             {SymbolWidth, "101", {}, NotWithin(101, 0, 100)},
+                             {SymbolWidth, "101", {}, OutOfRange("101", 0, 100)},
                              {SymbolWidth, "12abc", {}, NoInteger("12abc")},
                              {SymbolWidth, "55", 55, ""}});
     ExpectTypedNumbers(Driver, rows, [this](int Field) {
@@ -221,21 +221,23 @@ TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
         if (Field == SymbolWidth) {
             ShowTab(page, page->TabSymbol);
             return TNumberField{page, page->SymbolEditor()->SEColWi,
-                                [legend] { return legend->Symbol()->Width(); }};
+                                [legend] { return legend->Symbol()->Width(); }, "Width"};
         }
         if (Field != Spacing)
             ShowTab(page, page->TabSheet3);
         switch (Field) {
         case Spacing:
-            return TNumberField{page, page->EVertSpacing, [legend] { return legend->VertSpacing(); }};
+            return TNumberField{page, page->EVertSpacing, [legend] { return legend->VertSpacing(); },
+                                "Vert. Spacing"};
         case TopPos:
-            return TNumberField{page, page->SETopPos, [legend] { return legend->TopPos(); }};
+            return TNumberField{page, page->SETopPos, [legend] { return legend->TopPos(); },
+                                "Position Offset %"};
         case Margin:
-            return TNumberField{page, page->SEMargin, [legend] { return legend->HorizMargin(); }};
+            return TNumberField{page, page->SEMargin, [legend] { return legend->HorizMargin(); }, "Margin"};
         case Left:
-            return TNumberField{page, page->ECustLeft, [legend] { return legend->Left(); }};
+            return TNumberField{page, page->ECustLeft, [legend] { return legend->Left(); }, "Left"};
         default:
-            return TNumberField{page, page->ECustTop, [legend] { return legend->Top(); }};
+            return TNumberField{page, page->ECustTop, [legend] { return legend->Top(); }, "Top"};
         }
     });
 }

@@ -101,12 +101,13 @@ TEST_F(PagingPage, FewerPagesBringTheLastPageNearer) {
 // the reason; "No pages" ends the paging.
 TEST_F(PagingPage, TypedPointsCountWhenTheirEditIsLeftOrAreRefusedWithAMessage) {
     std::vector<TTypedNumber> rows = EveryInput(0, 0, 32000);
-    rows.insert(rows.end(), {{0, "1,000", 1000, ""}, {0, "-1", {}, NotWithin(-1, 0, 32000)}});
+    rows.insert(rows.end(), {{0, "1,000", 1000, ""}, {0, "-1", {}, OutOfRange("-1", 0, 32000)}});
     ExpectTypedNumbers(Driver, rows, [this](int) {
         Reset();
         Pages()->SetMaxPointsPerPage(7);
         Open();
-        return TNumberField{nullptr, Page->SEPointsPerPage, [this] { return Pages()->MaxPointsPerPage(); }};
+        return TNumberField{nullptr, Page->SEPointsPerPage, [this] { return Pages()->MaxPointsPerPage(); },
+                            "Points per Page"};
     });
 }
 

@@ -172,9 +172,9 @@ TEST_F(PanelPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
     enum { Round, Separation, Width, Left, Top };
     std::vector<TTypedNumber> rows = EveryInput(Round, 0, 10000);
     rows.insert(rows.end(), {{Round, "1,500", 1500, ""},
-                             {Separation, "101", {}, NotWithin(101, 0, 100)},
+                             {Separation, "101", {}, OutOfRange("101", 0, 100)},
                              {Separation, "0", 0, ""},
-                             {Width, "0", {}, NotWithin(0, 1, 100)},
+                             {Width, "0", {}, OutOfRange("0", 1, 100)},
                              {Width, "12abc", {}, NoInteger("12abc")},
                              {Width, "100", 100, ""},
                              {Left, "50,00", {}, NoInteger("50,00")},
@@ -190,18 +190,21 @@ TEST_F(PanelPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
         Chart->BackImage()->SetTop(6);
         TFormPlotPanel* page = Open();
         if (Field == Left || Field == Top)
-            return TNumberField{page, Field == Left ? page->ELeft : page->ETop, [this, Field] {
+            return TNumberField{page, Field == Left ? page->ELeft : page->ETop,
+                                [this, Field] {
                                     return Field == Left ? Chart->BackImage()->Left()
                                                          : Chart->BackImage()->Top();
-                                }};
+                                },
+                                Field == Left ? "Left" : "Top"};
         ShowTab(page, page->TabBorders);
         switch (Field) {
         case Round:
-            return TNumberField{page, page->ERound, [this] { return Chart->BorderRound(); }};
+            return TNumberField{page, page->ERound, [this] { return Chart->BorderRound(); }, "Round border"};
         case Separation:
-            return TNumberField{page, page->SEPanelBor, [this] { return Chart->BorderWidth(); }};
+            return TNumberField{page, page->SEPanelBor, [this] { return Chart->BorderWidth(); },
+                                "Separation"};
         default:
-            return TNumberField{page, page->SEPanelWi, [this] { return Chart->BevelWidth(); }};
+            return TNumberField{page, page->SEPanelWi, [this] { return Chart->BevelWidth(); }, "Width"};
         }
     });
 }

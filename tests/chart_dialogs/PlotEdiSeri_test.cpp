@@ -504,26 +504,62 @@ TEST_F(SeriesPage, ATypedNumberCountsWhenItsEditIsLeftOrTheEditorClosesOrIsRefus
         {&TFormPlotSeries::EMarksEvery, every, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlotSeries::EMarksEvery, every, "50,00", {}, noInteger("50,00")},
         {&TFormPlotSeries::EMarksEvery, every, "", {}, noInteger("")},
-        {&TFormPlotSeries::EMarksEvery, every, "0", {}, "0 is not within 1 to 5000"},
-        {&TFormPlotSeries::EMarksEvery, every, "-0", {}, "0 is not within 1 to 5000"},
+        {&TFormPlotSeries::EMarksEvery,
+         every,
+         "0",
+         {},
+         "'0' is out of range: enter a whole number from 1 to 5000"},
+        {&TFormPlotSeries::EMarksEvery,
+         every,
+         "-0",
+         {},
+         "'-0' is out of range: enter a whole number from 1 to 5000"},
         {&TFormPlotSeries::EMarksEvery, every, ".", {}, noInteger(".")},
         {&TFormPlotSeries::EMarksEvery, every, ",", {}, noInteger(",")},
         {&TFormPlotSeries::EMarksEvery, every, "12abc", {}, noInteger("12abc")},
-        {&TFormPlotSeries::EMarksEvery, every, "5001", {}, "5001 is not within 1 to 5000"},
+        {&TFormPlotSeries::EMarksEvery,
+         every,
+         "5001",
+         {},
+         "'5001' is out of range: enter a whole number from 1 to 5000"},
         {&TFormPlotSeries::EMarksEvery, every, digits400, {}, noInteger(digits400)},
         {&TFormPlotSeries::EDepth, depth, "-0", 0, ""},
-        {&TFormPlotSeries::EDepth, depth, "1201", {}, "1201 is not within 0 to 1200"},
-        {&TFormPlotSeries::SEMarksAngle, angle, "361", {}, "361 is not within 0 to 360"},
+        {&TFormPlotSeries::EDepth,
+         depth,
+         "1201",
+         {},
+         "'1201' is out of range: enter a whole number from 0 to 1200"},
+        {&TFormPlotSeries::SEMarksAngle,
+         angle,
+         "361",
+         {},
+         "'361' is out of range: enter a whole number from 0 to 360"},
         {&TFormPlotSeries::SEArrowLength, length, "-999", -999, ""},
         {&TFormPlotSeries::EArrowDist, distance, "1000,5", {}, noInteger("1000,5")},
-        {&TFormPlotSeries::Edit1, headSize, "-1001", {}, "-1001 is not within -1000 to 1000"},
+        {&TFormPlotSeries::Edit1,
+         headSize,
+         "-1001",
+         {},
+         "'-1001' is out of range: enter a whole number from -1000 to 1000"},
         {&TFormPlotSeries::ESamples, samples, "40", 40, ""},
         {&TFormPlotSeries::ESamples, samples, "-0", 25, ""}, // the default count
         {&TFormPlotSeries::ESamples, samples, "12abc", {}, noInteger("12abc")},
         {&TFormPlotSeries::ESamples, samples, "", {}, noInteger("")},
-        {&TFormPlotSeries::ESamples, samples, "-1", {}, "-1 is not within 0 to 1000000"},
-        {&TFormPlotSeries::ESamples, samples, "1000001", {}, "1000001 is not within 0 to 1000000"},
-        {&TFormPlotSeries::ESamples, samples, "2147483647", {}, "2147483647 is not within 0 to 1000000"},
+        {&TFormPlotSeries::ESamples,
+         samples,
+         "-1",
+         {},
+         "'-1' is out of range: enter a whole number from 0 to 1000000"},
+        {&TFormPlotSeries::ESamples,
+         samples,
+         "1000001",
+         {},
+         "'1000001' is out of range: enter a whole number from 0 to 1000000"},
+        {&TFormPlotSeries::ESamples,
+         samples,
+         "2147483647",
+         {},
+         "'2147483647' is out of range: enter a whole number from 0 to 1000000"},
     };
     for (const Case& c : cases) {
         for (const TFormatSettings* fs : {&neutral, &*german}) {
@@ -573,7 +609,14 @@ TEST_F(SeriesPage, ATypedNumberCountsWhenItsEditIsLeftOrTheEditorClosesOrIsRefus
                 }
                 EXPECT_EQ(c.Value(*line), c.Taken.value_or(before));
                 EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
-                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                const std::string name = edit == Page->EDepth          ? "Depth"
+                                         : edit == Page->EMarksEvery   ? "Draw every"
+                                         : edit == Page->SEMarksAngle  ? "Angle"
+                                         : edit == Page->SEArrowLength ? "Length"
+                                         : edit == Page->EArrowDist    ? "Distance"
+                                         : edit == Page->Edit1         ? "Size"
+                                                                       : "Number of sample values";
+                EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
             }
         }
     }

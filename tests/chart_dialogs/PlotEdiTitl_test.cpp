@@ -121,7 +121,7 @@ TEST_F(TitlesPageTest, ATypedPositionCountsWhenItsEditIsLeftOrIsRefusedWithAMess
     enum { Left, Top };
     std::vector<TTypedNumber> rows = EveryInput(Left, -1000, 1000);
     rows.insert(rows.end(), {{Left, "-1000", -1000, ""},
-                             {Left, "-1001", {}, NotWithin(-1001, -1000, 1000)},
+                             {Left, "-1001", {}, OutOfRange("-1001", -1000, 1000)},
                              {Top, "1,000", 1000, ""},
                              {Top, "12abc", {}, NoInteger("12abc")}});
     ExpectTypedNumbers(Driver, rows, [this](int Field) {
@@ -133,8 +133,8 @@ TEST_F(TitlesPageTest, ATypedPositionCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         page->PageControlTitle->SetActivePage(page->TabSheet2);
         Driver.Pump();
         if (Field == Left)
-            return TNumberField{page, page->ECustLeft, [title] { return title->Left(); }};
-        return TNumberField{page, page->ECustTop, [title] { return title->Top(); }};
+            return TNumberField{page, page->ECustLeft, [title] { return title->Left(); }, "Left"};
+        return TNumberField{page, page->ECustTop, [title] { return title->Top(); }, "Top"};
     });
 }
 

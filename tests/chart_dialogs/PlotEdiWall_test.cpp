@@ -145,8 +145,8 @@ TEST_F(WallsPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
     enum { Size, Transparency, AllSizes };
     std::vector<TTypedNumber> rows = EveryInput(Size, 0, 100);
     rows.insert(rows.end(), {{Transparency, "100", 100, ""},
-                             {Transparency, "101", {}, NotWithin(101, 0, 100)},
-                             {Transparency, "-1", {}, NotWithin(-1, 0, 100)},
+                             {Transparency, "101", {}, OutOfRange("101", 0, 100)},
+                             {Transparency, "-1", {}, OutOfRange("-1", 0, 100)},
                              {AllSizes, "12abc", {}, NoInteger("12abc")},
                              {AllSizes, "20", 20, ""}});
     ExpectTypedNumbers(Driver, rows, [this](int Field) {
@@ -156,11 +156,11 @@ TEST_F(WallsPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
         right->SetTransparency(30);
         TFormPlotWall* page = Open(right);
         if (Field == Size)
-            return TNumberField{page, page->SEWallSize, [right] { return right->Size(); }};
+            return TNumberField{page, page->SEWallSize, [right] { return right->Size(); }, "Size"};
         if (Field == Transparency)
-            return TNumberField{page, page->Edit1, [right] { return right->Transparency(); }};
+            return TNumberField{page, page->Edit1, [right] { return right->Transparency(); }, "Transparency"};
         // Each wall takes the size for all, the back wall last.
-        return TNumberField{page, page->EAllSize, [this] { return Chart->BackWall()->Size(); }};
+        return TNumberField{page, page->EAllSize, [this] { return Chart->BackWall()->Size(); }, "Size"};
     });
 }
 

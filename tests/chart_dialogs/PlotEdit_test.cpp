@@ -191,8 +191,8 @@ TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
         {".", {}, noInteger(".")},
         {",", {}, noInteger(",")},
         {"12abc", {}, noInteger("12abc")},
-        {"101", {}, "101 is not within 0 to 100"},
-        {"-1", {}, "-1 is not within 0 to 100"},
+        {"101", {}, "'101' is out of range: enter a whole number from 0 to 100"},
+        {"-1", {}, "'-1' is out of range: enter a whole number from 0 to 100"},
         {"85", {}, "85 % with the opposite margin of 15 % leaves no room for the chart"},
         {"84", 84, ""},
         {digits400, {}, noInteger(digits400)},
@@ -232,7 +232,7 @@ TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
                 EXPECT_EQ(sheet->PreviewChartRect(), sheet->CalcChartRect(sheet->PaperRect()))
                     << "the sheet shows the chart's margins";
                 EXPECT_EQ(d.SELeftMa->Text(), c.Left ? std::to_string(*c.Left) : c.Typed);
-                EXPECT_EQ(message, c.Left ? "" : "Incorrect value. Reason: " + c.Reason);
+                EXPECT_EQ(message, c.Left ? "" : "Margins (%): Incorrect value. Reason: " + c.Reason);
             }
         }
         // Enter closes the dialog from within the edit: what was typed counts first.

@@ -342,7 +342,7 @@ TEST_F(ExportDialogTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         {"", 0, NoInteger("")},
         {".", 0, NoInteger(".")},
         {"12abc", 0, NoInteger("12abc")},
-        {"3001", 0, NotWithin(3001, 0, 3000)},
+        {"3001", 0, OutOfRange("3001", 0, 3000)},
         {"120", 120, ""},
         // Shown grouped ("1,500", "1.500") once taken, and Save reads it back as the same number.
         {"1500", 1500, ""},
@@ -361,7 +361,7 @@ TEST_F(ExportDialogTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
                 EXPECT_EQ(Form->UDHeight->Position(), 300) << "the height follows no key on the way";
             });
             EXPECT_EQ(Form->UDHeight->Position(), c.Taken ? c.Taken / 2 : 300);
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            EXPECT_EQ(message, c.Taken ? "" : "Width: Incorrect value. Reason: " + c.Reason);
 
             std::string again;
             const std::string name = c.Typed + (fs == &neutral ? "-c" : "-de");

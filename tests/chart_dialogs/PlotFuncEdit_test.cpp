@@ -372,7 +372,8 @@ TEST_F(FunctionPage, APeriodThatIsNoNumberIsRefusedWithAMessage) {
         EXPECT_EQ(options->ENum->Text(), Typed);
         return message;
     };
-    EXPECT_EQ(apply("12abc", true), "Incorrect value. Reason: '12abc' is not a valid floating point value");
+    EXPECT_EQ(apply("12abc", true),
+              "Number of points: Incorrect value. Reason: '12abc' is not a valid floating point value");
     EXPECT_EQ(Target->FunctionType(), nullptr) << "nothing was made";
     EXPECT_TRUE(Page->BApply->Enabled());
     apply("3", false);
@@ -387,7 +388,7 @@ TEST_F(FunctionPage, APeriodThatIsNoNumberIsRefusedWithAMessage) {
             const std::string message = apply(c.Typed, !period);
             EXPECT_EQ(average->Period(), period.value_or(3));
             EXPECT_EQ(message, period ? ""
-                                      : "Incorrect value. Reason: '" + c.Typed +
+                                      : "Number of points: Incorrect value. Reason: '" + c.Typed +
                                             "' is not a valid floating point value");
             EXPECT_EQ(Page->BApply->Enabled(), !period);
         }

@@ -200,12 +200,12 @@ TEST_F(PenEditorTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
         {"1.000,5", {}, noInteger("1.000,5")},
         {"50,00", {}, noInteger("50,00")},
         {"", {}, noInteger("")},
-        {"0", {}, "0 is not within 1 to 100"},
-        {"-0", {}, "0 is not within 1 to 100"},
+        {"0", {}, "'0' is out of range: enter a whole number from 1 to 100"},
+        {"-0", {}, "'-0' is out of range: enter a whole number from 1 to 100"},
         {".", {}, noInteger(".")},
         {",", {}, noInteger(",")},
         {"12abc", {}, noInteger("12abc")},
-        {"101", {}, "101 is not within 1 to 100"},
+        {"101", {}, "'101' is out of range: enter a whole number from 1 to 100"},
         {digits400, {}, noInteger(digits400)},
     };
     for (const Case& c : cases) {
@@ -261,7 +261,7 @@ TEST_F(PenEditorTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
                 });
                 EXPECT_EQ(stayed, !ok || !c.Taken);
                 EXPECT_EQ(Driver.PendingModalAnswers(), 0);
-                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                EXPECT_EQ(message, c.Taken ? "" : "Width: Incorrect value. Reason: " + c.Reason);
                 EXPECT_EQ(Pen->Width(), c.Taken.value_or(3))
                     << "a refusal is told once; OK then keeps the pen";
             }

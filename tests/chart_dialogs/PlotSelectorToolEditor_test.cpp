@@ -110,7 +110,7 @@ TEST_F(SelectorToolEditor, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
     const TFormatSettings neutral = FormatSettingsFromLocale("C");
     const std::string digits400(400, '9');
-    const std::string outside = "0 is not within 1 to 100";
+    const std::string outside = "'0' is out of range: enter a whole number from 1 to 100";
     const struct {
         std::string Typed;
         std::optional<int> Taken; // none: refused
@@ -124,12 +124,12 @@ TEST_F(SelectorToolEditor, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         {"50,00", {}},
         {"", {}},
         {"0", {}, outside},
-        {"-0", {}, outside},
+        {"-0", {}, "'-0' is out of range: enter a whole number from 1 to 100"},
         {".", {}},
         {",", {}},
         {"12abc", {}},
         {"100", 100},
-        {"101", {}, "101 is not within 1 to 100"},
+        {"101", {}, "'101' is out of range: enter a whole number from 1 to 100"},
         {digits400, {}},
     };
     TSelectorToolEditor* editor = Embed();
@@ -147,7 +147,7 @@ TEST_F(SelectorToolEditor, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMess
             EXPECT_EQ(editor->ESize->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
             const std::string reason =
                 c.Reason.empty() ? "'" + c.Typed + "' is not a valid integer value" : c.Reason;
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + reason);
+            EXPECT_EQ(message, c.Taken ? "" : "Size: Incorrect value. Reason: " + reason);
         }
     }
 }

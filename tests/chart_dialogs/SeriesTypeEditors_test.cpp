@@ -479,9 +479,10 @@ TEST_F(TypeEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
     std::vector<TTypedNumber> closing;
     for (const auto& f : fields) {
         const TTypedNumber good{f.Field, std::to_string(f.Good), f.Good, ""};
-        const TTypedNumber below{f.Field, std::to_string(f.Low - 1), {}, NotWithin(f.Low - 1, f.Low, f.High)};
+        const TTypedNumber below{
+            f.Field, std::to_string(f.Low - 1), {}, OutOfRange(std::to_string(f.Low - 1), f.Low, f.High)};
         const TTypedNumber above{
-            f.Field, std::to_string(f.High + 1), {}, NotWithin(f.High + 1, f.Low, f.High)};
+            f.Field, std::to_string(f.High + 1), {}, OutOfRange(std::to_string(f.High + 1), f.Low, f.High)};
         const TTypedNumber letters{f.Field, "12abc", {}, NoInteger("12abc")};
         if (f.Every) {
             const std::vector<TTypedNumber> every = EveryInput(f.Field, f.Low, f.High);
@@ -500,14 +501,14 @@ TEST_F(TypeEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
             auto* page = Embed<TSeriesPointerEditor>(series);
             TSeriesPointer* pointer = series->Pointer();
             if (Field == SymbolWidth)
-                return {page, page->SEPointHorizSize, [pointer] { return pointer->HorizSize(); }};
-            return {page, page->SEPointVertSize, [pointer] { return pointer->VertSize(); }};
+                return {page, page->SEPointHorizSize, [pointer] { return pointer->HorizSize(); }, "Width"};
+            return {page, page->SEPointVertSize, [pointer] { return pointer->VertSize(); }, "Height"};
         }
         if (Field == BubbleTransparency) {
             auto* series = AddSeries<TBubbleSeries>();
             series->SetTransparency(20);
             auto* page = Embed<TBubbleSeriesEditor>(series);
-            return {page, page->Edit1, [series] { return series->Transparency(); }};
+            return {page, page->Edit1, [series] { return series->Transparency(); }, "Transparency"};
         }
         if (Field == GanttHeight || Field == GanttTransparency) {
             auto* series = AddSeries<TGanttSeries>();
@@ -515,16 +516,17 @@ TEST_F(TypeEditors, ATypedNumberCountsWhenCommittedOrIsRefusedWithAMessage) {
             series->SetTransparency(30);
             auto* page = Embed<TGanttSeriesEditor>(series);
             if (Field == GanttHeight)
-                return {page, page->SEPointVertSize, [series] { return series->Pointer()->VertSize(); }};
-            return {page, page->Edit1, [series] { return series->Transparency(); }};
+                return {page, page->SEPointVertSize, [series] { return series->Pointer()->VertSize(); },
+                        "Height"};
+            return {page, page->Edit1, [series] { return series->Transparency(); }, "Transparency"};
         }
         auto* series = AddSeries<TArrowSeries>();
         series->SetArrowWidth(14);
         series->SetArrowHeight(9);
         auto* page = Embed<TArrowSeriesEditor>(series);
         if (Field == ArrowWidth)
-            return {page, page->SEArrowWidth, [series] { return series->ArrowWidth(); }};
-        return {page, page->SEArrowHeight, [series] { return series->ArrowHeight(); }};
+            return {page, page->SEArrowWidth, [series] { return series->ArrowWidth(); }, "Width"};
+        return {page, page->SEArrowHeight, [series] { return series->ArrowHeight(); }, "Height"};
     };
     ExpectTypedNumbers(Driver, rows, open);
     ExpectTypedNumbers(Driver, closing, open, TCommitBy::Closing);

@@ -76,12 +76,24 @@ TEST_F(ShadowEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         {&TPlotShadowEditor::Edit1, horiz, ",", {}, noInteger(",")},
         {&TPlotShadowEditor::Edit1, horiz, "12abc", {}, noInteger("12abc")},
         {&TPlotShadowEditor::Edit1, horiz, "-1000", -1000, ""},
-        {&TPlotShadowEditor::Edit1, horiz, "1001", {}, "1001 is not within -1000 to 1000"},
+        {&TPlotShadowEditor::Edit1,
+         horiz,
+         "1001",
+         {},
+         "'1001' is out of range: enter a whole number from -1000 to 1000"},
         {&TPlotShadowEditor::Edit1, horiz, digits400, {}, noInteger(digits400)},
         {&TPlotShadowEditor::EVertSize, vert, "-7", -7, ""},
-        {&TPlotShadowEditor::EVertSize, vert, "-1001", {}, "-1001 is not within -1000 to 1000"},
+        {&TPlotShadowEditor::EVertSize,
+         vert,
+         "-1001",
+         {},
+         "'-1001' is out of range: enter a whole number from -1000 to 1000"},
         {&TPlotShadowEditor::EShadowTransp, transparency, "40", 40, ""},
-        {&TPlotShadowEditor::EShadowTransp, transparency, "101", {}, "101 is not within 0 to 100"},
+        {&TPlotShadowEditor::EShadowTransp,
+         transparency,
+         "101",
+         {},
+         "'101' is out of range: enter a whole number from 0 to 100"},
         {&TPlotShadowEditor::EShadowTransp, transparency, "12abc", {}, noInteger("12abc")},
     };
     Edit([&](TPlotShadowEditor& editor) {
@@ -100,7 +112,10 @@ TEST_F(ShadowEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMess
                 });
                 EXPECT_EQ(c.Value(Shadow), c.Taken.value_or(before));
                 EXPECT_EQ(edit->Text(), c.Taken ? FormatFloat("#,##0", *c.Taken) : c.Typed);
-                EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+                const std::string name = edit == editor.Edit1       ? "Horiz. Size"
+                                         : edit == editor.EVertSize ? "Vert. Size"
+                                                                    : "Transparency";
+                EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
             }
         }
         Driver.Click(editor.CBSmooth);
@@ -115,7 +130,8 @@ TEST_F(ShadowEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMess
             });
             EXPECT_FALSE(editor.CloseQuery()) << time; // what OK asks before the dialog goes
             EXPECT_EQ(Driver.PendingModalAnswers(), 0) << time;
-            EXPECT_EQ(again, "Incorrect value. Reason: '12abc' is not a valid integer value") << time;
+            EXPECT_EQ(again, "Transparency: Incorrect value. Reason: '12abc' is not a valid integer value")
+                << time;
         }
         EXPECT_EQ(Shadow.Transparency(), 5);
         TypeInto(Driver, editor.EShadowTransp, "6");

@@ -155,15 +155,31 @@ TEST_F(ShapeEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         {&TFormPlotShape::EBevWidth, bevel, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlotShape::EBevWidth, bevel, "50,00", {}, noInteger("50,00")},
         {&TFormPlotShape::EBevWidth, bevel, "", {}, noInteger("")},
-        {&TFormPlotShape::EBevWidth, bevel, "0", {}, "0 is not within 1 to 100"},
-        {&TFormPlotShape::EBevWidth, bevel, "-0", {}, "0 is not within 1 to 100"},
+        {&TFormPlotShape::EBevWidth,
+         bevel,
+         "0",
+         {},
+         "'0' is out of range: enter a whole number from 1 to 100"},
+        {&TFormPlotShape::EBevWidth,
+         bevel,
+         "-0",
+         {},
+         "'-0' is out of range: enter a whole number from 1 to 100"},
         {&TFormPlotShape::EBevWidth, bevel, ".", {}, noInteger(".")},
         {&TFormPlotShape::EBevWidth, bevel, ",", {}, noInteger(",")},
         {&TFormPlotShape::EBevWidth, bevel, "12abc", {}, noInteger("12abc")},
-        {&TFormPlotShape::EBevWidth, bevel, "101", {}, "101 is not within 1 to 100"},
+        {&TFormPlotShape::EBevWidth,
+         bevel,
+         "101",
+         {},
+         "'101' is out of range: enter a whole number from 1 to 100"},
         {&TFormPlotShape::EBevWidth, bevel, digits400, {}, noInteger(digits400)},
         {&TFormPlotShape::EShadowTransp, transparency, "0", 0, ""},
-        {&TFormPlotShape::EShadowTransp, transparency, "101", {}, "101 is not within 0 to 100"},
+        {&TFormPlotShape::EShadowTransp,
+         transparency,
+         "101",
+         {},
+         "'101' is out of range: enter a whole number from 0 to 100"},
         {&TFormPlotShape::EShadowTransp, transparency, "1000,5", {}, noInteger("1000,5")},
     };
     Shape()->SetBevel(bvRaised);
@@ -184,7 +200,8 @@ TEST_F(ShapeEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
             });
             EXPECT_EQ(c.Value(*Shape()), c.Taken.value_or(before));
             EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
-            EXPECT_EQ(message, c.Taken ? "" : "Incorrect value. Reason: " + c.Reason);
+            const std::string name = edit == editor->EBevWidth ? "Size" : "Transparency";
+            EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);
         }
     }
 

@@ -226,6 +226,41 @@ TEST_F(PageControlTest, MultiLineTabsBreakIntoLinesWithTheSelectedLineNextToTheS
     }
 }
 
+// A field on a page of a page control inside another page's sheet comes forward through both, past the
+// change handlers (a page that refills its fields when it shows would overwrite the typed text), and
+// takes the focus; one that cannot take it answers so.
+TEST_F(PageControlTest, FocusOnItsPagesBringsEveryPageHoldingTheFieldForward) {
+    auto* inner = new TPageControl(Form);
+    inner->SetParent(Sheets[2]);
+    inner->SetBounds(4, 4, 200, 120);
+    TTabSheet* innerSheets[2] = {new TTabSheet(Form), new TTabSheet(Form)};
+    for (TTabSheet* sheet : innerSheets)
+        sheet->SetPageControl(inner);
+    auto* edit = new TEdit(Form);
+    edit->SetParent(innerSheets[1]);
+    edit->SetBounds(4, 4, 60, 21);
+    auto* other = new TEdit(Form);
+    other->SetParent(Sheets[0]);
+    Driver.Pump();
+    other->SetFocus();
+    ASSERT_EQ(inner->ActivePage(), innerSheets[0]);
+    ASSERT_FALSE(edit->Showing());
+    Log.clear();
+    Allow = false;
+    EXPECT_TRUE(FocusOnItsPages(edit));
+    Driver.Pump();
+    EXPECT_EQ(Pages->ActivePage(), Sheets[2]);
+    EXPECT_EQ(inner->ActivePage(), innerSheets[1]);
+    EXPECT_TRUE(edit->Showing());
+    EXPECT_EQ(TTestDriver::FocusedControl(), edit);
+    EXPECT_EQ(Log, "") << "no handler asked or told";
+
+    Pages->SetActivePage(Sheets[0]);
+    edit->SetEnabled(false);
+    EXPECT_FALSE(FocusOnItsPages(edit));
+    EXPECT_EQ(Pages->ActivePage(), Sheets[2]) << "shown all the same";
+}
+
 // One of each control, left as a picture for the eye.
 TEST_F(PageControlTest, Screenshot) {
     Form->SetBounds(100, 100, 560, 330);

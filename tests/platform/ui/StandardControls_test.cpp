@@ -360,6 +360,87 @@ TEST_F(StandardControlsTest, LabelSizesToItsText) {
     EXPECT_EQ(label->Left() + label->Width(), 300) << "a right-aligned label keeps its right edge";
 }
 
+// A field is named by the label that focuses it, else by the caption just left of it on its row, else
+// by its group box; the name reads as shown, without accelerators and the ':' or '=' that leads to the
+// value.
+TEST_F(StandardControlsTest, AFieldIsNamedByTheCaptionTheUserSeesForIt) {
+    auto* form = NewForm<TForm>(Application);
+    auto* group = new TGroupBox(form);
+    group->SetParent(form);
+    group->SetBounds(0, 0, 300, 200);
+    group->SetCaption("Margins (%)");
+    auto* field = new TEdit(form);
+    field->SetParent(group);
+    field->SetBounds(100, 40, 40, 21);
+    const auto label = [&](const std::string& Caption, TRect Bounds) {
+        auto* l = new TLabel(form);
+        l->SetParent(group);
+        l->SetAutoSize(false);
+        l->SetBoundsRect(Bounds);
+        l->SetCaption(Caption);
+        return l;
+    };
+    const TRect leftOfIt(10, 44, 90, 57), rightOfIt(150, 44, 170, 57), above(100, 10, 200, 23);
+    const struct {
+        const char* Case;
+        std::function<void()> Place;
+        std::string Name;
+    } cases[] = {
+        {"nothing beside it: its group box", [] {}, "Margins (%)"},
+        {"a label above or right of it names nothing",
+         [&] {
+             label("Title:", above);
+             label("%", rightOfIt);
+         },
+         "Margins (%)"},
+        {"the label beside it", [&] { label("&Angle:", leftOfIt); }, "Angle"},
+        {"the nearer of two captions beside it",
+         [&] {
+             label("Far", TRect(0, 44, 8, 57));
+             auto* check = new TCheckBox(form);
+             check->SetParent(group);
+             check->SetBounds(20, 42, 70, 17);
+             check->SetCaption("Zoom &Text");
+         },
+         "Zoom Text"},
+        {"the label that focuses it, wherever it lies",
+         [&] {
+             label("Beside:", leftOfIt);
+             label("3&D %:", above)->SetFocusControl(field);
+         },
+         "3D %"},
+        {"a caption that shows its '&' keeps it",
+         [&] {
+             TLabel* l = label("R&D:", leftOfIt);
+             l->SetShowAccelChar(false);
+         },
+         "R&D"},
+        {"a '=' that leads to the value goes", [&] { label("m = ", leftOfIt); }, "m"},
+        {"a label beside it that focuses another field names nothing",
+         [&] {
+             auto* other = new TEdit(form);
+             other->SetParent(group);
+             other->SetBounds(40, 40, 40, 21);
+             label("&Other:", TRect(0, 44, 38, 57))->SetFocusControl(other);
+         },
+         "Margins (%)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        for (int i = group->ControlCount() - 1; i >= 0; --i)
+            if (group->Controls(i) != field)
+                delete group->Controls(i);
+        c.Place();
+        EXPECT_EQ(FieldName(field), c.Name);
+        EXPECT_EQ(AboutField(field, "'x' is no number"), c.Name + ": 'x' is no number");
+    }
+    auto* alone = new TEdit(form);
+    alone->SetParent(form);
+    EXPECT_EQ(FieldName(alone), "");
+    EXPECT_EQ(AboutField(alone, "'x' is no number"), "'x' is no number") << "no name, no lead";
+    delete form;
+}
+
 TEST_F(StandardControlsTest, ALabelLeavesNoPixelsWhereItNoLongerIs) {
     // Wherever the label was and is no longer, its parent's background shows again: on a parent that
     // has its background erased (a form) and on one that paints all of itself (a panel).
