@@ -288,8 +288,8 @@ TEST_F(FormatEditorTest, TypedDecimalsAndDigitsAreTakenAsShownOrRefusedWithTheRe
         rows.insert(rows.end(), every.begin(), every.end());
         rows.insert(rows.end(), {{field, "7", 7, ""},
                                  {field, "20", 20, ""},
-                                 {field, "25", {}, NotWithin(25, 0, 20)},
-                                 {field, "-3", {}, NotWithin(-3, 0, 20)},
+                                 {field, "25", {}, OutOfRange("25", 0, 20)},
+                                 {field, "-3", {}, OutOfRange("-3", 0, 20)},
                                  {field, "1,5", {}, NoInteger("1,5")}});
     }
     // The editor opens on "0.00": two fixed decimals and one fixed digit.

@@ -378,8 +378,9 @@ TEST(TStringList, TextOrALineEqualToWhatTheListHoldsIsNoChange) {
         EXPECT_EQ(changes, c.Changes) << c.Name;
         EXPECT_EQ(changings, c.Changes) << c.Name;
         EXPECT_EQ(Of(list), c.After) << c.Name;
-        if (list.Count() > 0)
+        if (list.Count() > 0) {
             EXPECT_EQ(list.Objects(0), nullptr) << c.Name;
+        }
     }
 }
 
