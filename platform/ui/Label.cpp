@@ -5,6 +5,7 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Menu.h"
@@ -243,6 +244,10 @@ std::string FieldName(const TControl* Field) {
     std::string name;
     if (const TControl* label = NamingLabel(Field)) {
         name = CaptionAsShown(label);
+    } else if (!Field->Hint().empty()) {
+        // Fields laid out as a picture (the four margins around a page) have no label; their hint says
+        // which one the user is at.
+        name = GetShortHint(Field->Hint());
     } else {
         for (const TWinControl* p = Field->Parent(); p != nullptr; p = p->Parent())
             if (dynamic_cast<const TCustomGroupBox*>(p) != nullptr) {

@@ -54,7 +54,8 @@ public:
 };
 
 // The name the user sees for a field: the caption of the label whose FocusControl it is, else of the
-// label or check box just left of it on its row, else of the group box it lies in; without its
+// label or check box just left of it on its row; else its short hint (fields laid out as a picture, such as
+// four margins, have no label); else the caption of the group box it lies in; without its
 // accelerator marks and a trailing ':' or '='. Empty when nothing names it.
 std::string FieldName(const TControl* Field);
 

@@ -209,7 +209,7 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesAMarginTypedOnTheGeneralPa
         const char* Message;
     } cases[] = {
         {"40", 40, ""},
-        {"12abc", 3, "Margins (%): Incorrect value. Reason: '12abc' is not a valid integer value"},
+        {"12abc", 3, "Left margin: Incorrect value. Reason: '12abc' is not a valid integer value"},
     };
     TChartEditor component(Host);
     component.SetChart(Chart);

@@ -229,7 +229,7 @@ TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
             });
             EXPECT_EQ(c.Value(*Chart()), c.Taken.value_or(before));
             EXPECT_EQ(edit->Text(), c.Taken ? std::to_string(*c.Taken) : c.Typed);
-            const std::string name = edit == Page->SELeftMa  ? "Margins (%)"
+            const std::string name = edit == Page->SELeftMa  ? "Left margin"
                                      : edit == Page->EMinPix ? "Minimum pixels"
                                                              : "Steps";
             EXPECT_EQ(message, c.Taken ? "" : name + ": Incorrect value. Reason: " + c.Reason);

@@ -232,7 +232,7 @@ TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
                 EXPECT_EQ(sheet->PreviewChartRect(), sheet->CalcChartRect(sheet->PaperRect()))
                     << "the sheet shows the chart's margins";
                 EXPECT_EQ(d.SELeftMa->Text(), c.Left ? std::to_string(*c.Left) : c.Typed);
-                EXPECT_EQ(message, c.Left ? "" : "Margins (%): Incorrect value. Reason: " + c.Reason);
+                EXPECT_EQ(message, c.Left ? "" : "Left margin: Incorrect value. Reason: " + c.Reason);
             }
         }
         // Enter closes the dialog from within the edit: what was typed counts first.

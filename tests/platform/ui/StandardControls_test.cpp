@@ -361,7 +361,7 @@ TEST_F(StandardControlsTest, LabelSizesToItsText) {
 }
 
 // A field is named by the label that focuses it, else by the caption just left of it on its row, else
-// by its group box; the name reads as shown, without accelerators and the ':' or '=' that leads to the
+// by its hint, else by its group box; the name reads as shown, without accelerators and the ':' or '=' that leads to the
 // value.
 TEST_F(StandardControlsTest, AFieldIsNamedByTheCaptionTheUserSeesForIt) {
     auto* form = NewForm<TForm>(Application);
@@ -416,6 +416,8 @@ TEST_F(StandardControlsTest, AFieldIsNamedByTheCaptionTheUserSeesForIt) {
          },
          "R&D"},
         {"a '=' that leads to the value goes", [&] { label("m = ", leftOfIt); }, "m"},
+        {"no label but its hint: the hint", [&] { field->SetHint("Left margin|The page's left margin"); },
+         "Left margin"},
         {"a label beside it that focuses another field names nothing",
          [&] {
              auto* other = new TEdit(form);
@@ -430,6 +432,7 @@ TEST_F(StandardControlsTest, AFieldIsNamedByTheCaptionTheUserSeesForIt) {
         for (int i = group->ControlCount() - 1; i >= 0; --i)
             if (group->Controls(i) != field)
                 delete group->Controls(i);
+        field->SetHint("");
         c.Place();
         EXPECT_EQ(FieldName(field), c.Name);
         EXPECT_EQ(AboutField(field, "'x' is no number"), c.Name + ": 'x' is no number");
