@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursor.h"
@@ -356,3 +360,105 @@ TEST_F(MdiTest, TheFramesOwnControlsTakeTheFocusAndTheDocumentWindowGetsItBack) 
 }
 
 } // namespace
+
+namespace {
+
+// A panel that counts its paints.
+class TCountingPanel : public TTestPanel {
+public:
+    using TTestPanel::TTestPanel;
+    int Paints = 0;
+
+protected:
+    void Paint() override {
+        ++Paints;
+        TTestPanel::Paint();
+    }
+};
+
+// The pixels in which two pictures differ; all of them when their sizes differ.
+int PixelsApart(const TImageSurface& A, const TImageSurface& B) {
+    if (A.Width() != B.Width() || A.Height() != B.Height())
+        return std::max(A.Width() * A.Height(), B.Width() * B.Height());
+    int apart = 0;
+    for (int y = 0; y < A.Height(); ++y)
+        for (int x = 0; x < A.Width(); ++x)
+            apart += (A.Row(y)[x] & 0xFFFFFF) != (B.Row(y)[x] & 0xFFFFFF);
+    return apart;
+}
+
+} // namespace
+
+// A child that a maximized one covers whole paints nothing, whatever it is asked to paint meanwhile; once
+// something of it shows again, the frame shows what it holds then, as a whole redraw does.
+TEST_F(MdiTest, AChildNothingOfWhichShowsDoesNotPaintUntilItIsUncovered) {
+    TDesktop desktop(Driver);
+    auto panelOf = [](TForm* child, TColor color) {
+        auto* panel = new TCountingPanel(child);
+        panel->SetParent(child);
+        panel->SetAlign(alClient);
+        panel->SetColor(color);
+        return panel;
+    };
+    struct TCase {
+        const char* Name;
+        // Uncovers `back` (behind `front`, which is maximized).
+        std::function<void(TForm* back, TForm* front)> Uncover;
+    };
+    const TCase cases[] = {
+        {"activated again", [&](TForm*, TForm*) { Frame->Next(); }},
+        {"the front one restored", [](TForm*, TForm* front) { front->SetWindowState(wsNormal); }},
+        {"the front one closed",
+         [](TForm*, TForm* front) {
+             front->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+             front->Close();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FCount = 0;
+        TForm* a = Child("a");
+        TCountingPanel* aPanel = panelOf(a, clRed);
+        a->SetWindowState(wsMaximized);
+        Driver.Pump();
+        // A new child over a maximized one takes its state; the old one is restored behind it.
+        aPanel->Paints = 0;
+        TForm* b = NewForm<TForm>(Frame);
+        b->SetFormStyle(fsMDIChild);
+        b->SetCaption("b");
+        TCountingPanel* bPanel = panelOf(b, clBlue);
+        Driver.Pump();
+        ASSERT_TRUE(IsZoomed(b->Handle()));
+        ASSERT_FALSE(IsZoomed(a->Handle()));
+        EXPECT_EQ(aPanel->Paints, 0) << "painted while a new child covered it";
+        // Switching hands the state on and covers the other one.
+        bPanel->Paints = 0;
+        Frame->Next();
+        Driver.Pump();
+        ASSERT_EQ(Frame->ActiveMDIChild(), a);
+        ASSERT_TRUE(IsZoomed(a->Handle()));
+        EXPECT_GT(aPanel->Paints, 0);
+        EXPECT_EQ(bPanel->Paints, 0) << "painted while the switch covered it";
+        // Changed while covered, it still does not paint.
+        bPanel->SetColor(clGreen);
+        b->SetCaption("b changed");
+        Driver.Pump();
+        EXPECT_EQ(bPanel->Paints, 0) << "painted a change nobody could see";
+
+        c.Uncover(b, a);
+        Driver.Pump();
+        EXPECT_GT(bPanel->Paints, 0);
+        const std::unique_ptr<TImageSurface> shown = desktop.ShownPicture(Frame->Handle());
+        RedrawWindow(Frame->Handle(), nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+        Driver.Pump();
+        const std::unique_ptr<TImageSurface> whole = desktop.ShownPicture(Frame->Handle());
+        EXPECT_EQ(PixelsApart(*shown, *whole), 0) << "pixels that differ from a whole redraw";
+        EXPECT_EQ(Driver.Pixel(bPanel, 5, 5), clGreen) << "the uncovered child shows what it holds";
+        if (&c == &cases[1])
+            TTestDriver::SavePng(*shown, "mdi-covered-child-uncovered.png");
+        while (Frame->MDIChildCount() > 0)
+            delete Frame->MDIChildren(0);
+        Driver.Pump();
+    }
+}
