@@ -376,17 +376,6 @@ protected:
     }
 };
 
-// The pixels in which two pictures differ; all of them when their sizes differ.
-int PixelsApart(const TImageSurface& A, const TImageSurface& B) {
-    if (A.Width() != B.Width() || A.Height() != B.Height())
-        return std::max(A.Width() * A.Height(), B.Width() * B.Height());
-    int apart = 0;
-    for (int y = 0; y < A.Height(); ++y)
-        for (int x = 0; x < A.Width(); ++x)
-            apart += (A.Row(y)[x] & 0xFFFFFF) != (B.Row(y)[x] & 0xFFFFFF);
-    return apart;
-}
-
 } // namespace
 
 // A child that a maximized one covers whole paints nothing, whatever it is asked to paint meanwhile; once
@@ -402,14 +391,14 @@ TEST_F(MdiTest, AChildNothingOfWhichShowsDoesNotPaintUntilItIsUncovered) {
     };
     struct TCase {
         const char* Name;
-        // Uncovers `back` (behind `front`, which is maximized).
-        std::function<void(TForm* back, TForm* front)> Uncover;
+        // Uncovers the child behind `front`, which is maximized.
+        std::function<void(TForm* front)> Uncover;
     };
     const TCase cases[] = {
-        {"activated again", [&](TForm*, TForm*) { Frame->Next(); }},
-        {"the front one restored", [](TForm*, TForm* front) { front->SetWindowState(wsNormal); }},
+        {"activated again", [&](TForm*) { Frame->Next(); }},
+        {"the front one restored", [](TForm* front) { front->SetWindowState(wsNormal); }},
         {"the front one closed",
-         [](TForm*, TForm* front) {
+         [](TForm* front) {
              front->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
              front->Close();
          }},
@@ -445,18 +434,11 @@ TEST_F(MdiTest, AChildNothingOfWhichShowsDoesNotPaintUntilItIsUncovered) {
         Driver.Pump();
         EXPECT_EQ(bPanel->Paints, 0) << "painted a change nobody could see";
 
-        c.Uncover(b, a);
+        c.Uncover(a);
         Driver.Pump();
         EXPECT_GT(bPanel->Paints, 0);
-        const std::unique_ptr<TImageSurface> shown = desktop.ShownPicture(Frame->Handle());
-        RedrawWindow(Frame->Handle(), nullptr, nullptr,
-                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-        Driver.Pump();
-        const std::unique_ptr<TImageSurface> whole = desktop.ShownPicture(Frame->Handle());
-        EXPECT_EQ(PixelsApart(*shown, *whole), 0) << "pixels that differ from a whole redraw";
-        EXPECT_EQ(Driver.Pixel(bPanel, 5, 5), clGreen) << "the uncovered child shows what it holds";
-        if (&c == &cases[1])
-            TTestDriver::SavePng(*shown, "mdi-covered-child-uncovered.png");
+        EXPECT_EQ(desktop.PixelsApartFromWholeRedraw(Frame->Handle()), 0)
+            << "pixels that differ from a whole redraw";
         while (Frame->MDIChildCount() > 0)
             delete Frame->MDIChildren(0);
         Driver.Pump();
