@@ -150,9 +150,10 @@ bool PaintReachesTop(const TWindow* w) {
 // would reach no pixel, and a covered window may cost as much to draw as the one in front of it (a
 // maximized MDI child restored behind the next one). Whatever uncovers it invalidates the area it
 // leaves, so that area and the kept update region give the window its paint then. Its children lie
-// inside it and are covered with it.
+// inside it and are covered with it. A window of no size is not covered: it still gets its paint, in
+// which a control may lay itself out for its size.
 bool WhollyCovered(const TWindow* w) {
-    return w->IsChild() && VisibleRegion(w, false, false).IsEmpty();
+    return w->IsChild() && !w->Bounds.IsEmpty() && VisibleRegion(w, false, false).IsEmpty();
 }
 
 } // namespace
