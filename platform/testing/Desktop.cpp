@@ -12,6 +12,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -605,6 +606,14 @@ std::unique_ptr<TImageSurface> TDesktop::ShownPicture(HWND TopLevel) {
         !XTranslateCoordinates(dpy, XWin(TopLevel), FX11->Root, 0, 0, &x, &y, &child))
         throw std::runtime_error("the server knows no such window");
     return ScreenPixels(Bounds(x, y, wa.width, wa.height));
+}
+
+int TDesktop::PixelsApartFromWholeRedraw(HWND TopLevel) {
+    FDriver.Pump();
+    const std::unique_ptr<TImageSurface> shown = ShownPicture(TopLevel);
+    RedrawWindow(TopLevel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    FDriver.Pump();
+    return TTestDriver::PixelsApart(*shown, *ShownPicture(TopLevel));
 }
 
 } // namespace plat

@@ -457,6 +457,16 @@ TColor TTestDriver::PixelOf(const TImageSurface& image, int x, int y) {
     return RGB((p >> 16) & 0xFF, (p >> 8) & 0xFF, p & 0xFF);
 }
 
+int TTestDriver::PixelsApart(const TImageSurface& a, const TImageSurface& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height())
+        return std::max(a.Width() * a.Height(), b.Width() * b.Height());
+    int apart = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x)
+            apart += (a.Row(y)[x] & 0xFFFFFF) != (b.Row(y)[x] & 0xFFFFFF);
+    return apart;
+}
+
 TColor TTestDriver::Pixel(HWND wnd, int x, int y) {
     TPoint p(x, y);
     ClientToScreen(wnd, p);

@@ -127,6 +127,8 @@ public:
     TColor Pixel(TControl* control, int x, int y);
 
     static TColor PixelOf(const TImageSurface& image, int x, int y);
+    // The pixels in which two pictures differ, alpha aside; all of them when their sizes differ.
+    static int PixelsApart(const TImageSurface& a, const TImageSurface& b);
     // Writes the image as a PNG file; answers the path. Relative names go to <build>/test-output/ui.
     static std::string SavePng(const TImageSurface& image, const std::string& name);
     static std::string OutputDir();

@@ -129,22 +129,50 @@ void InvalidateParentArea(TWindow* w, const TRect& boundsInParent) {
     InvalidateArea(p, area, true, true);
 }
 
-bool NeedsPaint(const TWindow* w) {
+namespace {
+
+bool HasPaintAsked(const TWindow* w) {
+    return !w->Update.IsEmpty() || w->InternalPaint || w->FrameDirty;
+}
+
+// Whether a paint of the window would reach its top-level window's picture, coverage aside.
+bool PaintReachesTop(const TWindow* w) {
     if (!IsVisibleChain(w))
         return false;
     const TWindow* top = w;
     while (top && !top->IsTopLevel())
         top = top->Parent;
-    if (top && (top->Style & WS_MINIMIZE) && top != w)
-        return false;
-    return !w->Update.IsEmpty() || w->InternalPaint || w->FrameDirty;
+    return !(top && (top->Style & WS_MINIMIZE) && top != w);
+}
+
+// A child window nothing of which shows (its siblings or its ancestors' siblings cover it whole, or it
+// lies outside its parent) keeps what it was asked to paint until something of it shows: its drawing
+// would reach no pixel, and a covered window may cost as much to draw as the one in front of it (a
+// maximized MDI child restored behind the next one). Whatever uncovers it invalidates the area it
+// leaves, so that area and the kept update region give the window its paint then. Its children lie
+// inside it and are covered with it. A window of no size is not covered: it still gets its paint, in
+// which a control may lay itself out for its size.
+bool WhollyCovered(const TWindow* w) {
+    return w->IsChild() && !w->Bounds.IsEmpty() && VisibleRegion(w, false, false).IsEmpty();
+}
+
+} // namespace
+
+bool NeedsPaint(const TWindow* w) {
+    return HasPaintAsked(w) && PaintReachesTop(w) && !WhollyCovered(w);
 }
 
 static TWindow* FindPaint(TWindow* w) {
     if (!w->Visible())
         return nullptr;
-    if (NeedsPaint(w))
-        return w;
+    // Coverage is looked at only for a window that waits for a paint: most windows do not, and a covered
+    // one takes its children out of the search with it.
+    if (HasPaintAsked(w)) {
+        if (WhollyCovered(w))
+            return nullptr;
+        if (PaintReachesTop(w))
+            return w;
+    }
     for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it)
         if (TWindow* p = FindPaint(*it))
             return p;

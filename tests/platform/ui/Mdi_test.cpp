@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Cursor.h"
@@ -356,3 +360,87 @@ TEST_F(MdiTest, TheFramesOwnControlsTakeTheFocusAndTheDocumentWindowGetsItBack) 
 }
 
 } // namespace
+
+namespace {
+
+// A panel that counts its paints.
+class TCountingPanel : public TTestPanel {
+public:
+    using TTestPanel::TTestPanel;
+    int Paints = 0;
+
+protected:
+    void Paint() override {
+        ++Paints;
+        TTestPanel::Paint();
+    }
+};
+
+} // namespace
+
+// A child that a maximized one covers whole paints nothing, whatever it is asked to paint meanwhile; once
+// something of it shows again, the frame shows what it holds then, as a whole redraw does.
+TEST_F(MdiTest, AChildNothingOfWhichShowsDoesNotPaintUntilItIsUncovered) {
+    TDesktop desktop(Driver);
+    auto panelOf = [](TForm* child, TColor color) {
+        auto* panel = new TCountingPanel(child);
+        panel->SetParent(child);
+        panel->SetAlign(alClient);
+        panel->SetColor(color);
+        return panel;
+    };
+    struct TCase {
+        const char* Name;
+        // Uncovers the child behind `front`, which is maximized.
+        std::function<void(TForm* front)> Uncover;
+    };
+    const TCase cases[] = {
+        {"activated again", [&](TForm*) { Frame->Next(); }},
+        {"the front one restored", [](TForm* front) { front->SetWindowState(wsNormal); }},
+        {"the front one closed",
+         [](TForm* front) {
+             front->OnClose = [](TObject*, TCloseAction& action) { action = caFree; };
+             front->Close();
+         }},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        FCount = 0;
+        TForm* a = Child("a");
+        TCountingPanel* aPanel = panelOf(a, clRed);
+        a->SetWindowState(wsMaximized);
+        Driver.Pump();
+        // A new child over a maximized one takes its state; the old one is restored behind it.
+        aPanel->Paints = 0;
+        TForm* b = NewForm<TForm>(Frame);
+        b->SetFormStyle(fsMDIChild);
+        b->SetCaption("b");
+        TCountingPanel* bPanel = panelOf(b, clBlue);
+        Driver.Pump();
+        ASSERT_TRUE(IsZoomed(b->Handle()));
+        ASSERT_FALSE(IsZoomed(a->Handle()));
+        EXPECT_EQ(aPanel->Paints, 0) << "painted while a new child covered it";
+        // Switching hands the state on and covers the other one.
+        bPanel->Paints = 0;
+        Frame->Next();
+        Driver.Pump();
+        ASSERT_EQ(Frame->ActiveMDIChild(), a);
+        ASSERT_TRUE(IsZoomed(a->Handle()));
+        EXPECT_GT(aPanel->Paints, 0);
+        EXPECT_EQ(bPanel->Paints, 0) << "painted while the switch covered it";
+        // Changed while covered, it still does not paint.
+        bPanel->SetColor(clGreen);
+        b->SetCaption("b changed");
+        Driver.Pump();
+        EXPECT_EQ(bPanel->Paints, 0) << "painted a change nobody could see";
+
+        c.Uncover(a);
+        Driver.Pump();
+        EXPECT_GT(bPanel->Paints, 0);
+        EXPECT_EQ(desktop.PixelsApartFromWholeRedraw(Frame->Handle()), 0)
+            << "pixels that differ from a whole redraw";
+        while (Frame->MDIChildCount() > 0)
+            delete Frame->MDIChildren(0);
+        Driver.Pump();
+    }
+}
