@@ -43,6 +43,7 @@
 #include "analysis/UnitChart.h"
 #include "analysis/UnitLoadSample.h"
 #include "bench/analysis/ChartWindowHost.h"
+#include "bench/analysis/FrameColors.h"
 #include "bench/app/ProcStatus.h"
 #include "chart/Chart.h"
 #include "chart/PlotEngineAxis.h"
@@ -110,8 +111,7 @@ TChartDocument Document(int Frames, int Points = kPoints, bool FallingX = false)
     for (int f = 0; f < Frames; ++f) {
         TChartDocumentFrame frame;
         frame.Title = "FRAME " + std::to_string(f + 1);
-        // Every frame a colour of its own (0x010203 is odd, so no two of 2^24 frames share one).
-        frame.Color = (0x0000FF + f * 0x010203) & 0xFFFFFF;
+        frame.Color = lumetra::bench::DistinctFrameColor(f);
         for (int i = 0; i < Points; ++i) {
             frame.X.push_back(FallingX ? Points - 1 - i : i);
             frame.Y.push_back(100 + (f * 7 + i * 13) % 50);

@@ -17,6 +17,7 @@
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
 #include "bench/analysis/ChartWindowHost.h"
+#include "bench/analysis/FrameColors.h"
 #include "chart/Chart.h"
 #include "platform/rtl/FileUtils.h"
 #include "xml/DomSimpleXml.h"
@@ -43,7 +44,7 @@ TChartDocument Document() {
     for (int f = 0; f < kFrames; ++f) {
         TChartDocumentFrame frame;
         frame.Title = "FRAME " + std::to_string(f + 1);
-        frame.Color = 0x0000FF + f * 0x010203;
+        frame.Color = lumetra::bench::DistinctFrameColor(f);
         for (int i = 0; i < kPoints; ++i) {
             double v = 1200 + 900 * std::sin(i * 0.01 + f) + 300 * std::exp(-std::pow((i - 2000.0) / 40, 2));
             if (f % 2 == 0)

@@ -15,6 +15,7 @@
 
 #include "analysis/UnitChart.h"
 #include "bench/analysis/ChartWindowHost.h"
+#include "bench/analysis/FrameColors.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "ui/office/KvxOfficeTabSet.h"
@@ -73,8 +74,7 @@ struct TSwitchSetup : TChartWindowHost {
         for (int f = 0; f < kFrames; ++f) {
             TChartDocumentFrame& frame = doc.Frames.emplace_back();
             frame.Title = "FRAME " + std::to_string(f + 1);
-            frame.Color =
-                static_cast<int32_t>((0x0000FFu + static_cast<uint32_t>(f) * 0x010203u) & 0xFFFFFFu);
+            frame.Color = lumetra::bench::DistinctFrameColor(f);
             for (int i = 0; i < kPoints; ++i) {
                 frame.X.push_back(i);
                 frame.Y.push_back(100 + (f * 7 + i * 13) % 50);
