@@ -455,17 +455,6 @@ TEST(ProgrammersChartWithReadout, EveryHandlerRunsAtEveryDrawAndEveryMoveShowsAW
     }
 }
 
-// The pixels in which two pictures of a window differ (all of them when their sizes differ).
-int PixelsApart(const TImageSurface& A, const TImageSurface& B) {
-    if (A.Width() != B.Width() || A.Height() != B.Height())
-        return std::max(A.Width() * A.Height(), B.Width() * B.Height());
-    int apart = 0;
-    for (int y = 0; y < A.Height(); ++y)
-        for (int x = 0; x < A.Width(); ++x)
-            apart += (A.Row(y)[x] & 0xFFFFFF) != (B.Row(y)[x] & 0xFFFFFF);
-    return apart;
-}
-
 // What the display shows of the chart's form once the events have settled, and then after a whole draw.
 struct TShownAndWhole {
     std::unique_ptr<TImageSurface> Shown, Whole;
@@ -509,7 +498,7 @@ TEST(ProgrammersChartWithReadout, AChangeMadeWhileTheChartDrawsReachesTheWindow)
                     w.Chart, TPoint(w.Lines[0]->ScreenX(index), w.Lines[0]->ScreenY(index) - 1)));
                 const TShownAndWhole p = ShownThenWhole(driver, desktop, w.Chart);
                 EXPECT_EQ(w.Point(), index) << c.Name;
-                EXPECT_EQ(PixelsApart(*p.Shown, *p.Whole), 0)
+                EXPECT_EQ(TTestDriver::PixelsApart(*p.Shown, *p.Whole), 0)
                     << c.Name << (keep ? ", picture kept" : "") << ": the window after the move to point "
                     << index << " is not what a whole draw shows";
                 if (index == 70 && keep && &c == &cases[0])
@@ -598,7 +587,7 @@ TEST(ChartHiddenBeforeItsNextPaint, ShowsWhatItHoldsWhenShownAgain) {
             h.Show(w);
             const TShownAndWhole p = ShownThenWhole(driver, desktop, w.Chart);
             EXPECT_EQ(w.Chart->Title()->Caption(), "value C") << h.Name;
-            EXPECT_EQ(PixelsApart(*p.Shown, *p.Whole), 0)
+            EXPECT_EQ(TTestDriver::PixelsApart(*p.Shown, *p.Whole), 0)
                 << h.Name << (changed ? " and the chart changed" : "")
                 << ": the window shown again is not what a whole draw shows";
         }
@@ -683,7 +672,7 @@ TEST(FastLineDrawnAtOnce, TheNextReadoutMoveShowsTheNewPointsAsAWholeDrawDoes) {
     driver.Pump();
     moveNear(30);
     const TShownAndWhole p = ShownThenWhole(driver, desktop, chart);
-    EXPECT_EQ(PixelsApart(*p.Shown, *p.Whole), 0) << "the new points are not what shows";
+    EXPECT_EQ(TTestDriver::PixelsApart(*p.Shown, *p.Whole), 0) << "the new points are not what shows";
 }
 
 // --- Finding the nearest point ------------------------------------------------------------------
