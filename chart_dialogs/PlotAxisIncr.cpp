@@ -228,6 +228,17 @@ bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(T
     return true;
 }
 
+TEdit* RefusedEditWithin(TWinControl* Parent) {
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        if (auto* edit = dynamic_cast<TEdit*>(Parent->Controls(i)); edit && ShowsRefusedText(edit))
+            return edit;
+        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i)))
+            if (TEdit* edit = RefusedEditWithin(child))
+                return edit;
+    }
+    return nullptr;
+}
+
 bool CommitTypedPositions(const std::vector<TEdit*>& Edits) {
     return CommitEachEdit(Edits, [](TEdit* Edit) { return TakeTypedPosition(Edit); });
 }

@@ -85,6 +85,10 @@ bool TakeTypedPosition(plat::TEdit* Edit);
 // view through every page that holds it and takes the focus with its text selected.
 bool CommitEachEdit(const std::vector<plat::TEdit*>& Edits, const std::function<bool(plat::TEdit*)>& Commit);
 
+// The first edit within Parent, however deeply embedded, that still shows a text refused before; null when
+// none does.
+plat::TEdit* RefusedEditWithin(plat::TWinControl* Parent);
+
 // CommitEachEdit taking each edit's position through the up-down bound to it.
 bool CommitTypedPositions(const std::vector<plat::TEdit*>& Edits);
 

@@ -516,6 +516,8 @@ void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     // A number typed into any page, or a form embedded in one, counts before the editor goes (Escape
     // leaves no edit first); in tree mode the pages are still the editor's.
     CanClose = CommitTypedNumbersWithin(this);
+    if (!CanClose && InTreeMode())
+        ShowRefusedFieldInTree();
     // A refused field's pages came forward as code brings them, past the change handlers: the
     // highlight follows them here.
     if (!CanClose && HighLightTabs)
@@ -1095,13 +1097,38 @@ void TChartEditForm::FollowSeriesRows() {
         FillTreeSeries();
 }
 
-void TChartEditForm::SelectTreeNodeOf(TTabSheet* Tab) {
+TTreeNode* TChartEditForm::TreeNodeOf(const TObject* Object) const {
     for (TTreeNode* node = Tree->Items()->GetFirstNode(); node != nullptr; node = node->GetNext())
-        if (node->Data() == Tab) {
-            if (Tree->Selected() != node)
-                Tree->SetSelected(node);
-            return;
-        }
+        if (node->Data() == Object)
+            return node;
+    return nullptr;
+}
+
+void TChartEditForm::SelectTreeNodeOf(TTabSheet* Tab) {
+    if (TTreeNode* node = TreeNodeOf(Tab); node != nullptr && Tree->Selected() != node)
+        Tree->SetSelected(node);
+}
+
+void TChartEditForm::ShowRefusedFieldInTree() {
+    // In tree mode a page shows only while its node is selected: a field refused on another page comes
+    // forward through the node of the outermost page that holds it.
+    TEdit* edit = RefusedEditWithin(this);
+    if (edit == nullptr || edit->Showing())
+        return;
+    TTreeNode* node = nullptr;
+    for (TWinControl* p = edit->Parent(); p != nullptr; p = p->Parent())
+        if (auto* sheet = dynamic_cast<TTabSheet*>(p))
+            if (TTreeNode* n = TreeNodeOf(sheet))
+                node = n;
+    if (node == nullptr)
+        return;
+    // A page shown through its node fills its fields from the chart: the text the user typed stays.
+    const std::string typed = edit->Text();
+    Tree->SetSelected(node);
+    if (edit->Text() != typed)
+        edit->SetTextProp(typed);
+    if (FocusOnItsPages(edit))
+        edit->SelectAll();
 }
 
 TTreeNode* TChartEditForm::CurrentSeriesNode() const {

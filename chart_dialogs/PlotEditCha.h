@@ -228,6 +228,8 @@ public:
     // The series node follows the rows of the series list.
     void FollowSeriesRows();
     void SelectTreeNodeOf(plat::TTabSheet* Tab);
+    plat::TTreeNode* TreeNodeOf(const plat::TObject* Object) const;
+    void ShowRefusedFieldInTree();
     plat::TTreeNode* CurrentSeriesNode() const;
     void RestorePages(plat::TPageControl* Pages);
     plat::TPanel* TreePagePanel() const { return FTreePagePanel; }

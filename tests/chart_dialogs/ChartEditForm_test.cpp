@@ -533,6 +533,62 @@ TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNa
     EXPECT_EQ(Chart->Chart3DPercent(), 40);
 }
 
+// In tree mode a page shows only while its node is selected: a refusal at close selects the node of the
+// field's page again, whatever the user went to since, with the text the user typed still there.
+TEST_F(ChartEditorTest, ARefusalAtCloseInTreeModeSelectsTheFieldsPageAgain) {
+    const std::string refusal = "3D %: Incorrect value. Reason: '12abc' is not a valid integer value";
+    Chart->SetChart3DPercent(15);
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    component.SetTreeView(true);
+    std::string message;
+    const auto answerMessage = [&](const std::function<void()>& Then) {
+        Driver.AnswerNextModal([&, Then](TCustomForm& box) {
+            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+            if (Then)
+                QueueInMainThread(Then);
+        });
+    };
+    bool checked = false, closed = false;
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        ASSERT_TRUE(e.Tree->Visible());
+        TTreeNode* node3D = e.TreeNodeOf(e.Tab3D);
+        ASSERT_NE(node3D, nullptr);
+        e.Tree->SetSelected(node3D);
+        Driver.Pump();
+        auto* page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
+        ASSERT_NE(page, nullptr);
+        Driver.Click(page->SE3d);
+        page->SE3d->SelectAll();
+        Driver.Type("12abc");
+        answerMessage({});
+        Driver.PressKey(VK_TAB);
+        EXPECT_EQ(message, refusal) << "leaving the field";
+        e.Tree->SetSelected(e.TreeNodeOf(e.TabLegend));
+        Driver.Pump();
+        ASSERT_FALSE(page->SE3d->Showing());
+        message.clear();
+        answerMessage([&, page, editor = &e, node3D] {
+            EXPECT_EQ(message, refusal);
+            EXPECT_EQ(editor->Tree->Selected(), node3D);
+            EXPECT_TRUE(page->SE3d->Showing());
+            EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
+            EXPECT_EQ(page->SE3d->Text(), "12abc");
+            EXPECT_EQ(page->SE3d->SelText(), "12abc");
+            EXPECT_EQ(Chart->Chart3DPercent(), 15);
+            checked = true;
+            Driver.Type("40");
+            Driver.PressKey(VK_ESCAPE);
+            closed = true;
+        });
+        Driver.Click(e.BClose);
+    });
+    EXPECT_TRUE(checked);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(Chart->Chart3DPercent(), 40);
+}
+
 // ---- Remembered position and size ----------------------------------------------------------------------
 
 TEST_F(ChartEditorTest, RememberedPositionAndSizeAreReadValueByValueAndKeptOnTheScreen) {
