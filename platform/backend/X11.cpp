@@ -326,6 +326,20 @@ private:
         // The program asked for State and the window manager has not answered yet: until it does, the
         // server's state is the one before the request, not a change to report.
         bool StateAsked = false;
+        // A withdraw the window manager has not taken in yet (its WM_STATE still names the window
+        // managed). A map sent meanwhile would reach it before the withdraw is done, and it would let go
+        // of the window shown again: a show asked then waits in ShowPending (activating or not) until
+        // WM_STATE says the withdraw is done.
+        bool Withdrawing = false;
+        bool ShowPending = false;
+        // A map the window manager has not answered yet: it has neither mapped the window and named it
+        // managed in WM_STATE, nor taken it in iconic (metacity names it managed well before it maps it).
+        // A withdraw sent then would cross the map, and a window manager busy then may drop a request to
+        // activate a window it does not manage yet and map it without the focus: a hide or an activation
+        // asked meanwhile goes out once it has answered. MapNotified: the server has mapped it since.
+        bool MapPending = false;
+        bool MapNotified = false;
+        bool ActivatePending = false;
         TNativeWindowSpec Spec;
     };
 
@@ -350,6 +364,15 @@ private:
     // Reports the state when it differs from what the program was last told.
     void ReportState(Window w, TWin& win, int state);
     void ApplySizeHints(Window w, const TWin& win);
+    // Maps a top-level window or pop-up the program shows, where and as the tree has it.
+    void MapShown(Window w, TWin& win, bool wasMapped, bool activate);
+    // Whether a window manager runs: a client redirects the root's map requests to itself.
+    bool WindowManagerRuns() const;
+    // Withdraws a top-level window the program hides from the window manager.
+    void Withdraw(Window w, TWin& win);
+    // The window manager has taken in the map of a window shown (or there is none to ask): a hide asked
+    // meanwhile, or an activation, goes out now.
+    void MapAnswered(Window w, TWin& win);
     void ServeSelection(const XSelectionRequestEvent& req);
     bool ContinueIncr(Window requestor, Atom property);
     void DropStaleIncr();
@@ -720,34 +743,75 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     auto it = FWins.find(w);
     if (it == FWins.end())
         return;
-    const bool wasMapped = std::exchange(it->second.Mapped, show);
-    ForgetMirror(w);
-    if (show) {
-        // A window shown again is placed by the window manager from where it stands and what its hints
-        // say: both must tell the place the tree has now, not the one of its first show. It maps the
-        // window in the state its property names; letting the window go, it took the states away.
-        if (!it->second.Popup) {
-            ApplySizeHints(w, it->second);
-            if (!wasMapped)
-                SetMaximizedProperty(w, it->second.State == SIZE_MAXIMIZED);
-        }
-        XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
-        XMapRaised(FDpy, w);
-        // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
-        // maximized one, whose place is the window manager's to give: a move would ask it to leave that.
-        if (it->second.State != SIZE_MAXIMIZED)
-            XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
-        if (activate && !it->second.Popup)
-            Activate(native);
-    } else if (it->second.Popup) {
-        XUnmapWindow(FDpy, w);
-    } else {
-        // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
-        // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
-        // with its owner.
-        XWithdrawWindow(FDpy, w, FScreen);
+    TWin& win = it->second;
+    // What the window manager has not answered yet stays as it is; the program's last wish is carried
+    // out once it has. A hide has nothing to send while a withdraw is under way, nor a show while a map.
+    if (win.Withdrawing) {
+        win.ActivatePending = show && (activate || (win.ShowPending && win.ActivatePending));
+        win.ShowPending = show;
+        return;
     }
+    if (win.MapPending) {
+        win.ActivatePending = show && (activate || (win.Mapped && win.ActivatePending));
+        win.Mapped = show;
+        return;
+    }
+    const bool wasMapped = std::exchange(win.Mapped, show);
+    ForgetMirror(w);
+    if (show)
+        MapShown(w, win, wasMapped, activate);
+    else if (win.Popup)
+        XUnmapWindow(FDpy, w);
+    else
+        Withdraw(w, win);
     XFlush(FDpy);
+}
+
+void TX11Backend::MapShown(Window w, TWin& win, bool wasMapped, bool activate) {
+    // A window shown again is placed by the window manager from where it stands and what its hints say:
+    // both must tell the place the tree has now, not the one of its first show. It maps the window in the
+    // state its property names; letting the window go, it took the states away.
+    if (!win.Popup) {
+        ApplySizeHints(w, win);
+        if (!wasMapped)
+            SetMaximizedProperty(w, win.State == SIZE_MAXIMIZED);
+    }
+    XMoveWindow(FDpy, w, win.Bounds.Left, win.Bounds.Top);
+    win.MapPending = !win.Popup && !wasMapped;
+    win.MapNotified = false;
+    XMapRaised(FDpy, w);
+    // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
+    // maximized one, whose place is the window manager's to give: a move would ask it to leave that.
+    if (win.State != SIZE_MAXIMIZED)
+        XMoveWindow(FDpy, w, win.Bounds.Left, win.Bounds.Top);
+    if (activate && !win.Popup)
+        Activate(static_cast<TNativeWindow>(w));
+}
+
+void TX11Backend::Withdraw(Window w, TWin& win) {
+    // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
+    // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
+    // with its owner. One it manages is withdrawn once its WM_STATE says so.
+    const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
+    win.Withdrawing = !state.empty() && state[0] != WithdrawnState && WindowManagerRuns();
+    XWithdrawWindow(FDpy, w, FScreen);
+}
+
+void TX11Backend::MapAnswered(Window w, TWin& win) {
+    if (!std::exchange(win.MapPending, false))
+        return;
+    if (!win.Mapped) {
+        ForgetMirror(w);
+        Withdraw(w, win);
+        XFlush(FDpy);
+    } else if (std::exchange(win.ActivatePending, false)) {
+        Activate(static_cast<TNativeWindow>(w));
+    }
+}
+
+bool TX11Backend::WindowManagerRuns() const {
+    XWindowAttributes wa;
+    return XGetWindowAttributes(FDpy, FRoot, &wa) && (wa.all_event_masks & SubstructureRedirectMask);
 }
 
 void TX11Backend::MoveWindow(TNativeWindow native, const TRect& bounds) {
@@ -897,6 +961,12 @@ void TX11Backend::Activate(TNativeWindow native) {
     auto it = FWins.find(w);
     if (it == FWins.end() || it->second.Popup)
         return;
+    // A window whose show waits for its withdraw is activated as it is mapped: the window manager ignores
+    // a request for a window it does not manage.
+    if (it->second.ShowPending || it->second.MapPending) {
+        it->second.ActivatePending = true;
+        return;
+    }
     const Atom request = A("_NET_ACTIVE_WINDOW");
     // A window manager that takes the request focuses the window itself, in its turn. Setting the focus
     // beside it would race it: one that is still moving the focus away from a window the program just hid
@@ -1628,7 +1698,10 @@ void TX11Backend::Translate(XEvent& ev) {
     }
     case FocusIn:
     case FocusOut:
-        if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior)
+        // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
+        // without a title bar) comes and goes with the pointer as NotifyPointer: the keys reach the window
+        // under the pointer then, which has the focus as much as one given it.
+        if (ev.xfocus.detail == NotifyInferior)
             break;
         if (it->second.Ic) {
             if (ev.type == FocusIn)
@@ -1716,7 +1789,31 @@ void TX11Backend::Translate(XEvent& ev) {
         e.Rect = Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         Push(e);
         break;
+    case MapNotify:
     case PropertyNotify:
+        if (it->second.MapPending && (ev.type == MapNotify || ev.xproperty.atom == WM_STATE_)) {
+            TWin& win = it->second;
+            win.MapNotified = win.MapNotified || ev.type == MapNotify;
+            const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
+            const long held = state.empty() ? WithdrawnState : state[0];
+            if ((win.MapNotified && (held == NormalState || !WindowManagerRuns())) || held == IconicState)
+                MapAnswered(w, win);
+        }
+        if (ev.type == MapNotify)
+            break;
+        if (it->second.Withdrawing && ev.xproperty.atom == WM_STATE_) {
+            const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
+            if (state.empty() || state[0] == WithdrawnState) {
+                TWin& win = it->second;
+                win.Withdrawing = false;
+                if (std::exchange(win.ShowPending, false)) {
+                    win.Mapped = true;
+                    ForgetMirror(w);
+                    MapShown(w, win, false, std::exchange(win.ActivatePending, false));
+                }
+            }
+            break;
+        }
         // A window the program withdrew has no state of the window manager's: letting it go, the window
         // manager marks it withdrawn and takes its states away, which is no restore to report.
         if (!it->second.Mapped)
