@@ -340,6 +340,8 @@ private:
         bool MapPending = false;
         bool MapNotified = false;
         bool ActivatePending = false;
+        // The window has the focus because the pointer is in it (NotifyPointer).
+        bool PointerFocus = false;
         TNativeWindowSpec Spec;
     };
 
@@ -425,6 +427,9 @@ private:
     Cursor FCustom = 0;
     std::vector<uint32_t> FCustomPixels;
     Window FGrab = 0;
+    // The window the program last asked to activate: an activation kept until a window is mapped goes
+    // out only if the program has asked for no other since.
+    Window FActivationAsked = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
     std::vector<TIncrTransfer> FIncr;
@@ -746,14 +751,12 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     TWin& win = it->second;
     // What the window manager has not answered yet stays as it is; the program's last wish is carried
     // out once it has. A hide has nothing to send while a withdraw is under way, nor a show while a map.
-    if (win.Withdrawing) {
-        win.ActivatePending = show && (activate || (win.ShowPending && win.ActivatePending));
-        win.ShowPending = show;
-        return;
-    }
-    if (win.MapPending) {
-        win.ActivatePending = show && (activate || (win.Mapped && win.ActivatePending));
-        win.Mapped = show;
+    if (win.Withdrawing || win.MapPending) {
+        if (!show)
+            win.ActivatePending = false;
+        (win.Withdrawing ? win.ShowPending : win.Mapped) = show;
+        if (show && activate)
+            Activate(native);
         return;
     }
     const bool wasMapped = std::exchange(win.Mapped, show);
@@ -804,7 +807,7 @@ void TX11Backend::MapAnswered(Window w, TWin& win) {
         ForgetMirror(w);
         Withdraw(w, win);
         XFlush(FDpy);
-    } else if (std::exchange(win.ActivatePending, false)) {
+    } else if (std::exchange(win.ActivatePending, false) && FActivationAsked == w) {
         Activate(static_cast<TNativeWindow>(w));
     }
 }
@@ -961,13 +964,15 @@ void TX11Backend::Activate(TNativeWindow native) {
     auto it = FWins.find(w);
     if (it == FWins.end() || it->second.Popup)
         return;
-    // A window whose show waits for its withdraw is activated as it is mapped: the window manager ignores
-    // a request for a window it does not manage.
-    if (it->second.ShowPending || it->second.MapPending) {
+    FActivationAsked = w;
+    const Atom request = A("_NET_ACTIVE_WINDOW");
+    // A window whose show waits for its withdraw is activated once it is mapped: the window manager
+    // ignores a request for a window it does not manage. So is one not mapped yet where the program sets
+    // the focus itself, which only a window shown can take.
+    if (it->second.ShowPending || (it->second.MapPending && !WindowManagerSupports(request))) {
         it->second.ActivatePending = true;
         return;
     }
-    const Atom request = A("_NET_ACTIVE_WINDOW");
     // A window manager that takes the request focuses the window itself, in its turn. Setting the focus
     // beside it would race it: one that is still moving the focus away from a window the program just hid
     // takes it from ours again on its way, and the program, told its window lost the focus, gives up its
@@ -1697,21 +1702,37 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     }
     case FocusIn:
-    case FocusOut:
+    case FocusOut: {
+        if (ev.xfocus.detail == NotifyInferior)
+            break;
         // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
         // without a title bar) comes and goes with the pointer as NotifyPointer: the keys reach the window
         // under the pointer then, which has the focus as much as one given it.
-        if (ev.xfocus.detail == NotifyInferior)
+        TWin& win = it->second;
+        if (ev.xfocus.detail == NotifyPointer && ev.type == FocusOut && !win.PointerFocus)
             break;
-        if (it->second.Ic) {
+        win.PointerFocus = ev.xfocus.detail == NotifyPointer && ev.type == FocusIn;
+        if (win.Ic) {
             if (ev.type == FocusIn)
-                XSetICFocus(it->second.Ic);
+                XSetICFocus(win.Ic);
             else
-                XUnsetICFocus(it->second.Ic);
+                XUnsetICFocus(win.Ic);
         }
         e.Kind = beActivate;
         e.Active = ev.type == FocusIn;
         Push(e);
+        break;
+    }
+    case UnmapNotify:
+        // The server tells a window unmapped (minimized, hidden) nothing more of the focus the pointer gave
+        // it: that focus goes with it.
+        if (std::exchange(it->second.PointerFocus, false)) {
+            if (it->second.Ic)
+                XUnsetICFocus(it->second.Ic);
+            e.Kind = beActivate;
+            e.Active = false;
+            Push(e);
+        }
         break;
     case LeaveNotify:
         // Reported with where the pointer went, unless that is another window of ours (its moves follow):
@@ -1809,7 +1830,8 @@ void TX11Backend::Translate(XEvent& ev) {
                 if (std::exchange(win.ShowPending, false)) {
                     win.Mapped = true;
                     ForgetMirror(w);
-                    MapShown(w, win, false, std::exchange(win.ActivatePending, false));
+                    MapShown(w, win, false,
+                             std::exchange(win.ActivatePending, false) && FActivationAsked == w);
                 }
             }
             break;
