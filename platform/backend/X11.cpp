@@ -1707,10 +1707,21 @@ void TX11Backend::Translate(XEvent& ev) {
             break;
         // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
         // without a title bar) comes and goes with the pointer as NotifyPointer: the keys reach the window
-        // under the pointer then, which has the focus as much as one given it.
+        // under the pointer then, which has the focus as much as one given it. Only where no window
+        // manager takes activation requests: one that does gives the focus itself and passes it on through
+        // pointer root only for a moment (openbox, as a focused window goes). What is already over by the
+        // time it is read is no change, nor is a focus given to the same window.
         TWin& win = it->second;
-        if (ev.xfocus.detail == NotifyPointer && ev.type == FocusOut && !win.PointerFocus)
-            break;
+        if (ev.xfocus.detail == NotifyPointer) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(FDpy, &focus, &revert);
+            const bool followsPointer = focus == PointerRoot || focus == FRoot;
+            if (ev.type == FocusIn && (!followsPointer || WindowManagerSupports(A("_NET_ACTIVE_WINDOW"))))
+                break;
+            if (ev.type == FocusOut && (!std::exchange(win.PointerFocus, false) || focus == w))
+                break;
+        }
         win.PointerFocus = ev.xfocus.detail == NotifyPointer && ev.type == FocusIn;
         if (win.Ic) {
             if (ev.type == FocusIn)
