@@ -334,9 +334,9 @@ private:
         bool ShowPending = false;
         // A map the window manager has not answered yet: it has neither mapped the window and named it
         // managed in WM_STATE, nor taken it in iconic (metacity names it managed well before it maps it).
-        // A withdraw sent then would cross the map, and a window manager busy then may drop a request to
-        // activate a window it does not manage yet and map it without the focus: a hide or an activation
-        // asked meanwhile goes out once it has answered. MapNotified: the server has mapped it since.
+        // A withdraw sent then would cross the map, and a focus the program sets itself (twm) needs the
+        // window shown: a hide, or such an activation, asked meanwhile goes out once it has answered.
+        // MapNotified: the server has mapped it since.
         bool MapPending = false;
         bool MapNotified = false;
         bool ActivatePending = false;
