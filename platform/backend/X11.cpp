@@ -327,11 +327,14 @@ private:
         // server's state is the one before the request, not a change to report.
         bool StateAsked = false;
         // A withdraw the window manager has not taken in yet (its WM_STATE still names the window
-        // managed). A map sent meanwhile would reach it before the withdraw is done, and it would let go
-        // of the window shown again: a show asked then waits in ShowPending (activating or not) until
-        // WM_STATE says the withdraw is done.
+        // managed, or the window still stands in its frame). A map sent meanwhile would reach it before
+        // the withdraw is done, and it would let go of the window shown again, or take it in with its
+        // place in the old frame, counted from the frame: a show asked then waits in ShowPending
+        // (activating or not) until WM_STATE says the withdraw is done and the window is on the root.
         bool Withdrawing = false;
         bool ShowPending = false;
+        // The window stands in a frame of the window manager's, as the server last told it.
+        bool InFrame = false;
         // A map the window manager has not answered yet: it has neither mapped the window and named it
         // managed in WM_STATE, nor taken it in iconic (metacity names it managed well before it maps it).
         // A withdraw sent then would cross the map, and a focus the program sets itself (twm) needs the
@@ -372,6 +375,9 @@ private:
     bool WindowManagerRuns() const;
     // Withdraws a top-level window the program hides from the window manager.
     void Withdraw(Window w, TWin& win);
+    // The window manager has let go of a window withdrawn: its WM_STATE says so and it stands on the root
+    // again. A show asked meanwhile goes out now.
+    void WithdrawAnswered(Window w, TWin& win);
     // The window manager has taken in the map of a window shown (or there is none to ask): a hide asked
     // meanwhile, or an activation, goes out now.
     void MapAnswered(Window w, TWin& win);
@@ -796,8 +802,20 @@ void TX11Backend::Withdraw(Window w, TWin& win) {
     // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
     // with its owner. One it manages is withdrawn once its WM_STATE says so.
     const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
-    win.Withdrawing = !state.empty() && state[0] != WithdrawnState && WindowManagerRuns();
+    win.Withdrawing = ((!state.empty() && state[0] != WithdrawnState) || win.InFrame) && WindowManagerRuns();
     XWithdrawWindow(FDpy, w, FScreen);
+}
+
+void TX11Backend::WithdrawAnswered(Window w, TWin& win) {
+    const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
+    if (win.InFrame || (!state.empty() && state[0] != WithdrawnState))
+        return;
+    win.Withdrawing = false;
+    if (std::exchange(win.ShowPending, false)) {
+        win.Mapped = true;
+        ForgetMirror(w);
+        MapShown(w, win, false, std::exchange(win.ActivatePending, false) && FActivationAsked == w);
+    }
 }
 
 void TX11Backend::MapAnswered(Window w, TWin& win) {
@@ -1808,6 +1826,9 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     }
     case ReparentNotify:
+        it->second.InFrame = ev.xreparent.parent != FRoot;
+        if (it->second.Withdrawing && !it->second.InFrame)
+            WithdrawAnswered(w, it->second);
         // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
         // that lets the window go puts it back on the root.
         if (it->second.Mapped && !it->second.Popup && ev.xreparent.parent != FRoot) {
@@ -1834,17 +1855,7 @@ void TX11Backend::Translate(XEvent& ev) {
         if (ev.type == MapNotify)
             break;
         if (it->second.Withdrawing && ev.xproperty.atom == WM_STATE_) {
-            const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
-            if (state.empty() || state[0] == WithdrawnState) {
-                TWin& win = it->second;
-                win.Withdrawing = false;
-                if (std::exchange(win.ShowPending, false)) {
-                    win.Mapped = true;
-                    ForgetMirror(w);
-                    MapShown(w, win, false,
-                             std::exchange(win.ActivatePending, false) && FActivationAsked == w);
-                }
-            }
+            WithdrawAnswered(w, it->second);
             break;
         }
         // A window the program withdrew has no state of the window manager's: letting it go, the window
