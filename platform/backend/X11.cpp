@@ -378,6 +378,9 @@ private:
     // The window manager has let go of a window withdrawn: its WM_STATE says so and it stands on the root
     // again. A show asked meanwhile goes out now.
     void WithdrawAnswered(Window w, TWin& win);
+    // Whether the window manager still holds the window: it stands in a frame, or WM_STATE names it
+    // managed.
+    bool HeldByWindowManager(Window w, const TWin& win) const;
     // The window manager has taken in the map of a window shown (or there is none to ask): a hide asked
     // meanwhile, or an activation, goes out now.
     void MapAnswered(Window w, TWin& win);
@@ -800,15 +803,20 @@ void TX11Backend::MapShown(Window w, TWin& win, bool wasMapped, bool activate) {
 void TX11Backend::Withdraw(Window w, TWin& win) {
     // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
     // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
-    // with its owner. One it manages is withdrawn once its WM_STATE says so.
-    const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
-    win.Withdrawing = ((!state.empty() && state[0] != WithdrawnState) || win.InFrame) && WindowManagerRuns();
+    // with its owner. One it holds is withdrawn once it has let go of it.
+    win.Withdrawing = HeldByWindowManager(w, win) && WindowManagerRuns();
     XWithdrawWindow(FDpy, w, FScreen);
 }
 
-void TX11Backend::WithdrawAnswered(Window w, TWin& win) {
+bool TX11Backend::HeldByWindowManager(Window w, const TWin& win) const {
+    if (win.InFrame)
+        return true;
     const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
-    if (win.InFrame || (!state.empty() && state[0] != WithdrawnState))
+    return !state.empty() && state[0] != WithdrawnState;
+}
+
+void TX11Backend::WithdrawAnswered(Window w, TWin& win) {
+    if (HeldByWindowManager(w, win))
         return;
     win.Withdrawing = false;
     if (std::exchange(win.ShowPending, false)) {
