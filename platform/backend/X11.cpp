@@ -326,6 +326,25 @@ private:
         // The program asked for State and the window manager has not answered yet: until it does, the
         // server's state is the one before the request, not a change to report.
         bool StateAsked = false;
+        // A withdraw the window manager has not taken in yet (its WM_STATE still names the window
+        // managed, or the window still stands in its frame). A map sent meanwhile would reach it before
+        // the withdraw is done, and it would let go of the window shown again, or take it in with its
+        // place in the old frame, counted from the frame: a show asked then waits in ShowPending
+        // (activating or not) until WM_STATE says the withdraw is done and the window is on the root.
+        bool Withdrawing = false;
+        bool ShowPending = false;
+        // The window stands in a frame of the window manager's, as the server last told it.
+        bool InFrame = false;
+        // A map the window manager has not answered yet: it has neither mapped the window and named it
+        // managed in WM_STATE, nor taken it in iconic (metacity names it managed well before it maps it).
+        // A withdraw sent then would cross the map, and a focus the program sets itself (twm) needs the
+        // window shown: a hide, or such an activation, asked meanwhile goes out once it has answered.
+        // MapNotified: the server has mapped it since.
+        bool MapPending = false;
+        bool MapNotified = false;
+        bool ActivatePending = false;
+        // The window has the focus because the pointer is in it (NotifyPointer).
+        bool PointerFocus = false;
         TNativeWindowSpec Spec;
     };
 
@@ -350,6 +369,21 @@ private:
     // Reports the state when it differs from what the program was last told.
     void ReportState(Window w, TWin& win, int state);
     void ApplySizeHints(Window w, const TWin& win);
+    // Maps a top-level window or pop-up the program shows, where and as the tree has it.
+    void MapShown(Window w, TWin& win, bool wasMapped, bool activate);
+    // Whether a window manager runs: a client redirects the root's map requests to itself.
+    bool WindowManagerRuns() const;
+    // Withdraws a top-level window the program hides from the window manager.
+    void Withdraw(Window w, TWin& win);
+    // The window manager has let go of a window withdrawn: its WM_STATE says so and it stands on the root
+    // again. A show asked meanwhile goes out now.
+    void WithdrawAnswered(Window w, TWin& win);
+    // Whether the window manager still holds the window: it stands in a frame, or WM_STATE names it
+    // managed.
+    bool HeldByWindowManager(Window w, const TWin& win) const;
+    // The window manager has taken in the map of a window shown (or there is none to ask): a hide asked
+    // meanwhile, or an activation, goes out now.
+    void MapAnswered(Window w, TWin& win);
     void ServeSelection(const XSelectionRequestEvent& req);
     bool ContinueIncr(Window requestor, Atom property);
     void DropStaleIncr();
@@ -402,6 +436,9 @@ private:
     Cursor FCustom = 0;
     std::vector<uint32_t> FCustomPixels;
     Window FGrab = 0;
+    // The window the program last asked to activate: an activation kept until a window is mapped goes
+    // out only if the program has asked for no other since.
+    Window FActivationAsked = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
     std::vector<TIncrTransfer> FIncr;
@@ -720,34 +757,90 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     auto it = FWins.find(w);
     if (it == FWins.end())
         return;
-    const bool wasMapped = std::exchange(it->second.Mapped, show);
-    ForgetMirror(w);
-    if (show) {
-        // A window shown again is placed by the window manager from where it stands and what its hints
-        // say: both must tell the place the tree has now, not the one of its first show. It maps the
-        // window in the state its property names; letting the window go, it took the states away.
-        if (!it->second.Popup) {
-            ApplySizeHints(w, it->second);
-            if (!wasMapped)
-                SetMaximizedProperty(w, it->second.State == SIZE_MAXIMIZED);
-        }
-        XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
-        XMapRaised(FDpy, w);
-        // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
-        // maximized one, whose place is the window manager's to give: a move would ask it to leave that.
-        if (it->second.State != SIZE_MAXIMIZED)
-            XMoveWindow(FDpy, w, it->second.Bounds.Left, it->second.Bounds.Top);
-        if (activate && !it->second.Popup)
+    TWin& win = it->second;
+    // What the window manager has not answered yet stays as it is; the program's last wish is carried
+    // out once it has. A hide has nothing to send while a withdraw is under way, nor a show while a map.
+    if (win.Withdrawing || win.MapPending) {
+        if (!show)
+            win.ActivatePending = false;
+        (win.Withdrawing ? win.ShowPending : win.Mapped) = show;
+        if (show && activate)
             Activate(native);
-    } else if (it->second.Popup) {
-        XUnmapWindow(FDpy, w);
-    } else {
-        // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
-        // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
-        // with its owner.
-        XWithdrawWindow(FDpy, w, FScreen);
+        return;
     }
+    const bool wasMapped = std::exchange(win.Mapped, show);
+    ForgetMirror(w);
+    if (show)
+        MapShown(w, win, wasMapped, activate);
+    else if (win.Popup)
+        XUnmapWindow(FDpy, w);
+    else
+        Withdraw(w, win);
     XFlush(FDpy);
+}
+
+void TX11Backend::MapShown(Window w, TWin& win, bool wasMapped, bool activate) {
+    // A window shown again is placed by the window manager from where it stands and what its hints say:
+    // both must tell the place the tree has now, not the one of its first show. It maps the window in the
+    // state its property names; letting the window go, it took the states away.
+    if (!win.Popup) {
+        ApplySizeHints(w, win);
+        if (!wasMapped)
+            SetMaximizedProperty(w, win.State == SIZE_MAXIMIZED);
+    }
+    XMoveWindow(FDpy, w, win.Bounds.Left, win.Bounds.Top);
+    win.MapPending = !win.Popup && !wasMapped;
+    win.MapNotified = false;
+    XMapRaised(FDpy, w);
+    // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
+    // maximized one, whose place is the window manager's to give: a move would ask it to leave that.
+    if (win.State != SIZE_MAXIMIZED)
+        XMoveWindow(FDpy, w, win.Bounds.Left, win.Bounds.Top);
+    if (activate && !win.Popup)
+        Activate(static_cast<TNativeWindow>(w));
+}
+
+void TX11Backend::Withdraw(Window w, TWin& win) {
+    // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
+    // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
+    // with its owner. One it holds is withdrawn once it has let go of it.
+    win.Withdrawing = HeldByWindowManager(w, win) && WindowManagerRuns();
+    XWithdrawWindow(FDpy, w, FScreen);
+}
+
+bool TX11Backend::HeldByWindowManager(Window w, const TWin& win) const {
+    if (win.InFrame)
+        return true;
+    const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
+    return !state.empty() && state[0] != WithdrawnState;
+}
+
+void TX11Backend::WithdrawAnswered(Window w, TWin& win) {
+    if (HeldByWindowManager(w, win))
+        return;
+    win.Withdrawing = false;
+    if (std::exchange(win.ShowPending, false)) {
+        win.Mapped = true;
+        ForgetMirror(w);
+        MapShown(w, win, false, std::exchange(win.ActivatePending, false) && FActivationAsked == w);
+    }
+}
+
+void TX11Backend::MapAnswered(Window w, TWin& win) {
+    if (!std::exchange(win.MapPending, false))
+        return;
+    if (!win.Mapped) {
+        ForgetMirror(w);
+        Withdraw(w, win);
+        XFlush(FDpy);
+    } else if (std::exchange(win.ActivatePending, false) && FActivationAsked == w) {
+        Activate(static_cast<TNativeWindow>(w));
+    }
+}
+
+bool TX11Backend::WindowManagerRuns() const {
+    XWindowAttributes wa;
+    return XGetWindowAttributes(FDpy, FRoot, &wa) && (wa.all_event_masks & SubstructureRedirectMask);
 }
 
 void TX11Backend::MoveWindow(TNativeWindow native, const TRect& bounds) {
@@ -897,7 +990,15 @@ void TX11Backend::Activate(TNativeWindow native) {
     auto it = FWins.find(w);
     if (it == FWins.end() || it->second.Popup)
         return;
+    FActivationAsked = w;
     const Atom request = A("_NET_ACTIVE_WINDOW");
+    // A window whose show waits for its withdraw is activated once it is mapped: the window manager
+    // ignores a request for a window it does not manage. So is one not mapped yet where the program sets
+    // the focus itself, which only a window shown can take.
+    if (it->second.ShowPending || (it->second.MapPending && !WindowManagerSupports(request))) {
+        it->second.ActivatePending = true;
+        return;
+    }
     // A window manager that takes the request focuses the window itself, in its turn. Setting the focus
     // beside it would race it: one that is still moving the focus away from a window the program just hid
     // takes it from ours again on its way, and the program, told its window lost the focus, gives up its
@@ -1627,18 +1728,48 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     }
     case FocusIn:
-    case FocusOut:
-        if (ev.xfocus.detail == NotifyPointer || ev.xfocus.detail == NotifyInferior)
+    case FocusOut: {
+        if (ev.xfocus.detail == NotifyInferior)
             break;
-        if (it->second.Ic) {
+        // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
+        // without a title bar) comes and goes with the pointer as NotifyPointer: the keys reach the window
+        // under the pointer then, which has the focus as much as one given it. Only where no window
+        // manager takes activation requests: one that does gives the focus itself and passes it on through
+        // pointer root only for a moment (openbox, as a focused window goes). What is already over by the
+        // time it is read is no change, nor is a focus given to the same window.
+        TWin& win = it->second;
+        if (ev.xfocus.detail == NotifyPointer) {
+            Window focus = 0;
+            int revert = 0;
+            XGetInputFocus(FDpy, &focus, &revert);
+            const bool followsPointer = focus == PointerRoot || focus == FRoot;
+            if (ev.type == FocusIn && (!followsPointer || WindowManagerSupports(A("_NET_ACTIVE_WINDOW"))))
+                break;
+            if (ev.type == FocusOut && (!std::exchange(win.PointerFocus, false) || focus == w))
+                break;
+        }
+        win.PointerFocus = ev.xfocus.detail == NotifyPointer && ev.type == FocusIn;
+        if (win.Ic) {
             if (ev.type == FocusIn)
-                XSetICFocus(it->second.Ic);
+                XSetICFocus(win.Ic);
             else
-                XUnsetICFocus(it->second.Ic);
+                XUnsetICFocus(win.Ic);
         }
         e.Kind = beActivate;
         e.Active = ev.type == FocusIn;
         Push(e);
+        break;
+    }
+    case UnmapNotify:
+        // The server tells a window unmapped (minimized, hidden) nothing more of the focus the pointer gave
+        // it: that focus goes with it.
+        if (std::exchange(it->second.PointerFocus, false)) {
+            if (it->second.Ic)
+                XUnsetICFocus(it->second.Ic);
+            e.Kind = beActivate;
+            e.Active = false;
+            Push(e);
+        }
         break;
     case LeaveNotify:
         // Reported with where the pointer went, unless that is another window of ours (its moves follow):
@@ -1703,6 +1834,9 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     }
     case ReparentNotify:
+        it->second.InFrame = ev.xreparent.parent != FRoot;
+        if (it->second.Withdrawing && !it->second.InFrame)
+            WithdrawAnswered(w, it->second);
         // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
         // that lets the window go puts it back on the root.
         if (it->second.Mapped && !it->second.Popup && ev.xreparent.parent != FRoot) {
@@ -1716,7 +1850,22 @@ void TX11Backend::Translate(XEvent& ev) {
         e.Rect = Bounds(ev.xexpose.x, ev.xexpose.y, ev.xexpose.width, ev.xexpose.height);
         Push(e);
         break;
+    case MapNotify:
     case PropertyNotify:
+        if (it->second.MapPending && (ev.type == MapNotify || ev.xproperty.atom == WM_STATE_)) {
+            TWin& win = it->second;
+            win.MapNotified = win.MapNotified || ev.type == MapNotify;
+            const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
+            const long held = state.empty() ? WithdrawnState : state[0];
+            if ((win.MapNotified && (held == NormalState || !WindowManagerRuns())) || held == IconicState)
+                MapAnswered(w, win);
+        }
+        if (ev.type == MapNotify)
+            break;
+        if (it->second.Withdrawing && ev.xproperty.atom == WM_STATE_) {
+            WithdrawAnswered(w, it->second);
+            break;
+        }
         // A window the program withdrew has no state of the window manager's: letting it go, the window
         // manager marks it withdrawn and takes its states away, which is no restore to report.
         if (!it->second.Mapped)

@@ -244,7 +244,19 @@ bool TDesktop::HasFocus(HWND TopLevel) {
         return false;
     if (Headless())
         return FDriver.Backend().ActiveNative() == native;
-    return FX11->Focused() == static_cast<Window>(native);
+    const Window focused = FX11->Focused();
+    if (focused == static_cast<Window>(native))
+        return true;
+    // A focus that follows the pointer (twm's for a window without a title bar) gives the keys to the
+    // window the pointer is in.
+    if (focused != PointerRoot && focused != FX11->Root)
+        return false;
+    Window root = 0, child = 0, frame = 0;
+    int rx = 0, ry = 0, wx = 0, wy = 0;
+    unsigned mask = 0;
+    TRect place;
+    return XQueryPointer(FX11->Dpy.get(), FX11->Root, &root, &child, &rx, &ry, &wx, &wy, &mask) && child &&
+           FrameOnRoot(FX11->Dpy.get(), static_cast<Window>(native), frame, place) && frame == child;
 }
 
 void TDesktop::ActivateOtherProgram() {

@@ -20,6 +20,7 @@
 #include "ExternalTool.h"
 #include "platform/backend/Backend.h"
 #include "platform/gfx/Surface.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
@@ -128,6 +129,89 @@ TEST(HiddenWindowDesktop, AWindowShownAgainStandsWhereItWasHidden) {
                form->BoundsRect() == place;
     })) << "the server has it at "
         << Text(desktop.ServerBounds(form->Handle())) << ", the form at " << Text(form->BoundsRect());
+}
+
+namespace {
+
+// Whether the window is shown where the program has it: viewable at that place on the server and, under a
+// window manager that names itself, in a frame of its.
+bool ShownFramedAt(TDesktop& desktop, HWND h, const TRect& place) {
+    TRect held;
+    GetWindowRect(h, held);
+    const TRect server = desktop.ServerBounds(h);
+    const bool framed = desktop.Headless() || !desktop.Missing().empty() || desktop.FrameBounds(h) != server;
+    return IsWindowVisible(h) && desktop.Viewable(h) && held == place && server == place && framed;
+}
+
+std::string Shown(TDesktop& desktop, HWND h) {
+    return std::string(IsWindowVisible(h) ? "shown" : "hidden") + " in the program, " +
+           (desktop.Viewable(h) ? "shown" : "hidden") + " on the display at " +
+           Text(desktop.ServerBounds(h)) + " in a frame at " + Text(desktop.FrameBounds(h));
+}
+
+} // namespace
+
+// A window hidden and shown again before the window manager has taken the hide in stays shown, framed,
+// where it was: the window manager lets go of a withdrawn window in its own time, and a new map that
+// reached it first would be let go with it (unmapped, or put back unframed at the top of the screen).
+TEST(HiddenWindowDesktop, AWindowHiddenAndShownAgainAtOnceStaysShownInItsPlace) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    const TRect place = Bounds(300, 200, 500, 300);
+    TForm* form = PlainForm(place, clNavy);
+    const HWND h = form->Handle();
+    auto shown = [&] { return ShownFramedAt(desktop, h, place); };
+    form->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled(shown)) << Shown(desktop, h);
+    for (bool pumped : {false, true}) {
+        SCOPED_TRACE(pumped ? "five times, the program's events taken in between" : "twice at once");
+        for (int cycle = 0; cycle < (pumped ? 5 : 2); ++cycle) {
+            form->Hide();
+            if (pumped)
+                driver.Pump();
+            form->Show();
+            if (pumped)
+                driver.Pump();
+        }
+        EXPECT_TRUE(desktop.WaitUntilSettled(shown)) << Shown(desktop, h);
+    }
+    form->Free();
+    driver.Pump();
+}
+
+// A modal dialog the program closes as soon as it shows it, again and again, is shown the next time
+// centred on its owner and framed.
+TEST(HiddenWindowDesktop, AModalDialogClosedAtOnceIsShownAgainInItsPlace) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    TForm* owner = PlainForm(Bounds(200, 150, 700, 500), clTeal);
+    owner->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] {
+        return ShownFramedAt(desktop, owner->Handle(), owner->BoundsRect());
+    })) << Shown(desktop, owner->Handle());
+    TForm* dialog = NewForm<TForm>(owner);
+    dialog->SetCaption("Parameters");
+    dialog->SetBorderStyle(bsDialog);
+    dialog->SetPosition(poOwnerFormCenter);
+    dialog->SetBounds(0, 0, 320, 200);
+    const HWND h = dialog->Handle();
+    const TRect at = owner->BoundsRect();
+    const TRect centred =
+        Bounds(at.Left + (at.Width() - 320) / 2, at.Top + (at.Height() - 200) / 2, 320, 200);
+    for (int show = 1; show <= 4; ++show) {
+        SCOPED_TRACE("show " + std::to_string(show));
+        driver.AnswerNextModal([&](TCustomForm& shown) {
+            ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
+            if (show == 4) {
+                EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramedAt(desktop, h, centred); }))
+                    << Shown(desktop, h);
+            }
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    }
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(h); })) << Shown(desktop, h);
+    owner->Free();
+    driver.Pump();
 }
 
 // The window manager may pass a window through places on its way (openbox, taking a window in, sends
