@@ -361,8 +361,8 @@ TEST_F(StandardControlsTest, LabelSizesToItsText) {
 }
 
 // A field is named by the label that focuses it, else by the caption just left of it on its row, else
-// by its hint, else by its group box; the name reads as shown, without accelerators and the ':' or '=' that leads to the
-// value.
+// by its hint, else by its group box; the name reads as shown, without accelerators and the ':' or '=' that
+// leads to the value.
 TEST_F(StandardControlsTest, AFieldIsNamedByTheCaptionTheUserSeesForIt) {
     auto* form = NewForm<TForm>(Application);
     auto* group = new TGroupBox(form);
