@@ -169,7 +169,9 @@ public:
     virtual void SetOpacity(TNativeWindow w, uint8_t alpha) = 0;
     virtual void SetState(TNativeWindow w, int sizeState) = 0;
     virtual void Raise(TNativeWindow w) = 0;
-    virtual void Activate(TNativeWindow w) = 0;
+    // Asks for the window to have the display's focus. True when the display is to report that focus in
+    // its own time: it is elsewhere now, and the request went out (or goes out once the window is mapped).
+    virtual bool Activate(TNativeWindow w) = 0;
     // Moves the display's focus, which a window of the program's holds, to another of its windows that is
     // shown, as a program moves it among its own windows: no window manager is asked, which could bring
     // the window back from an icon the user has just sent it to.

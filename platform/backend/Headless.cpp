@@ -37,7 +37,7 @@ void THeadlessBackend::ShowWindow(TNativeWindow w, bool show, bool activate) {
     TNative& native = it->second;
     native.Visible = show;
     native.Care = show && !native.Spec.Popup ? TNative::careShown : TNative::careNone;
-    if (show && activate && FGrantsActivation && !native.Spec.Popup)
+    if (show && activate && FGrantsActivation && !FReportsFocus && !native.Spec.Popup)
         FActive = w;
     if (!show) {
         // A display shows nothing of a hidden window; the next show starts from a picture of its own.
@@ -178,11 +178,16 @@ int THeadlessBackend::RaiseRequests(TNativeWindow w) const {
     return it == FWindows.end() ? 0 : it->second.Raises;
 }
 
-void THeadlessBackend::Activate(TNativeWindow w) {
+bool THeadlessBackend::Activate(TNativeWindow w) {
     // As on a desktop, a pop-up leaves the focus with the window that had it.
     auto it = FWindows.find(w);
-    if (FGrantsActivation && it != FWindows.end() && !it->second.Spec.Popup)
+    if (it == FWindows.end() || it->second.Spec.Popup)
+        return false;
+    if (FReportsFocus)
+        return FActive != w;
+    if (FGrantsActivation)
         FActive = w;
+    return false;
 }
 
 void THeadlessBackend::PassFocus(TNativeWindow w) {

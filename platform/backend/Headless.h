@@ -33,7 +33,7 @@ public:
     void SetOpacity(TNativeWindow, uint8_t) override {}
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
-    void Activate(TNativeWindow w) override;
+    bool Activate(TNativeWindow w) override;
     void PassFocus(TNativeWindow w) override;
     void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
                  const TChangeMap& changed) override;
@@ -63,6 +63,9 @@ public:
     // Whether a request to activate a window gives it the display's focus (the default); a window manager
     // may leave the focus where it was instead (xfwm4 does when it is busy).
     void SetGrantsActivation(bool Grants) { FGrantsActivation = Grants; }
+    // Whether the display answers a request to activate a window as a window manager does: later, with a
+    // report of the focus it gave, which the test injects. Until then the focus stays where it was.
+    void SetReportsFocus(bool Reports) { FReportsFocus = Reports; }
     // Waits that see nothing arrive for this long (real milliseconds, 0: no limit) raise
     // std::runtime_error instead of waiting on: a test that waits for input nobody will inject fails
     // instead of hanging.
@@ -126,6 +129,7 @@ private:
     int FBells = 0;
     int FStateRequests = 0;
     bool FGrantsActivation = true;
+    bool FReportsFocus = false;
 
     mutable std::mutex FLock;
     std::condition_variable FArrived;

@@ -272,7 +272,7 @@ public:
     void SetOpacity(TNativeWindow w, uint8_t alpha) override;
     void SetState(TNativeWindow w, int sizeState) override;
     void Raise(TNativeWindow w) override;
-    void Activate(TNativeWindow w) override;
+    bool Activate(TNativeWindow w) override;
     void PassFocus(TNativeWindow w) override;
     void Present(TNativeWindow w, const TImageSurface& image, const TRect& area,
                  const TChangeMap& changed) override;
@@ -388,6 +388,10 @@ private:
     bool ContinueIncr(Window requestor, Atom property);
     void DropStaleIncr();
     bool WindowManagerSupports(Atom feature) const;
+    // Sets the focus on the window if it is shown; false when it is not.
+    bool PassFocusTo(Window w);
+    // Whether the server has the focus on the window now.
+    bool HasInputFocus(Window w) const;
     // Takes the first event that `match` accepts, leaving the others queued; false once the deadline
     // passed without one.
     bool WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,
@@ -985,11 +989,11 @@ void TX11Backend::Raise(TNativeWindow native) {
     XRaiseWindow(FDpy, static_cast<Window>(native));
 }
 
-void TX11Backend::Activate(TNativeWindow native) {
+bool TX11Backend::Activate(TNativeWindow native) {
     Window w = static_cast<Window>(native);
     auto it = FWins.find(w);
     if (it == FWins.end() || it->second.Popup)
-        return;
+        return false;
     FActivationAsked = w;
     const Atom request = A("_NET_ACTIVE_WINDOW");
     // A window whose show waits for its withdraw is activated once it is mapped: the window manager
@@ -997,8 +1001,10 @@ void TX11Backend::Activate(TNativeWindow native) {
     // the focus itself, which only a window shown can take.
     if (it->second.ShowPending || (it->second.MapPending && !WindowManagerSupports(request))) {
         it->second.ActivatePending = true;
-        return;
+        return true;
     }
+    // A window that has the focus already hears nothing of a request for it.
+    const bool answered = !HasInputFocus(w);
     // A window manager that takes the request focuses the window itself, in its turn. Setting the focus
     // beside it would race it: one that is still moving the focus away from a window the program just hid
     // takes it from ours again on its way, and the program, told its window lost the focus, gives up its
@@ -1013,20 +1019,31 @@ void TX11Backend::Activate(TNativeWindow native) {
         ev.xclient.data.l[1] = CurrentTime;
         XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
         XFlush(FDpy);
-        return;
+        return answered;
     }
-    PassFocus(native);
+    return PassFocusTo(w) && answered;
 }
 
 void TX11Backend::PassFocus(TNativeWindow native) {
-    Window w = static_cast<Window>(native);
-    auto it = FWins.find(w);
-    if (it == FWins.end() || it->second.Popup)
-        return;
+    auto it = FWins.find(static_cast<Window>(native));
+    if (it != FWins.end() && !it->second.Popup)
+        PassFocusTo(it->first);
+}
+
+bool TX11Backend::PassFocusTo(Window w) {
     XWindowAttributes wa;
-    if (XGetWindowAttributes(FDpy, w, &wa) && wa.map_state == IsViewable)
+    const bool viewable = XGetWindowAttributes(FDpy, w, &wa) && wa.map_state == IsViewable;
+    if (viewable)
         XSetInputFocus(FDpy, w, RevertToParent, CurrentTime);
     XFlush(FDpy);
+    return viewable;
+}
+
+bool TX11Backend::HasInputFocus(Window w) const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDpy, &focus, &revert);
+    return focus == w;
 }
 
 bool TX11Backend::ReserveShm(size_t bytes) {

@@ -452,15 +452,20 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         if (e.Active) {
             s.DeactivatePending = false;
             TWindow* t = TopForNative(e.Window);
+            const bool asked = t && std::exchange(t->FocusAsked, false);
             if (t) {
                 t->DisplayFocus = true;
                 t->FocusHandedOn = false;
                 s.HandFocusPending = true;
             }
+            TWindow* active = s.Active ? Find(s.Active) : nullptr;
             // A pop-up never has the display's focus of its own: the focus on the window it hangs on is
             // the pop-up's activation as the display sees it, and the pop-up keeps it.
-            if (TWindow* active = s.Active ? Find(s.Active) : nullptr;
-                t && active && active != t && IsNativePopup(active) && HangsOn(active, t))
+            if (t && active && active != t && IsNativePopup(active) && HangsOn(active, t))
+                break;
+            // The window manager carried out a request the program made before the one for its active
+            // window, whose answer is still to come: the program has moved on since.
+            if (asked && active && active != t && active->FocusAsked)
                 break;
             // Nor does a window the program hid take the focus the display reported before it went.
             if (t && !t->Visible())
@@ -477,6 +482,10 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             // A window the program hid loses the display's focus as it goes, after the program moved its
             // activation on; where the focus goes next, the display reports in turn.
             if (!t->Visible())
+                break;
+            // Nor does a window the program has asked the display to focus since: it loses the focus it
+            // had before the request, which was elsewhere when the program made it.
+            if (t->FocusAsked)
                 break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
             // window that has the focus losing it takes the program's activation with it. So does the
@@ -728,7 +737,7 @@ HWND SetActiveWindow(HWND wnd) {
         }
     }
     if (w && w->Native && !EchoesFront(w) && w->Visible() && !StandsOnMinimized(w))
-        Backend().Activate(w->Native);
+        w->FocusAsked = Backend().Activate(w->Native);
     if (Find(newActive))
         SendMessage(newActive, WM_NCACTIVATE, 1, 0);
     if (Find(newActive)) {

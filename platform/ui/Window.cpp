@@ -1098,8 +1098,10 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
         if (w->Native && show)
             Backend().ShowWindow(w->Native, true,
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
-        if (w->Native && hide)
+        if (w->Native && hide) {
             Backend().ShowWindow(w->Native, false, false);
+            w->FocusAsked = false;
+        }
     }
     bool nowVisible = IsVisibleChain(w);
     if (nowVisible && !(flags & SWP_NOREDRAW) &&

@@ -97,6 +97,10 @@ struct TWindow {
     // Disabled and focused by the display, the window had the display asked to focus the active window
     // that waits on it; a new focus report of the window clears it.
     bool FocusHandedOn = false;
+    // The program asked the display to focus the window and has heard of no focus of the window since. A
+    // window manager answers each request in its own time: the focus it gives a window asked for earlier
+    // while a later request for the active window waits is the answer to a request the program replaced.
+    bool FocusAsked = false;
     // What the display is reporting of the window while the program takes the report in: the state it
     // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
     // stacks itself), and the place it gives. A request that repeats that for this window is the

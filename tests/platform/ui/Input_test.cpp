@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Cursor.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/UiTestUtil.h"
+#include "platform/ui/WindowSystem.h"
 
 using namespace plat;
 using namespace uitest;
@@ -242,6 +244,48 @@ TEST_F(InputTest, ClickingAnInactiveWindowActivatesItAndMovesTheFocus) {
     Driver.Click(TPoint(120, 120));
     EXPECT_EQ(Rec().Count(FTop, WM_LBUTTONDOWN), 0);
     EXPECT_EQ(GetActiveWindow(), dialog);
+}
+
+// A window manager answers each request to focus a window in its own time. The user clicks one window
+// while the display is still carrying out the program's request for another: the focus it reports for
+// that other window answers a request the program has replaced, and the click's window stays active
+// until the display answers for it too. A focus the display gives on its own later still counts.
+TEST_F(InputTest, AFocusAnsweringARequestTheProgramReplacedLeavesTheActivationWhereItIs) {
+    UI_HEADLESS_ONLY(Driver);
+    ASSERT_EQ(GetActiveWindow(), FTop);
+    Driver.Backend().SetReportsFocus(true);
+    const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
+    HWND other = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+    Driver.Pump();
+    ASSERT_EQ(GetActiveWindow(), other);
+    auto queue = [&](TBackendEventKind Kind, HWND Wnd, bool Active) {
+        TBackendEvent e;
+        e.Kind = Kind;
+        e.Window = Wnd ? GetNativeWindow(Wnd) : 0;
+        e.Active = Active;
+        e.ScreenPos = TPoint(120, 120);
+        e.Button = tbLeft;
+        Driver.Backend().Inject(e);
+    };
+    // The click is queued before the display's answer for the other window arrives.
+    for (TBackendEventKind kind : {bePointerMove, beButtonDown, beButtonUp})
+        queue(kind, nullptr, false);
+    queue(beActivate, FTop, false);
+    queue(beActivate, other, true);
+    Rec().Log.clear();
+    Driver.Pump();
+    EXPECT_EQ(GetActiveWindow(), FTop);
+    EXPECT_EQ(Rec().Count(other, WM_ACTIVATE), 1) << "the other window was activated again";
+
+    queue(beActivate, other, false);
+    queue(beActivate, FTop, true);
+    Driver.Pump();
+    EXPECT_EQ(GetActiveWindow(), FTop);
+    // The user turns to the other window through the window manager (its title bar, a key of its own).
+    queue(beActivate, FTop, false);
+    queue(beActivate, other, true);
+    Driver.Pump();
+    EXPECT_EQ(GetActiveWindow(), other);
 }
 
 TEST_F(InputTest, TheWheelGoesUnderThePointerAndUpToTheParent) {
