@@ -102,6 +102,17 @@ void RefusedAgainUntilRetyped(TTestDriver& Driver, TChartEditForm& Editor, TEdit
     Driver.Type(Retyped);
 }
 
+// Answers the next message box with Enter and keeps its text in Message. Then, if given, runs once the
+// modal loop that showed the box is back: the editor checks its close only after the answer.
+void AnswerMessage(TTestDriver& Driver, std::string& Message, const std::function<void()>& Then = {}) {
+    Driver.AnswerNextModal([&Driver, &Message, Then](TCustomForm& box) {
+        Message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+        Driver.PressKey(VK_RETURN);
+        if (Then)
+            QueueInMainThread(Then);
+    });
+}
+
 } // namespace
 
 // ---- Tabs --------------------------------------------------------------------------------------------
@@ -473,16 +484,6 @@ TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNa
     component.SetHighLightTabs(true);
     TFormPlot3D* page = nullptr;
     std::string message;
-    const auto answerMessage = [&](const std::function<void()>& Then) {
-        Driver.AnswerNextModal([&, Then](TCustomForm& box) {
-            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
-            Driver.PressKey(VK_RETURN);
-            // The editor's modal loop checks the close only after this answer; what follows the refusal
-            // runs once the loop is back.
-            if (Then)
-                QueueInMainThread(Then);
-        });
-    };
     size_t checked = 0;
     bool closed = false;
     // Each way in turn from the editor's own loop: the user on other tabs at every level, then the close.
@@ -497,7 +498,7 @@ TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNa
         clickTab(e.SubPage, e.TabLegend);
         clickTab(e.MainPage, e.TabTools);
         message.clear();
-        answerMessage([&, Way, editor = &e] {
+        AnswerMessage(Driver, message, [&, Way, editor = &e] {
             TChartEditForm& e = *editor;
             SCOPED_TRACE(ways[Way].first);
             EXPECT_EQ(message, refusal);
@@ -523,7 +524,7 @@ TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNa
         Driver.Click(page->SE3d);
         page->SE3d->SelectAll();
         Driver.Type("12abc");
-        answerMessage({});
+        AnswerMessage(Driver, message);
         Driver.PressKey(VK_TAB);
         EXPECT_EQ(message, refusal) << "leaving the field";
         closeBy(e, 0);
@@ -542,14 +543,6 @@ TEST_F(ChartEditorTest, ARefusalAtCloseInTreeModeSelectsTheFieldsPageAgain) {
     component.SetChart(Chart);
     component.SetTreeView(true);
     std::string message;
-    const auto answerMessage = [&](const std::function<void()>& Then) {
-        Driver.AnswerNextModal([&, Then](TCustomForm& box) {
-            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
-            Driver.PressKey(VK_RETURN);
-            if (Then)
-                QueueInMainThread(Then);
-        });
-    };
     bool checked = false, closed = false;
     ExecuteEditor(component, [&](TChartEditForm& e) {
         ASSERT_TRUE(e.Tree->Visible());
@@ -562,14 +555,14 @@ TEST_F(ChartEditorTest, ARefusalAtCloseInTreeModeSelectsTheFieldsPageAgain) {
         Driver.Click(page->SE3d);
         page->SE3d->SelectAll();
         Driver.Type("12abc");
-        answerMessage({});
+        AnswerMessage(Driver, message);
         Driver.PressKey(VK_TAB);
         EXPECT_EQ(message, refusal) << "leaving the field";
         e.Tree->SetSelected(e.TreeNodeOf(e.TabLegend));
         Driver.Pump();
         ASSERT_FALSE(page->SE3d->Showing());
         message.clear();
-        answerMessage([&, page, editor = &e, node3D] {
+        AnswerMessage(Driver, message, [&, page, editor = &e, node3D] {
             EXPECT_EQ(message, refusal);
             EXPECT_EQ(editor->Tree->Selected(), node3D);
             EXPECT_TRUE(page->SE3d->Showing());
