@@ -518,6 +518,10 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
          Form, false},
         {"a click in another window", [&] { Driver.Click(Other, TPoint(100, 100)); }, Other, false},
     };
+    // Which of the test's windows answers Is, for a failure's message.
+    auto whose = [&](const std::function<bool(TForm*)>& Is) {
+        return Is(Form) ? "the form" : Is(Other) ? "the other window" : "another window";
+    };
     Pager->SetTabStop(true);
     Pager->Collapse();
     Driver.Pump();
@@ -539,7 +543,10 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
             EXPECT_FALSE(Pager->Expanded());
             EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
             EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(c.ActiveAfter->Handle()); }, 1000))
-                << "the activation went elsewhere";
+                << "the display's focus is on "
+                << whose([&](TForm* F) { return Desktop.HasFocus(F->Handle()); })
+                << ", the program's activation on "
+                << whose([](TForm* F) { return GetActiveWindow() == F->Handle(); });
             if (c.BackToTheTab) {
                 EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->Focused(); }, 1000))
                     << "the keys left the tab";
