@@ -113,6 +113,16 @@ void AnswerMessage(TTestDriver& Driver, std::string& Message, const std::functio
     });
 }
 
+// Types Text over the whole of Field and leaves it by Tab, answering the refusal that follows; its text
+// goes to Message.
+void TypeRefusedAndLeave(TTestDriver& Driver, TEdit* Field, const std::string& Text, std::string& Message) {
+    Driver.Click(Field);
+    Field->SelectAll();
+    Driver.Type(Text);
+    AnswerMessage(Driver, Message);
+    Driver.PressKey(VK_TAB);
+}
+
 } // namespace
 
 // ---- Tabs --------------------------------------------------------------------------------------------
@@ -521,11 +531,7 @@ TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNa
         clickTab(e.SubPage, e.Tab3D);
         page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
         ASSERT_NE(page, nullptr);
-        Driver.Click(page->SE3d);
-        page->SE3d->SelectAll();
-        Driver.Type("12abc");
-        AnswerMessage(Driver, message);
-        Driver.PressKey(VK_TAB);
+        TypeRefusedAndLeave(Driver, page->SE3d, "12abc", message);
         EXPECT_EQ(message, refusal) << "leaving the field";
         closeBy(e, 0);
     });
@@ -552,11 +558,7 @@ TEST_F(ChartEditorTest, ARefusalAtCloseInTreeModeSelectsTheFieldsPageAgain) {
         Driver.Pump();
         auto* page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
         ASSERT_NE(page, nullptr);
-        Driver.Click(page->SE3d);
-        page->SE3d->SelectAll();
-        Driver.Type("12abc");
-        AnswerMessage(Driver, message);
-        Driver.PressKey(VK_TAB);
+        TypeRefusedAndLeave(Driver, page->SE3d, "12abc", message);
         EXPECT_EQ(message, refusal) << "leaving the field";
         e.Tree->SetSelected(e.TreeNodeOf(e.TabLegend));
         Driver.Pump();
