@@ -1,5 +1,6 @@
 #include "analysis/UnitParamDialog.h"
 
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
@@ -40,13 +41,8 @@ bool TfmParamDialog::CloseQuery() {
     if (ModalResult() == mrOk) {
         TWinControl* field = nullptr;
         const std::string reason = SubmitRefusal(field);
-        if (!reason.empty()) {
-            MessageDlg(reason, mtError, {mbOK}, 0);
-            if (field && FocusOnItsPages(field))
-                if (auto* edit = dynamic_cast<TCustomEdit*>(field))
-                    edit->SelectAll();
-            return false;
-        }
+        if (!reason.empty())
+            return chart::RefuseField(field, reason);
     }
     return TForm::CloseQuery();
 }

@@ -13,6 +13,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -54,15 +55,6 @@ constexpr const char* kMicro = " \xC2\xB5s";
 constexpr int32_t kIntegrationRanges[] = {2000,    5000,    10000,   50000,    100000,  500000,
                                           1000000, 2000000, 5000000, 10000000, 30000000};
 constexpr int32_t kSoftTriggerRanges[] = {500, 1000, 5000, 10000, 50000, 100000, 500000, 1000000};
-
-// Why a whole-number edit holds no number from Min to Max, in the words of the spin edits; empty when it
-// holds one.
-std::string WholeNumberRefusal(const ui::TKvxEdit* Edit, int Min, int Max) {
-    std::string reason = Edit->NoNumberReason();
-    if (reason.empty() && (Edit->FloatValue() < Min || Edit->FloatValue() > Max))
-        reason = ui::OutOfRangeReason(Edit->Text(), ui::WholeNumberFrom(Min, Max));
-    return reason;
-}
 
 template <size_t N> int RangeIndexFor(const int32_t (&Table)[N], int64_t Microseconds) {
     for (size_t i = 0; i < N; ++i)
@@ -1261,7 +1253,7 @@ void TfmLineSensor::CursorFromPixelEdit(ui::TKvxEdit* Edit, chart::TColorLineToo
     if (count <= 0)
         return;
     // The cursor follows a pixel of the frame only; Submit says what is wrong with other text.
-    if (!WholeNumberRefusal(Edit, 0, count - 1).empty())
+    if (!chart::WholeNumberRefusal(Edit, 0, count - 1).empty())
         return;
     Cursor->SetValue(Series1->XValues()->Items(static_cast<int>(Edit->FloatValue())));
     ChartTool3->SetText(FormatBottom(Cursor->Value()));
@@ -1295,8 +1287,8 @@ void TfmLineSensor::btn_submitscaleClick(TObject*) {
         {ed_multiplier, "x1E", true, kMinExponent, kMaxExponent},
     };
     for (const auto& field : fields) {
-        const std::string fault =
-            field.Whole ? WholeNumberRefusal(field.Edit, field.Min, field.Max) : field.Edit->NoNumberReason();
+        const std::string fault = field.Whole ? chart::WholeNumberRefusal(field.Edit, field.Min, field.Max)
+                                              : field.Edit->NoNumberReason();
         if (!fault.empty()) {
             ShowRefusal(btn_submitscale, std::string(kScaleNotChanged) + field.Name + ": " + fault);
             return;

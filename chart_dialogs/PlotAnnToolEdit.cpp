@@ -8,10 +8,10 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotTools.h"
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
@@ -354,14 +354,9 @@ bool TAnnotationToolEdit::CommitTypedNumber(TEdit* Edit) {
             return TakeTypedPosition(Edit, this->*f.UpDown);
         if (!Edit->Modified())
             return true;
-        Edit->SetModified(false);
         int value = 0;
-        try {
-            value = TypedStrToInt(Edit->Text());
-        } catch (const EConvertError& E) {
-            ShowValueError(Edit, E.Message());
+        if (!ReadTypedInteger(Edit, value))
             return false;
-        }
         // The edit shows the number as the tool keeps it ("-0" as 0); the same text fires no change.
         const std::string before = Edit->Text();
         Edit->SetTextProp(std::to_string(value));

@@ -4,7 +4,7 @@
 // class name and embeds it.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

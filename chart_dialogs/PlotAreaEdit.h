@@ -3,8 +3,8 @@
 // page and its gradient a "Gradient" page beside it. Every control writes to the series at once.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 

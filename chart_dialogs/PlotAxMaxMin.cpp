@@ -1,7 +1,7 @@
 #include "chart_dialogs/PlotAxMaxMin.h"
 
 #include "chart/PlotProcsServices.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
@@ -67,7 +67,9 @@ void TAxisMaxMin::BitBtn1Click(TObject*) {
         if (Apply)
             Apply(Value);
     } catch (const Exception& E) {
-        ShowValueError(EMaximum->Visible() ? EMaximum : EMinimum, E.Message());
+        TEdit* field = EMaximum->Visible() ? EMaximum : EMinimum;
+        ShowValueError(field, E.Message());
+        ReturnToField(field);
         return;
     }
     SetModalResult(mrOk);

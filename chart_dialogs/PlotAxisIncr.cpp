@@ -9,6 +9,7 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
@@ -97,169 +98,10 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
     return text;
 }
 
-void ShowValueError(const std::string& Message) {
-    ShowValueError(nullptr, Message);
-}
-
-void ShowValueError(const TControl* Field, const std::string& Message) {
-    const std::string text = Format(ChartTextIncorrectValue, {Message});
-    MessageDlg(Field != nullptr ? AboutField(Field, text) : text, mtError, {mbOK}, 0);
-}
-
-namespace {
-
-// Kept by an edit whose typed text was refused, with that text: while the edit still shows it, a close
-// check refuses it again.
-class TRefusedText : public TComponent {
-public:
-    TRefusedText(TEdit* Edit, std::string AText) : TComponent(Edit), Text(std::move(AText)) {}
-    std::string Text;
-};
-
-TRefusedText* RefusalOf(const TEdit* Edit) {
-    for (int i = 0; i < Edit->ComponentCount(); ++i)
-        if (auto* refusal = dynamic_cast<TRefusedText*>(Edit->Components(i)))
-            return refusal;
-    return nullptr;
-}
-
-// The typed text counts as read; the refusal of an earlier text is over.
-void TakeTyped(TEdit* Edit) {
-    Edit->SetModified(false);
-    if (TRefusedText* refusal = RefusalOf(Edit))
-        refusal->Free();
-}
-
-void RememberRefused(TEdit* Edit) {
-    if (TRefusedText* refusal = RefusalOf(Edit))
-        refusal->Text = Edit->Text();
-    else
-        new TRefusedText(Edit, Edit->Text());
-}
-
-// The text no longer counts as typed before the message says why it was refused: the edit left for the
-// message box, or freed with its form, must not tell it again. The edit remembers the text instead.
-bool RefuseTyped(TEdit* Edit, const std::string& Message) {
-    Edit->SetModified(false);
-    ShowValueError(Edit, Message);
-    RememberRefused(Edit);
-    return false;
-}
-
-bool ShowsRefusedText(const TEdit* Edit) {
-    const TRefusedText* refusal = RefusalOf(Edit);
-    return refusal != nullptr && !Edit->Modified() && refusal->Text == Edit->Text();
-}
-
-} // namespace
-
-bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
-    try {
-        Value = TypedStrToInt(Edit->Text());
-    } catch (const EConvertError& E) {
-        return RefuseTyped(Edit, E.Message());
-    }
-    if (Value < Low || Value > High)
-        return RefuseTyped(Edit, ui::OutOfRangeReason(Edit->Text(), ui::WholeNumberFrom(Low, High)));
-    TakeTyped(Edit);
-    return true;
-}
-
-bool ReadTypedFloat(TEdit* Edit, double& Value) {
-    try {
-        Value = TypedStrToFloat(Edit->Text());
-    } catch (const EConvertError& E) {
-        return RefuseTyped(Edit, E.Message());
-    }
-    TakeTyped(Edit);
-    return true;
-}
-
-bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
-    return ReadTypedInteger(Edit, std::min(UpDown->Min(), UpDown->Max()),
-                            std::max(UpDown->Min(), UpDown->Max()), Value);
-}
-
-bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<bool(int)>& Acceptable) {
-    if (!Edit->Modified())
-        return true;
-    int value = 0;
-    if (!ReadTypedPosition(Edit, UpDown, value))
-        return false;
-    // Acceptable tells why it refuses while the text no longer counts as typed, as a refusal above.
-    if (Acceptable && !Acceptable(value)) {
-        RememberRefused(Edit);
-        return false;
-    }
-    // The edit shows the value as the up-down writes it ("-0" as 0); the same text fires no change.
-    const std::string before = Edit->Text();
-    UpDown->SetPosition(value);
-    if (Edit->Text() == before && Edit->OnChange)
-        Edit->OnChange(Edit);
-    return true;
-}
-
-bool TakeTypedPosition(TEdit* Edit) {
-    // The up-down moves itself beside its edit, among the edit's parent's controls.
-    if (TWinControl* parent = Edit->Parent())
-        for (int i = 0; i < parent->ControlCount(); ++i)
-            if (auto* upDown = dynamic_cast<TUpDown*>(parent->Controls(i));
-                upDown && upDown->Associate() == Edit)
-                return TakeTypedPosition(Edit, upDown);
-    throw std::logic_error("no up-down is bound to " + Edit->Name());
-}
-
-bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
-    for (TEdit* edit : Edits) {
-        // A text refused before is read again, to be refused again with its message; what reads no
-        // edit leaves it as it was.
-        const bool again = ShowsRefusedText(edit);
-        if (again)
-            edit->SetModified(true);
-        const bool taken = Commit(edit);
-        if (again)
-            edit->SetModified(false);
-        if (!taken) {
-            if (FocusOnItsPages(edit))
-                edit->SelectAll();
-            return false;
-        }
-    }
-    return true;
-}
-
-TEdit* RefusedEditWithin(TWinControl* Parent) {
-    for (int i = 0; i < Parent->ControlCount(); ++i) {
-        if (auto* edit = dynamic_cast<TEdit*>(Parent->Controls(i)); edit && ShowsRefusedText(edit))
-            return edit;
-        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i)))
-            if (TEdit* edit = RefusedEditWithin(child))
-                return edit;
-    }
-    return nullptr;
-}
-
-bool CommitTypedPositions(const std::vector<TEdit*>& Edits) {
-    return CommitEachEdit(Edits, [](TEdit* Edit) { return TakeTypedPosition(Edit); });
-}
-
-bool CommitTypedNumbersWithin(TWinControl* Parent) {
-    if (auto* fields = dynamic_cast<TTypedNumberFields*>(Parent); fields && !fields->CommitTypedNumbers())
-        return false;
-    // The count is read on each step: a commit may change what a page holds.
-    for (int i = 0; i < Parent->ControlCount(); ++i)
-        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i));
-            child && !CommitTypedNumbersWithin(child))
-            return false;
-    return true;
-}
-
-bool MarginLeavesRoom(const TControl* Margin, int Value, int Opposite) {
+std::string MarginRefusal(int Value, int Opposite) {
     if (Value + Opposite < 100)
-        return true;
-    ShowValueError(Margin, Format("%d %% with the opposite margin of %d %% leaves no room for the chart",
-                                  {Value, Opposite}));
-    return false;
+        return {};
+    return Format("%d %% with the opposite margin of %d %% leaves no room for the chart", {Value, Opposite});
 }
 
 // ---- TAxisIncrement ------------------------------------------------------------------------------------
@@ -381,6 +223,7 @@ void TAxisIncrement::BOkClick(TObject*) {
             Apply(Increment);
     } catch (const Exception& E) {
         ShowValueError(ECustom, E.Message());
+        ReturnToField(ECustom);
         return;
     }
     SetModalResult(mrOk);

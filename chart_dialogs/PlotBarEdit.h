@@ -4,7 +4,7 @@
 // beside it. Every control writes to the series at once.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 

@@ -2,7 +2,7 @@
 
 #include "chart/PlotEngineMarks.h"
 #include "chart/SeriesBubble.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/FormText.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"

@@ -6,7 +6,7 @@
 #include "chart/PlotCanvas.h"
 #include "chart/PlotEngineSeries.h"
 #include "chart/SeriesUtils.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Exception.h"

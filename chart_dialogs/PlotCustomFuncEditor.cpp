@@ -1,7 +1,7 @@
 #include "chart_dialogs/PlotCustomFuncEditor.h"
 
 #include "chart/PlotFunctions.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"

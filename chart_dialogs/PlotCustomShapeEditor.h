@@ -4,7 +4,7 @@
 // Changes act on the shape at once; there is no Cancel.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -16,6 +16,7 @@
 #include "chart_dialogs/PlotEdiFont.h"
 #include "chart_dialogs/PlotFormatting.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/DateTime.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
@@ -692,18 +693,11 @@ void TFormPlotAxis::ELogBaseChange(TObject*) {
 bool TFormPlotAxis::CommitTypedLogBase() {
     if (Loading || !TheAxis || !ELogBase->Modified())
         return true;
-    ELogBase->SetModified(false);
     double base = 0;
-    try {
-        base = TypedStrToFloat(ELogBase->Text());
-    } catch (const EConvertError& E) {
-        ShowValueError(ELogBase, E.Message());
+    if (!ReadTypedFloat(ELogBase, base))
         return false;
-    }
-    if (!(base > 0 && base != 1)) {
-        ShowValueError(ELogBase, "a logarithmic base is above 0 and other than 1");
-        return false;
-    }
+    if (!(base > 0 && base != 1))
+        return RefuseTyped(ELogBase, "a logarithmic base is above 0 and other than 1");
     SetLogBase(base);
     return true;
 }
@@ -931,19 +925,17 @@ bool TFormPlotAxis::CommitTypedNumber(TEdit* Edit) {
     // The start stays below the end; a typed one that does not is told, as a step is put back.
     if (Edit == EStart)
         return TakeTypedPosition(Edit, UDStart, [this](int Value) {
-            const int end = Rounded(TheAxis->EndPosition());
             if (Value < TheAxis->EndPosition())
-                return true;
-            ShowValueError(EStart, Format("a start of %d %% is not below the end of %d %%", {Value, end}));
-            return false;
+                return std::string();
+            return Format("a start of %d %% is not below the end of %d %%",
+                          {Value, Rounded(TheAxis->EndPosition())});
         });
     if (Edit == EEnd)
         return TakeTypedPosition(Edit, UDEnd, [this](int Value) {
-            const int start = Rounded(TheAxis->StartPosition());
             if (Value > TheAxis->StartPosition())
-                return true;
-            ShowValueError(EEnd, Format("an end of %d %% is not above the start of %d %%", {Value, start}));
-            return false;
+                return std::string();
+            return Format("an end of %d %% is not above the start of %d %%",
+                          {Value, Rounded(TheAxis->StartPosition())});
         });
     if (Edit == ELogBase)
         return CommitTypedLogBase();

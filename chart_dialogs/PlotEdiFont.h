@@ -2,7 +2,7 @@
 // outline pen, outline gradient, gradient and shadow of a chart font. Changes are live.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

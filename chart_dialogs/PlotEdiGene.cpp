@@ -10,6 +10,7 @@
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -326,9 +327,10 @@ bool TFormPlotGeneral::CommitTypedNumber(TEdit* Edit) {
             continue;
         if (f.Opposite == kNoMargin)
             return TakeTypedPosition(Edit, this->*f.UpDown);
-        return TakeTypedPosition(Edit, this->*f.UpDown, [this, Edit, &f](int Value) {
-            return TheChart->MarginUnits() == muPixels ||
-                   MarginLeavesRoom(Edit, Value, TheChart->GetMargin(f.Opposite));
+        return TakeTypedPosition(Edit, this->*f.UpDown, [this, &f](int Value) {
+            return TheChart->MarginUnits() == muPixels
+                       ? std::string()
+                       : MarginRefusal(Value, TheChart->GetMargin(f.Opposite));
         });
     }
     return true;

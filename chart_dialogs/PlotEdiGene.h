@@ -3,8 +3,8 @@
 // the pages of such a chart (first, previous, next, last) and prints a range of them.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotNavigator.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -3,8 +3,8 @@
 // registered, and the page buttons with the "Page 1 of 3" line.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotNavigator.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

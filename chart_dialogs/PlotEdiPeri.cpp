@@ -10,6 +10,7 @@
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotFuncEdit.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -119,15 +120,11 @@ bool TPlotFunctionEditor::ReadableFields() {
     // With all points the field is off and empty: the period is 0.
     if (!ENum->Enabled())
         return true;
-    try {
-        TypedStrToFloat(ENum->Text());
-    } catch (const EConvertError& E) {
-        ShowValueError(ENum, E.Message());
-        if (ENum->CanFocus())
-            ENum->SetFocus();
-        return false;
-    }
-    return true;
+    double period = 0;
+    if (ReadTypedFloat(ENum, period))
+        return true;
+    ReturnToField(ENum);
+    return false;
 }
 
 void TPlotFunctionEditor::ApplyFunction() {

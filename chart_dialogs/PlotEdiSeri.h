@@ -7,7 +7,7 @@
 #include <string>
 
 #include "chart/PlotProcsPanel.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -3,7 +3,7 @@
 // chart's walls switch and one size for all walls. Every change goes to the chart at once.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "chart/PlotHtml.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Object.h"
 #include "platform/ui/Form.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "chart/PlotCanvasButtons.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -2,7 +2,7 @@
 // transparency; the bars' symbol goes to a "Gantt" tab of its own. Every change goes to the series at once.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 

@@ -6,7 +6,7 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"

@@ -10,7 +10,7 @@
 
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

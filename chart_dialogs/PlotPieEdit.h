@@ -4,8 +4,8 @@
 // settings go to a "Circled" tab of their own. Every change goes to the series at once.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotCircledEdit.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 

@@ -4,6 +4,7 @@
 #include "chart/PlotProcsServices.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/gfx/Printer.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -187,8 +188,8 @@ bool TChartPreview::CommitTypedMargin(TEdit* Edit) {
     TCustomPlotPanel* chart = Chart();
     for (const TMarginField& f : kMarginFields)
         if (chart != nullptr && Edit == this->*f.Edit)
-            return TakeTypedPosition(Edit, this->*f.UpDown, [Edit, chart, &f](int Value) {
-                return MarginLeavesRoom(Edit, Value, chart->PrintMargins().*f.Opposite);
+            return TakeTypedPosition(Edit, this->*f.UpDown, [chart, &f](int Value) {
+                return MarginRefusal(Value, chart->PrintMargins().*f.Opposite);
             });
     return true;
 }

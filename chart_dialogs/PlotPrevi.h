@@ -5,8 +5,8 @@
 
 #include <memory>
 
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotNavigator.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -2,8 +2,8 @@
 
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotSelectorTool.h"
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"

@@ -3,7 +3,7 @@
 // editor's tools page finds it by its class name and embeds it with the tool in its Tag.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

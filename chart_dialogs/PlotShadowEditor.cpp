@@ -4,8 +4,8 @@
 
 #include "chart/PlotCanvas.h"
 #include "chart/PlotProcsServices.h"
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"

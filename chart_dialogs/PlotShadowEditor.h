@@ -2,7 +2,7 @@
 // shadow, as a dialog or as the "Shadow" page of another editor. Changes are live; there is no Cancel.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -3,7 +3,7 @@
 // Every control writes to the series at once.
 #pragma once
 
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/ui/Form.h"
 
 namespace plat {

@@ -1033,6 +1033,32 @@ int TypedStrToInt(std::string_view s) {
     return v;
 }
 
+std::string WholeNumberFrom(int Min, int Max) {
+    return "a whole number from " + IntToStr(Min) + " to " + IntToStr(Max);
+}
+
+std::string OutOfRangeReason(std::string_view Text, const std::string& Wanted) {
+    // Appended in turn: gcc 12 sees an overlap that cannot be (-Wrestrict, its bug 105651) where a
+    // literal is put in front of a temporary string.
+    std::string reason = "'";
+    reason.append(Trim(std::string(Text))).append("' is out of range: enter ").append(Wanted);
+    return reason;
+}
+
+std::string NoNumberReason(std::string_view Text, bool Whole, const std::string& Wanted) {
+    if (Trim(std::string(Text)).empty())
+        return "The field is empty: enter " + Wanted;
+    try {
+        if (Whole)
+            TypedStrToInt(Text);
+        else
+            TypedStrToFloat(Text);
+    } catch (const EConvertError& e) {
+        return e.Message();
+    }
+    return {};
+}
+
 void Val(std::string_view s, double& value, int& code) {
     size_t stop = 0;
     double v = 0;

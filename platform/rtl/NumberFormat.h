@@ -152,6 +152,16 @@ bool TypedTextToInt(std::string_view s, int& value);
 // Raises EConvertError "'<text>' is not a valid integer value".
 int TypedStrToInt(std::string_view s);
 
+// The words every number field refuses with. What a field asks for when it holds whole numbers from Min
+// to Max: "a whole number from 1 to 32".
+std::string WholeNumberFrom(int Min, int Max);
+// Why a number typed as Text is refused for lying outside the range Wanted names (as WholeNumberFrom
+// words it): "'40' is out of range: enter a whole number from 1 to 32".
+std::string OutOfRangeReason(std::string_view Text, const std::string& Wanted);
+// Why Text, typed where a whole number (Whole) or any number is wanted, is none; Wanted words what the
+// field asks for ("a whole number", "a number from 0 to 1"). Empty when Text holds such a number.
+std::string NoNumberReason(std::string_view Text, bool Whole, const std::string& Wanted);
+
 // The locale-free reader: '.' as decimal point, leading blanks allowed. `code` is 0 on success, else
 // the 1-based position of the first byte that could not be read (value is then 0).
 void Val(std::string_view s, double& value, int& code);

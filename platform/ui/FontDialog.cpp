@@ -272,8 +272,7 @@ void TFontForm::Build(const TFontDialog& Dialog) {
 }
 
 bool TFontForm::ParseSize(int& Size) const {
-    std::string text = Trim(FSize.Edit->Text());
-    return TryStrToInt(text, Size);
+    return TypedTextToInt(FSize.Edit->Text(), Size);
 }
 
 int TFontForm::StyleIndex() const {
@@ -328,16 +327,16 @@ void TFontForm::Accept() {
         FStyle.Edit->SetFocus();
         return;
     }
+    const int lo = FMinSize > 0 ? FMinSize : 1, hi = FMaxSize > 0 ? FMaxSize : kMaxPoints;
     int size = 0;
-    if (!ParseSize(size)) {
-        Warn("Size must be a number.");
+    const std::string sizeText = FSize.Edit->Text();
+    std::string refusal = NoNumberReason(sizeText, true, WholeNumberFrom(lo, hi));
+    if (refusal.empty() && ParseSize(size) && (size < lo || size > hi))
+        refusal = OutOfRangeReason(sizeText, WholeNumberFrom(lo, hi));
+    if (!refusal.empty()) {
+        Warn("Size: " + refusal);
         FSize.Edit->SetFocus();
-        return;
-    }
-    int lo = FMinSize > 0 ? FMinSize : 1, hi = FMaxSize > 0 ? FMaxSize : kMaxPoints;
-    if (size < lo || size > hi) {
-        Warn(Format("Size must be between %d and %d points.", {lo, hi}));
-        FSize.Edit->SetFocus();
+        FSize.Edit->SelectAll();
         return;
     }
     FChosenSize = size;

@@ -413,9 +413,10 @@ TEST_F(AxisPageTest, LogarithmicBaseTakesOnlyValidBases) {
             });
             EXPECT_EQ(axis->LogarithmicBase(), base ? *base : 16);
             EXPECT_EQ(Page->ELogBase->Text(), c.Typed);
-            const std::string reason = base ? ""
-                                       : !c.Reason.empty()
-                                           ? c.Reason
+            const std::string reason = base                ? ""
+                                       : !c.Reason.empty() ? c.Reason
+                                       : c.Typed.empty()
+                                           ? "The field is empty: enter a number"
                                            : "'" + c.Typed + "' is not a valid floating point value";
             EXPECT_EQ(message, base ? "" : "Log Base: Incorrect value. Reason: " + reason);
             EXPECT_FALSE(Page->LogE->Checked());
@@ -730,7 +731,12 @@ TEST_F(AxisPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "1,000.5", {}, noInteger("1,000.5")},
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "50,00", {}, noInteger("50,00")},
-        {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "", {}, noInteger("")},
+        {&TFormPlotAxis::TabScales,
+         &TFormPlotAxis::EMinOff,
+         offset,
+         "",
+         {},
+         "The field is empty: enter a whole number from -10000 to 10000"},
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "0", 0, ""},
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, "-0", 0, ""},
         {&TFormPlotAxis::TabScales, &TFormPlotAxis::EMinOff, offset, ".", {}, noInteger(".")},

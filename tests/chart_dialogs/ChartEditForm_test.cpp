@@ -349,9 +349,10 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedOnAnotherPage)
                                                           {"titles", "Left"},
                                                           {"walls", "Size"},
                                                           {"paging", "Points per Page"}};
-        EXPECT_EQ(message, refused ? names.at(c.Page) + ": Incorrect value. Reason: '" + c.Typed +
-                                         "' is not a valid integer value"
-                                   : "");
+        const std::string typed = c.Typed;
+        const std::string reason = typed.empty() ? "The field is empty: enter a whole number from 0 to 32000"
+                                                 : "'" + typed + "' is not a valid integer value";
+        EXPECT_EQ(message, refused ? names.at(c.Page) + ": Incorrect value. Reason: " + reason : "");
     }
 }
 

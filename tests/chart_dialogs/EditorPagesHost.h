@@ -14,7 +14,7 @@
 #include "ExternalTool.h"
 #include "chart/Chart.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
-#include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/Locale.h"
 #include "platform/testing/TestDriver.h"
@@ -49,6 +49,12 @@ inline std::string NoInteger(const std::string& Typed) {
     return "'" + Typed + "' is not a valid integer value";
 }
 
+// The words for a field left empty where a whole number from Low to High is wanted.
+inline std::string EmptyField(int Low, int High) {
+    return "The field is empty: enter a whole number from " + std::to_string(Low) + " to " +
+           std::to_string(High);
+}
+
 inline std::string OutOfRange(const std::string& Typed, int Low, int High) {
     return "'" + Typed + "' is out of range: enter a whole number from " + std::to_string(Low) + " to " +
            std::to_string(High);
@@ -61,7 +67,7 @@ inline std::vector<TTypedNumber> EveryInput(int Field, int Low, int High) {
     std::vector<TTypedNumber> rows;
     for (const std::string& typed : std::vector<std::string>{
              "1000.5", "1000,5", "1,000.5", "1.000,5", "50,00", "", ".", ",", "12abc", std::string(400, '9')})
-        rows.push_back({Field, typed, {}, NoInteger(typed)});
+        rows.push_back({Field, typed, {}, typed.empty() ? EmptyField(Low, High) : NoInteger(typed)});
     for (const char* zero : {"0", "-0"}) {
         if (Low <= 0 && 0 <= High)
             rows.push_back({Field, zero, 0, ""});

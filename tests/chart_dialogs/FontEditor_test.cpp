@@ -112,13 +112,20 @@ TEST_F(FontEditorTest, ATypedSpacingCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         std::optional<int> Taken; // none: refused
         std::string Reason = "";
     } cases[] = {
-        {"25", 25},      {"1000.5", {}},
-        {"1000,5", {}},  {"1,000.5", {}},
-        {"1.000,5", {}}, {"50,00", {}},
-        {"", {}},        {"0", 0},
-        {"-0", 0},       {".", {}},
-        {",", {}},       {"12abc", {}},
-        {"-100", -100},  {"101", {}, "'101' is out of range: enter a whole number from -100 to 100"},
+        {"25", 25},
+        {"1000.5", {}},
+        {"1000,5", {}},
+        {"1,000.5", {}},
+        {"1.000,5", {}},
+        {"50,00", {}},
+        {"", {}, "The field is empty: enter a whole number from -100 to 100"},
+        {"0", 0},
+        {"-0", 0},
+        {".", {}},
+        {",", {}},
+        {"12abc", {}},
+        {"-100", -100},
+        {"101", {}, "'101' is out of range: enter a whole number from -100 to 100"},
         {digits400, {}},
     };
     for (const auto& c : cases) {

@@ -215,8 +215,10 @@ TEST_F(PieEditors, ATypedOtherValueCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
                 EXPECT_EQ(Pie->OtherSlice()->Value(), taken.value_or(7));
                 if (!taken) {
                     EXPECT_EQ(edit->Text(), c.Typed);
-                    EXPECT_EQ(message, "Value: Incorrect value. Reason: '" + c.Typed +
-                                           "' is not a valid floating point value");
+                    EXPECT_EQ(message, "Value: Incorrect value. Reason: " +
+                                           (c.Typed.empty()
+                                                ? "The field is empty: enter a number"
+                                                : "'" + c.Typed + "' is not a valid floating point value"));
                 } else {
                     EXPECT_EQ(message, "");
                 }

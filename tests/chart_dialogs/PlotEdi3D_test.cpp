@@ -295,7 +295,7 @@ TEST_F(Page3D, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) {
         {&TFormPlot3D::SE3d, depth, "1,000.5", {}, noInteger("1,000.5")},
         {&TFormPlot3D::SE3d, depth, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlot3D::SE3d, depth, "50,00", {}, noInteger("50,00")},
-        {&TFormPlot3D::SE3d, depth, "", {}, noInteger("")},
+        {&TFormPlot3D::SE3d, depth, "", {}, "The field is empty: enter a whole number from 1 to 100"},
         {&TFormPlot3D::SE3d, depth, "0", {}, "'0' is out of range: enter a whole number from 1 to 100"},
         {&TFormPlot3D::SE3d, depth, "-0", {}, "'-0' is out of range: enter a whole number from 1 to 100"},
         {&TFormPlot3D::SE3d, depth, ".", {}, noInteger(".")},

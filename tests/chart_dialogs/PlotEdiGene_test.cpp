@@ -178,7 +178,11 @@ TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
         {&TFormPlotGeneral::SELeftMa, leftMargin, "1,000.5", {}, noInteger("1,000.5")},
         {&TFormPlotGeneral::SELeftMa, leftMargin, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlotGeneral::SELeftMa, leftMargin, "50,00", {}, noInteger("50,00")},
-        {&TFormPlotGeneral::SELeftMa, leftMargin, "", {}, noInteger("")},
+        {&TFormPlotGeneral::SELeftMa,
+         leftMargin,
+         "",
+         {},
+         "The field is empty: enter a whole number from 0 to 100"},
         {&TFormPlotGeneral::SELeftMa, leftMargin, "0", 0, ""},
         {&TFormPlotGeneral::SELeftMa, leftMargin, "-0", 0, ""},
         {&TFormPlotGeneral::SELeftMa, leftMargin, ".", {}, noInteger(".")},
@@ -210,7 +214,11 @@ TEST_F(GeneralPage, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
          "'101' is out of range: enter a whole number from 0 to 100"},
         {&TFormPlotGeneral::EMinPix, minPixels, "40", 40, ""},
         {&TFormPlotGeneral::EMinPix, minPixels, "1000,5", {}, noInteger("1000,5")},
-        {&TFormPlotGeneral::EMinPix, minPixels, "", {}, noInteger("")},
+        {&TFormPlotGeneral::EMinPix,
+         minPixels,
+         "",
+         {},
+         "The field is empty: enter a whole number from 0 to 100"},
     };
     for (const Case& c : cases) {
         for (const TFormatSettings* fs : {&neutral, &*german}) {

@@ -203,7 +203,7 @@ TEST_F(LegendPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessag
                              {Margin, "12abc", {}, NoInteger("12abc")},
                              {Left, "1,500", 1500, ""},
                              {Left, "9001", {}, OutOfRange("9001", -100, 9000)},
-                             {Top, "", {}, NoInteger("")},
+                             {Top, "", {}, EmptyField(-100, 9000)},
                              {SymbolWidth, "101", {}, OutOfRange("101", 0, 100)},
                              {SymbolWidth, "12abc", {}, NoInteger("12abc")},
                              {SymbolWidth, "55", 55, ""}});

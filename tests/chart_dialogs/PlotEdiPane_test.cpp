@@ -179,7 +179,7 @@ TEST_F(PanelPageTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
                              {Width, "100", 100, ""},
                              {Left, "50,00", {}, NoInteger("50,00")},
                              {Left, "100", 100, ""},
-                             {Top, "", {}, NoInteger("")}});
+                             {Top, "", {}, EmptyField(0, 100)}});
     ExpectTypedNumbers(Driver, rows, [this](int Field) {
         Chart->SetBorderRound(7);
         Chart->SetBorderWidth(3);

@@ -185,7 +185,7 @@ TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
         {"1,000.5", {}, noInteger("1,000.5")},
         {"1.000,5", {}, noInteger("1.000,5")},
         {"50,00", {}, noInteger("50,00")},
-        {"", {}, noInteger("")},
+        {"", {}, "The field is empty: enter a whole number from 0 to 100"},
         {"0", 0, ""},
         {"-0", 0, ""},
         {".", {}, noInteger(".")},

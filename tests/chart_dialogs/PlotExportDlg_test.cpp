@@ -339,7 +339,7 @@ TEST_F(ExportDialogTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         {"1000.5", 0, NoInteger("1000.5")},
         {"1000,5", 0, NoInteger("1000,5")},
         {"50,00", 0, NoInteger("50,00")},
-        {"", 0, NoInteger("")},
+        {"", 0, EmptyField(0, 3000)},
         {".", 0, NoInteger(".")},
         {"12abc", 0, NoInteger("12abc")},
         {"3001", 0, OutOfRange("3001", 0, 3000)},

@@ -265,7 +265,7 @@ TEST_F(FunctionPage, ATypedPointCountIsAppliedAsShownOrRefusedWithTheReason) {
         {"12,5", {}, {}, NoInteger("12,5")},
         {"12.5", {}, {}, NoInteger("12.5")},
         {"12abc", {}, {}, NoInteger("12abc")},
-        {"", {}, {}, NoInteger("")},
+        {"", {}, {}, EmptyField(0, 1000000)},
         {digits400, {}, {}, NoInteger(digits400)},
     };
     Choose(Page->CBSources, ChartTextFunctionCustom);
@@ -387,9 +387,10 @@ TEST_F(FunctionPage, APeriodThatIsNoNumberIsRefusedWithAMessage) {
             const TPeriod period = fs == &neutral ? c.WithPoint : c.WithComma;
             const std::string message = apply(c.Typed, !period);
             EXPECT_EQ(average->Period(), period.value_or(3));
-            EXPECT_EQ(message, period ? ""
-                                      : "Number of points: Incorrect value. Reason: '" + c.Typed +
-                                            "' is not a valid floating point value");
+            const std::string reason = c.Typed.empty()
+                                           ? "The field is empty: enter a number"
+                                           : "'" + c.Typed + "' is not a valid floating point value";
+            EXPECT_EQ(message, period ? "" : "Number of points: Incorrect value. Reason: " + reason);
             EXPECT_EQ(Page->BApply->Enabled(), !period);
         }
     }

@@ -199,7 +199,7 @@ TEST_F(PenEditorTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
         {"1,000.5", {}, noInteger("1,000.5")},
         {"1.000,5", {}, noInteger("1.000,5")},
         {"50,00", {}, noInteger("50,00")},
-        {"", {}, noInteger("")},
+        {"", {}, "The field is empty: enter a whole number from 1 to 100"},
         {"0", {}, "'0' is out of range: enter a whole number from 1 to 100"},
         {"-0", {}, "'-0' is out of range: enter a whole number from 1 to 100"},
         {".", {}, noInteger(".")},

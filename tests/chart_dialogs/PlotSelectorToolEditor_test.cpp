@@ -122,7 +122,7 @@ TEST_F(SelectorToolEditor, ATypedSizeCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         {"1,000.5", {}},
         {"1.000,5", {}},
         {"50,00", {}},
-        {"", {}},
+        {"", {}, "The field is empty: enter a whole number from 1 to 100"},
         {"0", {}, outside},
         {"-0", {}, "'-0' is out of range: enter a whole number from 1 to 100"},
         {".", {}},

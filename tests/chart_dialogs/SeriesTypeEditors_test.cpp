@@ -22,7 +22,6 @@
 #include "chart/SeriesPoint.h"
 #include "chart/SeriesShape.h"
 #include "chart_dialogs/PlotArrowEdi.h"
-#include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotBubbleEdit.h"
 #include "chart_dialogs/PlotEdiFont.h"
@@ -31,6 +30,7 @@
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotShapeEdi.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -176,7 +176,10 @@ TEST_F(TypeEditors, ATypedCornerCountsWhenItsEditIsLeftOrIsRefusedWithAMessage) 
                 } else {
                     unchanged();
                     EXPECT_EQ(edit->Text(), c.Typed);
-                    EXPECT_THAT(message, HasSubstr("'" + c.Typed + "' is not a valid floating point value"));
+                    EXPECT_THAT(message,
+                                HasSubstr(c.Typed.empty()
+                                              ? "The field is empty: enter a number"
+                                              : "'" + c.Typed + "' is not a valid floating point value"));
                 }
                 editor->Free();
                 Chart->RemoveSeries(shape);

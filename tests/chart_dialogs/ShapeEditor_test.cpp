@@ -154,7 +154,7 @@ TEST_F(ShapeEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMessa
         {&TFormPlotShape::EBevWidth, bevel, "1,000.5", {}, noInteger("1,000.5")},
         {&TFormPlotShape::EBevWidth, bevel, "1.000,5", {}, noInteger("1.000,5")},
         {&TFormPlotShape::EBevWidth, bevel, "50,00", {}, noInteger("50,00")},
-        {&TFormPlotShape::EBevWidth, bevel, "", {}, noInteger("")},
+        {&TFormPlotShape::EBevWidth, bevel, "", {}, "The field is empty: enter a whole number from 1 to 100"},
         {&TFormPlotShape::EBevWidth,
          bevel,
          "0",

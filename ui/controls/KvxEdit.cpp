@@ -477,19 +477,8 @@ bool TKvxEdit::HoldsNumber() const {
 std::string TKvxEdit::NoNumberReason() const {
     if (HoldsNumber())
         return {};
-    const std::string v = Text();
     const bool whole = FEditType == etNumeric;
-    if (Trim(v).empty())
-        return whole ? "The field is empty: enter a whole number" : "The field is empty: enter a number";
-    try {
-        if (whole)
-            TypedStrToInt(v);
-        else
-            TypedStrToFloat(v);
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return {};
+    return plat::NoNumberReason(Text(), whole, whole ? "a whole number" : "a number");
 }
 
 double TKvxEdit::FloatValue() const {

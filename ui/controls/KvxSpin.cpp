@@ -561,23 +561,13 @@ std::string TKvxSpinEdit::WantedNumber() const {
         return FMinFloatValue == FMaxFloatValue
                    ? "a number"
                    : "a number from " + FloatText(FMinFloatValue) + " to " + FloatText(FMaxFloatValue);
-    return IntegerRangeActive() ? WholeNumberFrom(FMinValue, FMaxValue) : "a whole number";
+    return IntegerRangeActive() ? plat::WholeNumberFrom(FMinValue, FMaxValue) : "a whole number";
 }
 
 std::string TKvxSpinEdit::NoNumberReason() const {
     if (HoldsNumber())
         return {};
-    if (Trim(Text()).empty())
-        return "The field is empty: enter " + WantedNumber();
-    try {
-        if (FSpinType == sptFloat)
-            TypedStrToFloat(Text());
-        else
-            TypedStrToInt(Text());
-    } catch (const EConvertError& e) {
-        return e.Message();
-    }
-    return {};
+    return plat::NoNumberReason(Text(), FSpinType != sptFloat, WantedNumber());
 }
 
 std::string TKvxSpinEdit::OutOfRangeReason() const {
@@ -591,24 +581,12 @@ std::string TKvxSpinEdit::OutOfRangeReason() const {
         const double v = FloatValue();
         inside = CheckFloatValue(v) == v;
     }
-    return inside ? std::string() : ui::OutOfRangeReason(Text(), WantedNumber());
+    return inside ? std::string() : plat::OutOfRangeReason(Text(), WantedNumber());
 }
 
 std::string TKvxSpinEdit::RefusalReason() const {
     const std::string reason = NoNumberReason();
     return reason.empty() ? OutOfRangeReason() : reason;
-}
-
-std::string WholeNumberFrom(int Min, int Max) {
-    return "a whole number from " + IntToStr(Min) + " to " + IntToStr(Max);
-}
-
-std::string OutOfRangeReason(const std::string& Text, const std::string& Wanted) {
-    // Appended in turn: gcc 12 sees an overlap that cannot be (-Wrestrict, its bug 105651) where a
-    // literal is put in front of a temporary string.
-    std::string reason = "'";
-    reason.append(Trim(Text)).append("' is out of range: enter ").append(Wanted);
-    return reason;
 }
 
 void TKvxSpinEdit::SetValue(int Value) {

@@ -22,12 +22,6 @@ static_assert(std::size(kSpinDirectionNames) == spHorizontal + 1);
 
 enum TSpinArrow : uint8_t { saUp, saDown, saLeft, saRight };
 
-// What a number field asks for when it holds whole numbers from Min to Max: "a whole number from 1 to 32".
-std::string WholeNumberFrom(int Min, int Max);
-// Why a number typed as Text is refused for lying outside the range Wanted names (as WholeNumberFrom
-// words it): "'40' is out of range: enter a whole number from 1 to 32".
-std::string OutOfRangeReason(const std::string& Text, const std::string& Wanted);
-
 // A flat push button that repeats its click while held (first after 400 ms, then every 100 ms while the
 // pointer stays on it) and draws a themed spin arrow when a visual style is active.
 class TKvxTimerSpeedButton : public plat::TSpeedButton {

@@ -152,7 +152,8 @@ TEST_F(FontDialogTest, SizeAndFamilyAreChecked) {
     ASSERT_TRUE(dialog.Execute());
     EXPECT_EQ(sizes, (std::vector<std::string>{"8", "9", "10", "11", "12"}));
     EXPECT_EQ(Messages,
-              (std::vector<std::string>{"Size must be between 8 and 12 points.", "Size must be a number.",
+              (std::vector<std::string>{"Size: '20' is out of range: enter a whole number from 8 to 12",
+                                        "Size: 'big' is not a valid integer value",
                                         "There is no font with that name.\nChoose a font from the list of "
                                         "fonts."}));
     EXPECT_EQ(dialog.Font()->Size(), 12);

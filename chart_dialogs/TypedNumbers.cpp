@@ -1,0 +1,267 @@
+#include "chart_dialogs/TypedNumbers.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "chart/PlotConst.h"
+#include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/UpDown.h"
+#include "ui/controls/KvxEdit.h"
+
+using namespace plat;
+
+namespace chart {
+
+void ShowValueError(const std::string& Message) {
+    ShowValueError(nullptr, Message);
+}
+
+void ShowValueError(const TControl* Field, const std::string& Message) {
+    const std::string text = Format(ChartTextIncorrectValue, {Message});
+    MessageDlg(Field != nullptr ? AboutField(Field, text) : text, mtError, {mbOK}, 0);
+}
+
+bool ReturnToField(TWinControl* Field) {
+    if (!FocusOnItsPages(Field))
+        return false;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Field))
+        edit->SelectAll();
+    return true;
+}
+
+bool RefuseField(TWinControl* Field, const std::string& Message) {
+    MessageDlg(Message, mtError, {mbOK}, 0);
+    if (Field != nullptr)
+        ReturnToField(Field);
+    return false;
+}
+
+namespace {
+
+// Kept by an edit whose typed text was refused, with that text and why: while the edit still shows it, a
+// close check refuses it again.
+class TRefusedText : public TComponent {
+public:
+    TRefusedText(TEdit* Edit, std::string AText, std::string AReason)
+        : TComponent(Edit), Text(std::move(AText)), Reason(std::move(AReason)) {}
+    std::string Text;
+    std::string Reason;
+};
+
+// Kept by a form being left while it is left: what its fields would refuse is dropped without a word.
+class TLeavingQuietly : public TComponent {
+public:
+    using TComponent::TComponent;
+};
+
+template <class T> T* Owned(const TComponent* Owner) {
+    for (int i = 0; i < Owner->ComponentCount(); ++i)
+        if (auto* found = dynamic_cast<T*>(Owner->Components(i)))
+            return found;
+    return nullptr;
+}
+
+TRefusedText* RefusalOf(const TEdit* Edit) {
+    return Owned<TRefusedText>(Edit);
+}
+
+bool LeftQuietly(const TControl* Field) {
+    for (const TControl* c = Field; c != nullptr; c = c->Parent())
+        if (Owned<TLeavingQuietly>(c) != nullptr)
+            return true;
+    return false;
+}
+
+bool ShowsRefusedText(const TEdit* Edit) {
+    const TRefusedText* refusal = RefusalOf(Edit);
+    return refusal != nullptr && !Edit->Modified() && refusal->Text == Edit->Text();
+}
+
+} // namespace
+
+void TakeTyped(TEdit* Edit) {
+    Edit->SetModified(false);
+    if (TRefusedText* refusal = RefusalOf(Edit))
+        refusal->Free();
+}
+
+bool RefuseTyped(TEdit* Edit, const std::string& Reason) {
+    // The text no longer counts as typed before the message says why it was refused: the edit left for
+    // the message box, or freed with its form, must not tell it again.
+    Edit->SetModified(false);
+    if (LeftQuietly(Edit)) {
+        if (TRefusedText* refusal = RefusalOf(Edit))
+            refusal->Free();
+        return false;
+    }
+    ShowValueError(Edit, Reason);
+    if (TRefusedText* refusal = RefusalOf(Edit)) {
+        refusal->Text = Edit->Text();
+        refusal->Reason = Reason;
+    } else {
+        new TRefusedText(Edit, Edit->Text(), Reason);
+    }
+    return false;
+}
+
+namespace {
+
+bool ReadTypedWhole(TEdit* Edit, int Low, int High, const std::string& Wanted, int& Value) {
+    if (const std::string reason = NoNumberReason(Edit->Text(), true, Wanted); !reason.empty())
+        return RefuseTyped(Edit, reason);
+    const int value = TypedStrToInt(Edit->Text());
+    if (value < Low || value > High)
+        return RefuseTyped(Edit, OutOfRangeReason(Edit->Text(), Wanted));
+    Value = value;
+    TakeTyped(Edit);
+    return true;
+}
+
+} // namespace
+
+bool ReadTypedInteger(TEdit* Edit, int Low, int High, int& Value) {
+    return ReadTypedWhole(Edit, Low, High, WholeNumberFrom(Low, High), Value);
+}
+
+bool ReadTypedInteger(TEdit* Edit, int& Value) {
+    return ReadTypedWhole(Edit, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(),
+                          "a whole number", Value);
+}
+
+bool ReadTypedFloat(TEdit* Edit, double& Value) {
+    if (const std::string reason = NoNumberReason(Edit->Text(), false, "a number"); !reason.empty())
+        return RefuseTyped(Edit, reason);
+    Value = TypedStrToFloat(Edit->Text());
+    TakeTyped(Edit);
+    return true;
+}
+
+bool ReadTypedPosition(TEdit* Edit, TUpDown* UpDown, int& Value) {
+    return ReadTypedInteger(Edit, std::min(UpDown->Min(), UpDown->Max()),
+                            std::max(UpDown->Min(), UpDown->Max()), Value);
+}
+
+bool TakeTypedPosition(TEdit* Edit, TUpDown* UpDown, const std::function<std::string(int)>& Refusal) {
+    if (!Edit->Modified())
+        return true;
+    int value = 0;
+    if (!ReadTypedPosition(Edit, UpDown, value))
+        return false;
+    if (Refusal)
+        if (const std::string reason = Refusal(value); !reason.empty())
+            return RefuseTyped(Edit, reason);
+    // The edit shows the value as the up-down writes it ("-0" as 0); the same text fires no change.
+    const std::string before = Edit->Text();
+    UpDown->SetPosition(value);
+    if (Edit->Text() == before && Edit->OnChange)
+        Edit->OnChange(Edit);
+    return true;
+}
+
+bool TakeTypedPosition(TEdit* Edit) {
+    // The up-down moves itself beside its edit, among the edit's parent's controls.
+    if (TWinControl* parent = Edit->Parent())
+        for (int i = 0; i < parent->ControlCount(); ++i)
+            if (auto* upDown = dynamic_cast<TUpDown*>(parent->Controls(i));
+                upDown && upDown->Associate() == Edit)
+                return TakeTypedPosition(Edit, upDown);
+    throw std::logic_error("no up-down is bound to " + Edit->Name());
+}
+
+bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
+    for (TEdit* edit : Edits) {
+        // A text refused before is read again, to be refused again with its message; what reads no
+        // edit leaves it as it was.
+        const bool again = ShowsRefusedText(edit);
+        if (again)
+            edit->SetModified(true);
+        const bool taken = Commit(edit);
+        if (again)
+            edit->SetModified(false);
+        if (!taken) {
+            if (!LeftQuietly(edit))
+                ReturnToField(edit);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CommitTypedPositions(const std::vector<TEdit*>& Edits) {
+    return CommitEachEdit(Edits, [](TEdit* Edit) { return TakeTypedPosition(Edit); });
+}
+
+TEdit* RefusedEditWithin(TWinControl* Parent) {
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        if (auto* edit = dynamic_cast<TEdit*>(Parent->Controls(i)); edit && ShowsRefusedText(edit))
+            return edit;
+        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i)))
+            if (TEdit* edit = RefusedEditWithin(child))
+                return edit;
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool CommitOwnFieldsWithin(TWinControl* Parent) {
+    if (auto* fields = dynamic_cast<TTypedNumberFields*>(Parent); fields && !fields->CommitTypedNumbers())
+        return false;
+    // The count is read on each step: a commit may change what a page holds.
+    for (int i = 0; i < Parent->ControlCount(); ++i)
+        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i));
+            child && !CommitOwnFieldsWithin(child))
+            return false;
+    return true;
+}
+
+int EditsWithin(const TWinControl* Parent) {
+    int count = 0;
+    for (int i = 0; i < Parent->ControlCount(); ++i) {
+        count += dynamic_cast<TEdit*>(Parent->Controls(i)) != nullptr ? 1 : 0;
+        if (auto* child = dynamic_cast<TWinControl*>(Parent->Controls(i)))
+            count += EditsWithin(child);
+    }
+    return count;
+}
+
+} // namespace
+
+bool CommitTypedNumbersWithin(TWinControl* Parent) {
+    if (!CommitOwnFieldsWithin(Parent))
+        return false;
+    // A form whose own check took only what is being typed leaves a text refused before standing.
+    if (TEdit* edit = RefusedEditWithin(Parent)) {
+        ShowValueError(edit, RefusalOf(edit)->Reason);
+        ReturnToField(edit);
+        return false;
+    }
+    return true;
+}
+
+void LeaveTypedNumbersWithin(TWinControl* Parent) {
+    auto* quietly = new TLeavingQuietly(Parent);
+    ScopeGuard done([quietly] { quietly->Free(); });
+    // Each quiet refusal drops one field's text from what counts, so the walk goes on past it; a walk
+    // that refuses nothing ends it.
+    for (int walk = 0, most = EditsWithin(Parent) + 1; walk < most && !CommitOwnFieldsWithin(Parent);
+         ++walk) {
+    }
+    while (TEdit* edit = RefusedEditWithin(Parent))
+        RefusalOf(edit)->Free();
+}
+
+std::string WholeNumberRefusal(const ui::TKvxEdit* Edit, int Min, int Max) {
+    std::string reason = Edit->NoNumberReason();
+    if (reason.empty() && (Edit->FloatValue() < Min || Edit->FloatValue() > Max))
+        reason = OutOfRangeReason(Edit->Text(), WholeNumberFrom(Min, Max));
+    return reason;
+}
+
+} // namespace chart
