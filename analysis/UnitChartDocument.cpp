@@ -258,6 +258,10 @@ void TfmChart::btn_importsampleClick(TObject*) {
     dialog->FRequiredPointCount = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
     if (dialog->ShowModal() != mrOk)
         return;
+    // Without a file chosen, or with nothing ticked, there is nothing to read: the file is not opened.
+    const std::vector<int> positions = dialog->CheckedFrames();
+    if (positions.empty())
+        return;
     const std::string fileName = dialog->FileName();
     // A ticked frame can still be turned away: the first one imported into an empty window sets the
     // point count the others must have, and the file may have changed since it was listed.
@@ -268,7 +272,6 @@ void TfmChart::btn_importsampleClick(TObject*) {
         // Parsed once for all the ticked frames.
         const TChartDocumentFrameReader reader(fileName);
         const int64_t required = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-        const std::vector<int> positions = dialog->CheckedFrames();
         const std::vector<int> unread = ImportFrames(reader, positions);
         // The point count a left-out frame missed: the window's, or the first imported frame's.
         int64_t fitted = required;

@@ -254,7 +254,9 @@ void TPlotFuncEditor::CBSourcesChange(TObject* Sender) {
     }
     if (FSelectList) {
         FSelectList->SetVisible(!PanSingle->Visible());
-        if (FSelectList->Visible())
+        // A function that needs no sources has no source tab: showing it again would hide the options
+        // the page opened on behind lists the user cannot reach.
+        if (FSelectList->Visible() && TabSource->TabVisible())
             Timer2->SetEnabled(true);
     }
 }

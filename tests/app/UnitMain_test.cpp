@@ -12,6 +12,7 @@
 
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitChart.h"
+#include "analysis/UnitLoadSample.h"
 #include "app/LumetraProgram.h"
 #include "app/UnitAbout.h"
 #include "app/UnitLineSensor.h"
@@ -328,6 +329,52 @@ TEST_F(MainWindow, SaveChartExportsTheActiveWindowByTheExtension) {
     AnswerFile(Folder + "/live.xml");
     fmMain->SaveChart1->Click();
     EXPECT_TRUE(IsChartDocument(Folder + "/live.xml")) << "the live window wrote its chart document";
+}
+
+// Import in the frame import dialog with no file listed reads nothing: no message, no entry in the error
+// log, no frame; the dialog is gone as after Cancel.
+TEST_F(MainWindow, ImportWithoutAListedFileDoesNothing) {
+    Start();
+    fmMain->NewChart1->Click();
+    auto* chart = dynamic_cast<TfmChart*>(fmMain->ActiveMDIChild());
+    ASSERT_NE(chart, nullptr);
+    const struct {
+        const char* Case;
+        std::string Typed; // into the file name edit, which has the focus as the dialog opens
+    } cases[] = {{"nothing-chosen", ""}, {"no-such-file", Folder + "/no such file.xml"}};
+    // Every form shown modally: the import dialog is answered, anything after it only recorded.
+    std::vector<std::string> shown;
+    const char* picture = nullptr;
+    const std::string* typed = nullptr;
+    const auto answer = [&](TCustomForm& form) {
+        auto* label = dynamic_cast<TLabel*>(form.FindComponent("Message"));
+        shown.push_back(label ? label->Caption() : form.Caption());
+        if (!dynamic_cast<TfmImportSample*>(&form)) {
+            form.SetModalResult(mrOk);
+            return;
+        }
+        Driver.Pump();
+        Driver.Type(*typed);
+        Driver.Pump();
+        TTestDriver::SavePng(*Driver.Render(form.Handle()),
+                             TestOutputDir("app") + "/import-" + picture + ".png");
+        Driver.ClickButton(&form, "Import");
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        shown.clear();
+        picture = c.Case;
+        typed = &c.Typed;
+        while (Driver.PendingModalAnswers() < 2)
+            Driver.AnswerNextModal(answer);
+        Driver.Click(chart->btn_loadfromfile);
+        Driver.Pump();
+        EXPECT_EQ(shown, std::vector<std::string>{"Import Frame"});
+        EXPECT_EQ(SharedDialog<TfmImportSample>()->FileName(), c.Typed);
+        EXPECT_FALSE(SharedDialog<TfmImportSample>()->Showing());
+        EXPECT_FALSE(fs::exists(ErrorLogFilePath())) << ReadFile(ErrorLogFilePath());
+        EXPECT_EQ(chart->FrameCount(), 0);
+    }
 }
 
 TEST_F(MainWindow, TheCopyRequestWithoutAnActiveChartWindowOpensNothing) {

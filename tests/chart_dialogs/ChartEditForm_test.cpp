@@ -11,10 +11,12 @@
 #include "chart/ChartWalls.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
+#include "chart/PlotFunctions.h"
 #include "chart/PlotProcsServices.h"
 #include "chart/PlotSelectorTool.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotChartGrid.h"
+#include "chart_dialogs/PlotCustomFuncEditor.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotEdi3D.h"
 #include "chart_dialogs/PlotEdiGene.h"
@@ -26,6 +28,7 @@
 #include "chart_dialogs/PlotEdiWall.h"
 #include "chart_dialogs/PlotEditTools.h"
 #include "chart_dialogs/PlotExport.h"
+#include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotSelectorToolEditor.h"
@@ -414,12 +417,7 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
          [&] { return Chart->Chart3DPercent(); }, "40", "3D %"},
         {"series marks' transparency",
          [&](TChartEditForm& e) {
-             clickTab(e.MainPage, e.TabChart);
-             clickTab(e.SubPage, e.TabSeriesList);
-             e.LBSeries->FocusSeries(Line);
-             const TRect row = e.LBSeries->ItemRect(e.LBSeries->ItemIndex());
-             Driver.DoubleClick(e.LBSeries,
-                                TPoint(e.LBSeries->SectionLeft(lbsTitle) + 8, row.CenterPoint().Y));
+             EditSeries(e, Line);
              TFormPlotSeries* page = e.SeriesPage;
              clickTab(page->PageSeries, page->TabMarks);
              clickTab(page->PageControlMarks, page->MarksShapeEditor->TabFormat);
@@ -1214,4 +1212,64 @@ TEST_F(ChartEditorTest, SeriesPageTakesTheEditorsOptionsAndFollowsTheList) {
     EXPECT_NE(Editor->SeriesPage->EditedSeries, nullptr);
     EXPECT_EQ(Editor->SeriesPage->CBSeries->Items()->Count(), 2);
     Line = nullptr;
+}
+
+// A series whose function computes its points itself has no sources to choose: its Data Source tab opens
+// on the function's Start X, Step and Num. points, and what the user types there goes into them, the
+// series staying a function series until Apply computes its points from them.
+TEST_F(ChartEditorTest, ACustomFunctionSeriesOpensOnItsFieldsAndTakesWhatIsTyped) {
+    auto* computed = new TLineSeries(Host);
+    computed->SetTitle("Computed");
+    auto* function = new TCustomPlotFunction(Host);
+    function->OnCalculate = [](TCustomPlotFunction*, double X, double& Y) { Y = X * X; };
+    computed->SetFunction(function);
+    Chart->AddSeries(computed);
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        e.SetBounds(60, 40, 600, 460);
+        Driver.Pump();
+        ASSERT_NO_FATAL_FAILURE(EditSeries(e, computed));
+        TFormPlotSeries* page = e.SeriesPage;
+        Driver.Click(page->PageSeries,
+                     page->PageSeries->TabRect(page->TabDataSource->TabIndex()).CenterPoint());
+        // The pages' own 1 ms timers show the embedded editors again in their final size.
+        Driver.Advance(2);
+        auto* functions = dynamic_cast<TPlotFuncEditor*>(page->SourceEditor);
+        ASSERT_NE(functions, nullptr);
+        auto* options = dynamic_cast<TCustomFunctionEditor*>(functions->OptionsEditor());
+        ASSERT_NE(options, nullptr);
+        TTestDriver::SavePng(*Driver.Render(&e), TestOutputDir("chart-editor") + "/custom-function.png");
+        EXPECT_EQ(functions->PageControl1->ActivePage(), functions->TabOptions);
+
+        // Into the field the user clicks, then on through the others with Tab.
+        Driver.Click(options->EStart);
+        Driver.PressKey('A', modControl);
+        Driver.Type("2");
+        Driver.PressKey(VK_TAB);
+        Driver.Type("0.5");
+        Driver.PressKey(VK_TAB);
+        Driver.Type("10");
+        Driver.Pump();
+        TTestDriver::SavePng(*Driver.Render(&e),
+                             TestOutputDir("chart-editor") + "/custom-function-typed.png");
+        EXPECT_EQ(options->EStart->Text(), "2");
+        EXPECT_EQ(options->EStep->Text(), "0.5");
+        EXPECT_EQ(options->ENum->Text(), "10");
+        EXPECT_EQ(computed->FunctionType(), function);
+        EXPECT_FALSE(computed->ManualData());
+        EXPECT_EQ(page->CBDataSourcestyle->Text(), "Function");
+        EXPECT_TRUE(functions->BApply->Enabled());
+
+        Driver.Click(functions->BApply);
+        EXPECT_EQ(computed->FunctionType(), function);
+        EXPECT_EQ(function->StartX(), 2);
+        EXPECT_EQ(function->Period(), 0.5);
+        EXPECT_EQ(function->NumPoints(), 10);
+        ASSERT_EQ(computed->Count(), 10);
+        EXPECT_EQ(computed->XValues()->Items(9), 6.5);
+        EXPECT_EQ(computed->YValues()->Items(9), 6.5 * 6.5);
+        EXPECT_FALSE(functions->BApply->Enabled()) << "nothing is left to apply";
+        Driver.Click(e.BClose);
+    });
 }

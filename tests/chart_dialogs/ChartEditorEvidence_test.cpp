@@ -109,22 +109,10 @@ TEST_F(ChartEditorTest, EvidencePicturesOfEveryTab) {
             ClickTab(Driver, axis->PageAxis, tab);
             save(e, "axis-" + FileWord(tab->Caption()) + ".png");
         }
-        // Opens a series on the series page as the user does: a double click on its row.
-        auto editSeries = [&](TChartSeries* series) {
-            ClickTab(Driver, e.MainPage, e.TabChart);
-            ClickTab(Driver, e.SubPage, e.TabSeriesList);
-            e.LBSeries->FocusSeries(series);
-            const TRect row = e.LBSeries->ItemRect(e.LBSeries->ItemIndex());
-            Driver.DoubleClick(e.LBSeries,
-                               TPoint(e.LBSeries->SectionLeft(lbsTitle) + 8, row.CenterPoint().Y));
-            ASSERT_EQ(e.MainPage->ActivePage(), e.TabSeries);
-            ASSERT_NE(e.SeriesPage, nullptr);
-            EXPECT_EQ(e.SeriesPage->EditedSeries, series);
-        };
         // Each series on its format page, then the marks of the last.
         for (auto [series, word] :
              {std::pair<TChartSeries*, const char*>{Line, "line"}, {Bar, "bar"}, {Pie, "pie"}}) {
-            editSeries(series);
+            EditSeries(e, series);
             ASSERT_TRUE(e.SeriesPage->TheTabSheet->TabVisible()) << word;
             ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TheTabSheet);
             save(e, std::string("series-") + word + ".png");
@@ -151,7 +139,7 @@ TEST_F(ChartEditorTest, EvidencePicturesOfEveryTab) {
         };
         for (auto [series, word] : kinds) {
             SCOPED_TRACE(word);
-            editSeries(series);
+            EditSeries(e, series);
             // A kind whose editor is not linked in has no "Format" tab.
             if (!e.SeriesPage->TheTabSheet->TabVisible())
                 continue;
@@ -167,7 +155,7 @@ TEST_F(ChartEditorTest, EvidencePicturesOfEveryTab) {
         average->DataSources().AddDataSource(Bar);
         Chart->AddSeries(average);
         Driver.Pump();
-        editSeries(average);
+        EditSeries(e, average);
         ClickTab(Driver, e.SeriesPage->PageSeries, e.SeriesPage->TabDataSource);
         EXPECT_EQ(e.SeriesPage->CBDataSourcestyle->ItemIndex(), 2);
         save(e, "function.png");

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "chart/Chart.h"
 #include "chart/PlotEngineAxis.h"
@@ -20,6 +21,7 @@
 #include "chart/SeriesBar.h"
 #include "chart/SeriesPie.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
+#include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotEditCha.h"
 #include "platform/rtl/Registry.h"
@@ -101,6 +103,22 @@ protected:
         });
         Component.Execute();
         EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    }
+
+    // Opens the series on the editor's series page as the user does: a double click on its row of the
+    // series list.
+    void EditSeries(chart::TChartEditForm& Editor, chart::TChartSeries* Series) {
+        for (auto [pages, tab] :
+             {std::pair{Editor.MainPage, Editor.TabChart}, {Editor.SubPage, Editor.TabSeriesList}})
+            Driver.Click(pages, pages->TabRect(tab->TabIndex()).CenterPoint());
+        Editor.LBSeries->FocusSeries(Series);
+        const plat::TRect row = Editor.LBSeries->ItemRect(Editor.LBSeries->ItemIndex());
+        Driver.DoubleClick(Editor.LBSeries, plat::TPoint(Editor.LBSeries->SectionLeft(chart::lbsTitle) + 8,
+                                                         row.CenterPoint().Y));
+        Driver.Pump();
+        ASSERT_EQ(Editor.MainPage->ActivePage(), Editor.TabSeries);
+        ASSERT_NE(Editor.SeriesPage, nullptr);
+        ASSERT_EQ(Editor.SeriesPage->EditedSeries, Series);
     }
 
     static void WriteSetting(const std::string& Name, int Value) {
