@@ -380,7 +380,6 @@ bool TAnnotationToolEdit::CommitTypedNumbers() {
 }
 
 bool TAnnotationToolEdit::CloseQuery() {
-    // Changes are live and there is no Cancel: what was typed counts (on the shape pages too), or keeps
-    // the editor open.
-    return CommitTypedNumbersWithin(this) && TForm::CloseQuery();
+    // The shape pages' fields are the editor's too.
+    return LiveEditorMayClose(this) && TForm::CloseQuery();
 }

@@ -514,8 +514,9 @@ void TChartEditForm::BCloseClick(TObject*) {
 
 void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     // A number typed into any page, or a form embedded in one, counts before the editor goes (Escape
-    // leaves no edit first); in tree mode the pages are still the editor's.
-    CanClose = CommitTypedNumbersWithin(this);
+    // leaves no edit first); in tree mode the pages are still the editor's. The editor's changes are
+    // live: Close, Escape and the window's close button leave it, dropping a text it refuses.
+    CanClose = LiveEditorMayClose(this);
     if (!CanClose && InTreeMode())
         ShowRefusedFieldInTree();
     // A refused field's pages came forward as code brings them, past the change handlers: the

@@ -89,12 +89,24 @@ TCustomForm* CreateRegisteredForm(const std::string& ClassName, TComponent* Owne
     return NewFormOfClass(*formClass, Owner);
 }
 
+namespace {
+
+bool HasCancelButton(const TComponent* Form) {
+    for (int i = 0; i < Form->ComponentCount(); ++i)
+        if (auto* button = dynamic_cast<const TButton*>(Form->Components(i)); button && button->Cancel())
+            return true;
+    return false;
+}
+
+} // namespace
+
 TCustomForm* CreateEditorDialog(const TClassInfo& FormClass, TComponent* Owner) {
     TComponent* owner = GetOwnerForm(Owner);
     TCustomForm* form = NewFormOfClass(FormClass, owner);
     form->SetAlign(alNone);
     form->SetPosition(owner ? poOwnerFormCenter : poScreenCenter);
     form->SetBorderStyle(bsDialog);
+    form->SetEscapeCloses(!HasCancelButton(form));
     return form;
 }
 

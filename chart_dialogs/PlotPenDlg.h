@@ -37,7 +37,7 @@ plat::TComponent* GetOwnerForm(plat::TComponent* Component);
 plat::TCustomForm* NewFormOfClass(const plat::TClassInfo& FormClass, plat::TComponent* Owner);
 
 // A dialog of the form class owned by the owner's form, centred on that form (on the screen without an
-// owner), with a dialog border.
+// owner), with a dialog border; Escape leaves one without a Cancel button as its close button does.
 plat::TCustomForm* CreateEditorDialog(const plat::TClassInfo& FormClass, plat::TComponent* Owner);
 template <class T> T* CreateEditorDialog(plat::TComponent* Owner) {
     return static_cast<T*>(CreateEditorDialog(T::StaticClass(), Owner));

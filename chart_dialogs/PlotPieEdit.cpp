@@ -215,6 +215,7 @@ void TPieSeriesEditor::Button2Click(TObject*) {
         return;
     TFormPlotLegend* editor = TFormPlotLegend::Create(this, FPie->OtherSlice()->Legend());
     ScopeGuard freeEditor([editor] { editor->Free(); });
+    editor->SetEscapeCloses(true);
     editor->ShowModal();
 }
 

@@ -64,7 +64,7 @@ bool TSelectorToolEditor::CommitTypedNumbers() {
 }
 
 bool TSelectorToolEditor::CloseQuery() {
-    return CommitTypedNumbers() && TForm::CloseQuery();
+    return LiveEditorMayClose(this) && TForm::CloseQuery();
 }
 
 void TSelectorToolEditor::CBAllowDragClick(TObject*) {

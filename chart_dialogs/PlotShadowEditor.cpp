@@ -105,7 +105,7 @@ void TPlotShadowEditor::CBSmoothClick(TObject*) {
 }
 
 void TPlotShadowEditor::BOKClick(TObject*) {
-    Close();
+    SetModalResult(mrOk);
 }
 
 bool TPlotShadowEditor::Takes(TEdit* Edit) const {
@@ -134,8 +134,7 @@ bool TPlotShadowEditor::CommitTypedNumbers() {
 }
 
 bool TPlotShadowEditor::CloseQuery() {
-    // Changes are live and there is no Cancel: what was typed counts, or keeps the editor open.
-    return CommitTypedNumbers() && TForm::CloseQuery();
+    return LiveEditorMayClose(this) && TForm::CloseQuery();
 }
 
 void ShowShadowEditor(TComponent* Owner, TPlotShadow* Shadow) {

@@ -7,7 +7,9 @@
 #include "chart/PlotConst.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/PageControl.h"
@@ -78,6 +80,15 @@ bool LeftQuietly(const TControl* Field) {
     return false;
 }
 
+// Left for the dialog's Cancel button the field says nothing: the dialog is going and nothing typed will
+// count. Left for its default button (OK), the refusal waits for that button's close check, which takes
+// the user back into the field; a refusal told now would leave the focus on the button.
+bool LeftForTheDialogsAnswer(TControl* Field) {
+    const TCustomForm* form = GetParentForm(Field);
+    const auto* button = form != nullptr ? dynamic_cast<const TButton*>(form->FocusTarget()) : nullptr;
+    return button != nullptr && (button->Cancel() || button->Default());
+}
+
 bool ShowsRefusedText(const TEdit* Edit) {
     const TRefusedText* refusal = RefusalOf(Edit);
     return refusal != nullptr && !Edit->Modified() && refusal->Text == Edit->Text();
@@ -92,6 +103,9 @@ void TakeTyped(TEdit* Edit) {
 }
 
 bool RefuseTyped(TEdit* Edit, const std::string& Reason) {
+    // Should the button's click not come, the text still counts as typed, for the next check.
+    if (LeftForTheDialogsAnswer(Edit))
+        return false;
     // The text no longer counts as typed before the message says why it was refused: the edit left for
     // the message box, or freed with its form, must not tell it again.
     Edit->SetModified(false);
@@ -255,6 +269,13 @@ void LeaveTypedNumbersWithin(TWinControl* Parent) {
     }
     while (TEdit* edit = RefusedEditWithin(Parent))
         RefusalOf(edit)->Free();
+}
+
+bool LiveEditorMayClose(TCustomForm* Editor) {
+    if (Editor->ModalResult() != mrCancel)
+        return CommitTypedNumbersWithin(Editor);
+    LeaveTypedNumbersWithin(Editor);
+    return true;
 }
 
 std::string WholeNumberRefusal(const ui::TKvxEdit* Edit, int Min, int Max) {

@@ -12,6 +12,7 @@
 
 namespace plat {
 class TControl;
+class TCustomForm;
 class TEdit;
 class TUpDown;
 class TWinControl;
@@ -103,6 +104,11 @@ bool CommitTypedNumbersWithin(plat::TWinControl* Parent);
 // was typed and reads as a number counts as when its edit is left; what would be refused is dropped
 // without a word, the editor keeping what it last took. Never holds the editor.
 void LeaveTypedNumbersWithin(plat::TWinControl* Parent);
+
+// The close check of an editor whose changes are live and that has no Cancel: OK (or a check asked by
+// code) keeps what the editor shows, through CommitTypedNumbersWithin; Escape, a Close button and the
+// window's close button (a modal result of mrCancel) leave it through LeaveTypedNumbersWithin.
+bool LiveEditorMayClose(plat::TCustomForm* Editor);
 
 // Why a whole-number edit holds no number from Min to Max, in the words of the spin edits; empty when it
 // holds one: for a window that checks a typed edit against a range of its own.

@@ -331,6 +331,12 @@ int TTestDriver::PendingModalAnswers() const {
     return static_cast<int>(Answers().size());
 }
 
+int TTestDriver::WithdrawModalAnswers() {
+    const int pending = PendingModalAnswers();
+    Answers().clear();
+    return pending;
+}
+
 namespace {
 std::string WithoutAccel(const std::string& s) {
     std::string out;

@@ -98,6 +98,9 @@ public:
     // ModalResult). Later modal forms get the answers given after this one, in order.
     void AnswerNextModal(std::function<void(TCustomForm& form)> answer);
     int PendingModalAnswers() const;
+    // Withdraws the answers no modal form has taken: for a form that must not come (a message that is not
+    // to be shown), answered only to tell that it came. Returns how many there were.
+    int WithdrawModalAnswers();
     // The control under parent (at any depth) whose caption is `caption`, '&' markers ignored; null
     // when there is none. Dialog buttons are found this way ("OK", "&Yes" or "Yes").
     static TControl* FindByCaption(TWinControl* parent, const std::string& caption);

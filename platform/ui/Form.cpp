@@ -968,11 +968,14 @@ bool TCustomForm::SetFocusedControl(TWinControl* Control) {
     if (!FFocusedControl)
         FFocusedControl = this;
     if (FFocusedControl != Control) {
-        while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
-            TWinControl* leaving = FFocusedControl;
-            FFocusedControl = leaving->Parent();
-            if (!SendFocusMessage(leaving, CM_EXIT))
-                return false;
+        {
+            TemporaryChange target(FFocusTarget, Control);
+            while (FFocusedControl && !FFocusedControl->ContainsControl(Control)) {
+                TWinControl* leaving = FFocusedControl;
+                FFocusedControl = leaving->Parent();
+                if (!SendFocusMessage(leaving, CM_EXIT))
+                    return false;
+            }
         }
         while (FFocusedControl != Control) {
             TWinControl* c = Control;
@@ -1144,6 +1147,10 @@ void TCustomForm::CMDialogKey(TMessage& Message) {
         }
     }
     TScrollingWinControl::Dispatch(Message);
+    if (Message.Result == 0 && Message.WParam == VK_ESCAPE && FEscapeCloses && (FFormState & fsModal)) {
+        Close();
+        Message.Result = 1;
+    }
 }
 
 void TCustomForm::Dispatch(TMessage& Message) {

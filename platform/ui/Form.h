@@ -120,6 +120,12 @@ public:
     void SetActiveControl(TWinControl* Control);
     bool KeyPreview() const { return FKeyPreview; }
     void SetKeyPreview(bool Value) { FKeyPreview = Value; }
+    // Escape that no control of the form takes (a Cancel button, a dropped-down list) closes the form while
+    // it is modal, as its close button does: for a dialog without a Cancel button, which Escape would
+    // otherwise never leave. Off by default, so a message box whose buttons all answer something keeps
+    // waiting for one of them.
+    bool EscapeCloses() const { return FEscapeCloses; }
+    void SetEscapeCloses(bool Value) { FEscapeCloses = Value; }
     TModalResult ModalResult() const { return FModalResult; }
     void SetModalResult(TModalResult Value) { FModalResult = Value; }
 
@@ -152,6 +158,9 @@ public:
     // ---- Focus bookkeeping (for the control layer) ----
     void FocusControl(TWinControl* Control);
     bool SetFocusedControl(TWinControl* Control);
+    // The control the focus is moving to while the controls it leaves hear of it (their OnExit); null
+    // otherwise. A field left for a Cancel button, say, need not check what was typed.
+    TWinControl* FocusTarget() const { return FFocusTarget; }
     void DefocusControl(TWinControl* Control, bool Removing);
     void SendCancelMode(TControl* Sender);
     virtual bool WantChildKey(TControl* Child, TMessage& Message) { return false; }
@@ -221,10 +230,12 @@ private:
     TFormState FFormState = 0;
     bool FActive = false;
     bool FKeyPreview = false;
+    bool FEscapeCloses = false;
     bool FPositioned = false; // shown once: fitted to the screen then, not again
     TModalResult FModalResult = mrNone;
     TWinControl* FActiveControl = nullptr;
     TWinControl* FFocusedControl = nullptr;
+    TWinControl* FFocusTarget = nullptr;
     TComponent* FMenu = nullptr;
     TComponent* FWindowMenu = nullptr;
     HWND FClientHandle = nullptr;

@@ -801,8 +801,12 @@ bool FocusOnItsPages(TWinControl* Control) {
     for (TWinControl* p = Control->Parent(); p != nullptr; p = p->Parent())
         if (auto* sheet = dynamic_cast<TTabSheet*>(p); sheet != nullptr && sheet->PageControl() != nullptr)
             sheets.push_back(sheet);
-    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet)
+    // A sheet whose tab is hidden would show with no tab selected, and once the user went on to another
+    // tab nothing would lead back to the field: its tab shows again.
+    for (auto sheet = sheets.rbegin(); sheet != sheets.rend(); ++sheet) {
+        (*sheet)->SetTabVisible(true);
         (*sheet)->PageControl()->SetActivePage(*sheet);
+    }
     if (!Control->CanFocus())
         return false;
     Control->SetFocus();

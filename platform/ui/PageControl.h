@@ -184,8 +184,9 @@ private:
     std::unique_ptr<TStringList> FTabs;
 };
 
-// Brings every tab sheet that holds Control to the front of its page control, the outermost first, and
-// gives Control the focus when it can take it; answers whether it has the focus. The sheets change as
+// Brings every tab sheet that holds Control to the front of its page control, the outermost first (a
+// sheet whose tab was hidden shows its tab again), and gives Control the focus when it can take it;
+// answers whether it has the focus. The sheets change as
 // code changes them (no OnChanging, no OnChange): a page that refills its fields when it shows would
 // overwrite what the user typed there.
 bool FocusOnItsPages(TWinControl* Control);

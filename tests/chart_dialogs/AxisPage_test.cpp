@@ -327,6 +327,41 @@ TEST_F(AxisIncrementDialogTest, UnreadableTextKeepsTheDialogOpenWithTheReason) {
     }
 }
 
+// OK clicked with the mouse takes the focus; a refusal gives it back to the field, its text selected for
+// the correction, in both the increment dialog and the minimum and maximum dialog.
+TEST_F(AxisPageTest, ARefusalOnOKTakesTheUserBackIntoTheField) {
+    TChartAxis* axis = Chart->LeftAxis();
+    OpenPage(axis);
+    for (const bool increment : {false, true}) {
+        SCOPED_TRACE(increment ? "increment" : "minimum");
+        axis->SetAutomatic(false);
+        std::string message;
+        bool back = false;
+        std::string selected;
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            TEdit* edit = increment ? dynamic_cast<TAxisIncrement&>(form).ECustom
+                                    : dynamic_cast<TAxisMaxMin&>(form).EMaximum;
+            TButton* ok = increment ? dynamic_cast<TAxisIncrement&>(form).BOk
+                                    : dynamic_cast<TAxisMaxMin&>(form).BitBtn1;
+            TypeInto(Driver, edit, "abc");
+            Driver.AnswerNextModal([&](TCustomForm& box) {
+                message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+            Driver.Click(ok);
+            Driver.Pump();
+            back = TTestDriver::FocusedControl() == edit;
+            selected = edit->SelText();
+            form.Close();
+        });
+        Driver.Click(increment ? Page->BIncre : Page->BAxisMin);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_NE(message.find("'abc' is not a valid floating point value"), std::string::npos) << message;
+        EXPECT_TRUE(back) << "the focus is back in the refused field";
+        EXPECT_EQ(selected, "abc");
+    }
+}
+
 TEST_F(AxisIncrementDialogTest, StandardStepsAndTheExactSwitch) {
     double increment = 0;
     // An exact hourly axis opens on its step; another step is taken as it stands.

@@ -460,15 +460,10 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
     }
 }
 
-// A text refused on the 3D page holds the editor at every way of closing while the user is on another
-// main tab and chart tab, and the 3D page's own tabs show another: the message names the field, and the
-// field comes forward through every level of tabs with the focus and its text selected, so that a number
-// typed at once lets the editor close.
-TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNamesIt) {
-    const auto clickTab = [this](TPageControl* Pages, TTabSheet* Tab) {
-        Driver.Click(Pages, Pages->TabRect(Tab->TabIndex()).CenterPoint());
-        ASSERT_EQ(Pages->ActivePage(), Tab);
-    };
+// The editor's changes are live and it has no Cancel: a text refused on the 3D page leaves it at every
+// way the user closes it, without a word, and the chart keeps what the field last took. A number typed
+// and not yet left still counts.
+TEST_F(ChartEditorTest, EveryWayOfClosingLeavesARefusedTextBehindWithoutAWord) {
     const std::pair<const char*, std::function<void(TChartEditForm&)>> ways[] = {
         {"Close button", [this](TChartEditForm& e) { Driver.Click(e.BClose); }},
         {"window's close button",
@@ -480,75 +475,96 @@ TEST_F(ChartEditorTest, ARefusalAtCloseBringsTheFieldForwardThroughEveryTabAndNa
              Driver.Pump();
          }},
         {"Escape", [this](TChartEditForm&) { Driver.PressKey(VK_ESCAPE); }},
-        {"Close()",
-         [this](TChartEditForm& e) {
-             e.Close();
-             Driver.Pump();
-         }},
+    };
+    const std::string refusal = "3D %: Incorrect value. Reason: '12abc' is not a valid integer value";
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    for (const auto& [way, close] : ways) {
+        for (const bool typedAgain : {false, true}) {
+            SCOPED_TRACE(std::string(way) + (typedAgain ? ", typed again without leaving" : ""));
+            Chart->SetChart3DPercent(15);
+            std::string unexpected;
+            Driver.AnswerNextModal([&, close = close](TCustomForm& form) {
+                auto& e = dynamic_cast<TChartEditForm&>(form);
+                Driver.Pump();
+                Driver.Click(e.SubPage, e.SubPage->TabRect(e.Tab3D->TabIndex()).CenterPoint());
+                auto* page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
+                ASSERT_NE(page, nullptr);
+                std::string message;
+                TypeRefusedAndLeave(Driver, page->SE3d, "12abc", message);
+                EXPECT_EQ(message, refusal) << "leaving the field";
+                Driver.Click(e.MainPage, e.MainPage->TabRect(e.TabTools->TabIndex()).CenterPoint());
+                if (typedAgain) {
+                    Driver.Click(e.MainPage, e.MainPage->TabRect(e.TabChart->TabIndex()).CenterPoint());
+                    Driver.Click(page->SE3d);
+                    page->SE3d->SelectAll();
+                    Driver.Type("40");
+                }
+                // A message now would be a word the editor should not say; the editor itself closes on
+                // the way out alone.
+                AnswerMessage(Driver, unexpected);
+                close(e);
+                EXPECT_EQ(e.ModalResult(), mrCancel);
+            });
+            component.Execute();
+            EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "no message: " << unexpected;
+            EXPECT_EQ(Chart->Chart3DPercent(), typedAgain ? 40 : 15);
+        }
+    }
+}
+
+// A close check asked while the editor stays (by code, not by a way out the user took) refuses a text
+// refused before: the message names the field, which comes forward through every level of tabs with the
+// focus and its text selected, the highlight following.
+TEST_F(ChartEditorTest, ARefusalAtACloseCheckBringsTheFieldForwardThroughEveryTabAndNamesIt) {
+    const auto clickTab = [this](TPageControl* Pages, TTabSheet* Tab) {
+        Driver.Click(Pages, Pages->TabRect(Tab->TabIndex()).CenterPoint());
+        ASSERT_EQ(Pages->ActivePage(), Tab);
     };
     const std::string refusal = "3D %: Incorrect value. Reason: '12abc' is not a valid integer value";
     Chart->SetChart3DPercent(15);
     TChartEditor component(Host);
     component.SetChart(Chart);
     component.SetHighLightTabs(true);
-    TFormPlot3D* page = nullptr;
-    std::string message;
-    size_t checked = 0;
-    bool closed = false;
-    // Each way in turn from the editor's own loop: the user on other tabs at every level, then the close.
-    std::function<void(TChartEditForm&, size_t)> closeBy = [&](TChartEditForm& e, size_t Way) {
-        if (Way == std::size(ways)) {
-            Driver.Type("40");
-            Driver.PressKey(VK_ESCAPE);
-            closed = true;
-            return;
-        }
+    ExecuteEditor(component, [&](TChartEditForm& e) {
+        clickTab(e.SubPage, e.Tab3D);
+        auto* page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
+        ASSERT_NE(page, nullptr);
+        std::string message;
+        TypeRefusedAndLeave(Driver, page->SE3d, "12abc", message);
+        EXPECT_EQ(message, refusal) << "leaving the field";
         clickTab(page->PageControl1, page->TabViews);
         clickTab(e.SubPage, e.TabLegend);
         clickTab(e.MainPage, e.TabTools);
         message.clear();
-        AnswerMessage(Driver, message, [&, Way, editor = &e] {
-            TChartEditForm& e = *editor;
-            SCOPED_TRACE(ways[Way].first);
-            EXPECT_EQ(message, refusal);
-            EXPECT_EQ(e.MainPage->ActivePage(), e.TabChart);
-            EXPECT_EQ(e.SubPage->ActivePage(), e.Tab3D);
-            EXPECT_EQ(page->PageControl1->ActivePage(), page->Tab3D);
-            EXPECT_TRUE(e.TabChart->Highlighted() && e.Tab3D->Highlighted());
-            EXPECT_FALSE(e.TabTools->Highlighted() || e.TabLegend->Highlighted());
-            EXPECT_TRUE(page->SE3d->Showing());
-            EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
-            EXPECT_EQ(page->SE3d->Text(), "12abc");
-            EXPECT_EQ(page->SE3d->SelText(), "12abc");
-            EXPECT_EQ(Chart->Chart3DPercent(), 15);
-            ++checked;
-            closeBy(e, Way + 1);
-        });
-        ways[Way].second(e);
-    };
-    ExecuteEditor(component, [&](TChartEditForm& e) {
-        clickTab(e.SubPage, e.Tab3D);
-        page = dynamic_cast<TFormPlot3D*>(e.Tab3D->Controls(0));
-        ASSERT_NE(page, nullptr);
-        TypeRefusedAndLeave(Driver, page->SE3d, "12abc", message);
-        EXPECT_EQ(message, refusal) << "leaving the field";
-        closeBy(e, 0);
+        AnswerMessage(Driver, message);
+        EXPECT_FALSE(e.CloseQuery());
+        EXPECT_EQ(message, refusal);
+        EXPECT_EQ(e.MainPage->ActivePage(), e.TabChart);
+        EXPECT_EQ(e.SubPage->ActivePage(), e.Tab3D);
+        EXPECT_EQ(page->PageControl1->ActivePage(), page->Tab3D);
+        EXPECT_TRUE(e.TabChart->Highlighted() && e.Tab3D->Highlighted());
+        EXPECT_FALSE(e.TabTools->Highlighted() || e.TabLegend->Highlighted());
+        EXPECT_TRUE(page->SE3d->Showing());
+        EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
+        EXPECT_EQ(page->SE3d->Text(), "12abc");
+        EXPECT_EQ(page->SE3d->SelText(), "12abc");
+        EXPECT_EQ(Chart->Chart3DPercent(), 15);
+        Driver.Type("40");
+        EXPECT_TRUE(e.CloseQuery());
     });
-    EXPECT_EQ(checked, std::size(ways));
-    EXPECT_TRUE(closed) << "a number typed over the selected text lets the editor close";
     EXPECT_EQ(Chart->Chart3DPercent(), 40);
 }
 
-// In tree mode a page shows only while its node is selected: a refusal at close selects the node of the
-// field's page again, whatever the user went to since, with the text the user typed still there.
-TEST_F(ChartEditorTest, ARefusalAtCloseInTreeModeSelectsTheFieldsPageAgain) {
+// In tree mode a page shows only while its node is selected: a refusal at a close check selects the node
+// of the field's page again, whatever the user went to since, with the text the user typed still there.
+TEST_F(ChartEditorTest, ARefusalAtACloseCheckInTreeModeSelectsTheFieldsPageAgain) {
     const std::string refusal = "3D %: Incorrect value. Reason: '12abc' is not a valid integer value";
     Chart->SetChart3DPercent(15);
     TChartEditor component(Host);
     component.SetChart(Chart);
     component.SetTreeView(true);
     std::string message;
-    bool checked = false, closed = false;
     ExecuteEditor(component, [&](TChartEditForm& e) {
         ASSERT_TRUE(e.Tree->Visible());
         TTreeNode* node3D = e.TreeNodeOf(e.Tab3D);
@@ -563,23 +579,18 @@ TEST_F(ChartEditorTest, ARefusalAtCloseInTreeModeSelectsTheFieldsPageAgain) {
         Driver.Pump();
         ASSERT_FALSE(page->SE3d->Showing());
         message.clear();
-        AnswerMessage(Driver, message, [&, page, editor = &e, node3D] {
-            EXPECT_EQ(message, refusal);
-            EXPECT_EQ(editor->Tree->Selected(), node3D);
-            EXPECT_TRUE(page->SE3d->Showing());
-            EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
-            EXPECT_EQ(page->SE3d->Text(), "12abc");
-            EXPECT_EQ(page->SE3d->SelText(), "12abc");
-            EXPECT_EQ(Chart->Chart3DPercent(), 15);
-            checked = true;
-            Driver.Type("40");
-            Driver.PressKey(VK_ESCAPE);
-            closed = true;
-        });
-        Driver.Click(e.BClose);
+        AnswerMessage(Driver, message);
+        EXPECT_FALSE(e.CloseQuery());
+        EXPECT_EQ(message, refusal);
+        EXPECT_EQ(e.Tree->Selected(), node3D);
+        EXPECT_TRUE(page->SE3d->Showing());
+        EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
+        EXPECT_EQ(page->SE3d->Text(), "12abc");
+        EXPECT_EQ(page->SE3d->SelText(), "12abc");
+        EXPECT_EQ(Chart->Chart3DPercent(), 15);
+        Driver.Type("40");
+        EXPECT_TRUE(e.CloseQuery());
     });
-    EXPECT_TRUE(checked);
-    EXPECT_TRUE(closed);
     EXPECT_EQ(Chart->Chart3DPercent(), 40);
 }
 

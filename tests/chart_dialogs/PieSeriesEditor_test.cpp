@@ -308,6 +308,9 @@ TEST_F(PieEditors, LegendButtonEditsTheOtherSlicesLegend) {
         Driver.Click(page.CBInverted);
         TTestDriver::SavePng(*Driver.Render(form.Handle()),
                              TestOutputDir("chart-editor/pages") + "/editors2-pie-other-legend.png");
+        // The dialog has no buttons: Escape leaves it, as its close button does.
+        Driver.PressKey(VK_ESCAPE);
+        EXPECT_EQ(form.ModalResult(), mrCancel) << "Escape leaves the dialog";
         form.SetModalResult(mrCancel);
     });
     Driver.Click(editor->Button2);

@@ -353,6 +353,32 @@ TEST_F(FormatEditorTest, TypedDecimalsAndDigitsAreTakenAsShownOrRefusedWithTheRe
     }
 }
 
+// OK clicked with the mouse after a number the editor refuses: the refusal is told once, and the focus is
+// back in the field with its text selected, not left on OK.
+TEST_F(FormatEditorTest, ARefusalOnAClickOfOKTakesTheUserBackIntoTheField) {
+    TScopedFormatSettings locale(English);
+    std::string message;
+    const std::string result = Run("0.00", [&](TFormatEditor& e) {
+        TypeInto(Driver, e.Edit1, "12abc");
+        Driver.AnswerNextModal([&](TCustomForm& box) {
+            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+        Driver.ClickButton(&e, "OK");
+        EXPECT_EQ(message, "") << "leaving the field for OK tells nothing yet";
+        ASSERT_EQ(e.ModalResult(), mrOk);
+        // What the editor's modal loop asks before it goes.
+        EXPECT_FALSE(e.CloseQuery());
+        e.SetModalResult(mrNone);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "one message";
+        EXPECT_EQ(TTestDriver::FocusedControl(), e.Edit1) << "the focus is back in the field";
+        EXPECT_EQ(e.Edit1->SelText(), "12abc");
+        Driver.Type("3");
+    });
+    EXPECT_THAT(message, HasSubstr("'12abc' is not a valid integer value"));
+    EXPECT_EQ(result, "0.000");
+}
+
 // After a refused number the arrows step from the count the field last took, not from the refused number
 // limited to the range.
 TEST_F(FormatEditorTest, ArrowsStepFromTheLastCountTakenAfterARefusal) {

@@ -269,6 +269,31 @@ TEST_F(PenEditorTest, ATypedWidthCountsWhenItsEditIsLeftOrIsRefusedWithAMessage)
     }
 }
 
+// Cancel, clicked with the mouse as well as pressed by Escape, drops a width typed and not yet taken
+// without a word: the field left for Cancel reads nothing.
+TEST_F(PenEditorTest, CancelDropsATypedWidthWithoutAWord) {
+    for (const bool mouse : {true, false}) {
+        for (const char* typed : {"12abc", "7"}) {
+            SCOPED_TRACE(std::string(typed) + (mouse ? ", Cancel clicked" : ", Escape"));
+            Pen->SetWidth(3);
+            bool closed = false;
+            Edit([&](TPenDialog& d) {
+                TypeWidth(d, typed);
+                if (mouse)
+                    Driver.Click(d.BCancel);
+                else
+                    Driver.PressKey(VK_ESCAPE);
+                closed = d.ModalResult() == mrCancel;
+                EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
+                if (!closed)
+                    d.SetModalResult(mrCancel);
+            });
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(Pen->Width(), 3);
+        }
+    }
+}
+
 TEST_F(PenEditorTest, CancelWithoutChangesTouchesNothing) {
     Pen->SetSmallDots(true);
     const TPenState before = StateOf(*Pen);

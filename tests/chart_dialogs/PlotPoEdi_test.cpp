@@ -340,7 +340,7 @@ TEST_F(PointerEditor, PatternEditsTheBrushAndTheDefaultBoxFollows) {
     EXPECT_EQ(pointer->Pen()->Color(), AutoColor);
 }
 
-TEST_F(PointerEditor, CalloutDialogIsTitledPointerAndClosesWithClose) {
+TEST_F(PointerEditor, CalloutDialogIsTitledPointerAndClosesWithCloseOrEscape) {
     auto* tool = new TAnnotationTool(Chart.get());
     Chart->Tools()->Add(tool);
     TCallout* callout = tool->Callout();
@@ -369,6 +369,16 @@ TEST_F(PointerEditor, CalloutDialogIsTitledPointerAndClosesWithClose) {
     ShowCalloutPointerEditor(Host, callout);
     EXPECT_TRUE(answered);
     EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    // It has no Cancel button: Escape leaves it as Close does.
+    bool escaped = false;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        Driver.Pump();
+        Driver.PressKey(VK_ESCAPE);
+        escaped = form.ModalResult() == mrCancel;
+        form.SetModalResult(mrCancel);
+    });
+    ShowCalloutPointerEditor(Host, callout);
+    EXPECT_TRUE(escaped);
 }
 
 } // namespace

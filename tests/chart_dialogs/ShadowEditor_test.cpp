@@ -10,6 +10,7 @@
 #include "ExternalTool.h"
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
+#include "platform/backend/Backend.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/testing/TestDriver.h"
@@ -19,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
+#include "platform/ui/WindowSystem.h"
 #include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
@@ -139,6 +141,63 @@ TEST_F(ShadowEditorTest, ATypedNumberCountsWhenItsEditIsLeftOrIsRefusedWithAMess
         }
         EXPECT_EQ(Shadow.Transparency(), 5);
         TypeInto(Driver, editor.EShadowTransp, "6");
+        Driver.Click(editor.BOK);
+    });
+    EXPECT_EQ(Shadow.Transparency(), 6);
+}
+
+// Its changes are live and it has no Cancel: after a refusal, Escape and the window's close button leave
+// it without a word, the shadow keeping what the editor last took; OK still refuses, its field forward.
+TEST_F(ShadowEditorTest, ARefusedNumberLetsEscapeAndTheCloseButtonLeaveButNotOK) {
+    const std::string refusal = "Transparency: Incorrect value. Reason: '12abc' is not a valid integer value";
+    const std::pair<const char*, std::function<void(TPlotShadowEditor&)>> ways[] = {
+        {"Escape", [this](TPlotShadowEditor&) { Driver.PressKey(VK_ESCAPE); }},
+        {"window's close button",
+         [this](TPlotShadowEditor& editor) {
+             TBackendEvent close;
+             close.Kind = beCloseRequest;
+             close.Window = GetNativeWindow(editor.Handle());
+             Driver.Backend().Inject(close);
+             Driver.Pump();
+         }},
+    };
+    const auto answerMessage = [this](std::string& Message) {
+        Driver.AnswerNextModal([this, &Message](TCustomForm& box) {
+            Message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+    };
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        Shadow.SetTransparency(5);
+        std::string unexpected;
+        Edit([&, leave = leave](TPlotShadowEditor& editor) {
+            TypeInto(Driver, editor.EShadowTransp, "40");
+            Driver.PressKey(VK_TAB);
+            EXPECT_EQ(Shadow.Transparency(), 40);
+            EXPECT_EQ(TypeAndLeave(Driver, editor.EShadowTransp, "12abc", true, [] {}), refusal);
+            // A message now would be a word the editor should not say.
+            answerMessage(unexpected);
+            leave(editor);
+            EXPECT_EQ(editor.ModalResult(), mrCancel) << "the way out closes the editor";
+        });
+        EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "no message: " << unexpected;
+        EXPECT_EQ(Shadow.Transparency(), 40);
+    }
+    Shadow.SetTransparency(5);
+    Edit([&](TPlotShadowEditor& editor) {
+        EXPECT_EQ(TypeAndLeave(Driver, editor.EShadowTransp, "12abc", true, [] {}), refusal);
+        std::string again;
+        answerMessage(again);
+        Driver.Click(editor.BOK);
+        ASSERT_EQ(editor.ModalResult(), mrOk);
+        // What the editor's modal loop asks before it goes.
+        EXPECT_FALSE(editor.CloseQuery()) << "OK refuses";
+        editor.SetModalResult(mrNone);
+        EXPECT_EQ(again, refusal);
+        EXPECT_EQ(TTestDriver::FocusedControl(), editor.EShadowTransp);
+        EXPECT_EQ(editor.EShadowTransp->SelText(), "12abc");
+        Driver.Type("6");
         Driver.Click(editor.BOK);
     });
     EXPECT_EQ(Shadow.Transparency(), 6);

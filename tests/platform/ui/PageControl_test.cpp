@@ -255,6 +255,19 @@ TEST_F(PageControlTest, FocusOnItsPagesBringsEveryPageHoldingTheFieldForward) {
     EXPECT_EQ(TTestDriver::FocusedControl(), edit);
     EXPECT_EQ(Log, "") << "no handler asked or told";
 
+    // A sheet whose tab is hidden comes forward with its tab, where the user can come back to it.
+    Pages->SetActivePage(Sheets[0]);
+    other->SetFocus();
+    innerSheets[1]->SetTabVisible(false);
+    inner->SetActivePage(innerSheets[0]);
+    Driver.Pump();
+    EXPECT_TRUE(FocusOnItsPages(edit));
+    Driver.Pump();
+    EXPECT_EQ(inner->ActivePage(), innerSheets[1]);
+    EXPECT_TRUE(innerSheets[1]->TabVisible());
+    EXPECT_EQ(inner->TabIndex(), innerSheets[1]->TabIndex()) << "its tab is the one selected";
+    EXPECT_EQ(TTestDriver::FocusedControl(), edit);
+
     Pages->SetActivePage(Sheets[0]);
     edit->SetEnabled(false);
     EXPECT_FALSE(FocusOnItsPages(edit));
