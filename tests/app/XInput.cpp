@@ -24,7 +24,8 @@
 //   restore         asks it to bring the window back and activate it (a task bar's click, Alt+Tab)
 //   at:X,Y          the window's client origin is at X,Y once the window manager is done with it
 //   maximize        asks it to maximize the window (a double-click on the title): maximized both ways, not
-//                   full-screen, with a title bar, its frame on the screen
+//                   full-screen, with a title bar, its frame on the screen; the origin of the clicks
+//                   follows the window (as after unmaximize)
 //   unmaximize      asks it to take the maximized state away again: the window has the place and size
 //                   it had before the last maximize, not full-screen, with a title bar
 //   centre:TITLE    the window's centre lies as far from the centre of the window TITLE as the first time
@@ -483,6 +484,14 @@ void Describe(const char* what) {
                  what, p.X, p.Y, p.Width, p.Height, f[0], f[1], f[2], f[3], states.c_str());
 }
 
+// The origin of the clicks follows the window the window manager moved.
+bool Placed() {
+    const TPlace p = PlaceOf(target);
+    originX = p.X;
+    originY = p.Y;
+    return true;
+}
+
 bool Maximize() {
     if (!target)
         return false;
@@ -496,7 +505,7 @@ bool Maximize() {
             return HasState(target, "MAXIMIZED_VERT") && HasState(target, "MAXIMIZED_HORZ") &&
                    Framed(target) && p.Width > beforeMaximize.Width && p.Height > beforeMaximize.Height;
         }))
-        return true;
+        return Placed();
     Describe("not maximized with a frame");
     return false;
 }
@@ -513,7 +522,7 @@ bool Unmaximize() {
                    Framed(target) && p.X == beforeMaximize.X && p.Y == beforeMaximize.Y &&
                    p.Width == beforeMaximize.Width && p.Height == beforeMaximize.Height;
         }))
-        return true;
+        return Placed();
     Describe("not back where it was before the maximize");
     std::fprintf(stderr, "lumetra_xinput: before, it was at %d,%d %dx%d\n", beforeMaximize.X,
                  beforeMaximize.Y, beforeMaximize.Width, beforeMaximize.Height);
