@@ -666,11 +666,13 @@ int32_t TSimulator::SetState(uint8_t state) {
         Advance(now);
         if (state == 0) {
             FRunning = false;
-        } else if (!FRunning) {
-            FRunning = true;
+        } else {
             if (++d.Starts == FConfig.Faults.CountFromStart)
                 d.FaultFramesFrom = d.FramesDelivered;
-            Reschedule(now);
+            if (!FRunning) {
+                FRunning = true;
+                Reschedule(now);
+            }
         }
         FWake.notify_all();
         return kOk;

@@ -109,7 +109,7 @@ private:
         TRegisters Regs;
         bool Unplugged = false;
         uint64_t FramesDelivered = 0; // since the library was initialised
-        uint32_t Starts = 0;          // since the library was initialised
+        uint32_t Starts = 0;          // start commands since the library was initialised
         uint64_t FaultFramesFrom = 0; // the frames delivered when the faults' count began
         std::unique_ptr<TSignal> Signal;
     };

@@ -52,7 +52,8 @@ std::string ReadFile(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const char* const kVariables[] = {"LUMCAM_PIXELS", "LUMCAM_FAULT_UNPLUG_AFTER", "LUMCAM_SERIAL"};
+const char* const kVariables[] = {"LUMCAM_PIXELS", "LUMCAM_FAULT_UNPLUG_AFTER",
+                                  "LUMCAM_FAULT_COUNT_FROM_START", "LUMCAM_SERIAL"};
 
 class LiveWindowFiles : public ::testing::Test {
 protected:
@@ -427,7 +428,9 @@ TEST_F(LiveWindowFiles, ConfigurationChangeWhileLiveKeepsThePictureRight) {
 }
 
 TEST_F(LiveWindowFiles, UnpluggedCameraStopsWithAStatusAndClosingDoesNotHang) {
+    // Fifty frames after the start button's command, the second start, however long going live took.
     setenv("LUMCAM_FAULT_UNPLUG_AFTER", "50", 1);
+    setenv("LUMCAM_FAULT_COUNT_FROM_START", "2", 1);
     TfmLineSensor* w = Open();
     GoLive(w);
     w->Acn_startExecute(w); // the start button (Ctrl+M), which the camera already follows

@@ -952,8 +952,9 @@ TEST_F(Camera, UnplugFaultFailsReadsAndLaterOpens) {
     EXPECT_EQ(L.ls_enumdevices(), 0);
 }
 
-// A fault counted from a later start holds off through the starts before it, however many frames they
-// deliver, and then comes after its count of that start's frames.
+// A fault counted from a later start command holds off through the starts before it, however many frames
+// they deliver, and then comes after its count of the frames since that command, also one given to a
+// camera that runs (a program's start button may follow a camera already started).
 TEST_F(Camera, FaultsCountedFromAStartComeAfterThatStartOnly) {
     struct TFault {
         const char* Variable;
@@ -963,7 +964,7 @@ TEST_F(Camera, FaultsCountedFromAStartComeAfterThatStartOnly) {
                              {"LUMCAM_FAULT_TIMEOUT_AFTER", "TIMEOUT: NO DATA"}};
     for (const TFault& fault : faults) {
         SCOPED_TRACE(fault.Variable);
-        Init({{fault.Variable, "2"}, {"LUMCAM_FAULT_COUNT_FROM_START", "3"}});
+        Init({{fault.Variable, "2"}, {"LUMCAM_FAULT_COUNT_FROM_START", "4"}});
         Open();
         ASSERT_EQ(L.ls_seteptimeout(30), 0);
         std::vector<uint8_t> frame;
@@ -973,8 +974,9 @@ TEST_F(Camera, FaultsCountedFromAStartComeAfterThatStartOnly) {
                 ASSERT_EQ(ReadFrame(frame, 128), 0) << "start " << start << ", frame " << f;
             ASSERT_EQ(L.ls_setstate(0), 0);
         }
-        // A start while the camera runs is no new start.
         Start();
+        for (int f = 0; f < 4; ++f)
+            ASSERT_EQ(ReadFrame(frame, 128), 0) << "running, frame " << f;
         Start();
         ASSERT_EQ(ReadFrame(frame, 128), 0);
         ASSERT_EQ(ReadFrame(frame, 128), 0);
