@@ -47,19 +47,19 @@ unset LUMETRA_BACKEND
 # centred on the main window at each show.
 file_menu=click:27,14
 new_chart=("$file_menu" popup:open key:Down key:Down key:Return popup:gone)
-# A picture is taken once the window shows its menu bar's File in black, drawn again after the window
-# manager's change.
-drawn=shows:18,6,20,16,000000
+# A picture is taken once the window shows its menu bar's File drawn again after the window manager's
+# change: black on the bar's colour (a window not yet drawn may show black alone).
+drawn=(shows:18,6,20,16,e5e5d7 shows:18,6,20,16,000000)
 import_frame=(click:161,110 'wait:Import Frame' 'centre:Lumetra*')
 import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
 # Maximized and restored by the window manager, as a double-click on the title does.
-maximize_restore=(maximize "$drawn" "shot:$shots-maximized-$wm.png"
-                  unmaximize at:200,150 "$drawn" "shot:$shots-unmaximized-$wm.png")
+maximize_restore=(maximize "${drawn[@]}" "shot:$shots-maximized-$wm.png"
+                  unmaximize at:200,150 "${drawn[@]}" "shot:$shots-unmaximized-$wm.png")
 modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore
                       'wait:Import Frame' "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
 steps=(wait:Lumetra wmmove:200,150
-       minimize restore at:200,150 "$drawn" "shot:$shots-restored-1.png"
-       minimize restore at:200,150 "$drawn" "shot:$shots-restored-2.png"
+       minimize restore at:200,150 "${drawn[@]}" "shot:$shots-restored-1.png"
+       minimize restore at:200,150 "${drawn[@]}" "shot:$shots-restored-2.png"
        "${maximize_restore[@]}"
        "${new_chart[@]}" "${import_frame[@]}" "${import_closed[@]}"
        "${modal_after_restores[@]}"
