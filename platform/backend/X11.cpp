@@ -395,6 +395,9 @@ private:
     // The server's time now, from the notice of an empty change to a property of the helper window;
     // CurrentTime if the server does not answer.
     Time ServerTime();
+    // Takes the notice of the next change to the window's property (selected by the caller), leaving
+    // other events queued; false once the time passed without one.
+    bool WaitForPropertyChange(Window w, Atom property, XEvent& notice, int milliseconds);
     // Takes the first event that `match` accepts, leaving the others queued; false once the deadline
     // passed without one.
     bool WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,
@@ -639,17 +642,8 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
     ev.xclient.format = 32;
     XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(FDpy);
-    struct TMatch {
-        Window W;
-        Atom Property;
-    } match{w, extents};
-    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
-        const auto* m = reinterpret_cast<const TMatch*>(arg);
-        return e->type == PropertyNotify && e->xproperty.window == m->W && e->xproperty.atom == m->Property;
-    };
     XEvent answer;
-    if (!WaitForEvent(answer, isAnswer, reinterpret_cast<XPointer>(&match),
-                      std::chrono::steady_clock::now() + std::chrono::milliseconds(500)))
+    if (!WaitForPropertyChange(w, extents, answer, 500))
         return TRect();
     return read(r) ? r : TRect();
 }
@@ -1487,21 +1481,24 @@ void TX11Backend::DropStaleIncr() {
 }
 
 Time TX11Backend::ServerTime() {
+    const Atom property = A("_LUMETRA_SERVER_TIME");
+    XChangeProperty(FDpy, FHelper, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XFlush(FDpy);
+    XEvent notice;
+    return WaitForPropertyChange(FHelper, property, notice, 1000) ? notice.xproperty.time : CurrentTime;
+}
+
+bool TX11Backend::WaitForPropertyChange(Window w, Atom property, XEvent& notice, int milliseconds) {
     struct TMatch {
         Window W;
         Atom Property;
-    } match{FHelper, A("_LUMETRA_SERVER_TIME")};
-    XChangeProperty(FDpy, FHelper, match.Property, XA_STRING, 8, PropModeAppend, nullptr, 0);
-    XFlush(FDpy);
-    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
+    } match{w, property};
+    auto isNotice = [](Display*, XEvent* e, XPointer arg) -> Bool {
         const auto* m = reinterpret_cast<const TMatch*>(arg);
         return e->type == PropertyNotify && e->xproperty.window == m->W && e->xproperty.atom == m->Property;
     };
-    XEvent answer;
-    if (!WaitForEvent(answer, isAnswer, reinterpret_cast<XPointer>(&match),
-                      std::chrono::steady_clock::now() + std::chrono::milliseconds(1000)))
-        return CurrentTime;
-    return answer.xproperty.time;
+    return WaitForEvent(notice, isNotice, reinterpret_cast<XPointer>(&match),
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 bool TX11Backend::WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,
