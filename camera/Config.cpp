@@ -155,6 +155,8 @@ TConfig ReadConfig() {
 
     config.Faults.UnplugAfterFrames = FrameCountOr("LUMCAM_FAULT_UNPLUG_AFTER");
     config.Faults.TimeoutAfterFrames = FrameCountOr("LUMCAM_FAULT_TIMEOUT_AFTER");
+    config.Faults.CountFromStart =
+        IntegerOr<uint32_t>(Env("LUMCAM_FAULT_COUNT_FROM_START"), 0, 0, 0xFFFFFFFFll);
     config.Faults.ShortReadBytes = IntegerOr<uint32_t>(Env("LUMCAM_FAULT_SHORT_READ"), 0, 0, 0xFFFFFFFFll);
     for (std::string name : SplitList(Env("LUMCAM_FAULT_REFUSE"))) {
         if (name.rfind("ls_", 0) == 0)

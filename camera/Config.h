@@ -23,8 +23,12 @@ struct TDeviceConfig {
 struct TFaults {
     int64_t UnplugAfterFrames = -1;  // negative: never
     int64_t TimeoutAfterFrames = -1; // negative: never
-    uint32_t ShortReadBytes = 0;     // 0: reads are not cut short
-    std::set<std::string> Refused;   // function names without the "ls_" prefix, e.g. "setinttime"
+    // The frames of the two faults above count from the start command (ls_setstate(1), also to a camera
+    // that runs) of this number since the library was initialised, so a test can have a fault come after
+    // a step it chooses however slowly it gets there; 0: from the initialisation.
+    uint32_t CountFromStart = 0;
+    uint32_t ShortReadBytes = 0;   // 0: reads are not cut short
+    std::set<std::string> Refused; // function names without the "ls_" prefix, e.g. "setinttime"
 };
 
 struct TConfig {

@@ -443,9 +443,14 @@ void TSimulator::StageNext(TDevice& d) {
     }
 }
 
+// Whether a fault that comes after so many frames (negative: never) is due.
+bool TSimulator::FaultDue(const TDevice& d, int64_t afterFrames) const {
+    return afterFrames >= 0 && d.Starts >= FConfig.Faults.CountFromStart &&
+           d.FramesDelivered - d.FaultFramesFrom >= static_cast<uint64_t>(afterFrames);
+}
+
 void TSimulator::CheckFaults(TDevice& d) {
-    const int64_t after = FConfig.Faults.UnplugAfterFrames;
-    if (after >= 0 && d.FramesDelivered >= static_cast<uint64_t>(after))
+    if (FaultDue(d, FConfig.Faults.UnplugAfterFrames))
         d.Unplugged = true;
 }
 
@@ -482,8 +487,7 @@ int32_t TSimulator::GetPipe(void* destination, uint32_t wanted, uint32_t* count)
         TDevice& d = FDevices[FOpenSlot];
         const int64_t now = Now();
         CheckFaults(d);
-        const int64_t stallAfter = FConfig.Faults.TimeoutAfterFrames;
-        const bool stalled = stallAfter >= 0 && d.FramesDelivered >= static_cast<uint64_t>(stallAfter);
+        const bool stalled = FaultDue(d, FConfig.Faults.TimeoutAfterFrames);
         // An unplugged device fails only after the time-out, so a caller that retries does not spin.
         const bool lost = d.Unplugged;
         if (!lost && !stalled) {
@@ -655,16 +659,20 @@ int32_t TSimulator::GetMode(uint8_t* mode) {
 }
 
 int32_t TSimulator::SetState(uint8_t state) {
-    return Change("setstate", [&](TDevice&) {
+    return Change("setstate", [&](TDevice& d) {
         if (state > 1)
             return kStateOutOfRange;
         const int64_t now = Now();
         Advance(now);
         if (state == 0) {
             FRunning = false;
-        } else if (!FRunning) {
-            FRunning = true;
-            Reschedule(now);
+        } else {
+            if (++d.Starts == FConfig.Faults.CountFromStart)
+                d.FaultFramesFrom = d.FramesDelivered;
+            if (!FRunning) {
+                FRunning = true;
+                Reschedule(now);
+            }
         }
         FWake.notify_all();
         return kOk;

@@ -109,6 +109,8 @@ private:
         TRegisters Regs;
         bool Unplugged = false;
         uint64_t FramesDelivered = 0; // since the library was initialised
+        uint32_t Starts = 0;          // start commands since the library was initialised
+        uint64_t FaultFramesFrom = 0; // the frames delivered when the faults' count began
         std::unique_ptr<TSignal> Signal;
     };
     // Frames made but not yet read: `Count` transfers of `Frames` frames each, image numbers from `First`.
@@ -142,6 +144,7 @@ private:
     uint64_t BufferedBytes() const { return QueuedBytes() + (FStagedBytes - FStagedPos); }
     void StageNext(TDevice& d);
     void CheckFaults(TDevice& d);
+    bool FaultDue(const TDevice& d, int64_t afterFrames) const;
     void ApplyFormat(const TDevice& d);
 
     std::mutex FLock;

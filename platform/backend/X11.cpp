@@ -392,6 +392,12 @@ private:
     bool PassFocusTo(Window w);
     // Whether the server has the focus on the window now.
     bool HasInputFocus(Window w) const;
+    // The server's time now, from the notice of an empty change to a property of the helper window;
+    // CurrentTime if the server does not answer.
+    Time ServerTime();
+    // Takes the notice of the next change to the window's property (selected by the caller), leaving
+    // other events queued; false once the time passed without one.
+    bool WaitForPropertyChange(Window w, Atom property, XEvent& notice, int milliseconds);
     // Takes the first event that `match` accepts, leaving the others queued; false once the deadline
     // passed without one.
     bool WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,
@@ -636,17 +642,8 @@ TRect TX11Backend::FrameExtents(TNativeWindow native) {
     ev.xclient.format = 32;
     XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
     XFlush(FDpy);
-    struct TMatch {
-        Window W;
-        Atom Property;
-    } match{w, extents};
-    auto isAnswer = [](Display*, XEvent* e, XPointer arg) -> Bool {
-        const auto* m = reinterpret_cast<const TMatch*>(arg);
-        return e->type == PropertyNotify && e->xproperty.window == m->W && e->xproperty.atom == m->Property;
-    };
     XEvent answer;
-    if (!WaitForEvent(answer, isAnswer, reinterpret_cast<XPointer>(&match),
-                      std::chrono::steady_clock::now() + std::chrono::milliseconds(500)))
+    if (!WaitForPropertyChange(w, extents, answer, 500))
         return TRect();
     return read(r) ? r : TRect();
 }
@@ -1016,7 +1013,10 @@ bool TX11Backend::Activate(TNativeWindow native) {
         ev.xclient.message_type = request;
         ev.xclient.format = 32;
         ev.xclient.data.l[0] = 1;
-        ev.xclient.data.l[1] = CurrentTime;
+        // The server's time, not CurrentTime: a window manager may stamp its focus with the time of the
+        // last event it read (xfwm4 does), and the server ignores a focus older than the last one set,
+        // maybe since by another client as the program asked: the window would never be focused.
+        ev.xclient.data.l[1] = static_cast<long>(ServerTime());
         XSendEvent(FDpy, FRoot, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
         XFlush(FDpy);
         return answered;
@@ -1478,6 +1478,27 @@ bool TX11Backend::ContinueIncr(Window requestor, Atom property) {
 void TX11Backend::DropStaleIncr() {
     auto now = std::chrono::steady_clock::now();
     std::erase_if(FIncr, [&](const TIncrTransfer& t) { return now - t.LastActivity > kIncrTimeout; });
+}
+
+Time TX11Backend::ServerTime() {
+    const Atom property = A("_LUMETRA_SERVER_TIME");
+    XChangeProperty(FDpy, FHelper, property, XA_STRING, 8, PropModeAppend, nullptr, 0);
+    XFlush(FDpy);
+    XEvent notice;
+    return WaitForPropertyChange(FHelper, property, notice, 1000) ? notice.xproperty.time : CurrentTime;
+}
+
+bool TX11Backend::WaitForPropertyChange(Window w, Atom property, XEvent& notice, int milliseconds) {
+    struct TMatch {
+        Window W;
+        Atom Property;
+    } match{w, property};
+    auto isNotice = [](Display*, XEvent* e, XPointer arg) -> Bool {
+        const auto* m = reinterpret_cast<const TMatch*>(arg);
+        return e->type == PropertyNotify && e->xproperty.window == m->W && e->xproperty.atom == m->Property;
+    };
+    return WaitForEvent(notice, isNotice, reinterpret_cast<XPointer>(&match),
+                        std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds));
 }
 
 bool TX11Backend::WaitForEvent(XEvent& ev, Bool (*match)(Display*, XEvent*, XPointer), XPointer arg,

@@ -165,6 +165,15 @@ protected:
         static const TShown none;
         return D.Shown.size() > before ? D.Shown.back() : none;
     }
+    // Waits until the thread has read this many frames more: however long the machine takes, within a
+    // bound that only ends a failing run. The GUI is not served meanwhile.
+    bool ReadsOn(uint64_t Count) {
+        const uint64_t target = T->FramesRead() + Count;
+        const auto since = SteadyClock::now();
+        while (T->FramesRead() < target && MillisecondsSince(since) < 5000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return T->FramesRead() >= target;
+    }
     // The window's order: ask, close the device (a waiting read returns), wait.
     void Stop() {
         T->Terminate();
@@ -195,7 +204,7 @@ TEST_F(AcquisitionThread, AccumulatesTenFramesAsSumOrMean) {
         s.ScansToAccumulate = c.scans;
         Run(s, 0x02);
         for (int step = 0; step < 2; ++step) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40)); // far more than 10 frames
+            ASSERT_TRUE(ReadsOn(20)) << "more frames than a display adds";
             const TShown& shown = NextDisplay();
             ASSERT_EQ(shown.SampleCount, 2048);
             EXPECT_EQ(*std::max_element(shown.Y.begin(), shown.Y.end()), c.top)
@@ -324,9 +333,9 @@ TEST_F(AcquisitionThread, FailingReadsPauseAndALostCameraEndsAcquisition) {
     D.Thread = T.get();
     T->Start();
     const auto since = SteadyClock::now();
-    plat::PumpUntil([] { return false; }, 200); // serves the thread's checks meanwhile
+    // Serves the thread's checks meanwhile; a reader that spun would be there at once.
+    ASSERT_TRUE(plat::PumpUntil([] { return gReads >= 4; }, 5000));
     const double ms = MillisecondsSince(since);
-    EXPECT_GE(gReads.load(), 2);
     EXPECT_LE(gReads.load(), ms / TCCDThread::kLostDeviceRetryMs + 2)
         << "reads failing at once must not spin";
     EXPECT_TRUE(T->IsRunning()) << "the camera still answers";
@@ -363,16 +372,9 @@ TEST_F(AcquisitionThread, ReadsGoOnWhileTheGuiHasNotTakenTheFrame) {
     Run(TCCDSettings{}, 0x02);
     NextDisplay();
     FClock.Advance(1000); // a display step is due with the next frame; the GUI does not serve it yet
-    const auto dueSince = SteadyClock::now();
-    uint64_t before = T->FramesRead();
-    while (T->FramesRead() < before + 50 && MillisecondsSince(dueSince) < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    before = T->FramesRead();
+    ASSERT_TRUE(ReadsOn(50));
     FClock.Advance(1000); // due again, but the first hand-over is still waiting
-    const auto since = SteadyClock::now();
-    while (T->FramesRead() < before + 50 && MillisecondsSince(since) < 5000)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_GE(T->FramesRead(), before + 50) << "frames are read while a display step waits for the GUI";
+    EXPECT_TRUE(ReadsOn(50)) << "frames are read while a display step waits for the GUI";
 
     // One pass runs what is queued now, and only that: the step handed over while the GUI was away. (Once
     // it is taken, the thread may hand over the next frame at once, the clock being past due again;
@@ -395,9 +397,16 @@ TEST_F(AcquisitionThread, StopEndsTheThreadWhereverItWaits) {
         ASSERT_EQ(L.ls_seteptimeout(5000), 0);
         ASSERT_EQ(L.ls_setmode(c.mode), 0);
         Run(TCCDSettings{}, 0x02);
-        if (c.blockInDisplay)
+        if (c.blockInDisplay) {
             FClock.Advance(1000); // the next frame asks for a display step that nobody serves yet
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            ASSERT_TRUE(ReadsOn(2)) << "no frame came to hand over";
+        } else {
+            // The one-shot camera was never started: the thread's first read waits for the time-out.
+            const auto started = SteadyClock::now();
+            while (!T->IsRunning() && MillisecondsSince(started) < 5000)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ASSERT_TRUE(T->IsRunning());
+        }
         const auto since = SteadyClock::now();
         Stop();
         EXPECT_LT(MillisecondsSince(since), 2000.0);

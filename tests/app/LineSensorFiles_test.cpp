@@ -52,7 +52,8 @@ std::string ReadFile(const std::string& name) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-const char* const kVariables[] = {"LUMCAM_PIXELS", "LUMCAM_FAULT_UNPLUG_AFTER", "LUMCAM_SERIAL"};
+const char* const kVariables[] = {"LUMCAM_PIXELS", "LUMCAM_FAULT_UNPLUG_AFTER",
+                                  "LUMCAM_FAULT_COUNT_FROM_START", "LUMCAM_SERIAL"};
 
 class LiveWindowFiles : public ::testing::Test {
 protected:
@@ -97,6 +98,16 @@ protected:
         ASSERT_TRUE(w->AcquisitionThread != nullptr);
         ASSERT_EQ(library.ls_setstate(1), 0);
         WaitForFrames(w, [&] { return w->Series1->YValues()->MaxValue() > 0; });
+    }
+    // Waits until the window's acquisition thread has read this many frames more, without serving the GUI:
+    // however long the machine takes, within a bound that only ends a failing run.
+    bool FramesReadOn(TfmLineSensor* w, uint64_t Count) {
+        const uint64_t target = w->AcquisitionThread->FramesRead() + Count;
+        const auto since = std::chrono::steady_clock::now();
+        while (w->AcquisitionThread->FramesRead() < target &&
+               std::chrono::steady_clock::now() - since < std::chrono::seconds(5))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        return w->AcquisitionThread->FramesRead() >= target;
     }
     // Lets the refresh interval pass until the live series shows what `done` waits for.
     void WaitForFrames(TfmLineSensor* w, const std::function<bool()>& done) {
@@ -417,7 +428,9 @@ TEST_F(LiveWindowFiles, ConfigurationChangeWhileLiveKeepsThePictureRight) {
 }
 
 TEST_F(LiveWindowFiles, UnpluggedCameraStopsWithAStatusAndClosingDoesNotHang) {
+    // Fifty frames after the start button's command, the second start, however long going live took.
     setenv("LUMCAM_FAULT_UNPLUG_AFTER", "50", 1);
+    setenv("LUMCAM_FAULT_COUNT_FROM_START", "2", 1);
     TfmLineSensor* w = Open();
     GoLive(w);
     w->Acn_startExecute(w); // the start button (Ctrl+M), which the camera already follows
@@ -445,7 +458,7 @@ TEST_F(LiveWindowFiles, ClosingTheWindowWhileLiveStopsTheThreadAndSavesTheSettin
     GoLive(w);
     // The next frame waits in its display step, which nobody serves until the window closes.
     driver.Clock().Advance(500);
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(FramesReadOn(w, 2)) << "no frame came to hand over";
     bool canClose = false;
     w->FormCloseQuery(w, canClose);
     EXPECT_TRUE(canClose);
@@ -458,7 +471,7 @@ TEST_F(LiveWindowFiles, FreeingTheWindowWhileLiveWaitsForTheThreadBeforeItsContr
     TfmLineSensor* w = Open();
     GoLive(w);
     driver.Clock().Advance(500); // a display step waits for the GUI thread
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    ASSERT_TRUE(FramesReadOn(w, 2)) << "no frame came to hand over";
     w->Free();
     EXPECT_EQ(fmLineSensor, nullptr);
     EXPECT_LT(library.ls_currentdeviceindex(), 0);

@@ -17,13 +17,15 @@ source "$(dirname "$0")/ProgramOnXvfbCommon.sh"
 
 # Client points of the main window: the File button of the menu bar, its first item, the live window's
 # EnumDevices button (which opens the first camera) and Start button, then File > Exit by the keyboard
-# (Up from the top of the menu reaches its last item).
+# (Up from the top of the menu reaches its last item). Each step waits for what the next needs: the menu
+# shown, the live window, the camera open, and the picture for a frame of the lamp drawn (its lines cross
+# a band of the plot above the continuum in black).
 run() {
     "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
-    local steps=(wait:Lumetra sleep:500 click:27,14 sleep:300 click:60,37 sleep:1000
-                 click:57,70 sleep:1000 click:197,70 sleep:2500 "shot:$picture"
-                 click:27,14 sleep:300 key:Up key:Return)
+    local steps=(wait:Lumetra click:27,14 popup:open click:60,37 'wait:Lumetra - [Zevi Zezaru]'
+                 click:57,70 'wait:Lumetra - [Zevi Zezaru (*' click:197,70 shows:360,560,710,20,000000
+                 "shot:$picture" click:27,14 popup:open key:Up key:Return)
     drive_program "$pid" "" "${steps[@]}"
 }
 if [ -n "${inner:-}" ]; then

@@ -6,7 +6,8 @@
 # Relative on and off, a text box, its text edited in the editor a double click on it opens, the Print
 # Preview printing into a PDF file, Add Constant 1000.5, Save Chart as XML, Load Chart, import a frame, copy
 # to a new chart, then start the camera again until the simulated camera is unplugged, type an x scale, and
-# exit. What it leaves is checked: the quick save, the chart documents, the printed PDF file, lumcam.Ini,
+# exit. Each step waits for the state the next one needs (a window, a menu, a frame drawn with or without
+# the dark frame subtracted), never for a time. What it leaves is checked: the quick save, the chart documents, the printed PDF file, lumcam.Ini,
 # exit code 0 and an empty error log; screenshots of the steps are main-road-x11-*.png in the output folder.
 # Usage: ProgramRoadOnXvfb.sh <lumetra> <lumetra_xinput> <output folder>
 # Without xvfb-run it skips (code 77), except under LUMETRA_CI=1.
@@ -29,62 +30,70 @@ source "$(dirname "$0")/ProgramOnXvfbCommon.sh"
 # Enter (Submit) and Escape in the parameter dialogs, a typed path and Enter in the file dialogs. The text
 # box dialog keeps Enter for its lines: its Submit is clicked at its place in that dialog's layout, as is
 # the check box of the third frame in the import list.
-file_menu=click:27,14
-live=(click:57,70 'wait:Lumetra - [Zevi Zezaru (*' click:197,70 sleep:500 key:ctrl+d
-      click:90,101 sleep:150 click:20,217 click:166,295 key:ctrl+a type:10 key:Tab click:20,321 click:20,342
-      sleep:500 "shot:$shots-live.png"
-      click:199,101 sleep:150 click:124,165 "type:$folder/quicksave" click:26,289 key:ctrl+s sleep:300
-      click:90,101 sleep:150 click:20,217 key:ctrl+m)
+file_menu=("click:27,14" popup:open)
+# The live plot draws the camera's signal in black over a white ground with silver grid lines. A band of
+# it above the continuum, from 7 000 to 10 000 counts, is crossed by the lamp's lines in a frame drawn as
+# it comes and lies blank in a frame with the dark frame (the lamp's own) subtracted: each step that needs
+# the one or the other waits until the plot shows it.
+lamp_band=360,560,710,20,000000
+lamp_shown="shows:$lamp_band"
+lamp_subtracted="lacks:$lamp_band"
+live=(click:57,70 'wait:Lumetra - [Zevi Zezaru (*' click:197,70 "$lamp_shown" key:ctrl+d
+      click:90,101 click:20,217 "$lamp_subtracted" click:166,295 key:ctrl+a type:10 key:Tab click:20,321
+      click:20,342 "shot:$shots-live.png"
+      click:199,101 click:124,165 "type:$folder/quicksave" click:26,289 key:ctrl+s
+      click:90,101 click:20,217 "$lamp_shown" key:ctrl+m)
 load=(click:33,86 wait:Options key:Return gone:Options 'wait:Lumetra*')
-new_chart=("$file_menu" sleep:200 key:Down key:Down key:Return 'wait:Lumetra - [Chart 1]' sleep:300)
+new_chart=("${file_menu[@]}" key:Down key:Down key:Return 'wait:Lumetra - [Chart 1]')
+# The Toolbox's overflow button drops its hidden tools in a pop-up, which an item chosen closes.
+toolbox=(click:1088,134 popup:open)
 analyses=("${load[@]}" "${load[@]}" click:33,86 wait:Options type:Lamp key:Return gone:Options 'wait:Lumetra*'
           click:189,130 'wait:Peak Settings' key:Return 'gone:Peak Settings' 'wait:Lumetra*'
-          click:1088,134 sleep:500 click:1145,224 sleep:200
-          click:1088,134 sleep:500 click:1113,224 'wait:Integral Options' key:Return 'gone:Integral Options'
-          'wait:Lumetra*' click:1088,134 sleep:500 click:1146,224 sleep:500 "shot:$shots-relative.png"
-          click:978,130 sleep:300
-          rclick:300,250 key:Down key:Down key:Right key:Return wait:TextBox type:Road click:156,149 gone:TextBox
-          'wait:Lumetra*' sleep:500 "shot:$shots-chart.png")
+          "${toolbox[@]}" click:1145,224 popup:gone
+          "${toolbox[@]}" click:1113,224 'wait:Integral Options' key:Return 'gone:Integral Options'
+          'wait:Lumetra*' "${toolbox[@]}" click:1146,224 popup:gone "shot:$shots-relative.png"
+          click:978,130
+          rclick:300,250 popup:open key:Down key:Down key:Right key:Return wait:TextBox type:Road click:156,149
+          gone:TextBox 'wait:Lumetra*' "shot:$shots-chart.png")
 # The text box just added sits centred at the top of the plot, right of the highest peak's mark; a double
 # click on it opens its editor, whose memo takes the new text; Alt+F4 closes the editor (it has no OK).
-edit_box=(click:422,161 click:422,161 wait:Annotation click:120,80 key:ctrl+a 'type:Road edited' sleep:300
-          "shot:$shots-annotation.png" key:alt+F4 gone:Annotation 'wait:Lumetra*' sleep:300)
+edit_box=(click:422,161 click:422,161 wait:Annotation click:120,80 key:ctrl+a 'type:Road edited'
+          "shot:$shots-annotation.png" key:alt+F4 gone:Annotation 'wait:Lumetra*')
 # The chart window's Print Preview (its tool button on the Chart bar): the printer list's last entry, the
 # PDF file, chosen by keys, Print (Alt+P) into the file typed in the save dialog, and Close by Escape.
-preview=(click:536,86 'wait:Chart Previewer' sleep:500 key:alt+r key:End sleep:300 "shot:$shots-preview.png"
+preview=(click:536,86 'wait:Chart Previewer' key:alt+r key:End "shot:$shots-preview.png"
          key:alt+p 'wait:Print to File' "type:$folder/preview.pdf" key:Return 'gone:Print to File'
-         'wait:Chart Previewer' sleep:300 key:Escape 'gone:Chart Previewer' 'wait:Lumetra*' sleep:300)
-save_as=("$file_menu" sleep:200 key:Down key:Down key:Down key:Down key:Return 'wait:Save As')
+         'wait:Chart Previewer' key:Escape 'gone:Chart Previewer' 'wait:Lumetra*')
+save_as=("${file_menu[@]}" key:Down key:Down key:Down key:Down key:Return 'wait:Save As')
 documents=("${save_as[@]}" "type:$folder/chart.xml" key:Return 'gone:Save As' 'wait:Lumetra*'
-           "$file_menu" sleep:200 key:Down key:Down key:Down key:Return wait:Open "type:$folder/chart.xml"
-           key:Return gone:Open 'wait:Lumetra - [chart]' sleep:300
-           click:161,86 'wait:Import Frame' "type:$folder/chart.xml" sleep:300 click:17,113 key:Return
-           'gone:Import Frame' 'wait:Lumetra*' sleep:500 "shot:$shots-imported.png"
+           "${file_menu[@]}" key:Down key:Down key:Down key:Return wait:Open "type:$folder/chart.xml"
+           key:Return gone:Open 'wait:Lumetra - [chart]'
+           click:161,86 'wait:Import Frame' "type:$folder/chart.xml" click:17,113 key:Return
+           'gone:Import Frame' 'wait:Lumetra*' "shot:$shots-imported.png"
            "${save_as[@]}" "type:$folder/chart-imported.xml" key:Return 'gone:Save As' 'wait:Lumetra*'
-           rclick:300,250 key:Down key:Down key:Down key:Down key:Right key:Down key:Down key:Down key:Return
-           'wait:Lumetra - [Chart 3]' sleep:300 "shot:$shots-copy.png"
+           rclick:300,250 popup:open key:Down key:Down key:Down key:Down key:Right key:Down key:Down key:Down
+           key:Return 'wait:Lumetra - [Chart 3]' "shot:$shots-copy.png"
            click:744,130 wait:Options key:Tab key:ctrl+a type:1000.5 key:Return gone:Options 'wait:Lumetra*'
-           sleep:300
            "${save_as[@]}" "type:$folder/chart-copy.xml" key:Return 'gone:Save As' 'wait:Lumetra*')
-# Back to the live window; the camera runs until the simulator unplugs it (after so many frames, from
-# the start of the road), which closes the device and gives the window its caption without the sensor
-# back. A machine slow enough to run that many frames before the camera was stopped above sees the
-# unplugging there instead, and the road goes on the same.
-unplug=(click:57,44 sleep:300 'wait:Lumetra - [Zevi Zezaru*' key:ctrl+m 'wait:Lumetra - [Zevi Zezaru]' sleep:500
+# Back to the live window; the camera started again is unplugged by the simulator after a hundred frames
+# (counted from that second start, however long the road took to get there), which closes the device
+# and gives the window its caption without the sensor back.
+unplug=(click:57,44 'wait:Lumetra - [Zevi Zezaru*' key:ctrl+m 'wait:Lumetra - [Zevi Zezaru]'
         "shot:$shots-unplugged.png")
 # The x scale by typing: the first point's Pixel edit emptied and 250 typed (the cursor goes to pixel 250,
 # not 2500 clamped to the last pixel), its Value typed over a selection, then Submit; lumcam.Ini keeps
 # the scale this gives.
-scale=(click:150,101 sleep:300 click:19,271 click:222,163 key:ctrl+a key:BackSpace type:250 sleep:200
-       click:107,163 key:ctrl+a type:500.5 click:223,240 sleep:500 "shot:$shots-scale.png")
+scale=(click:150,101 click:19,271 click:222,163 key:ctrl+a key:BackSpace type:250
+       click:107,163 key:ctrl+a type:500.5 click:223,240 "shot:$shots-scale.png")
 
 run() {
-    LUMCAM_FAULT_UNPLUG_AFTER=9000 "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
+    LUMCAM_FAULT_UNPLUG_AFTER=100 LUMCAM_FAULT_COUNT_FROM_START=2 "$folder/lumetra" >"$folder/stdout.txt" \
+        2>"$folder/stderr.txt" &
     local pid=$!
-    local steps=(wait:Lumetra sleep:300 "$file_menu" sleep:200 click:60,37 'wait:Lumetra - [Zevi Zezaru]'
+    local steps=(wait:Lumetra "${file_menu[@]}" click:60,37 'wait:Lumetra - [Zevi Zezaru]'
                  "${live[@]}" "${new_chart[@]}" "${analyses[@]}" "${edit_box[@]}" "${preview[@]}" "${documents[@]}"
                  "${unplug[@]}" "${scale[@]}"
-                 "$file_menu" sleep:200 key:Up key:Return)
+                 "${file_menu[@]}" key:Up key:Return)
     drive_program "$pid" "$shots-failed.png" "${steps[@]}"
 }
 if [ -n "${inner:-}" ]; then

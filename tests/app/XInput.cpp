@@ -11,6 +11,10 @@
 //   key:SPEC        presses and releases a key: an X key name with ctrl+, shift+ or alt+ before it
 //                   (Return, Down, ctrl+d)
 //   type:TEXT       types the text, key by key (printable ASCII)
+//   shows:X,Y,W,H,RRGGBB   waits (up to 30 s) until a pixel of that rectangle (relative to the origin)
+//                   shows the colour: what the program draws there once it is in the state the next step
+//                   needs (a live frame's trace crossing a band of its plot)
+//   lacks:X,Y,W,H,RRGGBB   waits (up to 30 s) until no pixel of that rectangle shows the colour
 //   sleep:MS        waits
 //   shot:FILE.png   writes the whole screen as a PNG file
 // Under a window manager, which the steps below ask as a task bar, a pager or a script does; each waits
@@ -20,7 +24,8 @@
 //   restore         asks it to bring the window back and activate it (a task bar's click, Alt+Tab)
 //   at:X,Y          the window's client origin is at X,Y once the window manager is done with it
 //   maximize        asks it to maximize the window (a double-click on the title): maximized both ways, not
-//                   full-screen, with a title bar, its frame on the screen
+//                   full-screen, with a title bar, its frame on the screen; the origin of the clicks
+//                   follows the window (as after unmaximize)
 //   unmaximize      asks it to take the maximized state away again: the window has the place and size
 //                   it had before the last maximize, not full-screen, with a title bar
 //   centre:TITLE    the window's centre lies as far from the centre of the window TITLE as the first time
@@ -245,6 +250,44 @@ bool Shot(const std::string& file) {
     return ok;
 }
 
+// Whether a pixel of the rectangle (relative to the origin, cut to the screen) has the colour.
+bool Shows(int x, int y, int width, int height, unsigned long colour) {
+    const Window root = DefaultRootWindow(dpy);
+    XWindowAttributes wa;
+    XGetWindowAttributes(dpy, root, &wa);
+    const int left = std::max(originX + x, 0), top = std::max(originY + y, 0);
+    const int right = std::min(originX + x + width, wa.width),
+              bottom = std::min(originY + y + height, wa.height);
+    if (right <= left || bottom <= top)
+        return false;
+    XImage* image = XGetImage(dpy, root, left, top, right - left, bottom - top, AllPlanes, ZPixmap);
+    if (!image)
+        return false;
+    bool found = false;
+    for (int py = 0; py < bottom - top && !found; ++py)
+        for (int px = 0; px < right - left && !found; ++px) {
+            const unsigned long p = XGetPixel(image, px, py);
+            // As the screenshot reads it: 8 bits a channel, red highest.
+            found = (p & (image->red_mask | image->green_mask | image->blue_mask)) == colour;
+        }
+    XDestroyImage(image);
+    return found;
+}
+
+// Waits (up to 30 s) until the rectangle shows the colour, or no longer shows it.
+bool UntilPixels(const std::string& arg, bool shown) {
+    int x = 0, y = 0, width = 0, height = 0;
+    unsigned long colour = 0;
+    if (!target || std::sscanf(arg.c_str(), "%d,%d,%d,%d,%lx", &x, &y, &width, &height, &colour) != 5)
+        return false;
+    for (int tries = 0; tries < 600; ++tries) {
+        if (Shows(x, y, width, height, colour) == shown)
+            return true;
+        Pause(50);
+    }
+    return false;
+}
+
 bool Drag(int x, int y, int x2, int y2) {
     if (!target)
         return false;
@@ -441,6 +484,14 @@ void Describe(const char* what) {
                  what, p.X, p.Y, p.Width, p.Height, f[0], f[1], f[2], f[3], states.c_str());
 }
 
+// The origin of the clicks follows the window the window manager moved.
+bool Placed() {
+    const TPlace p = PlaceOf(target);
+    originX = p.X;
+    originY = p.Y;
+    return true;
+}
+
 bool Maximize() {
     if (!target)
         return false;
@@ -454,7 +505,7 @@ bool Maximize() {
             return HasState(target, "MAXIMIZED_VERT") && HasState(target, "MAXIMIZED_HORZ") &&
                    Framed(target) && p.Width > beforeMaximize.Width && p.Height > beforeMaximize.Height;
         }))
-        return true;
+        return Placed();
     Describe("not maximized with a frame");
     return false;
 }
@@ -471,7 +522,7 @@ bool Unmaximize() {
                    Framed(target) && p.X == beforeMaximize.X && p.Y == beforeMaximize.Y &&
                    p.Width == beforeMaximize.Width && p.Height == beforeMaximize.Height;
         }))
-        return true;
+        return Placed();
     Describe("not back where it was before the maximize");
     std::fprintf(stderr, "lumetra_xinput: before, it was at %d,%d %dx%d\n", beforeMaximize.X,
                  beforeMaximize.Y, beforeMaximize.Width, beforeMaximize.Height);
@@ -561,6 +612,8 @@ bool Step(const std::string& step) {
         return Gone(arg);
     if (verb == "type")
         return Type(arg);
+    if (verb == "shows" || verb == "lacks")
+        return UntilPixels(arg, verb == "shows");
     if (verb == "sleep") {
         Pause(std::atoi(arg.c_str()));
         return true;

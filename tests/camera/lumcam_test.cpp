@@ -42,6 +42,7 @@ const char* const kVariables[] = {
     "LUMCAM_UNPACED",
     "LUMCAM_FAULT_UNPLUG_AFTER",
     "LUMCAM_FAULT_TIMEOUT_AFTER",
+    "LUMCAM_FAULT_COUNT_FROM_START",
     "LUMCAM_FAULT_SHORT_READ",
     "LUMCAM_FAULT_REFUSE",
 };
@@ -949,6 +950,38 @@ TEST_F(Camera, UnplugFaultFailsReadsAndLaterOpens) {
     L.ls_closedevice();
     EXPECT_EQ(Text(L.ls_opendevicebyindex(0)), "DEVICE NOT CONNECTED");
     EXPECT_EQ(L.ls_enumdevices(), 0);
+}
+
+// A fault counted from a later start command holds off through the starts before it, however many frames
+// they deliver, and then comes after its count of the frames since that command, also one given to a
+// camera that runs (a program's start button may follow a camera already started).
+TEST_F(Camera, FaultsCountedFromAStartComeAfterThatStartOnly) {
+    struct TFault {
+        const char* Variable;
+        const char* Text;
+    };
+    const TFault faults[] = {{"LUMCAM_FAULT_UNPLUG_AFTER", "DEVICE NOT OPEN"},
+                             {"LUMCAM_FAULT_TIMEOUT_AFTER", "TIMEOUT: NO DATA"}};
+    for (const TFault& fault : faults) {
+        SCOPED_TRACE(fault.Variable);
+        Init({{fault.Variable, "2"}, {"LUMCAM_FAULT_COUNT_FROM_START", "4"}});
+        Open();
+        ASSERT_EQ(L.ls_seteptimeout(30), 0);
+        std::vector<uint8_t> frame;
+        for (int start = 1; start <= 2; ++start) {
+            Start();
+            for (int f = 0; f < 4; ++f)
+                ASSERT_EQ(ReadFrame(frame, 128), 0) << "start " << start << ", frame " << f;
+            ASSERT_EQ(L.ls_setstate(0), 0);
+        }
+        Start();
+        for (int f = 0; f < 4; ++f)
+            ASSERT_EQ(ReadFrame(frame, 128), 0) << "running, frame " << f;
+        Start();
+        ASSERT_EQ(ReadFrame(frame, 128), 0);
+        ASSERT_EQ(ReadFrame(frame, 128), 0);
+        EXPECT_EQ(Text(ReadFrame(frame, 128)), fault.Text);
+    }
 }
 
 TEST_F(Camera, RefuseFaultRefusesTheNamedSettingsOnly) {

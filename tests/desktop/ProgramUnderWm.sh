@@ -46,22 +46,25 @@ unset LUMETRA_BACKEND
 # Sample from File button, which opens the Import Frame dialog, one made once for every chart window and
 # centred on the main window at each show.
 file_menu=click:27,14
-new_chart=("$file_menu" sleep:200 key:Down key:Down key:Return sleep:500)
+new_chart=("$file_menu" popup:open key:Down key:Down key:Return popup:gone)
+# A picture is taken once the window shows its menu bar's File drawn again after the window manager's
+# change: black on the bar's colour (a window not yet drawn may show black alone).
+drawn=(shows:18,6,20,16,e5e5d7 shows:18,6,20,16,000000)
 import_frame=(click:161,110 'wait:Import Frame' 'centre:Lumetra*')
 import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
 # Maximized and restored by the window manager, as a double-click on the title does.
-maximize_restore=(maximize sleep:1000 "shot:$shots-maximized-$wm.png"
-                  unmaximize at:200,150 sleep:1000 "shot:$shots-unmaximized-$wm.png")
+maximize_restore=(maximize "${drawn[@]}" "shot:$shots-maximized-$wm.png"
+                  unmaximize at:200,150 "${drawn[@]}" "shot:$shots-unmaximized-$wm.png")
 modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore
-                      'wait:Import Frame' sleep:500 "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
+                      'wait:Import Frame' "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
 steps=(wait:Lumetra wmmove:200,150
-       minimize restore at:200,150 sleep:1500 "shot:$shots-restored-1.png"
-       minimize restore at:200,150 sleep:1500 "shot:$shots-restored-2.png"
+       minimize restore at:200,150 "${drawn[@]}" "shot:$shots-restored-1.png"
+       minimize restore at:200,150 "${drawn[@]}" "shot:$shots-restored-2.png"
        "${maximize_restore[@]}"
        "${new_chart[@]}" "${import_frame[@]}" "${import_closed[@]}"
        "${modal_after_restores[@]}"
        wmmove:500,260
-       "${import_frame[@]}" sleep:500 "shot:$shots-recentred-dialog.png" "${import_closed[@]}"
+       "${import_frame[@]}" "shot:$shots-recentred-dialog.png" "${import_closed[@]}"
        "$file_menu" popup:open other popup:gone
        'wait:Lumetra*' restore "$file_menu" popup:open key:Up key:Return)
 "$folder/lumetra" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &

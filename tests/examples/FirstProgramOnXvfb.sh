@@ -21,9 +21,11 @@ run() {
     XDG_CONFIG_HOME="$folder/settings" LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}print_suppressions=0" \
         "$program" >"$folder/stdout.txt" 2>"$folder/stderr.txt" &
     local pid=$!
+    # Each picture waits for its window drawn: the series' red in the chart, the editor's series list
+    # with its row selected.
     drive_program "$pid" "$out/first-program-failed.png" \
-        "wait:First program" sleep:1000 "shot:$picture" click:320,408 "wait:Chart settings" sleep:1000 \
-        "shot:$editor" key:Escape "gone:Chart settings" "wait:First program" key:alt+F4
+        "wait:First program" shows:0,0,640,360,ff0000 "shot:$picture" click:320,408 "wait:Chart settings" \
+        shows:0,0,400,300,0a246a "shot:$editor" key:Escape "gone:Chart settings" "wait:First program" key:alt+F4
 }
 if [ -n "${inner:-}" ]; then
     run

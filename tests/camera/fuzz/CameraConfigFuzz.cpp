@@ -27,6 +27,7 @@ constexpr const char* kNames[] = {"DEVICES",
                                   "UNPACED",
                                   "FAULT_UNPLUG_AFTER",
                                   "FAULT_TIMEOUT_AFTER",
+                                  "FAULT_COUNT_FROM_START",
                                   "FAULT_SHORT_READ",
                                   "FAULT_REFUSE"};
 

@@ -24,6 +24,8 @@
 #include "platform/backend/DisplayError.h"
 #include "platform/gfx/Region.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
@@ -586,6 +588,79 @@ TEST(X11BackendTest, TheFrameTitleNamesItsMaximisedChild) {
     chart->SetWindowState(wsNormal);
     driver.Pump();
     EXPECT_EQ(title(), "Lumetra");
+}
+
+// A window manager may stamp the focus it gives for an activation request with the time of the last event
+// it read (xfwm4 does for a request without a time of its own), and the server ignores a focus older than
+// the last one set. Another program that set the focus itself after that event left every such request of
+// the program unanswered: its window never got the focus back.
+TEST(X11ActivationDesktop, TheProgramGetsTheFocusBackFromAProgramThatSetItItself) {
+    X11_ONLY();
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (const std::string missing = desktop.Missing(); !missing.empty())
+        GTEST_SKIP() << missing;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetCaption("Document");
+    form->SetBounds(100, 100, 400, 300);
+    form->Show();
+    const ScopeGuard freed([&] {
+        form->Free();
+        driver.Pump();
+    });
+    desktop.Focus(form->Handle());
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    const Window root = DefaultRootWindow(*other);
+    const Window w = XCreateSimpleWindow(*other, root, 600, 100, 300, 200, 0, 0, 0xFFFFFF);
+    const ScopeGuard destroyed([&] {
+        XDestroyWindow(*other, w);
+        XSync(*other, False);
+    });
+    XStoreName(*other, w, "Another program");
+    XMapWindow(*other, w);
+    XSync(*other, False);
+    auto focused = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(*other, &focus, &revert);
+        return focus;
+    };
+    auto activeWindow = [&] {
+        Atom type;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        Window active = 0;
+        if (XGetWindowProperty(*other, root, other.A("_NET_ACTIVE_WINDOW"), 0, 1, False, XA_WINDOW, &type,
+                               &format, &count, &after, &data) == Success &&
+            data && count == 1)
+            active = static_cast<Window>(reinterpret_cast<long*>(data)[0]);
+        if (data)
+            XFree(data);
+        return active;
+    };
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        XWindowAttributes wa;
+        return XGetWindowAttributes(*other, w, &wa) && wa.map_state == IsViewable;
+    }));
+    // The other program asks the window manager for its window, and once that is done (what it answered
+    // holds a while), sets the focus there itself.
+    XEvent ask{};
+    ask.xclient.type = ClientMessage;
+    ask.xclient.window = w;
+    ask.xclient.message_type = other.A("_NET_ACTIVE_WINDOW");
+    ask.xclient.format = 32;
+    ask.xclient.data.l[0] = 2;
+    XSendEvent(*other, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ask);
+    XFlush(*other);
+    ASSERT_TRUE(desktop.WaitUntilSettled(
+        [&] { return activeWindow() == w && focused() == w && GetActiveWindow() == nullptr; }));
+    XSetInputFocus(*other, w, RevertToParent, CurrentTime);
+    XSync(*other, False);
+    SetActiveWindow(form->Handle());
+    EXPECT_TRUE(desktop.WaitUntil([&] { return desktop.HasFocus(form->Handle()); }))
+        << "the display's focus is on " << (focused() == w ? "the other program's window" : "another window");
 }
 
 namespace {

@@ -442,9 +442,8 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOp
         ASSERT_EQ(Bar->MinimizedWindowHolding(), popup);
         ASSERT_TRUE(OpenCompactWindow(Driver, Bar));
         // The user's next move comes after the window manager has done what the program asked as the
-        // window opened: given it the display's focus (openbox, metacity) or left the focus where it was
-        // (xfwm4, which is only waited for this long).
-        Desktop.WaitUntil([&] { return Desktop.HasFocus(Bar->CompactWindow()->Handle()); }, 1000);
+        // window opened: given it the display's focus.
+        ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(Bar->CompactWindow()->Handle()); }));
         // The toolbar going home from the closed popup may take its compact window with it.
         auto compactOpen = [&] { return Bar->CompactWindow() && Bar->CompactWindow()->Visible(); };
         c.Turn(popup);
@@ -542,14 +541,13 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPageClosesOnAClickInItsFormAndOnEsc
             })) << "the page stayed open";
             EXPECT_FALSE(Pager->Expanded());
             EXPECT_EQ(Bar->Parent(), Pager->Pages(0)) << "the toolbar is back on its page";
-            EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(c.ActiveAfter->Handle()); }, 1000))
+            EXPECT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(c.ActiveAfter->Handle()); }))
                 << "the display's focus is on "
                 << whose([&](TForm* F) { return Desktop.HasFocus(F->Handle()); })
                 << ", the program's activation on "
                 << whose([](TForm* F) { return GetActiveWindow() == F->Handle(); });
             if (c.BackToTheTab) {
-                EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->Focused(); }, 1000))
-                    << "the keys left the tab";
+                EXPECT_TRUE(Desktop.WaitUntil([&] { return Pager->Focused(); })) << "the keys left the tab";
             }
         }
 }
@@ -679,7 +677,7 @@ TEST_F(PagerPopupDesktop, AfterItsCompactWindowClosesTheMinimizedRibbonsPageIsAP
             ASSERT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == popup->Handle(); }));
             TCompactWindow* compact = OpenCompactWindow(Driver, Bar);
             ASSERT_TRUE(compact);
-            Desktop.WaitUntil([&] { return Desktop.HasFocus(compact->Handle()); }, 1000);
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(compact->Handle()); }));
             close.Close(compact, popup);
             ASSERT_TRUE(Desktop.WaitUntil([&] {
                 Driver.Advance(2);
