@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvas.h"
 #include "chart/PlotEngineSeries.h"
+#include "chart/PlotProcsServices.h"
 #include "chart/SeriesUtils.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/backend/InputCodes.h"
@@ -365,7 +366,9 @@ std::string TCustomChartGrid::CellText(int ACol, int ARow) {
     const double v = list->Value()[index];
     if (list->DateTime())
         return v >= 1 ? DateTimeToStr(v) : TimeToStr(v);
-    return FormatFloat(s->ValueFormat(), v);
+    // The cell shows the value it holds, also one the series' format would round away, and its editor
+    // opens on that value.
+    return FormatFloatFaithfully(s->ValueFormat(), v);
 }
 
 void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
@@ -453,7 +456,7 @@ void TCustomChartGrid::EndEdit(bool Restore) {
         return;
     {
         // Nothing typed has reached the point yet: a cancelled edit closes without storing, so the point
-        // keeps its exact value (its text may show it rounded) and a new one stays null.
+        // keeps its exact value and a new one stays null.
         TemporaryChange<bool> discarding(FDiscardingEdit, Restore);
         SetEditorMode(false);
     }

@@ -16,6 +16,8 @@
 #include "chart/PlotEngineSeries.h"
 #include "chart/Series.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
@@ -393,6 +395,53 @@ TEST_F(ChartGridTest, LeavingTheCellOrTheGridCommitsTheEdit) {
     Driver.Click(Grid, TPoint((below.Left + below.Right) / 2, (below.Top + below.Bottom) / 2));
     EXPECT_EQ(a->YValues()->Value()[1], 7);
     EXPECT_EQ(Grid->Row(), 4);
+}
+
+// A cell shows the value its point holds: a value the series' format would round away or shorten shows
+// in full, and the editor opens on that text, so that committing it unchanged keeps the value.
+TEST_F(ChartGridTest, ACellShowsTheValueItHolds) {
+    TScopedFormatSettings locale(FormatSettingsFromLocale("C"));
+    struct Case {
+        double Value;
+        const char* Text;
+    } const cases[] = {
+        {1E-6, "1E-6"},
+        {-1E-6, "-1E-6"},
+        {1E-12, "1E-12"},
+        {0.0004, "0.0004"},
+        {0.5, "0.5"},
+        {-0.001, "-0.001"},
+        {1234.5678, "1234.5678"},
+        {1234.5, "1,234.5"},
+        {123456789.5, "123,456,789.5"},
+        {0, "0"},
+        {1E20, "1E20"},
+        {-1E300, "-1E300"},
+    };
+    std::vector<double> values;
+    for (const Case& c : cases)
+        values.push_back(c.Value);
+    TLineSeries* s = AddSeries("small and large", values);
+    ASSERT_EQ(s->ValueFormat(), "#,##0.###");
+    Grid->SetSeries(s);
+    Grid->SetColWidths(2, 150);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int row = Grid->HeaderRows() + static_cast<int>(i);
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(Grid->CellText(2, row), c.Text);
+        EXPECT_EQ(TypedStrToFloat(Grid->CellText(2, row)), c.Value) << "reads back as the value held";
+        Grid->SetCol(2);
+        Grid->SetRow(row);
+        Grid->SetFocus();
+        Driver.PressKey(VK_F2);
+        ASSERT_TRUE(Grid->EditorMode());
+        EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text);
+        Driver.PressKey(VK_RETURN);
+        EXPECT_FALSE(Grid->EditorMode());
+        EXPECT_EQ(s->YValues()->Value()[i], c.Value) << "committed unchanged, the value stays";
+    }
+    TTestDriver::SavePng(*Driver.Render(Grid), TestOutputDir("chart-export") + "/grid-small-and-large.png");
 }
 
 } // namespace
