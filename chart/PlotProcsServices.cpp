@@ -191,6 +191,16 @@ double TextToFloatOrDefault(const std::string& Text, double Default) {
     return Default;
 }
 
+std::string FormatFloatFaithfully(const std::string& Mask, double Value) {
+    std::string text = plat::FormatFloat(Mask, Value);
+    double read = 0;
+    // From 1E15 on, fixed notation writes more digits than a value holds, up to hundreds of them.
+    const bool tooLong = std::fabs(Value) >= 1E15 && text.find_first_of("Ee") == std::string::npos;
+    if (tooLong || !plat::TypedTextToFloat(text, read) || read != Value)
+        text = plat::FloatToStr(Value);
+    return text;
+}
+
 std::string MakeUniqueComponentName(plat::TComponent* Owner, const std::string& Base) {
     if (Owner == nullptr)
         return std::string();

@@ -67,6 +67,11 @@ std::string FormatMaskFromLocale(const std::string& Mask);
 // three digits), or Default when the text is no number.
 double TextToFloatOrDefault(const std::string& Text, double Default);
 
+// Value through a value format Mask, unless that text would read back (as a user types it) as another
+// number, as "#,##0.###" shows 1E-6 as "0", or writes a value of 1E15 or more in all its digits: then its
+// general form (FloatToStr), which shows the value ("1E-6", "1E20") to 15 significant digits.
+std::string FormatFloatFaithfully(const std::string& Mask, double Value);
+
 // Base + the first number 1, 2, ... that no component of the owner is named; empty without owner.
 std::string MakeUniqueComponentName(plat::TComponent* Owner, const std::string& Base);
 

@@ -91,11 +91,8 @@ std::string FormatIncrementText(bool IsDateTime, bool ExactDateTime, const std::
             return DateTimeStepName(step);
         return DaysAndTimeText(Increment);
     }
-    std::string text = FormatFloat(ValueFormat, Increment);
     // A format that hides digits must not show another increment than the axis has.
-    if (TextToFloatOrDefault(text, 0) != Increment)
-        text = FloatToStr(Increment);
-    return text;
+    return FormatFloatFaithfully(ValueFormat, Increment);
 }
 
 std::string MarginRefusal(int Value, int Opposite) {

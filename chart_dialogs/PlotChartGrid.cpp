@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvas.h"
 #include "chart/PlotEngineSeries.h"
+#include "chart/PlotProcsServices.h"
 #include "chart/SeriesUtils.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/backend/InputCodes.h"
@@ -365,7 +366,9 @@ std::string TCustomChartGrid::CellText(int ACol, int ARow) {
     const double v = list->Value()[index];
     if (list->DateTime())
         return v >= 1 ? DateTimeToStr(v) : TimeToStr(v);
-    return FormatFloat(s->ValueFormat(), v);
+    // The cell shows the value it holds, also one the series' format would round away, and its editor
+    // opens on that value.
+    return FormatFloatFaithfully(s->ValueFormat(), v);
 }
 
 void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
@@ -435,6 +438,40 @@ bool TCustomChartGrid::CanEditShow() {
     return can;
 }
 
+bool TCustomChartGrid::CanEditAccept(int ACol, int ARow, const std::string& Value) {
+    double v = 0;
+    if (ReadCellValue(ACol, ARow, Value, v))
+        return true;
+    // The cell the user was leaving for was announced to the navigator already.
+    StateChanged();
+    return false;
+}
+
+bool TCustomChartGrid::ReadCellValue(int ACol, int ARow, const std::string& Text, double& Value) {
+    TChartValueList* list = nullptr;
+    const std::string text = Trim(Text);
+    if (!ColumnSeries(ACol, &list) || FGrid3D || text.empty())
+        return true;
+    try {
+        Value = list->DateTime() ? StrToDateTime(text) : TypedStrToFloat(text);
+        return true;
+    } catch (const EConvertError& E) {
+        ShowValueErrorAbout(CellName(ACol, ARow), E.Message());
+        return false;
+    }
+}
+
+std::string TCustomChartGrid::CellName(int ACol, int ARow) const {
+    TChartValueList* list = nullptr;
+    TChartSeries* s = ColumnSeries(ACol, &list);
+    if (!s)
+        return {};
+    std::string name = list->Name();
+    if (ShownSeries().size() > 1)
+        name += " of " + OneLine(GetSeriesTitle(s));
+    return name + ", row " + std::to_string(ARow - HeaderRows());
+}
+
 void TCustomChartGrid::StartEdit() {
     if (!EditingAllowed() || EditorMode() || Col() <= 0)
         return;
@@ -451,11 +488,13 @@ void TCustomChartGrid::StartEdit() {
 void TCustomChartGrid::EndEdit(bool Restore) {
     if (!EditorMode())
         return;
-    {
+    if (Restore) {
         // Nothing typed has reached the point yet: a cancelled edit closes without storing, so the point
-        // keeps its exact value (its text may show it rounded) and a new one stays null.
-        TemporaryChange<bool> discarding(FDiscardingEdit, Restore);
+        // keeps its exact value and a new one stays null.
+        TemporaryChange<bool> discarding(FDiscardingEdit, true);
         SetEditorMode(false);
+    } else {
+        AcceptEditor();
     }
     StateChanged();
 }
@@ -482,15 +521,10 @@ bool TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
     TChartSeries* s = ColumnSeries(ACol, &list);
     const std::string text = Trim(Value);
     double v = 0;
-    if (s && !FGrid3D && !text.empty()) {
-        try {
-            v = list->DateTime() ? StrToDateTime(text) : TypedStrToFloat(text);
-        } catch (const EConvertError& E) {
-            // The point keeps its value and the cell shows it again.
-            ShowValueError(E.Message());
-            return false;
-        }
-    }
+    // The user's commit refused such a text with the editor still open; an editor closed by a change of
+    // the grid refuses it here, the point keeping its value.
+    if (!ReadCellValue(ACol, ARow, Value, v))
+        return false;
     ++FOwnChanges;
     ScopeGuard owned([this] { --FOwnChanges; });
     for (TChartSeries* shownSeries : shown)
@@ -532,7 +566,7 @@ bool TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
 }
 
 void TCustomChartGrid::AppendRow() {
-    if (!EditingAllowed() || FGrid3D)
+    if (!EditingAllowed() || FGrid3D || !AcceptEditor())
         return;
     TChartSeries* s = ColumnSeries(IsColorsColumn(Col()) ? Col() + 1 : Col());
     if (!s)
@@ -547,7 +581,7 @@ void TCustomChartGrid::AppendRow() {
 }
 
 void TCustomChartGrid::InsertRow() {
-    if (!EditingAllowed())
+    if (!EditingAllowed() || !AcceptEditor())
         return;
     ++FOwnChanges;
     ScopeGuard owned([this] { --FOwnChanges; });
@@ -671,6 +705,9 @@ void TCustomChartGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
         EndEdit(true);
         return;
     case VK_UP:
+        // The cell being left takes its text first: an appended row typed into is no longer empty.
+        if (!AcceptEditor())
+            return;
         if (Row() == RowCount() - 1 && IsDataRow(Row())) {
             const int index = Row() - HeaderRows();
             TChartSeries* s = ColumnSeries(IsColorsColumn(Col()) ? Col() + 1 : Col());

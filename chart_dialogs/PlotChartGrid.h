@@ -84,6 +84,7 @@ protected:
     std::string GetEditText(int ACol, int ARow) override;
     void SetEditText(int ACol, int ARow, const std::string& Value) override;
     bool CanEditShow() override;
+    bool CanEditAccept(int ACol, int ARow, const std::string& Value) override;
     bool CanEditModify() override;
     void MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) override;
     void MouseMove(plat::TShiftState Shift, int X, int Y) override;
@@ -116,6 +117,12 @@ private:
     void DropXTally(TChartSeries* Series);
     // Stores a committed cell text; false when it was refused (with a message) or had nowhere to go.
     bool StoreText(int ACol, int ARow, const std::string& Value);
+    // The number (or date) Text gives a value cell; false, the user told why, when it gives none. True
+    // with Value untouched for an empty text and for cells that hold no values.
+    bool ReadCellValue(int ACol, int ARow, const std::string& Text, double& Value);
+    // A value cell as the user sees it: its column's title (with its series' title when several series
+    // show) and its row's number, "Y, row 3".
+    std::string CellName(int ACol, int ARow) const;
 
     TCustomChart* FChart = nullptr;
     TChartSeries* FSeries = nullptr;

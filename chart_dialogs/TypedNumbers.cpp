@@ -25,8 +25,11 @@ void ShowValueError(const std::string& Message) {
 }
 
 void ShowValueError(const TControl* Field, const std::string& Message) {
-    const std::string text = Format(ChartTextIncorrectValue, {Message});
-    MessageDlg(Field != nullptr ? AboutField(Field, text) : text, mtError, {mbOK}, 0);
+    ShowValueErrorAbout(Field != nullptr ? FieldName(Field) : std::string(), Message);
+}
+
+void ShowValueErrorAbout(const std::string& Name, const std::string& Message) {
+    MessageDlg(AboutNamed(Name, Format(ChartTextIncorrectValue, {Message})), mtError, {mbOK}, 0);
 }
 
 bool ReturnToField(TWinControl* Field) {

@@ -28,6 +28,9 @@ namespace chart {
 // plat::FieldName); the first form is for a refusal that concerns no single field.
 void ShowValueError(const std::string& Message);
 void ShowValueError(const plat::TControl* Field, const std::string& Message);
+// The same led by Name, what the user sees the refused value as where no control carries a name (a cell
+// of a grid: "Y, row 3").
+void ShowValueErrorAbout(const std::string& Name, const std::string& Message);
 
 // The way back to a refused field: the pages that hold it come forward, and it takes the focus with its
 // text selected. False when it cannot take the focus.

@@ -2602,15 +2602,25 @@ void TWinControl::Dispatch(TMessage& Message) {
         }
         UpdateControlState();
         break;
-    case CM_ENABLEDCHANGED:
-        if (!FEnabled && FParent) {
-            if (TCustomForm* form = GetParentForm(this))
-                form->DefocusControl(this, false);
-        }
+    case CM_ENABLEDCHANGED: {
+        TCustomForm* form = !FEnabled && FParent ? GetParentForm(this) : nullptr;
+        const HWND focus = ::plat::GetFocus();
+        const bool heldFocus = form && FHandle && focus && (focus == FHandle || IsChild(FHandle, focus));
+        if (form)
+            form->DefocusControl(this, false);
         if (FHandle)
             EnableWindow(FHandle, FEnabled);
+        // A window left without a focused control hears no keys but Alt's, not even Escape: the focus
+        // moves on to the next control that takes it, else to the form.
+        if (heldFocus && !(form->ComponentState() & csDestroying)) {
+            if (TWinControl* next = form->FindNextControl(this, true, true, false))
+                next->SetFocus();
+            else if (!::plat::GetFocus() && form->HandleAllocated())
+                ::plat::SetFocus(form->Handle());
+        }
         TControl::Dispatch(Message);
         break;
+    }
     case CM_COLORCHANGED:
         FBrush->SetColor(FColor);
         NotifyControls(CM_PARENTCOLORCHANGED);

@@ -6,6 +6,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowScroll.h"
@@ -139,7 +140,7 @@ void TInplaceEdit::DoExit() {
     TCustomEdit::DoExit();
     // Focus that leaves for another control ends editing (unless the editor is to stay).
     if (FGrid && FGrid->EditorMode() && !(FGrid->Options() & goAlwaysShowEditor) && !FGrid->Focused())
-        FGrid->HideEditor();
+        FGrid->AcceptEditor();
 }
 
 void TInplaceEdit::Change() {
@@ -621,8 +622,8 @@ void TCustomGrid::MoveCurrent(int ACol, int ARow, bool MoveAnchor, bool Show) {
     if (!SelectCell(ACol, ARow))
         return;
     bool moved = !(FCurrent == TGridCoord{ACol, ARow});
-    if (moved && FEditorMode)
-        HideEditor();
+    if (moved && !AcceptEditor())
+        return;
     FCurrent = {ACol, ARow};
     if (MoveAnchor || !(FOptions & (goRangeSelect | goRowSelect)))
         FAnchor = FCurrent;
@@ -739,6 +740,27 @@ void TCustomGrid::HideEditor() {
         SetFocus();
     FInplaceEdit->SetVisible(false);
     InvalidateCell(c, r);
+}
+
+bool TCustomGrid::AcceptEditor() {
+    if (!FEditorMode)
+        return true;
+    // The focus that leaves the editor for the refusal's message ends nothing.
+    if (FCheckingEdit)
+        return false;
+    bool accepted = false;
+    {
+        TemporaryChange checking(FCheckingEdit, true);
+        accepted = CanEditAccept(FEditCol, FEditRow, FInplaceEdit->Text());
+    }
+    if (accepted) {
+        HideEditor();
+        return true;
+    }
+    if (FInplaceEdit->CanFocus())
+        FInplaceEdit->SetFocus();
+    FInplaceEdit->SelectAll();
+    return false;
 }
 
 void TCustomGrid::UpdateEditor() {
@@ -969,7 +991,9 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
                     // A click on the current cell of a focused grid opens the editor on release.
                     FClickedCurrent = same && wasFocused && (FOptions & goEditing);
                 }
-                if (FOptions & (goRangeSelect | goRowSelect))
+                // A click that could not leave the editor's cell (the editor kept a refused text) starts
+                // no selection: the mouse moving on would only ask again.
+                if ((FOptions & (goRangeSelect | goRowSelect)) && !(FEditorMode && !(FCurrent == cell)))
                     FGridState = gsSelecting;
             }
         }
@@ -1123,7 +1147,7 @@ void TCustomGrid::KeyPress(char32_t& Key) {
         if (!(FOptions & goEditing) || (FOptions & goAlwaysShowEditor))
             return;
         if (FEditorMode)
-            HideEditor();
+            AcceptEditor();
         else
             ShowEditor();
         Key = 0;

@@ -180,9 +180,16 @@ protected:
     virtual bool CanEditShow();
     virtual bool CanEditModify() { return true; }
     virtual bool CanEditAcceptKey(char32_t Key) { return Key >= 32; }
+    // Asked before the user's text is stored as the user ends an edit (Enter, another cell, the focus
+    // leaving the grid): false keeps the editor open on its cell, the text selected for the user to
+    // correct. A grid that refuses tells the user why.
+    virtual bool CanEditAccept(int ACol, int ARow, const std::string& Value) { return true; }
     virtual TInplaceEdit* CreateEditor();
     void ShowEditor();
     void HideEditor();
+    // Ends an edit as the user does: the editor closes when CanEditAccept takes its text, else it stays
+    // (false) with the focus and its text selected. True when no edit is open.
+    bool AcceptEditor();
     // Opens the editor and lets Key replace the cell's text.
     void ShowEditorChar(char32_t Key);
     // Puts a text into the open editor without storing it back.
@@ -241,6 +248,7 @@ private:
     bool FUpdatingScrollBars = false;
     bool FClickedCurrent = false;
     int FEditCol = -1, FEditRow = -1;
+    bool FCheckingEdit = false; // CanEditAccept is deciding (its message may take the focus)
     std::string FEditStartText;
 };
 

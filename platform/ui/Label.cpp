@@ -262,8 +262,11 @@ std::string FieldName(const TControl* Field) {
 }
 
 std::string AboutField(const TControl* Field, const std::string& Text) {
-    const std::string name = FieldName(Field);
-    return name.empty() ? Text : name + ": " + Text;
+    return AboutNamed(FieldName(Field), Text);
+}
+
+std::string AboutNamed(const std::string& Name, const std::string& Text) {
+    return Name.empty() ? Text : Name + ": " + Text;
 }
 
 } // namespace plat

@@ -61,5 +61,8 @@ std::string FieldName(const TControl* Field);
 
 // Text said about a field, led by the field's name ("Angle: ..."); the text alone for a field without one.
 std::string AboutField(const TControl* Field, const std::string& Text);
+// Text led by a name the user sees for what it is about, where no control carries that name (a cell of a
+// grid); the text alone for an empty name.
+std::string AboutNamed(const std::string& Name, const std::string& Text);
 
 } // namespace plat

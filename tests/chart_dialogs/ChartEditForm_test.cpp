@@ -1281,6 +1281,15 @@ TEST_F(ChartEditorTest, ACustomFunctionSeriesOpensOnItsFieldsAndTakesWhatIsTyped
         EXPECT_EQ(computed->XValues()->Items(9), 6.5);
         EXPECT_EQ(computed->YValues()->Items(9), 6.5 * 6.5);
         EXPECT_FALSE(functions->BApply->Enabled()) << "nothing is left to apply";
-        Driver.Click(e.BClose);
+        // Apply had the focus: it moves on, so that the keys still reach the editor.
+        TTestDriver::SavePng(*Driver.Render(&e),
+                             TestOutputDir("chart-editor") + "/custom-function-applied.png");
+        const TControl* focused = TTestDriver::FocusedControl();
+        EXPECT_NE(focused, nullptr);
+        EXPECT_NE(focused, functions->BApply);
+        Driver.PressKey(VK_ESCAPE);
+        EXPECT_NE(e.ModalResult(), mrNone) << "Escape closes the editor";
+        if (e.ModalResult() == mrNone)
+            Driver.Click(e.BClose);
     });
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -16,6 +17,8 @@
 #include "chart/PlotEngineSeries.h"
 #include "chart/Series.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/rtl/Locale.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Button.h"
@@ -75,6 +78,20 @@ protected:
         Driver.Type(text);
         Driver.PressKey(VK_RETURN);
         Driver.Pump();
+    }
+
+    // Answers the next message box with Enter, keeping its text.
+    void AnswerMessage(std::string& Message) {
+        Driver.AnswerNextModal([this, &Message](TCustomForm& box) {
+            Message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+    }
+
+    // The middle of a cell, for a click.
+    TPoint CellMiddle(int col, int row) const {
+        const TRect cell = Grid->CellRect(col, row);
+        return TPoint((cell.Left + cell.Right) / 2, (cell.Top + cell.Bottom) / 2);
     }
 
     std::string Enabled() const {
@@ -143,6 +160,9 @@ TEST_F(ChartGridTest, TypedValuesPadWithNullsAndEmptiedCellsBecomeNull) {
     TypeAt(2, 3, "abc");
     EXPECT_EQ(a->YValues()->Value()[1], 2) << "text that is no number changes nothing";
     EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "and is refused with a message";
+    ASSERT_TRUE(Grid->EditorMode()) << "the editor keeps it for the user to correct";
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_FALSE(Grid->EditorMode());
 
     // Delete opens the editor; the emptied text, stored as the editor closes, makes the point null.
     Grid->SetCol(2);
@@ -160,7 +180,7 @@ TEST_F(ChartGridTest, TypedValuesPadWithNullsAndEmptiedCellsBecomeNull) {
 }
 
 // A cell takes the text typed into it when the edit is committed, read in the user's locale: a text that
-// is no number there is refused with a message, and the series keeps every value it had.
+// is no number there is refused with a message naming the cell, and the series keeps every value it had.
 TEST_F(ChartGridTest, ACommittedCellIsTheNumberTypedOrRefusedWithAMessage) {
     const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
     if (!german)
@@ -199,10 +219,7 @@ TEST_F(ChartGridTest, ACommittedCellIsTheNumberTypedOrRefusedWithAMessage) {
             Grid->SetSeries(series.get());
             std::string message;
             if (!expected)
-                Driver.AnswerNextModal([&](TCustomForm& box) {
-                    message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
-                    Driver.PressKey(VK_RETURN);
-                });
+                AnswerMessage(message);
             Grid->SetCol(2);
             Grid->SetRow(3);
             Grid->SetFocus();
@@ -213,8 +230,16 @@ TEST_F(ChartGridTest, ACommittedCellIsTheNumberTypedOrRefusedWithAMessage) {
                 Driver.Type(c.Typed);
             Driver.PressKey(VK_RETURN);
             Driver.Pump();
-            EXPECT_FALSE(Grid->EditorMode());
             EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
+            if (!expected) {
+                EXPECT_EQ(message, "Y, row 1: Incorrect value. Reason: '" + c.Typed +
+                                       "' is not a valid floating point value");
+                ASSERT_TRUE(Grid->EditorMode()) << "the refused text stays in the editor";
+                EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Typed);
+                Driver.PressKey(VK_ESCAPE);
+                EXPECT_EQ(Grid->CellText(2, 3), "2") << "Escape shows the value again";
+            }
+            EXPECT_FALSE(Grid->EditorMode());
             ASSERT_EQ(series->Count(), 3);
             for (int i = 0; i < 3; ++i) {
                 EXPECT_EQ(series->XValues()->Value()[i], i);
@@ -224,11 +249,6 @@ TEST_F(ChartGridTest, ACommittedCellIsTheNumberTypedOrRefusedWithAMessage) {
                 }
                 EXPECT_FALSE(series->PointIsNull(i)) << i;
                 EXPECT_EQ(series->YValues()->Value()[i], i == 1 && expected ? *expected : i + 1.0) << i;
-            }
-            if (!expected) {
-                EXPECT_EQ(message,
-                          "Incorrect value. Reason: '" + c.Typed + "' is not a valid floating point value");
-                EXPECT_EQ(Grid->CellText(2, 3), "2") << "the cell shows its value again";
             }
             Grid->SetSeries(nullptr);
         }
@@ -364,7 +384,8 @@ TEST_F(ChartGridTest, TheXColumnFollowsTheXValuesThroughRowsAddedAndTyped) {
 }
 
 // Leaving the cell commits the edit as Enter does: a click on another cell stores the value, and the
-// focus leaving the grid refuses a text that is no number with a message.
+// focus leaving the grid refuses a text that is no number with a message, the grid taking the focus back
+// into the cell's editor.
 TEST_F(ChartGridTest, LeavingTheCellOrTheGridCommitsTheEdit) {
     TLineSeries* a = AddSeries("a", {1, 2, 3});
     Grid->SetSeries(a);
@@ -372,27 +393,138 @@ TEST_F(ChartGridTest, LeavingTheCellOrTheGridCommitsTheEdit) {
     other->SetParent(Host.get());
     other->SetBounds(400, 340, 80, 25);
     std::string message;
-    Driver.AnswerNextModal([&](TCustomForm& box) {
-        message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
-        Driver.PressKey(VK_RETURN);
-    });
+    AnswerMessage(message);
     Grid->SetCol(2);
     Grid->SetRow(3);
     Grid->SetFocus();
     Driver.Type("4x");
     ASSERT_TRUE(Grid->EditorMode());
     Driver.Click(other);
-    EXPECT_EQ(message, "Incorrect value. Reason: '4x' is not a valid floating point value");
-    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(message, "Y, row 1: Incorrect value. Reason: '4x' is not a valid floating point value");
+    EXPECT_TRUE(Grid->EditorMode());
     EXPECT_EQ(a->YValues()->Value()[1], 2);
-    EXPECT_EQ(TTestDriver::FocusedControl(), other);
+    EXPECT_EQ(TTestDriver::FocusedControl(), Grid->InplaceEditor());
 
-    Grid->SetFocus();
     Driver.Type("7");
-    const TRect below = Grid->CellRect(2, 4);
-    Driver.Click(Grid, TPoint((below.Left + below.Right) / 2, (below.Top + below.Bottom) / 2));
+    Driver.Click(Grid, CellMiddle(2, 4));
     EXPECT_EQ(a->YValues()->Value()[1], 7);
     EXPECT_EQ(Grid->Row(), 4);
+}
+
+// However the user ends an edit of a text that is no number, the message names the cell as the grid shows
+// it (the column's title, its series' when several show, and the row's number), and the text stays in
+// the cell's editor, selected, for the user to correct; the series keeps its values until then.
+TEST_F(ChartGridTest, ARefusedCellKeepsTheTypedTextInItsEditorAndNamesTheCell) {
+    auto* other = new TButton(Host.get());
+    other->SetParent(Host.get());
+    other->SetBounds(400, 340, 80, 25);
+    struct Way {
+        const char* Name;
+        std::function<void()> Commit;
+    } const ways[] = {
+        {"Enter", [&] { Driver.PressKey(VK_RETURN); }},
+        {"Shift+Tab", [&] { Driver.PressKey(VK_TAB, modShift); }},
+        {"Down", [&] { Driver.PressKey(VK_DOWN); }},
+        {"Up", [&] { Driver.PressKey(VK_UP); }},
+        {"a click on another cell", [&] { Driver.Click(Grid, CellMiddle(2, 2)); }},
+        {"the focus leaving the grid", [&] { Driver.Click(other); }},
+        {"the navigator's Post", [&] { Driver.Click(Bar->Buttons(nbPost)); }},
+    };
+    for (const Way& way : ways) {
+        for (const bool wholeChart : {false, true}) {
+            SCOPED_TRACE(std::string(way.Name) + (wholeChart ? " in a chart's grid" : " in a series' grid"));
+            TLineSeries* a = AddSeries("a", {1, 2, 3});
+            TLineSeries* b = AddSeries("b", {4, 5, 6});
+            TLineSeries* edited = wholeChart ? b : a;
+            if (wholeChart)
+                Grid->SetChart(Chart);
+            else
+                Grid->SetSeries(a);
+            const int col = wholeChart ? 3 : 2, row = 4; // point 2, the last: Down appends no row
+            Grid->SetCol(col);
+            Grid->SetRow(row);
+            Grid->SetFocus();
+            Driver.Type("4x");
+            std::string message;
+            AnswerMessage(message);
+            way.Commit();
+            Driver.Pump();
+            EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+            EXPECT_EQ(message,
+                      std::string(wholeChart ? "Y of b" : "Y") +
+                          ", row 2: Incorrect value. Reason: '4x' is not a valid floating point value");
+            ASSERT_TRUE(Grid->EditorMode());
+            EXPECT_EQ(Grid->Col(), col);
+            EXPECT_EQ(Grid->Row(), row);
+            EXPECT_EQ(Grid->InplaceEditor()->Text(), "4x");
+            EXPECT_EQ(Grid->InplaceEditor()->SelText(), "4x");
+            EXPECT_EQ(TTestDriver::FocusedControl(), Grid->InplaceEditor());
+            EXPECT_EQ(Bar->Buttons(nbFirst)->Enabled(), true) << "the navigator shows the cell's row";
+            EXPECT_EQ(Bar->Buttons(nbLast)->Enabled(), false);
+            ASSERT_EQ(edited->Count(), 3);
+            EXPECT_EQ(edited->YValues()->Value()[2], wholeChart ? 6 : 3);
+            if (std::string(way.Name) == "the focus leaving the grid" && wholeChart)
+                TTestDriver::SavePng(*Driver.Render(Host.get()),
+                                     TestOutputDir("chart-export") + "/grid-refused-cell.png");
+
+            // Typed over, the corrected text counts.
+            Driver.Type("4.5");
+            Driver.PressKey(VK_RETURN);
+            Driver.Pump();
+            EXPECT_FALSE(Grid->EditorMode());
+            EXPECT_EQ(edited->YValues()->Value()[2], 4.5);
+            Grid->SetSeries(nullptr);
+            delete a;
+            delete b;
+        }
+    }
+}
+
+// A cell shows the value its point holds: a value the series' format would round away or shorten shows
+// in full, and the editor opens on that text, so that committing it unchanged keeps the value.
+TEST_F(ChartGridTest, ACellShowsTheValueItHolds) {
+    TScopedFormatSettings locale(FormatSettingsFromLocale("C"));
+    struct Case {
+        double Value;
+        const char* Text;
+    } const cases[] = {
+        {1E-6, "1E-6"},
+        {-1E-6, "-1E-6"},
+        {1E-12, "1E-12"},
+        {0.0004, "0.0004"},
+        {0.5, "0.5"},
+        {-0.001, "-0.001"},
+        {1234.5678, "1234.5678"},
+        {1234.5, "1,234.5"},
+        {123456789.5, "123,456,789.5"},
+        {0, "0"},
+        {1E20, "1E20"},
+        {-1E300, "-1E300"},
+    };
+    std::vector<double> values;
+    for (const Case& c : cases)
+        values.push_back(c.Value);
+    TLineSeries* s = AddSeries("small and large", values);
+    ASSERT_EQ(s->ValueFormat(), "#,##0.###");
+    Grid->SetSeries(s);
+    Grid->SetColWidths(2, 150);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int row = Grid->HeaderRows() + static_cast<int>(i);
+        SCOPED_TRACE(c.Text);
+        EXPECT_EQ(Grid->CellText(2, row), c.Text);
+        EXPECT_EQ(TypedStrToFloat(Grid->CellText(2, row)), c.Value) << "reads back as the value held";
+        Grid->SetCol(2);
+        Grid->SetRow(row);
+        Grid->SetFocus();
+        Driver.PressKey(VK_F2);
+        ASSERT_TRUE(Grid->EditorMode());
+        EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text);
+        Driver.PressKey(VK_RETURN);
+        EXPECT_FALSE(Grid->EditorMode());
+        EXPECT_EQ(s->YValues()->Value()[i], c.Value) << "committed unchanged, the value stays";
+    }
+    TTestDriver::SavePng(*Driver.Render(Grid), TestOutputDir("chart-export") + "/grid-small-and-large.png");
 }
 
 } // namespace

@@ -235,6 +235,39 @@ TEST_F(ControlTest, DialogKeysReachDefaultAndCancelButtonsAndAccelerators) {
     EXPECT_EQ(Driver.FocusedControl(), cancel);
 }
 
+// A control that is disabled while it has the focus (a button disabling itself when clicked, a panel
+// around the focused edit) passes the focus on to the next control that takes it, else to the form, so
+// that the form still hears the keys: Escape still reaches its Cancel button.
+TEST_F(ControlTest, AFocusedControlDisabledPassesTheFocusOnAndEscapeStillWorks) {
+    auto* panel = Make<TTestPanel>(Form, Bounds(10, 10, 200, 40));
+    auto* edit = Make<TTestEdit>(panel, Bounds(5, 5, 100, 21));
+    auto* apply = Make<TTestButton>(Form, Bounds(10, 60, 75, 25));
+    auto* next = Make<TTestButton>(Form, Bounds(100, 60, 75, 25));
+    auto* cancel = Make<TTestButton>(Form, Bounds(190, 60, 75, 25));
+    cancel->SetCancel(true);
+    cancel->SetTabStop(false);
+    int cancelled = 0;
+    cancel->OnClick = [&](TObject*) { ++cancelled; };
+    apply->OnClick = [&](TObject*) { apply->SetEnabled(false); };
+    Form->Show();
+    Driver.Pump();
+
+    apply->SetFocus();
+    Driver.Click(apply);
+    EXPECT_FALSE(apply->Enabled());
+    EXPECT_EQ(Driver.FocusedControl(), next) << "the next in the tab order";
+    edit->SetFocus();
+    panel->SetEnabled(false);
+    EXPECT_NE(Driver.FocusedControl(), edit);
+    EXPECT_NE(Driver.FocusedControl(), nullptr);
+    // With no control left to take it, the form holds the focus.
+    next->SetFocus();
+    next->SetEnabled(false);
+    EXPECT_EQ(Driver.FocusedControl(), Form);
+    Driver.PressKey(VK_ESCAPE);
+    EXPECT_EQ(cancelled, 1);
+}
+
 // Alt and F10 reach the controls of the form as dialog keys (a ribbon starts its key tips there); other
 // keys with Alt held do not, and the focused control still gets its key.
 TEST_F(ControlTest, AltAndF10AreOfferedAsDialogKeys) {
