@@ -327,6 +327,14 @@ void TTestDriver::AnswerNextModal(std::function<void(TCustomForm& form)> answer)
     Answers().push_back(std::move(answer));
 }
 
+void TTestDriver::ClickCloseButton(TCustomForm* form) {
+    TBackendEvent close;
+    close.Kind = beCloseRequest;
+    close.Window = GetNativeWindow(form->Handle());
+    Backend().Inject(close);
+    Pump();
+}
+
 int TTestDriver::PendingModalAnswers() const {
     return static_cast<int>(Answers().size());
 }

@@ -78,6 +78,8 @@ public:
     static TPoint CenterOf(TControl* control);
     void Click(TControl* control, TPoint client, TTestMouseButton button = tbLeft, uint32_t modifiers = 0);
     void Click(TControl* control) { Click(control, CenterClient(control)); }
+    // The close button of the window's frame clicked: the request to close it that a desktop sends.
+    void ClickCloseButton(TCustomForm* form);
     void DoubleClick(TControl* control, TPoint client, TTestMouseButton button = tbLeft);
     void Drag(TControl* control, TPoint fromClient, TPoint toClient, int steps = 4,
               TTestMouseButton button = tbLeft);

@@ -466,14 +466,7 @@ TEST_F(ChartEditorTest, ClosingTheEditorTakesOrRefusesANumberTypedIntoAnEmbedded
 TEST_F(ChartEditorTest, EveryWayOfClosingLeavesARefusedTextBehindWithoutAWord) {
     const std::pair<const char*, std::function<void(TChartEditForm&)>> ways[] = {
         {"Close button", [this](TChartEditForm& e) { Driver.Click(e.BClose); }},
-        {"window's close button",
-         [this](TChartEditForm& e) {
-             TBackendEvent close;
-             close.Kind = beCloseRequest;
-             close.Window = GetNativeWindow(e.Handle());
-             Driver.Backend().Inject(close);
-             Driver.Pump();
-         }},
+        {"window's close button", [this](TChartEditForm& e) { Driver.ClickCloseButton(&e); }},
         {"Escape", [this](TChartEditForm&) { Driver.PressKey(VK_ESCAPE); }},
     };
     const std::string refusal = "3D %: Incorrect value. Reason: '12abc' is not a valid integer value";

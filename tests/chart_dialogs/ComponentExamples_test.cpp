@@ -21,6 +21,7 @@
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPrevi.h"
+#include "chart_dialogs/TypedNumbers.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PngImage.h"
@@ -30,11 +31,15 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/TreeView.h"
+#include "platform/ui/UpDown.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxPage.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
@@ -230,6 +235,43 @@ void ColourRibbonCaption(ui::TKvxToolBarOfficeStyler* Styler) {
     Styler->PagerCaption()->SetColorTo(0x00A0E0C0);
     Styler->PagerCaption()->SetColorMirror(0x00A0E0C0);
     Styler->PagerCaption()->SetColorMirrorTo(0x00A0E0C0);
+}
+
+// A dialog of one's own with a number field: an edit and the up-down bound to it, the number taken when
+// the edit is left, and the close check that refuses what the field still shows from a refusal.
+class TMyEditor : public plat::TForm, public chart::TTypedNumberFields {
+public:
+    explicit TMyEditor(plat::TComponent* AOwner) : TForm(AOwner) {
+        SetBounds(60, 60, 220, 90);
+        auto* label = new plat::TLabel(this);
+        label->SetParent(this);
+        label->SetBounds(8, 12, 60, 17);
+        label->SetCaption("&Width:");
+        Edit = new plat::TEdit(this);
+        Edit->SetParent(this);
+        Edit->SetBounds(80, 8, 60, 21);
+        label->SetFocusControl(Edit);
+        Steps = new plat::TUpDown(this);
+        Steps->SetParent(this);
+        Steps->SetMin(1);
+        Steps->SetMax(100);
+        Steps->SetAssociate(Edit);
+        Edit->OnExit = [this](plat::TObject*) { chart::TakeTypedPosition(Edit); };
+        auto* ok = new plat::TButton(this);
+        ok->SetParent(this);
+        ok->SetBounds(8, 50, 75, 25);
+        ok->SetCaption("OK");
+    }
+    bool CommitTypedNumbers() override { return chart::TakeTypedPosition(Edit); }
+    bool CloseQuery() override;
+
+    plat::TEdit* Edit = nullptr;
+    plat::TUpDown* Steps = nullptr;
+};
+
+bool TMyEditor::CloseQuery() {
+    // Walks every form within, however embedded, then refuses any field still showing a refused text.
+    return chart::CommitTypedNumbersWithin(this) && TForm::CloseQuery();
 }
 
 // ---- Running them ----
@@ -549,6 +591,36 @@ TEST_F(ComponentExamplesTest, TheRibbonTakesAColourSchemeOrColoursOfOnesOwn) {
 
 // The document's code is this file's code, and its whole program is the example program, with the lines
 // that add it to the build.
+// A text the field refused when it was left stays refused at the close check, though the form's own
+// check reads only what is being typed: the close tells why again and takes the user back to the field.
+TEST_F(ComponentExamplesTest, ANumberFieldOfOnesOwnRefusesAtCloseWhatItRefusedWhenLeft) {
+    auto* editor = new TMyEditor(Form);
+    editor->Show();
+    Driver.Pump();
+    std::vector<std::string> messages;
+    const auto answer = [&] {
+        Driver.AnswerNextModal([&](plat::TCustomForm& box) {
+            messages.push_back(dynamic_cast<plat::TLabel*>(box.FindComponent("Message"))->Caption());
+            Driver.PressKey(plat::VK_RETURN);
+        });
+    };
+    Driver.Click(editor->Edit);
+    editor->Edit->SelectAll();
+    Driver.Type("12abc");
+    answer();
+    Driver.PressKey(plat::VK_TAB);
+    answer();
+    EXPECT_FALSE(editor->CloseQuery());
+    const std::string refusal = "Width: Incorrect value. Reason: '12abc' is not a valid integer value";
+    EXPECT_EQ(messages, (std::vector<std::string>{refusal, refusal}));
+    EXPECT_EQ(plat::TTestDriver::FocusedControl(), editor->Edit);
+    EXPECT_EQ(editor->Edit->SelText(), "12abc");
+    Driver.Type("40");
+    EXPECT_TRUE(editor->CloseQuery());
+    EXPECT_EQ(editor->Steps->Position(), 40);
+    delete editor;
+}
+
 TEST(ComponentExamplesDocument, ItsCodeBlocksStandInTheExamples) {
     auto read = [](const std::string& Path) {
         std::ifstream in(Path);

@@ -10,7 +10,6 @@
 #include "ExternalTool.h"
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
-#include "platform/backend/Backend.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/testing/TestDriver.h"
@@ -20,7 +19,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/UpDown.h"
-#include "platform/ui/WindowSystem.h"
 #include "tests/chart_dialogs/PageHost.h"
 
 using namespace plat;
@@ -152,14 +150,7 @@ TEST_F(ShadowEditorTest, ARefusedNumberLetsEscapeAndTheCloseButtonLeaveButNotOK)
     const std::string refusal = "Transparency: Incorrect value. Reason: '12abc' is not a valid integer value";
     const std::pair<const char*, std::function<void(TPlotShadowEditor&)>> ways[] = {
         {"Escape", [this](TPlotShadowEditor&) { Driver.PressKey(VK_ESCAPE); }},
-        {"window's close button",
-         [this](TPlotShadowEditor& editor) {
-             TBackendEvent close;
-             close.Kind = beCloseRequest;
-             close.Window = GetNativeWindow(editor.Handle());
-             Driver.Backend().Inject(close);
-             Driver.Pump();
-         }},
+        {"window's close button", [this](TPlotShadowEditor& editor) { Driver.ClickCloseButton(&editor); }},
     };
     const auto answerMessage = [this](std::string& Message) {
         Driver.AnswerNextModal([this, &Message](TCustomForm& box) {
