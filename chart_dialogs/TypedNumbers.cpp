@@ -130,9 +130,9 @@ bool RefuseTyped(TEdit* Edit, const std::string& Reason) {
 namespace {
 
 bool ReadTypedWhole(TEdit* Edit, int Low, int High, const std::string& Wanted, int& Value) {
-    if (const std::string reason = NoNumberReason(Edit->Text(), true, Wanted); !reason.empty())
-        return RefuseTyped(Edit, reason);
-    const int value = TypedStrToInt(Edit->Text());
+    int value = 0;
+    if (!TypedTextToInt(Edit->Text(), value))
+        return RefuseTyped(Edit, NoNumberReason(Edit->Text(), true, Wanted));
     if (value < Low || value > High)
         return RefuseTyped(Edit, OutOfRangeReason(Edit->Text(), Wanted));
     Value = value;
@@ -152,9 +152,10 @@ bool ReadTypedInteger(TEdit* Edit, int& Value) {
 }
 
 bool ReadTypedFloat(TEdit* Edit, double& Value) {
-    if (const std::string reason = NoNumberReason(Edit->Text(), false, "a number"); !reason.empty())
-        return RefuseTyped(Edit, reason);
-    Value = TypedStrToFloat(Edit->Text());
+    double value = 0;
+    if (!TypedTextToFloat(Edit->Text(), value))
+        return RefuseTyped(Edit, NoNumberReason(Edit->Text(), false, "a number"));
+    Value = value;
     TakeTyped(Edit);
     return true;
 }

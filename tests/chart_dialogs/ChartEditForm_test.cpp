@@ -116,6 +116,14 @@ void AnswerMessage(TTestDriver& Driver, std::string& Message, const std::functio
     });
 }
 
+// A field a close check refused: shown, focused, its text still there and selected for the correction.
+void ExpectRefusedFieldForward(TEdit* Field, const std::string& Text) {
+    EXPECT_TRUE(Field->Showing());
+    EXPECT_EQ(TTestDriver::FocusedControl(), Field);
+    EXPECT_EQ(Field->Text(), Text);
+    EXPECT_EQ(Field->SelText(), Text);
+}
+
 // Types Text over the whole of Field and leaves it by Tab, answering the refusal that follows; its text
 // goes to Message.
 void TypeRefusedAndLeave(TTestDriver& Driver, TEdit* Field, const std::string& Text, std::string& Message) {
@@ -538,10 +546,7 @@ TEST_F(ChartEditorTest, ARefusalAtACloseCheckBringsTheFieldForwardThroughEveryTa
         EXPECT_EQ(page->PageControl1->ActivePage(), page->Tab3D);
         EXPECT_TRUE(e.TabChart->Highlighted() && e.Tab3D->Highlighted());
         EXPECT_FALSE(e.TabTools->Highlighted() || e.TabLegend->Highlighted());
-        EXPECT_TRUE(page->SE3d->Showing());
-        EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
-        EXPECT_EQ(page->SE3d->Text(), "12abc");
-        EXPECT_EQ(page->SE3d->SelText(), "12abc");
+        ExpectRefusedFieldForward(page->SE3d, "12abc");
         EXPECT_EQ(Chart->Chart3DPercent(), 15);
         Driver.Type("40");
         EXPECT_TRUE(e.CloseQuery());
@@ -576,10 +581,7 @@ TEST_F(ChartEditorTest, ARefusalAtACloseCheckInTreeModeSelectsTheFieldsPageAgain
         EXPECT_FALSE(e.CloseQuery());
         EXPECT_EQ(message, refusal);
         EXPECT_EQ(e.Tree->Selected(), node3D);
-        EXPECT_TRUE(page->SE3d->Showing());
-        EXPECT_EQ(TTestDriver::FocusedControl(), page->SE3d);
-        EXPECT_EQ(page->SE3d->Text(), "12abc");
-        EXPECT_EQ(page->SE3d->SelText(), "12abc");
+        ExpectRefusedFieldForward(page->SE3d, "12abc");
         EXPECT_EQ(Chart->Chart3DPercent(), 15);
         Driver.Type("40");
         EXPECT_TRUE(e.CloseQuery());
