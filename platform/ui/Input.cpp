@@ -384,6 +384,25 @@ void TextEvent(const TBackendEvent& e) {
     });
 }
 
+// Takes the display's focus on the window as the answer to the oldest request for it that waits. The
+// requests made before that one, for whatever window, have had their answers or never get one (the window
+// manager dropped them). Answers whether a request made since, for another window, still waits: the
+// program has moved on, and the focus is on its way there.
+bool AnswersAReplacedRequest(TWindow* t) {
+    if (t->FocusRequests.empty())
+        return false;
+    const uint64_t answered = t->FocusRequests.front();
+    t->FocusRequests.pop_front();
+    bool replaced = false;
+    for (TWindow* w : S().Desktop.Children) {
+        std::deque<uint64_t>& waiting = w->FocusRequests;
+        while (!waiting.empty() && waiting.front() < answered)
+            waiting.pop_front();
+        replaced = replaced || (w != t && !waiting.empty());
+    }
+    return replaced;
+}
+
 TWindow* TopForNative(TNativeWindow native) {
     if (!native)
         return nullptr;
@@ -452,7 +471,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         if (e.Active) {
             s.DeactivatePending = false;
             TWindow* t = TopForNative(e.Window);
-            const bool asked = t && std::exchange(t->FocusAsked, false);
+            const bool replaced = t && AnswersAReplacedRequest(t);
             if (t) {
                 t->DisplayFocus = true;
                 t->FocusHandedOn = false;
@@ -463,9 +482,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             // the pop-up's activation as the display sees it, and the pop-up keeps it.
             if (t && active && active != t && IsNativePopup(active) && HangsOn(active, t))
                 break;
-            // The window manager carried out a request the program made before the one for its active
-            // window, whose answer is still to come: the program has moved on since.
-            if (asked && active && active != t && active->FocusAsked)
+            // The window manager carried out a request the program made before one for another window,
+            // whose answer is still to come: the program has moved on since.
+            if (replaced)
                 break;
             // Nor does a window the program hid take the focus the display reported before it went.
             if (t && !t->Visible())
@@ -485,7 +504,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
                 break;
             // Nor does a window the program has asked the display to focus since: it loses the focus it
             // had before the request, which was elsewhere when the program made it.
-            if (t->FocusAsked)
+            if (!t->FocusRequests.empty())
                 break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
             // window that has the focus losing it takes the program's activation with it. So does the
@@ -737,7 +756,8 @@ HWND SetActiveWindow(HWND wnd) {
         }
     }
     if (w && w->Native && !EchoesFront(w) && w->Visible() && !StandsOnMinimized(w))
-        w->FocusAsked = Backend().Activate(w->Native);
+        if (Backend().Activate(w->Native))
+            w->FocusRequests.push_back(++s.FocusRequestsMade);
     if (Find(newActive))
         SendMessage(newActive, WM_NCACTIVATE, 1, 0);
     if (Find(newActive)) {

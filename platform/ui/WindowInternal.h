@@ -97,10 +97,11 @@ struct TWindow {
     // Disabled and focused by the display, the window had the display asked to focus the active window
     // that waits on it; a new focus report of the window clears it.
     bool FocusHandedOn = false;
-    // The program asked the display to focus the window and has heard of no focus of the window since. A
-    // window manager answers each request in its own time: the focus it gives a window asked for earlier
-    // while a later request for the active window waits is the answer to a request the program replaced.
-    bool FocusAsked = false;
+    // The program's requests that the display focus the window, not answered yet, by their numbers in
+    // the one order the program made them in for all its windows. A window manager answers each request
+    // in its own time but in that order: the focus it gives for a request made before another one that
+    // still waits answers a request the program has replaced, whichever windows the two were for.
+    std::deque<uint64_t> FocusRequests;
     // What the display is reporting of the window while the program takes the report in: the state it
     // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
     // stacks itself), and the place it gives. A request that repeats that for this window is the
@@ -277,6 +278,7 @@ struct TState {
     bool CursorCheckPending = false;
     bool DeactivatePending = false; // the display took the focus away; confirmed unless it comes back
     bool HandFocusPending = false;  // a focus or state report came: a disabled owner may hold the focus
+    uint64_t FocusRequestsMade = 0; // numbers the program's focus requests (TWindow::FocusRequests)
 
     // Queue. Posted messages may come from any thread.
     std::mutex PostLock;

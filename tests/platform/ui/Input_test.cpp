@@ -1,5 +1,7 @@
 #include "platform/ui/Input.h"
 
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/rtl/ScopeGuard.h"
@@ -286,6 +288,58 @@ TEST_F(InputTest, AFocusAnsweringARequestTheProgramReplacedLeavesTheActivationWh
     queue(beActivate, other, true);
     Driver.Pump();
     EXPECT_EQ(GetActiveWindow(), other);
+}
+
+// The program asks the display to focus A, then B, then A again, before any answer comes. The window
+// manager answers in that order, each in its own time, or drops the first two: either way the focus it
+// gives B on the way answers a request the program has replaced, and B is never activated, not even for
+// a moment.
+TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
+    UI_HEADLESS_ONLY(Driver);
+    Driver.Backend().SetReportsFocus(true);
+    const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
+    auto queue = [&](HWND Wnd, bool Active) {
+        TBackendEvent e;
+        e.Kind = beActivate;
+        e.Window = GetNativeWindow(Wnd);
+        e.Active = Active;
+        Driver.Backend().Inject(e);
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<char> Answered; // the windows the display focuses, in turn
+    };
+    for (const TCase& kase :
+         {TCase{"every request answered late", {'A', 'B', 'A'}}, TCase{"the first two dropped", {'A'}}}) {
+        SCOPED_TRACE(kase.Name);
+        HWND a = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND b = Top(Bounds(600, 400, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND c = Top(Bounds(900, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        const ScopeGuard gone([&] {
+            for (HWND w : {a, b, c})
+                DestroyWindow(w);
+        });
+        // The display's focus is on C, the window the program activated last, before it asks.
+        for (HWND w : {a, b})
+            queue(w, true), queue(w, false);
+        queue(c, true);
+        Driver.Pump();
+        ASSERT_EQ(GetActiveWindow(), c);
+        SetActiveWindow(a);
+        SetActiveWindow(b);
+        SetActiveWindow(a);
+        Rec().Log.clear();
+        HWND focused = c;
+        for (char answered : kase.Answered) {
+            queue(focused, false);
+            focused = answered == 'A' ? a : b;
+            queue(focused, true);
+            Driver.Pump();
+            EXPECT_EQ(GetActiveWindow(), a);
+        }
+        EXPECT_EQ(Rec().Count(b, WM_ACTIVATE), 0) << "B was activated on the way";
+        EXPECT_EQ(Rec().Count(a, WM_ACTIVATE), 0) << "A was activated again";
+    }
 }
 
 TEST_F(InputTest, TheWheelGoesUnderThePointerAndUpToTheParent) {
