@@ -324,8 +324,9 @@ private:
         // of the window manager.
         int State = SIZE_RESTORED;
         // The program asked for State and the window manager has not answered yet: until it does, the
-        // server's state is the one before the request, not a change to report.
+        // server's state is the one before the request (StateBefore), not a change to report.
         bool StateAsked = false;
+        int StateBefore = SIZE_RESTORED;
         // A withdraw the window manager has not taken in yet (its WM_STATE still names the window
         // managed, or the window still stands in its frame). A map sent meanwhile would reach it before
         // the withdraw is done, and it would let go of the window shown again, or take it in with its
@@ -373,6 +374,11 @@ private:
     void MapShown(Window w, TWin& win, bool wasMapped, bool activate);
     // Whether a window manager runs: a client redirects the root's map requests to itself.
     bool WindowManagerRuns() const;
+    // Follows the window manager that owns the screen's manager selection, to hear when it goes.
+    void WatchWindowManager();
+    // The window manager went, or another took the screen: what the one before did not answer never will
+    // be. Each window takes its state from the server again, and the program's last wish is carried out.
+    void WindowManagerChanged();
     // Withdraws a top-level window the program hides from the window manager.
     void Withdraw(Window w, TWin& win);
     // The window manager has let go of a window withdrawn: its WM_STATE says so and it stands on the root
@@ -449,6 +455,11 @@ private:
     // The window the program last asked to activate: an activation kept until a window is mapped goes
     // out only if the program has asked for no other since.
     Window FActivationAsked = 0;
+    // The screen's manager selection (WM_S<n>), the window of the window manager that owns it (0: none, or
+    // one that keeps no such selection, as twm), and the atom of the notice a new owner sends.
+    Atom FManagerSelection = 0;
+    Window FManagerOwner = 0;
+    Atom MANAGER_ = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
     std::vector<TIncrTransfer> FIncr;
@@ -553,6 +564,12 @@ bool TX11Backend::Open(std::string& error) {
     FHasXkb = XkbQueryExtension(FDpy, &xkbOpcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor);
     FHelper = XCreateSimpleWindow(FDpy, FRoot, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(FDpy, FHelper, PropertyChangeMask);
+    // A window manager taking the screen says so to the root's listeners, of its structure or (openbox)
+    // of its children's.
+    FManagerSelection = A(("WM_S" + std::to_string(FScreen)).c_str());
+    MANAGER_ = A("MANAGER");
+    XSelectInput(FDpy, FRoot, StructureNotifyMask | SubstructureNotifyMask);
+    WatchWindowManager();
     FGc = XCreateGC(FDpy, FRoot, 0, nullptr);
     FShmUsable = XShmQueryExtension(FDpy) && DefaultVisual(FDpy, FScreen)->c_class == TrueColor;
 
@@ -839,6 +856,55 @@ void TX11Backend::MapAnswered(Window w, TWin& win) {
     }
 }
 
+void TX11Backend::WatchWindowManager() {
+    // The owner may go between the question and the selection of its events, which then fails: asking
+    // once more after it tells whether the window watched is still the owner.
+    for (;;) {
+        const Window owner = XGetSelectionOwner(FDpy, FManagerSelection);
+        if (owner)
+            XSelectInput(FDpy, owner, StructureNotifyMask);
+        if (XGetSelectionOwner(FDpy, FManagerSelection) == owner) {
+            FManagerOwner = owner;
+            return;
+        }
+    }
+}
+
+void TX11Backend::WindowManagerChanged() {
+    for (auto& [w, win] : FWins) {
+        if (win.Popup)
+            continue;
+        const bool shown = win.Withdrawing ? win.ShowPending : win.Mapped;
+        const bool activate = std::exchange(win.ActivatePending, false) && shown && FActivationAsked == w;
+        win.Withdrawing = win.ShowPending = win.MapPending = win.MapNotified = win.StateAsked = false;
+        win.Mapped = shown;
+        XWindowAttributes wa;
+        const bool mapped = XGetWindowAttributes(FDpy, w, &wa) && wa.map_state != IsUnmapped;
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(FDpy, w, &root, &parent, &children, &count)) {
+            win.InFrame = parent != FRoot;
+            if (children)
+                XFree(children);
+        }
+        ForgetMirror(w);
+        if (!shown) {
+            // A window the program hid that no frame holds is held by no window manager: what the one
+            // that went wrote in its WM_STATE would have the next one wait for a withdraw of a window it
+            // never knew. A window manager that went maps the windows it held, hidden or not.
+            if (!win.InFrame)
+                XDeleteProperty(FDpy, w, WM_STATE_);
+            if (mapped || win.InFrame)
+                Withdraw(w, win);
+        } else if (!mapped && win.State != SIZE_MINIMIZED) {
+            MapShown(w, win, false, activate);
+        } else if (activate) {
+            Activate(static_cast<TNativeWindow>(w));
+        }
+    }
+    XFlush(FDpy);
+}
+
 bool TX11Backend::WindowManagerRuns() const {
     XWindowAttributes wa;
     return XGetWindowAttributes(FDpy, FRoot, &wa) && (wa.all_event_masks & SubstructureRedirectMask);
@@ -908,6 +974,8 @@ void TX11Backend::SetState(TNativeWindow native, int sizeState) {
     Window w = static_cast<Window>(native);
     auto it = FWins.find(w);
     if (it != FWins.end()) {
+        if (!it->second.StateAsked)
+            it->second.StateBefore = it->second.State;
         it->second.State = sizeState;
         it->second.StateAsked = it->second.Mapped;
     }
@@ -1679,6 +1747,18 @@ void TX11Backend::Translate(XEvent& ev) {
         }
         return;
     }
+    if (ev.type == DestroyNotify && FManagerOwner && ev.xdestroywindow.window == FManagerOwner) {
+        // One that took the screen from it may own the selection already.
+        WatchWindowManager();
+        WindowManagerChanged();
+        return;
+    }
+    if (ev.type == ClientMessage && w == FRoot && ev.xclient.message_type == MANAGER_ &&
+        static_cast<Atom>(ev.xclient.data.l[1]) == FManagerSelection) {
+        WatchWindowManager();
+        WindowManagerChanged();
+        return;
+    }
     auto it = FWins.find(w);
     if (it == FWins.end())
         return;
@@ -1909,8 +1989,14 @@ void TX11Backend::Translate(XEvent& ev) {
         if (!it->second.Mapped)
             break;
         if (ev.xproperty.atom == NET_WM_STATE || ev.xproperty.atom == WM_STATE_) {
+            const int state = ReadState(w);
+            // Until the window manager carries out the program's request, the server holds the state from
+            // before it: another change to these properties meanwhile (metacity marks the focus in
+            // _NET_WM_STATE) tells no news of the state, and reporting it would undo the request.
+            if (it->second.StateAsked && state == it->second.StateBefore)
+                break;
             e.Kind = beStateChange;
-            e.State = it->second.State = ReadState(w);
+            e.State = it->second.State = state;
             it->second.StateAsked = false;
             Push(e);
         }

@@ -4,17 +4,24 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
 
 #include "platform/gfx/Surface.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowSystem.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -332,6 +339,50 @@ void TDesktop::InjectGeometry(HWND TopLevel, const TRect& Bounds) {
     e.Window = GetNativeWindow(TopLevel);
     e.Rect = Bounds;
     FDriver.Backend().Inject(e);
+}
+
+int TDesktop::StartWindowManager(const std::string& Program) {
+    if (Headless())
+        throw std::logic_error("the headless display has no window manager to replace");
+    const Window before = FX11->WindowManager();
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    const ScopeGuard freeFiles([&]() noexcept { posix_spawn_file_actions_destroy(&files); });
+    // It keeps none of the test's streams: a runner waits for every process holding them open.
+    for (int stream : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&files, stream, "/dev/null", stream ? O_WRONLY : O_RDONLY, 0);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    const ScopeGuard freeAttributes([&]() noexcept { posix_spawnattr_destroy(&attributes); });
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    std::string program = Program, replace = "--replace";
+    char* argv[] = {program.data(), replace.data(), nullptr};
+    pid_t process = 0;
+    if (posix_spawnp(&process, Program.c_str(), &files, &attributes, argv, environ) != 0)
+        throw std::runtime_error("cannot start " + Program);
+    // A busy machine starts it slowly.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        FDriver.Pump();
+        const Window now = FX11->WindowManager();
+        if (now && now != before)
+            return process;
+        if (waitpid(process, nullptr, WNOHANG) == process || std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error(Program + " did not take the screen");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void TDesktop::PauseWindowManager(int Process) {
+    kill(Process, SIGSTOP);
+}
+
+void TDesktop::EndWindowManager(int Process) {
+    kill(Process, SIGKILL);
+    waitpid(Process, nullptr, 0);
+    // The server lets go of its windows once it has read the closed connection.
+    if (!Wait([&] { return !FX11->WindowManager(); }, 10000, 0))
+        throw std::runtime_error("the window manager ended but its check window stays");
 }
 
 void TDesktop::Run(const std::string& Command) {

@@ -112,6 +112,13 @@ public:
     void PlaceHiddenWindow(HWND TopLevel, TPoint To);
     // The window's picture on the server is lost, and the server asks the program for it.
     void LosePicture(HWND TopLevel);
+    // A window manager of the test's own, the program named (openbox, metacity), takes the screen from
+    // the one running, if any, and keeps it after the test (the display's next window manager); answers
+    // its process once it runs. Pausing it leaves it hung, unanswering; ending it kills it, as a crash
+    // does, and waits until it is gone from the display.
+    int StartWindowManager(const std::string& Program);
+    void PauseWindowManager(int Process);
+    void EndWindowManager(int Process);
     // The colour (0xRRGGBB) the server shows at a point of the window; ~0 when it cannot tell.
     unsigned long ServerPixel(HWND TopLevel, TPoint At);
     // The screen as the server shows it, saved under the test output folder; answers the file's path.

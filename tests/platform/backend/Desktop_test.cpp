@@ -700,3 +700,55 @@ TEST_F(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToThe
             return desktop.StackedAbove(tools->Handle(), main->Handle());
         })) << "the tool window stayed behind the main window";
 }
+
+// A window manager that stops answering and then goes (it crashes, or another one takes its place) never
+// answers what the program asked of it meanwhile. A window hidden then is hidden and a window shown for the
+// first time then is shown, once it has gone and under the next one, and the display follows the program
+// from there as before.
+TEST(WindowManagerGoesDesktop, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    DESKTOP_NEEDED(desktop);
+    std::string kind = desktop.WindowManagerName();
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+    if (kind != "openbox" && kind != "metacity")
+        GTEST_SKIP() << "the test ends and starts openbox or metacity; " << kind << " runs here";
+    // The test stops and kills a window manager of its own, which takes the screen from the running one.
+    const int hung = desktop.StartWindowManager(kind);
+    const TRect hiddenPlace = Bounds(200, 150, 400, 250), shownPlace = Bounds(800, 150, 400, 250);
+    TForm* hidden = PlainForm(hiddenPlace, clNavy);
+    TForm* shown = PlainForm(shownPlace, clMaroon);
+    const ScopeGuard freed([&] {
+        hidden->Free();
+        shown->Free();
+        driver.Pump();
+    });
+    const HWND h = hidden->Handle(), s = shown->Handle();
+    hidden->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramedAt(desktop, h, hiddenPlace); }))
+        << Shown(desktop, h);
+    desktop.PauseWindowManager(hung);
+    hidden->Hide();
+    driver.Pump();
+    shown->Show();
+    driver.Pump();
+    desktop.EndWindowManager(hung);
+    auto asked = [&] { return !desktop.Viewable(h) && desktop.Viewable(s); };
+    EXPECT_TRUE(desktop.WaitUntilSettled(asked))
+        << "with no window manager: the one hidden " << Shown(desktop, h) << "; the one shown "
+        << Shown(desktop, s);
+
+    desktop.StartWindowManager(kind);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return !desktop.Viewable(h) && ShownFramedAt(desktop, s, shownPlace);
+    })) << "under the next window manager: the one hidden "
+        << Shown(desktop, h) << "; the one shown " << Shown(desktop, s);
+    shown->Hide();
+    hidden->Show();
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return !desktop.Viewable(s) && ShownFramedAt(desktop, h, hiddenPlace);
+    })) << "turned about: the one shown again "
+        << Shown(desktop, h) << "; the one hidden " << Shown(desktop, s);
+}
