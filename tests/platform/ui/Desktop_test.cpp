@@ -263,16 +263,15 @@ TEST_F(PlacementDesktop, AWindowLargerThanTheWorkAreaIsMadeToFitIt) {
         big->SetPosition(c.Position);
         big->SetBounds(work.Left + 30, work.Top + 20, work.Width() + 76, work.Height() + 48);
         big->Show();
+        // A window manager may place the window inside the work area before it gives it its last size:
+        // the case waits for both.
         TRect outer;
         EXPECT_TRUE(Desktop.WaitUntil([&] {
             outer = OuterRect(big);
             return outer.Left >= work.Left && outer.Top >= work.Top && outer.Right <= work.Right &&
-                   outer.Bottom <= work.Bottom;
-        })) << outer.Left
-            << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
-        EXPECT_GE(outer.Width(), work.Width() - 2)
-            << "as large as the screen lets it be: " << outer.Left << "," << outer.Top << " to "
-            << outer.Right << "," << outer.Bottom;
+                   outer.Bottom <= work.Bottom && outer.Width() >= work.Width() - 2;
+        })) << "inside the work area and as large as it lets the window be: "
+            << outer.Left << "," << outer.Top << " to " << outer.Right << "," << outer.Bottom;
         big->Free();
         Driver.Pump();
     }
