@@ -40,4 +40,6 @@ while IFS=$'\t' read -r -a whole; do
     (cd "${whole[0]}" && env LUMETRA_TEST_X11=1 ${whole[@]:2} "${whole[1]}" --gtest_filter='*Desktop.*') || status=1
 done < <(whole_programs)
 LUMETRA_TEST_X11=1 ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure || status=1
+# Last: the case that hangs, kills and replaces the window manager, which leaves another one running.
+LUMETRA_TEST_X11=1 ctest --test-dir "$build" -R '^WindowManagerGoes\.' --output-on-failure || status=1
 exit $status

@@ -704,8 +704,11 @@ TEST_F(RequestsWhileReportedDesktop, AnActivationHandlerBringsAnotherWindowToThe
 // A window manager that stops answering and then goes (it crashes, or another one takes its place) never
 // answers what the program asked of it meanwhile. A window hidden then is hidden and a window shown for the
 // first time then is shown, once it has gone and under the next one, and the display follows the program
-// from there as before.
-TEST(WindowManagerGoesDesktop, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
+// from there as before. The suite is not named …Desktop: it leaves the display under a window manager
+// of its own, which a case after it would meet instead of the one the desktop started (a metacity that
+// replaced another refuses some activations the first one grants), so tests/desktop/run-under-wm.sh runs
+// it on its own, last.
+TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
     TTestDriver driver;
     TDesktop desktop(driver);
     if (desktop.Headless())
