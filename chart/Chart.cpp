@@ -64,6 +64,12 @@ void TCustomChart::BeforeDestruction() {
     FLegend.reset();
 }
 
+void TCustomChart::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
+    TCustomAxisPanel::Notification(AComponent, Operation);
+    if (Operation == plat::opRemove && FLegend && AComponent != nullptr && FLegend->Series() == AComponent)
+        FLegend->SetSeries(nullptr);
+}
+
 void TCustomChart::SetFrame(TChartPen* Value) {
     if (BackWall() != nullptr)
         BackWall()->SetPen(Value);

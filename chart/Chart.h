@@ -141,6 +141,8 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     bool DoMouseWheelDown(TShiftState Shift, TPoint MousePos) override;
     bool DoMouseWheelUp(TShiftState Shift, TPoint MousePos) override;
+    // The series whose values the legend shows is dropped when it goes.
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     // Scrolls every vertical axis by Sign x 3 % of its range.

@@ -61,7 +61,6 @@ bool RightAlignedColumn(TLegendTextStyle Style, int Column) {
     }
 }
 
-
 std::vector<std::string> LinesOf(const TStrings& Text) {
     std::vector<std::string> lines;
     for (int i = 0; i < Text.Count(); ++i)
@@ -354,6 +353,9 @@ void TCustomChartLegend::SetVertSpacing(int Value) {
 
 void TCustomChartLegend::SetSeries(TChartSeries* Value) {
     FSeries = Value;
+    // The chart hears of the series' free and drops it from here.
+    if (TCustomAxisPanel* chart = Chart(); Value != nullptr && chart != nullptr)
+        Value->FreeNotification(chart);
     Changed();
 }
 

@@ -289,6 +289,9 @@ TChartAxis::~TChartAxis() {
     if (FParentChart->SeriesList())
         for (int i = 0; i < FParentChart->SeriesCount(); ++i)
             ReleaseAxis(FParentChart->SeriesAt(i), this);
+    if (TChartTools* tools = FParentChart->Tools())
+        for (int i = 0; i < tools->Count(); ++i)
+            tools->Items(i)->AxisRemoved(this);
     if (TChartAxes* axes = FParentChart->Axes()) {
         axes->Remove(this);
         // Custom axes that followed this one follow nothing now.

@@ -66,6 +66,8 @@ public:
                                  plat::TShiftState Shift, int X, int Y) {}
     // The tool's display name.
     virtual std::string Description() const { return std::string(); }
+    // Told by an axis of the tool's chart on its way out: a tool that keeps the axis drops it.
+    virtual void AxisRemoved(TChartAxis* Axis) {}
     // Moves the tool from its chart's tool list to the new chart's.
     void SetParentChart(TCustomAxisPanel* Value) override;
 };

@@ -45,8 +45,9 @@ void TPlotCustomToolSeries::SetSeries(TChartSeries* Value) {
 
 void TPlotCustomToolSeries::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent != nullptr && AComponent == FSeries) {
-        // The series is going away: forget it without talking to it any more.
+        // The series is going away: forget it without talking to it any more, and draw without it.
         FSeries = nullptr;
+        Repaint();
     }
     TPlotCustomTool::Notification(AComponent, Operation);
 }
@@ -92,6 +93,13 @@ void TPlotCustomToolAxis::SetParentChart(TCustomAxisPanel* Value) {
     if (FAxis != nullptr && FAxis->ParentChart() != Value)
         FAxis = nullptr;
     TPlotCustomTool::SetParentChart(Value);
+}
+
+void TPlotCustomToolAxis::AxisRemoved(TChartAxis* Axis) {
+    if (Axis != FAxis)
+        return;
+    FAxis = nullptr;
+    Repaint();
 }
 
 void TPlotCustomToolAxis::DefineProperties(TFiler& Filer) {

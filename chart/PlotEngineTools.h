@@ -44,6 +44,8 @@ public:
     virtual void SetAxis(TChartAxis* Value);
     // Leaving the chart of its axis drops the axis, which the chart owns.
     void SetParentChart(TCustomAxisPanel* Value) override;
+    // The tool stays in its chart without an axis.
+    void AxisRemoved(TChartAxis* Axis) override;
 
     std::string EditorClassName() const override { return "TAxisToolEditor"; }
     // "AxisID": the axis' index in its chart's axes list.

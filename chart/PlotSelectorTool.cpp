@@ -63,6 +63,14 @@ void TSelectorTool::SetParentChart(TCustomAxisPanel* Value) {
     TPlotCustomTool::SetParentChart(Value);
 }
 
+void TSelectorTool::AxisRemoved(TChartAxis* Axis) {
+    if (FPart.AAxis != Axis)
+        return;
+    ClearSelection();
+    ResetDragState();
+    Repaint();
+}
+
 void TSelectorTool::Watch(TComponent* Component) {
     if (Component != nullptr)
         Component->FreeNotification(this);
@@ -73,6 +81,7 @@ void TSelectorTool::Notification(TComponent* AComponent, TOperation Operation) {
         (AComponent == FAnnotation || AComponent == FPart.ASeries)) {
         ClearSelection();
         ResetDragState();
+        Repaint();
     }
     TPlotCustomTool::Notification(AComponent, Operation);
 }

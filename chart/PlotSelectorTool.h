@@ -21,6 +21,8 @@ public:
     std::string Description() const override;
     // A pick belongs to its chart: moving to another chart drops it.
     void SetParentChart(TCustomAxisPanel* Value) override;
+    // A picked axis that goes is no longer picked.
+    void AxisRemoved(TChartAxis* Axis) override;
     // Repaints the chart, then tells OnSelected.
     virtual void Changed();
 

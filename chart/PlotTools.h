@@ -342,6 +342,8 @@ public:
                          int Y) override;
     void SetAxis(TChartAxis* Value) override;
     void SetParentChart(TCustomAxisPanel* Value) override;
+    // The edge lines, outside the chart's tool list, follow the band.
+    void AxisRemoved(TChartAxis* Axis) override;
     void Loaded() override;
 
     TColor Color() const { return FColor; }

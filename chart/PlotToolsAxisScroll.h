@@ -18,6 +18,8 @@ public:
     void ChartMouseEvent(TChartMouseEventKind Kind, plat::TMouseButton Button, plat::TShiftState Shift, int X,
                          int Y) override;
     void SetParentChart(TCustomAxisPanel* Value) override;
+    // An axis that goes mid-drag ends the drag.
+    void AxisRemoved(TChartAxis* Axis) override;
 
     bool ScrollInverted() const { return FScrollInverted; }
     void SetScrollInverted(bool Value) { FScrollInverted = Value; }

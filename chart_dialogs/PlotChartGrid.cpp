@@ -145,13 +145,14 @@ void TCustomChartGrid::SetGrid3D(bool Value) {
     Invalidate();
 }
 
-std::vector<TChartSeries*> TCustomChartGrid::ShownSeries() const {
+std::vector<TChartSeries*> TCustomChartGrid::ShownSeries(const TComponent* Leaving) const {
     std::vector<TChartSeries*> out;
     if (FSeries)
         out.push_back(FSeries);
     else if (FChart)
         for (int i = 0; i < FChart->SeriesCount(); ++i)
             out.push_back(FChart->SeriesAt(i));
+    std::erase(out, Leaving);
     return out;
 }
 
@@ -210,7 +211,7 @@ void TCustomChartGrid::DropXTally(TChartSeries* Series) {
         FXTallies.clear();
 }
 
-void TCustomChartGrid::Layout() {
+void TCustomChartGrid::Layout(const TComponent* Leaving) {
     if (FGrid3D) {
         // No series kind of this system has Z values: the matrix keeps its counts and shows nothing.
         FShowLabels = FShowColors = false;
@@ -223,7 +224,9 @@ void TCustomChartGrid::Layout() {
     int rows = 3;
     if (FChart || FSeries) {
         FColumns.resize(1 + FShowColors + FShowLabels);
-        for (TChartSeries* s : ShownSeries()) {
+        for (TChartSeries* s : ShownSeries(Leaving)) {
+            // The columns keep the series: its going must lay them out again.
+            s->FreeNotification(this);
             TChartValueLists& lists = s->ValuesList();
             FShowsX.push_back(ShowsXValues(s));
             int skipped = -1;
@@ -285,12 +288,22 @@ void TCustomChartGrid::Notification(TComponent* AComponent, TOperation Operation
         FSeries = nullptr;
         LinkChart(nullptr);
         Refresh();
+        Invalidate();
     }
     if (AComponent == FLinkedChart) {
         FLinkedChart = nullptr;
         FChart = nullptr;
         FSeries = nullptr;
         Refresh();
+        Invalidate();
+    }
+    const auto column = std::find_if(FColumns.begin(), FColumns.end(), [AComponent](const TColumn& Column) {
+        return Column.Series == AComponent;
+    });
+    if (column != FColumns.end() && !FDestroying) {
+        FXTallies.erase(column->Series);
+        Layout(AComponent);
+        Invalidate();
     }
 }
 
@@ -309,7 +322,8 @@ void TCustomChartGrid::HandleChartEvent(TPlotEvent& Event) {
     default:
         if (FOwnChanges == 0)
             DropXTally(dynamic_cast<TChartSeries*>(seriesEvent->Series));
-        Layout();
+        // A series leaving the chart is still in its list while the chart tells of it.
+        Layout(seriesEvent->Event == seRemove ? seriesEvent->Series : nullptr);
         Invalidate();
         break;
     }

@@ -100,11 +100,13 @@ private:
         TChartValueList* List = nullptr;
         bool FirstOfSeries = false;
     };
-    std::vector<TChartSeries*> ShownSeries() const;
+    // The series shown, but for Leaving.
+    std::vector<TChartSeries*> ShownSeries(const plat::TComponent* Leaving = nullptr) const;
     bool ShowsXValues(TChartSeries* Series) const;
     // The series a cell edits: the value column's, or for the labels column the first shown one.
     TChartSeries* EditedSeries(int ACol) const;
-    void Layout();
+    // Lays the columns and rows out for the series shown but Leaving, which is on its way out.
+    void Layout(const plat::TComponent* Leaving = nullptr);
     void StateChanged();
     void LinkChart(TCustomAxisPanel* Value);
     bool EditingAllowed() const;

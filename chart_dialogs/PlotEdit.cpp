@@ -72,8 +72,9 @@ void TChartPreviewer::Execute() {
     if (chart == nullptr)
         return;
     ShowPreview(chart);
-    // The click that opened the dialog goes no further on the chart.
-    chart->SetCancelMouse(true);
+    // The click that opened the dialog goes no further on the chart, unless the chart went meanwhile.
+    if (Chart() == chart)
+        chart->SetCancelMouse(true);
 }
 
 void TChartPreviewer::ShowPreview(TCustomPlotPanel* chart) {
@@ -85,7 +86,8 @@ void TChartPreviewer::ShowPreview(TCustomPlotPanel* chart) {
             OnClose(dialog);
         delete dialog;
         FPreviewForm = nullptr;
-        chart->Invalidate();
+        if (Chart() == chart)
+            chart->Invalidate();
     });
     if (!Title().empty())
         dialog->SetCaption(Title());
@@ -198,7 +200,7 @@ void TChartEditor::Execute() {
         if (!FAutoRepaint)
             chart->SetRepaintEnabled(false);
         ScopeGuard repainted([this, chart, repaintWas] {
-            if (FAutoRepaint)
+            if (FAutoRepaint || Chart() != chart)
                 return;
             chart->SetRepaintEnabled(repaintWas);
             chart->Invalidate();
@@ -206,8 +208,9 @@ void TChartEditor::Execute() {
         CallControlHook(form);
         form->ShowModal();
     }
-    // The click that opened the editor goes no further on the chart.
-    chart->SetCancelMouse(true);
+    // The click that opened the editor goes no further on the chart, unless the chart went meanwhile.
+    if (Chart() == chart)
+        chart->SetCancelMouse(true);
 }
 
 PLAT_PROPERTIES(TChartEditor) {

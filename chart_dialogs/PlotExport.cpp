@@ -353,7 +353,7 @@ void TPlotExportFormBase::FormShow(TObject*) {
     for (TSaveDialog* dialog : {SaveDialogPicture, SaveDialogData, SaveDialogNative})
         dialog->SetOptions(dialog->Options() | ofEnableSizing);
     if (Tag() != 0)
-        FExportPanel = reinterpret_cast<TCustomPlotPanel*>(Tag());
+        SetExportPanel(reinterpret_cast<TCustomPlotPanel*>(Tag()));
     if (FExportPanel) {
         FChanging = true;
         ScopeGuard done([this] { FChanging = false; });
@@ -374,6 +374,36 @@ void TPlotExportFormBase::FormShow(TObject*) {
         EnableButtons();
     }
     CallControlHook(this);
+}
+
+void TPlotExportFormBase::SetExportPanel(TCustomPlotPanel* Value) {
+    if (Value == FExportPanel)
+        return;
+    if (FExportPanel)
+        FExportPanel->RemoveFreeNotification(this);
+    FExportPanel = Value;
+    if (FExportPanel)
+        FExportPanel->FreeNotification(this);
+}
+
+void TPlotExportFormBase::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove || AComponent == nullptr || AComponent != FExportPanel)
+        return;
+    FExportPanel = nullptr;
+    if (Tag() == reinterpret_cast<intptr_t>(AComponent))
+        SetTag(0);
+    if (FFormats)
+        for (int i = 0; i < FFormats->Count(); ++i)
+            static_cast<TPlotExportFormat*>(FFormats->Objects(i))->SetPanel(nullptr);
+    if (!(ComponentState() & csDestroying))
+        EnableButtons();
+}
+
+TCustomPlotPanel* TPlotExportFormBase::CheckedExportPanel() const {
+    if (!FExportPanel)
+        throw Exception(ChartTextExportNoPanel);
+    return FExportPanel;
 }
 
 void TPlotExportFormBase::FormDestroy(TObject*) {
@@ -444,9 +474,9 @@ bool TPlotExportFormBase::NativeAsText() const {
 
 void TPlotExportFormBase::EnableButtons() {
     TTabSheet* active = PageControl1->ActivePage();
-    bool copy = active == TabPicture || (active == TabData && CanCopyData()) ||
-                (active == TabNative && NativeAsText());
-    const bool save = copy || active == TabNative;
+    bool copy = FExportPanel && (active == TabPicture || (active == TabData && CanCopyData()) ||
+                                 (active == TabNative && NativeAsText()));
+    const bool save = copy || (FExportPanel && active == TabNative);
     if (active == TabData && RGText->ItemIndex() == dfExcel)
         copy = false;
     BCopy->SetEnabled(copy);
@@ -651,10 +681,11 @@ std::unique_ptr<TPlotExportData> TPlotExportFormBase::CreateDataExport() {
 }
 
 void TPlotExportFormBase::SaveNative(const std::string& FileName, bool) {
-    const bool visible = FExportPanel->Visible();
-    FExportPanel->SetVisible(true);
-    ScopeGuard restore([this, visible] { FExportPanel->SetVisible(visible); });
-    SaveComponentToFile(FExportPanel, FileName);
+    TCustomPlotPanel* panel = CheckedExportPanel();
+    const bool visible = panel->Visible();
+    panel->SetVisible(true);
+    ScopeGuard restore([panel, visible] { panel->SetVisible(visible); });
+    SaveComponentToFile(panel, FileName);
 }
 
 bool TPlotExportFormBase::CanCopyData() {
@@ -663,7 +694,7 @@ bool TPlotExportFormBase::CanCopyData() {
 
 std::unique_ptr<TMemoryStream> TPlotExportFormBase::CreateNativeStream() {
     auto stream = std::make_unique<TMemoryStream>();
-    WriteComponentToStream(FExportPanel, *stream);
+    WriteComponentToStream(CheckedExportPanel(), *stream);
     return stream;
 }
 

@@ -215,7 +215,8 @@ public:
     bool CommitTypedNumbers() override;
 
     TCustomPlotPanel* ExportPanel() const { return FExportPanel; }
-    void SetExportPanel(TCustomPlotPanel* Value) { FExportPanel = Value; }
+    // The dialog lets the panel go when it is freed, and then exports nothing.
+    void SetExportPanel(TCustomPlotPanel* Value);
     // The picture formats, one item each, owning their instance.
     plat::TStringList* Formats() const { return FFormats.get(); }
     double AspectRatio() const { return FAspectRatio; }
@@ -245,6 +246,11 @@ public:
     virtual bool CanCopyData();
     virtual std::unique_ptr<plat::TMemoryStream> CreateNativeStream();
     virtual void PrepareDataTab();
+
+protected:
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+    // The panel exported; raises the formats' "no panel" error when it is gone.
+    TCustomPlotPanel* CheckedExportPanel() const;
 
 private:
     void ClearFormats();

@@ -19,6 +19,19 @@ PLAT_CLASS_INFO_CREATABLE(TPlotExportForm, TPlotExportFormBase)
 
 TPlotExportForm::TPlotExportForm(TComponent* AOwner) : TPlotExportFormBase(AOwner) {}
 
+void TPlotExportForm::Notification(TComponent* AComponent, TOperation Operation) {
+    TPlotExportFormBase::Notification(AComponent, Operation);
+    if (Operation != opRemove || AComponent == nullptr || !CBSeries || (ComponentState() & csDestroying))
+        return;
+    TStrings* items = CBSeries->Items();
+    const bool wasSelected =
+        CBSeries->ItemIndex() >= 0 && items->Objects(CBSeries->ItemIndex()) == AComponent;
+    for (int i = items->IndexOfObject(AComponent); i >= 0; i = items->IndexOfObject(AComponent))
+        items->Delete(i);
+    if (wasSelected)
+        CBSeries->SetItemIndex(0);
+}
+
 void TPlotExportForm::Dispatch(TMessage& Message) {
     TPlotExportFormBase::Dispatch(Message);
     // Embedded in another dialog's page, the page around it must follow when the dialog comes and goes.
@@ -57,7 +70,8 @@ std::unique_ptr<TPlotExportData> TPlotExportForm::CreateDataExport() {
 }
 
 void TPlotExportForm::SaveNative(const std::string& FileName, bool IncludeData) {
-    StoreChartToFile(dynamic_cast<TCustomAxisPanel*>(ExportPanel()), FileName, IncludeData, NativeAsText());
+    StoreChartToFile(dynamic_cast<TCustomAxisPanel*>(CheckedExportPanel()), FileName, IncludeData,
+                     NativeAsText());
 }
 
 bool TPlotExportForm::CanCopyData() {
@@ -67,16 +81,21 @@ bool TPlotExportForm::CanCopyData() {
 
 std::unique_ptr<TMemoryStream> TPlotExportForm::CreateNativeStream() {
     auto stream = std::make_unique<TMemoryStream>();
-    StoreChartToStream(dynamic_cast<TCustomAxisPanel*>(ExportPanel()), *stream, CBNativeData->Checked(),
-                       NativeAsText());
+    StoreChartToStream(dynamic_cast<TCustomAxisPanel*>(CheckedExportPanel()), *stream,
+                       CBNativeData->Checked(), NativeAsText());
     return stream;
 }
 
 void TPlotExportForm::PrepareDataTab() {
     TStrings* items = CBSeries->Items();
     items->Clear();
-    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(ExportPanel()))
+    if (auto* chart = dynamic_cast<TCustomAxisPanel*>(ExportPanel())) {
         FillSeriesItems(items, chart->SeriesList(), true);
+        // The rows hold the series until they go.
+        for (int i = 0; i < items->Count(); ++i)
+            if (auto* series = dynamic_cast<TComponent*>(items->Objects(i)))
+                series->FreeNotification(this);
+    }
     items->InsertObject(0, "(all)", nullptr);
     CBSeries->SetItemIndex(0);
 }

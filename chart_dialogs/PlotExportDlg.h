@@ -19,6 +19,8 @@ public:
 
 protected:
     void Dispatch(plat::TMessage& Message) override;
+    // A series of the data tab's list goes from it when it is freed.
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 };
 
 } // namespace chart

@@ -219,6 +219,22 @@ TChartGalleryPanel::TChartGalleryPanel(plat::TComponent* AOwner) : TCustomPanelN
 
 TChartGalleryPanel::~TChartGalleryPanel() = default;
 
+void TChartGalleryPanel::SetCurrentSeries(TChartSeries* Value) {
+    if (Value == FCurrentSeries)
+        return;
+    if (FCurrentSeries)
+        FCurrentSeries->RemoveFreeNotification(this);
+    FCurrentSeries = Value;
+    if (FCurrentSeries)
+        FCurrentSeries->FreeNotification(this);
+}
+
+void TChartGalleryPanel::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
+    TCustomPanelNoCaption::Notification(AComponent, Operation);
+    if (Operation == plat::opRemove && AComponent != nullptr && AComponent == FCurrentSeries)
+        FCurrentSeries = nullptr;
+}
+
 void TChartGalleryPanel::BeforeDestruction() {
     if (FSmooth != FSmoothAtStart)
         WriteEditorBoolSetting(kSmoothSetting, FSmooth);

@@ -89,7 +89,8 @@ public:
     bool FunctionsGallery() const { return FFunctionsGallery; }
     void SetFunctionsGallery(bool Value) { FFunctionsGallery = Value; }
     TChartSeries* CurrentSeries() const { return FCurrentSeries; }
-    void SetCurrentSeries(TChartSeries* Value) { FCurrentSeries = Value; }
+    // The gallery lets the series go when it is freed.
+    void SetCurrentSeries(TChartSeries* Value);
 
     TChartList& Charts() { return FCharts; }
     TGalleryChart* SelectedChart() const { return FSelectedChart; }
@@ -132,6 +133,7 @@ protected:
     void KeyDown(uint16_t& Key, plat::TShiftState Shift) override;
     void Resize() override;
     void Dispatch(plat::TMessage& Message) override;
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     friend class TGalleryChart;
