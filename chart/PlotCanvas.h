@@ -223,6 +223,10 @@ public:
         : TCustomPlotGradient(std::move(ChangeHandler)) {}
     // Paints the gradient inside the quadrilateral of the four points projected at depth Z.
     void FillPlane(TCanvas3D& Canvas, const TPoint* Points, int Z);
+    // This gradient, or Copy of it ending in Color where its own end colour differs: a shape drawn in a
+    // colour of its own leaves the stored gradient as it is, as a change of it counts as a change of the
+    // chart.
+    TPlotGradient* EndingIn(TColor Color, TPlotGradient& Copy);
 };
 
 // The glyph fill of a chart font; with Outline it fills the widened outline of the glyphs instead.

@@ -305,6 +305,14 @@ void TPlotGradient::FillPlane(TCanvas3D& Canvas, const TPoint* Points, int Z) {
     Canvas.UnClip();
 }
 
+TPlotGradient* TPlotGradient::EndingIn(TColor Color, TPlotGradient& Copy) {
+    if (Color == FEndColor)
+        return this;
+    Copy.Assign(this);
+    Copy.SetEndColor(Color);
+    return &Copy;
+}
+
 PLAT_PROPERTIES(TPlotGradient) {
     props.Integer("Balance", &TCustomPlotGradient::Balance, &TCustomPlotGradient::SetBalance, 50);
     props.Enum("Direction", &TCustomPlotGradient::Direction, &TCustomPlotGradient::SetDirection,

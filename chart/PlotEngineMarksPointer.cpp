@@ -303,21 +303,14 @@ void TSeriesPointer::DrawPointer(TCanvas3D& Canvas, bool Is3D, int X, int Y, int
 
 void TSeriesPointer::FillGradient(TCanvas3D& Canvas, bool Is3D, int Left, int Top, int Right, int Bottom,
                                   int X, int Y, TColor Color, TSeriesPointerStyle Style) {
-    if (!FFullGradient && FGradient->EndColor() != Color) {
-        // The gradient ends in the point's colour; that change must not ask for another paint.
-        TCustomPlotPanel* chart = ParentChart();
-        const bool oldRepaint = chart ? chart->RepaintEnabled() : false;
-        if (chart)
-            chart->SetRepaintEnabled(false);
-        FGradient->SetEndColor(Color);
-        if (chart)
-            chart->SetRepaintEnabled(oldRepaint);
-    }
+    // The gradient ends in the point's colour, on a copy: the pointer keeps the gradient it was given.
+    TPlotGradient pointGradient;
+    TPlotGradient* gradient = FFullGradient ? FGradient.get() : FGradient->EndingIn(Color, pointGradient);
     const int z0 = StartZ();
     if (Is3D && !Canvas.IsOrthogonal() && Style == psRectangle) {
         TPoint corners[4] = {TPoint(Left, Top), TPoint(Right, Top), TPoint(Right, Bottom),
                              TPoint(Left, Bottom)};
-        FGradient->FillPlane(Canvas, corners, z0);
+        gradient->FillPlane(Canvas, corners, z0);
         return;
     }
     const int penWidth = FPen->Visible() ? FPen->Width() : 0;
@@ -357,7 +350,7 @@ void TSeriesPointer::FillGradient(TCanvas3D& Canvas, bool Is3D, int Left, int To
     default:
         return;
     }
-    FGradient->FillRectangle(Canvas, r);
+    gradient->FillRectangle(Canvas, r);
     Canvas.UnClip();
 }
 

@@ -776,6 +776,9 @@ protected:
     TColor PaletteColor(int Index) const;
     // Exchanges the colours of two points when there is a colour list.
     void SwapColors(int A, int B);
+    // The series' brush, or Copy of it in Style where that differs and shows: a draw that fills in a
+    // style of its own leaves the series' brush alone, as a change of it counts as a change of the chart.
+    TChartBrush* BrushInStyle(plat::TBrushStyle Style, TChartBrush& Copy) const;
     // Deletes the entries of the colour list, marks and labels that reach Index.
     void DeletePointExtras(int Index);
     // Puts X and Y where the order of the non-mandatory list puts them and returns that index; the

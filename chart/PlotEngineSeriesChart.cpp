@@ -421,17 +421,18 @@ void TChartSeries::DrawLegendItem(int ValueIndex, const TRect& Rect) {
         back = chart->LegendColor();
     if (back == AutoColor)
         back = chart->Color();
-    // A differing style goes to a copy of the brush: set on the series' own brush and put back, it would
-    // count as a change of the chart at every draw.
-    TChartBrush* brush = FBrush.get();
     TChartBrush legendBrush;
-    if (style != FBrush->Style() && !(FBrush->HasImage() && FBrush->ImageBitmap())) {
-        legendBrush.Assign(FBrush.get());
-        legendBrush.SetStyle(style);
-        brush = &legendBrush;
-    }
-    chart->SetCanvasBrush(color, brush, back);
+    chart->SetCanvasBrush(color, BrushInStyle(style, legendBrush), back);
     DrawLegendSymbol(ValueIndex, Rect);
+}
+
+TChartBrush* TChartSeries::BrushInStyle(plat::TBrushStyle Style, TChartBrush& Copy) const {
+    // An image fills in place of any style.
+    if (Style == FBrush->Style() || (FBrush->HasImage() && FBrush->ImageBitmap()))
+        return FBrush.get();
+    Copy.Assign(FBrush.get());
+    Copy.SetStyle(Style);
+    return &Copy;
 }
 
 void TChartSeries::DrawLegendSymbol(int ValueIndex, const TRect& Rect) {

@@ -165,6 +165,10 @@ protected:
     bool Chart3D() const;
     TColor SetSeriesColorSilently(TColor Value);
     void RestoreSeriesColor(TColor Stored, TColor LastAssigned);
+    // The pen the current pass draws its lines with: the outline pass has a pen of its own.
+    TChartPen* PassPen() const { return FPassPen ? FPassPen : LinePen(); }
+    // The points' symbols show in the current pass: the shadow pass draws without them.
+    bool PointerShown() const { return FPointer->Visible() && !FShadowPass; }
 
     std::unique_ptr<TChartBrush> FAreaChartBrush;
     TColor FAreaColor = AutoColor;
@@ -189,6 +193,10 @@ protected:
     TColor FPrevColor = plat::clNone;
     double FDarkSlope = 0;
     std::unique_ptr<TPlotGradient> FGradient;
+    // Set for a pass only, so that a pass draws as it needs without touching the settings: a change of
+    // them counts as a change of the chart.
+    TChartPen* FPassPen = nullptr;
+    bool FShadowPass = false;
 
 private:
     // While the series draws its own pass in 2D with a thin solid line and no symbols, the segments of

@@ -343,15 +343,15 @@ private:
 
 bool TCustomSeries::CanChainLines() {
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || chart->View3D() || !FDrawLine || FDrawArea || FPointer->Visible())
+    if (!chart || chart->View3D() || !FDrawLine || FDrawArea || PointerShown())
         return false;
-    TChartPen* pen = LinePen();
+    TChartPen* pen = PassPen();
     return pen->Visible() && pen->Width() < 2 && pen->Style() == plat::psSolid && !pen->SmallDots();
 }
 
 bool TCustomSeries::CanChainArea() {
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || chart->View3D() || !FDrawArea || FStairs || FPointer->Visible() || FAreaLinesPen->Visible())
+    if (!chart || chart->View3D() || !FDrawArea || FStairs || PointerShown() || FAreaLinesPen->Visible())
         return false;
     TPlotGradient* gradient = GetGradient();
     return !HasColors() && !FColorEachPoint && GetTransparency() == 0 && !(gradient && gradient->Visible()) &&
@@ -382,8 +382,8 @@ void TCustomSeries::FlushAreaChain() {
         const size_t top = FAreaTop.size();
         FAreaTop.insert(FAreaTop.end(), FAreaBase.rbegin(), FAreaBase.rend());
         canvas.Polygon(FAreaTop.data(), static_cast<int>(FAreaTop.size()) - 1);
-        if (LinePen()->Visible()) {
-            canvas.UseChartPen(LinePen());
+        if (PassPen()->Visible()) {
+            canvas.UseChartPen(PassPen());
             canvas.Polyline(FAreaTop.data(), static_cast<int>(top) - 1);
         }
     }
@@ -484,40 +484,24 @@ void TCustomSeries::DrawAllValues() {
     const auto pin = PinStack();
     const TColor storedColor = FColor;
     const TColor lastAssigned = FLastAssignedColor;
+    // The series keeps its own colour after each pass, in 2D as in 3D: taking the outline's colour would
+    // turn every outlined line series the outline's colour for good.
+    auto restoreColor = [this, storedColor, lastAssigned] { RestoreSeriesColor(storedColor, lastAssigned); };
     if (std::max(FShadow->HorizSize(), FShadow->VertSize()) != 0) {
-        const bool pointerVisible = FPointer->Visible();
-        struct TRestore {
-            TCustomSeries* Series;
-            bool PointerVisible;
-            TColor Stored, Last;
-            ~TRestore() {
-                Series->FPointer->SetVisible(PointerVisible);
-                Series->RestoreSeriesColor(Stored, Last);
-            }
-        } restore{this, pointerVisible, storedColor, lastAssigned};
+        plat::ScopeGuard restore(restoreColor);
+        plat::TemporaryChange<bool> shadowPass(FShadowPass, true);
         SetSeriesColorSilently(FShadow->Color());
-        FPointer->SetVisible(false);
         TAxisShift horiz(GetHorizAxis(), FShadow->HorizSize());
         TAxisShift vert(GetVertAxis(), FShadow->VertSize());
         DrawPass();
     }
     if (FOutLine->Visible()) {
-        TChartPen kept;
-        kept.Assign(LinePen());
-        struct TRestore {
-            TCustomSeries* Series;
-            TChartPen* Kept;
-            TColor Stored, Last;
-            // The series keeps its own colour afterwards, in 2D as in 3D: taking the line pen's colour
-            // would turn every outlined line series the pen's colour for good.
-            ~TRestore() {
-                Series->LinePen()->Assign(Kept);
-                Series->RestoreSeriesColor(Stored, Last);
-            }
-        } restore{this, &kept, storedColor, lastAssigned};
-        LinePen()->Assign(FOutLine.get());
+        TChartPen outline;
+        outline.Assign(FOutLine.get());
+        outline.SetWidth(2 * LinePen()->Width() + FOutLine->Width() + 1);
+        plat::ScopeGuard restore(restoreColor);
+        plat::TemporaryChange<TChartPen*> outlinePass(FPassPen, &outline);
         SetSeriesColorSilently(FOutLine->Color());
-        LinePen()->SetWidth(2 * kept.Width() + FOutLine->Width() + 1);
         DrawPass();
     }
     DrawPass();
@@ -584,7 +568,7 @@ void TCustomSeries::DrawValue(int ValueIndex) {
             if (!PointIsNull(prev))
                 DrawSegment(ValueIndex, x, y, c, false);
         }
-        if (ValueIndex == LastDrawnIndex() && FPointer->Visible())
+        if (ValueIndex == LastDrawnIndex() && PointerShown())
             DrawPointer(x, y, c, ValueIndex);
         if (canvas.IsTrue3D() && FDrawArea && chart->View3D())
             canvas.VertRectangle3D(x, y, FOriginPixel, StartZ(), EndZ());
@@ -624,7 +608,7 @@ void TCustomSeries::DrawSegment(int ValueIndex, int X, int Y, TColor Color, bool
             }
         }
     }
-    if (WithPointers && FPointer->Visible()) {
+    if (WithPointers && PointerShown()) {
         // The point drawn before this one: the previous index forward, the next one backward.
         const int previous =
             (FChaining ? FPassForward : DrawValuesForward()) ? ValueIndex - 1 : ValueIndex + 1;
@@ -641,7 +625,7 @@ void TCustomSeries::PrepareLinePen(TColor Color) {
         Color = plat::clWhite;
     if (!Chart3D()) {
         canvas.Brush()->SetStyle(plat::bsClear);
-        canvas.UseChartPenWithColor(LinePen(), Color);
+        canvas.UseChartPenWithColor(PassPen(), Color);
         return;
     }
     plat::TBitmap* image = Brush()->HasImage() ? Brush()->ImageBitmap() : nullptr;
@@ -652,7 +636,7 @@ void TCustomSeries::PrepareLinePen(TColor Color) {
         canvas.Brush()->SetColor(Color);
         canvas.Brush()->SetStyle(LineBrush());
     }
-    canvas.UseChartPen(LinePen());
+    canvas.UseChartPen(PassPen());
 }
 
 void TCustomSeries::DrawStairsOrLine(int X, int Y) {
@@ -687,7 +671,7 @@ void TCustomSeries::FlushChain() {
 void TCustomSeries::DrawArea3DRibbon(int ValueIndex, int X, int Y, TColor Color) {
     TCustomAxisPanel* chart = ParentChart();
     TPlotCanvas3D& canvas = *chart->Canvas();
-    canvas.UseChartPen(LinePen());
+    canvas.UseChartPen(PassPen());
     const TColor brushColor = (FColorEachLine || FDrawArea) ? AreaColorFor(Color) : SeriesColor();
     plat::TBitmap* image = Brush()->HasImage() ? Brush()->ImageBitmap() : nullptr;
     if (image) {
@@ -789,8 +773,8 @@ void TCustomSeries::FillArea(int ValueIndex, int X, int Y, TColor Color) {
         }
         if (blend)
             canvas.EndBlend(std::move(blend));
-        if (LinePen()->Visible() && !FAreaLinesPen->Visible()) {
-            canvas.UseChartPen(LinePen());
+        if (PassPen()->Visible() && !FAreaLinesPen->Visible()) {
+            canvas.UseChartPen(PassPen());
             if (FInvertedStairs) {
                 canvas.VertLine3D(FPrevX, FPrevY, Y, z0);
                 canvas.HorizLine3D(FPrevX, X, Y, z0);
@@ -862,8 +846,8 @@ void TCustomSeries::FillArea(int ValueIndex, int X, int Y, TColor Color) {
     }
     if (blend)
         canvas.EndBlend(std::move(blend));
-    if (LinePen()->Visible()) {
-        canvas.UseChartPen(LinePen());
+    if (PassPen()->Visible()) {
+        canvas.UseChartPen(PassPen());
         canvas.LineWithZ(FPrevX, FPrevY, X, Y, z0);
     }
 }

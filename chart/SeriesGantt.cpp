@@ -82,7 +82,7 @@ int TGanttSeries::NextTaskIndex(int ValueIndex) {
 
 void TGanttSeries::DrawValue(int ValueIndex) {
     TCustomAxisPanel* chart = ParentChart();
-    if (!chart || !FPointer->Visible())
+    if (!chart || !PointerShown())
         return;
     TPlotCanvas3D& canvas = *chart->Canvas();
     const TColor color = ValueColor(ValueIndex);

@@ -291,9 +291,7 @@ void TCircledSeries::DrawCircleBack() {
     canvas.ClipEllipse(r);
     plat::ScopeGuard unclip([&canvas] { canvas.UnClip(); });
     TPlotGradient back;
-    back.Assign(FGradient.get());
-    back.SetEndColor(CalcCircleBackColor());
-    back.FillRectangle(canvas, r);
+    FGradient->EndingIn(CalcCircleBackColor(), back)->FillRectangle(canvas, r);
 }
 
 // --- TSliceValueList --------------------------------------------------------------------------------
@@ -800,28 +798,27 @@ void TPieSeries::DrawValue(int ValueIndex) {
     TPlotCanvas3D& canvas = *FParent->Canvas();
     const bool mono = FParent->Monochrome();
     const TColor color = mono ? plat::clBlack : ValueColor(ValueIndex);
+    // The slice's pattern and the gradient ending in its colour go to copies: the pie keeps the brush
+    // and gradient it was given, and a draw changes nothing of the chart.
+    TPlotGradient* gradient = FGradient->Visible() ? FGradient.get() : nullptr;
+    TPlotGradient sliceGradient;
     if (color == plat::clNone) {
         canvas.Brush()->SetStyle(plat::bsClear);
     } else {
-        const plat::TBrushStyle oldStyle = Brush()->Style();
-        const plat::TBrushStyle style = UsesPatterns() ? SlicePattern(ValueIndex) : oldStyle;
-        if (style != oldStyle)
-            Brush()->SetStyle(style);
-        plat::ScopeGuard restoreStyle([this, style, oldStyle] {
-            if (style != oldStyle)
-                Brush()->SetStyle(oldStyle);
-        });
-        FParent->SetCanvasBrush(color, Brush(), CalcCircleBackColor());
-        FGradient->SetEndColor(color);
+        TChartBrush sliceBrush;
+        const plat::TBrushStyle style = UsesPatterns() ? SlicePattern(ValueIndex) : Brush()->Style();
+        FParent->SetCanvasBrush(color, BrushInStyle(style, sliceBrush), CalcCircleBackColor());
+        if (gradient)
+            gradient = gradient->EndingIn(color, sliceGradient);
     }
     if (FDarkPen > 0 && color != plat::clNone)
         canvas.UseChartPenWithColor(PiePen(), DarkerColor(color, 255 - FDarkPen));
     else
         canvas.UseChartPen(PiePen());
-    DrawSlice(ValueIndex);
+    DrawSlice(ValueIndex, gradient);
 }
 
-void TPieSeries::DrawSlice(int ValueIndex) {
+void TPieSeries::DrawSlice(int ValueIndex, TPlotGradient* Gradient) {
     TPlotCanvas3D& canvas = *FParent->Canvas();
     const TPieAngle& a = FAngles[ValueIndex];
     int dx = 0, dy = 0;
@@ -829,8 +826,7 @@ void TPieSeries::DrawSlice(int ValueIndex) {
     if (FParent->View3D()) {
         canvas.PieSlice3D(FCircleXCenter + dx, FCircleYCenter - dy, FXRadius, FYRadius, StartZ(),
                           SliceEndZ(ValueIndex), a.StartAngle + FRotationRadians,
-                          a.EndAngle + FRotationRadians, FDark3D, FAnyExploded, FDonutPercent,
-                          FGradient->Visible() ? FGradient.get() : nullptr);
+                          a.EndAngle + FRotationRadians, FDark3D, FAnyExploded, FDonutPercent, Gradient);
         return;
     }
     if (FDonutPercent > 0) {
@@ -952,9 +948,7 @@ void TPieSeries::DrawLegendSymbol(int ValueIndex, const TRect& Rect) {
         return;
     TPlotCanvas3D& canvas = *FParent->Canvas();
     TPlotGradient symbol;
-    symbol.Assign(FGradient.get());
-    symbol.SetEndColor(color);
-    symbol.FillRectangle(canvas, Rect);
+    FGradient->EndingIn(color, symbol)->FillRectangle(canvas, Rect);
     canvas.UseChartPen(PiePen());
     canvas.Brush()->SetStyle(plat::bsClear);
     canvas.DrawRectangle(Rect);

@@ -269,7 +269,8 @@ private:
     // The pattern of a slice: hatches cycling by index.
     static plat::TBrushStyle SlicePattern(int ValueIndex);
     bool UsesPatterns();
-    void DrawSlice(int ValueIndex);
+    // Gradient: the one the slice is filled through in 3D, or null.
+    void DrawSlice(int ValueIndex, TPlotGradient* Gradient);
     void ApplyExplodeBiggest();
     // The slice height of a point in 3D.
     int SliceEndZ(int ValueIndex);

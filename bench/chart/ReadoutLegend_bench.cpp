@@ -1,7 +1,8 @@
 // A readout move over a chart of 1 000 fast lines of 4 096 points whose legend is shown, fast lines in
 // it: one pointer move, from the mouse message to the painted window, with the nearest-point tool and a
 // readout box on the first line. Arg 1 keeps the picture beneath the tools, so that a move draws only
-// the tools; arg 0 draws the whole chart at each move.
+// the tools; arg 0 draws the whole chart at each move. The pie case adds a pie of the frames, a slice for
+// each frame's mean, to the same chart.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "chart/SeriesPie.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
@@ -29,7 +31,7 @@ struct TLegendReadoutChart {
     TChart* Chart = nullptr;
     TFastLineSeries* First = nullptr;
 
-    TLegendReadoutChart(TTestDriver& ADriver, bool Keep) : Driver(ADriver) {
+    TLegendReadoutChart(TTestDriver& ADriver, bool Keep, bool Pie = false) : Driver(ADriver) {
         Form = NewForm<TForm>(Application);
         Form->SetBounds(0, 0, 1200, 700);
         Chart = new TChart(Form);
@@ -37,17 +39,29 @@ struct TLegendReadoutChart {
         Chart->SetAlign(alClient);
         Chart->SetView3D(false);
         Chart->Legend()->SetVisible(true);
+        std::vector<double> means;
         for (int s = 0; s < kLines; ++s) {
             auto* line = new TFastLineSeries(Form);
             std::vector<double> x(chartbench::kPoints), y(chartbench::kPoints);
+            double sum = 0;
             for (int i = 0; i < chartbench::kPoints; ++i) {
                 x[i] = i;
                 y[i] = chartbench::FrameValue(i, s % 50, 20);
+                sum += y[i];
             }
+            means.push_back(sum / chartbench::kPoints);
             line->AppendXY(std::move(x), std::move(y));
             Chart->AddSeries(line);
             if (s == 0)
                 First = line;
+        }
+        if (Pie) {
+            auto* pie = new TPieSeries(Form);
+            // A thousand slices leave no room for their marks.
+            pie->Marks()->SetVisible(false);
+            for (double mean : means)
+                pie->Add(mean);
+            Chart->AddSeries(pie);
         }
         auto* nearest = new TNearestTool(Form);
         nearest->SetSeries(First);
@@ -83,21 +97,38 @@ TTestDriver& Driver() {
     return driver;
 }
 
-void BM_ReadoutMoveWithFastLinesInTheLegend(benchmark::State& State) {
-    TLegendReadoutChart chart(Driver(), State.range(0) != 0);
+// Moves the readout along the first line at each iteration; counts the whole draws per move.
+void MoveTheReadout(benchmark::State& State, TLegendReadoutChart& Chart) {
     int index = 100;
-    chart.MoveNear(index);
+    Chart.MoveNear(index);
     int wholeDraws = 0;
-    chart.Chart->OnBeforeDrawChart = [&](TObject*) { ++wholeDraws; };
+    Chart.Chart->OnBeforeDrawChart = [&](TObject*) { ++wholeDraws; };
     for (auto _ : State) {
         index = (index + 37) % (chartbench::kPoints - 200) + 100;
-        chart.MoveNear(index);
+        Chart.MoveNear(index);
     }
     State.counters["whole_draws_per_move"] =
         static_cast<double>(wholeDraws) / static_cast<double>(State.iterations());
 }
 
+void BM_ReadoutMoveWithFastLinesInTheLegend(benchmark::State& State) {
+    TLegendReadoutChart chart(Driver(), State.range(0) != 0);
+    MoveTheReadout(State, chart);
+}
+
+void BM_ReadoutMoveWithAPieOfTheFrames(benchmark::State& State) {
+    TLegendReadoutChart chart(Driver(), State.range(0) != 0, true);
+    MoveTheReadout(State, chart);
+}
+
 BENCHMARK(BM_ReadoutMoveWithFastLinesInTheLegend)
+    ->ArgName("keep")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+BENCHMARK(BM_ReadoutMoveWithAPieOfTheFrames)
     ->ArgName("keep")
     ->Arg(1)
     ->Arg(0)

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "PlotToolsWindowTestUtil.h"
+#include "chart/PlotProcs.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
-#include "chart/SeriesArea.h"
 #include "chart/SeriesBar.h"
-#include "chart/SeriesPoint.h"
+#include "chart/SeriesUtils.h"
 #include "platform/gfx/Metafile.h"
 #include "platform/rtl/NumberFormat.h"
+#include "platform/rtl/PropertyInfo.h"
 #include "platform/testing/Desktop.h"
 #include "platform/ui/PageControl.h"
 
@@ -207,36 +208,8 @@ TEST_F(ToolLayerWindow, EveryChangeBeneathTheToolsDrawsTheWholeChartAgain) {
     }
 }
 
-// What a draw sets and puts back itself (a series' brush in the legend's style), and a title written as it
-// stands, change nothing: the moves keep drawing only the tools.
-TEST_F(ToolLayerWindow, ALegendOfEverySeriesKindAndATitleWrittenAsItStandsKeepThePicture) {
-    for (int s = 3; s < kSeries; ++s)
-        Lines[s]->SetShowInLegend(false);
-    Chart->Legend()->SetVisible(true);
-    struct TKind {
-        const char* Name;
-        std::function<TChartSeries*()> Make;
-    };
-    const TKind kinds[] = {
-        {"a fast line", [] { return new TFastLineSeries(nullptr); }},
-        {"an area", [] { return new TAreaSeries(nullptr); }},
-        {"bars", [] { return new TBarSeries(nullptr); }},
-        {"points", [] { return new TPointSeries(nullptr); }},
-    };
-    for (const TKind& kind : kinds) {
-        std::unique_ptr<TChartSeries> series(kind.Make());
-        for (int i = 0; i < kPoints; i += 20)
-            series->AddXY(i, 300 + i);
-        Chart->AddSeries(series.get());
-        MoveNear(30);
-        for (int index : {60, 120, 180}) {
-            SeriesDrawn = 0;
-            MoveNear(index);
-            EXPECT_EQ(SeriesDrawn, 0) << kind.Name << " in the legend: whole draws on the move to " << index;
-        }
-        EXPECT_TRUE(Shown() == WholeDraw()) << kind.Name;
-    }
-
+// A title written as it stands changes nothing: the moves keep drawing only the tools.
+TEST_F(ToolLayerWindow, ATitleWrittenAsItStandsKeepsThePicture) {
     Chart->OnAfterDraw = [&](TObject*) { Chart->Title()->Text()->SetText("Intensity"); };
     MoveNear(40);
     MoveNear(50);
@@ -246,6 +219,147 @@ TEST_F(ToolLayerWindow, ALegendOfEverySeriesKindAndATitleWrittenAsItStandsKeepTh
         EXPECT_EQ(SeriesDrawn, 0) << "the title written as it stands: whole draws on the move to " << index;
     }
     EXPECT_TRUE(Shown() == WholeDraw());
+}
+
+// A window that keeps the picture beneath its tools, with a series of Kind and, after it, a line with the
+// readout on it. Counts the whole draws.
+struct TSeriesKindWindow {
+    TTestDriver& Driver;
+    std::unique_ptr<TForm> Form;
+    TChart* Chart = nullptr;
+    TLineSeries* Line = nullptr;
+    TChartSeries* Series = nullptr;
+    int WholeDraws = 0;
+
+    TSeriesKindWindow(TTestDriver& ADriver, const TClassInfo& Kind)
+        : Driver(ADriver), Form(NewForm<TForm>(Application)) {
+        Chart = new TChart(Form.get());
+        PlaceChart(Form.get(), Chart, 520, 360);
+        Series = CreateNewSeries(Form.get(), Chart, Kind);
+        Series->FillSampleValues(8);
+        // On axes of its own, so that it spans the chart whatever the range of the series beside it.
+        Line = new TLineSeries(Form.get());
+        Line->SetHorizAxis(aTopAxis);
+        Line->SetVertAxis(aRightAxis);
+        for (int i = 0; i < 80; ++i)
+            Line->AddXY(i, 500 + 300 * std::sin(i * 0.08));
+        Chart->AddSeries(Line);
+        const TReadout readout(Form.get(), Chart, Line);
+        Chart->SetKeepPictureBeneathTools(true);
+        Chart->OnBeforeDrawChart = [this](TObject*) { ++WholeDraws; };
+    }
+    void Show() {
+        Form->Show();
+        Driver.Pump();
+    }
+    void MoveNear(int Index) {
+        Driver.MoveTo(
+            TTestDriver::ScreenPoint(Chart, TPoint(Line->ScreenX(Index) + 1, Line->ScreenY(Index) - 2)));
+        Driver.Pump();
+    }
+    std::vector<uint32_t> Shown() { return PixelsOf(*Driver.Render(Chart)); }
+    std::vector<uint32_t> WholeDraw() {
+        Chart->Invalidate();
+        return Shown();
+    }
+};
+
+// The gradients that Object publishes, its own and its point symbols'.
+std::vector<TCustomPlotGradient*> GradientsOf(TObject* Object) {
+    std::vector<TCustomPlotGradient*> gradients;
+    if (IsPublishedProp(Object, "Gradient"))
+        gradients.push_back(static_cast<TCustomPlotGradient*>(GetObjectProp(Object, "Gradient")));
+    if (IsPublishedProp(Object, "Pointer"))
+        for (TCustomPlotGradient* g : GradientsOf(GetObjectProp(Object, "Pointer")))
+            gradients.push_back(g);
+    return gradients;
+}
+
+// What a draw could be tempted to set for a point of its own: the series' brush style and the end
+// colours of its gradients.
+std::vector<int> DrawnSettings(TChartSeries* Series) {
+    std::vector<int> settings{Series->Brush()->Style()};
+    for (TCustomPlotGradient* g : GradientsOf(Series))
+        settings.push_back(static_cast<int>(g->EndColor()));
+    return settings;
+}
+
+// What a draw sets for itself (a symbol or slice in its own colour, pattern or gradient) it sets on a
+// copy: a series that changed its own settings while it drew would count as a change of the chart, which
+// then draws twice at each paint, and the kept picture would never serve a move.
+TEST(EverySeriesKindInEveryStyle, DrawsOncePerInvalidationAndNotAtAReadoutMove) {
+    TTestDriver driver;
+    RegisterStandardSeries();
+    struct TStyle {
+        const char* Name;
+        std::function<void(TSeriesKindWindow&)> Apply;
+    };
+    const TStyle styles[] = {
+        {"plain", [](TSeriesKindWindow&) {}},
+        {"patterns",
+         [](TSeriesKindWindow& w) {
+             if (IsPublishedProp(w.Series, "UsePatterns"))
+                 SetOrdProp(w.Series, "UsePatterns", 1);
+             w.Series->Brush()->SetStyle(bsDiagCross);
+         }},
+        {"gradient",
+         [](TSeriesKindWindow& w) {
+             for (TCustomPlotGradient* g : GradientsOf(w.Series))
+                 g->SetVisible(true);
+         }},
+        {"pen",
+         [](TSeriesKindWindow& w) {
+             w.Series->Pen()->SetColor(clMaroon);
+             w.Series->Pen()->SetWidth(2);
+         }},
+        {"outlined",
+         [](TSeriesKindWindow& w) {
+             if (IsPublishedProp(w.Series, "OutLine"))
+                 static_cast<TChartPen*>(GetObjectProp(w.Series, "OutLine"))->SetVisible(true);
+         }},
+        {"shadow",
+         [](TSeriesKindWindow& w) {
+             if (IsPublishedProp(w.Series, "Shadow"))
+                 static_cast<TPlotShadow*>(GetObjectProp(w.Series, "Shadow"))->SetBothSizes(4);
+             if (IsPublishedProp(w.Series, "Pointer"))
+                 SetOrdProp(GetObjectProp(w.Series, "Pointer"), "Visible", 1);
+         }},
+        {"marks shown", [](TSeriesKindWindow& w) { w.Series->Marks()->SetVisible(true); }},
+        {"3D", [](TSeriesKindWindow& w) { w.Chart->SetView3D(true); }},
+    };
+    int kinds = 0;
+    for (int t = 0; t < PlotSeriesTypes().Count(); ++t) {
+        const TPlotSeriesType& type = *PlotSeriesTypes().SeriesTypeAt(t);
+        if (!type.SeriesClass || type.FunctionClass)
+            continue;
+        ++kinds;
+        for (const TStyle& style : styles)
+            for (const bool legend : {false, true}) {
+                TSeriesKindWindow w(driver, *type.SeriesClass);
+                style.Apply(w);
+                w.Chart->Legend()->SetVisible(legend);
+                const std::vector<int> settings = DrawnSettings(w.Series);
+                w.Show();
+                const std::string name = std::string(type.SeriesClass->Name) + ", " + style.Name +
+                                         (legend ? ", legend shown" : ", legend hidden");
+                w.WholeDraws = 0;
+                for (int i = 0; i < 5; ++i) {
+                    w.Chart->Invalidate();
+                    driver.Pump();
+                }
+                EXPECT_EQ(w.WholeDraws, 5) << name << ": whole draws for 5 invalidations";
+                w.MoveNear(20);
+                w.MoveNear(30);
+                w.WholeDraws = 0;
+                for (int index : {40, 50, 60})
+                    w.MoveNear(index);
+                EXPECT_EQ(w.WholeDraws, 0) << name << ": whole draws for 3 readout moves";
+                EXPECT_TRUE(w.Shown() == w.WholeDraw()) << name << ": the kept picture is stale";
+                EXPECT_EQ(DrawnSettings(w.Series), settings)
+                    << name << ": the draws changed the series' settings";
+            }
+    }
+    EXPECT_GE(kinds, 13) << "the standard series kinds are registered";
 }
 
 TEST_F(ToolLayerWindow, ExportsAndOtherDrawsDrawEverythingAndLeaveNoStalePicture) {
