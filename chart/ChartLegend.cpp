@@ -612,6 +612,8 @@ void TCustomChartLegend::Draw() {
     canvas.UseFont(Font());
     const int space = canvas.TextWidth(" ");
     const int rh = RowHeight();
+    // The box's margin above the first row and below the last.
+    const int v = RoundToInt(rh / 10.0);
     const bool checkBoxes = CheckBoxesInEffect();
 
     int tw = 0;
@@ -620,8 +622,10 @@ void TCustomChartLegend::Draw() {
             r.Top = panel.Top + RoundToInt(FTopPos * (panel.Bottom - panel.Top) / 100.0);
         FColumnCount = 1;
         const int s = ItemTop();
-        FRowCount =
-            s >= cr.Bottom || rh <= 0 ? 0 : std::max(0, std::min((cr.Bottom - 2 * fw - s) / rh, FItemCount));
+        const int room = StandsOverAxes()
+                             ? FootAboveAxes() - s - (2 + 2 * v) - std::max(0, Shadow()->VertSize())
+                             : cr.Bottom - 2 * fw - s;
+        FRowCount = s >= cr.Bottom || rh <= 0 ? 0 : std::max(0, std::min(room / rh, FItemCount));
         FLastIndex = FFirstValue + std::min(FItemCount, FRowCount) - 1;
         FillTexts(tw);
     } else {
@@ -647,7 +651,6 @@ void TCustomChartLegend::Draw() {
     }
 
     if (FLastIndex >= FFirstValue) {
-        const int v = RoundToInt(rh / 10.0);
         int height = rh * FRowCount + 2 + 2 * v;
         if (FDrawTitleFlag) {
             height += FTitleHeight + 2;
@@ -716,6 +719,22 @@ void TCustomChartLegend::Draw() {
         ResizeChartRect();
     }
     FTexts.clear();
+}
+
+bool TCustomChartLegend::StandsOverAxes() const {
+    TCustomAxisPanel* chart = Chart();
+    return !FResizeChart && !CustomPosition() && !chart->CustomChartRect();
+}
+
+int TCustomChartLegend::FootAboveAxes() const {
+    TCustomAxisPanel* chart = Chart();
+    int foot = chart->ChartRect().Bottom;
+    for (TChartAxis* axis : {chart->BottomAxis(), chart->TopAxis()})
+        if (axis->Horizontal() && !axis->OtherSide() && chart->IsAxisVisible(axis))
+            foot -= axis->RoomInChartRect();
+    // The axes measured with their own fonts.
+    chart->DrawCanvas()->UseFont(Font());
+    return foot;
 }
 
 void TCustomChartLegend::DrawTitleBox() {

@@ -302,6 +302,11 @@ private:
     void DrawTitleBox();
     void DrawRows(int TextWidth, int CheckX, int X, int V, int RowH, int Space);
     void ResizeChartRect();
+    // A side legend that leaves the chart rectangle whole stands over the plotting area, and is laid out
+    // before the axes along the chart's foot take their room from the rectangle: its box and shadow end
+    // above them (FootAboveAxes), or its last rows would cover their labels and titles.
+    bool StandsOverAxes() const;
+    int FootAboveAxes() const;
     int RowAt(int Y);
     TChartSeries* ValueSeries() const;
 

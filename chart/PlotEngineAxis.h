@@ -335,6 +335,8 @@ public:
 
     // Places the axis in the chart rectangle; with Shrink it takes its room from the rectangle.
     void ComputeAxisRect(TRect& Rect, bool Shrink);
+    // The room a placement with Shrink takes from the rectangle's side: title, labels, wall and ticks.
+    int RoomInChartRect();
     int MeasureTicksSpace();
     int MeasureLabelsSpace();
     // Moves a position outward (away from the chart rectangle) by Amount.
@@ -423,6 +425,12 @@ protected:
 private:
     void Init(TCustomAxisPanel* Chart);
     void PenChanged(plat::TObject* Sender);
+
+    // The parts of the room the axis takes from the chart rectangle.
+    bool TitleTakesRoom() const;
+    int TitleRoom();
+    int LabelsRoom();
+    int TicksRoom();
 
     // Position functions.
     int DepthPos(double Value) const;

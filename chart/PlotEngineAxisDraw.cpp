@@ -69,23 +69,42 @@ void TChartAxis::ComputeAxisRect(TRect& Rect, bool Shrink) {
     }
     if (FIsDepthAxis) {
         FTitlePixel = FOtherSide ? Rect.Right : Rect.Left;
-    } else if (FTitle->Visible() && !FTitle->Caption().empty()) {
-        const std::string& caption = FTitle->Caption();
-        ShrinkChartRectForAxis(Rect, LabelSizeFor(FTitle->Font(), FTitle->Angle(), FTitleSize, &caption));
+    } else if (TitleTakesRoom()) {
+        ShrinkChartRectForAxis(Rect, TitleRoom());
         FTitlePixel = AxisEdge(Rect);
     }
     if (Labels()) {
-        int size = MeasureLabelsSpace();
-        if (TChartAxes* axes = FParentChart ? FParentChart->Axes() : nullptr; axes && axes->LabelSizeHook())
-            size = axes->LabelSizeHook()(this, size);
-        ShrinkChartRectForAxis(Rect, size);
+        ShrinkChartRectForAxis(Rect, LabelsRoom());
         FLabelsPixel = AxisEdge(Rect);
     }
-    int ticks = (FParentChart ? FParentChart->WallSizeOf(this) : 0) + MeasureTicksSpace();
-    if (ticks > 0)
+    if (const int ticks = TicksRoom(); ticks > 0)
         ShrinkChartRectForAxis(Rect, ticks);
     FTitlePixel = ApplyPositionPercent(FTitlePixel, Rect);
     FLabelsPixel = ApplyPositionPercent(FLabelsPixel, Rect);
+}
+
+int TChartAxis::RoomInChartRect() {
+    return (TitleTakesRoom() ? TitleRoom() : 0) + (Labels() ? LabelsRoom() : 0) + TicksRoom();
+}
+
+bool TChartAxis::TitleTakesRoom() const {
+    return !FIsDepthAxis && FTitle->Visible() && !FTitle->Caption().empty();
+}
+
+int TChartAxis::TitleRoom() {
+    const std::string& caption = FTitle->Caption();
+    return LabelSizeFor(FTitle->Font(), FTitle->Angle(), FTitleSize, &caption);
+}
+
+int TChartAxis::LabelsRoom() {
+    const int size = MeasureLabelsSpace();
+    if (TChartAxes* axes = FParentChart ? FParentChart->Axes() : nullptr; axes && axes->LabelSizeHook())
+        return axes->LabelSizeHook()(this, size);
+    return size;
+}
+
+int TChartAxis::TicksRoom() {
+    return (FParentChart ? FParentChart->WallSizeOf(this) : 0) + MeasureTicksSpace();
 }
 
 TRect TChartAxis::AxisRect() const {

@@ -734,6 +734,10 @@ void TCustomListBox::Dispatch(TMessage& Message) {
         Invalidate();
         return;
     case CM_ENABLEDCHANGED:
+    // The rows show whether the list has the focus. The focus goes with its window too, as when another
+    // window is activated, and then no exit is sent.
+    case WM_SETFOCUS:
+    case WM_KILLFOCUS:
         TCustomControl::Dispatch(Message);
         Invalidate();
         return;
@@ -871,16 +875,6 @@ void TCustomListBox::KeyPress(char32_t& Key) {
         }
     }
     Key = 0;
-}
-
-void TCustomListBox::DoEnter() {
-    Invalidate();
-    TCustomControl::DoEnter();
-}
-
-void TCustomListBox::DoExit() {
-    Invalidate();
-    TCustomControl::DoExit();
 }
 
 } // namespace plat

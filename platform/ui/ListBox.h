@@ -137,8 +137,6 @@ protected:
     bool DoMouseWheel(TShiftState Shift, int WheelDelta, TPoint MousePos) override;
     void KeyDown(uint16_t& Key, TShiftState Shift) override;
     void KeyPress(char32_t& Key) override;
-    void DoEnter() override;
-    void DoExit() override;
     void Resize() override;
     // Clicks are reported when the user changes the selection, not on every release.
     void Click() override {}

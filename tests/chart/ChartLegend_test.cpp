@@ -86,6 +86,26 @@ TEST_F(LegendTest, VerticalLegendCutsRowsThatDoNotFit) {
     EXPECT_EQ(rows, room / rh);
 }
 
+// A side legend that leaves the plotting area whole stands over it, laid out before the axes take their
+// room: its rows stop where the bottom axis begins, box and shadow, so that the axis' labels and title
+// show; as many rows as fit there show.
+TEST_F(LegendTest, ASideLegendOverThePlottingAreaEndsAboveTheBottomAxis) {
+    Chart->SetAxisVisible(true);
+    Chart->BottomAxis()->Title()->SetCaption("Pixel");
+    AddSeries(60, 3);
+    Legend->SetResizeChart(false);
+    for (const TLegendAlignment alignment : {laLeft, laRight}) {
+        SCOPED_TRACE(alignment == laLeft ? "left" : "right");
+        Legend->SetAlignment(alignment);
+        P.Render();
+        const int axis = Chart->BottomAxis()->AxisPixel();
+        const int foot = Legend->ShapeBounds().Bottom + std::max(0, Legend->Shadow()->VertSize());
+        EXPECT_LT(Legend->RowCount(), 60);
+        EXPECT_LE(foot, axis);
+        EXPECT_GT(foot + Legend->RowHeight(), axis) << "another row would fit";
+    }
+}
+
 TEST_F(LegendTest, HorizontalLegendWrapsIntoAtMostMaxNumRows) {
     AddSeries(200, 1);
     Legend->SetAlignment(laBottom);
