@@ -1,0 +1,90 @@
+// A component that holds another (an image list, a styler, a linked control) lets go of it when it is
+// freed, and goes on painting and taking input without it. Each area's table builds a holder and its
+// target, frees the target, and then paints the holder, clicks it and presses keys in it; the sanitizer
+// build shows any read of the freed target.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <utility>
+
+#include "platform/gfx/Bitmap.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/ImageList.h"
+#include "platform/ui/Keys.h"
+
+namespace heldtest {
+
+struct THeld {
+    THeld(plat::TControl* AHolder, plat::TComponent* ATarget, std::function<bool()> ADropped,
+          std::function<void()> AUse = {}, bool AClick = true)
+        : Holder(AHolder), Target(ATarget), Dropped(std::move(ADropped)), Use(std::move(AUse)),
+          Click(AClick) {}
+    // What the user sees and works with; shown on the form.
+    plat::TControl* Holder;
+    // What the holder points at; freed by the test.
+    plat::TComponent* Target;
+    // Whether the holder has dropped the target (reads no freed memory: compares or asks getters).
+    std::function<bool()> Dropped;
+    // Work with the holder beyond painting, clicking and keys (a drop-down, a command), if any.
+    std::function<void()> Use;
+    // Clicks open a menu or a dialog on some holders: those are used through Use alone.
+    bool Click;
+};
+
+struct THeldCase {
+    const char* Name;
+    std::function<THeld(plat::TForm* Form)> Build;
+};
+
+inline std::string CaseName(const ::testing::TestParamInfo<THeldCase>& Info) {
+    return Info.param.Name;
+}
+
+// An image list of two 16-pixel squares, owned by nobody: freed only by the test.
+inline plat::TImageList* LoneImageList() {
+    auto* list = new plat::TImageList(nullptr);
+    list->SetWidth(16);
+    list->SetHeight(16);
+    for (plat::TColor c : {plat::TColor(0x2060D0), plat::TColor(0x30A040)}) {
+        plat::TBitmap b;
+        b.SetSize(16, 16);
+        b.Canvas()->Brush()->SetColor(c);
+        b.Canvas()->FillRect(plat::TRect(0, 0, 16, 16));
+        list->Add(&b, nullptr);
+    }
+    return list;
+}
+
+// Frees the target and works the holder; the form is the holder's form, shown.
+inline void FreeTargetAndUseHolder(plat::TTestDriver& Driver, plat::TForm* Form, const THeld& Held) {
+    ASSERT_NE(Held.Holder, nullptr);
+    ASSERT_NE(Held.Target, nullptr);
+    Form->Show();
+    Driver.Pump();
+    Driver.Render(Held.Holder);
+
+    Held.Target->Free();
+    Driver.Pump();
+    EXPECT_TRUE(Held.Dropped());
+
+    Held.Holder->Invalidate();
+    EXPECT_NE(Driver.Render(Held.Holder), nullptr);
+    if (Held.Click) {
+        Driver.MoveTo(plat::TTestDriver::CenterOf(Held.Holder));
+        Driver.Click(Held.Holder);
+        for (uint16_t key : {plat::VK_DOWN, plat::VK_UP, plat::VK_SPACE, plat::VK_RETURN, plat::VK_ESCAPE})
+            Driver.PressKey(key);
+    }
+    if (Held.Use)
+        Held.Use();
+    Driver.Pump();
+    Held.Holder->Invalidate();
+    EXPECT_NE(Driver.Render(Held.Holder), nullptr);
+}
+
+} // namespace heldtest
