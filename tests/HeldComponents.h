@@ -71,9 +71,11 @@ inline void FreeTargetAndUseHolder(plat::TTestDriver& Driver, plat::TForm* Form,
     Held.Target->Free();
     Driver.Pump();
     EXPECT_TRUE(Held.Dropped());
-
+    // What the holder shows now is what it draws from scratch: it redrew without the target.
+    const auto shown = Driver.Render(Held.Holder);
     Held.Holder->Invalidate();
-    EXPECT_NE(Driver.Render(Held.Holder), nullptr);
+    EXPECT_EQ(plat::TTestDriver::PixelsApart(*shown, *Driver.Render(Held.Holder)), 0)
+        << "the holder still shows what it lost";
     if (Held.Click) {
         Driver.MoveTo(plat::TTestDriver::CenterOf(Held.Holder));
         Driver.Click(Held.Holder);
