@@ -34,6 +34,8 @@ struct THeld {
     std::function<void()> Use;
     // Clicks open a menu or a dialog on some holders: those are used through Use alone.
     bool Click;
+    // Runs once the form shows, before the target goes: a drag begun, say.
+    std::function<void()> Ready;
 };
 
 struct THeldCase {
@@ -67,6 +69,8 @@ inline void FreeTargetAndUseHolder(plat::TTestDriver& Driver, plat::TForm* Form,
     Form->Show();
     Driver.Pump();
     Driver.Render(Held.Holder);
+    if (Held.Ready)
+        Held.Ready();
 
     Held.Target->Free();
     Driver.Pump();
