@@ -12,10 +12,13 @@
 
 #include "platform/gfx/Bitmap.h"
 #include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Menu.h"
 
 namespace heldtest {
 
@@ -36,6 +39,8 @@ struct THeld {
     bool Click;
     // Runs once the form shows, before the target goes: a drag begun, say.
     std::function<void()> Ready;
+    // The target is deleted outright, as a program may: its own destructor runs before the news goes out.
+    bool Delete = false;
 };
 
 struct THeldCase {
@@ -62,6 +67,37 @@ inline plat::TImageList* LoneImageList() {
     return list;
 }
 
+// An edit owned by nobody, on the form: freed only by the test.
+inline plat::TEdit* LoneEdit(plat::TForm* Form) {
+    auto* edit = new plat::TEdit(nullptr);
+    edit->SetParent(Form);
+    edit->SetBounds(20, 200, 120, 24);
+    return edit;
+}
+
+// Menus of one item (the main menu's with an item below it), owned by nobody.
+inline plat::TPopupMenu* LonePopupMenu() {
+    auto* menu = new plat::TPopupMenu(nullptr);
+    auto* item = new plat::TMenuItem(menu);
+    item->SetCaption("Item");
+    item->SetImageIndex(0);
+    menu->Items()->Add(item);
+    return menu;
+}
+
+inline plat::TMainMenu* LoneMainMenu() {
+    auto* menu = new plat::TMainMenu(nullptr);
+    for (const char* caption : {"&File", "&Window"}) {
+        auto* item = new plat::TMenuItem(menu);
+        item->SetCaption(caption);
+        auto* sub = new plat::TMenuItem(menu);
+        sub->SetCaption("Item");
+        item->Add(sub);
+        menu->Items()->Add(item);
+    }
+    return menu;
+}
+
 // Frees the target and works the holder; the form is the holder's form, shown.
 inline void FreeTargetAndUseHolder(plat::TTestDriver& Driver, plat::TForm* Form, const THeld& Held) {
     ASSERT_NE(Held.Holder, nullptr);
@@ -72,7 +108,10 @@ inline void FreeTargetAndUseHolder(plat::TTestDriver& Driver, plat::TForm* Form,
     if (Held.Ready)
         Held.Ready();
 
-    Held.Target->Free();
+    if (Held.Delete)
+        delete Held.Target;
+    else
+        Held.Target->Free();
     Driver.Pump();
     EXPECT_TRUE(Held.Dropped());
     // What the holder shows now is what it draws from scratch: it redrew without the target.
@@ -91,6 +130,16 @@ inline void FreeTargetAndUseHolder(plat::TTestDriver& Driver, plat::TForm* Form,
     Driver.Pump();
     Held.Holder->Invalidate();
     EXPECT_NE(Driver.Render(Held.Holder), nullptr);
+}
+
+// Builds the case on a form of its own, frees the target, works the holder and frees the form.
+inline void RunHeldCase(const THeldCase& Case) {
+    plat::TTestDriver driver;
+    auto* form = plat::NewForm<plat::TForm>(plat::Application);
+    form->SetBounds(100, 100, 640, 360);
+    const THeld held = Case.Build(form);
+    FreeTargetAndUseHolder(driver, form, held);
+    form->Free();
 }
 
 } // namespace heldtest

@@ -161,7 +161,9 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button != mbLeft || !FControl)
         return;
     ApplySize(FNewSize);
-    FControl->RemoveFreeNotification(this);
+    // OnMoved may have freed it.
+    if (FControl)
+        FControl->RemoveFreeNotification(this);
     FControl = nullptr;
 }
 

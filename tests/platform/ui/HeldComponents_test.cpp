@@ -19,31 +19,6 @@ using heldtest::THeldCase;
 
 namespace {
 
-// An edit owned by nobody, on the form: freed only by the test.
-TEdit* LoneEdit(TForm* Form) {
-    auto* edit = new TEdit(nullptr);
-    edit->SetParent(Form);
-    edit->SetBounds(20, 200, 120, 24);
-    return edit;
-}
-
-TPopupMenu* LonePopupMenu() {
-    auto* menu = new TPopupMenu(nullptr);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("Item");
-    item->SetImageIndex(0);
-    menu->Items()->Add(item);
-    return menu;
-}
-
-TMainMenu* LoneMainMenu() {
-    auto* menu = new TMainMenu(nullptr);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("&Window");
-    menu->Items()->Add(item);
-    return menu;
-}
-
 TTreeView* Tree(TForm* Form) {
     auto* tree = new TTreeView(Form);
     tree->SetParent(Form);
@@ -61,7 +36,7 @@ const THeldCase kCases[] = {
          auto* label = new TLabel(Form);
          label->SetParent(Form);
          label->SetCaption("&Name");
-         TEdit* edit = LoneEdit(Form);
+         TEdit* edit = heldtest::LoneEdit(Form);
          label->SetFocusControl(edit);
          return THeld{label, edit, [label] { return !label->FocusControl(); },
                       [Form] { Form->Perform(CM_DIALOGCHAR, 'N', 0); }};
@@ -70,40 +45,40 @@ const THeldCase kCases[] = {
      [](TForm* Form) {
          auto* updown = new TUpDown(Form);
          updown->SetParent(Form);
-         TEdit* edit = LoneEdit(Form);
+         TEdit* edit = heldtest::LoneEdit(Form);
          updown->SetAssociate(edit);
          return THeld{updown, edit, [updown] { return !updown->Associate(); },
                       [updown] { updown->SetPosition(updown->Position() + 1); }};
      }},
     {"ControlPopupMenu",
      [](TForm* Form) {
-         TEdit* holder = LoneEdit(Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TEdit* holder = heldtest::LoneEdit(Form);
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          holder->SetPopupMenu(menu);
          return THeld{holder, menu, [holder] { return !holder->PopupMenu(); },
                       [holder] { holder->Perform(WM_CONTEXTMENU, 0, MAKELPARAM(-1, -1)); }};
      }},
     {"FormActiveControl",
      [](TForm* Form) {
-         TEdit* edit = LoneEdit(Form);
+         TEdit* edit = heldtest::LoneEdit(Form);
          Form->SetActiveControl(edit);
          return THeld{Form, edit, [Form, edit] { return Form->ActiveControl() != edit; }, {}, false};
      }},
     {"FormMenu",
      [](TForm* Form) {
-         TMainMenu* menu = LoneMainMenu();
+         TMainMenu* menu = heldtest::LoneMainMenu();
          Form->SetMenu(menu);
          return THeld{Form, menu, [Form] { return !Form->Menu(); }, {}, false};
      }},
     {"FormWindowMenu",
      [](TForm* Form) {
-         TMainMenu* menu = LoneMainMenu();
+         TMainMenu* menu = heldtest::LoneMainMenu();
          Form->SetWindowMenu(menu->Items()->Items(0));
          return THeld{Form, menu, [Form] { return !Form->WindowMenu(); }, {}, false};
      }},
     {"MenuImages",
      [](TForm* Form) {
-         TEdit* holder = LoneEdit(Form);
+         TEdit* holder = heldtest::LoneEdit(Form);
          auto* menu = new TPopupMenu(Form);
          holder->SetPopupMenu(menu);
          TImageList* images = heldtest::LoneImageList();
@@ -112,8 +87,8 @@ const THeldCase kCases[] = {
      }},
     {"MenuItemSubMenuImages",
      [](TForm* Form) {
-         TEdit* holder = LoneEdit(Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TEdit* holder = heldtest::LoneEdit(Form);
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          menu->Items()->Items(0)->Add(new TMenuItem(menu));
          TImageList* images = heldtest::LoneImageList();
          menu->Items()->Items(0)->SetSubMenuImages(images);
@@ -121,7 +96,7 @@ const THeldCase kCases[] = {
      }},
     {"PopupMenuPopupComponent",
      [](TForm* Form) {
-         TEdit* edit = LoneEdit(Form);
+         TEdit* edit = heldtest::LoneEdit(Form);
          auto* menu = new TPopupMenu(Form);
          menu->SetPopupComponent(edit);
          return THeld{Form, edit, [menu] { return !menu->PopupComponent(); }, {}, false};
@@ -213,17 +188,10 @@ const THeldCase kCases[] = {
      }},
 };
 
-class HeldByPlatform : public ::testing::TestWithParam<THeldCase> {
-protected:
-    TTestDriver Driver;
-};
+class HeldByPlatform : public ::testing::TestWithParam<THeldCase> {};
 
 TEST_P(HeldByPlatform, HolderLetsGoOfFreedTargetAndGoesOnWorking) {
-    auto* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 640, 360);
-    const THeld held = GetParam().Build(form);
-    heldtest::FreeTargetAndUseHolder(Driver, form, held);
-    form->Free();
+    heldtest::RunHeldCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByPlatform, ::testing::ValuesIn(kCases), heldtest::CaseName);

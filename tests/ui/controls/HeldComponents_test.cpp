@@ -31,14 +31,6 @@ template <class T> T* Placed(TForm* Form, int Left, int Top, int Width, int Heig
     return control;
 }
 
-// An edit owned by nobody, on the form: freed only by the test.
-TEdit* LoneEdit(TForm* Form) {
-    auto* edit = new TEdit(nullptr);
-    edit->SetParent(Form);
-    edit->SetBounds(20, 200, 120, 24);
-    return edit;
-}
-
 TKvxPanel* Panel(TForm* Form) {
     auto* panel = Placed<TKvxPanel>(Form, 20, 20, 240, 160);
     panel->SetCaption("Settings");
@@ -58,14 +50,14 @@ const THeldCase kCases[] = {
     {"EditButtonFocusControl",
      [](TForm* Form) {
          auto* button = Placed<TEditButton>(Form, 150, 200, 20, 24);
-         TEdit* edit = LoneEdit(Form);
+         TEdit* edit = heldtest::LoneEdit(Form);
          button->SetFocusControl(edit);
          return THeld{button, edit, [button] { return !button->FocusControl(); }};
      }},
     {"SpinButtonFocusControl",
      [](TForm* Form) {
          auto* spin = Placed<TKvxSpinButton>(Form, 150, 200, 20, 24);
-         TEdit* edit = LoneEdit(Form);
+         TEdit* edit = heldtest::LoneEdit(Form);
          spin->SetFocusControl(edit);
          return THeld{spin, edit, [spin] { return !spin->FocusControl(); }};
      }},
@@ -168,17 +160,10 @@ const THeldCase kCases[] = {
      }},
 };
 
-class HeldByControls : public ::testing::TestWithParam<THeldCase> {
-protected:
-    TTestDriver Driver;
-};
+class HeldByControls : public ::testing::TestWithParam<THeldCase> {};
 
 TEST_P(HeldByControls, HolderLetsGoOfFreedTargetAndGoesOnWorking) {
-    auto* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 640, 360);
-    const THeld held = GetParam().Build(form);
-    heldtest::FreeTargetAndUseHolder(Driver, form, held);
-    form->Free();
+    heldtest::RunHeldCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByControls, ::testing::ValuesIn(kCases), heldtest::CaseName);

@@ -29,14 +29,6 @@ TKvxGlowButton* GlowButton(TForm* Form, TWinControl* Parent) {
     return button;
 }
 
-TPopupMenu* LonePopupMenu() {
-    auto* menu = new TPopupMenu(nullptr);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("Item");
-    menu->Items()->Add(item);
-    return menu;
-}
-
 const THeldCase kCases[] = {
     {"GlowButtonImages",
      [](TForm* Form) {
@@ -64,7 +56,7 @@ const THeldCase kCases[] = {
     {"GlowButtonDropDownMenu",
      [](TForm* Form) {
          TKvxGlowButton* button = GlowButton(Form, Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          button->SetDropDownMenu(menu);
          return THeld{button, menu, [button] { return !button->DropDownMenu(); }};
      }},
@@ -153,17 +145,10 @@ const THeldCase kCases[] = {
      }},
 };
 
-class HeldByDrawing : public ::testing::TestWithParam<THeldCase> {
-protected:
-    TTestDriver Driver;
-};
+class HeldByDrawing : public ::testing::TestWithParam<THeldCase> {};
 
 TEST_P(HeldByDrawing, HolderLetsGoOfFreedTargetAndGoesOnWorking) {
-    auto* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 640, 360);
-    const THeld held = GetParam().Build(form);
-    heldtest::FreeTargetAndUseHolder(Driver, form, held);
-    form->Free();
+    heldtest::RunHeldCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByDrawing, ::testing::ValuesIn(kCases), heldtest::CaseName);

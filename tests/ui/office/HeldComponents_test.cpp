@@ -62,14 +62,6 @@ TKvxOfficePager* Pager(TForm* Form) {
     return pager;
 }
 
-TPopupMenu* LonePopupMenu() {
-    auto* menu = new TPopupMenu(nullptr);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("Item");
-    menu->Items()->Add(item);
-    return menu;
-}
-
 const THeldCase kCases[] = {
     {"StatusBarStyler",
      [](TForm* Form) {
@@ -138,9 +130,36 @@ const THeldCase kCases[] = {
     {"TabSetListMenu",
      [](TForm* Form) {
          TKvxCustomOfficeTabSet* tabs = TabSet(Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          tabs->SetTabListMenu(menu);
          return THeld{tabs, menu, [tabs] { return !tabs->TabListMenu(); }};
+     }},
+    // A styler serves several bars; one of them is deleted.
+    {"StatusBarStylerClient",
+     [](TForm* Form) {
+         auto* styler = new TKvxOfficeStatusBarOfficeStyler(Form);
+         TKvxOfficeStatusBar* bar = StatusBar(Form);
+         bar->SetStyler(styler);
+         auto* other = new TKvxOfficeStatusBar(nullptr);
+         other->SetParent(Form);
+         other->SetStyler(styler);
+         THeld held{bar, other, [styler] { return styler->Clients().Count() == 1; },
+                    [styler] { styler->ApplyStyle(tsOffice2007Obsidian); }};
+         held.Delete = true;
+         return held;
+     }},
+    {"TabSetStylerClient",
+     [](TForm* Form) {
+         auto* styler = new TKvxOfficeTabSetOfficeStyler(Form);
+         TKvxCustomOfficeTabSet* tabs = TabSet(Form);
+         tabs->SetKvxOfficeTabSetStyler(styler);
+         auto* other = new TKvxCustomOfficeTabSet(nullptr);
+         other->SetParent(Form);
+         other->SetKvxOfficeTabSetStyler(styler);
+         THeld held{tabs, other, [styler] { return styler->ClientCount() == 1; },
+                    [styler] { styler->ApplyStyle(tsOffice2007Obsidian); }};
+         held.Delete = true;
+         return held;
      }},
     {"PagerStyler",
      [](TForm* Form) {
@@ -163,14 +182,14 @@ const THeldCase kCases[] = {
     {"PagerListMenu",
      [](TForm* Form) {
          TKvxOfficePager* pager = Pager(Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          pager->SetPageListMenu(menu);
          return THeld{pager, menu, [pager] { return !pager->PageListMenu(); }};
      }},
     {"PagerPopupMenu",
      [](TForm* Form) {
          TKvxOfficePager* pager = Pager(Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          pager->SetPopupMenu(menu);
          return THeld{pager, menu, [pager] { return !pager->PopupMenu(); }};
      }},
@@ -226,17 +245,10 @@ const THeldCase kCases[] = {
      }},
 };
 
-class HeldByOffice : public ::testing::TestWithParam<THeldCase> {
-protected:
-    TTestDriver Driver;
-};
+class HeldByOffice : public ::testing::TestWithParam<THeldCase> {};
 
 TEST_P(HeldByOffice, HolderLetsGoOfFreedTargetAndGoesOnWorking) {
-    auto* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 640, 360);
-    const THeld held = GetParam().Build(form);
-    heldtest::FreeTargetAndUseHolder(Driver, form, held);
-    form->Free();
+    heldtest::RunHeldCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByOffice, ::testing::ValuesIn(kCases), heldtest::CaseName);

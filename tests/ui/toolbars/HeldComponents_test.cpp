@@ -42,27 +42,6 @@ TDockedBar DockedBar(TComponent* Owner, TWinControl* Parent) {
     return {dock, bar, button};
 }
 
-TMainMenu* LoneMainMenu() {
-    auto* menu = new TMainMenu(nullptr);
-    for (const char* caption : {"&File", "&Edit"}) {
-        auto* item = new TMenuItem(menu);
-        item->SetCaption(caption);
-        auto* sub = new TMenuItem(menu);
-        sub->SetCaption("Item");
-        item->Add(sub);
-        menu->Items()->Add(item);
-    }
-    return menu;
-}
-
-TPopupMenu* LonePopupMenu() {
-    auto* menu = new TPopupMenu(nullptr);
-    auto* item = new TMenuItem(menu);
-    item->SetCaption("Item");
-    menu->Items()->Add(item);
-    return menu;
-}
-
 TKvxToolBarPager* Ribbon(TForm* Form) {
     auto* pager = new TKvxToolBarPager(Form);
     pager->SetParent(Form);
@@ -84,6 +63,22 @@ const THeldCase kCases[] = {
          return THeld{d.Bar, styler, [b = d.Bar] {
                           return !b->ToolBarStyler() && b->CurrentStyler() == b->InternalStyler();
                       }};
+     }},
+    // A styler serves several toolbars; one of them is deleted.
+    {"ToolBarStylerClient",
+     [](TForm* Form) {
+         auto* styler = new TKvxToolBarOfficeStyler(Form);
+         TDockedBar d = DockedBar(Form, Form);
+         d.Bar->SetParentStyler(false);
+         d.Bar->SetToolBarStyler(styler);
+         auto* other = new TKvxToolBar(nullptr);
+         other->SetParent(d.Dock);
+         other->SetParentStyler(false);
+         other->SetToolBarStyler(styler);
+         THeld held{d.Bar, other, [styler] { return styler->Clients().Count() == 1; },
+                    [styler] { styler->ApplyStyle(tsOffice2007Obsidian); }};
+         held.Delete = true;
+         return held;
      }},
     {"ToolBarImages",
      [](TForm* Form) {
@@ -114,7 +109,7 @@ const THeldCase kCases[] = {
     {"ToolBarOptionMenu",
      [](TForm* Form) {
          TDockedBar d = DockedBar(Form, Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          d.Bar->SetOptionMenu(menu);
          return THeld{d.Bar, menu, [b = d.Bar] { return !b->OptionMenu(); },
                       [b = d.Bar] { b->BuildOptionWindow(); }};
@@ -122,7 +117,7 @@ const THeldCase kCases[] = {
     {"MenuBarMenu",
      [](TForm* Form) {
          TDockedBar d = DockedBar(Form, Form);
-         TMainMenu* menu = LoneMainMenu();
+         TMainMenu* menu = heldtest::LoneMainMenu();
          d.Bar->SetMenu(menu);
          return THeld{d.Bar, menu, [b = d.Bar] { return !b->Menu(); },
                       [b = d.Bar] {
@@ -133,8 +128,8 @@ const THeldCase kCases[] = {
     {"MenuBarMergedMenu",
      [](TForm* Form) {
          TDockedBar d = DockedBar(Form, Form);
-         d.Bar->SetMenu(LoneMainMenu());
-         TMainMenu* child = LoneMainMenu();
+         d.Bar->SetMenu(heldtest::LoneMainMenu());
+         TMainMenu* child = heldtest::LoneMainMenu();
          d.Bar->MergeMenu(child);
          return THeld{d.Bar, child, [b = d.Bar] { return !b->MergedMenu(); },
                       [b = d.Bar] { b->RelinkMenuButtons(); }, false};
@@ -142,14 +137,14 @@ const THeldCase kCases[] = {
     {"ButtonDropDownMenu",
      [](TForm* Form) {
          TDockedBar d = DockedBar(Form, Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          d.Button->SetDropDownMenu(menu);
          return THeld{d.Button, menu, [b = d.Button] { return !b->DropDownMenu(); }};
      }},
     {"ButtonMenuItem",
      [](TForm* Form) {
          TDockedBar d = DockedBar(Form, Form);
-         TMainMenu* menu = LoneMainMenu();
+         TMainMenu* menu = heldtest::LoneMainMenu();
          d.Button->SetMenuItem(menu->Items()->Items(0));
          return THeld{d.Button, menu, [b = d.Button] { return !b->MenuItem(); }};
      }},
@@ -229,7 +224,7 @@ const THeldCase kCases[] = {
     {"RibbonPopupMenu",
      [](TForm* Form) {
          TKvxToolBarPager* pager = Ribbon(Form);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          pager->SetPopupMenu(menu);
          return THeld{pager, menu, [pager] { return !pager->PopupMenu(); }};
      }},
@@ -273,7 +268,7 @@ const THeldCase kCases[] = {
          TKvxToolBarPager* pager = Ribbon(Form);
          auto* qat = new TKvxQuickAccessToolBar(Form);
          qat->SetParent(pager);
-         TPopupMenu* menu = LonePopupMenu();
+         TPopupMenu* menu = heldtest::LonePopupMenu();
          qat->SetDropDownPopupMenu(menu);
          return THeld{qat, menu, [qat] { return !qat->DropDownPopupMenu(); }};
      }},
@@ -290,17 +285,10 @@ const THeldCase kCases[] = {
      }},
 };
 
-class HeldByToolbars : public ::testing::TestWithParam<THeldCase> {
-protected:
-    TTestDriver Driver;
-};
+class HeldByToolbars : public ::testing::TestWithParam<THeldCase> {};
 
 TEST_P(HeldByToolbars, HolderLetsGoOfFreedTargetAndGoesOnWorking) {
-    auto* form = NewForm<TForm>(Application);
-    form->SetBounds(100, 100, 640, 360);
-    const THeld held = GetParam().Build(form);
-    heldtest::FreeTargetAndUseHolder(Driver, form, held);
-    form->Free();
+    heldtest::RunHeldCase(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(Holders, HeldByToolbars, ::testing::ValuesIn(kCases), heldtest::CaseName);
