@@ -98,6 +98,8 @@ void TSplitter::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) 
     FControl = FindControl();
     if (!FControl)
         return;
+    // The control may be freed before the button comes up; the drag then sizes nothing.
+    FControl->FreeNotification(this);
     FDownPos = ClientToParent(TPoint(X, Y));
     FStartSize = FNewSize = SizeOf(FControl);
     // The room: the splitter may move until the rest of the parent's side is MinSize wide.
@@ -159,7 +161,16 @@ void TSplitter::MouseUp(TMouseButton Button, TShiftState Shift, int X, int Y) {
     if (Button != mbLeft || !FControl)
         return;
     ApplySize(FNewSize);
+    // OnMoved may have freed it.
+    if (FControl)
+        FControl->RemoveFreeNotification(this);
     FControl = nullptr;
+}
+
+void TSplitter::Notification(TComponent* AComponent, TOperation Operation) {
+    TGraphicControl::Notification(AComponent, Operation);
+    if (Operation == opRemove && AComponent == FControl)
+        FControl = nullptr;
 }
 
 void TSplitter::Paint() {

@@ -34,6 +34,7 @@ protected:
     using TControl::CanResize;
     virtual bool CanResize(int& NewSize);
     void RequestAlign() override;
+    void Notification(TComponent* AComponent, TOperation Operation) override;
 
 private:
     bool Horizontal() const { return Align() == alTop || Align() == alBottom; }

@@ -1,4 +1,5 @@
-// LUMETRA_UNITY_ALONE: takes the panel's caption names in with a using-directive; beside the group box's in one unit they are ambiguous.
+// LUMETRA_UNITY_ALONE: takes the panel's caption names in with a using-directive; beside the group box's in
+// one unit they are ambiguous.
 #include "ui/controls/KvxPanel.h"
 
 #include <algorithm>
@@ -706,10 +707,14 @@ void TCustomKvxPanel::Notification(TComponent* AComponent, TOperation Operation)
     TCustomPanel::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
+    // The caption, text and status bar drew pictures of what went: they are drawn again without them.
+    const bool pictures = AComponent == FImages || AComponent == FPictureContainer;
     if (AComponent == FImages)
         FImages = nullptr;
     if (AComponent == FPictureContainer)
         FPictureContainer = nullptr;
+    if (pictures && !(ComponentState() & csDestroying))
+        Invalidate();
     if (AComponent == FStyler)
         FStyler = nullptr;
     std::erase_if(FHiddenChildren, [AComponent](TControl* c) { return c == AComponent; });

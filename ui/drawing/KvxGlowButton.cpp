@@ -623,14 +623,13 @@ void TKvxCustomGlowButton::Notification(plat::TComponent* AComponent, plat::TOpe
     plat::TCustomControl::Notification(AComponent, Operation);
     if (Operation != plat::opRemove)
         return;
-    if (AComponent == FImages)
-        FImages = nullptr;
-    if (AComponent == FDisabledImages)
-        FDisabledImages = nullptr;
-    if (AComponent == FHotImages)
-        FHotImages = nullptr;
-    if (AComponent == FInternalImages)
-        FInternalImages = nullptr;
+    // The face showed a picture of the list that went: it is drawn again without it.
+    for (plat::TCustomImageList** list : {&FImages, &FDisabledImages, &FHotImages, &FInternalImages})
+        if (*list == AComponent) {
+            *list = nullptr;
+            if (!(ComponentState() & plat::csDestroying))
+                Invalidate();
+        }
     if (AComponent == FDropDownMenu)
         FDropDownMenu = nullptr;
     // Owned parts go before the button's own destructor runs.
@@ -705,7 +704,6 @@ void TKvxCustomGlowButton::Assign(plat::TPersistent* Source) {
 void TKvxCustomGlowButton::CreateWnd() {
     plat::TCustomControl::CreateWnd();
     FActive = FDefault;
-    FParentForm = plat::GetParentForm(this);
 }
 
 void TKvxCustomGlowButton::Loaded() {

@@ -610,7 +610,6 @@ private:
     bool FFadeRunning = false;
     plat::TTimer* FRepeatTimer = nullptr;
     bool FLoadedDown = false;
-    plat::TCustomForm* FParentForm = nullptr;
     bool FIsVista = true;
 
     TButtonSizeState FSizeState = bsLarge;

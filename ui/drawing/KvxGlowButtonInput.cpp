@@ -19,6 +19,16 @@ namespace ui {
 using plat::TPoint;
 using plat::TRect;
 
+namespace {
+
+// Looked up at each press: the button may have moved to another form, and the first may be gone.
+void AnswerForm(plat::TControl* Button, plat::TModalResult Result) {
+    if (plat::TCustomForm* form = plat::GetParentForm(Button))
+        form->SetModalResult(Result);
+}
+
+} // namespace
+
 // ---- Messages --------------------------------------------------------------------------------------------
 
 void TKvxCustomGlowButton::Dispatch(plat::TMessage& Message) {
@@ -321,8 +331,7 @@ void TKvxCustomGlowButton::KeyDown(uint16_t& Key, plat::TShiftState Shift) {
 void TKvxCustomGlowButton::KeyPress(char32_t& Key) {
     plat::TCustomControl::KeyPress(Key);
     if (Key == U' ' || Key == U'\r') {
-        if (FParentForm)
-            FParentForm->SetModalResult(FModalResult);
+        AnswerForm(this, FModalResult);
         if (OnClick)
             OnClick(this);
     }
@@ -435,8 +444,7 @@ void TKvxCustomGlowButton::DoExit() {
 }
 
 void TKvxCustomGlowButton::Click() {
-    if (FParentForm || (FParentForm = plat::GetParentForm(this)))
-        FParentForm->SetModalResult(FModalResult);
+    AnswerForm(this, FModalResult);
     if (OnInternalClick)
         OnInternalClick(this);
     if (OnClick)

@@ -78,6 +78,8 @@ TOfficeTabCollectionItem* TKvxOfficeMDITabSet::AddChildTab(TCustomForm* Form) {
     tab->SavedOnDestroy = Form->OnDestroy;
     Form->OnActivate = [this](TObject* s) { ChildActivate(s); };
     Form->OnDestroy = [this](TObject* s) { ChildDestroy(s); };
+    // The program may set the child's OnDestroy after this: the tab goes with the child all the same.
+    Form->FreeNotification(this);
     SetActiveTabIndex(tab->Index());
     if (!(ComponentState() & csLoading))
         UpdateTabButtons();
@@ -128,6 +130,17 @@ void TKvxOfficeMDITabSet::ChildDestroy(TObject* Sender) {
     if (tab->SavedOnDestroy && tab->ChildForm)
         tab->SavedOnDestroy(tab->ChildForm);
     Tabs()->Delete(index);
+}
+
+void TKvxOfficeMDITabSet::Notification(TComponent* AComponent, TOperation Operation) {
+    TKvxCustomOfficeTabSet::Notification(AComponent, Operation);
+    if (Operation != opRemove || FDestroying || (ComponentState() & csDestroying))
+        return;
+    for (int i = 0; i < Tabs()->Count(); ++i)
+        if (Tabs()->Items(i)->ChildForm == AComponent) {
+            Tabs()->Delete(i);
+            return;
+        }
 }
 
 void TKvxOfficeMDITabSet::SelectTabIndex(int Index) {

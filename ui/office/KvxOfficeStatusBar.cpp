@@ -514,14 +514,22 @@ void TKvxOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
     TCustomControl::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FPictureContainer)
+    // The panels drew the pictures of what went: they are drawn again without them.
+    bool shown = false;
+    if (AComponent == FPictureContainer) {
         FPictureContainer = nullptr;
+        shown = true;
+    }
     if (ComponentState() & csDestroying)
         return;
-    if (AComponent == FImages)
+    if (AComponent == FImages) {
         FImages = nullptr;
-    if (AComponent == FDisabledImages)
+        shown = true;
+    }
+    if (AComponent == FDisabledImages) {
         FDisabledImages = nullptr;
+        shown = true;
+    }
     if (AComponent == FHintCarrier)
         FHintCarrier = nullptr;
     if (AComponent == FInternalStyler)
@@ -529,8 +537,12 @@ void TKvxOfficeStatusBar::Notification(TComponent* AComponent, TOperation Operat
     else if (FStyler && AComponent == FStyler)
         SetStyler(nullptr);
     for (int i = 0; FPanels && i < FPanels->Count(); ++i)
-        if (FPanels->GetItem(i)->FAnimationImages == AComponent)
+        if (FPanels->GetItem(i)->FAnimationImages == AComponent) {
             FPanels->GetItem(i)->FAnimationImages = nullptr;
+            shown = true;
+        }
+    if (shown)
+        Invalidate();
 }
 
 void TKvxOfficeStatusBar::Loaded() {

@@ -339,6 +339,7 @@ public:
     void ChildDestroy(plat::TObject* Sender);
 
 protected:
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     void SelectTabIndex(int Index) override;
     bool AskTabClose(int TabIndex, plat::TCloseAction& Action) override;
     void ApplyCloseAction(TOfficeTabCollectionItem* Tab, plat::TCloseAction& Action) override;

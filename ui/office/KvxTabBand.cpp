@@ -170,11 +170,14 @@ void TKvxTabBand::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation != opRemove || (ComponentState() & csDestroying))
         return;
     auto forget = [AComponent](auto*& Ref) {
-        if (Ref == AComponent)
-            Ref = nullptr;
+        if (Ref != AComponent)
+            return false;
+        Ref = nullptr;
+        return true;
     };
-    forget(FImages);
-    forget(FDisabledImages);
+    const bool images = forget(FImages);
+    if (forget(FDisabledImages) || images)
+        RepaintAll();
     forget(FListMenu);
     forget(FCloseButton);
     forget(FListButton);

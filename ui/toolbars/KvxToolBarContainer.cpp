@@ -32,9 +32,20 @@ TKvxToolBarContainer::~TKvxToolBarContainer() {
 void TKvxToolBarContainer::SetKvxToolBar(TKvxCustomToolBar* Value) {
     if (Value == FToolBar)
         return;
+    // The toolbar need not be the parent (a layout names it), so it may go while the container stays.
+    if (FToolBar)
+        FToolBar->RemoveFreeNotification(this);
     FToolBar = Value;
+    if (FToolBar)
+        FToolBar->FreeNotification(this);
     PassToolBarToChildren();
     Invalidate();
+}
+
+void TKvxToolBarContainer::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
+    TCustomControl::Notification(AComponent, Operation);
+    if (Operation == plat::opRemove && AComponent == FToolBar)
+        SetKvxToolBar(nullptr);
 }
 
 void TKvxToolBarContainer::PassToolBarToChildren() {

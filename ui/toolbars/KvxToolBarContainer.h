@@ -41,6 +41,7 @@ protected:
     void Loaded() override;
     void Paint() override;
     void Dispatch(plat::TMessage& Message) override;
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     void PassToolBarToChildren();

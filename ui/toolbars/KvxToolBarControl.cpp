@@ -114,8 +114,11 @@ void TKvxCustomToolBar::SetDockConstraints(int MinWidth, int MinHeight, int MaxW
 
 void TKvxCustomToolBar::SetDockPanel(TKvxDockPanel* Value) {
     FDockPanel = Value;
-    if (Value)
-        FLastDockPanel = Value;
+    if (!Value || Value == FLastDockPanel)
+        return;
+    // A floating toolbar outlives the panel it came from; closing or dragging it must not go back there.
+    FLastDockPanel = Value;
+    Value->FreeNotification(this);
 }
 
 void TKvxCustomToolBar::SetParent(plat::TWinControl* AParent) {
@@ -524,6 +527,8 @@ void TKvxCustomToolBar::Notification(plat::TComponent* AComponent, plat::TOperat
     TCustomControl::Notification(AComponent, Operation);
     if (Operation == plat::opRemove && AComponent == FFloatingWindow)
         FFloatingWindow = nullptr;
+    if (Operation == plat::opRemove && AComponent == FLastDockPanel)
+        FLastDockPanel = nullptr;
     if (Operation == plat::opRemove && AComponent == FHostForm)
         FHostForm = nullptr;
     if (Operation == plat::opRemove)
