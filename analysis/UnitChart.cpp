@@ -155,21 +155,30 @@ const double TfmChart::NoReferenceMax = std::numeric_limits<double>::denorm_min(
 TfmChart::TfmChart(TComponent* AOwner) : TForm(AOwner), FReferenceMax(NoReferenceMax) {}
 
 TfmChart::~TfmChart() {
-    ReleaseFrames();
+    FreeFrames();
 }
 
 void TfmChart::BeforeDestruction() {
     // Freed through Free, the form's components (the chart and its frames) go before the destructor
-    // runs; deleted directly, they are still there when it does. Either way the peak lists go first.
-    ReleaseFrames();
+    // runs; deleted directly, they are still there when it does. Either way the frames go first.
+    FreeFrames();
     TForm::BeforeDestruction();
 }
 
-void TfmChart::ReleaseFrames() {
+void TfmChart::FreeFrames() {
     if (!Chart1)
         return;
-    for (int i = 0; i < FrameCount(); ++i)
+    // Oldest first, which the form's components, going newest first, would not do (see FreeSeries).
+    std::vector<TChartSeries*> frames;
+    frames.reserve(static_cast<size_t>(FrameCount()));
+    for (int i = 0; i < FrameCount(); ++i) {
         ReleaseFrame(Frame(i));
+        frames.push_back(Frame(i));
+    }
+    // The rows go at once, not one search and shift of the list per frame.
+    if (ChartListBox1)
+        ChartListBox1->SetChart(nullptr);
+    Chart1->FreeSeries(frames);
     Chart1 = nullptr;
 }
 

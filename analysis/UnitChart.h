@@ -253,9 +253,9 @@ public:
 private:
     // Every y of every frame (each over its own points) becomes Scale(y); the lists are marked modified.
     template <class F> void TransformAllY(F Scale);
+    // Frees every frame with its peak list, as the window goes; the chart is not used afterwards.
+    void FreeFrames();
     // The frame's peak list is freed and the frame stops asking for mark texts.
-    // Gives back every frame's peak list; the chart is not used afterwards.
-    void ReleaseFrames();
     void ReleaseFrame(chart::TChartSeries* Frame);
     bool NearestFollows(chart::TChartSeries* Frame) const;
     // The text box the selector has selected; null without one, and for the nearest-point readout.

@@ -433,6 +433,13 @@ void TCustomAxisPanel::EndSeriesRemoval() {
         CloseSeriesGaps();
 }
 
+void TCustomAxisPanel::FreeSeries(std::span<TChartSeries* const> Series) {
+    BeginSeriesRemoval();
+    ScopeGuard endRemoval([this] { EndSeriesRemoval(); });
+    for (TChartSeries* series : Series)
+        delete series;
+}
+
 void TCustomAxisPanel::ListSeries(TChartSeries* Series) {
     Series->FListedSlot = FSeriesList->Add(Series);
     Series->FListedIn = this;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -239,6 +240,10 @@ public:
     // anywhere in the list cost no shift of the list each. Brackets nest.
     void BeginSeriesRemoval() { ++FSeriesRemoval; }
     void EndSeriesRemoval();
+    // Frees the series as one removal, in the order given. Give many in the order they came: the heap
+    // hands memory back to the system only from its end, where the newest lie, so series freed newest
+    // first would each hand back their values with a call of their own.
+    void FreeSeries(std::span<TChartSeries* const> Series);
     TChartSeries* SeriesAt(int Index) const;
     TChartSeries* Series(int Index) const { return SeriesAt(Index); }
     int SeriesCount() const;

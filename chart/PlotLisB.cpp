@@ -326,17 +326,10 @@ bool TChartListBox::RemoveSelectedSeries() {
     if (FOtherItems)
         FOtherItems->Assign(Items());
     {
-        // The chart closes the gaps of its series list once, after the last series left it.
-        TCustomAxisPanel* chart = FChart;
-        if (chart)
-            chart->BeginSeriesRemoval();
-        plat::ScopeGuard endRemoval([this, chart] {
-            FRowsTaken.clear();
-            if (chart)
-                chart->EndSeriesRemoval();
-        });
-        for (auto it = doomed.rbegin(); it != doomed.rend(); ++it)
-            delete *it;
+        plat::ScopeGuard rowsTaken([this] { FRowsTaken.clear(); });
+        // In the order of the rows, which is the order the series came in unless the user moved them.
+        if (FChart)
+            FChart->FreeSeries(doomed);
     }
     if (firstRow >= 0)
         RetitleRowsByPosition(Sorted() || FSeriesGroup ? 0 : firstRow, -1);

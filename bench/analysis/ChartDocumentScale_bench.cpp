@@ -43,7 +43,7 @@
 #include "analysis/UnitChart.h"
 #include "analysis/UnitLoadSample.h"
 #include "bench/analysis/ChartWindowHost.h"
-#include "bench/analysis/FrameColors.h"
+#include "bench/analysis/FrameDocument.h"
 #include "bench/app/ProcStatus.h"
 #include "chart/Chart.h"
 #include "chart/PlotEngineAxis.h"
@@ -102,26 +102,6 @@ bool LeftOut(benchmark::State& state, int Frames) {
     return true;
 }
 
-// Frames of Points points; with FallingX their X runs downward, as an x scale of negative slope gives.
-TChartDocument Document(int Frames, int Points = kPoints, bool FallingX = false) {
-    TChartDocument doc;
-    doc.XAxis = {"Pixel", "0"};
-    doc.YAxis = {"Counts", "0"};
-    doc.ReferenceMax = TfmChart::NoReferenceMax;
-    for (int f = 0; f < Frames; ++f) {
-        TChartDocumentFrame frame;
-        frame.Title = "FRAME " + std::to_string(f + 1);
-        frame.Color = lumetra::bench::DistinctFrameColor(f);
-        for (int i = 0; i < Points; ++i) {
-            frame.X.push_back(FallingX ? Points - 1 - i : i);
-            frame.Y.push_back(100 + (f * 7 + i * 13) % 50);
-        }
-        frame.MaxYValue = 149;
-        doc.Frames.push_back(std::move(frame));
-    }
-    return doc;
-}
-
 struct TSetup : TChartWindowHost {
     std::string Folder;
 
@@ -137,7 +117,7 @@ struct TSetup : TChartWindowHost {
     std::string WriteDocument(int Frames, int Points, bool FallingX = false) {
         const std::string file = Folder + "/frames-" + std::to_string(Frames) + "x" + std::to_string(Points) +
                                  (FallingX ? "-falling" : "") + ".xml";
-        WriteChartDocument(Document(Frames, Points, FallingX), file);
+        WriteChartDocument(lumetra::bench::FrameDocument(Frames, Points, FallingX), file);
         return file;
     }
     TfmChart* NewWindow() {

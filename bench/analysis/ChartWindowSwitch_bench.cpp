@@ -15,7 +15,7 @@
 
 #include "analysis/UnitChart.h"
 #include "bench/analysis/ChartWindowHost.h"
-#include "bench/analysis/FrameColors.h"
+#include "bench/analysis/FrameDocument.h"
 #include "chart/Chart.h"
 #include "chart/Series.h"
 #include "ui/office/KvxOfficeTabSet.h"
@@ -45,7 +45,7 @@ struct TSwitchSetup : TChartWindowHost {
         for (size_t w = 0; w < Windows.size(); ++w) {
             Windows[w]->SetWindowState(wsMaximized);
             Driver.Pump();
-            Windows[w]->LoadChartDocument(Document());
+            Windows[w]->LoadChartDocument(lumetra::bench::FrameDocument(kFrames, kPoints));
             Windows[w]->Frame(0)->AfterDrawValues = [this, w](TObject*) { ++Draws[w]; };
             Driver.Pump();
         }
@@ -64,24 +64,6 @@ struct TSwitchSetup : TChartWindowHost {
     void ClickTab(int Index) {
         Driver.Click(Tabs, Tabs->GetTabRect(Index).CenterPoint());
         Driver.Pump();
-    }
-
-    static TChartDocument Document() {
-        TChartDocument doc;
-        doc.XAxis = {"Pixel", "0"};
-        doc.YAxis = {"Counts", "0"};
-        doc.ReferenceMax = TfmChart::NoReferenceMax;
-        for (int f = 0; f < kFrames; ++f) {
-            TChartDocumentFrame& frame = doc.Frames.emplace_back();
-            frame.Title = "FRAME " + std::to_string(f + 1);
-            frame.Color = lumetra::bench::DistinctFrameColor(f);
-            for (int i = 0; i < kPoints; ++i) {
-                frame.X.push_back(i);
-                frame.Y.push_back(100 + (f * 7 + i * 13) % 50);
-            }
-            frame.MaxYValue = 149;
-        }
-        return doc;
     }
 };
 

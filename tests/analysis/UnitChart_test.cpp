@@ -312,6 +312,120 @@ TEST_F(ChartWindowCommands, DeletingFramesGrowsWithTheFrames) {
     }
 }
 
+// The titles of the frames it watches, in the order the frames are freed.
+class TFreeOrder : public TComponent {
+public:
+    TFreeOrder() : TComponent(nullptr) {}
+    void Watch(TChartSeries* Frame) { FreeNotification(Frame); }
+    void Notification(TComponent* AComponent, TOperation Operation) override {
+        if (Operation == opRemove)
+            if (auto* frame = dynamic_cast<TChartSeries*>(AComponent))
+                Freed.push_back(frame->Title());
+        TComponent::Notification(AComponent, Operation);
+    }
+    std::vector<std::string> Freed;
+};
+
+// Six frames of their own points and a peak each, watched as they go.
+std::vector<std::string> AddWatchedFrames(TfmChart* Form, TFreeOrder& Watch) {
+    std::vector<std::string> titles;
+    for (int f = 0; f < 6; ++f) {
+        TLineSeries* frame = Form->NewFrame("FRAME " + std::to_string(f + 1));
+        for (int i = 0; i < 3; ++i)
+            frame->AddXY(i, 10 * f + i);
+        TfmChart::PeaksOf(frame)->AddPeak(f % 3);
+        Watch.Watch(frame);
+        titles.push_back(frame->Title());
+    }
+    return titles;
+}
+
+// Frames read from a file lie at the heap's end in the order they came, and the heap gives memory back
+// only from its end: a batch of frames goes oldest first, so that it is given back once, not frame by
+// frame. The frames that stay keep their points, their order, their rows and their peaks.
+TEST_F(ChartWindowCommands, DeletedFramesGoOldestFirstAndTheOthersStayWhole) {
+    const std::pair<const char*, std::function<bool(int)>> selections[] = {
+        {"the newest half", [](int f) { return f >= 3; }},
+        {"the oldest half", [](int f) { return f < 3; }},
+        {"every other", [](int f) { return f % 2 == 1; }},
+        {"one in the middle", [](int f) { return f == 2; }},
+        {"all", [](int) { return true; }},
+    };
+    for (const auto& [name, goes] : selections) {
+        SCOPED_TRACE(name);
+        TFreeOrder watch;
+        const std::vector<std::string> titles = AddWatchedFrames(Form, watch);
+        std::vector<std::string> freed;
+        std::vector<int> kept;
+        Form->ChartListBox1->UnselectAll();
+        for (int f = 0; f < 6; ++f) {
+            Form->ChartListBox1->SetSelected(f, goes(f));
+            if (goes(f))
+                freed.push_back(titles[static_cast<size_t>(f)]);
+            else
+                kept.push_back(f);
+        }
+        AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+        EXPECT_EQ(watch.Freed, freed);
+        ASSERT_EQ(Form->FrameCount(), static_cast<int>(kept.size()));
+        ASSERT_EQ(Form->ChartListBox1->Count(), static_cast<int>(kept.size()));
+        for (size_t k = 0; k < kept.size(); ++k) {
+            TChartSeries* frame = Form->Frame(static_cast<int>(k));
+            const int f = kept[k];
+            EXPECT_EQ(frame->Title(), titles[static_cast<size_t>(f)]);
+            EXPECT_EQ(Form->ChartListBox1->SeriesAtIndex(static_cast<int>(k)), frame);
+            EXPECT_EQ(YsOf(frame), (std::vector<double>{10.0 * f, 10.0 * f + 1, 10.0 * f + 2}));
+            const analysis::TPeaksObject* peaks = TfmChart::PeaksOf(frame);
+            ASSERT_NE(peaks, nullptr);
+            ASSERT_EQ(peaks->PeakCount(), 1);
+            EXPECT_EQ(peaks->PeakAt(0), f % 3);
+        }
+        if (!kept.empty()) {
+            Form->ChartListBox1->SelectAll();
+            AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+        }
+        ASSERT_EQ(Form->FrameCount(), 0);
+    }
+}
+
+// The same when the window goes: freed as the main window frees a closed one (its components before
+// its destructor runs), or deleted (its destructor first).
+TEST_F(ChartWindowCommands, AWindowThatGoesFreesItsFramesOldestFirst) {
+    for (const bool deleted : {false, true}) {
+        SCOPED_TRACE(deleted ? "deleted" : "freed");
+        if (!Form)
+            Form = NewForm<TfmChart>(MdiFrame);
+        TFreeOrder watch;
+        const std::vector<std::string> titles = AddWatchedFrames(Form, watch);
+        if (deleted)
+            delete Form;
+        else
+            Form->Free();
+        Form = nullptr;
+        Driver.Pump();
+        EXPECT_EQ(watch.Freed, titles);
+    }
+}
+
+TEST_F(ChartWindowCommands, ClosingAWindowGrowsWithItsFrames) {
+    // Each size in a window made alike.
+    Form->Free();
+    Driver.Pump();
+    std::vector<uint64_t> work;
+    for (int frames : {200, 2000}) {
+        Form = NewForm<TfmChart>(MdiFrame);
+        Driver.Pump();
+        for (int i = 0; i < frames; ++i)
+            Form->NewFrame("FRAME " + std::to_string(i + 1))->AddXY(0, i);
+        work.push_back(WorkOf([&] {
+            Form->Free();
+            Form = nullptr;
+            Driver.Pump();
+        }));
+    }
+    ExpectWorkInProportion(work[0], work[1], "closing");
+}
+
 TEST_F(ChartWindowCommands, ListAndSelectorFollowEachOther) {
     // A click into an empty list changes nothing.
     ClickRow(0);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <ostream>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "chart/Chart.h"
@@ -195,19 +196,26 @@ TEST_F(ManySeriesTest, AddedRowsAreThoseOfARefill) {
 
 TEST_F(ManySeriesTest, RemovingSelectedRowsKeepsTheOthersInOrder) {
     std::vector<TLineSeries*> kept;
+    std::vector<std::string> gone;
     for (int i = 0; i < 30; ++i) {
         TLineSeries* s = Add("Frame " + std::to_string(i + 1));
         if (i % 3 != 1)
             kept.push_back(s);
+        else
+            gone.push_back(s->Title());
     }
     List->UnselectAll();
     for (int i = 1; i < 30; i += 3)
         List->SetSelected(i, true);
     List->SetAskDelete(false);
-    std::vector<TCustomChartSeries*> removed;
-    List->OnRemovedSeries = [&](TObject*, TCustomChartSeries* s) { removed.push_back(s); };
+    std::vector<std::string> removed;
+    List->OnRemovedSeries = [&](TObject*, TCustomChartSeries* s) {
+        removed.push_back(static_cast<TChartSeries*>(s)->Title());
+    };
     ASSERT_TRUE(List->RemoveSelectedSeries());
-    EXPECT_EQ(removed.size(), 10u);
+    // In the order of the rows: series freed newest first would each hand their values back to the
+    // system where they lie at the heap's end.
+    EXPECT_EQ(removed, gone);
     ASSERT_EQ(List->Count(), static_cast<int>(kept.size()));
     ASSERT_EQ(Chart->SeriesCount(), static_cast<int>(kept.size()));
     for (size_t i = 0; i < kept.size(); ++i) {
