@@ -425,7 +425,8 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOp
              const ScopeGuard unhook([&] { Bar->OnCompactCloseQuery = nullptr; });
              Driver.Click(Form, TPoint(300, 330));
              Driver.Advance(5);
-             ASSERT_TRUE(Bar->CompactWindow()->Visible());
+             ASSERT_TRUE(Bar->CompactWindow() && Bar->CompactWindow()->Visible())
+                 << "the compact window closed though the program refused";
              mayClose = true;
              Bar->HideCompactWindow();
          },
