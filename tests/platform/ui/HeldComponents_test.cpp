@@ -89,6 +89,7 @@ const THeldCase kCases[] = {
      [](TForm* Form) {
          TEdit* holder = heldtest::LoneEdit(Form);
          TPopupMenu* menu = heldtest::LonePopupMenu();
+         Form->InsertComponent(menu); // not the target: it goes with the form
          menu->Items()->Items(0)->Add(new TMenuItem(menu));
          TImageList* images = heldtest::LoneImageList();
          menu->Items()->Items(0)->SetSubMenuImages(images);

@@ -40,7 +40,9 @@ const THeldCase kCases[] = {
     {"GlowButtonHotImages",
      [](TForm* Form) {
          TKvxGlowButton* button = GlowButton(Form, Form);
-         button->SetImages(heldtest::LoneImageList());
+         TImageList* normal = heldtest::LoneImageList();
+         Form->InsertComponent(normal); // not the target: it goes with the form
+         button->SetImages(normal);
          TImageList* images = heldtest::LoneImageList();
          button->SetHotImages(images);
          return THeld{button, images, [button] { return !button->HotImages(); }};

@@ -128,7 +128,9 @@ const THeldCase kCases[] = {
     {"MenuBarMergedMenu",
      [](TForm* Form) {
          TDockedBar d = DockedBar(Form, Form);
-         d.Bar->SetMenu(heldtest::LoneMainMenu());
+         TMainMenu* own = heldtest::LoneMainMenu();
+         Form->InsertComponent(own); // not the target: it goes with the form
+         d.Bar->SetMenu(own);
          TMainMenu* child = heldtest::LoneMainMenu();
          d.Bar->MergeMenu(child);
          return THeld{d.Bar, child, [b = d.Bar] { return !b->MergedMenu(); },
