@@ -459,7 +459,7 @@ private:
     // one that keeps no such selection, as twm), and the atom of the notice a new owner sends.
     Atom FManagerSelection = 0;
     Window FManagerOwner = 0;
-    Atom MANAGER_ = 0;
+    Atom MANAGER_ = 0, NET_SUPPORTING_WM_CHECK_ = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
     std::vector<TIncrTransfer> FIncr;
@@ -564,11 +564,13 @@ bool TX11Backend::Open(std::string& error) {
     FHasXkb = XkbQueryExtension(FDpy, &xkbOpcode, &xkbEvent, &xkbError, &xkbMajor, &xkbMinor);
     FHelper = XCreateSimpleWindow(FDpy, FRoot, -10, -10, 1, 1, 0, 0, 0);
     XSelectInput(FDpy, FHelper, PropertyChangeMask);
-    // A window manager taking the screen says so to the root's listeners, of its structure or (openbox)
-    // of its children's.
+    // A window manager taking the screen says so to the root's structure listeners, and names its check
+    // window on the root. openbox tells its notice only to the listeners of the root's children, which
+    // would wake the program at every move of every window on the screen: the property tells of it.
     FManagerSelection = A(("WM_S" + std::to_string(FScreen)).c_str());
     MANAGER_ = A("MANAGER");
-    XSelectInput(FDpy, FRoot, StructureNotifyMask | SubstructureNotifyMask);
+    NET_SUPPORTING_WM_CHECK_ = A("_NET_SUPPORTING_WM_CHECK");
+    XSelectInput(FDpy, FRoot, StructureNotifyMask | PropertyChangeMask);
     WatchWindowManager();
     FGc = XCreateGC(FDpy, FRoot, 0, nullptr);
     FShmUsable = XShmQueryExtension(FDpy) && DefaultVisual(FDpy, FScreen)->c_class == TrueColor;
@@ -1350,7 +1352,7 @@ void TX11Backend::SetShape(TNativeWindow native, const std::vector<TRect>* rects
 bool TX11Backend::WindowManagerSupports(Atom feature) const {
     // A window manager that runs keeps a check window whose property names itself; a stale list of
     // features left by one that quit does not count.
-    const Atom check = A("_NET_SUPPORTING_WM_CHECK");
+    const Atom check = NET_SUPPORTING_WM_CHECK_;
     const std::vector<long> wm = ReadProperty32(FRoot, check, XA_WINDOW, 1);
     if (wm.size() != 1 || ReadProperty32(static_cast<Window>(wm[0]), check, XA_WINDOW, 1) != wm)
         return false;
@@ -1753,10 +1755,14 @@ void TX11Backend::Translate(XEvent& ev) {
         WindowManagerChanged();
         return;
     }
-    if (ev.type == ClientMessage && w == FRoot && ev.xclient.message_type == MANAGER_ &&
-        static_cast<Atom>(ev.xclient.data.l[1]) == FManagerSelection) {
-        WatchWindowManager();
-        WindowManagerChanged();
+    if (w == FRoot) {
+        const bool told = (ev.type == ClientMessage && ev.xclient.message_type == MANAGER_ &&
+                           static_cast<Atom>(ev.xclient.data.l[1]) == FManagerSelection) ||
+                          (ev.type == PropertyNotify && ev.xproperty.atom == NET_SUPPORTING_WM_CHECK_);
+        if (told && XGetSelectionOwner(FDpy, FManagerSelection) != FManagerOwner) {
+            WatchWindowManager();
+            WindowManagerChanged();
+        }
         return;
     }
     auto it = FWins.find(w);

@@ -718,40 +718,47 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
     std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
     if (kind != "openbox" && kind != "metacity")
         GTEST_SKIP() << "the test ends and starts openbox or metacity; " << kind << " runs here";
-    // The test stops and kills a window manager of its own, which takes the screen from the running one.
-    const int hung = desktop.StartWindowManager(kind);
-    const TRect hiddenPlace = Bounds(200, 150, 400, 250), shownPlace = Bounds(800, 150, 400, 250);
-    TForm* hidden = PlainForm(hiddenPlace, clNavy);
-    TForm* shown = PlainForm(shownPlace, clMaroon);
+    const TRect placeA = Bounds(200, 150, 400, 250), placeB = Bounds(800, 150, 400, 250);
+    TForm* a = PlainForm(placeA, clNavy);
+    TForm* b = PlainForm(placeB, clMaroon);
     const ScopeGuard freed([&] {
-        hidden->Free();
-        shown->Free();
+        a->Free();
+        b->Free();
         driver.Pump();
     });
-    const HWND h = hidden->Handle(), s = shown->Handle();
-    hidden->Show();
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramedAt(desktop, h, hiddenPlace); }))
-        << Shown(desktop, h);
-    desktop.PauseWindowManager(hung);
-    hidden->Hide();
-    driver.Pump();
-    shown->Show();
-    driver.Pump();
-    desktop.EndWindowManager(hung);
-    auto asked = [&] { return !desktop.Viewable(h) && desktop.Viewable(s); };
-    EXPECT_TRUE(desktop.WaitUntilSettled(asked))
-        << "with no window manager: the one hidden " << Shown(desktop, h) << "; the one shown "
-        << Shown(desktop, s);
-
-    desktop.StartWindowManager(kind);
+    // The test stops and kills window managers of its own. The first takes the screen from the running
+    // one; the second comes to a screen with none, and the display must follow it as well.
+    int hung = desktop.StartWindowManager(kind);
+    a->Show();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "A hidden, B shown for the first time" : "B hidden, A shown again");
+        TForm* hidden = round == 0 ? a : b;
+        TForm* shown = round == 0 ? b : a;
+        const TRect shownPlace = round == 0 ? placeB : placeA;
+        const HWND h = hidden->Handle(), s = shown->Handle();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] {
+            return ShownFramedAt(desktop, h, round == 0 ? placeA : placeB);
+        })) << Shown(desktop, h);
+        desktop.PauseWindowManager(hung);
+        hidden->Hide();
+        driver.Pump();
+        shown->Show();
+        driver.Pump();
+        desktop.EndWindowManager(hung);
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(h) && desktop.Viewable(s); }))
+            << "with no window manager: the one hidden " << Shown(desktop, h) << "; the one shown "
+            << Shown(desktop, s);
+        hung = desktop.StartWindowManager(kind);
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+            return !desktop.Viewable(h) && ShownFramedAt(desktop, s, shownPlace);
+        })) << "under the next window manager: the one hidden "
+            << Shown(desktop, h) << "; the one shown " << Shown(desktop, s);
+    }
+    // The last one started stays, and the display follows it as before.
+    a->Hide();
+    b->Show();
     EXPECT_TRUE(desktop.WaitUntilSettled([&] {
-        return !desktop.Viewable(h) && ShownFramedAt(desktop, s, shownPlace);
-    })) << "under the next window manager: the one hidden "
-        << Shown(desktop, h) << "; the one shown " << Shown(desktop, s);
-    shown->Hide();
-    hidden->Show();
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
-        return !desktop.Viewable(s) && ShownFramedAt(desktop, h, hiddenPlace);
-    })) << "turned about: the one shown again "
-        << Shown(desktop, h) << "; the one hidden " << Shown(desktop, s);
+        return !desktop.Viewable(a->Handle()) && ShownFramedAt(desktop, b->Handle(), placeB);
+    })) << "turned about: B "
+        << Shown(desktop, b->Handle()) << "; A " << Shown(desktop, a->Handle());
 }
