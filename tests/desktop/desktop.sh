@@ -73,7 +73,7 @@ start_desktop() {
         sleep 0.1
     done
     [ "$answered" = 1 ] || { echo "Xvfb on $DISPLAY does not answer" >&2; stop_desktop; return 1; }
-    local wm_log bus=()
+    local wm_log
     wm_log=$(mktemp)
     if [ "${LUMETRA_WM:-}" = xfwm4 ]; then
         # xfwm4 reads its settings over a session bus and waits long for one that is not there.
@@ -84,11 +84,13 @@ start_desktop() {
             return 1
         }
         desktop_pids+=("$(sed -n 2p <<<"$started")")
-        bus=(env "DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$started")")
+        # Exported: a test that starts another xfwm4 in its place needs the bus as well.
+        export DBUS_SESSION_BUS_ADDRESS
+        DBUS_SESSION_BUS_ADDRESS=$(sed -n 1p <<<"$started")
     fi
     local options=()
     [ "${LUMETRA_WM:-}" != twm ] || options=(-f "$(dirname "${BASH_SOURCE[0]}")/twmrc")
-    "${bus[@]}" "${LUMETRA_WM:-openbox}" "${options[@]}" >"$wm_log" 2>&1 &
+    "${LUMETRA_WM:-openbox}" "${options[@]}" >"$wm_log" 2>&1 &
     local wm_pid=$!
     desktop_pids+=("$wm_pid")
     for _ in $(seq 1 300); do

@@ -15,9 +15,24 @@ require_desktop
 start_desktop
 trap stop_desktop EXIT
 status=0
+# Under CI a case that skips fails the run: CI would seem to check what it did not (twm, by hand, skips
+# the cases that need the _NET_* conventions).
+ran_all() {
+    local log
+    log=$(mktemp)
+    "$@" 2>&1 | tee "$log"
+    local code=${PIPESTATUS[0]}
+    if [ "${LUMETRA_CI:-}" = 1 ] && grep -Eq '\*\*\*Skipped|\[  SKIPPED \]' "$log"; then
+        echo "a case skipped under ${LUMETRA_WM:-openbox}" >&2
+        code=1
+    fi
+    rm -f "$log"
+    return "$code"
+}
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the
 # program.
-LUMETRA_TEST_X11=1 ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure || status=1
+LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure ||
+    status=1
 # The programs with their folders and environments, as ctest runs them: "folder<TAB>program<TAB>env…"
 # (a variable the test unsets becomes env's -u).
 whole_programs() {
@@ -37,9 +52,10 @@ whole_programs() {
 }
 while IFS=$'\t' read -r -a whole; do
     echo "==== ${whole[1]##*/}: the suites on a desktop run whole"
-    (cd "${whole[0]}" && env LUMETRA_TEST_X11=1 ${whole[@]:2} "${whole[1]}" --gtest_filter='*Desktop.*') || status=1
+    (cd "${whole[0]}" && ran_all env LUMETRA_TEST_X11=1 ${whole[@]:2} "${whole[1]}" --gtest_filter='*Desktop.*') ||
+        status=1
 done < <(whole_programs)
-LUMETRA_TEST_X11=1 ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure || status=1
+LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure || status=1
 # Last: the case that hangs, kills and replaces the window manager, which leaves another one running.
-LUMETRA_TEST_X11=1 ctest --test-dir "$build" -R '^WindowManagerGoes\.' --output-on-failure || status=1
+LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -R '^WindowManagerGoes\.' --output-on-failure || status=1
 exit $status

@@ -716,8 +716,8 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
     DESKTOP_NEEDED(desktop);
     std::string kind = desktop.WindowManagerName();
     std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (kind != "openbox" && kind != "metacity")
-        GTEST_SKIP() << "the test ends and starts openbox or metacity; " << kind << " runs here";
+    if (kind != "openbox" && kind != "metacity" && kind != "xfwm4")
+        GTEST_SKIP() << "the test ends and starts openbox, metacity or xfwm4; " << kind << " runs here";
     const TRect placeA = Bounds(200, 150, 400, 250), placeB = Bounds(800, 150, 400, 250);
     TForm* a = PlainForm(placeA, clNavy);
     TForm* b = PlainForm(placeB, clMaroon);
