@@ -975,6 +975,10 @@ void TX11Backend::SetOpacity(TNativeWindow native, uint8_t alpha) {
 void TX11Backend::SetState(TNativeWindow native, int sizeState) {
     Window w = static_cast<Window>(native);
     auto it = FWins.find(w);
+    // What the server said of the window and the program has not taken in yet was read before this
+    // request: taken after it, it would undo the request (a minimize handler that minimizes this window
+    // while the server's report of another is being taken in).
+    std::erase_if(FEvents, [w](const TBackendEvent& e) { return e.Kind == beStateChange && e.Window == w; });
     if (it != FWins.end()) {
         if (!it->second.StateAsked)
             it->second.StateBefore = it->second.State;

@@ -21,7 +21,8 @@
 // (up to 10 s) for the server's answer and fails without it:
 //   wmmove:X,Y      asks it to move the window so that its client origin lies at X,Y
 //   minimize        asks it to minimize the window
-//   restore         asks it to bring the window back and activate it (a task bar's click, Alt+Tab)
+//   restore         asks it to bring the window back and activate it (a task bar's click, Alt+Tab); done
+//                   once the keys go to one of the program's windows
 //   at:X,Y          the window's client origin is at X,Y once the window manager is done with it
 //   maximize        asks it to maximize the window (a double-click on the title): maximized both ways, not
 //                   full-screen, with a title bar, its frame on the screen; the origin of the clicks
@@ -415,11 +416,32 @@ bool Minimize() {
     return Until([] { return WmState(target) == IconicState && !Viewable(target); });
 }
 
+// The class a window names for itself ("Lumetra"); empty when it names none.
+std::string ClassOf(Window w) {
+    XClassHint hint{};
+    if (!w || !XGetClassHint(dpy, w, &hint))
+        return {};
+    std::string name = hint.res_class ? hint.res_class : "";
+    XFree(hint.res_name);
+    XFree(hint.res_class);
+    return name;
+}
+
+// Whether the keys go to a window of the program's (the window, or a dialog it hands the focus on to).
+bool ProgramHasFocus() {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(dpy, &focus, &revert);
+    return focus != None && focus != PointerRoot && ClassOf(focus) == ClassOf(target);
+}
+
 bool Restore() {
     if (!target)
         return false;
     SendToRoot(target, "_NET_ACTIVE_WINDOW", {2, CurrentTime, 0});
-    return Until([] { return WmState(target) == NormalState && Viewable(target); });
+    // The window manager focuses the window in its own time: keys typed before would go to the window
+    // that had the focus.
+    return Until([] { return WmState(target) == NormalState && Viewable(target) && ProgramHasFocus(); });
 }
 
 std::vector<std::string> NetWmState(Window w) {

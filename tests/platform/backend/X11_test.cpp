@@ -793,6 +793,69 @@ TEST(X11BackendTest, TheWindowManagerMovesAndSizesCaptionlessForms) {
     driver.Release(TPoint(695, 495));
 }
 
+// A window manager may minimize one window while it changes the properties of another (metacity marks the
+// focus in _NET_WM_STATE), and the program reads both before it takes in the first. A minimize handler that
+// minimizes that other window too has the last word: the report of it read before the request is old.
+TEST(X11BackendTest, AStateReadBeforeTheProgramsRequestDoesNotUndoIt) {
+    X11_ONLY();
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    TFakeWindowManager wm(other);
+    if (!wm.Active())
+        GTEST_SKIP() << "a window manager runs on this display";
+    TTestDriver driver;
+    TForm* main = NewForm<TForm>(Application);
+    TForm* palette = NewForm<TForm>(Application);
+    const TWndMethod inherited = main->WindowProc;
+    const ScopeGuard freed([&] {
+        main->WindowProc = inherited;
+        main->Free();
+        palette->Free();
+        driver.Pump();
+    });
+    main->SetBounds(100, 100, 400, 300);
+    palette->SetBounds(600, 100, 200, 300);
+    main->WindowProc = [&](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
+            palette->SetWindowState(wsMinimized);
+    };
+    main->Show();
+    palette->Show();
+    driver.Pump();
+    CurrentBackend().Sync();
+    wm.Serve();
+    const Atom wmState = other.A("WM_STATE");
+    auto markState = [&](TForm* form, long state) {
+        const long value[2] = {state, 0};
+        XChangeProperty(*other, static_cast<Window>(GetNativeWindow(form->Handle())), wmState, wmState, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(value), 2);
+    };
+    markState(main, NormalState);
+    markState(palette, NormalState);
+    XSync(*other, False);
+    driver.Pump();
+    CurrentBackend().Sync();
+    wm.Serve();
+    driver.Pump();
+    ASSERT_FALSE(IsIconic(main->Handle()));
+    ASSERT_FALSE(IsIconic(palette->Handle()));
+
+    markState(main, IconicState);
+    const Atom focused = other.A("_NET_WM_STATE_FOCUSED");
+    XChangeProperty(*other, static_cast<Window>(GetNativeWindow(palette->Handle())), other.A("_NET_WM_STATE"),
+                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&focused), 1);
+    XSync(*other, False);
+    // Both notices wait on the program's connection before it takes in either.
+    CurrentBackend().Sync();
+    driver.Pump();
+    EXPECT_TRUE(IsIconic(main->Handle()));
+    EXPECT_TRUE(IsIconic(palette->Handle())) << "the palette's older report undid its minimize";
+    wm.Serve();
+    driver.Pump();
+    EXPECT_TRUE(IsIconic(palette->Handle())) << "the palette's older report undid its minimize";
+}
+
 void StopXServer(pid_t server) {
     kill(server, SIGKILL);
     waitpid(server, nullptr, 0);
