@@ -426,7 +426,9 @@ TEST_F(PagerPopupDesktop, TheMinimizedRibbonsPopupClosesWithTheCompactWindowItOp
              Driver.Click(Form, TPoint(300, 330));
              Driver.Advance(5);
              ASSERT_TRUE(Bar->CompactWindow() && Bar->CompactWindow()->Visible())
-                 << "the compact window closed though the program refused";
+                 << "the compact window closed though the program refused; the popup "
+                 << (Pager->MinimizedWindow() ? "stayed open" : "closed") << ", the toolbar "
+                 << (Bar->CompactButton() ? "is compact" : "is whole again");
              mayClose = true;
              Bar->HideCompactWindow();
          },
