@@ -310,9 +310,10 @@ bool TDesktop::PassThrough(HWND TopLevel, const std::vector<TRect>& Places) {
             InjectGeometry(TopLevel, place);
     } else {
         // Through the window manager where there is one, which moves its frame so that the window lands
-        // there (the program asks for static gravity); once it has the window in hand.
+        // there (the program asks for static gravity); once it has the window in hand, on the screen or
+        // as an icon.
         const Window w = static_cast<Window>(native);
-        WaitUntil([&] { return FX11->Viewable(w); });
+        WaitUntil([&] { return FX11->Viewable(w) || IsIconic(TopLevel); });
         for (const TRect& place : Places)
             XMoveResizeWindow(FX11->Dpy.get(), w, place.Left, place.Top, static_cast<unsigned>(place.Width()),
                               static_cast<unsigned>(place.Height()));

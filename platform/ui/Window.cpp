@@ -1303,7 +1303,10 @@ bool ShowWindow(HWND wnd, int cmd) {
     case SW_SHOWMINIMIZED:
     case SW_SHOWMINNOACTIVE: {
         if (!(w->Style & WS_MINIMIZE)) {
-            if (!w->Restored)
+            // A window on the display keeps its place in Bounds while it is an icon: the window manager
+            // may move it meanwhile, or tell of a move made before, and it comes back where that left it.
+            // Only a maximized one keeps the place it had before the maximize.
+            if (!w->Restored && !(w->IsTopLevel() && w->Native))
                 w->Restored = w->Bounds;
             w->Style &= ~WS_MAXIMIZE;
             w->Style |= WS_MINIMIZE;

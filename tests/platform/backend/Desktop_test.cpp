@@ -97,6 +97,37 @@ TEST(MinimizeRestoreDesktop, AWindowComesBackWhereTheUserLeftIt) {
         desktop.SaveScreen("desktop-after-restore.png");
 }
 
+// A window manager may tell of a move after it told of the minimize (xfwm4 does, of a move the user made just
+// before): the window comes back from its icon where the move left it, not where it was when minimized.
+TEST(MinimizeRestoreDesktop, AWindowMovedAsAnIconComesBackWhereItWasMoved) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    DESKTOP_NEEDED(desktop);
+    const TRect place = Bounds(100, 80, 640, 420), moved = Bounds(300, 200, 640, 420);
+    TForm* form = PlainForm(place, clTeal);
+    form->Show();
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == place;
+    }));
+    desktop.Minimize(form->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return IsIconic(form->Handle()) && !desktop.Viewable(form->Handle()); }));
+    desktop.MoveWindow(form->Handle(), moved.TopLeft());
+    // The form itself takes its place again once it is back; its window has it at once.
+    auto windowPlace = [&] {
+        TRect r;
+        GetWindowRect(form->Handle(), r);
+        return r;
+    };
+    ASSERT_TRUE(desktop.WaitUntil([&] { return windowPlace() == moved; }))
+        << "the program did not hear of the move; the window is at " << Text(windowPlace());
+    desktop.Restore(form->Handle());
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return !IsIconic(form->Handle()) && desktop.Viewable(form->Handle()) &&
+               desktop.ServerBounds(form->Handle()) == moved && form->BoundsRect() == moved;
+    })) << "the server has it at "
+        << Text(desktop.ServerBounds(form->Handle())) << ", the form at " << Text(form->BoundsRect());
+}
+
 // A window the program hides and shows again comes back where it was. When the program hides it, the
 // window manager lets it go and may leave it elsewhere on the root (metacity puts it where its frame
 // stood, a title bar higher); the program does not take that as the user's move.
