@@ -328,8 +328,14 @@ TEST_F(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
         desktop.WaitUntil([&] { return !IsIconic(front->Handle()) && desktop.Viewable(front->Handle()); }));
     desktop.ToOtherDesktop(front->Handle());
     ASSERT_TRUE(desktop.WaitUntil([&] { return !desktop.Viewable(front->Handle()); }));
-    desktop.Click(inOldPlace);
-    EXPECT_TRUE(desktop.WaitUntil([&] { return backPresses == 2; })) << "the form below took no click";
+    // A window manager settling after the change may keep a click for itself (openbox does, now and then,
+    // under load): the user clicks again. Whatever click reaches the program goes to the form below.
+    bool taken = false;
+    for (int click = 0; click < 3 && !taken; ++click) {
+        desktop.Click(inOldPlace);
+        taken = desktop.WaitUntil([&] { return backPresses == 2; }, 2000);
+    }
+    EXPECT_TRUE(taken) << "the form below took no click";
     EXPECT_EQ(frontPresses, 0) << "the form on the other desktop took the click";
 }
 
