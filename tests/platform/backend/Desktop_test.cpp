@@ -106,11 +106,11 @@ TEST(MinimizeRestoreDesktop, AWindowMovedAsAnIconComesBackWhereItWasMoved) {
     const TRect place = Bounds(100, 80, 640, 420), moved = Bounds(300, 200, 640, 420);
     TForm* form = PlainForm(place, clTeal);
     form->Show();
-    ASSERT_TRUE(desktop.WaitUntil([&] {
-        return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == place;
-    }));
+    ASSERT_TRUE(desktop.WaitUntil(
+        [&] { return desktop.Viewable(form->Handle()) && desktop.ServerBounds(form->Handle()) == place; }));
     desktop.Minimize(form->Handle());
-    ASSERT_TRUE(desktop.WaitUntil([&] { return IsIconic(form->Handle()) && !desktop.Viewable(form->Handle()); }));
+    ASSERT_TRUE(
+        desktop.WaitUntil([&] { return IsIconic(form->Handle()) && !desktop.Viewable(form->Handle()); }));
     desktop.MoveWindow(form->Handle(), moved.TopLeft());
     // The form itself takes its place again once it is back; its window has it at once.
     auto windowPlace = [&] {
