@@ -20,8 +20,9 @@ status=0
 ran_all() {
     local log
     log=$(mktemp)
-    "$@" 2>&1 | tee "$log"
-    local code=${PIPESTATUS[0]}
+    local code=0
+    "$@" >"$log" 2>&1 || code=$?
+    cat "$log"
     if [ "${LUMETRA_CI:-}" = 1 ] && grep -Eq '\*\*\*Skipped|\[  SKIPPED \]' "$log"; then
         echo "a case skipped under ${LUMETRA_WM:-openbox}" >&2
         code=1
