@@ -502,9 +502,12 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             // activation on; where the focus goes next, the display reports in turn.
             if (!t->Visible())
                 break;
-            // Nor does a window the program has asked the display to focus since: it loses the focus it
-            // had before the request, which was elsewhere when the program made it.
-            if (!t->FocusRequests.empty())
+            // Nor while the program waits for the display to focus a window of its own, this one or
+            // another: the focus this one had before the request leaves it on the way there. A window
+            // manager may pass it through a window of its own first (openbox, when busy), so the report
+            // of where it arrived can come in a later batch: that report answers the request.
+            if (std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(),
+                            [](const TWindow* w) { return !w->FocusRequests.empty(); }))
                 break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
             // window that has the focus losing it takes the program's activation with it. So does the

@@ -342,6 +342,44 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
     }
 }
 
+// The program asks the display to focus one of its windows. A busy window manager takes the focus from
+// the window that had it first, and reports where it gave it only later: the program never lost the
+// focus, and no window loses its activation on the way, not even for a moment. With no request of the
+// program's waiting, the same report is the focus leaving the program.
+TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsTheProgramActive) {
+    UI_HEADLESS_ONLY(Driver);
+    Driver.Backend().SetReportsFocus(true);
+    const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
+    auto report = [&](HWND Wnd, bool Active) {
+        TBackendEvent e;
+        e.Kind = beActivate;
+        e.Window = GetNativeWindow(Wnd);
+        e.Active = Active;
+        Driver.Backend().Inject(e);
+        Driver.Pump();
+    };
+    HWND a = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+    HWND b = Top(Bounds(600, 400, 200, 200), WS_POPUP | WS_VISIBLE);
+    const ScopeGuard gone([&] {
+        DestroyWindow(a);
+        DestroyWindow(b);
+    });
+    report(a, true);
+    report(a, false);
+    report(b, true);
+    ASSERT_EQ(GetActiveWindow(), b);
+    SetActiveWindow(a);
+    Rec().Log.clear();
+    report(b, false);
+    EXPECT_EQ(GetActiveWindow(), a) << "the program gave up its activation on the way";
+    report(a, true);
+    EXPECT_EQ(GetActiveWindow(), a);
+    EXPECT_EQ(Rec().Count(a, WM_ACTIVATE), 0) << "A lost and took the activation again";
+    EXPECT_EQ(Rec().Count(a, WM_ACTIVATEAPP), 0);
+    report(a, false);
+    EXPECT_EQ(GetActiveWindow(), nullptr) << "the focus left the program";
+}
+
 TEST_F(InputTest, TheWheelGoesUnderThePointerAndUpToTheParent) {
     Driver.Wheel(TPoint(160, 150), -WHEEL_DELTA);
     ASSERT_NE(Rec().Last(FChild, WM_MOUSEWHEEL), nullptr);
