@@ -470,6 +470,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
     case beActivate:
         if (e.Active) {
             s.DeactivatePending = false;
+            // The display says where the focus arrived: what it took on the way is over.
+            for (TWindow* w : s.Desktop.Children)
+                w->FocusAskedWhenHidden = false;
             TWindow* t = TopForNative(e.Window);
             const bool replaced = t && AnswersAReplacedRequest(t);
             if (t) {
@@ -503,11 +506,12 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             if (!t->Visible())
                 break;
             // Nor while the program waits for the display to focus a window of its own, this one or
-            // another: the focus this one had before the request leaves it on the way there. A window
-            // manager may pass it through a window of its own first (openbox, when busy), so the report
-            // of where it arrived can come in a later batch: that report answers the request.
-            if (std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(),
-                            [](const TWindow* w) { return !w->FocusRequests.empty(); }))
+            // another, or one it hid before the answer came: the focus this one had before the request
+            // leaves it on the way there. A window manager may pass it through a window of its own first
+            // (openbox, when busy), so the report of where it arrived can come in a later batch.
+            if (std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [](const TWindow* w) {
+                    return !w->FocusRequests.empty() || w->FocusAskedWhenHidden;
+                }))
                 break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
             // window that has the focus losing it takes the program's activation with it. So does the

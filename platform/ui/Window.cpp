@@ -1100,6 +1100,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
         if (w->Native && hide) {
             Backend().ShowWindow(w->Native, false, false);
+            w->FocusAskedWhenHidden = w->FocusAskedWhenHidden || !w->FocusRequests.empty();
             w->FocusRequests.clear();
         }
     }

@@ -102,6 +102,9 @@ struct TWindow {
     // in its own time but in that order: the focus it gives for a request made before another one that
     // still waits answers a request the program has replaced, whichever windows the two were for.
     std::deque<uint64_t> FocusRequests;
+    // The window hid while a request to focus it still waited. The display may yet take the focus from
+    // the window that had it on the way, until it reports where the focus arrived.
+    bool FocusAskedWhenHidden = false;
     // What the display is reporting of the window while the program takes the report in: the state it
     // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
     // stacks itself), and the place it gives. A request that repeats that for this window is the

@@ -344,8 +344,10 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
 
 // The program asks the display to focus one of its windows. A busy window manager takes the focus from
 // the window that had it first, and reports where it gave it only later: the program never lost the
-// focus, and no window loses its activation on the way, not even for a moment. With no request of the
-// program's waiting, the same report is the focus leaving the program.
+// focus, and no window loses its activation on the way, not even for a moment. So too when the window
+// asked for hides before the answer, and a pop-up on the window that had the focus takes the activation
+// back (a drop-down window closed by Escape at once). With no request of the program's waiting, the same
+// report is the focus leaving the program.
 TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsTheProgramActive) {
     UI_HEADLESS_ONLY(Driver);
     Driver.Backend().SetReportsFocus(true);
@@ -358,26 +360,39 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
         Driver.Backend().Inject(e);
         Driver.Pump();
     };
-    HWND a = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
-    HWND b = Top(Bounds(600, 400, 200, 200), WS_POPUP | WS_VISIBLE);
-    const ScopeGuard gone([&] {
-        DestroyWindow(a);
-        DestroyWindow(b);
-    });
-    report(a, true);
-    report(a, false);
-    report(b, true);
-    ASSERT_EQ(GetActiveWindow(), b);
-    SetActiveWindow(a);
-    Rec().Log.clear();
-    report(b, false);
-    EXPECT_EQ(GetActiveWindow(), a) << "the program gave up its activation on the way";
-    report(a, true);
-    EXPECT_EQ(GetActiveWindow(), a);
-    EXPECT_EQ(Rec().Count(a, WM_ACTIVATE), 0) << "A lost and took the activation again";
-    EXPECT_EQ(Rec().Count(a, WM_ACTIVATEAPP), 0);
-    report(a, false);
-    EXPECT_EQ(GetActiveWindow(), nullptr) << "the focus left the program";
+    for (const bool hidden : {false, true}) {
+        SCOPED_TRACE(hidden ? "the window asked for hidden before the answer" : "the window asked for shown");
+        HWND a = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND b = Top(Bounds(600, 400, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, "Recorder", "", WS_POPUP, 620, 420, 100, 50, b, 0);
+        const ScopeGuard gone([&] {
+            for (HWND w : {popup, a, b})
+                DestroyWindow(w);
+        });
+        report(a, true);
+        report(a, false);
+        report(b, true);
+        ASSERT_EQ(GetActiveWindow(), b);
+        ShowWindow(popup, SW_SHOW);
+        SetActiveWindow(popup);
+        SetActiveWindow(a);
+        // Where the program's activation is while the display's focus is on its way.
+        HWND kept = a;
+        if (hidden) {
+            ShowWindow(a, SW_HIDE);
+            SetActiveWindow(popup);
+            kept = popup;
+        }
+        Rec().Log.clear();
+        report(b, false);
+        EXPECT_EQ(GetActiveWindow(), kept) << "the program gave up its activation on the way";
+        report(hidden ? b : a, true);
+        EXPECT_EQ(GetActiveWindow(), kept);
+        EXPECT_EQ(Rec().Count(kept, WM_ACTIVATE), 0) << "it lost and took the activation again";
+        EXPECT_EQ(Rec().Count(kept, WM_ACTIVATEAPP), 0);
+        report(hidden ? b : a, false);
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "the focus left the program";
+    }
 }
 
 TEST_F(InputTest, TheWheelGoesUnderThePointerAndUpToTheParent) {
