@@ -31,6 +31,15 @@ protected:
                             WM_NCLBUTTONDOWN, WM_NCLBUTTONUP, WM_NCLBUTTONDBLCLK});
     }
 
+    // Queues the display's report that the window gained or lost its focus.
+    void QueueFocusReport(HWND Wnd, bool Active) {
+        TBackendEvent e;
+        e.Kind = beActivate;
+        e.Window = GetNativeWindow(Wnd);
+        e.Active = Active;
+        Driver.Backend().Inject(e);
+    }
+
     TTestDriver Driver;
     HWND FTop = nullptr;
     HWND FChild = nullptr;
@@ -298,13 +307,6 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
     UI_HEADLESS_ONLY(Driver);
     Driver.Backend().SetReportsFocus(true);
     const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
-    auto queue = [&](HWND Wnd, bool Active) {
-        TBackendEvent e;
-        e.Kind = beActivate;
-        e.Window = GetNativeWindow(Wnd);
-        e.Active = Active;
-        Driver.Backend().Inject(e);
-    };
     struct TCase {
         const char* Name;
         std::vector<char> Answered; // the windows the display focuses, in turn
@@ -321,8 +323,8 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
         });
         // The display's focus is on C, the window the program activated last, before it asks.
         for (HWND w : {a, b})
-            queue(w, true), queue(w, false);
-        queue(c, true);
+            QueueFocusReport(w, true), QueueFocusReport(w, false);
+        QueueFocusReport(c, true);
         Driver.Pump();
         ASSERT_EQ(GetActiveWindow(), c);
         SetActiveWindow(a);
@@ -331,9 +333,9 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
         Rec().Log.clear();
         HWND focused = c;
         for (char answered : kase.Answered) {
-            queue(focused, false);
+            QueueFocusReport(focused, false);
             focused = answered == 'A' ? a : b;
-            queue(focused, true);
+            QueueFocusReport(focused, true);
             Driver.Pump();
             EXPECT_EQ(GetActiveWindow(), a);
         }
@@ -353,11 +355,7 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
     Driver.Backend().SetReportsFocus(true);
     const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
     auto report = [&](HWND Wnd, bool Active) {
-        TBackendEvent e;
-        e.Kind = beActivate;
-        e.Window = GetNativeWindow(Wnd);
-        e.Active = Active;
-        Driver.Backend().Inject(e);
+        QueueFocusReport(Wnd, Active);
         Driver.Pump();
     };
     for (const bool hidden : {false, true}) {
