@@ -329,11 +329,12 @@ TEST_F(ClicksAfterMinimizeDesktop, AClickGoesToTheWindowTheUserSees) {
     desktop.ToOtherDesktop(front->Handle());
     ASSERT_TRUE(desktop.WaitUntil([&] { return !desktop.Viewable(front->Handle()); }));
     // A window manager settling after the change may keep a click for itself (openbox does, now and then,
-    // under load): the user clicks again. Whatever click reaches the program goes to the form below.
+    // under load): the user clicks again. Whatever click reaches the program goes to the form below, a
+    // click kept only for a while as well as the next one.
     bool taken = false;
     for (int click = 0; click < 3 && !taken; ++click) {
         desktop.Click(inOldPlace);
-        taken = desktop.WaitUntil([&] { return backPresses == 2; }, 2000);
+        taken = desktop.WaitUntil([&] { return backPresses >= 2; }, 2000);
     }
     EXPECT_TRUE(taken) << "the form below took no click";
     EXPECT_EQ(frontPresses, 0) << "the form on the other desktop took the click";
