@@ -283,6 +283,8 @@ void TChartAxis::Init(TCustomAxisPanel* Chart) {
 }
 
 TChartAxis::~TChartAxis() {
+    // The series, tools and dialogs told below must already find the axis gone.
+    ReleaseWatches();
     FItems.reset();
     if (!FParentChart)
         return;

@@ -22,6 +22,7 @@ TCollectionItem::TCollectionItem(TCollection* Collection) {
 }
 
 TCollectionItem::~TCollectionItem() {
+    ReleaseWatches();
     SetCollection(nullptr);
 }
 
@@ -120,7 +121,9 @@ TCollectionItem* TCollection::Insert(int Index) {
 void TCollection::Delete(int Index) {
     TCollectionItem* item = Items(Index);
     Notify(item, cnDeleting);
-    // Leave while still whole, so that Notify and Update never see a half-destroyed item.
+    // Leave while still whole, so that Notify and Update never see a half-destroyed item; whoever holds
+    // it by a reference finds it gone from here on.
+    item->ReleaseWatches();
     RemoveItem(item);
     delete item;
 }

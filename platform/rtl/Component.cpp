@@ -74,6 +74,9 @@ void TComponent::BeforeDestruction() {
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
+    // Every free notice went out while the component was whole; from here its destructors take it
+    // apart, so whoever holds it by a reference finds it gone.
+    ReleaseWatches();
 }
 
 void TComponent::DestroyComponents() {

@@ -8,20 +8,27 @@ namespace plat {
 PLAT_CLASS_INFO(TPersistent, TObject)
 
 TPersistent::~TPersistent() {
+    ReleaseWatches();
+}
+
+void TPersistent::ReleaseWatches() {
+    FWatchesReleased = true;
     while (TFreeWatch* watch = FWatches) {
         watch->Unlink();
+        watch->FLost = true;
         if (watch->OnFreed)
             watch->OnFreed();
     }
 }
 
 void TFreeWatch::Watch(TPersistent* Target) {
-    if (Target == FTarget)
+    if (Target == FTarget && Target)
         return;
     Unlink();
-    FTarget = Target;
-    if (!Target)
+    FLost = Target && Target->FWatchesReleased;
+    if (!Target || FLost)
         return;
+    FTarget = Target;
     FNext = Target->FWatches;
     if (FNext)
         FNext->FPrev = this;

@@ -1,6 +1,7 @@
 // Objects that can copy their state from one another and be written to component streams.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,12 @@ public:
     TPersistent& operator=(const TPersistent&) { return *this; }
     // Clears every TFreeWatch that refers to the object.
     ~TPersistent() override;
+
+    // Empties every TFreeWatch that refers to the object now, and keeps new ones empty: for an object on
+    // its way out that is no longer whole enough to be used (a component once its free notices went
+    // out, a collection item before its destructor tells others of the loss). Runs once.
+    void ReleaseWatches();
+    bool WatchesReleased() const { return FWatchesReleased; }
 
     // Copies the state of source into this object. A class that does not know the source hands the
     // work to source->AssignTo(this); when neither side knows the other, EConvertError
@@ -43,25 +50,37 @@ protected:
 private:
     friend class TFreeWatch;
     TFreeWatch* FWatches = nullptr;
+    bool FWatchesReleased = false;
 };
 
-// A reference to a persistent object that does not own it and turns null when the object is freed, for
-// holders that cannot know when their object goes (an editor attached to a pen of some chart element).
-// OnFreed, when set, runs after the reference was cleared, still inside the object's destruction: it
-// may only note the change (invalidate a window), not reach the freed object.
+// The one way to hold what one does not own: a reference to a persistent object (a component, a
+// collection item such as a custom axis, a pen of some chart element) that turns null when the object
+// goes, whoever frees it and however its holder would otherwise hear of it. A holder reads it where it
+// acts and treats null as "gone": a page shows the next object or nothing, a list row or a tree node
+// goes, a dialog's OK applies nothing. OnFreed, when set, runs after the reference was cleared, still
+// inside the object's destruction: it may only note the change (invalidate a window, post a refill),
+// not reach the freed object. Copies watch the same object, without the copied OnFreed.
 class TFreeWatch {
 public:
     TFreeWatch() = default;
     explicit TFreeWatch(TPersistent* Target) { Watch(Target); }
-    TFreeWatch(const TFreeWatch& Other) { Watch(Other.FTarget); }
+    TFreeWatch(const TFreeWatch& Other) {
+        Watch(Other.FTarget);
+        FLost = Other.FLost;
+    }
     TFreeWatch& operator=(const TFreeWatch& Other) {
         Watch(Other.FTarget);
+        FLost = Other.FLost;
         return *this;
     }
     ~TFreeWatch() { Unlink(); }
 
     TPersistent* Target() const { return FTarget; }
+    // A target whose watches were released already (see TPersistent::ReleaseWatches) is not watched:
+    // the reference stays empty and Lost.
     void Watch(TPersistent* Target);
+    // Whether the reference is empty because the object it watched went (not because it was set so).
+    bool Lost() const { return FLost; }
 
     std::function<void()> OnFreed;
 
@@ -71,12 +90,16 @@ private:
     TPersistent* FTarget = nullptr;
     TFreeWatch* FPrev = nullptr;
     TFreeWatch* FNext = nullptr;
+    bool FLost = false;
 };
 
-// The typed form: TPersistentRef<TChartPen> pen; pen = somePen; ... if (pen) pen->SetWidth(2);
+// The typed form, used where a plain pointer would be: TPersistentRef<TChartSeries> FSeries;
+// FSeries = series; ... if (TChartSeries* s = FSeries) s->SetTitle("A"); Where a freed object and the
+// one freshly made in its memory must not be told apart by address, compare references, not pointers.
 template <class T> class TPersistentRef : public TFreeWatch {
 public:
     TPersistentRef() = default;
+    TPersistentRef(std::nullptr_t) {}
     explicit TPersistentRef(T* Target) : TFreeWatch(Target) {}
     TPersistentRef& operator=(T* Target) {
         Watch(Target);
@@ -84,7 +107,7 @@ public:
     }
     T* Get() const { return static_cast<T*>(Target()); }
     T* operator->() const { return Get(); }
-    explicit operator bool() const { return Target() != nullptr; }
+    operator T*() const { return Get(); }
 };
 
 } // namespace plat
