@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -164,6 +165,24 @@ void AddDataGrid(plat::TForm* Form, chart::TChart* Chart) {
     navigator->SetParent(Form);
     navigator->SetAlign(plat::alBottom);
     navigator->SetGrid(grid);
+}
+
+// A button that adds a point to a series the form does not own: the user may delete the series in the
+// chart editor, or the program free it, while the button stays. The button holds it by a reference that
+// empties when the series goes, and greys then; a click finds the reference empty and does nothing.
+plat::TButton* AddPointButton(plat::TForm* Form, chart::TChartSeries* Series) {
+    auto* button = new plat::TButton(Form);
+    button->SetParent(Form);
+    button->SetAlign(plat::alTop);
+    button->SetCaption("Add point");
+    auto fed = std::make_shared<plat::TPersistentRef<chart::TChartSeries>>(Series);
+    // Runs while the series is taken apart: it may only note the loss, never reach the series.
+    fed->OnFreed = [button] { button->SetEnabled(false); };
+    button->OnClick = [fed](plat::TObject*) {
+        if (chart::TChartSeries* series = *fed)
+            series->AddXY(series->Count(), series->Count() % 5);
+    };
+    return button;
 }
 
 // A ribbon: a pager with two pages, a group of three large buttons and a quick access toolbar.
@@ -443,6 +462,23 @@ TEST_F(ComponentExamplesTest, TheDataGridStandsBesideTheChart) {
     EXPECT_EQ(grid->RowCount(), 22);
     navigator->Buttons(chart::nbLast)->Click();
     EXPECT_EQ(grid->Row(), 21) << "the navigator steps to the last row";
+}
+
+TEST_F(ComponentExamplesTest, AButtonOfOnesOwnLetsGoOfTheSeriesItFeeds) {
+    chart::TChart* chart = AddChart(Form);
+    chart::TChartSeries* series = chart->Series(0);
+    plat::TButton* add = AddPointButton(Form, series);
+    Form->Show();
+    Driver.Pump();
+    const int points = series->Count();
+    Driver.Click(add);
+    EXPECT_EQ(series->Count(), points + 1) << "a click adds a point while the series exists";
+    series->Free();
+    Driver.Pump();
+    EXPECT_FALSE(add->Enabled()) << "the button greys when its series goes";
+    add->Click(); // as code would: the reference is empty, nothing is reached
+    EXPECT_EQ(chart->SeriesCount(), 0);
+    ShowAndKeep("add-point-without-series", Form);
 }
 
 TEST_F(ComponentExamplesTest, AChartFileReadsBackIntoAChartOfOnesOwn) {
