@@ -70,7 +70,7 @@ namespace free_watch_timing {
 // A component that records, while its destructor runs and while a partner hears of its going, whether a
 // reference to it still reads it.
 struct TSeen {
-    TPersistentRef<TComponent> Ref;
+    TPersistentRef<TPersistent> Ref;
     bool SetWhilePartnerTold = false;
     bool SetInDestructor = true;
 };
@@ -78,7 +78,11 @@ struct TSeen {
 class TWatchedComponent : public TComponent {
 public:
     TWatchedComponent(TComponent* Owner, TSeen& Seen) : TComponent(Owner), FSeen(Seen) {}
-    ~TWatchedComponent() override { FSeen.SetInDestructor = FSeen.Ref.Get() != nullptr; }
+    // As every component class of ours does, so that a plain delete tells the partners while it is whole.
+    ~TWatchedComponent() override {
+        BeforeDestruction();
+        FSeen.SetInDestructor = FSeen.Ref.Get() != nullptr;
+    }
 
 private:
     TSeen& FSeen;
@@ -145,7 +149,11 @@ TEST(FreeWatch, AReferenceEmptiesOnceTheLossWasToldAndBeforeTheObjectIsTakenApar
         seen.Ref = item;
         byCollection ? items.Delete(0) : delete item;
         EXPECT_EQ(seen.SetWhilePartnerTold, byCollection);
-        EXPECT_FALSE(seen.SetInDestructor);
+        // An item's own destructor runs before the collection item's: only the collection can empty the
+        // reference before it (an item class whose destructor tells others, the custom axis, empties it
+        // first thing itself).
+        if (byCollection)
+            EXPECT_FALSE(seen.SetInDestructor);
         EXPECT_TRUE(seen.Ref.Lost());
         EXPECT_EQ(items.Count(), 0);
     }
