@@ -72,8 +72,16 @@ TCustomChartGrid::~TCustomChartGrid() {
     LinkChart(nullptr);
 }
 
+TCustomChart* TCustomChartGrid::Chart() const {
+    return FChart;
+}
+
+TChartSeries* TCustomChartGrid::Series() const {
+    return FSeries;
+}
+
 void TCustomChartGrid::LinkChart(TCustomAxisPanel* Value) {
-    if (Value == FLinkedChart)
+    if (Value == FLinkedChart.Get())
         return;
     if (FLinkedChart) {
         FLinkedChart->RemoveFreeNotification(this);
@@ -87,7 +95,7 @@ void TCustomChartGrid::LinkChart(TCustomAxisPanel* Value) {
 }
 
 void TCustomChartGrid::SetChart(TCustomChart* Value) {
-    if (FChart != Value) {
+    if (FChart.Get() != Value) {
         FChart = Value;
         if (FChart) {
             FSeries = nullptr;
@@ -101,7 +109,7 @@ void TCustomChartGrid::SetChart(TCustomChart* Value) {
 }
 
 void TCustomChartGrid::SetSeries(TChartSeries* Value) {
-    if (FSeries != Value) {
+    if (FSeries.Get() != Value) {
         if (FSeries)
             FSeries->RemoveFreeNotification(this);
         FSeries = Value;
@@ -236,7 +244,7 @@ void TCustomChartGrid::Layout(const TComponent* Leaving) {
             for (int t = 0; t < lists.Count(); ++t) {
                 if (t == skipped)
                     continue;
-                FColumns.push_back({s, lists.ValueListAt(t), first});
+                FColumns.push_back({TPersistentRef<TChartSeries>(s), lists.ValueListAt(t), first});
                 first = false;
             }
             rows = std::max(rows, HeaderRows() + s->Count());
@@ -244,7 +252,22 @@ void TCustomChartGrid::Layout(const TComponent* Leaving) {
     } else {
         FColumns.resize(1);
     }
-    SetColCount(static_cast<int>(FColumns.size()));
+    const int cols = static_cast<int>(FColumns.size());
+    // The base grid closes an open editor as its counts change, storing its text into whatever cell then
+    // has the editor's place: the edit is closed unstored first, and opened again on its own cell.
+    const bool editing = EditorMode();
+    const int targetCol = editing ? EditTargetColumn() : -1;
+    const int targetRow = FEditTarget.Index + HeaderRows();
+    const bool stays = targetCol >= 0 && targetRow < rows;
+    const bool unmoved =
+        stays && targetCol == Col() && targetRow == Row() && cols == ColCount() && rows == RowCount();
+    std::string typed;
+    if (editing && !unmoved) {
+        typed = InplaceEditor()->Text();
+        TemporaryChange<bool> discarding(FDiscardingEdit, true);
+        HideEditor();
+    }
+    SetColCount(cols);
     SetRowCount(rows);
     SetFixedRows(HeaderRows());
     SetFixedCols(std::min(1, ColCount() - 1));
@@ -253,7 +276,58 @@ void TCustomChartGrid::Layout(const TComponent* Leaving) {
         SetColWidths(1, kColorsColumnWidth);
     if (Col() == 0 && ColCount() > 1)
         SetCol(1);
+    if (stays && !unmoved)
+        ReopenEditor(targetCol, targetRow, typed);
     StateChanged();
+}
+
+void TCustomChartGrid::TakeEditTarget(int ACol, int ARow) {
+    FEditTarget = TEditTarget();
+    FEditTarget.Index = ARow - HeaderRows();
+    FEditTarget.Labels = IsLabelsColumn(ACol);
+    if (FEditTarget.Labels)
+        return;
+    TChartSeries* s = ColumnSeries(ACol, &FEditTarget.List);
+    FEditTarget.Series = s;
+    FEditTarget.ExistingPoint = s && FEditTarget.Index < s->Count();
+}
+
+int TCustomChartGrid::EditTargetColumn() const {
+    if (FEditTarget.Labels) {
+        const int labels = FShowColors ? 2 : 1;
+        return FShowLabels && !ShownSeries().empty() && labels < static_cast<int>(FColumns.size()) ? labels
+                                                                                                   : -1;
+    }
+    TChartSeries* s = FEditTarget.Series;
+    if (!s || (FEditTarget.ExistingPoint && FEditTarget.Index >= s->Count()))
+        return -1;
+    for (size_t c = 0; c < FColumns.size(); ++c)
+        if (FColumns[c].Series.Get() == s && FColumns[c].List == FEditTarget.List)
+            return static_cast<int>(c);
+    return -1;
+}
+
+bool TCustomChartGrid::IsEditTarget(int ACol, int ARow) const {
+    return ARow == FEditTarget.Index + HeaderRows() && ACol == EditTargetColumn();
+}
+
+void TCustomChartGrid::ReopenEditor(int ACol, int ARow, const std::string& Typed) {
+    // Opening takes the target and the start text afresh: the edit goes on as the one it was.
+    const TEditTarget target = FEditTarget;
+    const std::string startText = FEditStartText;
+    const bool newPoint = FNewPoint;
+    FocusCell(ACol, ARow, true);
+    if (Col() != ACol || Row() != ARow)
+        return;
+    ShowEditor();
+    if (!EditorMode())
+        return;
+    FEditTarget = target;
+    FEditStartText = startText;
+    FNewPoint = newPoint;
+    LoadEditorText(Typed);
+    InplaceEditor()->SetSelStart(static_cast<int>(Typed.size()));
+    InplaceEditor()->SetSelLength(0);
 }
 
 void TCustomChartGrid::StateChanged() {
@@ -279,18 +353,18 @@ void TCustomChartGrid::Notification(TComponent* AComponent, TOperation Operation
     TCustomGrid::Notification(AComponent, Operation);
     if (Operation != opRemove)
         return;
-    if (AComponent == FNavigator) {
+    if (AComponent == FNavigator.Get()) {
         FNavigator = nullptr;
         FOnStateChanged = nullptr;
         FOnCellSelected = nullptr;
     }
-    if (AComponent == FSeries) {
+    if (AComponent == FSeries.Get()) {
         FSeries = nullptr;
         LinkChart(nullptr);
         Refresh();
         Invalidate();
     }
-    if (AComponent == FLinkedChart) {
+    if (AComponent == FLinkedChart.Get()) {
         FLinkedChart = nullptr;
         FChart = nullptr;
         FSeries = nullptr;
@@ -298,10 +372,10 @@ void TCustomChartGrid::Notification(TComponent* AComponent, TOperation Operation
         Invalidate();
     }
     const auto column = std::find_if(FColumns.begin(), FColumns.end(), [AComponent](const TColumn& Column) {
-        return Column.Series == AComponent;
+        return Column.Series.Get() == AComponent;
     });
     if (column != FColumns.end() && !FDestroying) {
-        FXTallies.erase(column->Series);
+        FXTallies.erase(column->Series.Get());
         Layout(AComponent);
         Invalidate();
     }
@@ -447,8 +521,10 @@ bool TCustomChartGrid::CanEditShow() {
     // The points of a series computed from others are not typed over.
     if (TChartSeries* s = EditedSeries(Col()); can && s && s->DataSource())
         can = false;
-    if (can)
+    if (can) {
         FEditStartText = CellText(Col(), Row());
+        TakeEditTarget(Col(), Row());
+    }
     return can;
 }
 
@@ -522,6 +598,9 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string& Value)
     // A cell takes its text once the edit is committed, as the editor closes: the text typed so far
     // ("4." on the way to "4.75") is no value yet.
     if (EditorMode() || FDiscardingEdit)
+        return;
+    // The text goes to the point the edit opened on, or nowhere once that went.
+    if (!IsEditTarget(ACol, ARow))
         return;
     if (StoreText(ACol, ARow, Value))
         TCustomGrid::SetEditText(ACol, ARow, Value);
@@ -767,41 +846,55 @@ TChartGridNavigator::~TChartGridNavigator() {
     SetGrid(nullptr);
 }
 
+TCustomChartGrid* TChartGridNavigator::Grid() const {
+    return FGrid;
+}
+
 void TChartGridNavigator::SetGrid(TCustomChartGrid* Value) {
-    if (Value == FGrid)
+    if (Value == FGrid.Get())
         return;
-    if (FGrid) {
-        FGrid->RemoveFreeNotification(this);
+    if (TCustomChartGrid* old = FGrid) {
+        old->RemoveFreeNotification(this);
         // The grid left behind no longer tells this bar of its state.
-        if (FGrid->FNavigator == this) {
-            FGrid->FNavigator = nullptr;
-            FGrid->FOnStateChanged = nullptr;
-            FGrid->FOnCellSelected = nullptr;
-            RemoveFreeNotification(FGrid);
+        if (old->FNavigator.Get() == this) {
+            old->FNavigator = nullptr;
+            old->FOnStateChanged = nullptr;
+            old->FOnCellSelected = nullptr;
+            RemoveFreeNotification(old);
         }
     }
     FGrid = Value;
-    if (FGrid) {
-        FGrid->FreeNotification(this);
-        FGrid->FOnStateChanged = [this] { EnableButtons(); };
-        FGrid->FOnCellSelected = [this](TCustomChartGrid*, int, bool&, int ARow) { UpdateButtons(ARow); };
-        if (FGrid->FNavigator && FGrid->FNavigator != this)
-            FGrid->FNavigator->SetGrid(nullptr);
-        FGrid->FNavigator = this;
-        FreeNotification(FGrid);
+    if (Value) {
+        Value->FreeNotification(this);
+        Value->FOnStateChanged = [this] { EnableButtons(); };
+        Value->FOnCellSelected = [this](TCustomChartGrid*, int, bool&, int ARow) { UpdateButtons(ARow); };
+        if (TChartGridNavigator* other = Value->FNavigator; other && other != this)
+            other->SetGrid(nullptr);
+        Value->FNavigator = this;
+        FreeNotification(Value);
     }
     EnableButtons();
 }
 
 void TChartGridNavigator::Notification(TComponent* AComponent, TOperation Operation) {
     TCustomPlotNavigator::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FGrid)
+    if (Operation == opRemove && AComponent == FGrid.Get()) {
         FGrid = nullptr;
+        EnableButtons();
+    }
 }
 
 void TChartGridNavigator::EnableButtons() {
-    if (FGrid)
-        UpdateButtons(FGrid->Row());
+    if (ComponentState() & csDestroying)
+        return;
+    if (TCustomChartGrid* grid = FGrid) {
+        UpdateButtons(grid->Row());
+        return;
+    }
+    // Without a grid there is nothing to step through or edit.
+    for (int i = 0; i < kPlotNavigateButtons; ++i)
+        if (TPlotNavButton* button = Buttons(static_cast<TPlotNavigateBtn>(i)))
+            button->SetEnabled(false);
 }
 
 void TChartGridNavigator::UpdateButtons(int ARow) {

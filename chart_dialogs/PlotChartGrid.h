@@ -10,6 +10,7 @@
 
 #include "chart/PlotProcsPanel.h"
 #include "chart_dialogs/PlotNavigator.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Grid.h"
 
 namespace chart {
@@ -33,9 +34,9 @@ public:
     explicit TCustomChartGrid(plat::TComponent* AOwner);
     ~TCustomChartGrid() override;
 
-    TCustomChart* Chart() const { return FChart; }
+    TCustomChart* Chart() const;
     void SetChart(TCustomChart* Value);
-    TChartSeries* Series() const { return FSeries; }
+    TChartSeries* Series() const;
     // Shows this one series; the chart is no longer shown whole.
     void SetSeries(TChartSeries* Value);
     bool ShowColors() const { return FShowColors; }
@@ -96,17 +97,33 @@ protected:
 private:
     friend class TChartGridNavigator;
     struct TColumn {
-        TChartSeries* Series = nullptr;
-        TChartValueList* List = nullptr;
+        plat::TPersistentRef<TChartSeries> Series;
+        TChartValueList* List = nullptr; // of Series, so gone with it
         bool FirstOfSeries = false;
+    };
+    // What an open cell editor edits, taken as it opened: series coming and going move the columns, and
+    // the edit has to stay with its own point or be dropped, never land in what took its column.
+    struct TEditTarget {
+        plat::TPersistentRef<TChartSeries> Series; // empty for the labels column, which edits every series
+        TChartValueList* List = nullptr;
+        int Index = -1;
+        bool Labels = false;
+        bool ExistingPoint = false; // a point that goes takes its edit with it
     };
     // The series shown, but for Leaving.
     std::vector<TChartSeries*> ShownSeries(const plat::TComponent* Leaving = nullptr) const;
     bool ShowsXValues(TChartSeries* Series) const;
     // The series a cell edits: the value column's, or for the labels column the first shown one.
     TChartSeries* EditedSeries(int ACol) const;
-    // Lays the columns and rows out for the series shown but Leaving, which is on its way out.
+    // Lays the columns and rows out for the series shown but Leaving, which is on its way out. An open
+    // editor stays on its own cell, wherever that went, or closes unstored when its point went.
     void Layout(const plat::TComponent* Leaving = nullptr);
+    void TakeEditTarget(int ACol, int ARow);
+    // The column of the open edit's point in the current layout; -1 when its series or point went.
+    int EditTargetColumn() const;
+    bool IsEditTarget(int ACol, int ARow) const;
+    // Opens the editor again on the moved cell of the edit, with the text typed so far.
+    void ReopenEditor(int ACol, int ARow, const std::string& Typed);
     void StateChanged();
     void LinkChart(TCustomAxisPanel* Value);
     bool EditingAllowed() const;
@@ -126,15 +143,16 @@ private:
     // show) and its row's number, "Y, row 3".
     std::string CellName(int ACol, int ARow) const;
 
-    TCustomChart* FChart = nullptr;
-    TChartSeries* FSeries = nullptr;
-    TCustomAxisPanel* FLinkedChart = nullptr; // the chart listened to
+    plat::TPersistentRef<TCustomChart> FChart;
+    plat::TPersistentRef<TChartSeries> FSeries;
+    plat::TPersistentRef<TCustomAxisPanel> FLinkedChart; // the chart listened to
     bool FShowColors = false;
     bool FShowLabels = true;
     TChartGridShow FShowXValues = cgsAuto;
     bool FGrid3D = false;
     std::string FEditStartText;
     bool FNewPoint = false;
+    TEditTarget FEditTarget;
     bool FDiscardingEdit = false; // the editor is closing without its text being stored
     bool FDestroying = false;
     std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns
@@ -147,7 +165,7 @@ private:
     };
     mutable std::unordered_map<const TChartSeries*, TXTally> FXTallies;
     int FOwnChanges = 0; // above 0 while the grid changes points itself
-    TChartGridNavigator* FNavigator = nullptr;
+    plat::TPersistentRef<TChartGridNavigator> FNavigator;
     TStateChangedEvent FOnStateChanged;
     TCellSelectedEvent FOnCellSelected;
 };
@@ -165,7 +183,7 @@ public:
     explicit TChartGridNavigator(plat::TComponent* AOwner);
     ~TChartGridNavigator() override;
 
-    TCustomChartGrid* Grid() const { return FGrid; }
+    TCustomChartGrid* Grid() const;
     void SetGrid(TCustomChartGrid* Value);
     void EnableButtons() override;
 
@@ -175,7 +193,7 @@ protected:
 
 private:
     void UpdateButtons(int ARow);
-    TCustomChartGrid* FGrid = nullptr;
+    plat::TPersistentRef<TCustomChartGrid> FGrid;
 };
 
 } // namespace chart

@@ -56,7 +56,17 @@ void TPlotExportFormat::CalcFilterIndex(int& Counter) {
     FFirstFilterIndex = ++Counter;
 }
 
+TCustomPlotPanel* TPlotExportFormat::Panel() const {
+    return FPanel;
+}
+
+void TPlotExportFormat::SetPanel(TCustomPlotPanel* Value) {
+    FPanel = Value;
+}
+
 void TPlotExportFormat::CheckSize() {
+    if (!FPanel)
+        throw Exception(ChartTextExportNoPanel);
     if (FWidth == 0)
         FWidth = FPanel->Width();
     if (FHeight == 0)
@@ -376,8 +386,12 @@ void TPlotExportFormBase::FormShow(TObject*) {
     CallControlHook(this);
 }
 
+TCustomPlotPanel* TPlotExportFormBase::ExportPanel() const {
+    return FExportPanel;
+}
+
 void TPlotExportFormBase::SetExportPanel(TCustomPlotPanel* Value) {
-    if (Value == FExportPanel)
+    if (Value == FExportPanel.Get())
         return;
     if (FExportPanel)
         FExportPanel->RemoveFreeNotification(this);
@@ -388,7 +402,7 @@ void TPlotExportFormBase::SetExportPanel(TCustomPlotPanel* Value) {
 
 void TPlotExportFormBase::Notification(TComponent* AComponent, TOperation Operation) {
     TForm::Notification(AComponent, Operation);
-    if (Operation != opRemove || AComponent == nullptr || AComponent != FExportPanel)
+    if (Operation != opRemove || AComponent == nullptr || AComponent != FExportPanel.Get())
         return;
     FExportPanel = nullptr;
     if (Tag() == reinterpret_cast<intptr_t>(AComponent))
@@ -493,7 +507,8 @@ void TPlotExportFormBase::CBNativeDataClick(TObject* Sender) {
 }
 
 void TPlotExportFormBase::CBFileSizeClick(TObject*) {
-    if (CBFileSize->Checked()) {
+    // A panel that went has no size to tell.
+    if (CBFileSize->Checked() && FExportPanel) {
         std::unique_ptr<TMemoryStream> stream = CreateNativeStream();
         LabelSize->SetCaption(Format(ChartTextBytes, {static_cast<int>(stream->Size())}));
     } else

@@ -12,6 +12,7 @@
 #include "chart/PlotHtml.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Object.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -49,8 +50,9 @@ public:
     TPlotExportFormat() = default;
     ~TPlotExportFormat() override = default;
 
-    TCustomPlotPanel* Panel() const { return FPanel; }
-    void SetPanel(TCustomPlotPanel* Value) { FPanel = Value; }
+    // Empty once the panel was freed: the format then exports nothing.
+    TCustomPlotPanel* Panel() const;
+    void SetPanel(TCustomPlotPanel* Value);
     // 0 takes the panel's size at export time.
     int Width() const { return FWidth; }
     void SetWidth(int Value) { FWidth = Value; }
@@ -78,7 +80,7 @@ public:
     void CopyToClipboard();
     // Writes the picture through a temporary file in the target's folder, renamed over the target.
     void SaveToFile(const std::string& FileName);
-    // A zero width or height becomes the panel's.
+    // A zero width or height becomes the panel's; raises the "no panel" error without one.
     void CheckSize();
 
 protected:
@@ -88,7 +90,7 @@ protected:
 private:
     // Raises when there is no panel, makes the options and fills the size.
     void PrepareExport();
-    TCustomPlotPanel* FPanel = nullptr;
+    plat::TPersistentRef<TCustomPlotPanel> FPanel;
     int FFirstFilterIndex = 0;
     int FHeight = 0;
     int FWidth = 0;
@@ -214,7 +216,7 @@ public:
     // again rather than read as some other number.
     bool CommitTypedNumbers() override;
 
-    TCustomPlotPanel* ExportPanel() const { return FExportPanel; }
+    TCustomPlotPanel* ExportPanel() const;
     // The dialog lets the panel go when it is freed, and then exports nothing.
     void SetExportPanel(TCustomPlotPanel* Value);
     // The picture formats, one item each, owning their instance.
@@ -261,7 +263,7 @@ private:
     bool FChanging = false;
     std::unique_ptr<plat::TStringList> FFormats;
     double FAspectRatio = 0;
-    TCustomPlotPanel* FExportPanel = nullptr;
+    plat::TPersistentRef<TCustomPlotPanel> FExportPanel;
     std::string FMailName;
     std::string FNativeFilter;
     std::string FNativeExtension;

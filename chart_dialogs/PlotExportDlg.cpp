@@ -20,9 +20,15 @@ PLAT_CLASS_INFO_CREATABLE(TPlotExportForm, TPlotExportFormBase)
 TPlotExportForm::TPlotExportForm(TComponent* AOwner) : TPlotExportFormBase(AOwner) {}
 
 void TPlotExportForm::Notification(TComponent* AComponent, TOperation Operation) {
+    const bool panelGoes = AComponent != nullptr && AComponent == ExportPanel();
     TPlotExportFormBase::Notification(AComponent, Operation);
     if (Operation != opRemove || AComponent == nullptr || !CBSeries || (ComponentState() & csDestroying))
         return;
+    // The series of a chart that went are no longer offered, though they may live on.
+    if (panelGoes) {
+        PrepareDataTab();
+        return;
+    }
     TStrings* items = CBSeries->Items();
     const bool wasSelected =
         CBSeries->ItemIndex() >= 0 && items->Objects(CBSeries->ItemIndex()) == AComponent;

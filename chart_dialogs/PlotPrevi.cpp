@@ -105,6 +105,12 @@ void TChartPreview::FormShow(TObject*) {
         ShowPrinterOrientation();
     }
     if (TCustomPlotPanel* chart = Chart()) {
+        if (chart != FShownChart.Get()) {
+            if (TCustomPlotPanel* old = FShownChart)
+                old->RemoveFreeNotification(this);
+            FShownChart = chart;
+            chart->FreeNotification(this);
+        }
         CBProp->SetChecked(chart->PrintProportional());
         Resolution->SetPosition(chart->PrintResolution() + 100);
         FResetMargins = chart->PrintMargins();
@@ -116,6 +122,16 @@ void TChartPreview::FormShow(TObject*) {
     }
     CheckBox1->SetChecked(PlotPreviewPanel1->AsBitmap());
     CallControlHook(this);
+}
+
+void TChartPreview::Notification(TComponent* AComponent, TOperation Operation) {
+    TForm::Notification(AComponent, Operation);
+    if (Operation != opRemove || AComponent == nullptr || AComponent != FShownChart.Get() ||
+        (ComponentState() & csDestroying))
+        return;
+    FShownChart = nullptr;
+    SetControlsEnabled(false, {CBProp, Resolution, GBMargins, BReset, BPrint});
+    PlotPreviewPanel1->Invalidate();
 }
 
 void TChartPreview::ProportionalUpdate() {

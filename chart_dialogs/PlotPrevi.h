@@ -7,6 +7,7 @@
 
 #include "chart_dialogs/PlotNavigator.h"
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -94,6 +95,10 @@ public:
     // field focused) when it was refused with a message.
     bool CommitTypedNumbers() override;
 
+protected:
+    // The chart shown going greys what acts on it; the printer's controls stay.
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+
 private:
     TCustomPlotPanel* Chart() const;
     void FillPrinters();
@@ -107,6 +112,7 @@ private:
     bool FMarginsUpdating = false;
     bool FProportionalUpdating = false;
     TRect FResetMargins;
+    plat::TPersistentRef<TCustomPlotPanel> FShownChart; // told of its going, to grey what acts on it
     TCustomPlotNavigator* FPageNavigator = nullptr;
     plat::TPrinterSetupDialog* FSetupDialog = nullptr;
 };

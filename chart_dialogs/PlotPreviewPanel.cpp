@@ -72,8 +72,20 @@ TPlotPreviewPanel::TPlotPreviewPanel(TComponent* AOwner) : TCustomPlotPanelExten
 }
 
 TPlotPreviewPanel::~TPlotPreviewPanel() {
-    for (TCustomPlotPanel* panel : FPanels)
+    for (TCustomPlotPanel* panel : Panels())
         panel->RemoveFreeNotification(this);
+}
+
+TCustomPlotPanel* TPlotPreviewPanel::Panel() const {
+    return FPanels.empty() ? nullptr : FPanels.front().Get();
+}
+
+std::vector<TCustomPlotPanel*> TPlotPreviewPanel::Panels() const {
+    std::vector<TCustomPlotPanel*> out;
+    for (const TPersistentRef<TCustomPlotPanel>& panel : FPanels)
+        if (panel)
+            out.push_back(panel);
+    return out;
 }
 
 void TPlotPreviewPanel::SetOrientation(TPlotPreviewPanelOrientation Value) {
@@ -86,14 +98,18 @@ void TPlotPreviewPanel::SetOrientation(TPlotPreviewPanelOrientation Value) {
 void TPlotPreviewPanel::SetPanel(TCustomPlotPanel* Value) {
     if (Value == Panel() || Value == this)
         return;
+    const auto shows = [this](TCustomPlotPanel* Chart) {
+        return std::any_of(FPanels.begin(), FPanels.end(),
+                           [Chart](const TPersistentRef<TCustomPlotPanel>& p) { return p.Get() == Chart; });
+    };
     if (!FPanels.empty()) {
         TCustomPlotPanel* old = FPanels.front();
         FPanels.erase(FPanels.begin());
-        if (std::find(FPanels.begin(), FPanels.end(), old) == FPanels.end())
+        if (old && !shows(old))
             old->RemoveFreeNotification(this);
     }
-    if (Value != nullptr && std::find(FPanels.begin(), FPanels.end(), Value) == FPanels.end()) {
-        FPanels.push_back(Value);
+    if (Value != nullptr && !shows(Value)) {
+        FPanels.emplace_back(Value);
         Value->FreeNotification(this);
     }
     if (Panel() != nullptr)
@@ -108,8 +124,10 @@ void TPlotPreviewPanel::Notification(TComponent* AComponent, TOperation Operatio
     if (AComponent == Panel())
         SetPanel(nullptr);
     // A chart further down the list goes too; it is never drawn again.
-    std::erase_if(FPanels, [AComponent](TCustomPlotPanel* p) { return p == AComponent; });
-    std::erase_if(FDragImages, [AComponent](const TDragImageCache& c) { return c.Panel == AComponent; });
+    std::erase_if(FPanels,
+                  [AComponent](const TPersistentRef<TCustomPlotPanel>& p) { return p.Get() == AComponent; });
+    std::erase_if(FDragImages,
+                  [AComponent](const TDragImageCache& c) { return c.Panel.Get() == AComponent; });
 }
 
 void TPlotPreviewPanel::ApplyOrientation() {
@@ -192,10 +210,11 @@ TGraphic* TPlotPreviewPanel::DragImageOf(TCustomPlotPanel* Chart, const TRect& R
     const TRect own = Chart->GetChartRect();
     const int w = own.Right - own.Left, h = own.Bottom - own.Top;
     for (TDragImageCache& cached : FDragImages)
-        if (cached.Panel == Chart && cached.Width == w && cached.Height == h &&
+        if (cached.Panel.Get() == Chart && cached.Width == w && cached.Height == h &&
             cached.Resolution == Chart->PrintResolution())
             return cached.Image.get();
-    FDragImages.push_back({Chart, w, h, Chart->PrintResolution(), RenderImage(Chart, Rect)});
+    FDragImages.push_back(
+        {TPersistentRef<TCustomPlotPanel>(Chart), w, h, Chart->PrintResolution(), RenderImage(Chart, Rect)});
     return FDragImages.back().Image.get();
 }
 
@@ -265,7 +284,7 @@ void TPlotPreviewPanel::DrawChart(const TRect& Rect) {
     DrawPage(Rect);
 
     FPreviewChartRect = CalcChartRect(FPaperRect);
-    for (TCustomPlotPanel* panel : FPanels) {
+    for (TCustomPlotPanel* panel : Panels()) {
         const TRect r = CalcChartRect(FPaperRect);
         panel->SetPrinting(true);
         ScopeGuard done([&] {
@@ -437,7 +456,8 @@ void TPlotPreviewPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, i
 }
 
 void TPlotPreviewPanel::Print() {
-    if (FPanels.empty())
+    const std::vector<TCustomPlotPanel*> panels = Panels();
+    if (panels.empty())
         return;
     Screen->SetCursor(crHourGlass);
     ScopeGuard cursor([] { Screen->SetCursor(crDefault); });
@@ -445,15 +465,15 @@ void TPlotPreviewPanel::Print() {
     TPrinter* printer = Printer();
     if (!FTitle.empty())
         printer->Title = FTitle;
-    else if (!Panel()->Name().empty())
-        printer->Title = Panel()->Name();
+    else if (!panels.front()->Name().empty())
+        printer->Title = panels.front()->Name();
     printer->BeginDoc();
     // A chart that fails to print takes the job down with it.
     ScopeGuard abort([printer] {
         if (printer->Printing())
             printer->Abort();
     });
-    for (TCustomPlotPanel* panel : FPanels) {
+    for (TCustomPlotPanel* panel : panels) {
         const TRect area = panel->PrinterPageArea();
         if (FAsBitmap) {
             std::unique_ptr<TGraphic> image = RenderImage(panel, area);

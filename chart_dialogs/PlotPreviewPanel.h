@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "chart/PlotProcsPanel.h"
+#include "platform/rtl/Persistent.h"
 
 namespace chart {
 
@@ -74,9 +75,10 @@ public:
     void SetTitle(const std::string& Value) { FTitle = Value; }
 
     // The first of the charts shown on the sheet, or null.
-    TCustomPlotPanel* Panel() const { return FPanels.empty() ? nullptr : FPanels.front(); }
+    TCustomPlotPanel* Panel() const;
     void SetPanel(TCustomPlotPanel* Value);
-    const std::vector<TCustomPlotPanel*>& Panels() const { return FPanels; }
+    // The charts shown, a freed one left out.
+    std::vector<TCustomPlotPanel*> Panels() const;
 
     // Fired at every mouse move of a drag with the chart's new print margins.
     TOnChangeMarginsEvent OnChangeMargins;
@@ -120,7 +122,7 @@ private:
     bool FAllowResize = true;
     bool FAllowMove = true;
     bool FAsBitmap = false;
-    std::vector<TCustomPlotPanel*> FPanels;
+    std::vector<plat::TPersistentRef<TCustomPlotPanel>> FPanels;
     bool FDragImage = false;
     std::unique_ptr<TPreviewChartPen> FMargins;
     TPlotPreviewPanelOrientation FOrientation = ppoDefault;
@@ -138,7 +140,7 @@ private:
     // While the chart is dragged as an image nothing but its place changes: the page behind it and the
     // charts' pictures are drawn once and kept until the mouse lets go.
     struct TDragImageCache {
-        TCustomPlotPanel* Panel = nullptr;
+        plat::TPersistentRef<TCustomPlotPanel> Panel;
         int Width = 0, Height = 0;
         int Resolution = 0;
         std::unique_ptr<plat::TGraphic> Image;
