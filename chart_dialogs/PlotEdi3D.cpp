@@ -6,6 +6,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotConst.h"
 #include "chart/SeriesPie.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -114,6 +115,7 @@ TFormPlot3D::~TFormPlot3D() {
 TFormPlot3D* TFormPlot3D::Create(TComponent* AOwner, TCustomChart* Chart) {
     auto* form = NewForm<TFormPlot3D>(AOwner);
     form->TheChart = Chart;
+    GreyPageWhenGone(form, form->TheChart);
     return form;
 }
 

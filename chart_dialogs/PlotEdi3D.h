@@ -6,6 +6,7 @@
 #include <string>
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -39,7 +40,8 @@ public:
 
     // Rotation is possible: a true 3D canvas, or a first active series that is not a pie.
     bool AllowRotation = false;
-    TCustomChart* TheChart = nullptr;
+    // The chart the page edits; the page greys once it goes.
+    plat::TPersistentRef<TCustomChart> TheChart;
 
     plat::TPageControl* PageControl1 = nullptr;
     plat::TTabSheet* Tab3D = nullptr;

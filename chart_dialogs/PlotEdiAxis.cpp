@@ -11,6 +11,7 @@
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotAxMaxMin.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotEdiFont.h"
@@ -26,6 +27,8 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
@@ -225,6 +228,9 @@ namespace {
 // The rows of the six standard axes, in list order.
 constexpr int kStandardRows = 6;
 
+// Posted to the page once a custom axis went.
+constexpr UINT kRefillAxisList = WM_USER + 0x0C41;
+
 // Up-down positions are 16-bit, as the buttons keep them.
 int PositionOf(TUpDown* UpDown) {
     return static_cast<int16_t>(UpDown->Position());
@@ -279,11 +285,14 @@ TFormPlotAxis::TFormPlotAxis(TComponent* AOwner) : TForm(AOwner) {}
 TFormPlotAxis* TFormPlotAxis::Create(TComponent* AOwner, TChartAxis* Axis) {
     auto* form = NewForm<TFormPlotAxis>(AOwner);
     form->TheAxis = Axis;
+    form->FChart = Axis ? Axis->ParentChart() : nullptr;
+    GreyPageWhenGone(form, form->FChart);
     return form;
 }
 
 void TFormPlotAxis::FormCreate(TObject*) {
     Loading = true;
+    TheAxis.OnFreed = [this] { PostAxisListRefill(); };
     LabelsFontEditor = EmbedFontEditor(TabLabelsFont);
     TitleFontEditor = EmbedFontEditor(TabTitleFont);
 }
@@ -304,15 +313,46 @@ void TFormPlotAxis::FillAxisList() {
     for (const std::string* text : {&ChartTextLeftAxis, &ChartTextRightAxis, &ChartTextTopAxis,
                                     &ChartTextBottomAxis, &ChartTextDepthRight, &ChartTextDepthTop})
         items->Add(*text);
-    if (!TheAxis || !TheAxis->ParentChart())
+    FCustomRows.clear();
+    if (!FChart)
         return;
-    const int customCount = TheAxis->ParentChart()->CustomAxes()->Count();
-    for (int i = 0; i < customCount; ++i)
-        items->Add(ChartTextCustom + std::to_string(i));
+    TChartAxes* axes = FChart->Axes();
+    for (int i = kStandardRows; i < axes->Count(); ++i) {
+        items->Add(ChartTextCustom + std::to_string(i - kStandardRows));
+        FCustomRows.emplace_back(axes->AxisAt(i)).OnFreed = [this] { PostAxisListRefill(); };
+    }
+}
+
+void TFormPlotAxis::PostAxisListRefill() {
+    if (HandleAllocated() && !(ComponentState() & csDestroying))
+        PostMessage(Handle(), kRefillAxisList, 0, 0);
+}
+
+void TFormPlotAxis::Dispatch(TMessage& Message) {
+    if (Message.Msg == kRefillAxisList)
+        RefillAxisList();
+    else
+        TForm::Dispatch(Message);
+}
+
+void TFormPlotAxis::RefillAxisList() {
+    bool rowsLost = !TheAxis;
+    for (const auto& row : FCustomRows)
+        rowsLost = rowsLost || !row;
+    if (!FChart || !rowsLost)
+        return;
+    // The axis shown went: the one above it in the list shows, as after Delete.
+    const int row = LBAxes->ItemIndex();
+    Loading = true;
+    FillAxisList();
+    if (!TheAxis)
+        TheAxis = AxisOfRow(std::min(std::max(row - 1, 0), LBAxes->Items()->Count() - 1));
+    LBAxes->SetItemIndex(RowOfAxis(TheAxis));
+    PageAxisChange(this);
 }
 
 TChartAxis* TFormPlotAxis::AxisOfRow(int Row) const {
-    TCustomAxisPanel* chart = TheAxis ? TheAxis->ParentChart() : nullptr;
+    TCustomAxisPanel* chart = FChart;
     if (!chart || Row < 0)
         return nullptr;
     switch (Row) {
@@ -329,20 +369,26 @@ TChartAxis* TFormPlotAxis::AxisOfRow(int Row) const {
     case 5:
         return chart->DepthTopAxis();
     default:
-        return Row < chart->Axes()->Count() ? chart->Axes()->AxisAt(Row) : nullptr;
+        // A custom axis that went keeps its row until the list is refilled, showing nothing.
+        return Row - kStandardRows < static_cast<int>(FCustomRows.size())
+                   ? FCustomRows[Row - kStandardRows].Get()
+                   : nullptr;
     }
 }
 
 int TFormPlotAxis::RowOfAxis(TChartAxis* Axis) const {
-    TCustomAxisPanel* chart = Axis ? Axis->ParentChart() : nullptr;
-    if (!chart)
+    TCustomAxisPanel* chart = FChart;
+    if (!chart || !Axis)
         return -1;
     const TChartAxis* standard[] = {chart->LeftAxis(),   chart->RightAxis(), chart->TopAxis(),
                                     chart->BottomAxis(), chart->DepthAxis(), chart->DepthTopAxis()};
     for (int row = 0; row < kStandardRows; ++row)
         if (standard[row] == Axis)
             return row;
-    return chart->Axes()->IndexOf(Axis);
+    for (size_t i = 0; i < FCustomRows.size(); ++i)
+        if (FCustomRows[i] == Axis)
+            return kStandardRows + static_cast<int>(i);
+    return -1;
 }
 
 bool TFormPlotAxis::IsCustomAxisRow() const {
@@ -356,8 +402,10 @@ void TFormPlotAxis::FormShow(TObject*) {
     Loading = true;
     FillAxisList();
     LBAxes->SetItemIndex(RowOfAxis(TheAxis));
-    CBShow->SetChecked(TheAxis->ParentChart()->Axes()->GetVisible());
-    CBAxisBeh->SetChecked(TheAxis->ParentChart()->Axes()->GetBehind());
+    if (FChart) {
+        CBShow->SetChecked(FChart->Axes()->GetVisible());
+        CBAxisBeh->SetChecked(FChart->Axes()->GetBehind());
+    }
     PageAxis->SetActivePage(TabScales);
     PageLabels->SetActivePage(TabLabStyle);
     PageTitle->SetActivePage(TabTitleStyle);
@@ -371,9 +419,9 @@ void TFormPlotAxis::LBAxesClick(TObject*) {
 }
 
 void TFormPlotAxis::BAddClick(TObject*) {
-    if (!TheAxis || !TheAxis->ParentChart())
+    if (!FChart)
         return;
-    TheAxis = new TChartAxis(TheAxis->ParentChart()->CustomAxes());
+    TheAxis = new TChartAxis(FChart->CustomAxes());
     Loading = true;
     FillAxisList();
     LBAxes->SetItemIndex(RowOfAxis(TheAxis));
@@ -389,7 +437,9 @@ void TFormPlotAxis::BDeleteClick(TObject*) {
     AttachAxisEditors(nullptr);
     TheAxis = AxisOfRow(row - 1);
     delete axis;
-    LBAxes->Items()->Delete(row);
+    // The custom axes below it move up a row and take their new numbers.
+    Loading = true;
+    FillAxisList();
     LBAxes->SetItemIndex(row - 1);
     LBAxesClick(this);
 }
@@ -408,13 +458,13 @@ void TFormPlotAxis::AttachAxisEditors(TChartAxis* Axis) {
 }
 
 void TFormPlotAxis::CBShowClick(TObject*) {
-    if (!Loading && TheAxis)
-        TheAxis->ParentChart()->Axes()->SetVisible(CBShow->Checked());
+    if (!Loading && FChart)
+        FChart->Axes()->SetVisible(CBShow->Checked());
 }
 
 void TFormPlotAxis::CBAxisBehClick(TObject*) {
-    if (!Loading && TheAxis)
-        TheAxis->ParentChart()->Axes()->SetBehind(CBAxisBeh->Checked());
+    if (!Loading && FChart)
+        FChart->Axes()->SetBehind(CBAxisBeh->Checked());
 }
 
 // ---- Tabs -----------------------------------------------------------------------------------------------
@@ -601,8 +651,14 @@ void TFormPlotAxis::CBAutoMaxClick(TObject* Sender) {
 void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     if (!TheAxis)
         return;
-    auto* dialog = NewForm<TAxisMaxMin>(this);
-    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    // The axis may go while the dialog shows (its chart freed), and this page with the dialog it owns.
+    TPersistentRef<TFormPlotAxis> self(this);
+    TPersistentRef<TChartAxis> axis(TheAxis);
+    TPersistentRef<TAxisMaxMin> dialog(NewForm<TAxisMaxMin>(this));
+    ScopeGuard freeDialog([&dialog] {
+        if (TAxisMaxMin* d = dialog)
+            d->Free();
+    });
     std::string title;
     if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
         title = chart->GetAxisTitle(TheAxis);
@@ -610,15 +666,16 @@ void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     dialog->IsDateTime = TheAxis->HasDateTimeValues();
     dialog->Value = Maximum ? TheAxis->Maximum() : TheAxis->Minimum();
     // The axis refuses an end beyond the other one while the dialog still shows what was typed.
-    TChartAxis* axis = TheAxis;
     dialog->Apply = [axis, Maximum](double Value) {
+        if (!axis)
+            return;
         if (Maximum)
             axis->SetMaximum(Value);
         else
             axis->SetMinimum(Value);
     };
     CallControlHook(dialog);
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !self || !axis)
         return;
     if (Maximum)
         CBAutoMax->SetChecked(false);
@@ -638,8 +695,14 @@ void TFormPlotAxis::BAxisMinClick(TObject*) {
 void TFormPlotAxis::BIncreClick(TObject*) {
     if (!TheAxis)
         return;
-    auto* dialog = NewForm<TAxisIncrement>(this);
-    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    // The axis may go while the dialog shows (its chart freed), and this page with the dialog it owns.
+    TPersistentRef<TFormPlotAxis> self(this);
+    TPersistentRef<TChartAxis> axis(TheAxis);
+    TPersistentRef<TAxisIncrement> dialog(NewForm<TAxisIncrement>(this));
+    ScopeGuard freeDialog([&dialog] {
+        if (TAxisIncrement* d = dialog)
+            d->Free();
+    });
     std::string title;
     if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
         title = chart->GetAxisTitle(TheAxis);
@@ -649,12 +712,14 @@ void TFormPlotAxis::BIncreClick(TObject*) {
     dialog->Increment = TheAxis->Increment();
     dialog->StepIndex = DateTimeStepIndex(TheAxis->Increment());
     // The axis refuses a negative increment while the dialog still shows what was typed.
-    TChartAxis* axis = TheAxis;
-    dialog->Apply = [axis](double Value) { axis->SetIncrement(Value); };
+    dialog->Apply = [axis](double Value) {
+        if (axis)
+            axis->SetIncrement(Value);
+    };
     CallControlHook(dialog);
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !self || !axis)
         return;
-    TheAxis->SetExactDateTime(dialog->ExactDateTime);
+    axis->SetExactDateTime(dialog->ExactDateTime);
     FillScales();
 }
 
@@ -816,10 +881,13 @@ void TFormPlotAxis::Button1Click(TObject*) {
         return;
     // A number format shows with the locale's separators, a date-time format as it is.
     std::string format;
+    const TPersistentRef<TFormPlotAxis> self(this);
     if (TheAxis->HasDateTimeValues())
         ShowFormatEditor(this, CBFormat->Text(), format, true);
     else
         format = ShowFormatEditorInLocale(this, CBFormat->Text(), false);
+    if (!self)
+        return;
     CBFormat->SetTextProp(format);
     CBFormatChange(this);
 }
@@ -958,9 +1026,9 @@ bool TFormPlotAxis::CommitTypedNumbers() {
 }
 
 void TFormPlotAxis::CBHorizAxisClick(TObject*) {
-    if (Loading || !TheAxis || !TheAxis->ParentChart())
+    if (Loading || !TheAxis || !FChart)
         return;
-    if (TheAxis->ParentChart()->Axes()->IndexOf(TheAxis) < kStandardRows)
+    if (FChart->Axes()->IndexOf(TheAxis) < kStandardRows)
         return;
     TheAxis->SetHorizontal(CBHorizAxis->Checked());
     if (OnHorizAxisChange)

@@ -3,9 +3,11 @@
 // property at once; minimum, maximum and increment go through their own small dialogs.
 #pragma once
 
+#include <deque>
 #include <functional>
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -26,6 +28,7 @@ namespace chart {
 
 class TButtonPen;
 class TChartAxis;
+class TCustomAxisPanel;
 class TComboFlat;
 class TPlotFontEditor;
 
@@ -38,8 +41,8 @@ public:
     static TFormPlotAxis* Create(plat::TComponent* AOwner, TChartAxis* Axis);
 
     // The axis being edited. The chart editor's tree may set it, then select its row in LBAxes and run
-    // PageAxisChange.
-    TChartAxis* TheAxis = nullptr;
+    // PageAxisChange. Once it goes the page shows the axis above it in the list.
+    plat::TPersistentRef<TChartAxis> TheAxis;
     // Called after "Horizontal" of a custom axis changed, so the series page can offer the axis on the
     // right side.
     std::function<void(plat::TObject* Sender, TChartAxis* Axis)> OnHorizAxisChange;
@@ -244,6 +247,7 @@ public:
 
     // The axis list: the six standard axes, then "Custom 0", "Custom 1" ... for the custom axes.
     void FillAxisList();
+    void Dispatch(plat::TMessage& Message) override;
     // The axis of a row of the axis list, and the row of an axis.
     TChartAxis* AxisOfRow(int Row) const;
     int RowOfAxis(TChartAxis* Axis) const;
@@ -271,8 +275,16 @@ private:
     // The axis takes Base (e when it is e as far as a typed number can say) and LogE shows whether it is e.
     void SetLogBase(double Base);
 
+    // A custom axis went, however it went: the list loses its row after the loss was told.
+    void PostAxisListRefill();
+    void RefillAxisList();
+
     // While the page fills its controls from the axis, their handlers do not write back.
     bool Loading = true;
+    // The chart whose axes the page edits; the page greys once it goes.
+    plat::TPersistentRef<TCustomAxisPanel> FChart;
+    // The custom axes the list shows, each watched so that its row goes with it.
+    std::deque<plat::TPersistentRef<TChartAxis>> FCustomRows;
     // While the scale check boxes are set from the axis, their handlers do not act.
     bool SettingScales = false;
 };

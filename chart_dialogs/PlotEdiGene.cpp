@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotAxisIncr.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -236,6 +237,7 @@ TFormPlotGeneral::TFormPlotGeneral(TComponent* AOwner) : TForm(AOwner) {}
 TFormPlotGeneral* TFormPlotGeneral::Create(TComponent* AOwner, TCustomChart* Chart) {
     auto* form = NewForm<TFormPlotGeneral>(AOwner);
     form->TheChart = Chart;
+    GreyPageWhenGone(form, form->TheChart);
     return form;
 }
 
@@ -432,12 +434,17 @@ void TFormPlotGeneral::BPrintClick(TObject*) {
 // ---- The paged print preview ----
 
 void ShowPagedPrintPreview(TComponent* AOwner, TCustomPlotPanel* Panel) {
-    ScopeGuard repaint([Panel] {
-        if (Panel)
-            Panel->Invalidate();
+    // The chart may go while the preview shows.
+    ScopeGuard repaint([chart = TPersistentRef<TCustomPlotPanel>(Panel)] {
+        if (chart)
+            chart->Invalidate();
     });
     auto* preview = NewForm<TChartPreview>(AOwner);
-    ScopeGuard freePreview([preview] { preview->Free(); });
+    // Its owner may take it down while it shows.
+    ScopeGuard freePreview([held = TPersistentRef<TChartPreview>(preview)] {
+        if (held)
+            held->Free();
+    });
     preview->NavigatorClass = &TChartPageNavigator::StaticClass();
     preview->PlotPreviewPanel1->SetPanel(Panel);
     preview->ShowModal();

@@ -5,6 +5,7 @@
 
 #include "chart_dialogs/PlotNavigator.h"
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -53,7 +54,8 @@ public:
 
     static TFormPlotGeneral* Create(plat::TComponent* AOwner, TCustomChart* Chart);
 
-    TCustomChart* TheChart = nullptr;
+    // The chart the page edits; the page greys once it goes.
+    plat::TPersistentRef<TCustomChart> TheChart;
 
     plat::TPageControl* PageControl1 = nullptr;
     plat::TTabSheet* TabSheet1 = nullptr;

@@ -3,6 +3,7 @@
 #include "chart/ChartLegend.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/PlotEdiTitl.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -109,6 +110,7 @@ TFormPlotLegend* TFormPlotLegend::Create(TComponent* AOwner, TChartLegend* Legen
 
 void TFormPlotLegend::FormCreate(TObject*) {
     FLoading = true;
+    GreyPageWhenGone(this, FLegend);
     PageControl1->SetActivePage(TabSheet1);
 }
 

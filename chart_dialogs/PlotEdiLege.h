@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -117,7 +118,8 @@ private:
 
     // From creation until the show has filled the controls: their events are not the user's.
     bool FLoading = true;
-    TChartLegend* FLegend = nullptr;
+    // The page greys once the legend goes with its chart.
+    plat::TPersistentRef<TChartLegend> FLegend;
     TFormPlotShape* FLegendShapeEditor = nullptr;
     TFormPlotShape* FTitleShapeEditor = nullptr;
     TSymbolEditor* FSymbolEditor = nullptr;

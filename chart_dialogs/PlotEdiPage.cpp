@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotEdiGene.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/NumberFormat.h"
@@ -47,12 +48,14 @@ TFormPlotPage::TFormPlotPage(TComponent* AOwner) : TForm(AOwner) {}
 
 TFormPlotPage* TFormPlotPage::Create(TComponent* AOwner, TCustomChart* Chart) {
     auto* form = NewForm<TFormPlotPage>(AOwner);
+    form->FChart = Chart;
+    GreyPageWhenGone(form, form->FChart);
     form->ChartPageNavigator1->SetChart(Chart);
     return form;
 }
 
 TCustomChart* TFormPlotPage::Chart() const {
-    return ChartPageNavigator1 ? ChartPageNavigator1->Chart() : nullptr;
+    return FChart;
 }
 
 TComponent* TFormPlotPage::PageNumTool() const {

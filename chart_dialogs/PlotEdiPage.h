@@ -5,6 +5,7 @@
 
 #include "chart_dialogs/PlotNavigator.h"
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -25,7 +26,7 @@ public:
     explicit TFormPlotPage(plat::TComponent* AOwner);
 
     static TFormPlotPage* Create(plat::TComponent* AOwner, TCustomChart* Chart);
-    // The chart the page navigator goes through.
+    // The chart the page edits and its navigator goes through.
     TCustomChart* Chart() const;
 
     plat::TLabel* L17 = nullptr;
@@ -63,6 +64,8 @@ private:
     plat::TComponent* PageNumTool() const;
 
     bool FLoading = false;
+    // The page greys once the chart goes.
+    plat::TPersistentRef<TCustomChart> FChart;
 };
 
 } // namespace chart

@@ -6,6 +6,7 @@
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotConst.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -108,6 +109,7 @@ TFormPlotPanel* TFormPlotPanel::Create(TComponent* AOwner, TCustomChart* Chart) 
 
 void TFormPlotPanel::FormCreate(TObject*) {
     FLoading = true;
+    GreyPageWhenGone(this, FPanel);
     SetAlign(alClient);
 }
 
@@ -144,6 +146,8 @@ void TFormPlotPanel::FormShow(TObject*) {
 }
 
 void TFormPlotPanel::EnableBackImage() {
+    if (!FPanel)
+        return;
     TemporaryChange<bool> loading(FLoading, true);
     TBackImage* image = FPanel->BackImage();
     const bool hasPicture = image->Graphic() != nullptr;
@@ -159,6 +163,8 @@ void TFormPlotPanel::EnableBackImage() {
 }
 
 void TFormPlotPanel::RefreshDefaultColor() {
+    if (!FPanel)
+        return;
     {
         TemporaryChange<bool> setting(FSettingDefault, true);
         CBColorDef->SetChecked(FPanel->Color() == clBtnFace);
@@ -193,8 +199,11 @@ void TFormPlotPanel::RGBitmapClick(TObject*) {
 void TFormPlotPanel::BBrowseImageClick(TObject*) {
     if (!FPanel)
         return;
+    // The file dialog's loop may see the page or its chart go.
+    const TPersistentRef<TFormPlotPanel> self(this);
     ToggleBackImage(this, FPanel->BackImage());
-    EnableBackImage();
+    if (self)
+        EnableBackImage();
 }
 
 void TFormPlotPanel::CBImageInsideClick(TObject*) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -104,7 +105,8 @@ private:
     bool FLoading = true;
     // While "&Default" is set from the chart's colour: its click is not the user's.
     bool FSettingDefault = false;
-    TCustomPlotPanelExtended* FPanel = nullptr;
+    // The chart the page edits; the page greys once it goes.
+    plat::TPersistentRef<TCustomPlotPanelExtended> FPanel;
     TPlotGradientEditor* FGradientEditor = nullptr;
     TPlotShadowEditor* FShadowEditor = nullptr;
 };

@@ -105,14 +105,19 @@ void TPlotFunctionEditor::BChangeClick(TObject*) {
     auto* source = series ? dynamic_cast<TChartSeries*>(series->DataSource()) : nullptr;
     const double period = function ? function->Period() : TextToFloatOrDefault(ENum->Text(), 0);
     auto* dialog = NewForm<TAxisIncrement>(this);
-    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    // The editor, and the dialog it owns, may go while the dialog shows.
+    const TPersistentRef<TPlotFunctionEditor> self(this);
+    ScopeGuard freeDialog([held = TPersistentRef<TAxisIncrement>(dialog)] {
+        if (held)
+            held->Free();
+    });
     dialog->IsDateTime = source && source->XValues()->DateTime();
     dialog->ExactDateTime = true;
     dialog->Increment = period;
     dialog->StepIndex = DateTimeStepIndex(period);
     dialog->SetCaption(ChartTextPeriodRange);
     CallControlHook(dialog);
-    if (dialog->ShowModal() == mrOk)
+    if (dialog->ShowModal() == mrOk && self)
         ENum->SetTextProp(FloatToStr(dialog->Increment));
 }
 

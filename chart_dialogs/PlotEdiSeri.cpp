@@ -32,6 +32,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
@@ -170,6 +172,8 @@ namespace {
 constexpr int kFirstCustomAxis = 6;
 // CBHorizAxis and CBVertAxis: three fixed rows, then one per custom axis of the orientation.
 constexpr int kFixedAxisRows = 3;
+// Posted to the page once a custom axis of its axis rows went.
+constexpr UINT kRefillAxisRows = WM_USER + 0x0C42;
 
 // Rows of CBDataSourcestyle: three fixed ones, then one per registered data-source class.
 enum { kStyleManual, kStyleRandom, kStyleFunction, kFixedStyleRows };
@@ -256,15 +260,8 @@ void TFormPlotSeries::FormDestroy(TObject*) {
     FreeTypePages();
     if (ListenedChart) {
         ListenedChart->DetachListener(this);
-        ListenedChart->RemoveFreeNotification(this);
         ListenedChart = nullptr;
     }
-}
-
-void TFormPlotSeries::Notification(TComponent* AComponent, TOperation Operation) {
-    TForm::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == ListenedChart)
-        ListenedChart = nullptr;
 }
 
 void TFormPlotSeries::FormCloseQuery(TObject*, bool& CanClose) {
@@ -381,13 +378,9 @@ void TFormPlotSeries::ShowSeries(const std::string& TabCaption) {
     TChartSeries* series = EditedSeries;
     TCustomAxisPanel* chart = series->ParentChart();
     if (chart != ListenedChart) {
-        if (ListenedChart) {
+        if (ListenedChart)
             ListenedChart->DetachListener(this);
-            ListenedChart->RemoveFreeNotification(this);
-        }
         ListenedChart = chart;
-        if (chart)
-            chart->FreeNotification(this);
     }
     if (chart && chart->Listeners().IndexOf(this) < 0)
         chart->AttachListener(this);
@@ -583,7 +576,9 @@ void TFormPlotSeries::RefreshAxisLists() {
         horiz->Delete(horiz->Count() - 1);
     while (vert->Count() > kFixedAxisRows)
         vert->Delete(vert->Count() - 1);
-    TCustomAxisPanel* chart = EditedSeries ? EditedSeries->ParentChart() : ListenedChart;
+    FHorizAxisRows.clear();
+    FVertAxisRows.clear();
+    TCustomAxisPanel* chart = EditedSeries ? EditedSeries->ParentChart() : ListenedChart.Get();
     if (!chart)
         return;
     TChartAxes* axes = chart->Axes();
@@ -591,6 +586,36 @@ void TFormPlotSeries::RefreshAxisLists() {
         TChartAxis* axis = axes->AxisAt(i);
         const std::string text = ChartTextCustom + " " + std::to_string(i - kFirstCustomAxis);
         (axis->Horizontal() ? horiz : vert)->AddObject(text, axis);
+        (axis->Horizontal() ? FHorizAxisRows : FVertAxisRows).emplace_back(axis).OnFreed = [this] {
+            PostAxisRowsRefill();
+        };
+    }
+}
+
+void TFormPlotSeries::PostAxisRowsRefill() {
+    if (HandleAllocated() && !Destroying())
+        PostMessage(Handle(), kRefillAxisRows, 0, 0);
+}
+
+void TFormPlotSeries::Dispatch(TMessage& Message) {
+    if (Message.Msg == kRefillAxisRows)
+        RefillAxisRows();
+    else
+        TForm::Dispatch(Message);
+}
+
+void TFormPlotSeries::RefillAxisRows() {
+    bool lost = false;
+    for (const auto* rows : {&FHorizAxisRows, &FVertAxisRows})
+        for (const auto& row : *rows)
+            lost = lost || !row;
+    if (!lost || Destroying())
+        return;
+    TemporaryChange filling(PageFilling, true);
+    RefreshAxisLists();
+    if (TChartSeries* series = EditedSeries) {
+        SelectAxisRow(CBHorizAxis, series->HorizAxis(), series->CustomHorizAxis());
+        SelectAxisRow(CBVertAxis, series->VertAxis(), series->CustomVertAxis());
     }
 }
 
@@ -628,8 +653,10 @@ void TFormPlotSeries::EPercentFormatChange(TObject*) {
 }
 
 void TFormPlotSeries::EditFormat(TWinControl* Edit, TNotifyEvent Change) {
+    // The editor's loop may see the page go, and the edit with it.
+    const TPersistentRef<TFormPlotSeries> self(this);
     const std::string result = ShowFormatEditorInLocale(this, Edit->Text(), true);
-    if (result == Edit->Text())
+    if (!self || result == Edit->Text())
         return;
     Edit->SetTextProp(result);
     if (Change)
@@ -648,7 +675,17 @@ void TFormPlotSeries::ChooseAxis(TComboFlat* Combo, bool Horizontal) {
     if (!EditedSeries || Combo->ItemIndex() < 0)
         return;
     const int row = Combo->ItemIndex();
-    auto* custom = row < kFixedAxisRows ? nullptr : static_cast<TChartAxis*>(Combo->Items()->Objects(row));
+    TChartAxis* custom = nullptr;
+    if (row >= kFixedAxisRows) {
+        const auto& rows = Horizontal ? FHorizAxisRows : FVertAxisRows;
+        custom =
+            row - kFixedAxisRows < static_cast<int>(rows.size()) ? rows[row - kFixedAxisRows].Get() : nullptr;
+        // The row of an axis that went binds nothing; the rows are refilled without it.
+        if (!custom) {
+            RefillAxisRows();
+            return;
+        }
+    }
     if (Horizontal) {
         EditedSeries->SetHorizAxis(custom ? aCustomHorizAxis : static_cast<THorizAxis>(row));
         if (custom)
@@ -1028,7 +1065,9 @@ void TFormPlotSeries::PaintBox1Click(TObject*) {
     if (!EditedSeries)
         return;
     TColor color = EditedSeries->SeriesColor();
-    if (RunColorDialog(this, color) && color != EditedSeries->SeriesColor()) {
+    // The dialog's loop may see the page or the series go.
+    const TPersistentRef<TFormPlotSeries> self(this);
+    if (RunColorDialog(this, color) && self && EditedSeries && color != EditedSeries->SeriesColor()) {
         EditedSeries->SetSeriesColor(color);
         PaintBox1->Invalidate();
     }

@@ -4,10 +4,12 @@
 // only the data-source editors collect their changes until "&Apply".
 #pragma once
 
+#include <deque>
 #include <string>
 
 #include "chart/PlotProcsPanel.h"
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -118,7 +120,7 @@ public:
     plat::TTimer* Timer1 = nullptr;
 
     // The chart of the last series shown; the page listens to it until it is destroyed.
-    TCustomAxisPanel* ListenedChart = nullptr;
+    plat::TPersistentRef<TCustomAxisPanel> ListenedChart;
     // True from creation until first shown, and while a series change is processed.
     bool SeriesBusy = true;
     // True while a tab is filled from the series.
@@ -126,9 +128,9 @@ public:
     TFormPlotShape* MarksShapeEditor = nullptr;
     TFormPlotShape* SymbolShapeEditor = nullptr;
     // The series the tabs were last built for.
-    TChartSeries* ShownSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> ShownSeries;
     // Set by the chart editor before SelectEditedSeries.
-    TChartSeries* EditedSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> EditedSeries;
     bool ShowPersistent = false;
     bool ShowDataSourceTab = true;
     bool ShowGeneralTab = true;
@@ -136,7 +138,7 @@ public:
     // The data-source editor embedded in the "Data Source" tab.
     plat::TCustomForm* SourceEditor = nullptr;
     // The chart editor's series list, kept in step with CBSeries.
-    TChartListBox* SeriesListBox = nullptr;
+    plat::TPersistentRef<TChartListBox> SeriesListBox;
 
     // What the chart editor calls.
     void SelectEditedSeries();
@@ -155,7 +157,7 @@ public:
     void CBDataSourcestyleChange(plat::TObject* Sender);
 
     void HandleChartEvent(TPlotEvent& Event) override;
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+    void Dispatch(plat::TMessage& Message) override;
 
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
@@ -218,6 +220,9 @@ private:
     plat::TObject* DepthValueList() const;
     void EditFormat(plat::TWinControl* Edit, plat::TNotifyEvent Change);
     void SelectAxisRow(TComboFlat* Combo, int StandardRow, plat::TObject* CustomAxis);
+    // A custom axis listed in CBHorizAxis or CBVertAxis went: its row goes after the loss was told.
+    void PostAxisRowsRefill();
+    void RefillAxisRows();
     void ChooseAxis(TComboFlat* Combo, bool Horizontal);
     bool AllMarksVisible() const;
     void FillSourceStyles();
@@ -228,7 +233,11 @@ private:
     bool Destroying() const;
 
     // The series whose removal the chart is announcing: its combo row no longer counts.
-    TChartSeries* FRemovingSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FRemovingSeries;
+    // The custom axes of the rows of CBHorizAxis and CBVertAxis after the fixed ones, each watched so
+    // that no pick binds the series to an axis that went.
+    std::deque<plat::TPersistentRef<TChartAxis>> FHorizAxisRows;
+    std::deque<plat::TPersistentRef<TChartAxis>> FVertAxisRows;
     // The "Visible" box put on the marks symbol editor's "Format" tab.
     plat::TCheckBox* FSymbolVisible = nullptr;
 };

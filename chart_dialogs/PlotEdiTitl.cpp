@@ -5,6 +5,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotCustomShapeEditor.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/PropertyInfo.h"
@@ -80,6 +81,7 @@ TFormPlotTitle* TFormPlotTitle::Create(TComponent* AOwner, TChartTitle* Title, T
     auto* page = NewForm<TFormPlotTitle>(AOwner);
     page->FChart = Chart;
     page->FTitle = Title;
+    GreyPageWhenGone(page, page->FChart);
     page->FSettingText = false;
     page->FShapeEditor = InsertShapeEditorTabs(page->PageControlTitle, Title);
     page->PageControlTitle->SetActivePage(page->TabSheet1);
@@ -108,6 +110,8 @@ void TFormPlotTitle::FormShow(TObject*) {
 }
 
 TChartTitle* TFormPlotTitle::TitleOfRow(int Row) const {
+    if (!FChart)
+        return nullptr;
     switch (Row) {
     case 0:
         return FChart->Title();
@@ -123,6 +127,8 @@ TChartTitle* TFormPlotTitle::TitleOfRow(int Row) const {
 }
 
 void TFormPlotTitle::FillTitle() {
+    if (!FTitle)
+        return;
     TemporaryChange<bool> loading(FLoading, true);
     CBAlign->SetItemIndex(TextAlignmentRow(FTitle->Alignment()));
     CBVisible->SetChecked(FTitle->Visible());
@@ -140,7 +146,7 @@ void TFormPlotTitle::FillTitle() {
 
 void TFormPlotTitle::EnableCustomPosition() {
     TemporaryChange<bool> loading(FLoading, true);
-    const bool custom = FTitle->CustomPosition();
+    const bool custom = FTitle && FTitle->CustomPosition();
     SetControlsEnabled(custom, {ECustLeft, ECustTop, UDLeft, UDTop});
     if (custom) {
         UDLeft->SetPosition(FTitle->Left());

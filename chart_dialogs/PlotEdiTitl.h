@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/TextAlignment.h"
 
@@ -92,8 +93,9 @@ private:
     bool FLoading = true;
     // While the memo is filled from the title: its change is not the user's.
     bool FSettingText = false;
-    TCustomChart* FChart = nullptr;
-    TChartTitle* FTitle = nullptr;
+    // The page greys once its chart goes, and its titles with it.
+    plat::TPersistentRef<TCustomChart> FChart;
+    plat::TPersistentRef<TChartTitle> FTitle;
     TFormPlotShape* FShapeEditor = nullptr;
 };
 

@@ -3,6 +3,7 @@
 #include "chart/Chart.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/ChartPageLinks.h"
 #include "chart_dialogs/PlotBrushDlg.h"
 #include "chart_dialogs/PlotEdiGrad.h"
 #include "chart_dialogs/PlotPenDlg.h"
@@ -68,6 +69,7 @@ TFormPlotWall* TFormPlotWall::Create(TComponent* AOwner, TCustomChartWall* Wall)
 
 void TFormPlotWall::FormCreate(TObject*) {
     FLoading = true;
+    GreyPageWhenGone(this, FWall);
     SetAlign(alClient);
     TStrings* tabs = TabSubWalls->Tabs();
     tabs->Add("Left");
@@ -119,6 +121,8 @@ void TFormPlotWall::FormShow(TObject*) {
 }
 
 void TFormPlotWall::FillWall() {
+    if (!FWall)
+        return;
     TemporaryChange<bool> loading(FLoading, true);
     if (TCustomChart* chart = Chart())
         CBView3dWalls->SetChecked(chart->View3DWalls());

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -84,7 +85,8 @@ private:
     bool Editing() const;
 
     bool FLoading = true;
-    TCustomChartWall* FWall = nullptr;
+    // The page greys once the wall goes with its chart.
+    plat::TPersistentRef<TCustomChartWall> FWall;
 };
 
 } // namespace chart

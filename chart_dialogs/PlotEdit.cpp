@@ -36,25 +36,8 @@ bool Has(TChartPreviewOptions Options, TChartPreviewOption Option) {
 
 TCustomChartEditor::TCustomChartEditor(TComponent* AOwner) : TComponent(AOwner) {}
 
-TCustomChartEditor::~TCustomChartEditor() {
-    if (FChart != nullptr)
-        FChart->RemoveFreeNotification(this);
-}
-
 void TCustomChartEditor::SetChart(TCustomPlotPanel* Value) {
-    if (Value == FChart)
-        return;
-    if (FChart != nullptr)
-        FChart->RemoveFreeNotification(this);
     FChart = Value;
-    if (FChart != nullptr)
-        FChart->FreeNotification(this);
-}
-
-void TCustomChartEditor::Notification(TComponent* AComponent, TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FChart)
-        SetChart(nullptr);
 }
 
 PLAT_PROPERTIES(TCustomChartEditor) {
@@ -71,23 +54,29 @@ void TChartPreviewer::Execute() {
     TCustomPlotPanel* chart = Chart();
     if (chart == nullptr)
         return;
+    // The previewer itself may go while the dialog shows, and so may the chart.
+    const TPersistentRef<TChartPreviewer> self(this);
+    const TPersistentRef<TCustomPlotPanel> shown(chart);
     ShowPreview(chart);
     // The click that opened the dialog goes no further on the chart, unless the chart went meanwhile.
-    if (Chart() == chart)
-        chart->SetCancelMouse(true);
+    if (self && shown && self->Chart() == shown)
+        shown->SetCancelMouse(true);
 }
 
 void TChartPreviewer::ShowPreview(TCustomPlotPanel* chart) {
     auto* dialog = NewForm<TChartPreview>(nullptr);
     FPreviewForm = dialog;
-    // Whatever happens while it shows, the dialog goes and the chart shows itself again.
-    ScopeGuard closed([this, dialog, chart] {
-        if (OnClose)
-            OnClose(dialog);
+    // Whatever happens while it shows, the dialog goes and the chart shows itself again; the previewer
+    // and the chart may have gone meanwhile.
+    ScopeGuard closed([self = TPersistentRef<TChartPreviewer>(this), dialog,
+                       shown = TPersistentRef<TCustomPlotPanel>(chart)] {
+        if (self && self->OnClose)
+            self->OnClose(dialog);
         delete dialog;
-        FPreviewForm = nullptr;
-        if (Chart() == chart)
-            chart->Invalidate();
+        if (self)
+            self->FPreviewForm = nullptr;
+        if (self && shown && self->Chart() == shown)
+            shown->Invalidate();
     });
     if (!Title().empty())
         dialog->SetCaption(Title());
@@ -137,9 +126,8 @@ PLAT_PROPERTIES(TChartPreviewer) {
 
 TChartEditor::TChartEditor(TComponent* AOwner) : TCustomChartEditor(AOwner) {}
 
-TChartEditor::~TChartEditor() {
-    if (FSeries != nullptr)
-        FSeries->RemoveFreeNotification(this);
+TChartSeries* TChartEditor::Series() const {
+    return FSeries;
 }
 
 void TChartEditor::SetChart(TCustomPlotPanel* Value) {
@@ -151,32 +139,26 @@ void TChartEditor::SetChart(TCustomPlotPanel* Value) {
 void TChartEditor::SetSeries(TChartSeries* Value) {
     if (Value == FSeries)
         return;
-    if (FSeries != nullptr)
-        FSeries->RemoveFreeNotification(this);
     FSeries = Value;
     if (FSeries == nullptr)
         return;
-    FSeries->FreeNotification(this);
     if (Chart() != nullptr && FSeries->ParentChart() != Chart())
         SetChart(FSeries->ParentChart());
-}
-
-void TChartEditor::Notification(TComponent* AComponent, TOperation Operation) {
-    TCustomChartEditor::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FSeries)
-        SetSeries(nullptr);
 }
 
 void TChartEditor::Execute() {
     auto* chart = dynamic_cast<TCustomChart*>(Chart());
     if (chart == nullptr)
         return;
+    // The component itself may go while its editor shows, and so may the chart.
+    const TPersistentRef<TChartEditor> self(this);
+    const TPersistentRef<TCustomChart> shown(chart);
     {
         auto* form = NewForm<TChartEditForm>(nullptr);
         // Whatever happens while it shows, the editor goes.
-        ScopeGuard closed([this, form] {
-            if (OnClose)
-                OnClose(form);
+        ScopeGuard closed([self, form] {
+            if (self && self->OnClose)
+                self->OnClose(form);
             delete form;
         });
         form->Tree->SetVisible(FTreeView);
@@ -199,18 +181,18 @@ void TChartEditor::Execute() {
         const bool repaintWas = chart->RepaintEnabled();
         if (!FAutoRepaint)
             chart->SetRepaintEnabled(false);
-        ScopeGuard repainted([this, chart, repaintWas] {
-            if (FAutoRepaint || Chart() != chart)
+        ScopeGuard repainted([self, shown, repaintWas] {
+            if (!self || !shown || self->FAutoRepaint || self->Chart() != shown)
                 return;
-            chart->SetRepaintEnabled(repaintWas);
-            chart->Invalidate();
+            shown->SetRepaintEnabled(repaintWas);
+            shown->Invalidate();
         });
         CallControlHook(form);
         form->ShowModal();
     }
     // The click that opened the editor goes no further on the chart, unless the chart went meanwhile.
-    if (Chart() == chart)
-        chart->SetCancelMouse(true);
+    if (self && shown && self->Chart() == shown)
+        shown->SetCancelMouse(true);
 }
 
 PLAT_PROPERTIES(TChartEditor) {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "chart/PlotProcsPanel.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace chart {
@@ -21,7 +22,6 @@ class TCustomChartEditor : public plat::TComponent {
     PLAT_CLASS(TCustomChartEditor)
 public:
     explicit TCustomChartEditor(plat::TComponent* AOwner);
-    ~TCustomChartEditor() override;
 
     TCustomPlotPanel* Chart() const { return FChart; }
     virtual void SetChart(TCustomPlotPanel* Value);
@@ -34,11 +34,8 @@ public:
     TNotifyEvent OnClose;
     TNotifyEvent OnShow;
 
-protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-
 private:
-    TCustomPlotPanel* FChart = nullptr;
+    plat::TPersistentRef<TCustomPlotPanel> FChart;
     std::string FTitle;
 };
 
@@ -165,11 +162,10 @@ class TChartEditor : public TCustomChartEditor {
     PLAT_CLASS(TChartEditor)
 public:
     explicit TChartEditor(plat::TComponent* AOwner);
-    ~TChartEditor() override;
 
     // A series of another chart is let go.
     void SetChart(TCustomPlotPanel* Value) override;
-    TChartSeries* Series() const { return FSeries; }
+    TChartSeries* Series() const;
     // Moves Chart to the series' chart.
     void SetSeries(TChartSeries* Value);
 
@@ -193,9 +189,6 @@ public:
     // Shows the editor modally; nothing without a chart.
     void Execute() override;
 
-protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
-
 private:
     bool FAutoRepaint = true;
     TChartEditorTab FDefaultTab = cetMain;
@@ -203,7 +196,7 @@ private:
     bool FHighLightTabs = false;
     TChartEditorOptions FOptions = kDefaultChartEditorOptions;
     bool FRememberPosition = false;
-    TChartSeries* FSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FSeries;
     bool FTreeView = false;
 };
 
