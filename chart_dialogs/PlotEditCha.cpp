@@ -39,6 +39,7 @@
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
@@ -108,19 +109,44 @@ int ScaledEditorSize(const std::string& Text) {
 
 // ---- Frame -------------------------------------------------------------------------------------------
 
-TChartEditForm::TChartEditForm(TComponent* AOwner) : TForm(AOwner) {}
+namespace {
+
+// Posted to the editor when a chart part of a tree node, or the chart, went.
+constexpr UINT kPartGoneMessage = WM_USER + 0x0E01;
+
+} // namespace
+
+TChartEditForm::TChartEditForm(TComponent* AOwner) : TForm(AOwner) {
+    FTheChart.OnFreed = [this] { PostPrune(); };
+}
 
 TChartEditForm::~TChartEditForm() {
     // OnDestroy is a handler of this form: it has to run while the form is still whole.
     BeforeDestruction();
-    if (FTheChart != nullptr)
-        FTheChart->RemoveFreeNotification(this);
 }
 
-void TChartEditForm::Notification(TComponent* AComponent, TOperation Operation) {
-    TForm::Notification(AComponent, Operation);
-    if (Operation == opRemove && AComponent == FTheChart)
-        FTheChart = nullptr;
+TCustomChart* TChartEditForm::TheChart() const {
+    return FTheChart;
+}
+
+void TChartEditForm::PostPrune() {
+    if (FPrunePosted || (ComponentState() & csDestroying) || !HandleAllocated())
+        return;
+    FPrunePosted = true;
+    PostMessage(WindowHandle(), kPartGoneMessage, 0, 0);
+}
+
+void TChartEditForm::Dispatch(TMessage& Message) {
+    if (Message.Msg != kPartGoneMessage)
+        return TForm::Dispatch(Message);
+    FPrunePosted = false;
+    // With the chart gone there is nothing left to edit: the pages are shut as for an editor without one.
+    if (FTheChart.Lost()) {
+        AssignChart(nullptr);
+        LBSeriesRefreshButtons(LBSeries);
+    }
+    if (InTreeMode())
+        PruneLostNodes();
 }
 
 bool TChartEditForm::InTreeMode() const {
@@ -143,17 +169,14 @@ void TChartEditForm::FormCreate(TObject*) {
     RememberPosition = ReadEditorBoolSetting("RememberPosition", true);
     RememberSize = ReadEditorBoolSetting("RememberSize", true);
     Tree->SetVisible(ReadEditorBoolSetting("TreeMode", false));
+    Tree->OnDeletion = [this](TObject*, TTreeNode* Node) { ForgetNodeLink(Node); };
     ChartGrid1->OnMouseDown = [this](TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y) {
         GridMouseDown(Sender, Button, Shift, X, Y);
     };
 }
 
 void TChartEditForm::AssignChart(TCustomChart* Chart) {
-    if (FTheChart != nullptr && FTheChart != Chart)
-        FTheChart->RemoveFreeNotification(this);
     FTheChart = Chart;
-    if (FTheChart != nullptr)
-        FTheChart->FreeNotification(this);
     LBSeries->SetChart(FTheChart);
     MainPage->SetEnabled(FTheChart != nullptr);
     SubPage->SetEnabled(FTheChart != nullptr);
@@ -441,6 +464,9 @@ void TChartEditForm::MainPageChange(TObject*) {
     TTabSheet* active = MainPage->ActivePage();
     if (InTreeMode())
         SelectTreeNodeOf(active);
+    // The pages are made for the chart: once it went, none is made for nothing.
+    if (FTheChart == nullptr)
+        return;
     if (active == TabSeries)
         ShowSeriesPage();
     else if (active == TabData)
@@ -578,7 +604,7 @@ void TChartEditForm::LBSeriesRefreshButtons(TObject*) {
     const bool single = LBSeries->SelCount() <= 1;
     const bool locked = series != nullptr && SeriesLocked(series);
     const bool isTemplate = series != nullptr && HasStyle(series, kChartStyleTemplate);
-    BAddSeries->SetEnabled(HasEditorOption(Options, ceAdd));
+    BAddSeries->SetEnabled(FTheChart != nullptr && HasEditorOption(Options, ceAdd));
     BDeleteSeries->SetEnabled(current && !locked && HasEditorOption(Options, ceDelete) && !isTemplate &&
                               !HasStyle(series, kStyleDenyDelete));
     BRenameSeries->SetEnabled(current && single && HasEditorOption(Options, ceTitle));
@@ -599,6 +625,8 @@ void TChartEditForm::LBSeriesRefreshButtons(TObject*) {
 }
 
 void TChartEditForm::BAddSeriesClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     ReturnMainTabToPage(TabSeries);
     TChartSeries* added = LBSeries->AddSeriesFromGallery();
     if (added != nullptr && added->FunctionType() != nullptr) {
@@ -617,6 +645,8 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
 }
 
 void TChartEditForm::BDeleteSeriesClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     LBSeries->RemoveSelectedSeries();
     if (SeriesPage != nullptr) {
         SeriesPage->EditedSeries = nullptr;
@@ -625,6 +655,8 @@ void TChartEditForm::BDeleteSeriesClick(TObject*) {
 }
 
 void TChartEditForm::BRenameSeriesClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     if (LBSeries->RenameCurrentSeries() && InTreeMode())
         if (TTreeNode* node = CurrentSeriesNode())
             node->SetText(LBSeries->Items()->Strings(LBSeries->ItemIndex()));
@@ -633,20 +665,28 @@ void TChartEditForm::BRenameSeriesClick(TObject*) {
 }
 
 void TChartEditForm::BCloneSeriesClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     LBSeries->CloneCurrentSeries();
 }
 
 void TChartEditForm::BChangeTypeSeriesClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     LBSeries->ChangeSelectedSeriesType();
     if (SeriesPage != nullptr)
         ResetSeriesPage();
 }
 
 void TChartEditForm::BMoveUPClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     LBSeries->MoveCurrentUp();
 }
 
 void TChartEditForm::BMoveDownClick(TObject*) {
+    if (FTheChart == nullptr)
+        return;
     LBSeries->MoveCurrentDown();
 }
 
@@ -1006,6 +1046,8 @@ void TChartEditForm::BuildTree() {
     nodes->BeginUpdate();
     ScopeGuard updated([nodes] { nodes->EndUpdate(); });
     nodes->Clear();
+    FNodeLinks.clear();
+    FToolsNode = nullptr;
     FSeriesNode = nodes->AddObject(nullptr, TabSeriesList->Caption(), TabSeriesList);
     FillTreeSeries();
     if (FTheChart->SeriesCount() < 11)
@@ -1025,10 +1067,10 @@ void TChartEditForm::BuildTree() {
                 {&ChartTextDepthRight, FTheChart->DepthAxis()},
                 {&ChartTextDepthTop, FTheChart->DepthTopAxis()}};
             for (const auto& [text, axis] : axes)
-                nodes->AddChildObject(node, *text, axis);
+                AddPartNode(node, *text, axis);
             TChartCustomAxes* custom = FTheChart->CustomAxes();
             for (int c = 0; custom != nullptr && c < custom->Count(); ++c)
-                nodes->AddChildObject(node, ChartTextCustom + std::to_string(c), custom->AxisAt(c));
+                AddPartNode(node, ChartTextCustom + std::to_string(c), custom->AxisAt(c));
         } else if (tabs[i] == TabTitle) {
             const std::pair<const std::string*, TChartTitle*> titles[] = {
                 {&ChartTextTitle, FTheChart->Title()},
@@ -1036,7 +1078,7 @@ void TChartEditForm::BuildTree() {
                 {&ChartTextFooter, FTheChart->Foot()},
                 {&ChartTextSubFoot, FTheChart->SubFoot()}};
             for (const auto& [text, title] : titles)
-                nodes->AddChildObject(node, *text, title);
+                AddPartNode(node, *text, title);
         }
     }
     chartNode->Expand(false);
@@ -1050,7 +1092,7 @@ void TChartEditForm::BuildTree() {
         TChartTools* tools = FTheChart->Tools();
         for (int t = 0; t < tools->Count(); ++t)
             if (tools->Items(t)->ShowInEditor())
-                nodes->AddChildObject(node, tools->Items(t)->Description(), tools->Items(t));
+                AddPartNode(node, tools->Items(t)->Description(), tools->Items(t));
     }
     nodes->EndUpdate();
     updated.Dismiss();
@@ -1065,10 +1107,14 @@ void TChartEditForm::BuildTree() {
 void TChartEditForm::FillTreeSeries() {
     if (FSeriesNode == nullptr)
         return;
+    // The node folds once its last child goes: a rebuild leaves it as the user had it.
+    const bool expanded = FSeriesNode->Expanded();
     FSeriesNode->DeleteChildren();
     FTreeSeriesRows = 0;
     FTreeLastSeries = nullptr;
     AddTreeSeriesFrom(0);
+    if (expanded)
+        FSeriesNode->Expand(false);
 }
 
 void TChartEditForm::AddTreeSeriesFrom(int Row) {
@@ -1076,7 +1122,7 @@ void TChartEditForm::AddTreeSeriesFrom(int Row) {
     for (int i = Row; i < rows->Count(); ++i) {
         TChartSeries* series = LBSeries->SeriesAtIndex(i);
         if (series != nullptr && ((series->ComponentState() & csDesigning) || series->ShowInEditor()))
-            Tree->Items()->AddChildObject(FSeriesNode, rows->Strings(i), series);
+            AddPartNode(FSeriesNode, rows->Strings(i), series);
     }
     FTreeSeriesRows = rows->Count();
     FTreeLastSeries = FTreeSeriesRows > 0 ? LBSeries->SeriesAtIndex(FTreeSeriesRows - 1) : nullptr;
@@ -1098,9 +1144,54 @@ void TChartEditForm::FollowSeriesRows() {
         FillTreeSeries();
 }
 
-TTreeNode* TChartEditForm::TreeNodeOf(const TObject* Object) const {
+TTreeNode* TChartEditForm::AddPartNode(TTreeNode* Parent, const std::string& Text, TPersistent* Part) {
+    auto link = std::make_unique<TNodeLink>();
+    link->Part = Part;
+    link->Part.OnFreed = [this] { PostPrune(); };
+    TTreeNode* node = Tree->Items()->AddChildObject(Parent, Text, link.get());
+    FNodeLinks.push_back(std::move(link));
+    return node;
+}
+
+void TChartEditForm::ForgetNodeLink(TTreeNode* Node) {
+    auto* link = dynamic_cast<TNodeLink*>(Node->Data());
+    if (link == nullptr)
+        return;
+    std::erase_if(FNodeLinks, [link](const std::unique_ptr<TNodeLink>& l) { return l.get() == link; });
+}
+
+TPersistent* TChartEditForm::NodeObject(const TTreeNode* Node) const {
+    auto* link = Node != nullptr ? dynamic_cast<TNodeLink*>(Node->Data()) : nullptr;
+    return link != nullptr ? link->Part.Get() : nullptr;
+}
+
+bool TChartEditForm::NodeLost(const TTreeNode* Node) const {
+    auto* link = dynamic_cast<TNodeLink*>(Node->Data());
+    // A part of a chart the editor no longer has is gone for the editor too.
+    return link != nullptr && (link->Part == nullptr || FTheChart == nullptr);
+}
+
+TTreeNode* TChartEditForm::FirstLostNode() const {
     for (TTreeNode* node = Tree->Items()->GetFirstNode(); node != nullptr; node = node->GetNext())
-        if (node->Data() == Object)
+        if (NodeLost(node))
+            return node;
+    return nullptr;
+}
+
+void TChartEditForm::PruneLostNodes() {
+    if (FPruning)
+        return;
+    TemporaryChange pruning(FPruning, true);
+    // One at a time from the top: the page the selection moves to may rebuild the series node's children.
+    while (TTreeNode* node = FirstLostNode())
+        node->Delete();
+}
+
+TTreeNode* TChartEditForm::TreeNodeOf(const TObject* Object) const {
+    if (Object == nullptr)
+        return nullptr;
+    for (TTreeNode* node = Tree->Items()->GetFirstNode(); node != nullptr; node = node->GetNext())
+        if (node->Data() == Object || NodeObject(node) == Object)
             return node;
     return nullptr;
 }
@@ -1139,7 +1230,7 @@ TTreeNode* TChartEditForm::CurrentSeriesNode() const {
     if (series == nullptr)
         return nullptr;
     for (int i = 0; i < FSeriesNode->Count(); ++i)
-        if (FSeriesNode->Item(i)->Data() == series)
+        if (NodeObject(FSeriesNode->Item(i)) == series)
             return FSeriesNode->Item(i);
     return nullptr;
 }
@@ -1190,8 +1281,16 @@ void TChartEditForm::EditSeriesInTree(TChartSeries* Series) {
 }
 
 void TChartEditForm::TreeChange(TObject*, TTreeNode* Node) {
+    if (Node != nullptr && NodeLost(Node)) {
+        // The user reached a node whose part went before the tree was pruned: it goes now, and the node
+        // the selection moves to shows its page. Node is freed from here on.
+        PruneLostNodes();
+        return;
+    }
     ClearTreePanel();
     TObject* object = Node != nullptr ? Node->Data() : nullptr;
+    if (auto* link = dynamic_cast<TNodeLink*>(object))
+        object = link->Part.Get();
     if (object == nullptr)
         return;
     if (auto* tab = dynamic_cast<TTabSheet*>(object)) {
@@ -1253,14 +1352,14 @@ void TChartEditForm::TreeEditing(TObject*, TTreeNode*, bool& AllowEdit) {
 
 void TChartEditForm::AddToolNode(TPlotCustomTool* Tool) {
     if (FToolsNode != nullptr)
-        Tree->Items()->AddChildObject(FToolsNode, Tool->Description(), Tool);
+        AddPartNode(FToolsNode, Tool->Description(), Tool);
 }
 
 void TChartEditForm::RemoveToolNode(TPlotCustomTool* Tool) {
     if (FToolsNode == nullptr)
         return;
     for (int i = 0; i < FToolsNode->Count(); ++i)
-        if (FToolsNode->Item(i)->Data() == Tool) {
+        if (NodeObject(FToolsNode->Item(i)) == Tool) {
             FToolsNode->Item(i)->Delete();
             return;
         }

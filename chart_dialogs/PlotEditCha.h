@@ -4,10 +4,12 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "chart_dialogs/PlotEdit.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -65,7 +67,7 @@ public:
     // The chart the editor works on (none: the page controls are disabled); restores the remembered
     // position and size.
     void AssignChart(TCustomChart* Chart);
-    TCustomChart* TheChart() const { return FTheChart; }
+    TCustomChart* TheChart() const;
     // No help files ship with the program: the help button and icon stay off.
     void SetupHelp();
     // The hook the axis page calls after an axis changed between horizontal and vertical.
@@ -75,12 +77,13 @@ public:
     void RemoveToolNode(TPlotCustomTool* Tool);
 
     // ---- Fields an opener sets before the editor shows ----
-    TChartAxis* StartAxis = nullptr;
-    TChartTitle* StartTitle = nullptr;
-    TPlotCustomTool* StartTool = nullptr;
-    TChartWall* StartWall = nullptr;
-    TChartSeries* NewSeries = nullptr;
-    TChartSeries* StartSeries = nullptr;
+    // Parts of the chart, which may go while the editor shows: each empties with its part.
+    plat::TPersistentRef<TChartAxis> StartAxis;
+    plat::TPersistentRef<TChartTitle> StartTitle;
+    plat::TPersistentRef<TPlotCustomTool> StartTool;
+    plat::TPersistentRef<TChartWall> StartWall;
+    plat::TPersistentRef<TChartSeries> NewSeries;
+    plat::TPersistentRef<TChartSeries> StartSeries;
     // A TChartEditorTab ordinal, or -1 for none.
     int DefaultTab = -1;
     TChartEditorHiddenTabs HideTabs = 0;
@@ -228,7 +231,13 @@ public:
     // The series node follows the rows of the series list.
     void FollowSeriesRows();
     void SelectTreeNodeOf(plat::TTabSheet* Tab);
+    // The node of a page (its tab sheet or SubPage) or of a chart part.
     plat::TTreeNode* TreeNodeOf(const plat::TObject* Object) const;
+    // The chart part (series, axis, title, tool) a node stands for; null for a page's node, and once the
+    // part went.
+    plat::TPersistent* NodeObject(const plat::TTreeNode* Node) const;
+    // Deletes the nodes whose part went; the node that then takes the selection shows its page.
+    void PruneLostNodes();
     void ShowRefusedFieldInTree();
     plat::TTreeNode* CurrentSeriesNode() const;
     void RestorePages(plat::TPageControl* Pages);
@@ -242,9 +251,22 @@ public:
     TFormPlotTools* ToolsPage() const;
 
 protected:
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+    void Dispatch(plat::TMessage& Message) override;
 
 private:
+    // What the node of a chart part holds: the node's Data points here, so that a part freed elsewhere
+    // leaves an empty link behind rather than a pointer into freed memory.
+    class TNodeLink : public plat::TObject {
+    public:
+        plat::TPersistentRef<plat::TPersistent> Part;
+    };
+    plat::TTreeNode* AddPartNode(plat::TTreeNode* Parent, const std::string& Text, plat::TPersistent* Part);
+    bool NodeLost(const plat::TTreeNode* Node) const;
+    plat::TTreeNode* FirstLostNode() const;
+    // Runs inside the destruction of a part or the chart: only notes that the tree wants pruning.
+    void PostPrune();
+    void ForgetNodeLink(plat::TTreeNode* Node);
+
     bool InTreeMode() const;
     bool HasCurrentSeries() const;
     // The page form of a chart tab (1 to 8) made for the chart, or none when its page is not linked in.
@@ -271,14 +293,17 @@ private:
     void ClearTreePanel();
     void ShowInTreePanel(plat::TControl* Control);
 
-    TCustomChart* FTheChart = nullptr;
+    plat::TPersistentRef<TCustomChart> FTheChart;
     std::string FHelpFile;
     plat::TPanel* FTreePagePanel = nullptr;
     plat::TTreeNode* FSeriesNode = nullptr;
-    int FTreeSeriesRows = 0;                 // the rows of the series list the series node was made from
-    TChartSeries* FTreeLastSeries = nullptr; // the series of the last of them
+    int FTreeSeriesRows = 0; // the rows of the series list the series node was made from
+    plat::TPersistentRef<TChartSeries> FTreeLastSeries; // the series of the last of them
     plat::TTreeNode* FToolsNode = nullptr;
     int FWidthWithoutTree = 0;
+    std::vector<std::unique_ptr<TNodeLink>> FNodeLinks;
+    bool FPrunePosted = false;
+    bool FPruning = false;
     // Each tab's page control and place in the layout.
     struct THome {
         plat::TTabSheet* Tab;

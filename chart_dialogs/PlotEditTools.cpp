@@ -310,6 +310,10 @@ void TFormPlotTools::Notification(TComponent* AComponent, TOperation Operation) 
         FreeToolEditor();
     LBTools->Items()->Delete(row);
     UpdateMoveButtons();
+    // The row that went may have been the selected one: its buttons have nothing left to act on.
+    const bool selected = LBTools->ItemIndex() >= 0;
+    BDelete->SetEnabled(selected);
+    CBActive->SetEnabled(selected);
 }
 
 } // namespace chart

@@ -902,7 +902,7 @@ TEST_F(ChartEditorTest, TreeModeListsSeriesPagesAxesTitlesAndToolsAndPutsEveryTa
     EXPECT_EQ(roots, (std::vector<std::string>{"Series", "Chart", "Data", "Tools", "Export", "Print"}));
     TTreeNode* series = Editor->SeriesNode();
     ASSERT_EQ(series->Count(), 3);
-    EXPECT_EQ(series->Item(1)->Data(), Bar);
+    EXPECT_EQ(Editor->NodeObject(series->Item(1)), Bar);
     EXPECT_TRUE(series->Expanded());
     TTreeNode* chartNode = series->GetNextSibling();
     std::vector<std::string> pages;
@@ -912,9 +912,9 @@ TEST_F(ChartEditorTest, TreeModeListsSeriesPagesAxesTitlesAndToolsAndPutsEveryTa
               (std::vector<std::string>{"General", "Axis", "Titles", "Legend", "Panel", "Walls", "3D"}));
     EXPECT_EQ(chartNode->Item(1)->Count(), 6);
     EXPECT_EQ(chartNode->Item(2)->Item(2)->Text(), "Footer");
-    EXPECT_EQ(chartNode->Item(2)->Item(2)->Data(), Chart->Foot());
+    EXPECT_EQ(Editor->NodeObject(chartNode->Item(2)->Item(2)), Chart->Foot());
     ASSERT_EQ(Editor->ToolsNode()->Count(), 2);
-    EXPECT_EQ(Editor->ToolsNode()->Item(0)->Data(), Annotation);
+    EXPECT_EQ(Editor->NodeObject(Editor->ToolsNode()->Item(0)), Annotation);
     EXPECT_FALSE(Editor->MainPage->Visible());
 
     // Labels cannot be edited.
@@ -970,7 +970,7 @@ TEST_F(ChartEditorTest, EveryTreeNodeShowsItsPageAtOnceAndAToolNodeSelectsItsToo
         TControl* shown = panel->Controls(0);
         EXPECT_TRUE(shown->Showing());
         EXPECT_EQ(shown->BoundsRect(), panel->ClientRect());
-        auto* tool = dynamic_cast<TPlotCustomTool*>(static_cast<TObject*>(node->Data()));
+        auto* tool = dynamic_cast<TPlotCustomTool*>(Editor->NodeObject(node));
         if (tool != nullptr) {
             TFormPlotTools* page = Editor->ToolsPage();
             ASSERT_NE(page, nullptr);
@@ -1132,7 +1132,7 @@ TEST_F(ChartEditorTest, TreeTakesAddedSeriesWithoutRebuildingItsSeriesNode) {
     ASSERT_EQ(root->Count(), rows->Count());
     for (int i = 0; i < rows->Count(); ++i) {
         EXPECT_EQ(root->Item(i)->Text(), rows->Strings(i)) << i;
-        EXPECT_EQ(root->Item(i)->Data(), Editor->LBSeries->SeriesAtIndex(i)) << i;
+        EXPECT_EQ(Editor->NodeObject(root->Item(i)), Editor->LBSeries->SeriesAtIndex(i)) << i;
     }
     // A series that leaves from the middle, and one added after it, rebuild the node list.
     delete Chart->SeriesAt(1);
@@ -1143,7 +1143,7 @@ TEST_F(ChartEditorTest, TreeTakesAddedSeriesWithoutRebuildingItsSeriesNode) {
     Driver.Pump();
     ASSERT_EQ(root->Count(), rows->Count());
     for (int i = 0; i < rows->Count(); ++i)
-        EXPECT_EQ(root->Item(i)->Data(), Editor->LBSeries->SeriesAtIndex(i)) << i;
+        EXPECT_EQ(Editor->NodeObject(root->Item(i)), Editor->LBSeries->SeriesAtIndex(i)) << i;
     Editor->Tree->OnDeletion = nullptr;
 }
 
