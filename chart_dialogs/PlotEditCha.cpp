@@ -637,8 +637,10 @@ void TChartEditForm::BCloneSeriesClick(TObject*) {
 }
 
 void TChartEditForm::BChangeTypeSeriesClick(TObject*) {
+    // The gallery is modal: the editor may be freed while it shows.
+    TPersistentRef<TChartEditForm> self(this);
     LBSeries->ChangeSelectedSeriesType();
-    if (SeriesPage != nullptr)
+    if (self && SeriesPage != nullptr)
         ResetSeriesPage();
 }
 
