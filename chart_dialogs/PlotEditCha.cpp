@@ -628,7 +628,11 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
     if (FTheChart == nullptr)
         return;
     ReturnMainTabToPage(TabSeries);
+    // The gallery is modal: the editor may be freed while it shows.
+    TPersistentRef<TChartEditForm> self(this);
     TChartSeries* added = LBSeries->AddSeriesFromGallery();
+    if (!self)
+        return;
     if (added != nullptr && added->FunctionType() != nullptr) {
         NewSeries = added;
         MainPage->SetActivePage(TabSeries);
@@ -673,8 +677,10 @@ void TChartEditForm::BCloneSeriesClick(TObject*) {
 void TChartEditForm::BChangeTypeSeriesClick(TObject*) {
     if (FTheChart == nullptr)
         return;
+    // The gallery is modal: the editor may be freed while it shows.
+    TPersistentRef<TChartEditForm> self(this);
     LBSeries->ChangeSelectedSeriesType();
-    if (SeriesPage != nullptr)
+    if (self && SeriesPage != nullptr)
         ResetSeriesPage();
 }
 

@@ -219,22 +219,6 @@ TChartGalleryPanel::TChartGalleryPanel(plat::TComponent* AOwner) : TCustomPanelN
 
 TChartGalleryPanel::~TChartGalleryPanel() = default;
 
-void TChartGalleryPanel::SetCurrentSeries(TChartSeries* Value) {
-    if (Value == FCurrentSeries)
-        return;
-    if (FCurrentSeries)
-        FCurrentSeries->RemoveFreeNotification(this);
-    FCurrentSeries = Value;
-    if (FCurrentSeries)
-        FCurrentSeries->FreeNotification(this);
-}
-
-void TChartGalleryPanel::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
-    TCustomPanelNoCaption::Notification(AComponent, Operation);
-    if (Operation == plat::opRemove && AComponent != nullptr && AComponent == FCurrentSeries)
-        FCurrentSeries = nullptr;
-}
-
 void TChartGalleryPanel::BeforeDestruction() {
     if (FSmooth != FSmoothAtStart)
         WriteEditorBoolSetting(kSmoothSetting, FSmooth);
@@ -626,7 +610,11 @@ void TChartGalleryPanel::ShowSubGallery() {
 
     auto* form = plat::NewForm<plat::TForm>(this);
     FSubGalleryForm = form;
-    plat::ScopeGuard freeForm([this] {
+    // The pop-up is modal: the gallery may be freed while it shows, and the pop-up with it.
+    plat::TPersistentRef<TChartGalleryPanel> self(this);
+    plat::ScopeGuard freeForm([this, &self] {
+        if (!self)
+            return;
         delete FSubGalleryForm;
         FSubGalleryForm = nullptr;
         FSubGalleryPanel = this;
@@ -690,7 +678,7 @@ void TChartGalleryPanel::ShowSubGallery() {
     if (place.Y + form->Height() > plat::Screen->Height())
         place.Y = plat::Screen->Height() - form->Height() - 2;
 
-    if (plat::ShowModalAt(form, place) == plat::mrOk && OnSubSelected)
+    if (plat::ShowModalAt(form, place) == plat::mrOk && self && OnSubSelected)
         OnSubSelected(this);
 }
 

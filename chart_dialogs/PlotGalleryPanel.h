@@ -8,6 +8,7 @@
 
 #include "chart/Chart.h"
 #include "platform/rtl/List.h"
+#include "platform/rtl/Persistent.h"
 
 namespace plat {
 class TForm;
@@ -88,9 +89,10 @@ public:
     void SetCheckSeries(bool Value) { FCheckSeries = Value; }
     bool FunctionsGallery() const { return FFunctionsGallery; }
     void SetFunctionsGallery(bool Value) { FFunctionsGallery = Value; }
+    // The series the gallery is shown for: its type's cell starts selected, and with CheckSeries the
+    // types that cannot take its place are greyed. It may go while the gallery shows.
     TChartSeries* CurrentSeries() const { return FCurrentSeries; }
-    // The gallery lets the series go when it is freed.
-    void SetCurrentSeries(TChartSeries* Value);
+    void SetCurrentSeries(TChartSeries* Value) { FCurrentSeries = Value; }
 
     TChartList& Charts() { return FCharts; }
     TGalleryChart* SelectedChart() const { return FSelectedChart; }
@@ -133,7 +135,6 @@ protected:
     void KeyDown(uint16_t& Key, plat::TShiftState Shift) override;
     void Resize() override;
     void Dispatch(plat::TMessage& Message) override;
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     friend class TGalleryChart;
@@ -166,7 +167,7 @@ private:
     std::unique_ptr<TPlotSeriesType> FTempType;
     bool FCheckSeries = false;
     bool FFunctionsGallery = false;
-    TChartSeries* FCurrentSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FCurrentSeries;
 };
 
 } // namespace chart

@@ -1,7 +1,6 @@
 #include "chart_dialogs/PlotGally.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineSeries.h"
@@ -11,7 +10,9 @@
 #include "chart/SeriesUtils.h"
 #include "chart_dialogs/PlotGalleryAlternate.h"
 #include "chart_dialogs/PlotGalleryPanel.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
@@ -156,56 +157,106 @@ void TPlotGallery::ChartGalleryPanel1SelectedChart(TObject*) {
 
 // --- Procedures -------------------------------------------------------------------------------------
 
-bool GetGallerySeriesClass(TComponent* Owner, TChartSeries* Current, bool AllowFunctions, int& SubIndex,
-                           bool CheckSeries, const TClassInfo*& FunctionClass, bool& View3D,
-                           const TClassInfo*& SeriesClass) {
-    if (ReadEditorIntSetting(kModeSetting, 0) == 0) {
-        std::unique_ptr<TPlotGallery> form(NewForm<TPlotGallery>(Owner));
-        CenterOnOwner(form.get(), Owner);
-        form->CB3D->SetChecked(View3D);
-        form->ChartGalleryPanel1->SetCurrentSeries(Current);
-        if (!AllowFunctions)
-            form->HideFunctions();
-        form->ChartGalleryPanel1->SetCheckSeries(CheckSeries);
-        return form->ShowModal() == mrOk && ChosenType(form->ChartGalleryPanel1, form->CB3D->Checked(),
-                                                       SubIndex, FunctionClass, View3D, SeriesClass);
-    }
-    std::unique_ptr<TPlotGalleryForm> form(NewForm<TPlotGalleryForm>(Owner));
-    CenterOnOwner(form.get(), Owner);
-    form->CB3D->SetChecked(View3D);
-    CallControlHook(form.get());
-    return form->ShowModal() == mrOk && ChosenType(form->ChartGalleryPanel1, form->CB3D->Checked(), SubIndex,
-                                                   FunctionClass, View3D, SeriesClass);
+namespace {
+
+// Runs a gallery dialog made for Owner and frees it. Owner may go while the dialog shows and take the
+// dialog with it: then nothing was chosen.
+template <class TDialog>
+bool RunGallery(TDialog* Dialog, int& SubIndex, const TClassInfo*& FunctionClass, bool& View3D,
+                const TClassInfo*& SeriesClass) {
+    TPersistentRef<TDialog> dialog(Dialog);
+    ScopeGuard freeDialog([&] { delete dialog.Get(); });
+    const bool ok = Dialog->ShowModal() == mrOk;
+    return ok && dialog &&
+           ChosenType(dialog->ChartGalleryPanel1, dialog->CB3D->Checked(), SubIndex, FunctionClass, View3D,
+                      SeriesClass);
 }
 
-TChartSeries* CreateGallerySeries(TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart,
-                                  bool AllowFunctions, bool CheckSeries, int& SubIndex) {
+// The type the user picks for a series of Chart (Current, when given, is the series it is picked for),
+// with the chosen 3D setting given to Chart. False when the user cancelled, or when Chart or Current went
+// while the gallery showed: then nothing is changed.
+bool PickForChart(TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart, bool AllowFunctions,
+                  bool CheckSeries, int& SubIndex, const TClassInfo*& SeriesClass,
+                  const TClassInfo*& FunctionClass) {
+    TPersistentRef<TCustomAxisPanel> chart(Chart);
+    TPersistentRef<TChartSeries> current(Current);
     bool view3D = Chart->View3D();
-    const TClassInfo* seriesClass = nullptr;
-    const TClassInfo* functionClass = nullptr;
-    if (!GetGallerySeriesClass(Owner, Current, AllowFunctions, SubIndex, CheckSeries, functionClass, view3D,
-                               seriesClass))
-        return nullptr;
-    Chart->SetView3D(view3D);
-    if (Current && !AllowFunctions && seriesClass == &Current->ClassType() && SubIndex == -1)
-        return nullptr;
-    TChartSeries* series =
-        CreateNewSeries(Current ? Current->Owner() : Chart->Owner(), Chart, *seriesClass, functionClass);
+    if (!GetGallerySeriesClass(Owner, Current, AllowFunctions, SubIndex, CheckSeries, FunctionClass, view3D,
+                               SeriesClass))
+        return false;
+    if (!chart || current.Lost())
+        return false;
+    chart->SetView3D(view3D);
+    return true;
+}
+
+TChartSeries* NewGallerySeries(TComponent* Owner, TCustomAxisPanel* Chart, const TClassInfo& SeriesClass,
+                               const TClassInfo* FunctionClass, int SubIndex) {
+    TChartSeries* series = CreateNewSeries(Owner, Chart, SeriesClass, FunctionClass);
     if (SubIndex != -1)
         series->ApplyGallerySubType(SubIndex);
     return series;
 }
 
-void ChangeGallerySeries(TComponent* Owner, TChartSeries*& Series) {
+} // namespace
+
+bool GetGallerySeriesClass(TComponent* Owner, TChartSeries* Current, bool AllowFunctions, int& SubIndex,
+                           bool CheckSeries, const TClassInfo*& FunctionClass, bool& View3D,
+                           const TClassInfo*& SeriesClass) {
+    if (ReadEditorIntSetting(kModeSetting, 0) == 0) {
+        auto* form = NewForm<TPlotGallery>(Owner);
+        CenterOnOwner(form, Owner);
+        form->CB3D->SetChecked(View3D);
+        form->ChartGalleryPanel1->SetCurrentSeries(Current);
+        if (!AllowFunctions)
+            form->HideFunctions();
+        form->ChartGalleryPanel1->SetCheckSeries(CheckSeries);
+        return RunGallery(form, SubIndex, FunctionClass, View3D, SeriesClass);
+    }
+    auto* form = NewForm<TPlotGalleryForm>(Owner);
+    CenterOnOwner(form, Owner);
+    form->CB3D->SetChecked(View3D);
+    CallControlHook(form);
+    return RunGallery(form, SubIndex, FunctionClass, View3D, SeriesClass);
+}
+
+TChartSeries* CreateGallerySeries(TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart,
+                                  bool AllowFunctions, bool CheckSeries, int& SubIndex) {
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    if (!PickForChart(Owner, Current, Chart, AllowFunctions, CheckSeries, SubIndex, seriesClass,
+                      functionClass))
+        return nullptr;
+    if (Current && !AllowFunctions && seriesClass == &Current->ClassType() && SubIndex == -1)
+        return nullptr;
+    return NewGallerySeries(Current ? Current->Owner() : Chart->Owner(), Chart, *seriesClass, functionClass,
+                            SubIndex);
+}
+
+bool ChangeGallerySeries(TComponent* Owner, TChartSeries*& Series) {
+    TCustomAxisPanel* chart = Series->ParentChart();
+    if (!chart)
+        return false;
+    TPersistentRef<TChartSeries> series(Series);
     int subIndex = -1;
-    TChartSeries* created = CreateGallerySeries(Owner, Series, Series->ParentChart(), false, true, subIndex);
-    if (!created)
-        return;
+    const TClassInfo* seriesClass = nullptr;
+    const TClassInfo* functionClass = nullptr;
+    const bool picked = PickForChart(Owner, Series, chart, false, true, subIndex, seriesClass, functionClass);
+    if (series.Lost()) {
+        Series = nullptr;
+        return false;
+    }
+    if (!picked)
+        return false;
+    if (seriesClass == &Series->ClassType() && subIndex == -1)
+        return true;
+    TChartSeries* created = NewGallerySeries(Series->Owner(), chart, *seriesClass, functionClass, subIndex);
     ReplaceSeries(Series, created);
     Series = created;
     // The replacement copied the old series' settings over the variant.
     if (subIndex != -1)
         Series->ApplyGallerySubType(subIndex);
+    return true;
 }
 
 void InstallGalleryHooks() {
@@ -217,7 +268,8 @@ void InstallGalleryHooks() {
         return CreateGallerySeries(Owner, Current, Chart, true, false, subIndex);
     };
     ChartListBoxTypeHook = [](TComponent* Owner, TChartSeries*& Series) -> const TClassInfo* {
-        ChangeGallerySeries(Owner, Series);
+        if (!ChangeGallerySeries(Owner, Series))
+            return nullptr;
         return &Series->ClassType();
     };
 }

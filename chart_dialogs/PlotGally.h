@@ -49,15 +49,20 @@ private:
 
 // Shows the dialog "GalleryMode" chooses. True when the user chose a type: SeriesClass, FunctionClass
 // (null for a plain series), SubIndex (the variant) and View3D (the 3D box and the chosen cell) are set.
+// False too when Owner went while the dialog showed.
 bool GetGallerySeriesClass(plat::TComponent* Owner, TChartSeries* Current, bool AllowFunctions, int& SubIndex,
                            bool CheckSeries, const plat::TClassInfo*& FunctionClass, bool& View3D,
                            const plat::TClassInfo*& SeriesClass);
 // A new series of the chosen type in Chart, which takes the chosen 3D setting; null when nothing was
-// chosen, or when changing a series to exactly its own type without a variant.
+// chosen, when changing a series to exactly its own type without a variant, or when Chart or Current
+// went while the gallery showed (then nothing is created and Chart is left alone).
 TChartSeries* CreateGallerySeries(plat::TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart,
                                   bool AllowFunctions, bool CheckSeries, int& SubIndex);
 // Series is replaced by a series of the chosen type that keeps its settings; Series then refers to it.
-void ChangeGallerySeries(plat::TComponent* Owner, TChartSeries*& Series);
+// True when the user chose a type and Series has it (a choice of its own type replaces nothing). False
+// when nothing was chosen, when Series is in no chart, or when Series or its chart went while the gallery
+// showed: Series is then null if the series itself went, and nothing was created or replaced.
+bool ChangeGallerySeries(plat::TComponent* Owner, TChartSeries*& Series);
 
 // The series list box's Insert and type change go through the gallery once these are installed.
 void InstallGalleryHooks();

@@ -1,7 +1,9 @@
 // The button properties dialog of the customize dialog: caption, hint, icon, caption shown, visible.
 #pragma once
 
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
+#include "ui/toolbars/KvxToolBarCustomizer.h"
 
 namespace plat {
 class TButton;
@@ -13,8 +15,6 @@ class TLabel;
 } // namespace plat
 
 namespace ui {
-
-class TKvxToolBarCustomizer;
 
 class TCusBtnForm : public plat::TForm {
     PLAT_CLASS(TCusBtnForm)
@@ -31,7 +31,7 @@ public:
     plat::TButton *BtnOk = nullptr, *BtnCancel = nullptr;
 
 private:
-    TKvxToolBarCustomizer* FCustomizer = nullptr;
+    plat::TPersistentRef<TKvxToolBarCustomizer> FCustomizer;
 };
 
 } // namespace ui

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
@@ -10,6 +11,8 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/Messages.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -22,7 +25,11 @@ PLAT_CLASS_INFO_CREATABLE(TCustomizerForm, plat::TForm)
 
 namespace {
 
-template <class T> T* MakeCustomizerControl(plat::TForm* Form, plat::TWinControl* Parent, int L, int T_, int W, int H) {
+constexpr plat::UINT kDropLostEntriesMessage = plat::WM_USER + 0x0C21;
+constexpr plat::UINT kEditMessage = plat::WM_USER + 0x0C22;
+
+template <class T>
+T* MakeCustomizerControl(plat::TForm* Form, plat::TWinControl* Parent, int L, int T_, int W, int H) {
     auto* c = new T(Form);
     c->SetParent(Parent);
     c->SetBounds(L, T_, W, H);
@@ -75,7 +82,7 @@ TCustomizerForm::TCustomizerForm(plat::TComponent* AOwner) : TForm(AOwner) {
         {&SeparatorButton, 158, "|", "Insert Separator", &TCustomizerForm::SeparatorClick},
         {&DeleteButton, 180, "x", "Delete currently selected item", &TCustomizerForm::DeleteClick},
         {&ClearButton, 202, "C", "Clear all toolbar items", &TCustomizerForm::ClearClick},
-        {&BtnEdit, 224, "E", "Clear all toolbar items", &TCustomizerForm::EditClick},
+        {&BtnEdit, 224, "E", "Clear all toolbar items", nullptr},
     };
     for (const auto& s : side) {
         auto* b = MakeCustomizerControl<plat::TSpeedButton>(this, GroupBox1, 173, s.Top, 23, 22);
@@ -88,6 +95,7 @@ TCustomizerForm::TCustomizerForm(plat::TComponent* AOwner) : TForm(AOwner) {
     }
     AddButton->OnClick = [this](plat::TObject*) { AddClick(false); };
     AddGlowButton->OnClick = [this](plat::TObject*) { AddClick(true); };
+    BtnEdit->OnClick = [this](plat::TObject*) { PostEdit(); };
 
     GroupBox2 = MakeCustomizerControl<plat::TGroupBox>(this, this, 9, 258, 369, 65);
     LblCaption = MakeCustomizerControl<plat::TLabel>(this, GroupBox2, 7, 20, 37, 13);
@@ -116,7 +124,7 @@ TCustomizerForm::TCustomizerForm(plat::TComponent* AOwner) : TForm(AOwner) {
     LstBxToolBarItems->OnClick = [this](plat::TObject*) { UpdateButtons(); };
     LstBxToolBarItems->OnDblClick = [this](plat::TObject*) {
         if (BtnEdit->Enabled() && BtnEdit->Visible())
-            EditClick();
+            PostEdit();
     };
     LstBxCommand->OnClick = [this](plat::TObject*) {
         const int c = LstBxCommand->ItemIndex();
@@ -148,7 +156,44 @@ void TCustomizerForm::SetGlyphPositionEditVisible(bool Value) {
     LblGlphPos->SetVisible(Value);
 }
 
+void TCustomizerForm::WatchEntries() {
+    for (TEntry& e : FEntries)
+        if (e.Prop.Control)
+            e.Prop.Control.OnFreed = [this] {
+                if (HandleAllocated())
+                    plat::PostMessage(Handle(), kDropLostEntriesMessage, 0, 0);
+            };
+}
+
+void TCustomizerForm::DropLostEntries() {
+    if (FEditing)
+        return;
+    const size_t before = FEntries.size();
+    std::erase_if(FEntries, [](const TEntry& e) { return e.Prop.Control.Lost(); });
+    if (FEntries.size() == before)
+        return;
+    RefreshList();
+    UpdateButtons();
+}
+
+void TCustomizerForm::PostEdit() {
+    plat::PostMessage(Handle(), kEditMessage, 0, 0);
+}
+
+void TCustomizerForm::Dispatch(plat::TMessage& Message) {
+    if (Message.Msg == kDropLostEntriesMessage) {
+        DropLostEntries();
+        return;
+    }
+    if (Message.Msg == kEditMessage) {
+        EditClick();
+        return;
+    }
+    TForm::Dispatch(Message);
+}
+
 void TCustomizerForm::RefreshList() {
+    WatchEntries();
     const int keep = LstBxToolBarItems->ItemIndex();
     LstBxToolBarItems->Items()->Clear();
     for (const TEntry& e : FEntries)
@@ -262,7 +307,7 @@ bool TCustomizerForm::SelectedEditable() const {
     if (i < 0 || i >= static_cast<int>(FEntries.size()) || !FEntries[i].HasRecord)
         return false;
     const TKTBItemProp& p = FEntries[i].Prop;
-    return p.Control ? dynamic_cast<TKvxToolBarButton*>(p.Control) != nullptr : !p.Separator;
+    return p.Control ? dynamic_cast<TKvxToolBarButton*>(p.Control.Get()) != nullptr : !p.Separator;
 }
 
 void TCustomizerForm::UpdateButtons() {
@@ -359,7 +404,7 @@ void TCustomizerForm::DrawToolBarItem(int Index, plat::TRect Rect) {
         if (list && image >= 0 && image < list->Count())
             list->Draw(c, Rect.Left + 2, Rect.Top + 2, image);
     };
-    plat::TControl* control = e.HasRecord ? e.Prop.Control : nullptr;
+    plat::TControl* control = e.HasRecord ? e.Prop.Control.Get() : nullptr;
     if (auto* button = dynamic_cast<TKvxToolBarButton*>(control)) {
         if (!button->Glyph()->Empty()) {
             button->Glyph()->SetTransparent(true);
@@ -463,12 +508,25 @@ void TCustomizerForm::EditClick() {
     const int i = LstBxToolBarItems->ItemIndex();
     if (!SelectedEditable() || !FCustomizer)
         return;
-    TKTBItemProp& p = FEntries[i].Prop;
-    auto* dlg = new TCusBtnForm(this);
+    const TKTBItemProp& p = FEntries[i].Prop;
+    // The button dialog is modal and goes with this one: the customizer that owns both, the toolbar and
+    // the edited button may all be freed while it shows.
+    plat::TPersistentRef<TCustomizerForm> self(this);
+    plat::TPersistentRef<TCusBtnForm> dialog(new TCusBtnForm(this));
+    TCusBtnForm* dlg = dialog;
+    plat::ScopeGuard freeDialog([&dialog] {
+        if (dialog)
+            dialog->Free();
+    });
+    FEditing = true;
+    plat::ScopeGuard endEditing([this, &self] {
+        if (self)
+            FEditing = false;
+    });
     dlg->SetCustomizer(FCustomizer);
     dlg->SetCaption("Customize Button");
-    const auto& bp = FCustomizer->ButtonProperties;
-    plat::TCustomImageList* images = FCustomizer->KvxToolBar()->Images();
+    const auto bp = FCustomizer->ButtonProperties;
+    plat::TCustomImageList* images = ToolBarImages();
     dlg->CmBxGlyph->SetVisible(false);
     if (bp.Glyph && images) {
         for (int k = 0; k < images->Count(); ++k)
@@ -493,25 +551,32 @@ void TCustomizerForm::EditClick() {
     const plat::TPoint at = ClientToScreen(plat::TPoint(75, 120));
     dlg->SetBounds(at.X, at.Y, dlg->Width(), dlg->Height());
     const int before = dlg->CmBxGlyph->ItemIndex();
-    if (dlg->ShowModal() == plat::mrOk) {
-        p.Caption = dlg->EdtBtnCaption->Text();
-        p.Hint = dlg->EdtBtnHint->Text();
-        p.Visible = dlg->ChkBtnVis->Checked();
-        p.ShowCaption = dlg->ChkBtnShowCap->Checked();
+    const bool ok = dlg->ShowModal() == plat::mrOk;
+    if (!self)
+        return;
+    FEditing = false;
+    TKTBItemProp& edited = FEntries[i].Prop;
+    // A button that went while its dialog showed takes no edit.
+    if (ok && !edited.Control.Lost()) {
+        edited.Caption = dlg->EdtBtnCaption->Text();
+        edited.Hint = dlg->EdtBtnHint->Text();
+        edited.Visible = dlg->ChkBtnVis->Checked();
+        edited.ShowCaption = dlg->ChkBtnShowCap->Checked();
         if (bp.Glyph && dlg->CmBxGlyph->Visible() && dlg->CmBxGlyph->Enabled()) {
             const int sel = dlg->CmBxGlyph->ItemIndex();
             if (sel != before)
-                p.ForceImageIndex = true;
-            p.ImageIndex = sel < 0 || sel == dlg->CmBxGlyph->Items()->Count() - 1 ? -1 : sel;
+                edited.ForceImageIndex = true;
+            edited.ImageIndex = sel < 0 || sel == dlg->CmBxGlyph->Items()->Count() - 1 ? -1 : sel;
         }
-        FEntries[i].Text = p.Caption;
+        FEntries[i].Text = edited.Caption;
         RefreshList();
         FModified = true;
     }
-    dlg->Free();
+    DropLostEntries();
 }
 
 void TCustomizerForm::OkClick() {
+    DropLostEntries();
     if (FCustomizer) {
         std::vector<TKTBItemProp> items;
         for (const TEntry& e : FEntries) {

@@ -71,7 +71,17 @@ public:
     void EditClick();
     void OkClick();
 
+protected:
+    void Dispatch(plat::TMessage& Message) override;
+
 private:
+    // The rows of toolbar controls that were freed while the dialog showed go.
+    void DropLostEntries();
+    // Each row of a control posts DropLostEntries when the control goes; after every change of the rows.
+    void WatchEntries();
+    // The button dialog opens once the click that asked for it was handled: what the user clicked may
+    // be freed while the modal dialog shows, and the mouse handling must not come back to it.
+    void PostEdit();
     void Insert(TEntry Entry);
     void Exchange(int A, int B);
     void MoveEntry(int From, int To);
@@ -83,11 +93,13 @@ private:
     void Mark();
     bool SelectedEditable() const;
 
-    TKvxToolBarCustomizer* FCustomizer = nullptr;
+    plat::TPersistentRef<TKvxToolBarCustomizer> FCustomizer;
     std::vector<TEntry> FEntries;
     bool FModified = false;
     bool FInitializing = true;
     bool FEditable = false;
+    // While the button dialog shows, the row it edits keeps its place.
+    bool FEditing = false;
 };
 
 } // namespace ui

@@ -72,59 +72,50 @@ void TKTBCommand::SetCaption(const std::string& Value) {
 
 TKvxToolBarCustomizer::TKvxToolBarCustomizer(plat::TComponent* AOwner) : TComponent(AOwner) {}
 
-TKvxToolBarCustomizer::~TKvxToolBarCustomizer() {
-    // Controls taken off the toolbar have no parent to free them.
-    for (plat::TControl* c : FRemoved)
-        if (!(c->ComponentState() & plat::csDestroying))
-            c->RemoveFreeNotification(this);
-    for (plat::TControl* c : FCreatedGlowButtons)
-        if (!(c->ComponentState() & plat::csDestroying))
-            c->RemoveFreeNotification(this);
+TKvxToolBarCustomizer::~TKvxToolBarCustomizer() = default;
+
+TKvxToolBar* TKvxToolBarCustomizer::KvxToolBar() const {
+    return FToolBar;
+}
+
+plat::TCustomImageList* TKvxToolBarCustomizer::LargeImages() const {
+    return FLargeImages;
+}
+
+plat::TCustomImageList* TKvxToolBarCustomizer::SmallImages() const {
+    return FSmallImages;
 }
 
 void TKvxToolBarCustomizer::SetKvxToolBar(TKvxToolBar* Value) {
-    if (Value == FToolBar)
+    if (Value == FToolBar.Get())
         return;
-    if (FToolBar) {
-        FToolBar->RemoveFreeNotification(this);
-        if (FToolBar->Customizer() == this)
-            FToolBar->SetCustomizer(nullptr);
-    }
+    if (FToolBar && FToolBar->Customizer() == this)
+        FToolBar->SetCustomizer(nullptr);
     FToolBar = Value;
-    if (Value) {
-        Value->FreeNotification(this);
+    if (Value)
         Value->SetCustomizer(this);
-    }
 }
 
 void TKvxToolBarCustomizer::SetLargeImages(plat::TCustomImageList* Value) {
-    if (FLargeImages)
-        FLargeImages->RemoveFreeNotification(this);
     FLargeImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
 }
 
 void TKvxToolBarCustomizer::SetSmallImages(plat::TCustomImageList* Value) {
-    if (FSmallImages)
-        FSmallImages->RemoveFreeNotification(this);
     FSmallImages = Value;
-    if (Value)
-        Value->FreeNotification(this);
 }
 
-void TKvxToolBarCustomizer::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
-    TComponent::Notification(AComponent, Operation);
-    if (Operation != plat::opRemove)
-        return;
-    if (AComponent == FToolBar)
-        FToolBar = nullptr;
-    if (AComponent == FLargeImages)
-        FLargeImages = nullptr;
-    if (AComponent == FSmallImages)
-        FSmallImages = nullptr;
-    std::erase(FRemoved, AComponent);
-    std::erase(FCreatedGlowButtons, AComponent);
+std::vector<plat::TControl*> TKvxToolBarCustomizer::RemovedControls() const {
+    std::vector<plat::TControl*> live;
+    for (plat::TControl* c : FRemoved)
+        if (c)
+            live.push_back(c);
+    return live;
+}
+
+bool TKvxToolBarCustomizer::IsCreatedGlowButton(const plat::TControl* Control) const {
+    return std::any_of(
+        FCreatedGlowButtons.begin(), FCreatedGlowButtons.end(),
+        [Control](const plat::TPersistentRef<plat::TControl>& g) { return g.Get() == Control; });
 }
 
 void TKvxToolBarCustomizer::Loaded() {
@@ -170,10 +161,9 @@ void TKvxToolBarCustomizer::TakeOff(plat::TControl* Control) {
     Control->SetParent(nullptr);
     if (auto* tc = dynamic_cast<TKvxCustomToolBarControl*>(Control))
         tc->SetKvxToolBar(nullptr);
-    if (std::find(FRemoved.begin(), FRemoved.end(), Control) == FRemoved.end()) {
-        FRemoved.push_back(Control);
-        Control->FreeNotification(this);
-    }
+    if (std::none_of(FRemoved.begin(), FRemoved.end(),
+                     [Control](const plat::TPersistentRef<plat::TControl>& r) { return r.Get() == Control; }))
+        FRemoved.emplace_back(Control);
 }
 
 void TKvxToolBarCustomizer::PlaceInOrder(const std::vector<plat::TControl*>& Order, int GlyphPosition) {
@@ -317,8 +307,7 @@ void TKvxToolBarCustomizer::LoadCustomization() {
                     g->OnClick = FCommands[command].OnExecute;
                     FCommands[command].ItemIndex = command;
                 }
-                g->FreeNotification(this);
-                FCreatedGlowButtons.push_back(g);
+                FCreatedGlowButtons.emplace_back(g);
                 c = g;
             } else if (cls == kSeparatorClass) {
                 auto* sep = new TKvxToolBarSeparator(FToolBar);
@@ -342,9 +331,7 @@ void TKvxToolBarCustomizer::LoadCustomization() {
                 b->SetHint(ini.ReadString(s, key + ".Hint", b->Hint()));
         }
         if (auto* g = dynamic_cast<TKvxCustomGlowButton*>(c)) {
-            const bool ours = std::find(FCreatedGlowButtons.begin(), FCreatedGlowButtons.end(), c) !=
-                              FCreatedGlowButtons.end();
-            if (ButtonProperties.Glyph && ours)
+            if (ButtonProperties.Glyph && IsCreatedGlowButton(c))
                 g->SetImageIndex(ini.ReadInteger(s, key + ".ImageIndex", g->ImageIndex()));
             if (ButtonProperties.Visible)
                 g->SetVisible(ini.ReadInteger(s, key + ".Visible", g->Visible() ? 1 : 0) != 0);
@@ -378,8 +365,7 @@ void TKvxToolBarCustomizer::RestoreInitialLayout() {
     const int glyph = DialogSettings.EditGlyphPosition ? ini.ReadInteger(s, "GlyphPosition", 0) : -1;
     const bool large = ini.ReadInteger(s, "LargeIcon", 0) != 0;
     if (count > 0) {
-        for (plat::TControl* c : FRemoved) {
-            c->RemoveFreeNotification(this);
+        for (plat::TControl* c : RemovedControls()) {
             if (auto* tc = dynamic_cast<TKvxCustomToolBarControl*>(c))
                 tc->SetKvxToolBar(FToolBar);
             else
@@ -414,8 +400,14 @@ void TKvxToolBarCustomizer::RestoreInitialLayout() {
 void TKvxToolBarCustomizer::ShowCustomizeDialog() {
     if (!FToolBar)
         return;
-    auto* dlg = new TCustomizerForm(this);
-    plat::ScopeGuard freeDialog([dlg] { dlg->Free(); });
+    // The dialog is modal and goes with this customizer, which may be freed while it shows.
+    plat::TPersistentRef<TKvxToolBarCustomizer> self(this);
+    plat::TPersistentRef<TCustomizerForm> dialog(new TCustomizerForm(this));
+    TCustomizerForm* dlg = dialog;
+    plat::ScopeGuard freeDialog([&dialog] {
+        if (dialog)
+            dialog->Free();
+    });
     dlg->SetCustomizer(this);
     dlg->SetCaption(DialogSettings.Caption);
     dlg->SetCaptionEditVisible(DialogSettings.EditCaption);
@@ -464,6 +456,9 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
     if (OnBeforeDisplay)
         OnBeforeDisplay(this);
     const int result = dlg->ShowModal();
+    // A customizer or toolbar that went while the dialog showed ends it as if cancelled.
+    if (!self || !FToolBar)
+        return;
     if (result == plat::mrOk && dlg->Modified()) {
         LoadCustomization();
         if (OnAfterPost)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Control.h"
 
 namespace plat {
@@ -32,7 +33,8 @@ private:
 
 // One entry of the customized layout as the customize dialog hands it over.
 struct TKTBItemProp {
-    plat::TControl* Control = nullptr; // null for an entry the user added
+    // Null for an entry the user added; empty and Lost for a control that went meanwhile.
+    plat::TPersistentRef<plat::TControl> Control;
     bool FromCommand = false;
     int CommandIndex = -1;
     bool Separator = false;
@@ -57,11 +59,11 @@ public:
     // A relative name lives in the per-user config folder.
     const std::string& FileName() const { return FFileName; }
     void SetFileName(const std::string& Value) { FFileName = Value; }
-    TKvxToolBar* KvxToolBar() const { return FToolBar; }
+    TKvxToolBar* KvxToolBar() const;
     void SetKvxToolBar(TKvxToolBar* Value);
-    plat::TCustomImageList* LargeImages() const { return FLargeImages; }
+    plat::TCustomImageList* LargeImages() const;
     void SetLargeImages(plat::TCustomImageList* Value);
-    plat::TCustomImageList* SmallImages() const { return FSmallImages; }
+    plat::TCustomImageList* SmallImages() const;
     void SetSmallImages(plat::TCustomImageList* Value);
     std::vector<TKTBCommand>& Commands() { return FCommands; }
 
@@ -103,12 +105,11 @@ public:
 
     // The toolbar's first control of that name (case-insensitive); null for an empty name.
     plat::TControl* FindToolBarControl(const std::string& Name) const;
-    // Controls a loaded layout took off the toolbar, kept for a reset.
-    const std::vector<plat::TControl*>& RemovedControls() const { return FRemoved; }
+    // Controls a loaded layout took off the toolbar, kept for a reset, less those freed since.
+    std::vector<plat::TControl*> RemovedControls() const;
 
 protected:
     void Loaded() override;
-    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
     bool Usable() const;
@@ -120,15 +121,18 @@ private:
     void PlaceInOrder(const std::vector<plat::TControl*>& Order, int GlyphPosition);
     void ApplyImages(bool Large);
 
+    bool IsCreatedGlowButton(const plat::TControl* Control) const;
+
     bool FEnablePersistence = true;
     std::string FFileName = ".\\untitled.ini";
-    TKvxToolBar* FToolBar = nullptr;
-    plat::TCustomImageList* FLargeImages = nullptr;
-    plat::TCustomImageList* FSmallImages = nullptr;
+    plat::TPersistentRef<TKvxToolBar> FToolBar;
+    plat::TPersistentRef<plat::TCustomImageList> FLargeImages;
+    plat::TPersistentRef<plat::TCustomImageList> FSmallImages;
     std::vector<TKTBCommand> FCommands;
-    std::vector<plat::TControl*> FRemoved;
+    // Off the toolbar they have no parent; their owners free them.
+    std::vector<plat::TPersistentRef<plat::TControl>> FRemoved;
     // Glow buttons made from the file; only these take their image index from it.
-    std::vector<plat::TControl*> FCreatedGlowButtons;
+    std::vector<plat::TPersistentRef<plat::TControl>> FCreatedGlowButtons;
 };
 
 } // namespace ui
