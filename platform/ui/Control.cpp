@@ -982,10 +982,15 @@ void TControl::WMMouseMessage(TMessage& Message) {
         if (FControlStyle & csCaptureMouse)
             SetMouseCapture(true);
         if (FControlStyle & csClickEvents) {
-            if (dbl)
+            if (dbl) {
+                // A double click may open a modal dialog, while which the control can go.
+                TPersistentRef<TControl> self(this);
                 DblClick();
-            else
+                if (!self)
+                    break;
+            } else {
                 FControlState |= csClicked;
+            }
         }
         DoMouseDown(Message, mbLeft, dbl ? ssDouble : 0);
         break;
@@ -1009,8 +1014,13 @@ void TControl::WMMouseMessage(TMessage& Message) {
         if (FControlState & csClicked) {
             FControlState &= ~csClicked;
             TPoint p = PointFromLParam(Message.LParam);
-            if (ClientRect().Contains(p))
+            if (ClientRect().Contains(p)) {
+                // A click may open a modal dialog, while which the control can go.
+                TPersistentRef<TControl> self(this);
                 Click();
+                if (!self)
+                    break;
+            }
         }
         DoMouseUp(Message, mbLeft);
         break;

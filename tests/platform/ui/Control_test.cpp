@@ -154,6 +154,32 @@ TEST_F(ControlTest, MouseEventsClicksAndCaptureOnWindowedAndGraphicControls) {
     EXPECT_EQ(Driver.Pixel(Form, 145, 20), ColorToRGB(clBtnFace));
 }
 
+// A click or a double click may run a modal dialog, while which a timer frees the control: the rest of
+// the mouse message must not reach it, windowed or not.
+TEST_F(ControlTest, AControlFreedByItsOwnClickOrDoubleClickIsNotReachedAfterward) {
+    Form->Show();
+    Driver.Pump();
+    for (bool graphic : {false, true}) {
+        for (bool dbl : {false, true}) {
+            SCOPED_TRACE(std::string(graphic ? "graphic" : "windowed") +
+                         (dbl ? ", double click" : ", click"));
+            TControl* control = graphic
+                                    ? static_cast<TControl*>(Make<TTestBox>(Form, Bounds(150, 10, 40, 40)))
+                                    : Make<TTestButton>(Form, Bounds(10, 10, 80, 30));
+            int ups = 0;
+            const auto freeIt = [&](TObject*) { control->Free(); };
+            (dbl ? control->OnDblClick : control->OnClick) = freeIt;
+            control->OnMouseUp = [&](TObject*, TMouseButton, TShiftState, int, int) { ++ups; };
+            TPersistentRef<TControl> watched(control);
+            Driver.Advance(1000);
+            dbl ? Driver.DoubleClick(control, TPoint(5, 5)) : Driver.Click(control, TPoint(5, 5));
+            Driver.Pump();
+            EXPECT_EQ(watched.Get(), nullptr) << "its handler freed it";
+            EXPECT_EQ(ups, dbl ? 1 : 0) << "only the first click of a double click was whole";
+        }
+    }
+}
+
 TEST_F(ControlTest, MouseEnterAndLeaveFollowThePointer) {
     auto* box = Make<TTestBox>(Form, Bounds(150, 10, 40, 40));
     auto* other = Make<TTestBox>(Form, Bounds(250, 10, 40, 40));
