@@ -32,7 +32,7 @@ public:
     ~TCustomSeriesEditor() override;
 
     // The series taken from Tag when the form was shown; null before.
-    TCustomSeries* Series() const { return FSeries; }
+    TCustomSeries* Series() const { return FSeries.Get(); }
     // The editor of the series' point symbols, or null.
     TSeriesPointerEditor* PointForm() const { return FPointForm.Get(); }
 
@@ -79,7 +79,7 @@ private:
     bool CanWrite() const { return FSeries && !FLoading; }
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
-    TCustomSeries* FSeries = nullptr;
+    plat::TPersistentRef<TCustomSeries> FSeries;
     bool FLoading = false;
 };
 

@@ -601,8 +601,14 @@ void TFormPlotAxis::CBAutoMaxClick(TObject* Sender) {
 void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     if (!TheAxis)
         return;
-    auto* dialog = NewForm<TAxisMaxMin>(this);
-    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    // The axis may go while the dialog shows (its chart freed), and this page with the dialog it owns.
+    TPersistentRef<TFormPlotAxis> self(this);
+    TPersistentRef<TChartAxis> axis(TheAxis);
+    TPersistentRef<TAxisMaxMin> dialog(NewForm<TAxisMaxMin>(this));
+    ScopeGuard freeDialog([&dialog] {
+        if (TAxisMaxMin* d = dialog)
+            d->Free();
+    });
     std::string title;
     if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
         title = chart->GetAxisTitle(TheAxis);
@@ -610,15 +616,16 @@ void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     dialog->IsDateTime = TheAxis->HasDateTimeValues();
     dialog->Value = Maximum ? TheAxis->Maximum() : TheAxis->Minimum();
     // The axis refuses an end beyond the other one while the dialog still shows what was typed.
-    TChartAxis* axis = TheAxis;
     dialog->Apply = [axis, Maximum](double Value) {
+        if (!axis)
+            return;
         if (Maximum)
             axis->SetMaximum(Value);
         else
             axis->SetMinimum(Value);
     };
     CallControlHook(dialog);
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !self || !axis)
         return;
     if (Maximum)
         CBAutoMax->SetChecked(false);
@@ -638,8 +645,14 @@ void TFormPlotAxis::BAxisMinClick(TObject*) {
 void TFormPlotAxis::BIncreClick(TObject*) {
     if (!TheAxis)
         return;
-    auto* dialog = NewForm<TAxisIncrement>(this);
-    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    // The axis may go while the dialog shows (its chart freed), and this page with the dialog it owns.
+    TPersistentRef<TFormPlotAxis> self(this);
+    TPersistentRef<TChartAxis> axis(TheAxis);
+    TPersistentRef<TAxisIncrement> dialog(NewForm<TAxisIncrement>(this));
+    ScopeGuard freeDialog([&dialog] {
+        if (TAxisIncrement* d = dialog)
+            d->Free();
+    });
     std::string title;
     if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
         title = chart->GetAxisTitle(TheAxis);
@@ -649,12 +662,14 @@ void TFormPlotAxis::BIncreClick(TObject*) {
     dialog->Increment = TheAxis->Increment();
     dialog->StepIndex = DateTimeStepIndex(TheAxis->Increment());
     // The axis refuses a negative increment while the dialog still shows what was typed.
-    TChartAxis* axis = TheAxis;
-    dialog->Apply = [axis](double Value) { axis->SetIncrement(Value); };
+    dialog->Apply = [axis](double Value) {
+        if (axis)
+            axis->SetIncrement(Value);
+    };
     CallControlHook(dialog);
-    if (dialog->ShowModal() != mrOk)
+    if (dialog->ShowModal() != mrOk || !self || !axis)
         return;
-    TheAxis->SetExactDateTime(dialog->ExactDateTime);
+    axis->SetExactDateTime(dialog->ExactDateTime);
     FillScales();
 }
 
