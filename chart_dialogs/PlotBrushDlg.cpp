@@ -231,7 +231,8 @@ bool ShowBrushDialog(TComponent* Owner, TChartBrush* Brush) {
 bool RunFontDialog(TComponent* Owner, TFont* Font) {
     // The font's element may be freed while the dialog shows.
     TPersistentRef<TFont> font(Font);
-    TFontDialog dialog(Owner);
+    // Owned by no component: the owner may be freed while the dialog shows, and must not take it along.
+    TFontDialog dialog(nullptr);
     dialog.SetFont(Font);
     if (!dialog.Execute() || !font)
         return false;
@@ -240,7 +241,8 @@ bool RunFontDialog(TComponent* Owner, TFont* Font) {
 }
 
 std::string AskPictureFileName(TComponent* Owner) {
-    TOpenDialog dialog(Owner);
+    // Owned by no component: the owner may be freed while the dialog shows, and must not take it along.
+    TOpenDialog dialog(nullptr);
     dialog.SetFilter(TPicture::FileFilter());
     return dialog.Execute() ? dialog.FileName() : std::string();
 }

@@ -76,6 +76,9 @@ private:
 // Edits the brush in a modal brush editor; True when closed with OK and the brush is still there.
 bool ShowBrushDialog(plat::TComponent* Owner, TChartBrush* Brush);
 
+// The font and file dialogs below show over the active form and belong to no component, whoever asks:
+// an owner freed while one shows must not take it along.
+
 // The platform's font dialog on a copy of the font; True (and the font changed) when confirmed while
 // the font is still there.
 bool RunFontDialog(plat::TComponent* Owner, plat::TFont* Font);

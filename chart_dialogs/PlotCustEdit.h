@@ -76,7 +76,7 @@ public:
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
     // are filled from it (a clamped up-down would write its clamped value back).
-    bool CanWrite() const { return FSeries && !FLoading; }
+    bool CanWrite() const { return FSeries.Target() && !FLoading; }
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
     plat::TPersistentRef<TCustomSeries> FSeries;
