@@ -12,6 +12,7 @@
 #include "chart_dialogs/PlotEdiAxis.h"
 #include "chart_dialogs/PlotEdiSeri.h"
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/PlotPoEdi.h"
 #include "chart_dialogs/PlotShadowEditor.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
@@ -68,14 +69,31 @@ TSeriesLook LookOf(TLineSeries* Series) {
             Series->OutLine()->Width(), Series->Shadow()->HorizSize(), Series->Brush()->Style()};
 }
 
-// A Format tab button: the timer frees A while the button's dialog shows, then Work fills the dialog
-// and presses OK. The editor's page on A goes with A; B and the chart keep what they had, and the
-// editor works on.
-using TFormatButton = TButton* (*)(TCustomSeriesEditor&);
-template <auto Member> TButton* FormatButton(TCustomSeriesEditor& Format) {
+// The button the row works, found (and its tab shown) on the editor at the Format tab.
+using TFormatButton = std::function<TButton*(LinksTest&, TCustomSeriesEditor&)>;
+template <auto Member> TButton* FormatButton(LinksTest&, TCustomSeriesEditor& Format) {
     return Format.*Member;
 }
 
+// The Pattern... button of the line's "Point" tab, beside Format, with the points shown.
+TButton* PointPatternButton(LinksTest& T, TCustomSeriesEditor& Format) {
+    TSeriesPointerEditor* point = Format.PointForm();
+    if (!point)
+        return nullptr;
+    auto* sheet = dynamic_cast<TTabSheet*>(point->Parent());
+    if (!sheet)
+        return nullptr;
+    ClickTab(T, sheet->PageControl(), sheet);
+    // A line shows no points at first; the pattern is offered once they show.
+    if (!point->CBDrawPoint->Checked())
+        T.Driver.Click(point->CBDrawPoint);
+    T.Driver.Pump();
+    return point->BPointFillColor;
+}
+
+// A button of the series editor: the timer frees A while the button's dialog shows, then Work fills the
+// dialog and presses OK. The editor's page on A goes with A; B and the chart keep what they had, and the
+// editor works on.
 std::function<void(LinksTest&)>
 FreedWhileFormatDialogShows(TFormatButton Button, std::function<void(LinksTest&, TCustomForm&)> Work) {
     return [Button, Work](LinksTest& T) {
@@ -90,7 +108,9 @@ FreedWhileFormatDialogShows(TFormatButton Button, std::function<void(LinksTest&,
             Work(T, Dialog);
             answered = true;
         });
-        T.Driver.Click(Button(*format));
+        TButton* button = Button(T, *format);
+        ASSERT_NE(button, nullptr);
+        T.Driver.Click(button);
         T.Driver.Pump();
         EXPECT_TRUE(answered);
         EXPECT_EQ(T.Driver.WithdrawModalAnswers(), 0) << "no other dialog came";
@@ -229,6 +249,8 @@ const std::vector<TLinkCase> kButtonsRows = {
      FreedWhileFormatDialogShows(FormatButton<&TCustomSeriesEditor::Button1>, PressOk)},
     {"FormatTab Shadow size typed", "Series", THow::FreedFromTimer,
      FreedWhileFormatDialogShows(FormatButton<&TCustomSeriesEditor::Button1>, TypeShadowSizeThenOk)},
+    {"PointTab Pattern style picked", "Series", THow::FreedFromTimer,
+     FreedWhileFormatDialogShows(PointPatternButton, PickHatchThenOk)},
     {"AxisPage Increment", "Chart", THow::FreedFromTimer,
      ChartFreedWhileAxisDialogShows(&TFormPlotAxis::BIncre, nullptr, IncrementField)},
     {"AxisPage Minimum", "Chart", THow::FreedFromTimer,
