@@ -94,7 +94,11 @@ void TButtonColor::SetSymbolColor(TColor Value) {
 
 void TButtonColor::Click() {
     TColor color = SymbolColor();
-    if (!RunColorDialog(this, color))
+    // While the dialog shows, the object whose colour this is may be freed, and the button with the
+    // page it is on; the dialog is owned by no component, so nothing frees it inside its own loop.
+    TPersistentRef<TButtonColor> self(this);
+    const bool attached = Instance() != nullptr;
+    if (!RunColorDialog(nullptr, color) || !self || (attached && !Instance()))
         return;
     SetSymbolColor(color);
     Repaint();

@@ -49,7 +49,8 @@ public:
     TColor SymbolColor() const;
     void SetSymbolColor(TColor Value);
 
-    // Runs the colour dialog; OnClick fires only when the colour changed.
+    // Runs the colour dialog; OnClick fires only when the colour changed, and the button and the object
+    // it was attached to are still there.
     void Click() override;
 
     std::function<TColor()> OnQueryColor;

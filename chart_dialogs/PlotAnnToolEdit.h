@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -31,10 +32,10 @@ public:
     using TForm::TForm;
 
     // The tool the form edits since it was shown (from its Tag); null before, or for a Tag of 0.
-    chart::TAnnotationTool* Tool() const { return FTool; }
+    chart::TAnnotationTool* Tool() const { return FTool.Get(); }
     // The shape editor whose four pages follow the form's own: the box's frame, colours, font, gradient
     // and shadow.
-    chart::TFormPlotShape* ShapeEditor() const { return FShapeEditor; }
+    chart::TFormPlotShape* ShapeEditor() const { return FShapeEditor.Get(); }
 
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
@@ -127,6 +128,6 @@ private:
 
     // Set while the form fills its own controls, so their change handlers leave the tool alone.
     bool FUpdating = true;
-    chart::TFormPlotShape* FShapeEditor = nullptr;
-    chart::TAnnotationTool* FTool = nullptr;
+    plat::TPersistentRef<chart::TFormPlotShape> FShapeEditor;
+    plat::TPersistentRef<chart::TAnnotationTool> FTool;
 };

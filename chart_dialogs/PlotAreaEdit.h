@@ -31,7 +31,7 @@ public:
     ~TAreaSeriesEditor() override;
 
     // The series taken from Tag when the form was shown; null before.
-    TAreaSeries* Series() const { return FSeries; }
+    TAreaSeries* Series() const { return FSeries.Get(); }
     // The editors of the "Point" and "Gradient" pages, or null.
     TSeriesPointerEditor* PointForm() const { return FPointForm.Get(); }
     plat::TCustomForm* GradientForm() const { return FGradientForm.Get(); }
@@ -75,12 +75,12 @@ public:
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
     // are filled from it (the origin shows rounded and clamped, and must not be written back so).
-    bool CanWrite() const { return FSeries && !FLoading; }
+    bool CanWrite() const { return FSeries.Target() && !FLoading; }
     void EnableOrigin();
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
     plat::TPersistentRef<plat::TCustomForm> FGradientForm;
-    TAreaSeries* FSeries = nullptr;
+    plat::TPersistentRef<TAreaSeries> FSeries;
     bool FLoading = false;
     bool FPagesAdded = false;
 };

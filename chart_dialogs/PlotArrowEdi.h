@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -53,14 +54,14 @@ public:
     void TypedNumberExit(plat::TObject* Sender);
     bool CommitTypedNumbers() override;
 
-    TArrowSeries* Arrows() const { return FSeries; }
+    TArrowSeries* Arrows() const { return FSeries.Get(); }
 
 private:
     // The size handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
     void ShowPercent();
 
-    TArrowSeries* FSeries = nullptr;
+    plat::TPersistentRef<TArrowSeries> FSeries;
     bool FLoading = false;
 };
 

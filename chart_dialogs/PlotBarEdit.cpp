@@ -206,4 +206,8 @@ bool TBarSeriesEditor::CommitTypedNumbers() {
     return !CanWrite() || CommitTypedPositions({EBevel, SEBarwidth, SEBarOffset, Edit1});
 }
 
+TCustomBarSeries* TBarSeriesEditor::Series() const {
+    return FSeries.Get();
+}
+
 } // namespace chart

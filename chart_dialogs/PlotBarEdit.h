@@ -33,7 +33,7 @@ public:
     ~TBarSeriesEditor() override;
 
     // The series taken from Tag when the form was shown; null before.
-    TCustomBarSeries* Series() const { return FSeries; }
+    TCustomBarSeries* Series() const;
     // The editor of the "Stack" page, or null.
     plat::TCustomForm* StackForm() const { return FStackForm.Get(); }
 
@@ -87,13 +87,13 @@ public:
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
     // are filled from it (an up-down clamps what it shows, which must not be written back).
-    bool CanWrite() const { return FSeries && !FBusy; }
+    bool CanWrite() const { return FSeries.Target() && !FBusy; }
     // The gradient is drawn by the rectangle styles only, the bevel by the bevel style only.
     void EnableStyleControls();
     void EnableColor();
 
     plat::TPersistentRef<plat::TCustomForm> FStackForm;
-    TCustomBarSeries* FSeries = nullptr;
+    plat::TPersistentRef<TCustomBarSeries> FSeries;
     bool FBusy = false;
     bool FStackAdded = false;
 };

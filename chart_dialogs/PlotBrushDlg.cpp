@@ -121,6 +121,8 @@ void TBrushDialog::FormClose(TObject*, TCloseAction&) {
 }
 
 void TBrushDialog::RefreshImage() {
+    if (!TheBrush)
+        return;
     TGraphic* shown = nullptr;
     if (TheBrush->HasImage() && TheBrush->Image()->Graphic())
         shown = TheBrush->Image()->Graphic();
@@ -132,7 +134,7 @@ void TBrushDialog::RefreshImage() {
 }
 
 void TBrushDialog::EnableColor() {
-    BColor->SetEnabled(TheBrush->Style() != bsClear);
+    BColor->SetEnabled(TheBrush && TheBrush->Style() != bsClear);
 }
 
 void TBrushDialog::LStyleClick(TObject*) {
@@ -158,7 +160,11 @@ void TBrushDialog::Button1Click(TObject*) {
         // The platform bitmap belongs to whoever set it: the brush only lets go of it.
         TheBrush->SetBitmap(nullptr);
     } else {
+        // The brush may go while the file dialog shows, and this dialog with the form that owns it.
+        TPersistentRef<TBrushDialog> self(this);
         const std::string fileName = AskPictureFileName(this);
+        if (!self || !TheBrush)
+            return;
         if (!fileName.empty()) {
             TPicture* picture = TheBrush->Image();
             picture->LoadFromFile(fileName);
@@ -211,24 +217,32 @@ void TBrushDialog::LStyleDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDra
 }
 
 bool ShowBrushDialog(TComponent* Owner, TChartBrush* Brush) {
-    auto* dialog = CreateEditorDialog<TBrushDialog>(Owner);
-    ScopeGuard freeDialog([dialog] { dialog->Free(); });
+    // The dialog belongs to the owner's form, which may be freed while it shows.
+    TPersistentRef<TBrushDialog> dialog(CreateEditorDialog<TBrushDialog>(Owner));
+    ScopeGuard freeDialog([&dialog] {
+        if (TBrushDialog* d = dialog)
+            d->Free();
+    });
     dialog->TheBrush = Brush;
     CallControlHook(dialog);
-    return dialog->ShowModal() == mrOk;
+    return dialog->ShowModal() == mrOk && dialog && dialog->TheBrush;
 }
 
 bool RunFontDialog(TComponent* Owner, TFont* Font) {
-    TFontDialog dialog(Owner);
+    // The font's element may be freed while the dialog shows.
+    TPersistentRef<TFont> font(Font);
+    // Owned by no component: the owner may be freed while the dialog shows, and must not take it along.
+    TFontDialog dialog(nullptr);
     dialog.SetFont(Font);
-    if (!dialog.Execute())
+    if (!dialog.Execute() || !font)
         return false;
-    Font->Assign(dialog.Font());
+    font->Assign(dialog.Font());
     return true;
 }
 
 std::string AskPictureFileName(TComponent* Owner) {
-    TOpenDialog dialog(Owner);
+    // Owned by no component: the owner may be freed while the dialog shows, and must not take it along.
+    TOpenDialog dialog(nullptr);
     dialog.SetFilter(TPicture::FileFilter());
     return dialog.Execute() ? dialog.FileName() : std::string();
 }
@@ -238,9 +252,11 @@ void ToggleBackImage(TComponent* Owner, TPicture* Picture) {
         Picture->Assign(nullptr);
         return;
     }
+    // The picture's element may be freed while the file dialog shows.
+    TPersistentRef<TPicture> picture(Picture);
     const std::string fileName = AskPictureFileName(Owner);
-    if (!fileName.empty())
-        Picture->LoadFromFile(fileName);
+    if (!fileName.empty() && picture)
+        picture->LoadFromFile(fileName);
 }
 
 } // namespace chart

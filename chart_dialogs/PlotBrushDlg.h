@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/OwnerDrawState.h"
 
@@ -59,8 +60,9 @@ public:
     void Button1Click(plat::TObject* Sender);
     void Button3Click(plat::TObject* Sender);
 
-    // The brush edited; set before showing.
-    TChartBrush* TheBrush = nullptr;
+    // The brush edited; set before showing. It empties when the brush's element is freed while the
+    // dialog shows, and the dialog then edits nothing.
+    plat::TPersistentRef<TChartBrush> TheBrush;
 
 private:
     // The picture an item of the list stands for (a pattern or a texture), or null for the hatch styles.
@@ -71,10 +73,14 @@ private:
     std::unique_ptr<TChartBrush> FBackup;
 };
 
-// Edits the brush in a modal brush editor; True when closed with OK.
+// Edits the brush in a modal brush editor; True when closed with OK and the brush is still there.
 bool ShowBrushDialog(plat::TComponent* Owner, TChartBrush* Brush);
 
-// The platform's font dialog on a copy of the font; True (and the font changed) when confirmed.
+// The font and file dialogs below show over the active form and belong to no component, whoever asks:
+// an owner freed while one shows must not take it along.
+
+// The platform's font dialog on a copy of the font; True (and the font changed) when confirmed while
+// the font is still there.
 bool RunFontDialog(plat::TComponent* Owner, plat::TFont* Font);
 
 // The name of a picture file the user picks, or empty when cancelled.

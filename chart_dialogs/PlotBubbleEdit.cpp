@@ -53,4 +53,8 @@ bool TBubbleSeriesEditor::CommitTypedNumbers() {
     return TSeriesPointerEditor::CommitTypedNumbers() && (!FBubbles || CommitTypedPositions({Edit1}));
 }
 
+TBubbleSeries* TBubbleSeriesEditor::Bubbles() const {
+    return FBubbles.Get();
+}
+
 } // namespace chart

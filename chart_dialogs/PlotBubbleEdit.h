@@ -32,11 +32,11 @@ public:
     bool CommitTypedNumbers() override;
 
     // The series whose pointer is edited, once shown.
-    TBubbleSeries* Bubbles() const { return FBubbles; }
+    TBubbleSeries* Bubbles() const;
 
 protected:
 private:
-    TBubbleSeries* FBubbles = nullptr;
+    plat::TPersistentRef<TBubbleSeries> FBubbles;
     bool FLoading = false;
 };
 

@@ -150,4 +150,8 @@ void TCircledSeriesEditor::BGradientClick(TObject*) {
         SetTransparentBox(false);
 }
 
+TCircledSeries* TCircledSeriesEditor::Circled() const {
+    return FSeries.Get();
+}
+
 } // namespace chart

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -58,7 +59,7 @@ public:
     void TypedNumberExit(plat::TObject* Sender);
     bool CommitTypedNumbers() override;
 
-    TCircledSeries* Circled() const { return FSeries; }
+    TCircledSeries* Circled() const;
 
 private:
     // The up-down handlers write only the user's changes: not while the form is filling.
@@ -68,7 +69,7 @@ private:
 
     // True while FormShow fills the controls.
     bool FBusy = false;
-    TCircledSeries* FSeries = nullptr;
+    plat::TPersistentRef<TCircledSeries> FSeries;
 };
 
 } // namespace chart

@@ -81,7 +81,7 @@ void TCustomSeriesEditor::FormShow(TObject*) {
         CBStack->SetItemIndex(FSeries->Stacked());
         CBClick->SetChecked(FSeries->ClickableLine());
         CheckBox1->SetChecked(FSeries->ColorEachLine());
-        if (dynamic_cast<TLineSeries*>(FSeries)) {
+        if (dynamic_cast<TLineSeries*>(FSeries.Get())) {
             CBStairs->SetChecked(FSeries->Stairs());
             CBInvStairs->SetChecked(FSeries->InvertedStairs());
             CBInvStairs->SetEnabled(FSeries->Stairs());
@@ -178,8 +178,12 @@ void TCustomSeriesEditor::CheckBox1Click(TObject*) {
 void TCustomSeriesEditor::Button1Click(TObject*) {
     if (!FSeries)
         return;
-    auto* editor = CreateEditorDialog<TPlotShadowEditor>(this);
-    ScopeGuard freeEditor([editor] { editor->Free(); });
+    // The editor belongs to the form this page is on, which may be freed while it shows.
+    TPersistentRef<TPlotShadowEditor> editor(CreateEditorDialog<TPlotShadowEditor>(this));
+    ScopeGuard freeEditor([&editor] {
+        if (TPlotShadowEditor* e = editor)
+            e->Free();
+    });
     editor->SetShadow(FSeries->Shadow());
     // The series draws its shadow as a shifted copy of itself in the shadow's colour, neither smoothed
     // nor see-through.

@@ -32,7 +32,7 @@ public:
     ~TCustomSeriesEditor() override;
 
     // The series taken from Tag when the form was shown; null before.
-    TCustomSeries* Series() const { return FSeries; }
+    TCustomSeries* Series() const { return FSeries.Get(); }
     // The editor of the series' point symbols, or null.
     TSeriesPointerEditor* PointForm() const { return FPointForm.Get(); }
 
@@ -76,10 +76,10 @@ public:
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
     // are filled from it (a clamped up-down would write its clamped value back).
-    bool CanWrite() const { return FSeries && !FLoading; }
+    bool CanWrite() const { return FSeries.Target() && !FLoading; }
 
     plat::TPersistentRef<TSeriesPointerEditor> FPointForm;
-    TCustomSeries* FSeries = nullptr;
+    plat::TPersistentRef<TCustomSeries> FSeries;
     bool FLoading = false;
 };
 

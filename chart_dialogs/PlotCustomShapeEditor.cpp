@@ -206,4 +206,12 @@ TFormPlotShape* InsertShapeEditorTabs(TPageControl* PageControl, TPlotCustomShap
     return editor;
 }
 
+TPlotShadowEditor* TFormPlotShape::ShadowEditor() const {
+    return FShadowEditor.Get();
+}
+
+TPlotFontEditor* TFormPlotShape::FontEditor() const {
+    return FFontEditor.Get();
+}
+
 } // namespace chart

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -72,11 +73,11 @@ public:
     // edit is left; false (the field focused) when it was refused with a message. The text and shadow
     // pages' editors answer for themselves to the host's close check.
     bool CommitTypedNumbers() override;
-    TPlotCustomShape* Shape() const { return FShape; }
+    TPlotCustomShape* Shape() const { return FShape.Get(); }
 
-    TPlotFontEditor* FontEditor() const { return FFontEditor; }
-    TPlotGradientEditor* GradientEditor() const { return FGradientEditor; }
-    TPlotShadowEditor* ShadowEditor() const { return FShadowEditor; }
+    TPlotFontEditor* FontEditor() const;
+    TPlotGradientEditor* GradientEditor() const { return FGradientEditor.Get(); }
+    TPlotShadowEditor* ShadowEditor() const;
 
 private:
     void EnableBevelSize();
@@ -86,10 +87,10 @@ private:
     bool CommitTypedNumber(plat::TEdit* Edit);
     // Set from construction, before the layout is read, until a shape is loaded.
     bool FLoading = true;
-    TPlotFontEditor* FFontEditor = nullptr;
-    TPlotGradientEditor* FGradientEditor = nullptr;
-    TPlotShadowEditor* FShadowEditor = nullptr;
-    TPlotCustomShape* FShape = nullptr;
+    plat::TPersistentRef<TPlotFontEditor> FFontEditor;
+    plat::TPersistentRef<TPlotGradientEditor> FGradientEditor;
+    plat::TPersistentRef<TPlotShadowEditor> FShadowEditor;
+    plat::TPersistentRef<TPlotCustomShape> FShape;
 };
 
 // A shape editor owned by Owner for the shape; with a parent it is shown borderless inside it.

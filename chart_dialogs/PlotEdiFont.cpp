@@ -70,15 +70,20 @@ void TPlotFontEditor::SetFont(TPlotFont* Font) {
 void TPlotFontEditor::BFontClick(TObject*) {
     if (!FFont)
         return;
-    RunFontDialog(this, FFont);
-    SHText->Brush()->SetColor(FFont->Color());
+    // The font's element may be freed while the dialog shows, and this editor with the page it is on.
+    TPersistentRef<TPlotFontEditor> self(this);
+    if (RunFontDialog(this, FFont) && self)
+        SHText->Brush()->SetColor(FFont->Color());
 }
 
 void TPlotFontEditor::SHTextMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
     if (!FFont)
         return;
     TColor colour = FFont->Color();
-    if (RunColorDialog(this, colour)) {
+    // As with the font dialog; the colour dialog is owned by no component, so nothing frees it inside
+    // its own loop.
+    TPersistentRef<TPlotFontEditor> self(this);
+    if (RunColorDialog(nullptr, colour) && self && FFont) {
         FFont->SetColor(colour);
         SHText->Brush()->SetColor(colour);
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -51,13 +52,13 @@ public:
 
     // Shows the font in the controls; the controls then edit it. Null detaches the editor from the font.
     void SetFont(TPlotFont* Font);
-    TPlotFont* EditedFont() const { return FFont; }
+    TPlotFont* EditedFont() const { return FFont.Get(); }
 
 private:
     // Until the form has shown, and while SetFont fills the controls, their change events are not the
     // user's.
     bool FLoading = true;
-    TPlotFont* FFont = nullptr;
+    plat::TPersistentRef<TPlotFont> FFont;
 };
 
 // A font editor owned by the sheet's owner and embedded in the sheet.

@@ -239,6 +239,8 @@ void TPlotGradientEditor::RefreshControls() {
 }
 
 void TPlotGradientEditor::RefreshPreview() {
+    if (!FGradient)
+        return;
     TPlotGradient* shown = FPreview->Gradient();
     shown->SetVisible(FGradient->Visible());
     shown->SetDirection(FGradient->Direction());
@@ -260,11 +262,13 @@ void TPlotGradientEditor::RecolorDirections() {
 }
 
 void TPlotGradientEditor::EnableControls() {
-    const bool enabled = FNoEndColor || FGradient->Visible();
+    const bool enabled = FNoEndColor || (FGradient && FGradient->Visible());
     SetControlsEnabled(enabled, {CBDirection, BStart, CBMid, BMid, BEnd, BSwap, Gallery});
 }
 
 void TPlotGradientEditor::EnableMiddleAndRadial() {
+    if (!FGradient)
+        return;
     const TGradientDirection direction = FGradient->Direction();
     const bool middle = FNoEndColor || (FGradient->Visible() && DirectionHasMiddle(direction));
     SetControlsEnabled(middle, {CBMid, BMid});
@@ -323,6 +327,8 @@ void TPlotGradientEditor::BEndClick(plat::TObject*) {
 }
 
 void TPlotGradientEditor::BMidClick(plat::TObject*) {
+    if (!FGradient)
+        return;
     FChanged = true;
     {
         plat::TemporaryChange loading(FLoading, true);
@@ -416,8 +422,6 @@ void TPlotGradientEditor::BCancelClick(plat::TObject*) {
 
 // --- Gradient button --------------------------------------------------------------------------------
 
-TButtonGradient::~TButtonGradient() = default;
-
 void TButtonGradient::AttachGradient(TPlotGradient* Gradient) {
     AttachTo(Gradient, std::string());
     Invalidate();
@@ -446,21 +450,20 @@ void TButtonGradient::Click() {
         TPlotButton::Click();
         return;
     }
-    if (!FEditor) {
-        FEditor = CreateGradientEditor(this, gradient, FNoEndColor, false);
-        FSavedDestroy = FEditor->OnDestroy;
-        FEditor->OnDestroy = [this](plat::TObject* Sender) {
-            if (FSavedDestroy)
-                FSavedDestroy(Sender);
-            FEditor = nullptr;
-        };
-    }
-    TPlotGradientEditor* editor = FEditor;
-    plat::ScopeGuard freeEditor([editor] { editor->Free(); });
-    if (editor->ShowModal() == plat::mrOk) {
-        Invalidate();
-        TPlotButton::Click();
-    }
+    // While the editor shows, the gradient's element may be freed, and this button with the page it is
+    // on.
+    plat::TPersistentRef<TButtonGradient> self(this);
+    plat::TPersistentRef<TPlotGradientEditor> editor(
+        CreateGradientEditor(this, gradient, FNoEndColor, false));
+    FEditor = editor;
+    plat::ScopeGuard freeEditor([&editor] {
+        if (TPlotGradientEditor* e = editor)
+            e->Free();
+    });
+    if (editor->ShowModal() != plat::mrOk || !self || !AttachedGradient())
+        return;
+    Invalidate();
+    TPlotButton::Click();
 }
 
 // --- Dialog -----------------------------------------------------------------------------------------
@@ -480,9 +483,16 @@ TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TCustomPlotG
 
 bool ShowGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient, bool NoEndColor,
                         bool HideVisible) {
-    TPlotGradientEditor* editor = CreateGradientEditor(AOwner, Gradient, NoEndColor, HideVisible);
-    plat::ScopeGuard freeEditor([editor] { editor->Free(); });
-    return editor->ShowModal() == plat::mrOk;
+    // The editor belongs to the owner's form, which may be freed while it shows, and the gradient with
+    // its element.
+    plat::TPersistentRef<TCustomPlotGradient> gradient(Gradient);
+    plat::TPersistentRef<TPlotGradientEditor> editor(
+        CreateGradientEditor(AOwner, Gradient, NoEndColor, HideVisible));
+    plat::ScopeGuard freeEditor([&editor] {
+        if (TPlotGradientEditor* e = editor)
+            e->Free();
+    });
+    return editor->ShowModal() == plat::mrOk && gradient;
 }
 
 } // namespace chart

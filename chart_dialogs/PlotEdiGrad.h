@@ -116,7 +116,8 @@ private:
     bool FNoEndColor = false;
     bool FLoading = false;
     TPreviewGradient* FPreview = nullptr;
-    TCustomPlotGradient* FGradient = nullptr;
+    // The gradient of some element, which may be freed while the editor shows.
+    plat::TPersistentRef<TCustomPlotGradient> FGradient;
 };
 
 // A button that shows the attached gradient as its sample and opens the gradient editor for it.
@@ -124,7 +125,6 @@ class TButtonGradient : public TPlotButton {
     PLAT_CLASS(TButtonGradient)
 public:
     using TPlotButton::TPlotButton;
-    ~TButtonGradient() override;
 
     void AttachGradient(TPlotGradient* Gradient);
     TPlotGradient* AttachedGradient() const;
@@ -132,7 +132,7 @@ public:
     bool NoEndColor() const { return FNoEndColor; }
     void SetNoEndColor(bool Value) { FNoEndColor = Value; }
     // The editor while it shows, else null.
-    TPlotGradientEditor* Editor() const { return FEditor; }
+    TPlotGradientEditor* Editor() const { return FEditor.Get(); }
 
     void Click() override;
 
@@ -140,15 +140,15 @@ protected:
     void DrawSymbol(TPlotCanvas& Canvas) override;
 
 private:
-    TPlotGradientEditor* FEditor = nullptr;
-    plat::TNotifyEvent FSavedDestroy;
+    // The editor belongs to the button's form, which may free it while it shows.
+    plat::TPersistentRef<TPlotGradientEditor> FEditor;
     bool FNoEndColor = false;
 };
 
 // A gradient editor made as a dialog of the owner's form, for the gradient.
 TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient,
                                           bool NoEndColor, bool HideVisible);
-// True when the editor was closed with OK; Cancel leaves the gradient as it was.
+// True when the editor was closed with OK on a gradient still there; Cancel leaves the gradient as it was.
 bool ShowGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient, bool NoEndColor = false,
                         bool HideVisible = false);
 

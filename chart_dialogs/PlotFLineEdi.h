@@ -20,7 +20,7 @@ public:
     explicit TFastLineSeriesEditor(plat::TComponent* AOwner);
 
     // The series taken from Tag when the form was shown; null before.
-    TFastLineSeries* Series() const { return FSeries; }
+    TFastLineSeries* Series() const { return FSeries.Get(); }
 
     plat::TCheckBox* CBDrawAll = nullptr;
     plat::TGroupBox* GBStair = nullptr;
@@ -36,9 +36,9 @@ public:
     void CBNullsClick(plat::TObject* Sender);
 
 private:
-    bool CanWrite() const { return FSeries && !FLoadingSeries; }
+    bool CanWrite() const { return FSeries.Target() && !FLoadingSeries; }
 
-    TFastLineSeries* FSeries = nullptr;
+    plat::TPersistentRef<TFastLineSeries> FSeries;
     bool FLoadingSeries = false;
 };
 

@@ -283,12 +283,17 @@ bool TFormatEditor::CloseQuery() {
 
 void ShowFormatEditor(plat::TComponent* AOwner, const std::string& Format, std::string& Result,
                       bool AllowDateTime) {
-    auto* editor = plat::NewForm<TFormatEditor>(AOwner);
-    plat::ScopeGuard freeEditor([editor] { editor->Free(); });
+    // The owner may be freed while the editor shows, and the editor with it: that ends as Cancel does.
+    plat::TPersistentRef<TFormatEditor> editor(plat::NewForm<TFormatEditor>(AOwner));
+    plat::ScopeGuard freeEditor([&editor] {
+        if (TFormatEditor* e = editor)
+            e->Free();
+    });
     editor->SetFormat(Format);
     editor->RBDate->SetVisible(AllowDateTime);
     editor->CBDate->SetVisible(AllowDateTime);
-    Result = editor->ShowModal() == plat::mrOk ? editor->BuiltFormat() : Format;
+    const bool ok = editor->ShowModal() == plat::mrOk;
+    Result = ok && editor ? editor->BuiltFormat() : Format;
 }
 
 std::string ShowFormatEditorInLocale(plat::TComponent* AOwner, const std::string& Shown, bool AllowDateTime) {

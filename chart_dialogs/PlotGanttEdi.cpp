@@ -99,4 +99,8 @@ bool TGanttSeriesEditor::CommitTypedNumbers() {
     return FLoading || !FSeries || CommitTypedPositions({SEPointVertSize, Edit1});
 }
 
+TGanttSeries* TGanttSeriesEditor::Gantt() const {
+    return FSeries.Get();
+}
+
 } // namespace chart

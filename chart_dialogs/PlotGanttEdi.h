@@ -49,7 +49,7 @@ public:
     void TypedNumberExit(plat::TObject* Sender);
     bool CommitTypedNumbers() override;
 
-    TGanttSeries* Gantt() const { return FSeries; }
+    TGanttSeries* Gantt() const;
     // The pointer editor of the "Gantt" tab, once the form was first shown.
     TSeriesPointerEditor* PointerEditor() const { return FPointerForm.Get(); }
 
@@ -59,7 +59,7 @@ private:
 
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.
     plat::TPersistentRef<TSeriesPointerEditor> FPointerForm;
-    TGanttSeries* FSeries = nullptr;
+    plat::TPersistentRef<TGanttSeries> FSeries;
     bool FLoading = false;
 };
 

@@ -217,11 +217,6 @@ void FillCursorCombo(TComboFlat* Combo, TCursor Cursor) {
 
 TButtonPen::TButtonPen(TComponent* AOwner) : TPlotButton(AOwner) {}
 
-TButtonPen::~TButtonPen() {
-    if (FDialog)
-        FDialog->OnDestroy = std::move(FOldDestroy);
-}
-
 void TButtonPen::AttachPen(TChartPen* Pen) {
     AttachTo(Pen, "");
     Invalidate();
@@ -250,30 +245,24 @@ void TButtonPen::DrawSymbol(TPlotCanvas& Canvas) {
     Canvas.Line(Width() - 17, y, Width() - 6, y);
 }
 
-void TButtonPen::DialogDestroyed(TObject* Sender) {
-    if (FOldDestroy)
-        FOldDestroy(Sender);
-    FDialog = nullptr;
-}
-
 void TButtonPen::Click() {
     TChartPen* pen = Pen();
     if (!pen) {
         TPlotButton::Click();
         return;
     }
-    if (!FDialog) {
-        FDialog = CreatePenDialog(this, pen, FHideColor);
-        FOldDestroy = std::exchange(FDialog->OnDestroy, [this](TObject* Sender) { DialogDestroyed(Sender); });
-    }
-    ScopeGuard freeDialog([this] {
-        if (FDialog)
-            FDialog->Free();
+    // While the editor shows, the pen's element may be freed, and this button with the page it is on;
+    // the editor belongs to the form and may go with it.
+    TPersistentRef<TButtonPen> self(this);
+    TPersistentRef<TPenDialog> dialog(CreatePenDialog(this, pen, FHideColor));
+    ScopeGuard freeDialog([&dialog] {
+        if (TPenDialog* d = dialog)
+            d->Free();
     });
-    if (FDialog->ShowModal() == mrOk) {
-        Repaint();
-        TPlotButton::Click();
-    }
+    if (dialog->ShowModal() != mrOk || !self || !Pen())
+        return;
+    Repaint();
+    TPlotButton::Click();
 }
 
 TPenDialog* CreatePenDialog(TButtonPen* Button, TPen* Pen, bool HideColor) {

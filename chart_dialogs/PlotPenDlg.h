@@ -101,7 +101,6 @@ class TButtonPen : public TPlotButton {
     PLAT_CLASS(TButtonPen)
 public:
     explicit TButtonPen(plat::TComponent* AOwner);
-    ~TButtonPen() override;
 
     void AttachPen(TChartPen* Pen);
     TChartPen* Pen() const;
@@ -109,17 +108,14 @@ public:
     bool HideColor() const { return FHideColor; }
     void SetHideColor(bool Value) { FHideColor = Value; }
 
-    // With a pen: the pen editor, modally; OnClick fires after OK.
+    // With a pen: the pen editor, modally; OnClick fires after OK, unless the button or its pen went
+    // while the editor showed.
     void Click() override;
 
 protected:
     void DrawSymbol(TPlotCanvas& Canvas) override;
 
 private:
-    void DialogDestroyed(plat::TObject* Sender);
-
-    TPenDialog* FDialog = nullptr;
-    plat::TNotifyEvent FOldDestroy;
     bool FHideColor = false;
 };
 

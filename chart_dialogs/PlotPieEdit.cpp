@@ -213,8 +213,12 @@ void TPieSeriesEditor::EOtherLabelChange(TObject*) {
 void TPieSeriesEditor::Button2Click(TObject*) {
     if (!FPie)
         return;
-    TFormPlotLegend* editor = TFormPlotLegend::Create(this, FPie->OtherSlice()->Legend());
-    ScopeGuard freeEditor([editor] { editor->Free(); });
+    // This page owns the editor, and may be freed with the pie while it shows.
+    TPersistentRef<TFormPlotLegend> editor(TFormPlotLegend::Create(this, FPie->OtherSlice()->Legend()));
+    ScopeGuard freeEditor([&editor] {
+        if (TFormPlotLegend* e = editor)
+            e->Free();
+    });
     editor->SetEscapeCloses(true);
     editor->ShowModal();
 }
@@ -224,6 +228,10 @@ void TPieSeriesEditor::CBColorEachClick(TObject*) {
         return;
     FPie->SetColorEachPoint(CBColorEach->Checked());
     BColor->SetEnabled(!FPie->ColorEachPoint());
+}
+
+TPieSeries* TPieSeriesEditor::Pie() const {
+    return FPie.Get();
 }
 
 } // namespace chart

@@ -85,7 +85,7 @@ public:
     void Button2Click(plat::TObject* Sender);
     void CBColorEachClick(plat::TObject* Sender);
 
-    TPieSeries* Pie() const { return FPie; }
+    TPieSeries* Pie() const;
     // The editor on the "Circled" tab, once the form was first shown.
     TCircledSeriesEditor* CircledEditor() const { return FCircledForm.Get(); }
 
@@ -95,7 +95,7 @@ private:
     // The up-down handlers write only the user's changes: not while the form is filling.
     bool Writing() const;
 
-    TPieSeries* FPie = nullptr;
+    plat::TPersistentRef<TPieSeries> FPie;
     // The tab's form may go with the series page's tabs before this form: the reference forgets it then.
     plat::TPersistentRef<TCircledSeriesEditor> FCircledForm;
     bool FLoading = false;

@@ -211,7 +211,11 @@ bool TSeriesPointerEditor::CommitTypedNumbers() {
 void TSeriesPointerEditor::BPointFillColorClick(TObject*) {
     if (!FPointer)
         return;
+    // The pointer's series may be freed while the dialog shows, and this page with it.
+    TPersistentRef<TSeriesPointerEditor> self(this);
     ShowBrushDialog(this, FPointer->Brush());
+    if (!self || !FPointer)
+        return;
     UpdateDefaultBox();
     CBStyle->Repaint();
 }
@@ -286,8 +290,12 @@ void TSeriesPointerEditor::CBStyleDrawItem(TWinControl* Control, int Index, TRec
 }
 
 void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
-    auto* form = CreateEditorDialog<TSeriesPointerEditor>(Owner);
-    ScopeGuard free([form] { form->Free(); });
+    // The editor belongs to the owner's form, which may be freed while it shows.
+    TPersistentRef<TSeriesPointerEditor> form(CreateEditorDialog<TSeriesPointerEditor>(Owner));
+    ScopeGuard free([&form] {
+        if (TSeriesPointerEditor* f = form)
+            f->Free();
+    });
     form->SetCaption("Pointer");
     form->SetTag(ObjectTag(Callout));
     form->CBInflate->SetVisible(false);

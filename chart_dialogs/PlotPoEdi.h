@@ -7,6 +7,7 @@
 #include <string>
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/OwnerDrawState.h"
 
@@ -35,7 +36,7 @@ public:
     // Hides the width and height with their labels, for pointers whose size the series sets.
     void HideSizeControls();
     // The pointer edited since the form was shown (from its Tag); null before.
-    chart::TSeriesPointer* Pointer() const { return FPointer; }
+    chart::TSeriesPointer* Pointer() const { return FPointer.Get(); }
 
     void FormCreate(plat::TObject* Sender);
     void FormShow(plat::TObject* Sender);
@@ -91,7 +92,7 @@ private:
     // "Default" is checked exactly when fill and border both take the series' colour.
     void UpdateDefaultBox();
 
-    chart::TSeriesPointer* FPointer = nullptr;
+    plat::TPersistentRef<chart::TSeriesPointer> FPointer;
     // Set while the form fills its controls, whose click and change events must not write back.
     bool FLoading = false;
 };

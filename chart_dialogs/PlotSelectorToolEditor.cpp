@@ -76,3 +76,7 @@ void TSelectorToolEditor::CBResizeChartClick(TObject*) {
     if (!FLoading && FTool)
         FTool->SetAllowResizeChart(CBResizeChart->Checked());
 }
+
+chart::TSelectorTool* TSelectorToolEditor::Tool() const {
+    return FTool.Get();
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -24,7 +25,7 @@ public:
     using TForm::TForm;
 
     // The tool edited since the form was shown (from its Tag); null before, or for a Tag of 0.
-    chart::TSelectorTool* Tool() const { return FTool; }
+    chart::TSelectorTool* Tool() const;
 
     void FormShow(plat::TObject* Sender);
     void ESizeChange(plat::TObject* Sender);
@@ -46,7 +47,7 @@ public:
     plat::TCheckBox* CBResizeChart = nullptr;
 
 private:
-    chart::TSelectorTool* FTool = nullptr;
+    plat::TPersistentRef<chart::TSelectorTool> FTool;
     // Set while the form fills its controls, whose click and change events must not write back.
     bool FLoading = false;
 };

@@ -138,8 +138,12 @@ bool TPlotShadowEditor::CloseQuery() {
 }
 
 void ShowShadowEditor(TComponent* Owner, TPlotShadow* Shadow) {
-    auto* editor = CreateEditorDialog<TPlotShadowEditor>(Owner);
-    ScopeGuard freeEditor([editor] { editor->Free(); });
+    // The editor belongs to the owner's form, which may be freed while it shows.
+    TPersistentRef<TPlotShadowEditor> editor(CreateEditorDialog<TPlotShadowEditor>(Owner));
+    ScopeGuard freeEditor([&editor] {
+        if (TPlotShadowEditor* e = editor)
+            e->Free();
+    });
     editor->SetShadow(Shadow);
     editor->BOK->SetVisible(true);
     editor->ShowModal();

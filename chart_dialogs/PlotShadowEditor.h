@@ -3,6 +3,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -51,9 +52,9 @@ public:
     // (the field focused) when it was refused with a message.
     bool CommitTypedNumbers() override;
 
-    // Shows the shadow in the controls; the controls then edit it.
+    // Shows the shadow in the controls; the controls then edit it, and nothing once its element went.
     void SetShadow(TPlotShadow* Shadow);
-    TPlotShadow* Shadow() const { return FShadow; }
+    TPlotShadow* Shadow() const { return FShadow.Get(); }
 
 private:
     // A number field's change reaches the shadow when the user stepped it, not while the editor fills
@@ -63,7 +64,7 @@ private:
 
     // The controls are being filled: their change events are not the user's.
     bool FLoading = true;
-    TPlotShadow* FShadow = nullptr;
+    plat::TPersistentRef<TPlotShadow> FShadow;
 };
 
 // Edits the shadow in a modal shadow editor.

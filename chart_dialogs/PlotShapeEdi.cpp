@@ -132,8 +132,11 @@ void TChartShapeEditor::CBTransClick(TObject*) {
 void TChartShapeEditor::BShapeBrushClick(TObject*) {
     if (!FShape)
         return;
+    // The shape may be freed while the dialog shows, and this page with it.
+    TPersistentRef<TChartShapeEditor> self(this);
     ShowBrushDialog(this, FShape->Brush());
-    BShapeColor->Repaint();
+    if (self)
+        BShapeColor->Repaint();
 }
 
 void TChartShapeEditor::MemoTextChange(TObject*) {
@@ -189,6 +192,14 @@ bool TChartShapeEditor::CommitTypedNumbers() {
 void TChartShapeEditor::CBUnitsChange(TObject*) {
     if (!FBusy && FShape && CBUnits->ItemIndex() >= 0)
         FShape->SetXYStyle(static_cast<TChartShapeXYStyle>(CBUnits->ItemIndex()));
+}
+
+TChartShape* TChartShapeEditor::Shape() const {
+    return FShape.Get();
+}
+
+TPlotFontEditor* TChartShapeEditor::FontEditor() const {
+    return FFontEditor.Get();
 }
 
 } // namespace chart

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -73,8 +74,8 @@ public:
 
     bool CommitTypedNumbers() override;
 
-    TChartShape* Shape() const { return FShape; }
-    TPlotFontEditor* FontEditor() const { return FFontEditor; }
+    TChartShape* Shape() const;
+    TPlotFontEditor* FontEditor() const;
 
 private:
     // The corner edits write only the user's numbers: not while the form is filling.
@@ -85,8 +86,8 @@ private:
 
     // True from creation to the end of the first show, and while the controls are filled.
     bool FBusy = true;
-    TPlotFontEditor* FFontEditor = nullptr;
-    TChartShape* FShape = nullptr;
+    plat::TPersistentRef<TPlotFontEditor> FFontEditor;
+    plat::TPersistentRef<TChartShape> FShape;
 };
 
 } // namespace chart

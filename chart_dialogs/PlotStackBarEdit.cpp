@@ -102,4 +102,8 @@ bool TStackBarSeriesEditor::CommitTypedNumbers() {
     return CommitEachEdit({EYOrigin, EGroup}, [this](TEdit* Edit) { return TakeTypedNumber(Edit); });
 }
 
+TCustomBarSeries* TStackBarSeriesEditor::Series() const {
+    return FSeries.Get();
+}
+
 } // namespace chart

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -24,7 +25,7 @@ public:
     using TForm::TForm;
 
     // The series taken from Tag when the form was shown; null before.
-    TCustomBarSeries* Series() const { return FSeries; }
+    TCustomBarSeries* Series() const;
 
     plat::TCheckBox* CBYOrigin = nullptr;
     plat::TEdit* EYOrigin = nullptr;
@@ -45,12 +46,12 @@ public:
 private:
     // The handlers act on the user's changes only: not before a series is shown, nor while the controls
     // are filled from it (the origin's text is rounded to fifteen digits, the group clamped).
-    bool CanWrite() const { return FSeries && !FBusy; }
+    bool CanWrite() const { return FSeries.Target() && !FBusy; }
     // Stack groups separate stacks only.
     void EnableGroup();
     bool TakeTypedNumber(plat::TEdit* Edit);
 
-    TCustomBarSeries* FSeries = nullptr;
+    plat::TPersistentRef<TCustomBarSeries> FSeries;
     bool FBusy = false;
 };
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -59,14 +60,14 @@ public:
 
     // Shows the symbol in the controls; the controls then edit it. Null leaves the controls as they are.
     void SetSymbol(TLegendSymbol* Symbol);
-    TLegendSymbol* TheSymbol() const { return FSymbol; }
+    TLegendSymbol* TheSymbol() const { return FSymbol.Get(); }
 
 private:
     void EnableWidth();
     // From creation until the first show, and while SetSymbol fills the controls: their events are not
     // the user's.
     bool FLoading = true;
-    TLegendSymbol* FSymbol = nullptr;
+    plat::TPersistentRef<TLegendSymbol> FSymbol;
 };
 
 } // namespace chart

@@ -83,8 +83,13 @@ void TButtonControl::MouseUp(TMouseButton Button, TShiftState Shift, int X, int 
         FPressed = false;
         Invalidate();
     }
-    if (act)
+    if (act) {
+        // What the click runs (a modal dialog) may free the button, with the page it is on.
+        TPersistentRef<TButtonControl> self(this);
         Activate();
+        if (!self)
+            return;
+    }
     TCustomControl::MouseUp(Button, Shift, X, Y);
 }
 
