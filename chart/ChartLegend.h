@@ -341,7 +341,7 @@ private:
     int FRowCount = 0;
     bool FAutoColumnWidths = true;
     int FColumnWidths[2] = {0, 0};
-    TChartSeries* FSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FSeries;
     // Working values of one layout.
     std::vector<TLegendItemText> FTexts;
     int FFrameWidth = 0;

@@ -38,14 +38,6 @@ bool ChartLoading(const TCustomAxisPanel* Chart) {
     return Chart && (Chart->ComponentState() & (csLoading | csReading)) != 0;
 }
 
-// A series bound to the axis as its custom axis goes back to the standard one.
-void ReleaseAxis(TChartSeries* Series, TChartAxis* Axis) {
-    if (Series->CustomHorizAxis() == Axis)
-        Series->SetCustomHorizAxis(nullptr);
-    if (Series->CustomVertAxis() == Axis)
-        Series->SetCustomVertAxis(nullptr);
-}
-
 } // namespace
 
 // ---- TChartAxisPen ----
@@ -283,24 +275,18 @@ void TChartAxis::Init(TCustomAxisPanel* Chart) {
 }
 
 TChartAxis::~TChartAxis() {
-    // The series, tools and dialogs told below must already find the axis gone.
+    // The tools told below, and whoever holds the axis, must already find it gone.
     ReleaseWatches();
     FItems.reset();
     if (!FParentChart)
         return;
-    if (FParentChart->SeriesList())
-        for (int i = 0; i < FParentChart->SeriesCount(); ++i)
-            ReleaseAxis(FParentChart->SeriesAt(i), this);
+    // Series bound to the axis, in this chart or another, and custom axes that followed it let go
+    // through their references.
     if (TChartTools* tools = FParentChart->Tools())
         for (int i = 0; i < tools->Count(); ++i)
             tools->Items(i)->AxisRemoved(this);
-    if (TChartAxes* axes = FParentChart->Axes()) {
+    if (TChartAxes* axes = FParentChart->Axes())
         axes->Remove(this);
-        // Custom axes that followed this one follow nothing now.
-        for (int i = 0; i < axes->Count(); ++i)
-            if (axes->AxisAt(i)->FMasterAxis == this)
-                axes->AxisAt(i)->FMasterAxis = nullptr;
-    }
 }
 
 void TChartAxis::PenChanged(TObject*) {

@@ -516,7 +516,7 @@ private:
     double FEndPosition = 100;
     double FPositionPercent = 0;
     TPlotUnits FPositionUnits = muPercent;
-    TChartAxis* FMasterAxis = nullptr;
+    plat::TPersistentRef<TChartAxis> FMasterAxis;
 
     // Working state.
     bool FIsDateTime = false;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #define CHART_PLOTENGINE_NO_UMBRELLA
@@ -16,6 +17,7 @@
 #undef CHART_PLOTENGINE_NO_UMBRELLA
 
 #include "chart/PlotCanvas.h"
+#include "chart/PlotEngineAxis.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/List.h"
@@ -212,13 +214,13 @@ public:
     void Delete(int Index);
 
     // Plain list access for the series.
-    void Append(plat::TComponent* Value) { FItems.push_back(Value); }
+    void Append(plat::TComponent* Value) { FItems.emplace_back(Value); }
     void ClearEntries() { FItems.clear(); }
     TChartSeries* Series() const { return FSeries; }
 
 private:
     TChartSeries* FSeries;
-    std::vector<plat::TComponent*> FItems;
+    std::vector<plat::TPersistentRef<plat::TComponent>> FItems;
 };
 
 // Base of components that fill a series from somewhere else. Nothing in the system derives from it.
@@ -254,7 +256,7 @@ public:
 private:
     bool FActive = false;
     bool FClosing = false;
-    TChartSeries* FSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FSeries;
 };
 
 // The registered source classes; stays empty in the system.
@@ -649,8 +651,8 @@ public:
     // point in order here.
     virtual int LegendItemCount(TCustomChartLegend* Legend) { return Count(); }
     virtual int LegendSourceIndex(TCustomChartLegend* Legend, int Index) { return Index; }
-    TCustomChartLegend* CustomLegend() const { return FLegend; }
-    void SetCustomLegend(TCustomChartLegend* Value) { FLegend = Value; }
+    TCustomChartLegend* CustomLegend() const;
+    void SetCustomLegend(TCustomChartLegend* Value);
 
     // --- Mouse ---
     // The point under the pixel, -1 here.
@@ -807,8 +809,9 @@ protected:
     plat::TCursor FCursor = plat::crDefault;
     TDataSourcesList FDataSources;
     int FDepth = -1;
-    TChartAxis* FHorizAxisBound = nullptr;
-    TChartAxis* FVertAxisBound = nullptr;
+    // The axes the series draws on: standard axes of its chart, or custom axes of any chart.
+    plat::TPersistentRef<TChartAxis> FHorizAxisBound;
+    plat::TPersistentRef<TChartAxis> FVertAxisBound;
     std::string FXLabelsSource;
     std::unique_ptr<TCustomSeriesList> FLinkedSeries;
     std::unique_ptr<TSeriesMarks> FMarks;
@@ -820,8 +823,11 @@ protected:
     TLabelsList FLabels;
     TChartValueList* FY = nullptr;
     THorizAxis FHorizAxis = aBottomAxis;
-    TChartAxis* FCustomHorizAxis = nullptr;
-    TChartAxis* FCustomVertAxis = nullptr;
+    // A custom axis can go without the series hearing of it (freed by code, or by a chart the series
+    // left): the series then goes back to the standard axis.
+    plat::TPersistentRef<TChartAxis> FCustomHorizAxis;
+    plat::TPersistentRef<TChartAxis> FCustomVertAxis;
+    void CustomAxisLost();
     void DefineCustomAxisProperty(plat::TFiler& Filer, const char* Name, TChartAxis* Axis, int& ReadIndex);
     void BindReadCustomAxes();
     // Custom axes read by their index, bound once the chart's axes are there.
@@ -830,14 +836,14 @@ protected:
     int FZOrder = -1;
     TVertAxis FVertAxis = aLeftAxis;
     TDependentUpdates FDependentUpdates = duAll;
-    TPlotFunction* FFunction = nullptr;
+    plat::TPersistentRef<TPlotFunction> FFunction;
     // BeforeDestruction has run. Not csDestroying: an owner sets that on everything it owns long before
     // it frees them, and the series must still leave its chart then.
     bool FDestructionDone = false;
     bool FMouseInside = false;
     TColor FLastAssignedColor = AutoColor;
     // The chart whose series list holds this series, and the colour it counts there for the series.
-    TCustomAxisPanel* FListedIn = nullptr;
+    plat::TPersistentRef<TCustomAxisPanel> FListedIn;
     TColor FListedColor = AutoColor;
     // The series' entry in that list.
     int FListedSlot = -1;
@@ -853,7 +859,7 @@ protected:
     bool FHasOwnXValues = true;
     bool FStoreXValues = true;
     int FZOrderSlot = 0;
-    TCustomChartLegend* FLegend = nullptr;
+    plat::TPersistentRef<TCustomChartLegend> FLegend;
     bool FCalcVisiblePoints = true;
     bool FDrawBetweenPoints = false;
     bool FSingleFunctionPoint = true;
@@ -885,14 +891,21 @@ public:
     TSeriesGroupActive GetActive() const;
     // gaYes activates and gaNo deactivates every series; gaSome changes nothing.
     void SetActive(TSeriesGroupActive Value);
-    TCustomSeriesList& Series() { return *FSeries; }
+    // The members, a freed one already gone from them.
+    TCustomSeriesList& Series();
     // The group's list becomes a copy of Value.
     void SetSeries(const TCustomSeriesList& Value);
     std::string DisplayName() const override { return FName; }
 
 private:
+    // A member freed goes from the list before the list is next read. Members are watched as the list
+    // grows (callers add to it directly); one that went is left for the next read to take out.
+    void DropLostMembers() const;
     std::string FName;
     std::unique_ptr<TCustomSeriesList> FSeries;
+    mutable std::unordered_map<const void*, plat::TPersistentRef<TChartSeries>> FWatches;
+    mutable std::vector<const void*> FLostMembers;
+    mutable int FWatchedCount = 0;
 };
 
 class TSeriesGroups : public plat::TOwnedCollection {

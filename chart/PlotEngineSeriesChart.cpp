@@ -3,6 +3,7 @@
 // symbol.
 #include <algorithm>
 
+#include "chart/ChartLegend.h"
 #include "chart/PlotEngineAxis.h"
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotEngineMarks.h"
@@ -106,6 +107,18 @@ void TChartSeries::RecalcGetAxis() {
         FVertAxisBound = FCustomVertAxis;
     else
         FVertAxisBound = FParent->LeftAxis();
+}
+
+void TChartSeries::CustomAxisLost() {
+    // While the series is read, the axis choice waits for its custom axes to be bound.
+    if (IsLoading())
+        return;
+    if (FHorizAxis == aCustomHorizAxis && !FCustomHorizAxis)
+        FHorizAxis = aBottomAxis;
+    if (FVertAxis == aCustomVertAxis && !FCustomVertAxis)
+        FVertAxis = aLeftAxis;
+    RecalcGetAxis();
+    InvalidateParentChart();
 }
 
 void TChartSeries::SetHorizAxis(THorizAxis Value) {
@@ -438,6 +451,14 @@ TChartBrush* TChartSeries::BrushInStyle(plat::TBrushStyle Style, TChartBrush& Co
 void TChartSeries::DrawLegendSymbol(int ValueIndex, const TRect& Rect) {
     if (FParent)
         FParent->DrawLegendSymbolRect(Rect);
+}
+
+TCustomChartLegend* TChartSeries::CustomLegend() const {
+    return FLegend;
+}
+
+void TChartSeries::SetCustomLegend(TCustomChartLegend* Value) {
+    FLegend = Value;
 }
 
 } // namespace chart

@@ -101,7 +101,9 @@ void TCustomAxisPanel::RefreshSeriesData(TChartSeries* Series) {
 PLAT_CLASS_INFO(TDataSourcesList, plat::TObject)
 
 int TDataSourcesList::IndexOf(const plat::TComponent* Component) const {
-    auto it = std::find(FItems.begin(), FItems.end(), Component);
+    // Asked while the component is taken apart: compared as it was watched, not as what it was.
+    auto it = std::find_if(FItems.begin(), FItems.end(),
+                           [Component](const plat::TFreeWatch& Item) { return Item.Target() == Component; });
     return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
 }
 
@@ -190,7 +192,7 @@ void TPlotSeriesSource::SetSeries(TChartSeries* Value) {
 }
 
 void TPlotSeriesSource::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
-    if (Operation == plat::opRemove && AComponent == FSeries)
+    if (Operation == plat::opRemove && AComponent == FSeries.Target())
         SetSeries(nullptr);
     plat::TComponent::Notification(AComponent, Operation);
 }
@@ -352,7 +354,7 @@ void TChartSeries::SetXLabelsSource(const std::string& Value) {
 
 void TChartSeries::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
     if (Operation == plat::opRemove) {
-        if (AComponent == FFunction)
+        if (AComponent == FFunction.Target())
             FFunction = nullptr;
         if (FDataSources.IndexOf(AComponent) != -1)
             RemoveDataSource(AComponent);
@@ -382,7 +384,8 @@ void TChartSeries::DefineProperties(plat::TFiler& Filer) {
         [this](plat::TWriter& Writer) {
             Writer.WriteListBegin();
             for (int i = 0; i < FDataSources.Count(); ++i)
-                Writer.WriteString(FDataSources.Items(i)->Name());
+                if (plat::TComponent* source = FDataSources.Items(i))
+                    Writer.WriteString(source->Name());
             Writer.WriteListEnd();
         },
         FDataSources.Count() > 1);
@@ -700,16 +703,42 @@ TSeriesGroup::TSeriesGroup(plat::TCollection* Collection) : plat::TCollectionIte
 
 TSeriesGroup::~TSeriesGroup() = default;
 
+TCustomSeriesList& TSeriesGroup::Series() {
+    DropLostMembers();
+    return *FSeries;
+}
+
+void TSeriesGroup::DropLostMembers() const {
+    for (const void* member : FLostMembers) {
+        while (FSeries->Remove(const_cast<void*>(member)) >= 0) {
+        }
+        FWatches.erase(member);
+    }
+    FLostMembers.clear();
+    if (FSeries->Count() == FWatchedCount)
+        return;
+    for (int i = 0; i < FSeries->Count(); ++i) {
+        TChartSeries* member = FSeries->Series(i);
+        auto [watch, added] = FWatches.try_emplace(member);
+        if (!added || !member)
+            continue;
+        watch->second = member;
+        watch->second.OnFreed = [this, member] { FLostMembers.push_back(member); };
+    }
+    FWatchedCount = FSeries->Count();
+}
+
 void TSeriesGroup::Assign(plat::TPersistent* Source) {
     if (auto* source = dynamic_cast<TSeriesGroup*>(Source)) {
         FName = source->FName;
-        SetSeries(*source->FSeries);
+        SetSeries(source->Series());
         return;
     }
     plat::TCollectionItem::Assign(Source);
 }
 
 TSeriesGroupActive TSeriesGroup::GetActive() const {
+    DropLostMembers();
     int active = 0;
     for (int i = 0; i < FSeries->Count(); ++i)
         if (FSeries->Series(i)->Active())

@@ -44,7 +44,7 @@ void TPlotCustomToolSeries::SetSeries(TChartSeries* Value) {
 }
 
 void TPlotCustomToolSeries::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove && AComponent != nullptr && AComponent == FSeries) {
+    if (Operation == opRemove && AComponent != nullptr && AComponent == FSeries.Target()) {
         // The series is going away: forget it without talking to it any more, and draw without it.
         FSeries = nullptr;
         Repaint();
@@ -80,6 +80,10 @@ PLAT_PROPERTIES(TPlotCustomToolSeries) {
 
 // --- Axis tool --------------------------------------------------------------------------------------
 
+TPlotCustomToolAxis::TPlotCustomToolAxis(TComponent* AOwner) : TPlotCustomTool(AOwner) {
+    FAxis.OnFreed = [this] { Repaint(); };
+}
+
 void TPlotCustomToolAxis::SetAxis(TChartAxis* Value) {
     if (FAxis == Value)
         return;
@@ -93,13 +97,6 @@ void TPlotCustomToolAxis::SetParentChart(TCustomAxisPanel* Value) {
     if (FAxis != nullptr && FAxis->ParentChart() != Value)
         FAxis = nullptr;
     TPlotCustomTool::SetParentChart(Value);
-}
-
-void TPlotCustomToolAxis::AxisRemoved(TChartAxis* Axis) {
-    if (Axis != FAxis)
-        return;
-    FAxis = nullptr;
-    Repaint();
 }
 
 void TPlotCustomToolAxis::DefineProperties(TFiler& Filer) {

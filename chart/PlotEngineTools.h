@@ -5,6 +5,7 @@
 #include <string>
 
 #include "chart/PlotEngineAxisPanel.h"
+#include "chart/PlotEngineSeries.h"
 
 namespace chart {
 
@@ -31,28 +32,28 @@ public:
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
 
 private:
-    TChartSeries* FSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FSeries;
 };
 
 // A tool bound to one axis; it joins the chart of its axis.
 class TPlotCustomToolAxis : public TPlotCustomTool {
     PLAT_CLASS(TPlotCustomToolAxis)
 public:
-    explicit TPlotCustomToolAxis(plat::TComponent* AOwner) : TPlotCustomTool(AOwner) {}
+    explicit TPlotCustomToolAxis(plat::TComponent* AOwner);
 
     TChartAxis* Axis() const { return FAxis; }
     virtual void SetAxis(TChartAxis* Value);
     // Leaving the chart of its axis drops the axis, which the chart owns.
     void SetParentChart(TCustomAxisPanel* Value) override;
-    // The tool stays in its chart without an axis.
-    void AxisRemoved(TChartAxis* Axis) override;
 
     std::string EditorClassName() const override { return "TAxisToolEditor"; }
     // "AxisID": the axis' index in its chart's axes list.
     void DefineProperties(plat::TFiler& Filer) override;
 
 private:
-    TChartAxis* FAxis = nullptr;
+    // A custom axis may be freed however its chart hears of it: the tool then stays in its chart
+    // without an axis.
+    plat::TPersistentRef<TChartAxis> FAxis;
 };
 
 // Whether the chart's active series, walked in order, use the axis: a series that uses no axes at all

@@ -1,6 +1,7 @@
 #include "chart/PlotLisB.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <vector>
 
 #include "chart/PlotCanvas.h"
@@ -52,6 +53,96 @@ namespace {
 struct TPlotLisBRegistrar {
     TPlotLisBRegistrar() { plat::RegisterClass(TChartListBox::StaticClass()); }
 } plotLisBRegistrar;
+
+// The rows of the series list box watch their series: a series freed without the chart's news of it
+// (outside the chart, or while the box did not listen) takes its rows with it before the box reads
+// them. One watch per series, however many rows show it; linked and unlinked as rows come and go.
+class TChartListBoxRows : public plat::TListBoxStrings {
+public:
+    TChartListBoxRows(plat::TCustomListBox* ListBox, std::function<void(const plat::TObject*)> OnLost)
+        : plat::TListBoxStrings(ListBox), FOnLost(std::move(OnLost)) {}
+
+    void PutObject(int Index, plat::TObject* Obj) override {
+        plat::TObject* old = GetObject(Index);
+        plat::TListBoxStrings::PutObject(Index, Obj);
+        Watch(Obj);
+        Forget(old);
+    }
+    void InsertObject(int Index, const std::string& S, plat::TObject* Obj) override {
+        plat::TListBoxStrings::InsertObject(Index, S, Obj);
+        Watch(Obj);
+    }
+    void Delete(int Index) override {
+        plat::TObject* old = GetObject(Index);
+        plat::TListBoxStrings::Delete(Index);
+        Forget(old);
+    }
+    void DeleteRows(const std::vector<int>& Rows) override {
+        std::vector<plat::TObject*> old;
+        old.reserve(Rows.size());
+        for (int row : Rows)
+            if (row >= 0 && row < Count())
+                old.push_back(GetObject(row));
+        plat::TListBoxStrings::DeleteRows(Rows);
+        for (plat::TObject* obj : old)
+            Forget(obj);
+    }
+    void Clear() override {
+        plat::TListBoxStrings::Clear();
+        // A watch whose loss is being told stays until the telling ended.
+        std::erase_if(FWatches, [this](const auto& entry) { return entry.first != FTelling; });
+        FLost.clear();
+        if (FTelling)
+            FLost.push_back(FTelling);
+    }
+
+private:
+    struct TWatch {
+        plat::TPersistentRef<plat::TPersistent> Object;
+        int Rows = 0;
+    };
+
+    void Watch(plat::TObject* Obj) {
+        auto* object = dynamic_cast<plat::TPersistent*>(Obj);
+        if (!object)
+            return;
+        DropLostWatches();
+        TWatch& watch = FWatches[Obj];
+        if (watch.Rows++ > 0)
+            return;
+        watch.Object = object;
+        watch.Object.OnFreed = [this, Obj] { Lost(Obj); };
+    }
+    void Forget(const plat::TObject* Obj) {
+        auto it = Obj ? FWatches.find(Obj) : FWatches.end();
+        if (it == FWatches.end() || it->second.Object.Lost())
+            return; // a lost watch goes once its loss was told
+        if (--it->second.Rows == 0)
+            FWatches.erase(it);
+    }
+    void Lost(const plat::TObject* Obj) {
+        FLost.push_back(Obj);
+        const plat::TObject* outer = std::exchange(FTelling, Obj);
+        plat::ScopeGuard told([this, outer] { FTelling = outer; });
+        if (FOnLost)
+            FOnLost(Obj);
+    }
+    // The watches of objects that went, once no loss is being told: an object made later at the same
+    // address gets a watch of its own.
+    void DropLostWatches() {
+        if (FTelling)
+            return;
+        for (const plat::TObject* obj : FLost)
+            if (auto it = FWatches.find(obj); it != FWatches.end() && it->second.Object.Lost())
+                FWatches.erase(it);
+        FLost.clear();
+    }
+
+    std::function<void(const plat::TObject*)> FOnLost;
+    std::unordered_map<const plat::TObject*, TWatch> FWatches;
+    std::vector<const plat::TObject*> FLost;
+    const plat::TObject* FTelling = nullptr;
+};
 } // namespace
 
 TChartListBoxGalleryHook ChartListBoxGalleryHook;
@@ -62,6 +153,9 @@ TChartListBox::TChartListBox(plat::TComponent* AOwner) : plat::TCustomListBox(AO
     SetMultiSelect(true);
     SetSorted(false);
     SetItemHeight(24);
+    FItems = std::make_unique<TChartListBoxRows>(
+        this, [this](const plat::TObject* Series) { RowSeriesLost(Series); });
+    FSeriesGroup.OnFreed = [this] { SeriesGroupLost(); };
     OnClick = [this](plat::TObject*) { Refresh(); };
 }
 
@@ -98,6 +192,26 @@ void TChartListBox::SetSeriesGroup(TSeriesGroup* Value) {
     RefillKeepingCurrent();
 }
 
+void TChartListBox::SeriesGroupLost() {
+    if (ComponentState() & plat::csDestroying)
+        return;
+    // The group's series stay: the rows become the chart's, as without a group.
+    TCustomAxisPanel* chart = FChart;
+    if (chart && !(chart->ComponentState() & plat::csDestroying))
+        RefillKeepingCurrent();
+    else
+        Items()->Clear();
+}
+
+void TChartListBox::RowSeriesLost(const plat::TObject* Series) {
+    for (int row = Count() - 1; row >= 0; --row)
+        if (Items()->Objects(row) == Series) {
+            Items()->Delete(row);
+            if (FOtherItems && row < FOtherItems->Count() && FOtherItems->Objects(row) == Series)
+                FOtherItems->Delete(row);
+        }
+}
+
 void TChartListBox::SetShowSeriesNames(bool Value) {
     if (FShowSeriesNames == Value)
         return;
@@ -107,7 +221,7 @@ void TChartListBox::SetShowSeriesNames(bool Value) {
 
 void TChartListBox::Notification(plat::TComponent* AComponent, plat::TOperation Operation) {
     plat::TCustomListBox::Notification(AComponent, Operation);
-    if (Operation == plat::opRemove && AComponent == FChart) {
+    if (Operation == plat::opRemove && AComponent == FChart.Target()) {
         // The chart is on its way out: it must not be asked to drop our listener any more.
         FChart = nullptr;
         Items()->Clear();
@@ -309,7 +423,9 @@ bool TChartListBox::RemoveSelectedSeries() {
     if (FAskDelete) {
         const std::string name =
             MultiSelect() && SelCount() > 1 ? ChartTextSelectedSeries : GetSeriesTitle(CurrentSeries());
-        if (!ConfirmDeletion(name, this))
+        // The question's loop may free the box; series freed meanwhile took their rows with them.
+        plat::TPersistentRef<TChartListBox> self(this);
+        if (!ConfirmDeletion(name, this) || !self)
             return false;
     }
     // The rows of the selected series go in one pass, before the series: a row taken out at each
@@ -425,9 +541,13 @@ bool TChartListBox::RenameCurrentSeries() {
         return false;
     const std::string shown = FShowSeriesNames ? series->Name() : GetSeriesTitle(series);
     std::string text = shown;
-    bool changed = false;
-    if (plat::InputQuery(ChartTextChangeSeriesTitle, ChartTextNewSeriesTitle, text) && !text.empty())
-        changed = ApplyNewText(series, text) && text != shown;
+    plat::TPersistentRef<TChartListBox> self(this);
+    plat::TPersistentRef<TChartSeries> subject(series);
+    const bool answered =
+        plat::InputQuery(ChartTextChangeSeriesTitle, ChartTextNewSeriesTitle, text) && !text.empty();
+    if (!self || !subject)
+        return false;
+    const bool changed = answered && ApplyNewText(series, text) && text != shown;
     SelectRow(Items()->IndexOfObject(series));
     return changed;
 }
@@ -447,21 +567,29 @@ TChartSeries* TChartListBox::AddSeriesFromGallery() {
 void TChartListBox::ChangeSelectedSeriesType() {
     if (!FChart || !ChartListBoxTypeHook || !HasSelection())
         return;
-    std::vector<TChartSeries*> selected;
+    // The hook runs a dialog, whose loop may free the box or any of the series.
+    std::vector<plat::TPersistentRef<TChartSeries>> selected;
     for (int i = 0; i < Count(); ++i)
         if (Selected(i) || (!MultiSelect() && i == ItemIndex()))
-            selected.push_back(SeriesAtIndex(i));
+            selected.emplace_back(SeriesAtIndex(i));
     if (selected.empty())
         return;
+    plat::TPersistentRef<TChartListBox> self(this);
     // The hook may replace the first series itself, so the others follow the class it answers.
-    const plat::TClassInfo* newClass = ChartListBoxTypeHook(FChart->Owner(), selected.front());
-    if (!newClass)
+    TChartSeries* first = selected.front();
+    const plat::TClassInfo* newClass = ChartListBoxTypeHook(FChart->Owner(), first);
+    if (!newClass || !self)
         return;
+    selected.front() = first;
     for (size_t i = 1; i < selected.size(); ++i)
-        ChangeSeriesClass(selected[i], *newClass);
+        if (TChartSeries* series = selected[i]) {
+            ChangeSeriesClass(series, *newClass);
+            selected[i] = series;
+        }
     UnselectAll();
     for (TChartSeries* series : selected)
-        FocusSeries(series);
+        if (series)
+            FocusSeries(series);
     Refresh();
 }
 
@@ -667,7 +795,9 @@ void TChartListBox::DblClick() {
         ChangeSelectedSeriesType();
     } else if (section == lbsColor && FEnableChangeColor && series && series->SeriesColor() != plat::clNone) {
         TColor color = series->SeriesColor();
-        if (RunColorDialog(this, color)) {
+        plat::TPersistentRef<TChartListBox> self(this);
+        plat::TPersistentRef<TChartSeries> subject(series);
+        if (RunColorDialog(this, color) && self && subject) {
             series->SetSeriesColor(color);
             series->SetColorEachPoint(false);
             if (OnChangeColor)

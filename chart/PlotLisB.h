@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "chart/ChartLegend.h"
+#include "chart/PlotEngineSeries.h"
 #include "chart/PlotProcsPanel.h"
 #include "platform/ui/ListBox.h"
 
@@ -157,18 +158,23 @@ private:
     // it has once the series at chart index Leaving (-1: none) is gone.
     void RetitleRowsByPosition(int FromRow, int Leaving);
     void Refresh();
+    void SeriesGroupLost();
+    // The rows of a series that went without the chart's news of it (the rows watch their series).
+    void RowSeriesLost(const plat::TObject* Series);
     void CommitTitleEdit();
     void CloseTitleEdit(bool Store);
     // A name or title the user typed: a name must be a valid component name no other component of
     // the series' owner has; a refused name is told and the old one stays.
     bool ApplyNewText(TChartSeries* Series, const std::string& Text);
 
-    TCustomAxisPanel* FChart = nullptr;
-    TSeriesGroup* FSeriesGroup = nullptr;
+    // The chart is watched besides its free notice, the group (a collection item of the chart's series
+    // list) only so: a group that goes leaves the rows of the chart's series.
+    plat::TPersistentRef<TCustomAxisPanel> FChart;
+    plat::TPersistentRef<TSeriesGroup> FSeriesGroup;
     bool FShowSeriesNames = false;
     TSection FSections[lbsCount] = {{26, true}, {16, true}, {26, true}, {216, true}};
     plat::TEdit* FEditor = nullptr;
-    plat::TStrings* FOtherItems = nullptr;
+    plat::TPersistentRef<plat::TStrings> FOtherItems;
     std::unique_ptr<plat::TStringList> FOwnOtherItems;
     bool FDblClicked = false;
     TPoint FMousePoint;

@@ -78,7 +78,7 @@ void TSelectorTool::Watch(TComponent* Component) {
 
 void TSelectorTool::Notification(TComponent* AComponent, TOperation Operation) {
     if (Operation == opRemove && AComponent != nullptr &&
-        (AComponent == FAnnotation || AComponent == FPart.ASeries)) {
+        (AComponent == FAnnotation.Target() || AComponent == FPart.ASeries)) {
         ClearSelection();
         ResetDragState();
         Repaint();

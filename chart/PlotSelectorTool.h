@@ -61,9 +61,9 @@ private:
     bool FAllowDrag = true;
     bool FAllowResizeChart = false;
     int FHandleSize = 3;
-    TAnnotationTool* FAnnotation = nullptr;
-    TPlotCustomShapePosition* FShape = nullptr;
-    TChartBackWall* FBackWall = nullptr;
+    plat::TPersistentRef<TAnnotationTool> FAnnotation;
+    plat::TPersistentRef<TPlotCustomShapePosition> FShape;
+    plat::TPersistentRef<TChartBackWall> FBackWall;
     bool FDragging = false;
     bool FMoved = false;
     int FDx = 0;

@@ -96,7 +96,7 @@ private:
     TColorLineStyle FStyle = clCustom;
     double FValue = 0;
     bool FDragging = false;
-    TCustomAxisPanel* FParentOverride = nullptr;
+    plat::TPersistentRef<TCustomAxisPanel> FParentOverride;
     bool FEdgeLine = false;
     TColorLineToolOnDrag FEndDragNotify;
 };
@@ -342,8 +342,6 @@ public:
                          int Y) override;
     void SetAxis(TChartAxis* Value) override;
     void SetParentChart(TCustomAxisPanel* Value) override;
-    // The edge lines, outside the chart's tool list, follow the band.
-    void AxisRemoved(TChartAxis* Axis) override;
     void Loaded() override;
 
     TColor Color() const { return FColor; }
@@ -430,7 +428,7 @@ private:
     bool FindMark(int X, int Y, bool OnlyVisible, TChartSeries*& Series, int& Index) const;
     plat::TPoint FOld;
     int FIndex = -1;
-    TChartSeries* FDragSeries = nullptr;
+    plat::TPersistentRef<TChartSeries> FDragSeries;
 };
 
 } // namespace chart

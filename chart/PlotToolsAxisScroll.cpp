@@ -46,12 +46,6 @@ std::string TAxisScrollTool::Description() const {
     return ChartTextToolAxisScroll;
 }
 
-void TAxisScrollTool::AxisRemoved(TChartAxis* Axis) {
-    if (FDragged == Axis)
-        FDragged = nullptr;
-    TPlotCustomToolAxis::AxisRemoved(Axis);
-}
-
 void TAxisScrollTool::SetParentChart(TCustomAxisPanel* Value) {
     // The dragged axis belongs to the chart being left.
     if (Value != ParentChart())

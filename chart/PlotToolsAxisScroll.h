@@ -18,8 +18,6 @@ public:
     void ChartMouseEvent(TChartMouseEventKind Kind, plat::TMouseButton Button, plat::TShiftState Shift, int X,
                          int Y) override;
     void SetParentChart(TCustomAxisPanel* Value) override;
-    // An axis that goes mid-drag ends the drag.
-    void AxisRemoved(TChartAxis* Axis) override;
 
     bool ScrollInverted() const { return FScrollInverted; }
     void SetScrollInverted(bool Value) { FScrollInverted = Value; }
@@ -34,7 +32,8 @@ private:
     bool FScrollInverted = false;
     int FOldX = 0;
     int FOldY = 0;
-    TChartAxis* FDragged = nullptr;
+    // An axis that goes mid-drag ends the drag.
+    plat::TPersistentRef<TChartAxis> FDragged;
 };
 
 } // namespace chart

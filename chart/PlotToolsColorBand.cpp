@@ -109,12 +109,6 @@ void TColorBandTool::SetParentChart(TCustomAxisPanel* Value) {
     }
 }
 
-void TColorBandTool::AxisRemoved(TChartAxis* Axis) {
-    TPlotCustomToolAxis::AxisRemoved(Axis);
-    for (TColorLineTool* line : {FStartLine.get(), FEndLine.get()})
-        line->AxisRemoved(Axis);
-}
-
 void TColorBandTool::EdgeDragged(TColorLineTool* Line) {
     if (!Line->DragRepaint())
         return;

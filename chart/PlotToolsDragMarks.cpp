@@ -49,7 +49,7 @@ bool TDragMarksTool::FindMark(int X, int Y, bool OnlyVisible, TChartSeries*& Ser
 }
 
 void TDragMarksTool::Notification(TComponent* AComponent, TOperation Operation) {
-    if (Operation == opRemove && AComponent != nullptr && AComponent == FDragSeries) {
+    if (Operation == opRemove && AComponent != nullptr && AComponent == FDragSeries.Target()) {
         FDragSeries = nullptr;
         FIndex = -1;
     }

@@ -152,7 +152,7 @@ private:
     bool FDroppedSelection = false;
     int FFromX = 0;
     int FFromY = 0;
-    TDrawLine* FSelected = nullptr;
+    plat::TPersistentRef<TDrawLine> FSelected;
     int FIDrag = 0;
     TPoint FFromPoint;
     TPoint FToPoint;

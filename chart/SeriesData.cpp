@@ -131,6 +131,8 @@ TSeriesData::TSeriesData(TCustomAxisPanel* Chart, TChartSeries* Series)
     : FSourceChart(Chart), FSourceSeries(Series) {}
 
 std::vector<TChartSeries*> TSeriesData::ExportedSeries() const {
+    if (FSourceSeries.Lost() || FSourceChart.Lost())
+        return {};
     if (FSourceSeries)
         return {FSourceSeries};
     std::vector<TChartSeries*> all;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotProcsServices.h"
 #include "platform/rtl/Types.h"
 
@@ -64,8 +65,9 @@ protected:
     bool FWithIndex = false;
     bool FWithHeader = false;
     bool FWithLabels = true;
-    TCustomAxisPanel* FSourceChart;
-    TChartSeries* FSourceSeries;
+    // The export may be kept while its series or chart goes: it then exports nothing.
+    plat::TPersistentRef<TCustomAxisPanel> FSourceChart;
+    plat::TPersistentRef<TChartSeries> FSourceSeries;
     int FColumnFlags = 0;
 };
 

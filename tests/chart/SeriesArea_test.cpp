@@ -35,10 +35,6 @@ TAreaSeries* AddArea(TSeriesChart& t, std::initializer_list<std::pair<double, do
     return s;
 }
 
-TPoint Pix(TChartSeries* s, double x, double y) {
-    return TPoint(s->CalcXPosValue(x), s->CalcYPosValue(y));
-}
-
 } // namespace
 
 TEST(AreaSeries, SettingsAssignAndStream) {

@@ -15,10 +15,6 @@ namespace {
 
 const TColor kLine = 0x2040C0; // a colour nothing else in the chart uses
 
-TPoint Pix(TChartSeries* s, double x, double y) {
-    return TPoint(s->CalcXPosValue(x), s->CalcYPosValue(y));
-}
-
 TLineSeries* AddLine(TSeriesChart& t, std::initializer_list<std::pair<double, double>> points) {
     auto* s = t.Add<TLineSeries>();
     s->SetSeriesColor(kLine);

@@ -140,4 +140,9 @@ struct TSeriesChart {
     }
 };
 
+// The pixel of an axis value pair through the series' axes.
+inline TPoint Pix(TChartSeries* s, double x, double y) {
+    return TPoint(s->CalcXPosValue(x), s->CalcYPosValue(y));
+}
+
 } // namespace seriestest
