@@ -229,7 +229,7 @@ const TRow kRows[] = {
              dialog->SetFooter("Footer");
          });
          EXPECT_EQ(dialog->Execute(), mrCancel);
-         EXPECT_EQ(dialog->MessageForm.Get(), nullptr);
+         EXPECT_EQ(static_cast<TKvxMessageForm*>(dialog->MessageForm), nullptr);
          EXPECT_EQ(DrawingLinksTest::MessageForms(), 0);
          // And it shows again as new, with the texts it was given meanwhile.
          std::string shown;
