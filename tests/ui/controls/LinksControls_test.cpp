@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <unistd.h>
@@ -15,9 +16,11 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Timer.h"
 #include "ui/controls/KvxDirectoryEdit.h"
 #include "ui/controls/KvxEddd.h"
 #include "ui/controls/KvxFileNameEdit.h"
+#include "ui/controls/KvxPanel.h"
 
 namespace editdialog_links {
 
@@ -25,7 +28,7 @@ using namespace plat;
 using namespace ui;
 namespace fs = std::filesystem;
 
-enum class TWhat { Edit, Form };
+enum class TWhat { Itself, Form };
 enum class THow { FreedFromTimer, FreedByDrop };
 struct TRow;
 
@@ -61,7 +64,7 @@ public:
 
     // Frees the edit or its whole form, as the row asks.
     void FreeIt(TWhat What) {
-        if (What == TWhat::Edit)
+        if (What == TWhat::Itself)
             Held->Free();
         else
             FormRef->Free();
@@ -94,7 +97,7 @@ public:
 
     std::string Root;
     TPersistentRef<TForm> FormRef;
-    TPersistentRef<TKvxEdit> Held;
+    TPersistentRef<TWinControl> Held;
     int Reports = 0;
 };
 
@@ -110,8 +113,8 @@ void PrintTo(const TRow& Row, std::ostream* Out) {
 }
 
 std::string CaseName(const ::testing::TestParamInfo<TRow>& Info) {
-    return std::string(Info.param.Holder) + "_" + (Info.param.What == TWhat::Edit ? "Edit" : "Form") + "_" +
-           (Info.param.How == THow::FreedFromTimer ? "FreedFromTimer" : "FreedByDrop");
+    return std::string(Info.param.Holder) + "_" + (Info.param.What == TWhat::Itself ? "Itself" : "Form") +
+           "_" + (Info.param.How == THow::FreedFromTimer ? "FreedFromTimer" : "FreedByDrop");
 }
 
 // The file-name edit's dialog, opened by F4 or by its button; the edit or its form freed inside.
@@ -153,18 +156,42 @@ void DirectoryEdit(EditDialogLinksTest& T, TWhat What) {
     T.ExpectLetGo(What);
 }
 
+// A panel that collapses in steps, letting the messages run between them; a timer among them frees the
+// panel or its form.
+void PanelCollapse(EditDialogLinksTest& T, TWhat What) {
+    auto* panel = new TKvxPanel(T.Form);
+    panel->SetParent(T.Form);
+    panel->SetBounds(200, 100, 180, 150);
+    panel->SetCollapsSteps(6);
+    panel->SetCollapsDelay(40);
+    T.Held = panel;
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetInterval(100);
+    timer->SetOnTimer([&T, What, &timer](TObject*) {
+        timer->SetEnabled(false);
+        T.FreeIt(What);
+    });
+    T.Driver.Pump();
+    panel->SetCollaps(true);
+    T.Driver.Pump();
+    EXPECT_FALSE(timer->Enabled()) << "the timer ran while the panel collapsed";
+    T.ExpectLetGo(What);
+}
+
 const TRow kRows[] = {
-    {"FileNameEditByKey", TWhat::Edit, THow::FreedFromTimer,
+    {"FileNameEditByKey", TWhat::Itself, THow::FreedFromTimer,
      [](EditDialogLinksTest& t, TWhat w) { FileNameEdit(t, w, false); }},
     {"FileNameEditByKey", TWhat::Form, THow::FreedFromTimer,
      [](EditDialogLinksTest& t, TWhat w) { FileNameEdit(t, w, false); }},
-    {"FileNameEditByButton", TWhat::Edit, THow::FreedFromTimer,
+    {"FileNameEditByButton", TWhat::Itself, THow::FreedFromTimer,
      [](EditDialogLinksTest& t, TWhat w) { FileNameEdit(t, w, true); }},
     {"FileNameEditByButton", TWhat::Form, THow::FreedFromTimer,
      [](EditDialogLinksTest& t, TWhat w) { FileNameEdit(t, w, true); }},
-    {"DirectoryEdit", TWhat::Edit, THow::FreedFromTimer, DirectoryEdit},
+    {"DirectoryEdit", TWhat::Itself, THow::FreedFromTimer, DirectoryEdit},
     {"DirectoryEdit", TWhat::Form, THow::FreedFromTimer, DirectoryEdit},
-    {"EditDrag", TWhat::Edit, THow::FreedByDrop,
+    {"PanelCollapse", TWhat::Itself, THow::FreedFromTimer, PanelCollapse},
+    {"PanelCollapse", TWhat::Form, THow::FreedFromTimer, PanelCollapse},
+    {"EditDrag", TWhat::Itself, THow::FreedByDrop,
      [](EditDialogLinksTest& t, TWhat w) {
          auto* e = t.NewCounted<TKvxEdit>();
          for (TKvxEdit* x : {static_cast<TKvxEdit*>(e), t.Other}) {
