@@ -5,6 +5,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/FolderDialog.h"
@@ -73,9 +74,13 @@ void TKvxDirectoryEdit::CanAcceptFolder(TObject*, const std::string& Value, bool
 }
 
 void TKvxDirectoryEdit::ButtonClick() {
+    // The handlers and the browser's loop may free this edit: it then takes nothing and tells nobody.
+    TPersistentRef<TKvxDirectoryEdit> self(this);
     std::string start = Text().empty() ? GetCurrentDir() : Text();
     if (OnShowDirectoryDialog)
         OnShowDirectoryDialog(this, start);
+    if (!self)
+        return;
     start = ExcludeTrailingPathDelimiter(start);
     // The browser opens under the edit, kept on the work area.
     TPoint corner = Parent() ? Parent()->ClientToScreen(TPoint(Left(), Top() + Height()))
@@ -96,12 +101,12 @@ void TKvxDirectoryEdit::ButtonClick() {
     } catch (const std::exception&) {
         ok = false; // a failing browser counts as cancelled
     }
-    if (!ok)
+    if (!ok || !self)
         return;
     bool fetched = !chosen.empty();
     if (OnDialogClose)
         OnDialogClose(this, chosen, fetched);
-    if (fetched && chosen != Text()) {
+    if (self && fetched && chosen != Text()) {
         SetTextProp(chosen);
         SetModifiedState(true);
     }

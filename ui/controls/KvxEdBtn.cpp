@@ -4,6 +4,8 @@
 
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/MainThread.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -213,8 +215,20 @@ void TEditButton::SetEnabled(bool Value) {
 void TEditButton::ButtonMouseUp(TMouseButton Button) {
     if (Button != mbLeft)
         return;
+    // The click may run a dialog in which the edit, and this button with it, is freed, while the
+    // platform's handling of the release still goes on with both: the click runs once that is done.
+    QueueInMainThread([self = TPersistentRef<TEditButton>(this)] {
+        if (TEditButton* button = self)
+            button->ReleaseClicked();
+    });
+}
+
+void TEditButton::ReleaseClicked() {
+    TPersistentRef<TEditButton> self(this);
     if (OnClick)
         OnClick(this);
+    if (!self)
+        return;
     if (FFocusControl && FFocusControl->TabStop() && FFocusControl->CanFocus() && !FFocusControl->Focused())
         FFocusControl->SetFocus();
     else if (TabStop() && CanFocus() && !Focused())
@@ -232,8 +246,8 @@ struct TKvxEdBtnRegistrar {
 } kvxEdBtnRegistrar;
 } // namespace
 PLAT_PROPERTIES(TKvxEditBtn) {
-    props.Enum("ButtonStyle", &TKvxEditBtn::ButtonStyle, &TKvxEditBtn::SetButtonStyle, edbtn::kButtonStyleNames,
-               edbtn::bsButton);
+    props.Enum("ButtonStyle", &TKvxEditBtn::ButtonStyle, &TKvxEditBtn::SetButtonStyle,
+               edbtn::kButtonStyleNames, edbtn::bsButton);
     props.Integer("ButtonWidth", &TKvxEditBtn::ButtonWidth, &TKvxEditBtn::SetButtonWidth, 17);
     props.String("ButtonHint", &TKvxEditBtn::ButtonHint, &TKvxEditBtn::SetButtonHint);
     props.String("ButtonCaption", &TKvxEditBtn::ButtonCaption, &TKvxEditBtn::SetButtonCaption);

@@ -70,6 +70,7 @@ protected:
 
 private:
     void ButtonMouseUp(plat::TMouseButton Button);
+    void ReleaseClicked();
     TKvxSpeedButton* FButton = nullptr;
     plat::TWinControl* FFocusControl = nullptr;
     int FButtonWidth = 16;

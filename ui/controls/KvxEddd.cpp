@@ -317,6 +317,19 @@ IDropTarget* DropTargetOf(HWND Wnd) {
     return nullptr;
 }
 
+namespace {
+
+// Whether a target is still registered for some window: one whose window went during the drag (and was
+// freed with its control) is not told of anything more.
+bool StillRegistered(IDropTarget* Target) {
+    for (const auto& [wnd, target] : Targets())
+        if (target == Target)
+            return true;
+    return false;
+}
+
+} // namespace
+
 HRESULT DoDragDrop(HWND From, IDataObject* Data, IDropSource* Source, uint32_t OkEffects, uint32_t& Effect) {
     Effect = DROPEFFECT_NONE;
     TModalLoop loop;
@@ -326,11 +339,13 @@ HRESULT DoDragDrop(HWND From, IDataObject* Data, IDropSource* Source, uint32_t O
     TPoint pos;
     GetCursorPos(pos);
     auto leave = [&] {
-        if (target)
+        if (target && StillRegistered(target))
             target->DragLeave();
         target = nullptr;
     };
     while (loop.HasCapture()) {
+        if (target && !StillRegistered(target))
+            target = nullptr;
         TMsg msg;
         if (!GetMessage(msg, nullptr, 0, 0)) {
             PostQuitMessage(static_cast<int>(msg.wParam));

@@ -12,6 +12,7 @@
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/OpenLink.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -1927,10 +1928,17 @@ void TKvxEdit::HandleMouseMove(TMessage& Message) {
         FDragFromSelf = true;
         HRESULT result = 0;
         uint32_t effect = DROPEFFECT_NONE;
+        // The drag runs a loop of its own, in which the drop (or a timer) may free this edit.
+        TPersistentRef<TKvxEdit> self(this);
         {
-            ScopeGuard done([this] { FDragFromSelf = false; });
+            ScopeGuard done([this, &self] {
+                if (self)
+                    FDragFromSelf = false;
+            });
             result = StartTextDrag(Handle(), text, std::string(), effect);
         }
+        if (!self)
+            return;
         if (effect == DROPEFFECT_MOVE && result == DRAGDROP_S_DROP) {
             SetSelText("");
             HideDropCaret();

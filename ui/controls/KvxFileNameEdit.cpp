@@ -6,6 +6,7 @@
 #include "platform/gfx/Graphic.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
 
 using namespace plat;
@@ -98,9 +99,17 @@ void TKvxFileNameEdit::ButtonClick() {
     dialog->SetInitialDir(FInitialDir);
     dialog->SetOptions(FDialogOptions);
     dialog->SetTitle(FDialogTitle);
+    // The handler and the dialog's loop may free this edit (a timer, the form closing): it then takes
+    // nothing and tells nobody.
+    TPersistentRef<TKvxFileNameEdit> self(this);
     if (OnClickBtn)
         OnClickBtn(this);
-    if (dialog->Execute()) {
+    if (!self)
+        return;
+    const bool chosen = dialog->Execute();
+    if (!self)
+        return;
+    if (chosen) {
         SetTextProp(dialog->FileName());
         FFilterIndex = dialog->FilterIndex();
         if (OnDialogExit)

@@ -13,6 +13,7 @@
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/OpenLink.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/Registry.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -867,16 +868,20 @@ void TCustomKvxPanel::SetCollaps(bool Value) {
         OnMinimize(this);
     if (FBusy)
         return;
-    if (Value != FCollaps)
-        DoCollaps(Value);
+    if (Value != FCollaps && !DoCollaps(Value))
+        return;
     StateChanged();
     if (OnEndCollapsExpand)
         OnEndCollapsExpand(this);
 }
 
-void TCustomKvxPanel::DoCollaps(bool Value) {
+bool TCustomKvxPanel::DoCollaps(bool Value) {
+    // Each step lets the messages run, and a timer among them may free the panel.
+    TPersistentRef<TCustomKvxPanel> self(this);
     FBusy = true;
-    ScopeGuard notBusy([this] {
+    ScopeGuard notBusy([this, &self] {
+        if (!self)
+            return;
         FBusy = false;
         if (FReleasePending && HandleAllocated()) {
             FReleasePending = false;
@@ -885,7 +890,7 @@ void TCustomKvxPanel::DoCollaps(bool Value) {
     });
     FCollaps = Value;
     if (Loading())
-        return;
+        return true;
     const int extra = BorderWidth() != 0 && FBorderShadow ? BorderWidth() + 4 : 0;
     const bool top = FCaption->Position() == cpTop;
     const int status = FStatusBar->Visible() ? FStatusBar->Height() : 0;
@@ -900,8 +905,11 @@ void TCustomKvxPanel::DoCollaps(bool Value) {
         setSize(size() + delta);
         if (Application)
             Application->ProcessMessages();
+        if (!self)
+            return false;
         NotifyGroup();
         CollapseStepSleep();
+        return true;
     };
     if (Value) {
         FFullHeight = size();
@@ -913,7 +921,8 @@ void TCustomKvxPanel::DoCollaps(bool Value) {
             const int d = top ? (Height() - FCaption->Height() - status - 2 * BorderWidth()) / FCollapsSteps
                               : (Width() - FCaption->Height() - status) / FCollapsSteps;
             for (int i = 0; i < FCollapsSteps; ++i)
-                step(-d);
+                if (!step(-d))
+                    return false;
         }
         setSize(top ? FCaption->Height() + status - 2 + extra : FCaption->Height() + status + extra);
     } else {
@@ -921,13 +930,15 @@ void TCustomKvxPanel::DoCollaps(bool Value) {
             SetColor(FSavedColor);
             const int d = (FFullHeight - FCaption->Height() - status) / FCollapsSteps;
             for (int i = 0; i < FCollapsSteps; ++i)
-                step(d);
+                if (!step(d))
+                    return false;
         }
         setSize(FFullHeight);
         if (FAutoHideChildren)
             ShowChildren(true);
     }
     NotifyGroup();
+    return true;
 }
 
 // ---- Mouse ----------------------------------------------------------------------------------------------
@@ -960,15 +971,18 @@ void TCustomKvxPanel::MouseUp(TMouseButton Button, TShiftState Shift, int X, int
         if (FFreeOnClose)
             return;
     }
+    TPersistentRef<TCustomKvxPanel> self(this);
     bool toggled = false;
     if (FCaption->MinMaxButton() && minMaxSlot.Contains(p)) {
         SetCollaps(!FCollaps);
+        if (!self)
+            return;
         toggled = true;
     }
     if (band.Contains(p)) {
         if (FCaption->MinMaxCaption() && !toggled && !(FCaption->CloseButton() && closeSlot.Contains(p)))
             SetCollaps(!FCollaps);
-        if (OnCaptionClick)
+        if (self && OnCaptionClick)
             OnCaptionClick(this);
     }
 }

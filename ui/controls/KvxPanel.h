@@ -484,7 +484,8 @@ private:
     void ButtonSlots(plat::TRect& CloseSlot, plat::TRect& MinMaxSlot, plat::TRect& Band,
                      bool ForHitTest) const;
     void CloseClicked();
-    void DoCollaps(bool Value);
+    // False when the panel was freed while the steps let the messages run.
+    bool DoCollaps(bool Value);
     void CollapseStepSleep();
     void AnchorHover(int X, int Y, const std::string& Anchor, const plat::TRect& R);
     void ReleaseHover();

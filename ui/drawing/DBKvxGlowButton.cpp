@@ -3,6 +3,7 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/GfxResources.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ImageList.h"
@@ -154,8 +155,10 @@ void TDBKvxGlowButton::Dispatch(plat::TMessage& Message) {
 }
 
 void TDBKvxGlowButton::Click() {
+    plat::TPersistentRef<TDBKvxGlowButton> self(this);
     TKvxCustomGlowButton::Click();
-    ExecuteAction();
+    if (self)
+        ExecuteAction();
 }
 
 void TDBKvxGlowButton::GetConfirmText(std::string& Question, plat::TMsgDlgButtons& Buttons, int& HelpCtx) {
@@ -185,10 +188,15 @@ void TDBKvxGlowButton::DoBeforeAction(bool& DoAction) {
 }
 
 void TDBKvxGlowButton::ExecuteAction() {
-    if (!AskConfirmation())
+    // The question runs a modal loop and the handlers run the caller's code: either may free this button
+    // (its form closed, a timer), and a button that went does nothing more.
+    plat::TPersistentRef<TDBKvxGlowButton> self(this);
+    if (!AskConfirmation() || !self)
         return;
     bool doAction = FDBButtonType != dbCustom;
     DoBeforeAction(doAction);
+    if (!self)
+        return;
     TDataSource* source = DataSource();
     if (doAction && source && source->State() != dsInactive) {
         TKvxDataSet* ds = source->DataSet();
@@ -233,14 +241,14 @@ void TDBKvxGlowButton::ExecuteAction() {
         } catch (...) {
             // The handler decides whether the failure goes on to the caller.
             bool showException = true;
-            if (OnAfterAction)
+            if (self && OnAfterAction)
                 OnAfterAction(this, showException);
             if (showException)
                 throw;
             return;
         }
     }
-    if (doAction && OnAfterAction) {
+    if (doAction && self && OnAfterAction) {
         bool showException = false;
         OnAfterAction(this, showException);
     }

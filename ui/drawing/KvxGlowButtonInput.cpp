@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/gfx/Bitmap.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ActionList.h"
 #include "platform/ui/Keys.h"
@@ -250,6 +251,8 @@ void TKvxCustomGlowButton::WMLButtonDown(plat::TMessage& Message) {
 }
 
 void TKvxCustomGlowButton::WMLButtonUp(plat::TMessage& Message) {
+    // The release clicks, and a click may run a dialog in which this button is freed.
+    plat::TPersistentRef<TKvxCustomGlowButton> self(this);
     FFadeStep = -20;
     FFadeKind = fkPressed;
     StartFadeTimer();
@@ -268,6 +271,8 @@ void TKvxCustomGlowButton::WMLButtonUp(plat::TMessage& Message) {
                     if (std::exchange(FLButtonWentDown, false))
                         SetControlState(ControlState() | plat::csClicked);
                     plat::TCustomControl::Dispatch(Message);
+                    if (!self)
+                        return;
                     releaseHandled = true;
                 }
                 if (!inside && FDown)
@@ -291,6 +296,8 @@ void TKvxCustomGlowButton::WMLButtonUp(plat::TMessage& Message) {
         if (std::exchange(FLButtonWentDown, false))
             SetControlState(ControlState() | plat::csClicked);
         plat::TCustomControl::Dispatch(Message);
+        if (!self)
+            return;
     }
     if (FStyle == bsCheck || FGroupIndex > 0)
         Repaint();
@@ -390,8 +397,9 @@ void TKvxCustomGlowButton::ClickFromKeyboard() {
         SetDown(!FDown);
     // A push button shows itself pressed while it clicks and comes back up afterwards: no key-up reaches
     // it when the key went to the form (Enter on an edit), and it must not stay drawn pressed.
-    plat::ScopeGuard release([this, wasDown = FDown] {
-        if (FStyle == bsButton && !wasDown && FPaintState == psPressed &&
+    plat::TPersistentRef<TKvxCustomGlowButton> self(this);
+    plat::ScopeGuard release([this, &self, wasDown = FDown] {
+        if (self && FStyle == bsButton && !wasDown && FPaintState == psPressed &&
             !(ComponentState() & plat::csDestroying)) {
             FPaintState = psNormal;
             Invalidate();

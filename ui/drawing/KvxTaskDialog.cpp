@@ -115,22 +115,25 @@ public:
 
 protected:
     void Paint() override {
+        TCustomKvxTaskDialog* d = FDialog;
+        if (!d)
+            return;
         TCanvas& c = *Canvas();
-        if (!FDialog->CustomIcon()->Empty()) {
-            c.StretchDraw(TRect(0, 0, 32, 32), FDialog->CustomIcon());
-        } else if (FDialog->Icon() == tiBlank) {
+        if (!d->CustomIcon()->Empty()) {
+            c.StretchDraw(TRect(0, 0, 32, 32), d->CustomIcon());
+        } else if (d->Icon() == tiBlank) {
             c.Brush()->SetStyle(bsSolid);
             c.Brush()->SetColor(clWhite);
             c.FillRect(TRect(0, 0, 32, 32));
-        } else if (FDialog->Icon() == tiShield) {
+        } else if (d->Icon() == tiShield) {
             DrawIconEx(c.Handle(), 0, 0, LoadIcon(IDI_SHIELD), 32, 32);
-        } else if (HICON icon = LoadIcon(kMainIcons[FDialog->Icon()])) {
+        } else if (HICON icon = LoadIcon(kMainIcons[d->Icon()])) {
             DrawIconEx(c.Handle(), 0, 0, icon, 32, 32);
         }
     }
 
 private:
-    TCustomKvxTaskDialog* FDialog;
+    TPersistentRef<TCustomKvxTaskDialog> FDialog;
 };
 
 } // namespace
@@ -162,8 +165,8 @@ int TCustomKvxTaskDialog::Execute() {
 }
 
 void TCustomKvxTaskDialog::TextChanged() {
-    if (MessageForm)
-        MessageForm->UpdateDialog();
+    if (TKvxMessageForm* form = MessageForm)
+        form->UpdateDialog();
 }
 
 void TCustomKvxTaskDialog::SetInstruction(const std::string& Value) {
@@ -386,14 +389,21 @@ int ExecuteMessage(TCustomKvxTaskDialog& Dialog, const std::string& Title, const
 int ShowEmulatedTaskDialog(TCustomKvxTaskDialog* Dialog, int X, int Y) {
     if (!Dialog)
         return -1;
-    TKvxMessageForm* form = CreateEmulatedDialogForm(Dialog);
+    // The handlers and timers that run while the form shows may free the dialog, or the owner form
+    // together with the message form it owns: neither is touched once it went.
+    TPersistentRef<TCustomKvxTaskDialog> dialog(Dialog);
+    TPersistentRef<TKvxMessageForm> form(CreateEmulatedDialogForm(Dialog));
     Dialog->MessageForm = form;
-    ScopeGuard done([Dialog, form] {
-        Dialog->MessageForm = nullptr;
-        form->Free();
+    ScopeGuard done([&dialog, &form] {
+        if (TCustomKvxTaskDialog* d = dialog)
+            d->MessageForm = nullptr;
+        if (TKvxMessageForm* f = form)
+            f->Free();
     });
     if (Dialog->OnDialogCreated) {
         Dialog->OnDialogCreated(Dialog);
+        if (!dialog || !form)
+            return mrCancel;
         if (TProgressBar* bar = form->ProgressBar(); bar && Dialog->HasOption(doProgressBar)) {
             bar->SetMin(Dialog->ProgressBarMin());
             bar->SetMax(Dialog->ProgressBarMax());
@@ -411,7 +421,8 @@ int ShowEmulatedTaskDialog(TCustomKvxTaskDialog* Dialog, int X, int Y) {
                             r.Top + (r.Height() - form->Height()) / 2, form->Width(), form->Height());
         }
     }
-    return form->ShowModal();
+    const int result = form->ShowModal();
+    return dialog && form ? result : mrCancel;
 }
 
 // ---- The form ------------------------------------------------------------------------------------------
@@ -434,6 +445,21 @@ TKvxMessageForm::TKvxMessageForm(TComponent* AOwner) : TForm(AOwner) {
 }
 
 TKvxMessageForm::~TKvxMessageForm() = default;
+
+void TKvxMessageForm::BeforeDestruction() {
+    // Children go with their parent: the caller's control must leave before this form takes it along.
+    GiveBackInputControl();
+    TForm::BeforeDestruction();
+}
+
+void TKvxMessageForm::GiveBackInputControl() {
+    TWinControl* control = FCustomInput;
+    if (!control || control->Parent() != this)
+        return;
+    control->Hide();
+    TWinControl* home = FOldParent;
+    control->SetParent(home && !(home->ComponentState() & csDestroying) ? home : nullptr);
+}
 
 void TKvxMessageForm::ComputeMetrics() {
     TCanvas& c = *FMeasure->Canvas();
@@ -501,6 +527,8 @@ void TKvxMessageForm::DrawDialogText(const std::string& Text, bool Markup, const
 
 void TKvxMessageForm::BuildDialog(TCustomKvxTaskDialog* Dialog) {
     FDialog = Dialog;
+    // Nothing of the dialog is left to answer to: the form ends as the Cancel button would end it.
+    FDialog.OnFreed = [this] { SetModalResult(mrCancel); };
     const TCommonButtons common = Dialog->CommonButtons();
     const bool commandLinks = Dialog->HasOption(doCommandLinks) || Dialog->HasOption(doCommandLinksNoIcon);
     const bool linkIcons = !Dialog->HasOption(doCommandLinksNoIcon);
@@ -827,6 +855,7 @@ void TKvxMessageForm::BuildDialog(TCustomKvxTaskDialog* Dialog) {
         break;
     case itCustom:
         if (TWinControl* control = Dialog->InputControl()) {
+            FCustomInput = control;
             FOldParent = control->Parent();
             control->SetParent(this);
             control->SetBounds(inputLeft, y + 20, control->Width(), control->Height());
@@ -890,8 +919,10 @@ TRect TKvxMessageForm::FooterRect() const {
 }
 
 void TKvxMessageForm::ArrangeControls() {
-    ComputeMetrics();
     TCustomKvxTaskDialog* d = FDialog;
+    if (!d)
+        return;
+    ComputeMetrics();
     const bool markup = d->HasOption(doHyperlinks);
     const bool commandLinks = d->HasOption(doCommandLinks) || d->HasOption(doCommandLinksNoIcon);
     const bool hasCaption = !FInstr->Caption().empty();
@@ -1069,6 +1100,8 @@ void TKvxMessageForm::ToggleExpanded() {
 
 void TKvxMessageForm::UpdateDialog() {
     TCustomKvxTaskDialog* d = FDialog;
+    if (!d)
+        return;
     ComputeMetrics();
     int width = Caption().empty() ? 0 : MeasureSingleLine(Caption()) + 50;
     int rows = 0;
@@ -1173,6 +1206,8 @@ void TKvxMessageForm::Paint() {
 
 std::string TKvxMessageForm::AnchorAt(int X, int Y) {
     TCustomKvxTaskDialog* d = FDialog;
+    if (!d)
+        return {};
     struct TArea {
         TRect Rect;
         const std::string* Text;
@@ -1206,10 +1241,11 @@ std::string TKvxMessageForm::AnchorAt(int X, int Y) {
 void TKvxMessageForm::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
     TForm::MouseDown(Button, Shift, X, Y);
     std::string anchor = AnchorAt(X, Y);
-    if (anchor.empty())
+    TCustomKvxTaskDialog* d = FDialog;
+    if (anchor.empty() || !d)
         return;
-    if (FDialog->OnDialogHyperlinkClick)
-        FDialog->OnDialogHyperlinkClick(FDialog, anchor);
+    if (d->OnDialogHyperlinkClick)
+        d->OnDialogHyperlinkClick(d, anchor);
     else if (anchor.find("://") != std::string::npos)
         OpenHyperlink(anchor);
 }
@@ -1237,13 +1273,17 @@ void TKvxMessageForm::FormKeyDown(TObject*, uint16_t& Key, TShiftState Shift) {
 
 void TKvxMessageForm::KeyDown(uint16_t& Key, TShiftState Shift) {
     TForm::KeyDown(Key, Shift);
-    if (Key == 'C' && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl)
-        Clipboard()->SetAsText(FDialog->Title() + "\r\n" + FDialog->Instruction() + "\r\n" +
-                               FDialog->Content());
+    TCustomKvxTaskDialog* d = FDialog;
+    if (d && Key == 'C' && (Shift & (ssShift | ssAlt | ssCtrl)) == ssCtrl)
+        Clipboard()->SetAsText(d->Title() + "\r\n" + d->Instruction() + "\r\n" + d->Content());
 }
 
 void TKvxMessageForm::CMDialogChar(TMessage& Message) {
     TCustomKvxTaskDialog* d = FDialog;
+    if (!d) {
+        TForm::Dispatch(Message);
+        return;
+    }
     const char32_t ch = static_cast<char32_t>(Message.WParam);
     if (d->HasOption(doCommandLinks) || d->HasOption(doCommandLinksNoIcon)) {
         for (TWinControl* link : FCustomButtons) {
@@ -1279,40 +1319,53 @@ void TKvxMessageForm::Dispatch(TMessage& Message) {
 }
 
 void TKvxMessageForm::CommandLinkClick(TObject* Sender) {
+    TCustomKvxTaskDialog* d = FDialog;
     auto it = std::find(FCustomButtons.begin(), FCustomButtons.end(), Sender);
-    if (it != FCustomButtons.end() && FDialog->OnDialogButtonClick)
-        FDialog->OnDialogButtonClick(FDialog, 100 + static_cast<int>(it - FCustomButtons.begin()));
+    if (d && it != FCustomButtons.end() && d->OnDialogButtonClick)
+        d->OnDialogButtonClick(d, 100 + static_cast<int>(it - FCustomButtons.begin()));
 }
 
 void TKvxMessageForm::RadioClick(TObject* Sender) {
+    TCustomKvxTaskDialog* d = FDialog;
     auto it = std::find(FRadioButtons.begin(), FRadioButtons.end(), Sender);
-    if (it == FRadioButtons.end())
+    if (!d || it == FRadioButtons.end())
         return;
-    FDialog->RadioButtonResult = 200 + static_cast<int>(it - FRadioButtons.begin());
-    if (FDialog->OnDialogRadioClick)
-        FDialog->OnDialogRadioClick(FDialog, FDialog->RadioButtonResult);
+    d->RadioButtonResult = 200 + static_cast<int>(it - FRadioButtons.begin());
+    if (d->OnDialogRadioClick)
+        d->OnDialogRadioClick(d, d->RadioButtonResult);
 }
 
 void TKvxMessageForm::VerificationClick(TObject*) {
-    FDialog->VerifyResult = FVerification->Checked();
-    if (FDialog->OnDialogVerifyClick)
-        FDialog->OnDialogVerifyClick(FDialog, FDialog->VerifyResult);
+    TCustomKvxTaskDialog* d = FDialog;
+    if (!d)
+        return;
+    d->VerifyResult = FVerification->Checked();
+    if (d->OnDialogVerifyClick)
+        d->OnDialogVerifyClick(d, d->VerifyResult);
 }
 
 void TKvxMessageForm::TimerTick(TObject*) {
-    if (FDialog->OnDialogTimer)
-        FDialog->OnDialogTimer(FDialog);
-    if (FProgressBar && FDialog->OnDialogProgress) {
+    // The timer handler may free the dialog, or the owner form and this form with it.
+    TPersistentRef<TKvxMessageForm> self(this);
+    if (TCustomKvxTaskDialog* d = FDialog; d && d->OnDialogTimer)
+        d->OnDialogTimer(d);
+    if (!self)
+        return;
+    TCustomKvxTaskDialog* d = FDialog;
+    if (d && FProgressBar && d->OnDialogProgress) {
         int pos = FProgressBar->Position();
         TTaskDialogProgressState state = tpsNormal;
-        FDialog->OnDialogProgress(FDialog, pos, state);
-        FProgressBar->SetPosition(pos);
+        d->OnDialogProgress(d, pos, state);
+        if (self)
+            FProgressBar->SetPosition(pos);
     }
 }
 
 void TKvxMessageForm::DoShow() {
     TForm::DoShow();
     TCustomKvxTaskDialog* d = FDialog;
+    if (!d)
+        return;
     int index = d->DefaultButton() - 100;
     if (index >= 0 && index < static_cast<int>(FCustomButtons.size()) && FCustomButtons[index]->CanFocus())
         SetActiveControl(FCustomButtons[index]);
@@ -1342,11 +1395,27 @@ void TKvxMessageForm::DoShow() {
 }
 
 void TKvxMessageForm::DoClose(TCloseAction& Action) {
-    TCustomKvxTaskDialog* d = FDialog;
+    TPersistentRef<TKvxMessageForm> self(this);
     bool canClose = true;
-    if (d->OnDialogClose)
+    if (TCustomKvxTaskDialog* d = FDialog; d && d->OnDialogClose)
         d->OnDialogClose(d, canClose);
-    // The input is read back before anything is taken apart; a refused close keeps it all in place.
+    if (!self)
+        return;
+    // The input is read back before anything is taken apart; a refused close keeps it all in place. A
+    // dialog that went has nothing to read it into and cannot refuse.
+    if (TCustomKvxTaskDialog* d = FDialog) {
+        ReadBackInput(*d);
+        if (!canClose) {
+            Action = caNone;
+            return;
+        }
+    }
+    GiveBackInputControl();
+    TForm::DoClose(Action);
+}
+
+void TKvxMessageForm::ReadBackInput(TCustomKvxTaskDialog& Dialog) {
+    TCustomKvxTaskDialog* d = &Dialog;
     switch (d->InputType()) {
     case itEdit:
         d->SetInputText(FEdit->Text());
@@ -1374,17 +1443,6 @@ void TKvxMessageForm::DoClose(TCloseAction& Action) {
     case itNone:
         break;
     }
-    if (!canClose) {
-        Action = caNone;
-        return;
-    }
-    if (d->InputType() == itCustom) {
-        if (TWinControl* control = d->InputControl()) {
-            control->Hide();
-            control->SetParent(FOldParent);
-        }
-    }
-    TForm::DoClose(Action);
 }
 
 } // namespace ui

@@ -13,6 +13,7 @@
 
 #include "platform/gfx/Icon.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/StringList.h"
 #include "platform/ui/Form.h"
 
@@ -177,7 +178,9 @@ public:
     bool VerifyResult = false;
     uintptr_t DialogHandle = 0; // a native dialog's window; there is none here
     plat::HWND ParentHandle = nullptr;
-    TKvxMessageForm* MessageForm = nullptr;
+    // The emulated form while it shows; it belongs to the application or the owner form, either of which
+    // may free it first.
+    plat::TPersistentRef<TKvxMessageForm> MessageForm;
 
     plat::TNotifyEvent OnDialogCreated;
     TDialogCloseEvent OnDialogClose;
@@ -254,12 +257,14 @@ int ShowEmulatedTaskDialog(TCustomKvxTaskDialog* Dialog, int X, int Y);
 
 // The emulated task dialog: a white form with the instruction beside a 32-pixel icon, the content, an
 // input control, a progress bar, radio buttons, an expandable text, command links or push buttons in a
-// grey band, a verification box and a footer with a 16-pixel icon.
+// grey band, a verification box and a footer with a 16-pixel icon. A form whose dialog is freed while it
+// shows ends as if cancelled, and its controls no longer act.
 class TKvxMessageForm : public plat::TForm {
     PLAT_CLASS(TKvxMessageForm)
 public:
     explicit TKvxMessageForm(plat::TComponent* AOwner);
     ~TKvxMessageForm() override;
+    void BeforeDestruction() override;
 
     void BuildDialog(TCustomKvxTaskDialog* Dialog);
     void ArrangeControls();
@@ -312,8 +317,11 @@ private:
     void DrawDialogText(const std::string& Text, bool Markup, const plat::TRect& Rect);
     int MeasureSingleLine(const std::string& Text);
     bool HasImage() const { return FImage != nullptr; }
+    void ReadBackInput(TCustomKvxTaskDialog& Dialog);
+    // Puts the caller's own input control back where it came from, hidden.
+    void GiveBackInputControl();
 
-    TCustomKvxTaskDialog* FDialog = nullptr;
+    plat::TPersistentRef<TCustomKvxTaskDialog> FDialog;
     plat::TLabel* FInstr = nullptr;
     int FHorzMargin = 0, FVertMargin = 0, FHorzSpacing = 0, FVertSpacing = 0;
     int FButtonHeight = 0, FButtonSpacing = 0;
@@ -336,7 +344,9 @@ private:
     plat::TComboBox* FCombo = nullptr;
     plat::TDateTimePicker* FDatePicker = nullptr;
     plat::TMemo* FMemo = nullptr;
-    plat::TWinControl* FOldParent = nullptr;
+    // The caller's input control (itCustom) and where it stood: both belong to others.
+    plat::TPersistentRef<plat::TWinControl> FCustomInput;
+    plat::TPersistentRef<plat::TWinControl> FOldParent;
     std::unique_ptr<plat::TBitmap> FMeasure; // a canvas for measuring before the window exists
 };
 
