@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/rtl/Object.h"
@@ -60,6 +61,24 @@ private:
 // goes, a dialog's OK applies nothing. OnFreed, when set, runs after the reference was cleared, still
 // inside the object's destruction: it may only note the change (invalidate a window, post a refill),
 // not reach the freed object. Copies watch the same object, without the copied OnFreed.
+// What a reference runs when its object goes. Kept aside, so that the many references without one (a
+// chart of 100 000 series holds several per series) stay a few pointers each; a copy starts without.
+class TFreedHandler {
+public:
+    TFreedHandler() = default;
+    TFreedHandler(const TFreedHandler&) {}
+    TFreedHandler& operator=(const TFreedHandler&) { return *this; }
+    TFreedHandler& operator=(std::function<void()> Handler) {
+        FHandler = Handler ? std::make_unique<std::function<void()>>(std::move(Handler)) : nullptr;
+        return *this;
+    }
+    explicit operator bool() const { return FHandler != nullptr; }
+    void operator()() const { (*FHandler)(); }
+
+private:
+    std::unique_ptr<std::function<void()>> FHandler;
+};
+
 class TFreeWatch {
 public:
     TFreeWatch() = default;
@@ -82,7 +101,7 @@ public:
     // Whether the reference is empty because the object it watched went (not because it was set so).
     bool Lost() const { return FLost; }
 
-    std::function<void()> OnFreed;
+    TFreedHandler OnFreed;
 
 private:
     friend class TPersistent;
@@ -96,18 +115,33 @@ private:
 // The typed form, used where a plain pointer would be: TPersistentRef<TChartSeries> FSeries;
 // FSeries = series; ... if (TChartSeries* s = FSeries) s->SetTitle("A"); Where a freed object and the
 // one freshly made in its memory must not be told apart by address, compare references, not pointers.
+// It keeps the pointer it was given rather than casting the watched object back: a holder told of a
+// component's going from a base class destructor (a free notice) may still compare it with what it
+// holds, when the object is no longer a T.
 template <class T> class TPersistentRef : public TFreeWatch {
 public:
     TPersistentRef() = default;
     TPersistentRef(std::nullptr_t) {}
-    explicit TPersistentRef(T* Target) : TFreeWatch(Target) {}
-    TPersistentRef& operator=(T* Target) {
-        Watch(Target);
+    explicit TPersistentRef(T* Target) { *this = Target; }
+    TPersistentRef(const TPersistentRef& Other) : TFreeWatch(Other), FTyped(Other.FTyped) {}
+    TPersistentRef& operator=(const TPersistentRef& Other) {
+        TFreeWatch::operator=(Other);
+        FTyped = Other.FTyped;
         return *this;
     }
-    T* Get() const { return static_cast<T*>(Target()); }
+    TPersistentRef& operator=(T* Target) {
+        Watch(Target);
+        FTyped = this->Target() ? Target : nullptr;
+        return *this;
+    }
+    T* Get() const { return Target() ? FTyped : nullptr; }
     T* operator->() const { return Get(); }
     operator T*() const { return Get(); }
+
+private:
+    // Only through operator=, which keeps the typed pointer in step.
+    using TFreeWatch::Watch;
+    T* FTyped = nullptr;
 };
 
 } // namespace plat
