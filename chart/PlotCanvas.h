@@ -826,8 +826,9 @@ private:
 
 // --- Questions the engine and its editors ask -----------------------------------------------------
 
-// The colour dialog, owned by Owner, starting on Color and offering the custom colours chosen in
-// earlier calls. True (and Color changed) only when confirmed with a different colour.
+// The colour dialog for Owner, starting on Color and offering the custom colours chosen in earlier calls.
+// True (and Color changed) only when confirmed with a different colour. Owner may be freed while the
+// dialog shows (a timer, a page rebuilt): the caller checks that what it applies to is still there.
 bool RunColorDialog(plat::TWinControl* Owner, plat::TColor& Color);
 // A Yes/No confirmation; with an owner it opens 20 pixels right of and 30 below the owner's client
 // origin. True for Yes.

@@ -24,7 +24,9 @@ plat::TStringList& CustomColors() {
 
 bool RunColorDialog(plat::TWinControl* Owner, plat::TColor& Color) {
     const plat::TColor given = Color;
-    auto dialog = std::make_unique<plat::TColorDialog>(Owner);
+    // Not owned by Owner: a control freed while the dialog shows would take the running dialog with it.
+    // It shows over the active form, which is Owner's while the user works there.
+    auto dialog = std::make_unique<plat::TColorDialog>(nullptr);
     dialog->SetColor(given);
     dialog->SetCustomColors(&CustomColors());
     plat::TColor result = given;

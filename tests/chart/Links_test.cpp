@@ -247,6 +247,18 @@ const TChartLinkRow kChartLinkRows[] = {
          EXPECT_FALSE(T.List->RemoveSelectedSeries());
          EXPECT_EQ(T.Chart->SeriesCount(), 2) << "nothing is deleted for a list that went";
      }},
+    {"ListBox", "ListBox", "FreedWhileRecolouring",
+     [](ChartLinksTest& T) {
+         const TColor colourOfB = T.B->SeriesColor();
+         // The colour dialog stays whole when the list that opened it goes with the double click's
+         // rest of the mouse message.
+         RecolourRowWhile(T, 1, [&] { delete T.List; });
+         T.Driver.Pump();
+         EXPECT_EQ(T.B->SeriesColor(), colourOfB) << "nothing is applied for a list that went";
+         T.Chart->Invalidate();
+         T.Driver.Pump();
+         T.Driver.Render(T.Chart);
+     }},
     {"SeriesExport", "Series", "FreedInCode",
      [](ChartLinksTest& T) {
          TSeriesDataText data(T.Chart, T.B);
