@@ -806,6 +806,9 @@ int TCustomForm::ShowModal() {
             return mrCancel; // freed by a handler
         if (Application->Terminated())
             FModalResult = mrCancel;
+        else if (!FHandle)
+            FModalResult =
+                mrCancel; // its window went with the window that owned it: nothing is left to answer
         else if (FModalResult != mrNone)
             CloseModal();
     } while (FModalResult == mrNone);

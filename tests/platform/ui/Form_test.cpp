@@ -305,6 +305,26 @@ TEST_F(FormTest, ModalFormsDisableTheOthersAndAnswerWithTheirModalResult) {
     EXPECT_EQ(Driver.PendingModalAnswers(), 0);
 }
 
+// A modal form not owned by the form below it (a message box, a file dialog) still has its window owned
+// by that form's window; freed from a timer, that form takes the window with it. The loop then has
+// nothing left for the user to answer and ends as cancelled, rather than waiting for good.
+TEST_F(FormTest, AModalFormWhoseWindowWentWithItsOwnerWindowEndsAsCancelled) {
+    TForm* owner = PlainForm("owner", Bounds(100, 100, 300, 200));
+    owner->Show();
+    Driver.Pump();
+    TForm* dialog = PlainForm("dialog", Bounds(150, 150, 200, 100));
+    Driver.AnswerNextModal([&](TCustomForm&) {
+        owner->Free();
+        Driver.Pump();
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_FALSE(dialog->Visible());
+    // The form itself is whole and can be shown again, with a window of its own.
+    Driver.AnswerNextModal([&](TCustomForm& form) { form.SetModalResult(mrOk); });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+}
+
 TEST_F(FormTest, SynchronizedCallsRunWhileAModalLoopWaits) {
     TForm* modal = PlainForm("modal", Bounds(300, 300, 200, 100));
     std::atomic<TThreadID> ranOn{0};
