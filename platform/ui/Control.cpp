@@ -2109,6 +2109,8 @@ bool TWinControl::DoKeyPress(TMessage& Message) {
 
 void TWinControl::WMKeyMessage(TMessage& Message) {
     bool handled = false;
+    // A key may click a button whose click opens a modal dialog, while which the control can go.
+    TPersistentRef<TWinControl> self(this);
     switch (Message.Msg) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
@@ -2131,7 +2133,7 @@ void TWinControl::WMKeyMessage(TMessage& Message) {
         break;
     }
     }
-    if (!handled)
+    if (!handled && self)
         DefaultHandler(Message);
 }
 

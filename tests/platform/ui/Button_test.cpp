@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
+#include "platform/backend/Backend.h"
+#include "platform/backend/InputCodes.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
@@ -189,3 +194,65 @@ TEST_F(ButtonTest, SpeedButtonGroups) {
 }
 
 } // namespace
+
+namespace button_frees_itself {
+
+// A button's click may run a modal dialog while which a timer frees the button (with the page it is on);
+// whatever way the click came, the rest of its message must not reach the button.
+struct TWay {
+    const char* Name;
+    bool Speed; // a speed button (drawn by its parent) rather than a push button
+    std::function<void(TTestDriver&, TControl*)> Activate;
+};
+
+class ButtonFreedByItsClick : public ::testing::TestWithParam<TWay> {};
+
+TEST_P(ButtonFreedByItsClick, TheRestOfTheMessageDoesNotReachIt) {
+    TTestDriver driver;
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(100, 100, 300, 200);
+    TControl* button = nullptr;
+    if (GetParam().Speed) {
+        auto* speed = new TSpeedButton(form);
+        speed->SetCaption("&Go");
+        button = speed;
+    } else {
+        auto* push = new TButton(form);
+        push->SetCaption("&Go");
+        push->SetDefault(true);
+        button = push;
+    }
+    button->SetParent(form);
+    button->SetBounds(10, 10, 80, 25);
+    int clicks = 0;
+    button->OnClick = [&](TObject*) {
+        ++clicks;
+        button->Free();
+    };
+    TPersistentRef<TControl> watched(button);
+    form->Show();
+    driver.Pump();
+    if (auto* push = dynamic_cast<TButton*>(button))
+        push->SetFocus();
+    driver.Pump();
+    GetParam().Activate(driver, button);
+    driver.Pump();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(watched.Get(), nullptr);
+    delete form;
+}
+
+const TWay kWays[] = {
+    {"PushButtonMouse", false, [](TTestDriver& d, TControl* b) { d.Click(b); }},
+    {"PushButtonSpace", false, [](TTestDriver& d, TControl*) { d.PressKey(VK_SPACE); }},
+    {"PushButtonEnter", false, [](TTestDriver& d, TControl*) { d.PressKey(VK_RETURN); }},
+    {"PushButtonAccelerator", false, [](TTestDriver& d, TControl*) { d.PressKey('G', modAlt); }},
+    {"SpeedButtonMouse", true, [](TTestDriver& d, TControl* b) { d.Click(b); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ButtonFreedByItsClick, ::testing::ValuesIn(kWays),
+                         [](const ::testing::TestParamInfo<TWay>& Info) {
+                             return std::string(Info.param.Name);
+                         });
+
+} // namespace button_frees_itself
