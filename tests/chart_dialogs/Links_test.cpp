@@ -3,9 +3,6 @@
 
 namespace links_table {
 
-// Rows join from the files of their holders; a build that has none yet still runs.
-GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(LinksTest);
-
 TEST_P(LinksTest, TheHolderLetsGoAndActsAsTheUserExpects) {
     GetParam().Run(*this);
 }
