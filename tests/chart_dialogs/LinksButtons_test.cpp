@@ -119,7 +119,7 @@ FreedWhileFormatDialogShows(TFormatButton Button, std::function<void(LinksTest&,
         EXPECT_TRUE(LookOf(T.B) == before) << "nothing was applied to the series left";
         TChartSeries* shown = T.Editor->SeriesPage->EditedSeries;
         EXPECT_TRUE(!shown || shown == T.B) << "the page shows the series left or none";
-        T.Driver.Render(T.Editor.get());
+        T.KeepPicture(T.Editor.get());
         T.UseChart();
     };
 }

@@ -20,6 +20,7 @@
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotEditCha.h"
 #include "platform/testing/TestDriver.h"
+#include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StandardClasses.h"
@@ -137,6 +138,16 @@ public:
         Chart->Invalidate();
         Driver.Pump();
         Driver.Render(Chart);
+    }
+
+    // Renders what the user sees and keeps it as test-output/links/<row>.png, to be looked at.
+    void KeepPicture(plat::TControl* Shown, const std::string& Suffix = "") {
+        Driver.Pump();
+        const auto picture = Driver.Render(Shown);
+        ASSERT_TRUE(picture);
+        plat::TTestDriver::SavePng(
+            *picture, plat::TestOutputDir("links") + "/" +
+                          CaseName(::testing::TestParamInfo<TLinkCase>(GetParam(), 0)) + Suffix + ".png");
     }
 
     // Frees the chart and forgets it.

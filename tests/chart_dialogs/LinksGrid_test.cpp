@@ -126,8 +126,7 @@ TLinkCase GridRow(TUnderEdit Row) {
                 t.Driver.PressKey(VK_ESCAPE);
                 scene.Grid->Invalidate();
                 t.Driver.Pump();
-                t.Driver.Render(scene.Grid);
-                t.Driver.Render(scene.Bar);
+                t.KeepPicture(t.Form);
                 t.UseChart();
                 scene.Other->Invalidate();
                 t.Driver.Pump();

@@ -72,8 +72,7 @@ TLinkCase ChartFreedUnderPage(const char* Holder, TTabSheet* TChartEditForm::*Ta
                 t.Driver.Click(field);
                 t.Driver.Type("7");
                 t.Driver.PressKey(VK_TAB);
-                t.Driver.Pump();
-                t.Driver.Render(t.Editor.get());
+                t.KeepPicture(t.Editor.get());
 
                 EXPECT_FALSE(page->Enabled()) << "the page of a chart that went greys";
                 EXPECT_EQ(box->Checked(), checked);

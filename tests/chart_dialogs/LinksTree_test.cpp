@@ -49,8 +49,7 @@ std::vector<TPlotCustomTool*> AddTools(LinksTest& T) {
 // tree shows a page, drawn.
 void ExpectOnlyLiveNodesAndAPage(LinksTest& T) {
     TChartEditForm& e = *T.Editor;
-    T.Driver.Pump();
-    T.Driver.Render(&e);
+    T.KeepPicture(&e);
     for (TTreeNode* node = e.Tree->Items()->GetFirstNode(); node != nullptr; node = node->GetNext())
         EXPECT_TRUE(e.NodeObject(node) != nullptr || dynamic_cast<TWinControl*>(node->Data()) != nullptr)
             << node->Text() << " stands for nothing";
