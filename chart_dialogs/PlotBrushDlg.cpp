@@ -219,10 +219,7 @@ void TBrushDialog::LStyleDrawItem(TWinControl*, int Index, TRect Rect, TOwnerDra
 bool ShowBrushDialog(TComponent* Owner, TChartBrush* Brush) {
     // The dialog belongs to the owner's form, which may be freed while it shows.
     TPersistentRef<TBrushDialog> dialog(CreateEditorDialog<TBrushDialog>(Owner));
-    ScopeGuard freeDialog([&dialog] {
-        if (TBrushDialog* d = dialog)
-            d->Free();
-    });
+    const auto freeDialog = FreeOnExit(dialog);
     dialog->TheBrush = Brush;
     CallControlHook(dialog);
     return dialog->ShowModal() == mrOk && dialog && dialog->TheBrush;

@@ -180,10 +180,7 @@ void TCustomSeriesEditor::Button1Click(TObject*) {
         return;
     // The editor belongs to the form this page is on, which may be freed while it shows.
     TPersistentRef<TPlotShadowEditor> editor(CreateEditorDialog<TPlotShadowEditor>(this));
-    ScopeGuard freeEditor([&editor] {
-        if (TPlotShadowEditor* e = editor)
-            e->Free();
-    });
+    const auto freeEditor = FreeOnExit(editor);
     editor->SetShadow(FSeries->Shadow());
     // The series draws its shadow as a shifted copy of itself in the shadow's colour, neither smoothed
     // nor see-through.

@@ -655,10 +655,7 @@ void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
     TPersistentRef<TFormPlotAxis> self(this);
     TPersistentRef<TChartAxis> axis(TheAxis);
     TPersistentRef<TAxisMaxMin> dialog(NewForm<TAxisMaxMin>(this));
-    ScopeGuard freeDialog([&dialog] {
-        if (TAxisMaxMin* d = dialog)
-            d->Free();
-    });
+    const auto freeDialog = FreeOnExit(dialog);
     std::string title;
     if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
         title = chart->GetAxisTitle(TheAxis);
@@ -699,10 +696,7 @@ void TFormPlotAxis::BIncreClick(TObject*) {
     TPersistentRef<TFormPlotAxis> self(this);
     TPersistentRef<TChartAxis> axis(TheAxis);
     TPersistentRef<TAxisIncrement> dialog(NewForm<TAxisIncrement>(this));
-    ScopeGuard freeDialog([&dialog] {
-        if (TAxisIncrement* d = dialog)
-            d->Free();
-    });
+    const auto freeDialog = FreeOnExit(dialog);
     std::string title;
     if (auto* chart = dynamic_cast<TCustomChart*>(TheAxis->ParentChart()))
         title = chart->GetAxisTitle(TheAxis);

@@ -456,10 +456,7 @@ void TButtonGradient::Click() {
     plat::TPersistentRef<TPlotGradientEditor> editor(
         CreateGradientEditor(this, gradient, FNoEndColor, false));
     FEditor = editor;
-    plat::ScopeGuard freeEditor([&editor] {
-        if (TPlotGradientEditor* e = editor)
-            e->Free();
-    });
+    const auto freeEditor = plat::FreeOnExit(editor);
     if (editor->ShowModal() != plat::mrOk || !self || !AttachedGradient())
         return;
     Invalidate();
@@ -488,10 +485,7 @@ bool ShowGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient,
     plat::TPersistentRef<TCustomPlotGradient> gradient(Gradient);
     plat::TPersistentRef<TPlotGradientEditor> editor(
         CreateGradientEditor(AOwner, Gradient, NoEndColor, HideVisible));
-    plat::ScopeGuard freeEditor([&editor] {
-        if (TPlotGradientEditor* e = editor)
-            e->Free();
-    });
+    const auto freeEditor = plat::FreeOnExit(editor);
     return editor->ShowModal() == plat::mrOk && gradient;
 }
 

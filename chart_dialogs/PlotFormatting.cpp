@@ -285,10 +285,7 @@ void ShowFormatEditor(plat::TComponent* AOwner, const std::string& Format, std::
                       bool AllowDateTime) {
     // The owner may be freed while the editor shows, and the editor with it: that ends as Cancel does.
     plat::TPersistentRef<TFormatEditor> editor(plat::NewForm<TFormatEditor>(AOwner));
-    plat::ScopeGuard freeEditor([&editor] {
-        if (TFormatEditor* e = editor)
-            e->Free();
-    });
+    const auto freeEditor = plat::FreeOnExit(editor);
     editor->SetFormat(Format);
     editor->RBDate->SetVisible(AllowDateTime);
     editor->CBDate->SetVisible(AllowDateTime);

@@ -165,7 +165,7 @@ template <class TDialog>
 bool RunGallery(TDialog* Dialog, int& SubIndex, const TClassInfo*& FunctionClass, bool& View3D,
                 const TClassInfo*& SeriesClass) {
     TPersistentRef<TDialog> dialog(Dialog);
-    ScopeGuard freeDialog([&] { delete dialog.Get(); });
+    const auto freeDialog = FreeOnExit(dialog);
     const bool ok = Dialog->ShowModal() == mrOk;
     return ok && dialog &&
            ChosenType(dialog->ChartGalleryPanel1, dialog->CB3D->Checked(), SubIndex, FunctionClass, View3D,

@@ -255,10 +255,7 @@ void TButtonPen::Click() {
     // the editor belongs to the form and may go with it.
     TPersistentRef<TButtonPen> self(this);
     TPersistentRef<TPenDialog> dialog(CreatePenDialog(this, pen, FHideColor));
-    ScopeGuard freeDialog([&dialog] {
-        if (TPenDialog* d = dialog)
-            d->Free();
-    });
+    const auto freeDialog = FreeOnExit(dialog);
     if (dialog->ShowModal() != mrOk || !self || !Pen())
         return;
     Repaint();

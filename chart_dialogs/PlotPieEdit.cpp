@@ -215,10 +215,7 @@ void TPieSeriesEditor::Button2Click(TObject*) {
         return;
     // This page owns the editor, and may be freed with the pie while it shows.
     TPersistentRef<TFormPlotLegend> editor(TFormPlotLegend::Create(this, FPie->OtherSlice()->Legend()));
-    ScopeGuard freeEditor([&editor] {
-        if (TFormPlotLegend* e = editor)
-            e->Free();
-    });
+    const auto freeEditor = FreeOnExit(editor);
     editor->SetEscapeCloses(true);
     editor->ShowModal();
 }

@@ -292,10 +292,7 @@ void TSeriesPointerEditor::CBStyleDrawItem(TWinControl* Control, int Index, TRec
 void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
     // The editor belongs to the owner's form, which may be freed while it shows.
     TPersistentRef<TSeriesPointerEditor> form(CreateEditorDialog<TSeriesPointerEditor>(Owner));
-    ScopeGuard free([&form] {
-        if (TSeriesPointerEditor* f = form)
-            f->Free();
-    });
+    const auto free = FreeOnExit(form);
     form->SetCaption("Pointer");
     form->SetTag(ObjectTag(Callout));
     form->CBInflate->SetVisible(false);

@@ -140,10 +140,7 @@ bool TPlotShadowEditor::CloseQuery() {
 void ShowShadowEditor(TComponent* Owner, TPlotShadow* Shadow) {
     // The editor belongs to the owner's form, which may be freed while it shows.
     TPersistentRef<TPlotShadowEditor> editor(CreateEditorDialog<TPlotShadowEditor>(Owner));
-    ScopeGuard freeEditor([&editor] {
-        if (TPlotShadowEditor* e = editor)
-            e->Free();
-    });
+    const auto freeEditor = FreeOnExit(editor);
     editor->SetShadow(Shadow);
     editor->BOK->SetVisible(true);
     editor->ShowModal();

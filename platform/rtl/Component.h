@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/rtl/Persistent.h"
+#include "platform/rtl/ScopeGuard.h"
 
 namespace plat {
 
@@ -155,6 +156,15 @@ private:
     bool FDestructionStarted = false;
     bool FHearsOnlyPartners = false;
 };
+
+// On every way out of the scope, frees the component Ref still holds: a form made for one modal run,
+// which its owner may free first (a timer freeing the page that made it, and the form with it).
+template <class T> auto FreeOnExit(TPersistentRef<T>& Ref) {
+    return ScopeGuard([&Ref]() noexcept {
+        if (T* object = Ref)
+            object->Free();
+    });
+}
 
 // True when s is an identifier: a letter or '_' first, then letters, digits and '_'.
 bool IsValidIdent(const std::string& s);

@@ -514,10 +514,7 @@ void TCustomizerForm::EditClick() {
     plat::TPersistentRef<TCustomizerForm> self(this);
     plat::TPersistentRef<TCusBtnForm> dialog(new TCusBtnForm(this));
     TCusBtnForm* dlg = dialog;
-    plat::ScopeGuard freeDialog([&dialog] {
-        if (dialog)
-            dialog->Free();
-    });
+    const auto freeDialog = plat::FreeOnExit(dialog);
     FEditing = true;
     plat::ScopeGuard endEditing([this, &self] {
         if (self)

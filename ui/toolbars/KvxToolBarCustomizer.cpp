@@ -404,10 +404,7 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
     plat::TPersistentRef<TKvxToolBarCustomizer> self(this);
     plat::TPersistentRef<TCustomizerForm> dialog(new TCustomizerForm(this));
     TCustomizerForm* dlg = dialog;
-    plat::ScopeGuard freeDialog([&dialog] {
-        if (dialog)
-            dialog->Free();
-    });
+    const auto freeDialog = plat::FreeOnExit(dialog);
     dlg->SetCustomizer(this);
     dlg->SetCaption(DialogSettings.Caption);
     dlg->SetCaptionEditVisible(DialogSettings.EditCaption);
