@@ -1,6 +1,7 @@
 #include "chart_dialogs/PlotChartGrid.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "chart/Chart.h"
 #include "chart/PlotCanvas.h"
@@ -43,6 +44,25 @@ namespace {
 
 constexpr int kIndexColumnWidth = 30;
 constexpr int kColorsColumnWidth = 40;
+
+// Significant digits of a value the series' format cannot show: as many as the default format shows of a
+// value below 10, so that the text fits a column of the default width.
+constexpr int kShortValueDigits = 4;
+
+// A value in the series' format, as its cell shows it. Where that text reads as zero for a value that is
+// not ("#,##0.###" writes 1E-6 as "0"), or writes more digits than a double holds (1E20 in all its 21),
+// the value shows in a short general form instead ("1E-6", "1E20").
+std::string ValueCellText(const std::string& Mask, double Value) {
+    std::string text = FormatFloat(Mask, Value);
+    if (Value == 0 || !std::isfinite(Value))
+        return text;
+    const bool readsAsZero = text.find_first_of("123456789") == std::string::npos;
+    const auto digits = std::count_if(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const bool beyondPrecision = std::fabs(Value) >= 1E15 && digits > 15;
+    if (readsAsZero || beyondPrecision)
+        text = FloatToStrF(Value, ffGeneral, kShortValueDigits, 0);
+    return text;
+}
 
 // A title shown on one line of a header cell.
 std::string OneLine(std::string Text) {
@@ -447,16 +467,29 @@ std::string TCustomChartGrid::CellText(int ACol, int ARow) {
                 return s->Labels().GetLabel(index);
         return {};
     }
+    TChartSeries* s = nullptr;
     TChartValueList* list = nullptr;
-    TChartSeries* s = ColumnSeries(ACol, &list);
-    if (!s || index >= s->Count() || index >= list->Count() || s->PointIsNull(index))
+    double v = 0;
+    if (!CellValue(ACol, ARow, v, &s, &list))
         return {};
-    const double v = list->Value()[index];
     if (list->DateTime())
         return v >= 1 ? DateTimeToStr(v) : TimeToStr(v);
-    // The cell shows the value it holds, also one the series' format would round away, and its editor
-    // opens on that value.
-    return FormatFloatFaithfully(s->ValueFormat(), v);
+    return ValueCellText(s->ValueFormat(), v);
+}
+
+bool TCustomChartGrid::CellValue(int ACol, int ARow, double& Value, TChartSeries** Series,
+                                 TChartValueList** List) const {
+    TChartValueList* list = nullptr;
+    TChartSeries* s = ColumnSeries(ACol, &list);
+    const int index = ARow - HeaderRows();
+    if (!s || !IsDataRow(ARow) || index >= s->Count() || index >= list->Count() || s->PointIsNull(index))
+        return false;
+    Value = list->Value()[index];
+    if (Series)
+        *Series = s;
+    if (List)
+        *List = list;
+    return true;
 }
 
 void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState AState) {
@@ -472,6 +505,16 @@ void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState 
         c.FillRect(ARect);
         return;
     }
+    // Nothing a cell draws reaches its neighbours, however narrow its column: a text drawn over another
+    // cell's text makes both unreadable.
+    TDeviceContext& dc = *c.Handle();
+    const int saved = dc.SaveDC();
+    dc.IntersectClipRect(ARect.Left, ARect.Top, ARect.Right, ARect.Bottom);
+    ScopeGuard unclip([&c, &dc, saved] {
+        dc.RestoreDC(saved);
+        // The device's objects went back with its state: the canvas selects its own again.
+        c.Refresh();
+    });
     c.Brush()->SetStyle(bsClear);
     ScopeGuard solid([&c] { c.Brush()->SetStyle(bsSolid); });
     if (ARow == 0 && ColumnSeries(ACol) && FColumns[ACol].FirstOfSeries) {
@@ -486,8 +529,8 @@ void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState 
         return;
     if (IsLabelsColumn(ACol) || (IsColorsColumn(ACol) && ARow == 1))
         c.TextOut(ARect.Left + 2, ARect.Top + 2, text);
-    else
-        c.TextOut(ARect.Right - 2 - c.TextWidth(text), ARect.Top + 2, text);
+    else // a number too long for its cell keeps its sign and leading digits, losing its last ones
+        c.TextOut(std::max(ARect.Left + 2, ARect.Right - 2 - c.TextWidth(text)), ARect.Top + 2, text);
 }
 
 bool TCustomChartGrid::SelectCell(int ACol, int ARow) {
@@ -509,6 +552,13 @@ bool TCustomChartGrid::EditingAllowed() const {
 }
 
 std::string TCustomChartGrid::GetEditText(int ACol, int ARow) {
+    // The editor opens on the value the point holds, where the cell may show it rounded: a value
+    // committed unchanged keeps what it was.
+    TChartSeries* s = nullptr;
+    TChartValueList* list = nullptr;
+    double v = 0;
+    if (CellValue(ACol, ARow, v, &s, &list) && !list->DateTime())
+        return FormatFloatFaithfully(s->ValueFormat(), v);
     return CellText(ACol, ARow);
 }
 
@@ -522,7 +572,7 @@ bool TCustomChartGrid::CanEditShow() {
     if (TChartSeries* s = EditedSeries(Col()); can && s && s->DataSource())
         can = false;
     if (can) {
-        FEditStartText = CellText(Col(), Row());
+        FEditStartText = GetEditText(Col(), Row());
         TakeEditTarget(Col(), Row());
     }
     return can;
@@ -570,7 +620,7 @@ void TCustomChartGrid::StartEdit() {
         return;
     const int index = Row() - HeaderRows();
     FNewPoint = index >= s->Count() || s->PointIsNull(index);
-    FEditStartText = FNewPoint ? std::string() : CellText(Col(), Row());
+    FEditStartText = FNewPoint ? std::string() : GetEditText(Col(), Row());
     SetEditorMode(true);
     StateChanged();
 }

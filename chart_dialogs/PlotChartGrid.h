@@ -68,7 +68,8 @@ public:
 
     void HandleChartEvent(TPlotEvent& Event) override;
 
-    // The text a cell shows.
+    // The text a cell shows: a value in its series' format, or in a short form where that format would
+    // show it as zero. The editor opens on the value in full.
     std::string CellText(int ACol, int ARow);
     // The series and value list behind a value column, null for other columns.
     TChartSeries* ColumnSeries(int ACol, TChartValueList** List = nullptr) const;
@@ -128,6 +129,9 @@ private:
     void LinkChart(TCustomAxisPanel* Value);
     bool EditingAllowed() const;
     bool IsDataRow(int ARow) const { return ARow >= HeaderRows() && ARow < RowCount(); }
+    // The value of a value cell's point, with its series and value list; false for other cells and for
+    // cells without a point.
+    bool CellValue(int ACol, int ARow, double& Value, TChartSeries** Series, TChartValueList** List) const;
     // Null points are added to the series until the index exists.
     void PadWithNulls(TChartSeries* Series, int Index);
     // The grid's own changes of points keep the tallies of X values; any other change drops them.

@@ -480,46 +480,70 @@ TEST_F(ChartGridTest, ARefusedCellKeepsTheTypedTextInItsEditorAndNamesTheCell) {
     }
 }
 
-// A cell shows the value its point holds: a value the series' format would round away or shorten shows
-// in full, and the editor opens on that text, so that committing it unchanged keeps the value.
-TEST_F(ChartGridTest, ACellShowsTheValueItHolds) {
+// A cell shows its value in the series' format, and the value in a short form where that format would show
+// it as zero or in more digits than a double holds; the editor opens on the value held, so that committing
+// it unchanged keeps the value.
+TEST_F(ChartGridTest, ACellShowsItsValueInTheSeriesFormatAndItsEditorTheValueHeld) {
     TScopedFormatSettings locale(FormatSettingsFromLocale("C"));
+    const std::string plain = "#,##0.###", twoDecimals = "0.00", unit = "0.0 'nm'", exponent = "0.###E+00",
+                      brackets = "#,##0.###;(#,##0.###)";
     struct Case {
+        const std::string& Format;
         double Value;
-        const char* Text;
+        const char* Cell;
+        const char* Editor;
     } const cases[] = {
-        {1E-6, "1E-6"},
-        {-1E-6, "-1E-6"},
-        {1E-12, "1E-12"},
-        {0.0004, "0.0004"},
-        {0.5, "0.5"},
-        {-0.001, "-0.001"},
-        {1234.5678, "1234.5678"},
-        {1234.5, "1,234.5"},
-        {123456789.5, "123,456,789.5"},
-        {0, "0"},
-        {1E20, "1E20"},
-        {-1E300, "-1E300"},
+        // Computed frames: a dark-frame difference, an average, a derivative.
+        {plain, 837.733333333333, "837.733", "837.733333333333"},
+        {plain, 2.29999999999995, "2.3", "2.29999999999995"},
+        {plain, -1.20000000000018, "-1.2", "-1.20000000000018"},
+        {plain, 1E-6, "1E-6", "1E-6"},
+        {plain, -1E-6, "-1E-6", "-1E-6"},
+        {plain, 1E-12, "1E-12", "1E-12"},
+        {plain, 1.23456789E-7, "1.235E-7", "1.23456789E-7"},
+        {plain, 0.0004, "0.0004", "0.0004"},
+        {plain, -0.00012345, "-0.0001235", "-0.00012345"},
+        {plain, 0.5, "0.5", "0.5"},
+        {plain, -0.001, "-0.001", "-0.001"},
+        {plain, 1234.5678, "1,234.568", "1234.5678"},
+        {plain, 1234.5, "1,234.5", "1,234.5"},
+        {plain, 123456789.5, "123,456,789.5", "123,456,789.5"},
+        {plain, -65535, "-65,535", "-65,535"},
+        {plain, 0, "0", "0"},
+        {plain, 999999999999999, "999,999,999,999,999", "999,999,999,999,999"},
+        {plain, 1E20, "1E20", "1E20"},
+        {plain, 1.2345678901234E17, "1.235E17", "1.2345678901234E17"},
+        {plain, -1E300, "-1E300", "-1E300"},
+        {twoDecimals, 2.29999999999995, "2.30", "2.29999999999995"},
+        {twoDecimals, 0.001, "0.001", "0.001"},
+        {twoDecimals, -0.004, "-0.004", "-0.004"},
+        {unit, 5.25, "5.3 nm", "5.25"},
+        {unit, 1E-6, "1E-6", "1E-6"},
+        {exponent, 837.733333333333, "8.377E+02", "837.733333333333"},
+        {exponent, 1E-6, "1E-06", "1E-06"},
+        {brackets, -1.20000000000018, "(1.2)", "-1.20000000000018"},
+        {brackets, -1E-6, "-1E-6", "-1E-6"},
+        {brackets, -1234.5, "(1,234.5)", "-1234.5"},
     };
     std::vector<double> values;
     for (const Case& c : cases)
         values.push_back(c.Value);
     TLineSeries* s = AddSeries("small and large", values);
-    ASSERT_EQ(s->ValueFormat(), "#,##0.###");
+    ASSERT_EQ(s->ValueFormat(), plain);
     Grid->SetSeries(s);
     Grid->SetColWidths(2, 150);
     for (size_t i = 0; i < std::size(cases); ++i) {
         const Case& c = cases[i];
         const int row = Grid->HeaderRows() + static_cast<int>(i);
-        SCOPED_TRACE(c.Text);
-        EXPECT_EQ(Grid->CellText(2, row), c.Text);
-        EXPECT_EQ(TypedStrToFloat(Grid->CellText(2, row)), c.Value) << "reads back as the value held";
+        SCOPED_TRACE(c.Cell);
+        s->SetValueFormat(c.Format);
+        EXPECT_EQ(Grid->CellText(2, row), c.Cell);
         Grid->SetCol(2);
         Grid->SetRow(row);
         Grid->SetFocus();
         Driver.PressKey(VK_F2);
         ASSERT_TRUE(Grid->EditorMode());
-        EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Text);
+        EXPECT_EQ(Grid->InplaceEditor()->Text(), c.Editor);
         Driver.PressKey(VK_RETURN);
         EXPECT_FALSE(Grid->EditorMode());
         EXPECT_EQ(s->YValues()->Value()[i], c.Value) << "committed unchanged, the value stays";
