@@ -527,10 +527,13 @@ void TCustomChartGrid::DrawCell(int ACol, int ARow, TRect ARect, TGridDrawState 
     const std::string text = CellText(ACol, ARow);
     if (text.empty())
         return;
-    if (IsLabelsColumn(ACol) || (IsColorsColumn(ACol) && ARow == 1))
+    if (IsLabelsColumn(ACol) || (IsColorsColumn(ACol) && ARow == 1)) {
         c.TextOut(ARect.Left + 2, ARect.Top + 2, text);
-    else // a number too long for its cell keeps its sign and leading digits, losing its last ones
-        c.TextOut(std::max(ARect.Left + 2, ARect.Right - 2 - c.TextWidth(text)), ARect.Top + 2, text);
+        return;
+    }
+    // A number too long for its cell keeps its sign and leading digits and loses its last ones, rather
+    // than read as another number.
+    c.TextOut(std::max(ARect.Left + 2, ARect.Right - 2 - c.TextWidth(text)), ARect.Top + 2, text);
 }
 
 bool TCustomChartGrid::SelectCell(int ACol, int ARow) {
