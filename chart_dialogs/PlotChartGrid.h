@@ -63,8 +63,8 @@ public:
     void EditCurrentColor();
     bool HasPoints();
     int HeaderRows() const { return 2; }
-    // The counts as the chart's series and their points stand now: a layout that changes of series
-    // called for, or points that came or went since, are laid out first.
+    // The counts for the series and points as they stand now: the layout that series coming and going
+    // called for, or that points come or gone since the last one call for, is done first.
     using TCustomGrid::ColCount;
     using TCustomGrid::RowCount;
     int ColCount();
