@@ -1,5 +1,5 @@
 // A chart window of many 4-point frames on the headless display, with and without a data grid open on
-// its chart (a grid of its own form showing every frame).
+// its chart (a grid on a form of its own, showing every frame; without it, the form stands empty).
 //
 // BM_Load: the frames read in by Load Chart, until the window (and the grid) have painted;
 // BM_DeleteAll: every frame selected and deleted, answered Yes, until they have painted;
@@ -43,15 +43,16 @@ struct TGridWindow {
         Window->SetBounds(0, 0, 1000, 700);
         Window->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
         Window->Show();
+        // The form comes without the grid too: the chart window is not the active form either way.
+        GridForm.reset(NewForm<TForm>(nullptr));
+        GridForm->SetBounds(900, 0, 400, 500);
         if (WithGrid) {
-            GridForm.reset(NewForm<TForm>(nullptr));
-            GridForm->SetBounds(900, 0, 400, 500);
             Grid = new chart::TChartGrid(GridForm.get());
             Grid->SetParent(GridForm.get());
             Grid->SetAlign(alClient);
             Grid->SetChart(Window->Chart1);
-            GridForm->Show();
         }
+        GridForm->Show();
         Host().Driver.Pump();
     }
 
