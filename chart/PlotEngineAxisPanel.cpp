@@ -359,10 +359,10 @@ void TCustomAxisPanel::RemoveSeries(TCustomChartSeries* Series) {
 }
 
 void TCustomAxisPanel::RemoveSeries(int Index) {
-    CloseSeriesGaps();
-    if (Index < 0 || Index >= FSeriesList->Count())
+    CloseInnerSeriesGaps();
+    if (Index < 0 || Index >= SeriesCount())
         return;
-    RemoveListedSeries(Index);
+    RemoveListedSeries(FLeadingGaps + Index);
 }
 
 void TCustomAxisPanel::RemoveListedSeries(int Slot) {
@@ -456,6 +456,13 @@ void TCustomAxisPanel::UnlistSeries(int Slot) {
             FSeriesList->Delete(FSeriesList->Count() - 1);
             --FSeriesGaps;
         }
+        FLeadingGaps = std::min(FLeadingGaps, FSeriesList->Count());
+    } else if (Slot == FLeadingGaps) {
+        FSeriesList->Put(Slot, nullptr);
+        ++FSeriesGaps;
+        // Gaps a bracket left just behind the first series are leading ones now.
+        while (FSeriesList->Series(FLeadingGaps) == nullptr)
+            ++FLeadingGaps;
     } else if (FSeriesRemoval > 0) {
         FSeriesList->Put(Slot, nullptr);
         ++FSeriesGaps;
@@ -500,12 +507,19 @@ void TCustomAxisPanel::CloseSeriesGaps() const {
     FSeriesList->Pack();
     plat::TallyMoved(static_cast<uint64_t>(FSeriesList->Count()));
     FSeriesGaps = 0;
+    FLeadingGaps = 0;
     NumberSeriesFrom(0);
 }
 
+void TCustomAxisPanel::CloseInnerSeriesGaps() const {
+    if (FSeriesGaps > FLeadingGaps)
+        CloseSeriesGaps();
+}
+
 int TCustomAxisPanel::IndexOfSeries(TCustomChartSeries* Series) const {
-    CloseSeriesGaps();
-    return ListedSlot(Series);
+    CloseInnerSeriesGaps();
+    const int slot = ListedSlot(Series);
+    return slot < 0 ? -1 : slot - FLeadingGaps;
 }
 
 TChartSeriesList* TCustomAxisPanel::SeriesList() const {
@@ -532,8 +546,9 @@ int TCustomAxisPanel::SeriesWithColor(TColor Color, TChartSeries* ExceptSeries) 
 }
 
 TChartSeries* TCustomAxisPanel::SeriesAt(int Index) const {
-    CloseSeriesGaps();
-    return FSeriesList->Series(Index);
+    CloseInnerSeriesGaps();
+    // A position before the first reaches no gap either: the list refuses it as before.
+    return FSeriesList->Series(Index < 0 ? Index : FLeadingGaps + Index);
 }
 
 int TCustomAxisPanel::SeriesCount() const {

@@ -236,8 +236,9 @@ public:
     // Frees every series, or every series of the class (and its descendants).
     void FreeAllSeries(const plat::TClassInfo* SeriesClass = nullptr);
     // Between these, series that leave the chart leave gaps in its series list, which the end closes
-    // at once (or the first look at the list by position before it): many series leaving from
-    // anywhere in the list cost no shift of the list each. Brackets nest.
+    // at once (or the first look at the list by position before it, unless the gaps all lie before
+    // the first series left): many series leaving from anywhere in the list cost no shift of the list
+    // each. Brackets nest.
     void BeginSeriesRemoval() { ++FSeriesRemoval; }
     void EndSeriesRemoval();
     // Frees the series as one removal, in the order given. Give many in the order they came: the heap
@@ -357,6 +358,8 @@ private:
     // Each series' record of its entry, from the entry on.
     void NumberSeriesFrom(int Slot) const;
     void CloseSeriesGaps() const;
+    // Closes the gaps that reading by position cannot step over: all but the leading ones.
+    void CloseInnerSeriesGaps() const;
     void RemoveListedSeries(int Slot);
 
     int FChart3DPercent = 15;
@@ -366,8 +369,12 @@ private:
     bool FClipPoints = true;
     std::unique_ptr<TChartCustomAxes> FCustomAxes;
     std::unique_ptr<TChartSeriesList> FSeriesList;
-    // Null entries in FSeriesList that series leaving within a removal bracket left behind.
+    // Null entries in FSeriesList that series leaving left behind: anywhere within a removal bracket,
+    // outside one only where the first series listed was, so that series leaving from the front one
+    // after another cost no shift of the list each.
     mutable int FSeriesGaps = 0;
+    // Of those, the ones before the first series listed: reading by position steps over them.
+    mutable int FLeadingGaps = 0;
     int FSeriesRemoval = 0;
     // How many series of the list have each colour: a colour check would otherwise walk every series,
     // and adding a series checks up to a palette of colours.

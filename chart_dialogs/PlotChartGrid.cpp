@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "chart/Chart.h"
 #include "chart/PlotCanvas.h"
@@ -239,7 +240,62 @@ void TCustomChartGrid::DropXTally(TChartSeries* Series) {
         FXTallies.clear();
 }
 
-void TCustomChartGrid::Layout(const TComponent* Leaving) {
+void TCustomChartGrid::LayoutSoon(const TComponent* Leaving) {
+    FLayoutDue = true;
+    FLeaving = Leaving;
+    Invalidate();
+}
+
+void TCustomChartGrid::FollowData() {
+    if (FLayingOut || FDestroying)
+        return;
+    if (FLayoutDue || !LayoutFitsPoints())
+        Layout();
+}
+
+bool TCustomChartGrid::LayoutFitsPoints() {
+    if (FGrid3D)
+        return true;
+    int rows = 3;
+    size_t shown = 0;
+    for (TColumn& column : FColumns) {
+        if (!column.FirstOfSeries)
+            continue;
+        TChartSeries* s = column.Series;
+        if (!s || shown >= FShowsX.size())
+            return false;
+        const int count = s->Count();
+        if (count != column.Points) {
+            if (ShowsXValues(s) != FShowsX[shown])
+                return false;
+            column.Points = count;
+        }
+        rows = std::max(rows, HeaderRows() + count);
+        ++shown;
+    }
+    return rows == TCustomGrid::RowCount();
+}
+
+int TCustomChartGrid::ColCount() {
+    FollowData();
+    return TCustomGrid::ColCount();
+}
+
+int TCustomChartGrid::RowCount() {
+    FollowData();
+    return TCustomGrid::RowCount();
+}
+
+void TCustomChartGrid::Paint() {
+    FollowData();
+    TCustomGrid::Paint();
+}
+
+void TCustomChartGrid::Layout() {
+    TemporaryChange<bool> layingOut(FLayingOut, true);
+    FLayoutDue = false;
+    // Once laid out without it, the series that was leaving is gone or no longer shown.
+    const TComponent* leaving = std::exchange(FLeaving, nullptr);
     if (FGrid3D) {
         // No series kind of this system has Z values: the matrix keeps its counts and shows nothing.
         FShowLabels = FShowColors = false;
@@ -252,9 +308,7 @@ void TCustomChartGrid::Layout(const TComponent* Leaving) {
     int rows = 3;
     if (FChart || FSeries) {
         FColumns.resize(1 + FShowColors + FShowLabels);
-        for (TChartSeries* s : ShownSeries(Leaving)) {
-            // The columns keep the series: its going must lay them out again.
-            s->FreeNotification(this);
+        for (TChartSeries* s : ShownSeries(leaving)) {
             TChartValueLists& lists = s->ValuesList();
             FShowsX.push_back(ShowsXValues(s));
             int skipped = -1;
@@ -264,7 +318,8 @@ void TCustomChartGrid::Layout(const TComponent* Leaving) {
             for (int t = 0; t < lists.Count(); ++t) {
                 if (t == skipped)
                     continue;
-                FColumns.push_back({TPersistentRef<TChartSeries>(s), lists.ValueListAt(t), first});
+                FColumns.push_back(
+                    {TPersistentRef<TChartSeries>(s), lists.ValueListAt(t), first, first ? s->Count() : 0});
                 first = false;
             }
             rows = std::max(rows, HeaderRows() + s->Count());
@@ -391,13 +446,10 @@ void TCustomChartGrid::Notification(TComponent* AComponent, TOperation Operation
         Refresh();
         Invalidate();
     }
-    const auto column = std::find_if(FColumns.begin(), FColumns.end(), [AComponent](const TColumn& Column) {
-        return Column.Series.Get() == AComponent;
-    });
-    if (column != FColumns.end() && !FDestroying) {
-        FXTallies.erase(column->Series.Get());
-        Layout(AComponent);
-        Invalidate();
+    // The chart announces its series going; a series freed otherwise unheard is laid out without here.
+    if (auto* series = dynamic_cast<TChartSeries*>(AComponent); series && !FDestroying) {
+        FXTallies.erase(series);
+        LayoutSoon(series);
     }
 }
 
@@ -417,8 +469,7 @@ void TCustomChartGrid::HandleChartEvent(TPlotEvent& Event) {
         if (FOwnChanges == 0)
             DropXTally(dynamic_cast<TChartSeries*>(seriesEvent->Series));
         // A series leaving the chart is still in its list while the chart tells of it.
-        Layout(seriesEvent->Event == seRemove ? seriesEvent->Series : nullptr);
-        Invalidate();
+        LayoutSoon(seriesEvent->Event == seRemove ? seriesEvent->Series : nullptr);
         break;
     }
 }
@@ -800,6 +851,7 @@ bool TCustomChartGrid::HasPoints() {
 }
 
 void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    FollowData();
     int col = -1, row = -1;
     MouseToCell(X, Y, col, row);
     if (GridState() == gsNormal && row >= 0 && row < HeaderRows() && col >= 2 && RowCount() > HeaderRows()) {
@@ -816,6 +868,7 @@ void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
 }
 
 void TCustomChartGrid::MouseMove(TShiftState Shift, int X, int Y) {
+    FollowData();
     TCustomGrid::MouseMove(Shift, X, Y);
     if (!FShowColors || !EditingAllowed())
         return;
@@ -828,6 +881,7 @@ void TCustomChartGrid::MouseMove(TShiftState Shift, int X, int Y) {
 }
 
 void TCustomChartGrid::DblClick() {
+    FollowData();
     if (IsColorsColumn(Col()) && EditingAllowed())
         EditCurrentColor();
     else
@@ -835,6 +889,8 @@ void TCustomChartGrid::DblClick() {
 }
 
 void TCustomChartGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
+    // Input may come before the paint that lays out what changed.
+    FollowData();
     if (Shift & ssCtrl) {
         TCustomGrid::KeyDown(Key, Shift);
         return;

@@ -63,6 +63,12 @@ public:
     void EditCurrentColor();
     bool HasPoints();
     int HeaderRows() const { return 2; }
+    // The counts for the series and points as they stand now: the layout that series coming and going
+    // called for, or that points come or gone since the last one call for, is done first.
+    using TCustomGrid::ColCount;
+    using TCustomGrid::RowCount;
+    int ColCount();
+    int RowCount();
     // Lays the grid out again and puts the current cell on the first data row.
     void Refresh();
 
@@ -81,6 +87,7 @@ public:
         std::function<void(TCustomChartGrid* Grid, int ACol, bool& CanSelect, int ARow)>;
 
 protected:
+    void Paint() override;
     void DrawCell(int ACol, int ARow, plat::TRect ARect, plat::TGridDrawState AState) override;
     bool SelectCell(int ACol, int ARow) override;
     std::string GetEditText(int ACol, int ARow) override;
@@ -101,6 +108,7 @@ private:
         plat::TPersistentRef<TChartSeries> Series;
         TChartValueList* List = nullptr; // of Series, so gone with it
         bool FirstOfSeries = false;
+        int Points = 0; // in the first column of a series: its point count as laid out
     };
     // What an open cell editor edits, taken as it opened: series coming and going move the columns, and
     // the edit has to stay with its own point or be dropped, never land in what took its column.
@@ -116,9 +124,16 @@ private:
     bool ShowsXValues(TChartSeries* Series) const;
     // The series a cell edits: the value column's, or for the labels column the first shown one.
     TChartSeries* EditedSeries(int ACol) const;
-    // Lays the columns and rows out for the series shown but Leaving, which is on its way out. An open
+    // Lays the columns and rows out for the series shown but FLeaving, which is on its way out. An open
     // editor stays on its own cell, wherever that went, or closes unstored when its point went.
-    void Layout(const plat::TComponent* Leaving = nullptr);
+    void Layout();
+    // Series came, went or changed: one layout follows at the next paint or look at the counts, however
+    // many changes came before it.
+    void LayoutSoon(const plat::TComponent* Leaving = nullptr);
+    // Lays out when a layout is due, or when points came or went since the last one (points need not
+    // be announced) and the rows or the X columns no longer fit them.
+    void FollowData();
+    bool LayoutFitsPoints();
     void TakeEditTarget(int ACol, int ARow);
     // The column of the open edit's point in the current layout; -1 when its series or point went.
     int EditTargetColumn() const;
@@ -157,6 +172,11 @@ private:
     std::string FEditStartText;
     bool FNewPoint = false;
     TEditTarget FEditTarget;
+    bool FLayoutDue = false;
+    bool FLayingOut = false;
+    // The series whose removal the chart announced last, still in its list until the announcement is
+    // over; compared, never read.
+    const plat::TComponent* FLeaving = nullptr;
     bool FDiscardingEdit = false; // the editor is closing without its text being stored
     bool FDestroying = false;
     std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns

@@ -390,6 +390,50 @@ TEST_F(ManySeriesTest, APaintKeepsNoListOfEverySeriesPerSeries) {
     EXPECT_LT(after > before ? after - before : 0, 300u * 1024) << "bytes kept by a paint of 600 series";
 }
 
+// A program that frees the chart's series one at a time from the front, reading the list by position
+// as it goes, costs work in proportion to the series; the list keeps its order through such frees and
+// through removals, additions and exchanges after them.
+TEST_F(ManySeriesTest, FreeingFromTheFrontOneAtATimeGrowsWithTheSeries) {
+    List->SetChart(nullptr);
+    std::vector<uint64_t> work;
+    for (int count : {300, 3000}) {
+        std::vector<TChartSeries*> series;
+        for (int i = 0; i < count; ++i)
+            series.push_back(AddFrame("Frame " + std::to_string(i + 1)));
+        // The first half goes from the front, each read where the program finds it.
+        work.push_back(WorkOf([&] {
+            for (int i = 0; i < count / 2; ++i) {
+                ASSERT_EQ(Chart->SeriesAt(0), series[i]) << i;
+                ASSERT_EQ(Chart->IndexOfSeries(series[i + 1]), 1) << i;
+                delete Chart->SeriesAt(0);
+                ASSERT_EQ(Chart->SeriesCount(), count - i - 1) << i;
+            }
+        }));
+        std::vector<TChartSeries*> left(series.begin() + count / 2, series.end());
+        // Then the list changes as it always could.
+        Chart->RemoveSeries(2);
+        delete left[2];
+        left.erase(left.begin() + 2);
+        delete left[1];
+        left.erase(left.begin() + 1);
+        left.push_back(AddFrame("Late"));
+        Chart->ExchangeSeries(0, 1);
+        std::swap(left[0], left[1]);
+        ASSERT_EQ(Chart->SeriesCount(), static_cast<int>(left.size()));
+        for (size_t i = 0; i < left.size(); ++i) {
+            ASSERT_EQ(Chart->SeriesAt(static_cast<int>(i)), left[i]) << i;
+            ASSERT_EQ(Chart->IndexOfSeries(left[i]), static_cast<int>(i)) << i;
+        }
+        TChartSeriesList* list = Chart->SeriesList();
+        ASSERT_EQ(list->Count(), static_cast<int>(left.size()));
+        for (size_t i = 0; i < left.size(); ++i)
+            ASSERT_EQ(list->Series(static_cast<int>(i)), left[i]) << i;
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+    }
+    ExpectWorkInProportion(work[0], work[1], "freeing series from the front");
+}
+
 TEST(ManySeriesValues, AShortFrameHoldsNoStepOfEntries) {
     TLineSeries frame(nullptr);
     frame.AppendXY(std::vector<double>{0, 1, 2, 3}, std::vector<double>{5, 6, 7, 8});

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "chart/PlotCanvasButtons.h"
+#include "chart/PlotLisB.h"
 #include "chart/PlotProcsPanel.h"
 #include "chart_dialogs/PlotEdi3D.h"
 #include "chart_dialogs/PlotEdiAxis.h"
