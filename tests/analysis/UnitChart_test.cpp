@@ -408,8 +408,8 @@ TEST_F(ChartWindowCommands, AWindowThatGoesFreesItsFramesOldestFirst) {
     }
 }
 
-// However many frames go, the memory they held goes back to the system once, when the delete or the
-// window's end is over: not for each frame, and not never.
+// However many frames go, the memory they held goes back to the system once, when the delete, the load
+// that replaced them or the window's end is over: not for each frame, and not never.
 TEST_F(ChartWindowCommands, FramesThatGoGiveBackTheirMemoryOnce) {
     const std::pair<const char*, std::function<void()>> frees[] = {
         {"every frame deleted",
@@ -423,6 +423,12 @@ TEST_F(ChartWindowCommands, FramesThatGoGiveBackTheirMemoryOnce) {
              for (int i = 1; i < Form->FrameCount(); i += 2)
                  Form->ChartListBox1->SetSelected(i, true);
              AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+         }},
+        {"a document loaded over the frames",
+         [&] {
+             const std::string file = TestOutputDir("analysis") + "/frames-given-back.xml";
+             ASSERT_TRUE(Form->SaveChartDocument(file));
+             ASSERT_TRUE(Form->LoadChartDocument(file));
          }},
         {"the window freed",
          [&] {
