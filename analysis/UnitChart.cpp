@@ -17,6 +17,7 @@
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
 #include "chart_dialogs/PlotEdit.h"
+#include "platform/rtl/FreeMemory.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Menu.h"
@@ -180,6 +181,8 @@ void TfmChart::FreeFrames() {
         ChartListBox1->SetChart(nullptr);
     Chart1->FreeSeries(frames);
     Chart1 = nullptr;
+    // The frames' memory goes back once they are all gone.
+    ReturnFreeMemory();
 }
 
 void TfmChart::FormCreate(TObject*) {
@@ -386,6 +389,8 @@ void TfmChart::btn_deleteClick(TObject*) {
         before.erase(PeaksOf(Frame(i)));
     for (TPeaksObject* peaks : before)
         delete peaks;
+    // Once for all the frames that went, which may be every one the window had.
+    ReturnFreeMemory();
 
     if (RelativeMode()) {
         // Frames left without a positive value keep the reference they are percent of.

@@ -16,6 +16,8 @@
 #include "chart/PlotSelectorTool.h"
 #include "chart/PlotTools.h"
 #include "chart/Series.h"
+#include "platform/rtl/FreeMemory.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/MessageLoop.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
@@ -86,6 +88,9 @@ bool TfmChart::SaveChartDocument(const std::string& FileName) {
 
 bool TfmChart::LoadChartDocument(const std::string& FileName) {
     THourGlassCursor hourGlass;
+    // Once the document read whole has gone as well (made after this guard, it goes before it), with
+    // the frames it replaced: either may be as large as the window's frames.
+    ScopeGuard returnMemory([] { ReturnFreeMemory(); });
     // The file is read whole before the window changes, so a file that fails to parse leaves it as
     // it was.
     TChartDocument doc;

@@ -13,8 +13,6 @@ namespace plat {
 namespace {
 
 constexpr size_t kLargePage = size_t(2) << 20;
-// What a start allocates after the window system opens, with room to spare.
-constexpr size_t kReserve = size_t(8) << 20;
 // Below the allocator's smallest threshold for giving a block a mapping of its own, so that a block of
 // this size comes from the heap.
 constexpr size_t kLargestHeapRequest = size_t(64) << 10;
@@ -25,7 +23,7 @@ size_t Reserve() {
     // Every new small page costs a fault, and on a virtual machine a fault is dear: the objects of the
     // forms alone touch a few hundred of them. The pad also keeps this much free when the heap is
     // trimmed, so the advised part is not handed back after a burst of frees.
-    mallopt(M_TOP_PAD, static_cast<int>(kReserve));
+    mallopt(M_TOP_PAD, static_cast<int>(kStartHeapReserve));
     auto* before = static_cast<char*>(sbrk(0));
     if (before == reinterpret_cast<char*>(-1))
         return 0;

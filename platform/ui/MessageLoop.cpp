@@ -8,6 +8,7 @@
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/MainThread.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Paint.h"
@@ -129,17 +130,26 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
             return true;
         }
     }
+    const auto paint = [&msg](TWindow* p) {
+        msg = TMsg();
+        msg.hwnd = p->Handle;
+        msg.message = WM_PAINT;
+        return true;
+    };
+    TWindow* chained = nullptr;
     if (InRange(WM_PAINT, lo, hi)) {
         TWindow* root = wnd ? Find(wnd) : nullptr;
         if (!wnd || root) {
-            if (TWindow* p = NextPaintWindow(root)) {
-                msg = TMsg();
-                msg.hwnd = p->Handle;
-                msg.message = WM_PAINT;
-                return true;
-            }
+            if (TWindow* p = NextPaintWindow(root, false))
+                return paint(p);
+            chained = NextPaintWindow(root, true);
         }
     }
+    // The round's paints are done but asked for more: what they drew is shown and a due timer runs
+    // before the next round, so that controls changing each other at every draw leave the program
+    // responsive.
+    if (chained)
+        FlushWindowPaint();
     if (InRange(WM_TIMER, lo, hi)) {
         uint64_t now = Now();
         if (TTimer* t = DueTimer(wnd, now)) {
@@ -152,6 +162,10 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
                 t->Due = now + t->Interval;
             return true;
         }
+    }
+    if (chained) {
+        StartPaintRound();
+        return paint(chained);
     }
     return false;
 }
@@ -299,7 +313,7 @@ bool HasPendingMessages() {
     // next input.
     if (!s.DirtyTops.empty())
         return true;
-    if (NextPaintWindow(nullptr))
+    if (NextPaintWindow(nullptr, true))
         return true;
     return DueTimer(nullptr, SystemClock().MonotonicMilliseconds()) != nullptr;
 }
@@ -356,6 +370,8 @@ LRESULT DispatchMessage(const TMsg& msg) {
         const unsigned taken = w->PaintsTaken;
         bool internal = w->InternalPaint;
         w->InternalPaint = false;
+        // Paints asked while this one runs follow it in its chain.
+        TemporaryChange chain(S().DispatchedPaintChain, static_cast<int>(w->PaintChain));
         LRESULT r = w->Proc(msg.hwnd, msg.message, msg.wParam, msg.lParam);
         // A procedure that ignored the paint would otherwise get it forever. One that took it and asked
         // for the same area again while it painted (a change made during the paint) gets another.

@@ -47,6 +47,19 @@ HDC MakeDC(TWindow* w, bool window, const TRegion* extraClip) {
     return handle;
 }
 
+bool HasPaintAsked(const TWindow* w) {
+    return !w->Update.IsEmpty() || w->InternalPaint || w->FrameDirty;
+}
+
+// The longest chain of paints, each asked by the one before while it ran, that a round of paints runs:
+// a change one draw makes (another control's title) is drawn within the same round, but two controls
+// that change each other at every draw would otherwise paint forever before a timer or a present.
+constexpr unsigned kLongestPaintChain = 2;
+
+bool ChainFitsRound(const TWindow* w) {
+    return w->PaintChain <= kLongestPaintChain;
+}
+
 void PaintNow(TWindow* w) {
     if (NeedsPaint(w))
         SendMessage(w->Handle, WM_PAINT, 0, 0);
@@ -102,6 +115,9 @@ void InvalidateArea(TWindow* w, const TRegion& area, bool erase, bool children) 
     TRegion inside;
     inside.Combine(area, TRegion(ClientBox(w)), RGN_AND);
     if (!inside.IsEmpty()) {
+        // A paint already asked for keeps its place in its chain: it would run anyway.
+        if (!HasPaintAsked(w))
+            w->PaintChain = static_cast<unsigned>(S().DispatchedPaintChain + 1);
         w->Update.Combine(TRegion(w->Update), inside, RGN_OR);
         w->Erase = w->Erase || erase;
     }
@@ -115,9 +131,9 @@ void InvalidateArea(TWindow* w, const TRegion& area, bool erase, bool children) 
             continue;
         TRegion childArea = area;
         childArea.Offset(-(cb.Left + c->Client.Left), -(cb.Top + c->Client.Top));
+        InvalidateArea(c, childArea, erase, true);
         if (c->Client != TRect(0, 0, cb.Width(), cb.Height()))
             c->FrameDirty = true;
-        InvalidateArea(c, childArea, erase, true);
     }
 }
 
@@ -130,10 +146,6 @@ void InvalidateParentArea(TWindow* w, const TRect& boundsInParent) {
 }
 
 namespace {
-
-bool HasPaintAsked(const TWindow* w) {
-    return !w->Update.IsEmpty() || w->InternalPaint || w->FrameDirty;
-}
 
 // Whether a paint of the window would reach its top-level window's picture, coverage aside.
 bool PaintReachesTop(const TWindow* w) {
@@ -162,7 +174,7 @@ bool NeedsPaint(const TWindow* w) {
     return HasPaintAsked(w) && PaintReachesTop(w) && !WhollyCovered(w);
 }
 
-static TWindow* FindPaint(TWindow* w) {
+static TWindow* FindPaint(TWindow* w, bool chainedToo) {
     if (!w->Visible())
         return nullptr;
     // Coverage is looked at only for a window that waits for a paint: most windows do not, and a covered
@@ -170,23 +182,28 @@ static TWindow* FindPaint(TWindow* w) {
     if (HasPaintAsked(w)) {
         if (WhollyCovered(w))
             return nullptr;
-        if (PaintReachesTop(w))
+        if (PaintReachesTop(w) && (chainedToo || ChainFitsRound(w)))
             return w;
     }
     for (auto it = w->Children.rbegin(); it != w->Children.rend(); ++it)
-        if (TWindow* p = FindPaint(*it))
+        if (TWindow* p = FindPaint(*it, chainedToo))
             return p;
     return nullptr;
 }
 
-TWindow* NextPaintWindow(TWindow* root) {
+TWindow* NextPaintWindow(TWindow* root, bool chainedToo) {
     if (root)
-        return IsVisibleChain(root) ? FindPaint(root) : nullptr;
+        return IsVisibleChain(root) ? FindPaint(root, chainedToo) : nullptr;
     TState& s = S();
     for (auto it = s.Desktop.Children.rbegin(); it != s.Desktop.Children.rend(); ++it)
-        if (TWindow* p = FindPaint(*it))
+        if (TWindow* p = FindPaint(*it, chainedToo))
             return p;
     return nullptr;
+}
+
+void StartPaintRound() {
+    for (auto& [handle, w] : S().Windows)
+        w->PaintChain = 0;
 }
 
 void DropWindowDCs(HWND wnd) {
@@ -334,6 +351,7 @@ HDC BeginPaint(HWND wnd, TPaintStruct& ps) {
     w->Update = TRegion();
     w->Erase = false;
     w->InternalPaint = false;
+    w->PaintChain = 0;
     HDC dc = MakeDC(w, false, &update);
     ps.hdc = dc;
     ps.rcPaint = update.Bounds();

@@ -70,6 +70,9 @@ struct TWindow {
     unsigned PaintsTaken = 0;
     bool FrameDirty = false;
     bool InternalPaint = false;
+    // How many paints in a row, each asking for the next while it ran, led to the paint the window waits
+    // for (0: asked outside any paint). A long chain waits for the next round of paints.
+    unsigned PaintChain = 0;
     bool Destroying = false;
     bool Created = false;
     std::optional<TRect> Restored;
@@ -299,6 +302,8 @@ struct TState {
 
     // Painting.
     std::vector<std::unique_ptr<TWindowDC>> DCs;
+    // The chain of the paint the loop dispatches now, while it runs (-1: none).
+    int DispatchedPaintChain = -1;
     std::vector<HWND> DirtyTops;
 };
 
@@ -363,8 +368,11 @@ void MarkDirty(TWindow* top, const TRegion& windowArea);
 void EnsureBacking(TWindow* top);
 void DropWindowDCs(HWND wnd);
 bool NeedsPaint(const TWindow* w);
-// The next window (pre-order, bottom sibling first) that needs WM_PAINT, within `root` when given.
-TWindow* NextPaintWindow(TWindow* root);
+// The next window (pre-order, bottom sibling first) that needs WM_PAINT, within `root` when given. A
+// paint asked by a longer chain of paints than a round lets run is left out unless `chainedToo`.
+TWindow* NextPaintWindow(TWindow* root, bool chainedToo);
+// Ends a round of paints: the paints that were asked by long chains of paints may run again.
+void StartPaintRound();
 
 // Input helpers (Input.cpp).
 void TranslateBackendEvent(const TBackendEvent& e);

@@ -13,6 +13,7 @@
 #include "chart/PlotLisB.h"
 #include "chart/PlotProcs.h"
 #include "chart/PlotSelectorTool.h"
+#include "platform/rtl/FreeMemory.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
@@ -404,6 +405,57 @@ TEST_F(ChartWindowCommands, AWindowThatGoesFreesItsFramesOldestFirst) {
         Form = nullptr;
         Driver.Pump();
         EXPECT_EQ(watch.Freed, titles);
+    }
+}
+
+// However many frames go, the memory they held goes back to the system once, when the delete, the load
+// that replaced them or the window's end is over: not for each frame, and not never.
+TEST_F(ChartWindowCommands, FramesThatGoGiveBackTheirMemoryOnce) {
+    const std::pair<const char*, std::function<void()>> frees[] = {
+        {"every frame deleted",
+         [&] {
+             Form->ChartListBox1->SelectAll();
+             AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+         }},
+        {"every other frame deleted",
+         [&] {
+             Form->ChartListBox1->UnselectAll();
+             for (int i = 1; i < Form->FrameCount(); i += 2)
+                 Form->ChartListBox1->SetSelected(i, true);
+             AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+         }},
+        {"a document loaded over the frames",
+         [&] {
+             const std::string file = TestOutputDir("analysis") + "/frames-given-back.xml";
+             ASSERT_TRUE(Form->SaveChartDocument(file));
+             ASSERT_TRUE(Form->LoadChartDocument(file));
+         }},
+        {"the window freed",
+         [&] {
+             Form->Free();
+             Form = nullptr;
+             Driver.Pump();
+         }},
+        {"the window deleted",
+         [&] {
+             delete Form;
+             Form = nullptr;
+             Driver.Pump();
+         }},
+    };
+    for (const auto& [name, free] : frees) {
+        SCOPED_TRACE(name);
+        if (!Form)
+            Form = NewForm<TfmChart>(MdiFrame);
+        for (int i = 0; i < 40; ++i)
+            Form->NewFrame("FRAME " + std::to_string(i + 1))->AddXY(0, i);
+        const uint64_t before = FreeMemoryReturns();
+        free();
+        EXPECT_EQ(FreeMemoryReturns() - before, 1u);
+        if (Form && Form->FrameCount() > 0) {
+            Form->ChartListBox1->SelectAll();
+            AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
+        }
     }
 }
 

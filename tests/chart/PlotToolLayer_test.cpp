@@ -20,6 +20,8 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/testing/Desktop.h"
 #include "platform/ui/PageControl.h"
+#include "platform/ui/Timer.h"
+#include "platform/ui/WindowSystem.h"
 
 using namespace plat;
 using namespace chart;
@@ -752,6 +754,68 @@ TEST(ChartTitledAtEveryDraw, TheSameTitleCostsNoDrawAndANewOneNoPaintLoop) {
     driver.Pump();
     driver.Advance(1000, 50);
     EXPECT_EQ(w.WholeDraws, settled) << "the chart keeps drawing with nothing changed";
+}
+
+// Two charts on a form whose handlers, after each draw, write a counted title into the other chart, as
+// long as they are titling.
+struct TChartsTitlingEachOther {
+    std::unique_ptr<TForm> Form;
+    TChart* Charts[2] = {};
+    bool Titling = true;
+    int Count = 0;
+    std::string LastWritten[2];
+
+    TChartsTitlingEachOther() : Form(NewForm<TForm>(Application)) {
+        Form->SetBounds(0, 0, 620, 320);
+        for (int i = 0; i < 2; ++i) {
+            Charts[i] = new TChart(Form.get());
+            Charts[i]->SetParent(Form.get());
+            Charts[i]->SetBounds(10 + 300 * i, 10, 290, 260);
+            Charts[i]->SetView3D(false);
+        }
+        for (int i = 0; i < 2; ++i)
+            Charts[i]->OnAfterDraw = [this, other = 1 - i](TObject*) {
+                if (!Titling)
+                    return;
+                LastWritten[other] = "title " + std::to_string(++Count);
+                Charts[other]->Title()->Text()->SetText(LastWritten[other]);
+            };
+    }
+};
+
+TEST(ChartsThatTitleEachOtherAtEveryDraw, LeaveTimersRunningAndShowTheirLastTitles) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    TChartsTitlingEachOther charts;
+    // The timer ends the titling: the loop must come round to it while the charts keep asking each other
+    // for paints.
+    TTimer timer(nullptr);
+    bool fired = false;
+    timer.SetInterval(50);
+    timer.SetOnTimer([&](TObject*) {
+        fired = true;
+        charts.Titling = false;
+        timer.SetEnabled(false);
+    });
+    charts.Form->Show();
+    driver.Clock().Advance(50);
+    // A few rounds of paints, then the timer; paints without a bound never let it run.
+    constexpr int kMostMessages = 200;
+    int messages = 0;
+    while (!fired && messages < kMostMessages) {
+        Application->HandleMessage();
+        ++messages;
+    }
+    ASSERT_TRUE(fired) << "the timer did not run within " << kMostMessages << " messages";
+    EXPECT_GT(charts.Count, 2) << "the charts titled each other while the loop ran";
+    EXPECT_NE(driver.Backend().Shown(GetNativeWindow(charts.Form->Handle())), nullptr)
+        << "the form was not shown between the rounds of paints";
+
+    driver.Pump();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(charts.Charts[i]->Title()->Text()->Strings(0), charts.LastWritten[i]) << "chart " << i;
+    // What each chart shows is what a whole draw of it shows: its last title.
+    EXPECT_EQ(desktop.PixelsApartFromWholeRedraw(charts.Form->Handle()), 0);
 }
 
 // A fast line that draws each new point at once, as the live window's does, with the readout on it in a
