@@ -18,6 +18,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "chart_dialogs/PlotEdit.h"
+#include "chart_dialogs/PlotPenDlg.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/Types.h"
 #include "platform/ui/Memo.h"
@@ -256,10 +257,8 @@ void TfmChart::mi_textboxeditClick(TObject*) {
     TAnnotationTool* box = PickedTextBox();
     if (!box)
         return;
-    std::unique_ptr<TAnnotationToolEdit> editor(NewForm<TAnnotationToolEdit>(nullptr));
-    editor->SetBorderStyle(bsDialog);
-    editor->SetAlign(alNone);
-    editor->SetPosition(poScreenCenter);
+    // An editor dialog of its own, without Cancel: Escape closes it, as the window's close button does.
+    std::unique_ptr<TAnnotationToolEdit> editor(CreateEditorDialog<TAnnotationToolEdit>(nullptr));
     editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(box)));
     editor->ShowModal();
     editor.reset();

@@ -42,7 +42,7 @@ bool TfmParamDialog::CloseQuery() {
         TWinControl* field = nullptr;
         const std::string reason = SubmitRefusal(field);
         if (!reason.empty())
-            return chart::RefuseField(field, reason);
+            return chart::RefuseFieldWithMessage(field, reason);
     }
     return TForm::CloseQuery();
 }

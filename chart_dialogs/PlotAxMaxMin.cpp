@@ -6,6 +6,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
@@ -57,6 +58,12 @@ void TAxisMaxMin::FormShow(TObject*) {
 }
 
 void TAxisMaxMin::BitBtn1Click(TObject*) {
+    // An empty field is refused in the words of every number field, not as a number it cannot read.
+    if (!IsDateTime && Trim(EMaximum->Text()).empty()) {
+        ShowValueError(EMaximum, NoNumberReason(EMaximum->Text(), false, "a number"));
+        ReturnToField(EMaximum);
+        return;
+    }
     try {
         if (!IsDateTime)
             Value = TypedStrToFloat(EMaximum->Text());

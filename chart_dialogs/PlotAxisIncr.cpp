@@ -15,6 +15,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
@@ -209,6 +210,14 @@ double TAxisIncrement::ReadCustomDateTime(const std::string& Text) {
 }
 
 void TAxisIncrement::BOkClick(TObject*) {
+    // An empty field is refused in the words of every number field, not as a number it cannot read.
+    const bool typed = !IsDateTime || RadioGroup1->ItemIndex() == kCustomItem;
+    if (typed && Trim(ECustom->Text()).empty()) {
+        ShowValueError(ECustom, NoNumberReason(ECustom->Text(), false,
+                                               IsDateTime ? "days, a time or both" : "a number"));
+        ReturnToField(ECustom);
+        return;
+    }
     try {
         if (!IsDateTime)
             Increment = TypedStrToFloat(ECustom->Text());

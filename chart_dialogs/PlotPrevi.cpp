@@ -223,8 +223,10 @@ bool TChartPreview::CommitTypedNumbers() {
 }
 
 bool TChartPreview::CloseQuery() {
-    // Enter closes the dialog from within an edit: what was typed there counts first.
-    return CommitTypedNumbers() && TForm::CloseQuery();
+    // The margins are live and Close is the dialog's only answer: however it closes (Close, Enter or
+    // Escape from within an edit, the window's close button), a number still being typed counts, and a
+    // text the dialog refused is dropped without a word rather than holding the user in the dialog.
+    return LiveEditorMayClose(this) && TForm::CloseQuery();
 }
 
 void TChartPreview::CBPropClick(TObject*) {

@@ -4,7 +4,6 @@
 #include <limits>
 #include <stdexcept>
 
-#include "chart/PlotConst.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
@@ -29,7 +28,7 @@ void ShowValueError(const TControl* Field, const std::string& Message) {
 }
 
 void ShowValueErrorAbout(const std::string& Name, const std::string& Message) {
-    MessageDlg(AboutNamed(Name, Format(ChartTextIncorrectValue, {Message})), mtError, {mbOK}, 0);
+    ShowValueRefusal(Name, Message);
 }
 
 bool ReturnToField(TWinControl* Field) {
@@ -40,7 +39,11 @@ bool ReturnToField(TWinControl* Field) {
     return true;
 }
 
-bool RefuseField(TWinControl* Field, const std::string& Message) {
+bool RefuseField(TWinControl* Field, const std::string& Reason) {
+    return RefuseFieldWithMessage(Field, Field != nullptr ? AboutField(Field, Reason) : Reason);
+}
+
+bool RefuseFieldWithMessage(TWinControl* Field, const std::string& Message) {
     MessageDlg(Message, mtError, {mbOK}, 0);
     if (Field != nullptr)
         ReturnToField(Field);
@@ -131,10 +134,8 @@ namespace {
 
 bool ReadTypedWhole(TEdit* Edit, int Low, int High, const std::string& Wanted, int& Value) {
     int value = 0;
-    if (!TypedTextToInt(Edit->Text(), value))
-        return RefuseTyped(Edit, NoNumberReason(Edit->Text(), true, Wanted));
-    if (value < Low || value > High)
-        return RefuseTyped(Edit, OutOfRangeReason(Edit->Text(), Wanted));
+    if (const std::string reason = WholeNumberReason(Edit->Text(), Low, High, Wanted, value); !reason.empty())
+        return RefuseTyped(Edit, reason);
     Value = value;
     TakeTyped(Edit);
     return true;

@@ -24,8 +24,8 @@ class TKvxEdit;
 
 namespace chart {
 
-// "Incorrect value. Reason: ..." in a message box, led by the name of the field it refuses (see
-// plat::FieldName); the first form is for a refusal that concerns no single field.
+// "Incorrect value. Reason: ..." in a message box (plat::ShowValueRefusal), led by the name of the field it
+// refuses (see plat::FieldName); the first form is for a refusal that concerns no single field.
 void ShowValueError(const std::string& Message);
 void ShowValueError(const plat::TControl* Field, const std::string& Message);
 // The same led by Name, what the user sees the refused value as where no control carries a name (a cell
@@ -36,9 +36,14 @@ void ShowValueErrorAbout(const std::string& Name, const std::string& Message);
 // text selected. False when it cannot take the focus.
 bool ReturnToField(plat::TWinControl* Field);
 
-// Message (already naming the field) in a message box, then the way back to Field: for a dialog that
-// reads its fields on OK or Submit. Always false, the answer of a refusing check.
-bool RefuseField(plat::TWinControl* Field, const std::string& Message);
+// Reason, led by the name of Field (plat::AboutField), in a message box, then the way back to Field: for a
+// dialog that reads its fields on OK or Submit, with a reason as a field words it (a spin edit's
+// RefusalReason, plat::NoNumberReason). Always false, the answer of a refusing check.
+bool RefuseField(plat::TWinControl* Field, const std::string& Reason);
+
+// The same with a Message that says itself what it refuses, naming the fields it concerns ("The window of
+// Points Left + Points Right + 1 ..."), shown as it stands.
+bool RefuseFieldWithMessage(plat::TWinControl* Field, const std::string& Message);
 
 // Refuses what was typed into Edit with Reason (ShowValueError): the text stays for the user to correct
 // and no longer counts as typed, so leaving the edit again tells no second time; it stays refused though,

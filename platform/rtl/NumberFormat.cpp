@@ -1059,6 +1059,17 @@ std::string NoNumberReason(std::string_view Text, bool Whole, const std::string&
     return {};
 }
 
+std::string WholeNumberReason(std::string_view Text, int Min, int Max, const std::string& Wanted,
+                              int& Value) {
+    int value = 0;
+    if (!TypedTextToInt(Text, value))
+        return NoNumberReason(Text, true, Wanted);
+    if (value < Min || value > Max)
+        return OutOfRangeReason(Text, Wanted);
+    Value = value;
+    return {};
+}
+
 void Val(std::string_view s, double& value, int& code) {
     size_t stop = 0;
     double v = 0;

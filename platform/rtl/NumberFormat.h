@@ -161,6 +161,9 @@ std::string OutOfRangeReason(std::string_view Text, const std::string& Wanted);
 // Why Text, typed where a whole number (Whole) or any number is wanted, is none; Wanted words what the
 // field asks for ("a whole number", "a number from 0 to 1"). Empty when Text holds such a number.
 std::string NoNumberReason(std::string_view Text, bool Whole, const std::string& Wanted);
+// Why Text, typed where a whole number from Min to Max is wanted (Wanted words it, as WholeNumberFrom
+// does), is refused: NoNumberReason, else OutOfRangeReason. Empty, with Value read, when Text holds one.
+std::string WholeNumberReason(std::string_view Text, int Min, int Max, const std::string& Wanted, int& Value);
 
 // The locale-free reader: '.' as decimal point, leading blanks allowed. `code` is 0 on success, else
 // the 1-based position of the first byte that could not be read (value is then 0).

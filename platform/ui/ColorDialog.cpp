@@ -7,12 +7,14 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/FrameControls.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageDialog.h"
 
 namespace plat {
 
@@ -334,6 +336,9 @@ public:
 
     void Build(TColor Color, const std::vector<TColor>& Custom, TColorDialogOptions Options);
     TColor Current() const { return FColor; }
+    // OK takes no colour while a number field shows a text it refuses: it tells why and takes the user
+    // back to the field. Cancel, Escape and the window's close button read nothing.
+    bool CloseQuery() override;
     std::vector<TColor> Custom() const {
         std::vector<TColor> out;
         for (int i = 0; i < kCustomCount; ++i)
@@ -350,6 +355,12 @@ private:
     void ShowHLS(TSource From);
     TEdit* NumberEdit(const std::string& Name, const std::string& Caption, int X, int Y);
     void EditChanged(TSource From);
+    // Why the number field Edit refuses its text, empty when it holds a number the field takes; Value is
+    // then that number.
+    std::string Refusal(const TEdit* Edit, int& Value) const;
+    // On leaving a number field the user typed in: a text it refuses is told at once (the text stays, to
+    // be corrected), unless the field is left for the dialog's answer, which has its own check.
+    void EditExit(TEdit* Edit);
 
     TColor FColor = clBlack;
     int FHue = 0, FLum = 0, FSat = 0;
@@ -377,6 +388,7 @@ TEdit* TColorForm::NumberEdit(const std::string& Name, const std::string& Captio
     edit->SetTabStop(true);
     edit->SetMaxLength(3);
     auto* label = AddLabel(Name + "Label", Caption, X, Y + 3, edit);
+    edit->OnExit = [this, edit](TObject*) { EditExit(edit); };
     FRightPart.push_back(label);
     FRightPart.push_back(edit);
     return edit;
@@ -509,19 +521,64 @@ void TColorForm::ShowHLS(TSource From) {
     FPreview->SetShown(FColor);
 }
 
+std::string TColorForm::Refusal(const TEdit* Edit, int& Value) const {
+    const int most = Edit == FHueEdit                       ? kHLSMax - 1
+                     : Edit == FSatEdit || Edit == FLumEdit ? kHLSMax
+                                                            : kRGBMax;
+    return WholeNumberReason(Edit->Text(), 0, most, WholeNumberFrom(0, most), Value);
+}
+
 void TColorForm::EditChanged(TSource From) {
     if (FUpdating)
         return;
-    auto value = [](TEdit* e, int max) { return std::clamp(StrToIntDef(Trim(e->Text()), 0), 0, max); };
+    // A number being typed shows at once; a text the field refuses changes nothing ("300" passes
+    // through "30", which shows until the field is left and refuses it).
+    TEdit* const rgb[] = {FRedEdit, FGreenEdit, FBlueEdit};
+    TEdit* const hls[] = {FHueEdit, FSatEdit, FLumEdit};
+    int values[3] = {};
+    for (int i = 0; i < 3; ++i)
+        if (!Refusal(From == srcRGB ? rgb[i] : hls[i], values[i]).empty())
+            return;
     if (From == srcRGB) {
-        SetColorFrom(RGB(value(FRedEdit, kRGBMax), value(FGreenEdit, kRGBMax), value(FBlueEdit, kRGBMax)),
-                     srcRGB);
+        SetColorFrom(RGB(values[0], values[1], values[2]), srcRGB);
     } else {
-        FHue = value(FHueEdit, kHLSMax - 1);
-        FSat = value(FSatEdit, kHLSMax);
-        FLum = value(FLumEdit, kHLSMax);
+        FHue = values[0];
+        FSat = values[1];
+        FLum = values[2];
         SetColorFrom(ColorHLSToRGB(FHue, FLum, FSat), srcHLS);
     }
+}
+
+void TColorForm::EditExit(TEdit* Edit) {
+    if (!Edit->Modified())
+        return;
+    const auto* button = dynamic_cast<const TButton*>(FocusTarget());
+    if (button != nullptr && (button->Cancel() || button->Default()))
+        return;
+    // Left again unchanged, the field does not tell a second time; OK tells it again.
+    Edit->SetModified(false);
+    int value = 0;
+    if (const std::string reason = Refusal(Edit, value); !reason.empty())
+        ShowValueRefusal(FieldName(Edit), reason);
+}
+
+bool TColorForm::CloseQuery() {
+    if (ModalResult() == mrOk)
+        for (TEdit* edit : {FHueEdit, FSatEdit, FLumEdit, FRedEdit, FGreenEdit, FBlueEdit}) {
+            int value = 0;
+            const std::string reason = Refusal(edit, value);
+            if (reason.empty())
+                continue;
+            ShowValueRefusal(FieldName(edit), reason);
+            if (!edit->Visible())
+                OpenFully();
+            if (edit->CanFocus()) {
+                edit->SetFocus();
+                edit->SelectAll();
+            }
+            return false;
+        }
+    return TDialogForm::CloseQuery();
 }
 
 } // namespace

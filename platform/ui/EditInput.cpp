@@ -7,6 +7,7 @@
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/WindowScroll.h"
 
@@ -262,6 +263,15 @@ bool TEditInput::KeyDown(TMessage& Message) {
             FControl.Perform(WM_COPY, 0, 0);
         else if (ext)
             FControl.Perform(WM_PASTE, 0, 0);
+        break;
+    case VK_ESCAPE:
+        // An edit that takes Enter takes every key, though it has no use for Escape: Escape goes to its
+        // form as from any other field (its Cancel button, an editor that closes on Escape), as a
+        // multi-line edit hands it to its dialog.
+        if (ReturnText().empty())
+            return false;
+        if (TCustomForm* form = GetParentForm(&FControl))
+            form->Perform(CM_DIALOGKEY, Message.WParam, Message.LParam);
         break;
     default:
         return false;

@@ -238,6 +238,10 @@ void ShowMessage(const std::string& Msg) {
     MessageDlg(Msg, mtCustom, mbOK, 0);
 }
 
+void ShowValueRefusal(const std::string& Name, const std::string& Reason) {
+    MessageDlg(AboutNamed(Name, "Incorrect value. Reason: " + Reason), mtError, {mbOK}, 0);
+}
+
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, uint32_t Flags) {
     TMessageContent content;
     content.Text = Text;

@@ -59,6 +59,10 @@ int MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Bu
                   int Y);
 // Msg with an OK button, captioned with the application's title.
 void ShowMessage(const std::string& Msg);
+// A typed value refused, in the words every refusal is told in: "Incorrect value. Reason: " and Reason
+// (as NoNumberReason or OutOfRangeReason word it), led by Name, the name the user sees for what was
+// refused (see AboutNamed; FieldName finds a field's), in an error box.
+void ShowValueRefusal(const std::string& Name, const std::string& Reason);
 
 // Message box flags: the buttons (low four bits), the icon and the default button.
 inline constexpr uint32_t MB_OK = 0x00000000;

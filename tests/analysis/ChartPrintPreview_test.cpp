@@ -14,14 +14,19 @@
 #include "chart_dialogs/PlotEdit.h"
 #include "chart_dialogs/PlotPrevi.h"
 #include "chart_dialogs/PlotPreviewPanel.h"
+#include "platform/backend/InputCodes.h"
 #include "platform/gfx/Printer.h"
+#include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TrackBar.h"
 #include "platform/ui/UpDown.h"
+#include "tests/CompiledLocale.h"
+#include "tests/ExternalTool.h"
 #include "tests/analysis/ChartWindowFixture.h"
 
 using namespace plat;
@@ -181,6 +186,61 @@ TEST_F(ChartPrintPreview, PrintsTheChartIntoThePdfFileAskedFor) {
     ASSERT_EQ(pdf.rfind("%PDF-", 0), 0u);
     EXPECT_NE(pdf.find("Chart1"), std::string::npos) << "the job is titled after the chart";
     EXPECT_EQ(Printer()->FileName(), file);
+}
+
+// A refused margin holds nobody in the dialog: Escape, Close, the window's close button and Alt+F4 each
+// leave it without a word, in either locale, and the refused text never reaches the chart.
+TEST_F(ChartPrintPreview, ARefusedMarginLetsEveryWayOutLeaveWithoutAWord) {
+    const std::optional<TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const TFormatSettings neutral = FormatSettingsFromLocale("C");
+    const std::pair<const char*, std::function<void(TChartPreview&)>> ways[] = {
+        {"Escape", [this](TChartPreview&) { Driver.PressKey(VK_ESCAPE); }},
+        {"Close", [this](TChartPreview& d) { Driver.Click(d.BClose); }},
+        {"window's close button", [this](TChartPreview& d) { Driver.ClickCloseButton(&d); }},
+        {"Alt+F4", [this](TChartPreview&) { Driver.PressKey(VK_F4, modAlt); }},
+    };
+    const auto answerMessage = [this](std::string& Message) {
+        Driver.AnswerNextModal([this, &Message](TCustomForm& box) {
+            Message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(VK_RETURN);
+        });
+    };
+    TChart* chart = Form->Chart1;
+    for (const TFormatSettings* locale : {&neutral, &*german})
+        for (const auto& [way, leave] : ways)
+            for (const std::string typed : {"1000.5", "55x"}) {
+                SCOPED_TRACE(std::string(way) + ", '" + typed + "' with decimal '" +
+                             locale->DecimalSeparator + "'");
+                TScopedFormatSettings settings(*locale);
+                TRect opened;
+                std::string refusal, unexpected;
+                bool shown = false;
+                Driver.AnswerNextModal([&, leave = leave](TCustomForm& form) {
+                    Driver.Pump();
+                    auto& d = dynamic_cast<TChartPreview&>(form);
+                    shown = true;
+                    opened = chart->PrintMargins();
+                    answerMessage(refusal);
+                    d.SETopMa->SetFocus();
+                    d.SETopMa->SelectAll();
+                    Driver.Type(typed);
+                    Driver.PressKey(VK_TAB);
+                    Driver.Pump();
+                    // A message now would hold the user in the dialog.
+                    answerMessage(unexpected);
+                    leave(d);
+                    Driver.Pump();
+                });
+                ClickToolButton(Form->btn_printpreview);
+                EXPECT_TRUE(shown) << "no Print Preview came up";
+                EXPECT_EQ(refusal, "Top margin: Incorrect value. Reason: '" + typed +
+                                       "' is not a valid integer value");
+                EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "a message on the way out: " << unexpected;
+                EXPECT_EQ(Form->ChartPreviewer1->PreviewForm(), nullptr) << "the dialog is gone";
+                EXPECT_EQ(chart->PrintMargins(), opened) << "the refused text counts nowhere";
+            }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "chart_dialogs/PlotAnnToolEdit.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/ui/Edit.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/PageControl.h"
@@ -146,6 +147,56 @@ TEST_F(ChartTextBoxEdit, DoubleClickOnABoxOpensItsEditor) {
     Driver.Pump();
     EXPECT_EQ(box->Left(), left);
     EXPECT_EQ(box->Top(), top);
+}
+
+// The editor has no Cancel: Escape leaves it, from the box's text as from a number field it refused, without
+// a word; what the editor took stays with the box and the refused text counts nowhere.
+TEST_F(ChartTextBoxEdit, EscapeLeavesTheEditor) {
+    TAnnotationTool* box = AddBox("Road");
+    ASSERT_NE(box, nullptr);
+    const int left = box->Left();
+    std::string refusal;
+    const std::pair<const char*, std::function<void(TAnnotationToolEdit&)>> cases[] = {
+        {"from its text",
+         [this](TAnnotationToolEdit& editor) { TypeOver(Driver, editor.MemoText, "Edited"); }},
+        {"after a refused number",
+         [this, &refusal](TAnnotationToolEdit& editor) {
+             editor.PageControl1->SetActivePage(editor.TabPosition);
+             Driver.AnswerNextModal([this, &refusal](TCustomForm& message) {
+                 refusal = dynamic_cast<TLabel*>(message.FindComponent("Message"))->Caption();
+                 Driver.PressKey(VK_RETURN);
+             });
+             TypeOver(Driver, editor.ECustLeft, "55x");
+             Driver.PressKey(VK_TAB);
+             Driver.Pump();
+             EXPECT_EQ(refusal, "Left: Incorrect value. Reason: '55x' is not a valid integer value");
+         }},
+    };
+    for (const auto& [where, work] : cases) {
+        SCOPED_TRACE(where);
+        bool closed = false;
+        std::string unexpected;
+        Driver.AnswerNextModal([&, work = work](TCustomForm& dialog) {
+            Driver.Pump();
+            work(dynamic_cast<TAnnotationToolEdit&>(dialog));
+            Driver.AnswerNextModal([this, &unexpected](TCustomForm& message) {
+                unexpected = dynamic_cast<TLabel*>(message.FindComponent("Message"))->Caption();
+                Driver.PressKey(VK_RETURN);
+            });
+            Driver.PressKey(VK_ESCAPE);
+            Driver.Pump();
+            closed = dialog.ModalResult() == mrCancel;
+            // Should Escape not close it, the test closes it, to go on.
+            if (!closed)
+                dialog.SetModalResult(mrCancel);
+        });
+        Form->mi_textboxeditClick(nullptr);
+        Driver.Pump();
+        EXPECT_TRUE(closed) << "Escape closes the editor";
+        EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "a message on the way out: " << unexpected;
+    }
+    EXPECT_EQ(box->Text(), "Edited");
+    EXPECT_EQ(box->Left(), left) << "the refused text counts nowhere";
 }
 
 } // namespace

@@ -283,6 +283,8 @@ protected:
     }
     void TypeAndConfirm(TAxisIncrement& Dialog, const std::string& Text) {
         TypeInto(Driver, Dialog.ECustom, Text);
+        if (Text.empty())
+            Driver.PressKey(VK_DELETE);
         Driver.Click(Dialog.BOk);
         Driver.Pump();
     }
@@ -314,15 +316,25 @@ TEST_F(AxisIncrementDialogTest, ReadsDaysAndTimesOrPlainNumbers) {
 }
 
 TEST_F(AxisIncrementDialogTest, UnreadableTextKeepsTheDialogOpenWithTheReason) {
-    for (bool dateTime : {false, true}) {
-        SCOPED_TRACE(dateTime);
+    const struct {
+        bool DateTime;
+        std::string Typed;
+        std::string Reason;
+    } cases[] = {
+        {false, "abc", "'abc' is not a valid floating point value"},
+        {true, "abc", "'abc' is not a valid floating point value"},
+        {false, "", "The field is empty: enter a number"},
+        {true, "", "The field is empty: enter days, a time or both"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.DateTime) + " '" + c.Typed + "'");
         double increment = 0;
         std::string error;
-        EXPECT_EQ(
-            Run(
-                dateTime, 2, false, [&](TAxisIncrement& d) { TypeAndConfirm(d, "abc"); }, increment, &error),
-            mrCancel);
-        EXPECT_EQ(error, "Increment: Incorrect value. Reason: 'abc' is not a valid floating point value");
+        EXPECT_EQ(Run(
+                      c.DateTime, 2, false, [&](TAxisIncrement& d) { TypeAndConfirm(d, c.Typed); }, increment,
+                      &error),
+                  mrCancel);
+        EXPECT_EQ(error, "Increment: Incorrect value. Reason: " + c.Reason);
         EXPECT_EQ(increment, 2);
     }
 }
@@ -647,7 +659,8 @@ TEST_F(AxisPageTest, AxisDialogsTakeTheNumberShownOrRefuseWithTheReason) {
                 EXPECT_EQ(axis->Increment(), taken && increment ? *number : 2);
                 EXPECT_EQ(axis->Maximum(), 2000);
                 EXPECT_EQ(kept, c.Typed);
-                const std::string reason = !number ? "'" + c.Typed + "' is not a valid floating point value"
+                const std::string reason = !number && c.Typed.empty() ? "The field is empty: enter a number"
+                                           : !number ? "'" + c.Typed + "' is not a valid floating point value"
                                            : axisRefuses && increment ? "Axis increment must be >= 0"
                                            : axisRefuses ? "Axis Minimum Value must be <= Maximum"
                                                          : "";

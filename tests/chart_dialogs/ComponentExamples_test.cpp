@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -257,7 +258,8 @@ void ColourRibbonCaption(ui::TKvxToolBarOfficeStyler* Styler) {
 }
 
 // A dialog of one's own with a number field: an edit and the up-down bound to it, the number taken when
-// the edit is left, and the close check that refuses what the field still shows from a refusal.
+// the edit is left, the close check that refuses on OK what the field still shows from a refusal, and a
+// Cancel that leaves it all behind.
 class TMyEditor : public plat::TForm, public chart::TTypedNumberFields {
 public:
     explicit TMyEditor(plat::TComponent* AOwner) : TForm(AOwner) {
@@ -280,6 +282,13 @@ public:
         ok->SetParent(this);
         ok->SetBounds(8, 50, 75, 25);
         ok->SetCaption("OK");
+        ok->SetModalResult(plat::mrOk);
+        auto* cancel = new plat::TButton(this);
+        cancel->SetParent(this);
+        cancel->SetBounds(90, 50, 75, 25);
+        cancel->SetCaption("Cancel");
+        cancel->SetModalResult(plat::mrCancel);
+        cancel->SetCancel(true);
     }
     bool CommitTypedNumbers() override { return chart::TakeTypedPosition(Edit); }
     bool CloseQuery() override;
@@ -289,6 +298,9 @@ public:
 };
 
 bool TMyEditor::CloseQuery() {
+    // Cancel, Escape and the window's close button read nothing: what was refused is simply left behind.
+    if (ModalResult() == plat::mrCancel)
+        return TForm::CloseQuery();
     // Walks every form within, however embedded, then refuses any field still showing a refused text.
     return chart::CommitTypedNumbersWithin(this) && TForm::CloseQuery();
 }
@@ -655,6 +667,51 @@ TEST_F(ComponentExamplesTest, ANumberFieldOfOnesOwnRefusesAtCloseWhatItRefusedWh
     EXPECT_TRUE(editor->CloseQuery());
     EXPECT_EQ(editor->Steps->Position(), 40);
     delete editor;
+}
+
+// After a refusal the dialog can still be cancelled, by each way a user has, without a word; the refused
+// text counts nowhere, while OK refuses it again.
+TEST_F(ComponentExamplesTest, ANumberFieldOfOnesOwnLetsTheDialogBeCancelledAfterARefusal) {
+    const std::pair<const char*, std::function<void(TMyEditor&)>> ways[] = {
+        {"Escape", [this](TMyEditor&) { Driver.PressKey(plat::VK_ESCAPE); }},
+        {"Cancel", [this](TMyEditor& Editor) { Driver.ClickButton(&Editor, "Cancel"); }},
+        {"window's close button", [this](TMyEditor& Editor) { Driver.ClickCloseButton(&Editor); }},
+    };
+    const auto answer = [this](std::string& Message) {
+        Driver.AnswerNextModal([this, &Message](plat::TCustomForm& box) {
+            Message = dynamic_cast<plat::TLabel*>(box.FindComponent("Message"))->Caption();
+            Driver.PressKey(plat::VK_RETURN);
+        });
+    };
+    const std::string refusal = "Width: Incorrect value. Reason: '12abc' is not a valid integer value";
+    for (const auto& [way, leave] : ways) {
+        SCOPED_TRACE(way);
+        auto* editor = new TMyEditor(Form);
+        plat::ScopeGuard freed([editor] { delete editor; });
+        editor->Steps->SetPosition(7);
+        std::string refused, again, unexpected;
+        Driver.AnswerNextModal([&, leave = leave](plat::TCustomForm&) {
+            Driver.Pump();
+            editor->Edit->SetFocus();
+            editor->Edit->SelectAll();
+            Driver.Type("12abc");
+            answer(refused);
+            Driver.PressKey(plat::VK_TAB);
+            answer(again);
+            Driver.ClickButton(editor, "OK");
+            ASSERT_EQ(editor->ModalResult(), plat::mrOk);
+            // What the modal loop asks before the dialog goes.
+            EXPECT_FALSE(editor->CloseQuery()) << "OK keeps the dialog";
+            editor->SetModalResult(plat::mrNone);
+            answer(unexpected);
+            leave(*editor);
+        });
+        EXPECT_EQ(editor->ShowModal(), plat::mrCancel);
+        EXPECT_EQ(refused, refusal);
+        EXPECT_EQ(again, refusal);
+        EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "a message on the way out: " << unexpected;
+        EXPECT_EQ(editor->Steps->Position(), 7);
+    }
 }
 
 TEST(ComponentExamplesDocument, ItsCodeBlocksStandInTheExamples) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
 
 using namespace plat;
 
@@ -183,6 +186,68 @@ TEST_F(ColorDialogTest, TheFieldAndTheBarSetHueSaturationAndLuminance) {
     });
     dialog.Execute();
     EXPECT_FALSE(defineEnabled);
+}
+
+// A number field refuses what it cannot take, as every number field does: when it is left, and again on OK,
+// which keeps the dialog and takes the user back to the field, so the refused text never becomes the
+// colour; Escape still leaves without a word.
+TEST_F(ColorDialogTest, ANumberFieldRefusesTextItCannotTake) {
+    const struct {
+        const char* Edit;
+        std::string Typed;
+        std::string Refusal;
+    } cases[] = {
+        {"RedEdit", "9x", "Red: Incorrect value. Reason: '9x' is not a valid integer value"},
+        {"RedEdit", "300",
+         "Red: Incorrect value. Reason: '300' is out of range: enter a whole number from 0 to 255"},
+        {"BlueEdit", "-1",
+         "Blue: Incorrect value. Reason: '-1' is out of range: enter a whole number from 0 to 255"},
+        {"HueEdit", "240",
+         "Hue: Incorrect value. Reason: '240' is out of range: enter a whole number from 0 to 239"},
+        {"LumEdit", "",
+         "Lum: Incorrect value. Reason: The field is empty: enter a whole number from 0 to 240"},
+    };
+    const auto answerMessage = [this](std::vector<std::string>& Messages) {
+        Driver.AnswerNextModal([this, &Messages](TCustomForm& box) {
+            Messages.push_back(Find<TLabel>(box, "Message")->Caption());
+            Driver.PressKey(VK_RETURN);
+        });
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.Edit) + " '" + c.Typed + "'");
+        TColorDialog dialog(nullptr);
+        dialog.SetColor(RGB(10, 20, 30));
+        std::vector<std::string> messages, unexpected;
+        bool held = false;
+        std::string selected;
+        Driver.AnswerNextModal([&](TCustomForm& form) {
+            Driver.ClickButton(&form, "Define Custom Colors >>");
+            auto* edit = Find<TEdit>(form, c.Edit);
+            answerMessage(messages);
+            edit->SetFocus();
+            edit->SelectAll();
+            if (c.Typed.empty())
+                Driver.PressKey(VK_DELETE);
+            else
+                Driver.Type(c.Typed);
+            Driver.PressKey(VK_TAB);
+            answerMessage(messages);
+            Driver.ClickButton(&form, "OK");
+            ASSERT_EQ(form.ModalResult(), mrOk);
+            // What the modal loop asks before the dialog goes.
+            held = !form.CloseQuery() && TTestDriver::FocusedControl() == edit;
+            form.SetModalResult(mrNone);
+            selected = edit->SelText();
+            answerMessage(unexpected);
+            Driver.PressKey(VK_ESCAPE);
+        });
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_EQ(messages, (std::vector<std::string>{c.Refusal, c.Refusal}));
+        EXPECT_TRUE(held) << "OK keeps the dialog, the user back in the field";
+        EXPECT_EQ(selected, c.Typed);
+        EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "Escape said something";
+        EXPECT_EQ(dialog.Color(), RGB(10, 20, 30));
+    }
 }
 
 } // namespace
