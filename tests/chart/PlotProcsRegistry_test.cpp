@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "chart/PlotConst.h"
 #include "chart/PlotProcs.h"
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/Exception.h"
+#include "platform/rtl/ScopeGuard.h"
 
 using namespace chart;
 
@@ -42,6 +44,16 @@ TEST(PlotSeriesRegistry, OneEntryPerSeriesAndFunctionClass) {
     const int before = types.Count();
     std::string lineName = "Line";
     std::string page = "My page";
+    // The list is the program's own: the made-up kinds, which no one can create and whose texts live on
+    // this stack, must not reach the tests that run after this one.
+    std::vector<TPlotSeriesType> kept;
+    for (int i = 0; i < before; ++i)
+        kept.push_back(*types.SeriesTypeAt(i));
+    plat::ScopeGuard restore([&] {
+        types.Clear();
+        for (const TPlotSeriesType& t : kept)
+            types.Add(t);
+    });
 
     RegisterPlotSeries(&TRegLineSeries::StaticClass(), &lineName, &page, 3);
     RegisterPlotSeries(&TRegLineSeries::StaticClass(), &lineName, &page, 3);

@@ -7,6 +7,7 @@
 
 #include "ExternalTool.h"
 #include "SeriesTestUtil.h"
+#include "chart/Series.h"
 #include "chart/SeriesData.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Stream.h"
@@ -30,6 +31,9 @@ struct TExportChart : ::testing::Test {
     TLineSeries* A = nullptr;
     TLineSeries* B = nullptr;
     void SetUp() override {
+        // The program registers its series kinds at start, and the export names a series as the gallery
+        // does; whether a test before this one registered them must not matter.
+        RegisterStandardSeries();
         A = C.Add<TLineSeries>();
         A->SetTitle("Frame \"1\" & <A>");
         A->AddXY(0, 1.5, "first");
@@ -111,7 +115,7 @@ TEST_F(TExportChart, XmlEscapesAndDeclaresWhatItWrites) {
     data.SetWithIndex(true);
     const std::string xml = data.AsString();
     EXPECT_EQ(xml.substr(0, 45), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n");
-    EXPECT_NE(xml.find("<series title=\"Frame &quot;1&quot; &amp; &lt;A&gt;\" type=\"TLineSeries\" "),
+    EXPECT_NE(xml.find("<series title=\"Frame &quot;1&quot; &amp; &lt;A&gt;\" type=\"Line\" "),
               std::string::npos)
         << xml;
     EXPECT_NE(xml.find("<point index=\"1\" text=\"line&#13;break &#233;\" Y=\"2\"/>\r\n"), std::string::npos)
@@ -148,7 +152,7 @@ TEST_F(TExportChart, XmlSingleSeriesWithColours) {
     TSeriesDataXML data(C.Chart.get(), B);
     data.SetWithColors(true);
     EXPECT_EQ(data.AsString(), "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\r\n"
-                               "<series title=\"B\" type=\"TLineSeries\" color=\"#008000\">\r\n"
+                               "<series title=\"B\" type=\"Line\" color=\"#008000\">\r\n"
                                "<points count=\"2\">\r\n"
                                "<point color=\"#FF0000\" X=\"0.5\" Y=\"10\"/>\r\n"
                                "<point color=\"#0000FF\" X=\"1.5\" Y=\"20\"/>\r\n"
