@@ -927,6 +927,9 @@ void TX11Backend::WindowManagerChanged() {
         }
     }
     XFlush(FDpy);
+    TBackendEvent e;
+    e.Kind = beWindowManagerChanged;
+    Push(e);
 }
 
 bool TX11Backend::WindowManagerRuns() const {

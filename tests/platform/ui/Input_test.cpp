@@ -393,6 +393,74 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
     }
 }
 
+// The program asks the display to focus a palette, and the window manager drops the request (focus
+// stealing prevention), or goes before it answers; then the program asks for the main window, which has the
+// focus already. The request for the palette ends all the same: with the window manager that goes, or with
+// a focus the window manager gives of its own that answers none of the waiting requests (the user turns
+// away and back). The next loss of the focus leaves the program.
+TEST_F(InputTest, AFocusRequestTheWindowManagerNeverAnswersEnds) {
+    UI_HEADLESS_ONLY(Driver);
+    Driver.Backend().SetReportsFocus(true);
+    const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<char, bool>> Reports; // 'M' main, 'W' the window manager changed
+    };
+    for (const TCase& kase : {TCase{"the window manager changed", {{'W', true}}},
+                              TCase{"the user turned away and back", {{'M', false}, {'M', true}}}}) {
+        SCOPED_TRACE(kase.Name);
+        HWND main = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND palette = Top(Bounds(900, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        const ScopeGuard gone([&] {
+            for (HWND w : {palette, main})
+                DestroyWindow(w);
+        });
+        QueueFocusReport(palette, true);
+        QueueFocusReport(palette, false);
+        QueueFocusReport(main, true);
+        Driver.Pump();
+        ASSERT_EQ(GetActiveWindow(), main);
+        SetActiveWindow(palette);
+        SetActiveWindow(main);
+        for (const auto& [report, active] : kase.Reports) {
+            if (report == 'W') {
+                TBackendEvent changed;
+                changed.Kind = beWindowManagerChanged;
+                Driver.Backend().Inject(changed);
+            } else {
+                QueueFocusReport(main, active);
+            }
+            Driver.Pump();
+            EXPECT_EQ(GetActiveWindow(), main);
+        }
+        Rec().Log.clear();
+        QueueFocusReport(main, false);
+        Driver.Pump();
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "the focus left the program";
+        EXPECT_EQ(Rec().Count(main, WM_ACTIVATEAPP), 1);
+    }
+}
+
+// A window manager that dies leaves the display's focus on no window: the loss reported as it went is none
+// of the user's, and the program asks for the focus for its active window again, where the keys go next.
+TEST_F(InputTest, TheActiveWindowTakesTheFocusBackFromAWindowManagerThatWent) {
+    UI_HEADLESS_ONLY(Driver);
+    HWND dialog = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+    const ScopeGuard gone([&] { DestroyWindow(dialog); });
+    Driver.Pump();
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    ASSERT_EQ(Driver.Backend().ActiveNative(), GetNativeWindow(dialog));
+    Rec().Log.clear();
+    QueueFocusReport(dialog, false);
+    TBackendEvent changed;
+    changed.Kind = beWindowManagerChanged;
+    Driver.Backend().Inject(changed);
+    Driver.Pump();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(Rec().Count(dialog, WM_ACTIVATEAPP), 0) << "the program left and came back";
+    EXPECT_EQ(Driver.Backend().ActiveNative(), GetNativeWindow(dialog)) << "the keys go nowhere";
+}
+
 TEST_F(InputTest, TheWheelGoesUnderThePointerAndUpToTheParent) {
     Driver.Wheel(TPoint(160, 150), -WHEEL_DELTA);
     ASSERT_NE(Rec().Last(FChild, WM_MOUSEWHEEL), nullptr);
