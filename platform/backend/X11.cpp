@@ -1991,7 +1991,14 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     }
     case ReparentNotify:
-        it->second.InFrame = ev.xreparent.parent != FRoot;
+        // A window manager that keeps no manager selection (twm) goes without a word: the server hands the
+        // windows it framed back to the root as it ends, and no window manager is left. One that lets go
+        // of a window while it runs has taken a withdraw in, or follows its own rules.
+        if (std::exchange(it->second.InFrame, ev.xreparent.parent != FRoot) && !it->second.InFrame &&
+            !FManagerOwner && !WindowManagerRuns()) {
+            WindowManagerChanged();
+            break;
+        }
         if (it->second.Withdrawing() && !it->second.InFrame)
             WithdrawAnswered(w, it->second);
         // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
