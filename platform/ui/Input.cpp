@@ -418,6 +418,7 @@ void WindowManagerChanged() {
         w->FocusRequests.clear();
         w->FocusAskedWhenHidden = false;
     }
+    s.FocusAskedOfFreedWindow = false;
     s.DeactivatePending = false;
     TWindow* t = s.Active ? Find(s.Active) : nullptr;
     for (int depth = 0; t && IsNativePopup(t) && t->Owner && depth < 64; ++depth)
@@ -496,6 +497,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             // The display says where the focus arrived: what it took on the way is over.
             for (TWindow* w : s.Desktop.Children)
                 w->FocusAskedWhenHidden = false;
+            s.FocusAskedOfFreedWindow = false;
             TWindow* t = TopForNative(e.Window);
             const bool replaced = t && AnswersAReplacedRequest(t);
             if (t) {
@@ -529,10 +531,11 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             if (!t->Visible())
                 break;
             // Nor while the program waits for the display to focus a window of its own, this one or
-            // another, or one it hid before the answer came: the focus this one had before the request
-            // leaves it on the way there. A window manager may pass it through a window of its own first
-            // (openbox, when busy), so the report of where it arrived can come in a later batch.
-            if (std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [](const TWindow* w) {
+            // another, or one it hid or freed before the answer came: the focus this one had before the
+            // request leaves it on the way there. A window manager may pass it through a window of its own
+            // first (openbox, when busy), so the report of where it arrived can come in a later batch.
+            if (s.FocusAskedOfFreedWindow ||
+                std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [](const TWindow* w) {
                     return !w->FocusRequests.empty() || w->FocusAskedWhenHidden;
                 }))
                 break;

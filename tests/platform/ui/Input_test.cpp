@@ -347,9 +347,9 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
 // The program asks the display to focus one of its windows. A busy window manager takes the focus from
 // the window that had it first, and reports where it gave it only later: the program never lost the
 // focus, and no window loses its activation on the way, not even for a moment. So too when the window
-// asked for hides before the answer, and a pop-up on the window that had the focus takes the activation
-// back (a drop-down window closed by Escape at once). With no request of the program's waiting, the same
-// report is the focus leaving the program.
+// asked for hides, or is freed, before the answer, and a pop-up on the window that had the focus takes the
+// activation back (a drop-down window closed by Escape at once). With no request of the program's
+// waiting, the same report is the focus leaving the program.
 TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsTheProgramActive) {
     UI_HEADLESS_ONLY(Driver);
     Driver.Backend().SetReportsFocus(true);
@@ -358,8 +358,12 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
         QueueFocusReport(Wnd, Active);
         Driver.Pump();
     };
-    for (const bool hidden : {false, true}) {
-        SCOPED_TRACE(hidden ? "the window asked for hidden before the answer" : "the window asked for shown");
+    enum TAskedFor { afShown, afHidden, afFreed };
+    for (const TAskedFor askedFor : {afShown, afHidden, afFreed}) {
+        SCOPED_TRACE(askedFor == afShown    ? "the window asked for shown"
+                     : askedFor == afHidden ? "the window asked for hidden before the answer"
+                                            : "the window asked for freed before the answer");
+        const bool hidden = askedFor != afShown;
         HWND a = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
         HWND b = Top(Bounds(600, 400, 200, 200), WS_POPUP | WS_VISIBLE);
         HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, "Recorder", "", WS_POPUP, 620, 420, 100, 50, b, 0);
@@ -377,7 +381,10 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
         // Where the program's activation is while the display's focus is on its way.
         HWND kept = a;
         if (hidden) {
-            ShowWindow(a, SW_HIDE);
+            if (askedFor == afFreed)
+                DestroyWindow(a);
+            else
+                ShowWindow(a, SW_HIDE);
             SetActiveWindow(popup);
             kept = popup;
         }
