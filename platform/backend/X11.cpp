@@ -395,7 +395,8 @@ private:
     // Follows the window manager that owns the screen's manager selection, to hear when it goes.
     void WatchWindowManager();
     // The window manager went, or another took the screen: what the one before did not answer never will
-    // be. Each window takes its state from the server again, and the program's last wish is carried out.
+    // be. Each window takes its state from the server again, and the program's last wish is carried out;
+    // the program hears of it, to end what it waits for itself.
     void WindowManagerChanged();
     // Withdraws a top-level window the program hides from the window manager.
     void Withdraw(Window w, TWin& win);
