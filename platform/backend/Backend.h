@@ -85,6 +85,9 @@ enum TBackendEventKind {
     beStateChange,   // the window manager minimised, maximised or restored a window
     beClipboardLost, // another program took the clipboard
     beFramed,        // the window manager put a top-level window in a frame of its own
+    // The window manager went, or another took the screen: what the program asked of the one before and
+    // it did not answer (a focus above all) never will be.
+    beWindowManagerChanged,
 };
 
 enum TMouseButtonCode { mbcLeft = 0, mbcRight = 1, mbcMiddle = 2 };

@@ -22,6 +22,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
@@ -323,27 +324,44 @@ private:
         // SIZE_RESTORED, SIZE_MINIMIZED or SIZE_MAXIMIZED: the state last reported to the program or asked
         // of the window manager.
         int State = SIZE_RESTORED;
-        // The program asked for State and the window manager has not answered yet: until it does, the
-        // server's state is the one before the request (StateBefore), not a change to report.
-        bool StateAsked = false;
-        int StateBefore = SIZE_RESTORED;
-        // A withdraw the window manager has not taken in yet (its WM_STATE still names the window
-        // managed, or the window still stands in its frame). A map sent meanwhile would reach it before
-        // the withdraw is done, and it would let go of the window shown again, or take it in with its
-        // place in the old frame, counted from the frame: a show asked then waits in ShowPending
-        // (activating or not) until WM_STATE says the withdraw is done and the window is on the root.
-        bool Withdrawing = false;
-        bool ShowPending = false;
         // The window stands in a frame of the window manager's, as the server last told it.
         bool InFrame = false;
-        // A map the window manager has not answered yet: it has neither mapped the window and named it
-        // managed in WM_STATE, nor taken it in iconic (metacity names it managed well before it maps it).
-        // A withdraw sent then would cross the map, and a focus the program sets itself (twm) needs the
-        // window shown: a hide, or such an activation, asked meanwhile goes out once it has answered.
-        // MapNotified: the server has mapped it since.
-        bool MapPending = false;
-        bool MapNotified = false;
-        bool ActivatePending = false;
+        // What the display has asked the window manager to map or withdraw and it has not answered yet.
+        // One value: a map and a withdraw never wait at once.
+        enum class THandshake {
+            Settled,
+            // A map it has neither carried out (mapped the window and named it managed in WM_STATE) nor
+            // taken in iconic; metacity names it managed well before it maps it. A withdraw sent then
+            // would cross the map, and a focus the program sets itself (twm) needs the window shown: a
+            // hide, or such an activation, asked meanwhile goes out once it has answered.
+            Mapping,
+            // The same, the server having mapped the window since.
+            MappingSeen,
+            // A withdraw it has not taken in yet (its WM_STATE still names the window managed, or the
+            // window still stands in its frame). A map sent meanwhile would reach it before the withdraw
+            // is done, and it would let go of the window shown again, or take it in with its place in
+            // the old frame, counted from the frame: a show asked then waits until WM_STATE says the
+            // withdraw is done and the window is on the root.
+            Withdrawing,
+            // The same, with a show asked meanwhile.
+            WithdrawingToShow,
+        };
+        THandshake Handshake = THandshake::Settled;
+        bool MapWaits() const {
+            return Handshake == THandshake::Mapping || Handshake == THandshake::MappingSeen;
+        }
+        bool Withdrawing() const {
+            return Handshake == THandshake::Withdrawing || Handshake == THandshake::WithdrawingToShow;
+        }
+        // An activation asked while the handshake runs, which only a window the window manager has taken
+        // in (or, without one that takes the request, a window shown) can have: it goes out once the
+        // handshake ends. It ends there, with a hide, with a request to activate another window, and
+        // with the window manager.
+        bool ActivationWaits = false;
+        // A state request the window manager has not answered: the state the server held before it, which
+        // it goes on holding until the answer and is no change to report. It ends with the answer (a
+        // change to another state) and with the window manager.
+        std::optional<int> StateAsked;
         // The window has the focus because the pointer is in it (NotifyPointer).
         bool PointerFocus = false;
         TNativeWindowSpec Spec;
@@ -377,7 +395,8 @@ private:
     // Follows the window manager that owns the screen's manager selection, to hear when it goes.
     void WatchWindowManager();
     // The window manager went, or another took the screen: what the one before did not answer never will
-    // be. Each window takes its state from the server again, and the program's last wish is carried out.
+    // be. Each window takes its state from the server again, and the program's last wish is carried out;
+    // the program hears of it, to end what it waits for itself.
     void WindowManagerChanged();
     // Withdraws a top-level window the program hides from the window manager.
     void Withdraw(Window w, TWin& win);
@@ -452,9 +471,6 @@ private:
     Cursor FCustom = 0;
     std::vector<uint32_t> FCustomPixels;
     Window FGrab = 0;
-    // The window the program last asked to activate: an activation kept until a window is mapped goes
-    // out only if the program has asked for no other since.
-    Window FActivationAsked = 0;
     // The screen's manager selection (WM_S<n>), the window of the window manager that owns it (0: none, or
     // one that keeps no such selection, as twm), and the atom of the notice a new owner sends.
     Atom FManagerSelection = 0;
@@ -780,10 +796,13 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     TWin& win = it->second;
     // What the window manager has not answered yet stays as it is; the program's last wish is carried
     // out once it has. A hide has nothing to send while a withdraw is under way, nor a show while a map.
-    if (win.Withdrawing || win.MapPending) {
+    if (win.Withdrawing() || win.MapWaits()) {
         if (!show)
-            win.ActivatePending = false;
-        (win.Withdrawing ? win.ShowPending : win.Mapped) = show;
+            win.ActivationWaits = false;
+        if (win.Withdrawing())
+            win.Handshake = show ? TWin::THandshake::WithdrawingToShow : TWin::THandshake::Withdrawing;
+        else
+            win.Mapped = show;
         if (show && activate)
             Activate(native);
         return;
@@ -809,8 +828,7 @@ void TX11Backend::MapShown(Window w, TWin& win, bool wasMapped, bool activate) {
             SetMaximizedProperty(w, win.State == SIZE_MAXIMIZED);
     }
     XMoveWindow(FDpy, w, win.Bounds.Left, win.Bounds.Top);
-    win.MapPending = !win.Popup && !wasMapped;
-    win.MapNotified = false;
+    win.Handshake = !win.Popup && !wasMapped ? TWin::THandshake::Mapping : TWin::THandshake::Settled;
     XMapRaised(FDpy, w);
     // The window manager may have moved a window it just mapped; put it where the tree has it. Not a
     // maximized one, whose place is the window manager's to give: a move would ask it to leave that.
@@ -824,7 +842,8 @@ void TX11Backend::Withdraw(Window w, TWin& win) {
     // An iconic window is unmapped already, and an unmap would tell its window manager nothing: the
     // notice sent to the root (with the unmap) has it let the window go, so that it does not come back
     // with its owner. One it holds is withdrawn once it has let go of it.
-    win.Withdrawing = HeldByWindowManager(w, win) && WindowManagerRuns();
+    win.Handshake = HeldByWindowManager(w, win) && WindowManagerRuns() ? TWin::THandshake::Withdrawing
+                                                                       : TWin::THandshake::Settled;
     XWithdrawWindow(FDpy, w, FScreen);
 }
 
@@ -838,22 +857,24 @@ bool TX11Backend::HeldByWindowManager(Window w, const TWin& win) const {
 void TX11Backend::WithdrawAnswered(Window w, TWin& win) {
     if (HeldByWindowManager(w, win))
         return;
-    win.Withdrawing = false;
-    if (std::exchange(win.ShowPending, false)) {
+    const bool show = win.Handshake == TWin::THandshake::WithdrawingToShow;
+    win.Handshake = TWin::THandshake::Settled;
+    if (show) {
         win.Mapped = true;
         ForgetMirror(w);
-        MapShown(w, win, false, std::exchange(win.ActivatePending, false) && FActivationAsked == w);
+        MapShown(w, win, false, std::exchange(win.ActivationWaits, false));
     }
 }
 
 void TX11Backend::MapAnswered(Window w, TWin& win) {
-    if (!std::exchange(win.MapPending, false))
+    if (!win.MapWaits())
         return;
+    win.Handshake = TWin::THandshake::Settled;
     if (!win.Mapped) {
         ForgetMirror(w);
         Withdraw(w, win);
         XFlush(FDpy);
-    } else if (std::exchange(win.ActivatePending, false) && FActivationAsked == w) {
+    } else if (std::exchange(win.ActivationWaits, false)) {
         Activate(static_cast<TNativeWindow>(w));
     }
 }
@@ -876,9 +897,11 @@ void TX11Backend::WindowManagerChanged() {
     for (auto& [w, win] : FWins) {
         if (win.Popup)
             continue;
-        const bool shown = win.Withdrawing ? win.ShowPending : win.Mapped;
-        const bool activate = std::exchange(win.ActivatePending, false) && shown && FActivationAsked == w;
-        win.Withdrawing = win.ShowPending = win.MapPending = win.MapNotified = win.StateAsked = false;
+        const bool shown =
+            win.Withdrawing() ? win.Handshake == TWin::THandshake::WithdrawingToShow : win.Mapped;
+        const bool activate = std::exchange(win.ActivationWaits, false) && shown;
+        win.Handshake = TWin::THandshake::Settled;
+        win.StateAsked.reset();
         win.Mapped = shown;
         XWindowAttributes wa;
         const bool mapped = XGetWindowAttributes(FDpy, w, &wa) && wa.map_state != IsUnmapped;
@@ -905,6 +928,9 @@ void TX11Backend::WindowManagerChanged() {
         }
     }
     XFlush(FDpy);
+    TBackendEvent e;
+    e.Kind = beWindowManagerChanged;
+    Push(e);
 }
 
 bool TX11Backend::WindowManagerRuns() const {
@@ -980,10 +1006,11 @@ void TX11Backend::SetState(TNativeWindow native, int sizeState) {
     // while the server's report of another is being taken in).
     std::erase_if(FEvents, [w](const TBackendEvent& e) { return e.Kind == beStateChange && e.Window == w; });
     if (it != FWins.end()) {
-        if (!it->second.StateAsked)
-            it->second.StateBefore = it->second.State;
-        it->second.State = sizeState;
-        it->second.StateAsked = it->second.Mapped;
+        TWin& win = it->second;
+        // A newer request waits for the window manager as the one before: the server holds the state from
+        // before that one until it answers.
+        win.StateAsked = win.Mapped ? std::optional(win.StateAsked.value_or(win.State)) : std::nullopt;
+        win.State = sizeState;
     }
     if (sizeState == SIZE_MINIMIZED) {
         XIconifyWindow(FDpy, w, FScreen);
@@ -1065,13 +1092,16 @@ bool TX11Backend::Activate(TNativeWindow native) {
     auto it = FWins.find(w);
     if (it == FWins.end() || it->second.Popup)
         return false;
-    FActivationAsked = w;
+    // A newer request replaces one that waits for a window to be taken in.
+    for (auto& [other, info] : FWins)
+        info.ActivationWaits = false;
     const Atom request = A("_NET_ACTIVE_WINDOW");
     // A window whose show waits for its withdraw is activated once it is mapped: the window manager
     // ignores a request for a window it does not manage. So is one not mapped yet where the program sets
     // the focus itself, which only a window shown can take.
-    if (it->second.ShowPending || (it->second.MapPending && !WindowManagerSupports(request))) {
-        it->second.ActivatePending = true;
+    if (it->second.Handshake == TWin::THandshake::WithdrawingToShow ||
+        (it->second.MapWaits() && !WindowManagerSupports(request))) {
+        it->second.ActivationWaits = true;
         return true;
     }
     // A window that has the focus already hears nothing of a request for it.
@@ -1962,8 +1992,15 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     }
     case ReparentNotify:
-        it->second.InFrame = ev.xreparent.parent != FRoot;
-        if (it->second.Withdrawing && !it->second.InFrame)
+        // A window manager that keeps no manager selection (twm) goes without a word: the server hands the
+        // windows it framed back to the root as it ends, and no window manager is left. One that lets go
+        // of a window while it runs has taken a withdraw in, or follows its own rules.
+        if (std::exchange(it->second.InFrame, ev.xreparent.parent != FRoot) && !it->second.InFrame &&
+            !FManagerOwner && !WindowManagerRuns()) {
+            WindowManagerChanged();
+            break;
+        }
+        if (it->second.Withdrawing() && !it->second.InFrame)
             WithdrawAnswered(w, it->second);
         // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
         // that lets the window go puts it back on the root.
@@ -1980,17 +2017,20 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     case MapNotify:
     case PropertyNotify:
-        if (it->second.MapPending && (ev.type == MapNotify || ev.xproperty.atom == WM_STATE_)) {
+        if (it->second.MapWaits() && (ev.type == MapNotify || ev.xproperty.atom == WM_STATE_)) {
             TWin& win = it->second;
-            win.MapNotified = win.MapNotified || ev.type == MapNotify;
+            if (ev.type == MapNotify)
+                win.Handshake = TWin::THandshake::MappingSeen;
             const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
             const long held = state.empty() ? WithdrawnState : state[0];
-            if ((win.MapNotified && (held == NormalState || !WindowManagerRuns())) || held == IconicState)
+            if ((win.Handshake == TWin::THandshake::MappingSeen &&
+                 (held == NormalState || !WindowManagerRuns())) ||
+                held == IconicState)
                 MapAnswered(w, win);
         }
         if (ev.type == MapNotify)
             break;
-        if (it->second.Withdrawing && ev.xproperty.atom == WM_STATE_) {
+        if (it->second.Withdrawing() && ev.xproperty.atom == WM_STATE_) {
             WithdrawAnswered(w, it->second);
             break;
         }
@@ -2003,11 +2043,11 @@ void TX11Backend::Translate(XEvent& ev) {
             // Until the window manager carries out the program's request, the server holds the state from
             // before it: another change to these properties meanwhile (metacity marks the focus in
             // _NET_WM_STATE) tells no news of the state, and reporting it would undo the request.
-            if (it->second.StateAsked && state == it->second.StateBefore)
+            if (it->second.StateAsked == state)
                 break;
             e.Kind = beStateChange;
             e.State = it->second.State = state;
-            it->second.StateAsked = false;
+            it->second.StateAsked.reset();
             Push(e);
         }
         break;

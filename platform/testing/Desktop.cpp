@@ -76,6 +76,40 @@ struct TDesktop::TX11 {
         XGetInputFocus(Dpy.get(), &w, &revert);
         return w;
     }
+    // Whether a client redirects the root's map requests to itself: a window manager runs, whether or not
+    // it names itself (twm does not).
+    bool Redirected() const {
+        XWindowAttributes wa;
+        return XGetWindowAttributes(Dpy.get(), Root, &wa) && (wa.all_event_masks & SubstructureRedirectMask);
+    }
+    // Ends the client that framed a window of the root's: the window manager, as a crash ends it.
+    void EndFramingClient() const {
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(Dpy.get(), Root, &root, &parent, &children, &count))
+            return;
+        const ScopeGuard freed([&]() noexcept {
+            if (children)
+                XFree(children);
+        });
+        const Atom wmState = A("WM_STATE");
+        for (unsigned i = 0; i < count; ++i) {
+            Window* inner = nullptr;
+            unsigned innerCount = 0;
+            if (!XQueryTree(Dpy.get(), children[i], &root, &parent, &inner, &innerCount))
+                continue;
+            bool frames = false;
+            for (unsigned j = 0; j < innerCount && !frames; ++j)
+                frames = !ReadProperty<long>(Dpy.get(), inner[j], wmState, wmState).empty();
+            if (inner)
+                XFree(inner);
+            if (frames) {
+                XKillClient(Dpy.get(), children[i]);
+                XSync(Dpy.get(), False);
+                return;
+            }
+        }
+    }
     // The window manager's check window, when one runs: it names itself on it.
     Window WindowManager() const {
         const Atom check = A("_NET_SUPPORTING_WM_CHECK");
@@ -345,6 +379,14 @@ void TDesktop::InjectGeometry(HWND TopLevel, const TRect& Bounds) {
 int TDesktop::StartWindowManager(const std::string& Program) {
     if (Headless())
         throw std::logic_error("the headless display has no window manager to replace");
+    // twm takes no screen from another window manager: the running one ends first. It names itself
+    // nowhere, and runs once it redirects the root's map requests.
+    const bool twm = Program == "twm";
+    if (twm && FX11->Redirected()) {
+        FX11->EndFramingClient();
+        if (!Wait([&] { return !FX11->Redirected(); }, 10000, 0))
+            throw std::runtime_error("the running window manager did not end");
+    }
     const Window before = FX11->WindowManager();
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
@@ -356,8 +398,28 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     posix_spawnattr_init(&attributes);
     const ScopeGuard freeAttributes([&]() noexcept { posix_spawnattr_destroy(&attributes); });
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::string program = Program, replace = "--replace";
-    char* argv[] = {program.data(), replace.data(), nullptr};
+    std::string program = Program, replace = "--replace", file = "-f", settings;
+    char* argv[] = {program.data(), replace.data(), nullptr, nullptr};
+    if (twm) {
+        // Windows placed without asking the user, and the server never held while it places one.
+        char name[] = "/tmp/lumetra-twmrc-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0)
+            throw std::runtime_error("cannot write twm's settings");
+        const std::string_view text = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
+        const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(fd);
+        if (!written)
+            throw std::runtime_error("cannot write twm's settings");
+        settings = name;
+        argv[1] = file.data();
+        argv[2] = settings.data();
+    }
+    // Read as it starts.
+    const ScopeGuard removed([&]() noexcept {
+        if (!settings.empty())
+            unlink(settings.c_str());
+    });
     pid_t process = 0;
     if (posix_spawnp(&process, Program.c_str(), &files, &attributes, argv, environ) != 0)
         throw std::runtime_error("cannot start " + Program);
@@ -366,7 +428,7 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     for (;;) {
         FDriver.Pump();
         const Window now = FX11->WindowManager();
-        if (now && now != before)
+        if (twm ? FX11->Redirected() : now && now != before)
             return process;
         if (waitpid(process, nullptr, WNOHANG) == process || std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error(Program + " did not take the screen");
@@ -382,7 +444,7 @@ void TDesktop::EndWindowManager(int Process) {
     kill(Process, SIGKILL);
     waitpid(Process, nullptr, 0);
     // The server lets go of its windows once it has read the closed connection.
-    if (!Wait([&] { return !FX11->WindowManager(); }, 10000, 0))
+    if (!Wait([&] { return !FX11->WindowManager() && !FX11->Redirected(); }, 10000, 0))
         throw std::runtime_error("the window manager ended but its check window stays");
 }
 

@@ -112,8 +112,9 @@ public:
     void PlaceHiddenWindow(HWND TopLevel, TPoint To);
     // The window's picture on the server is lost, and the server asks the program for it.
     void LosePicture(HWND TopLevel);
-    // A window manager of the test's own, the program named (openbox, metacity), takes the screen from
-    // the one running, if any, and keeps it after the test (the display's next window manager); answers
+    // A window manager of the test's own, the program named (openbox, metacity, xfwm4, twm), takes the
+    // screen from the one running, if any (twm takes it from no other: that one is ended first), and keeps
+    // it after the test (the display's next window manager); answers
     // its process once it runs. Pausing it leaves it hung, unanswering; ending it kills it, as a crash
     // does, and waits until it is gone from the display.
     int StartWindowManager(const std::string& Program);

@@ -389,8 +389,13 @@ void TextEvent(const TBackendEvent& e) {
 // manager dropped them). Answers whether a request made since, for another window, still waits: the
 // program has moved on, and the focus is on its way there.
 bool AnswersAReplacedRequest(TWindow* t) {
-    if (t->FocusRequests.empty())
+    // A focus that answers no request the program made for the window is the window manager's own (the
+    // user turned to the window): the requests still waiting, made before it, it has dropped.
+    if (t->FocusRequests.empty()) {
+        for (TWindow* w : S().Desktop.Children)
+            w->FocusRequests.clear();
         return false;
+    }
     const uint64_t answered = t->FocusRequests.front();
     t->FocusRequests.pop_front();
     bool replaced = false;
@@ -401,6 +406,25 @@ bool AnswersAReplacedRequest(TWindow* t) {
         replaced = replaced || (w != t && !waiting.empty());
     }
     return replaced;
+}
+
+// The window manager that went takes no request of the program's with it, and a new one answers none it
+// never got: the waiting ones end. A window manager that dies leaves the display's focus on no window,
+// where the keys the user types are lost: the program asks for it again for its active window (the one a
+// pop-up hangs on, which has the focus for it), and the loss of the focus reported as it went is none.
+void WindowManagerChanged() {
+    TState& s = S();
+    for (TWindow* w : s.Desktop.Children) {
+        w->FocusRequests.clear();
+        w->FocusAskedWhenHidden = false;
+    }
+    s.FocusAskedOfFreedWindow = false;
+    s.DeactivatePending = false;
+    TWindow* t = s.Active ? Find(s.Active) : nullptr;
+    for (int depth = 0; t && IsNativePopup(t) && t->Owner && depth < 64; ++depth)
+        t = TopOf(t->Owner);
+    if (t && t->Native && t->Visible() && !StandsOnMinimized(t) && Backend().Activate(t->Native))
+        t->FocusRequests.push_back(++s.FocusRequestsMade);
 }
 
 TWindow* TopForNative(TNativeWindow native) {
@@ -473,6 +497,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             // The display says where the focus arrived: what it took on the way is over.
             for (TWindow* w : s.Desktop.Children)
                 w->FocusAskedWhenHidden = false;
+            s.FocusAskedOfFreedWindow = false;
             TWindow* t = TopForNative(e.Window);
             const bool replaced = t && AnswersAReplacedRequest(t);
             if (t) {
@@ -506,10 +531,11 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             if (!t->Visible())
                 break;
             // Nor while the program waits for the display to focus a window of its own, this one or
-            // another, or one it hid before the answer came: the focus this one had before the request
-            // leaves it on the way there. A window manager may pass it through a window of its own first
-            // (openbox, when busy), so the report of where it arrived can come in a later batch.
-            if (std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [](const TWindow* w) {
+            // another, or one it hid or freed before the answer came: the focus this one had before the
+            // request leaves it on the way there. A window manager may pass it through a window of its own
+            // first (openbox, when busy), so the report of where it arrived can come in a later batch.
+            if (s.FocusAskedOfFreedWindow ||
+                std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [](const TWindow* w) {
                     return !w->FocusRequests.empty() || w->FocusAskedWhenHidden;
                 }))
                 break;
@@ -544,6 +570,9 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         break;
     case beClipboardLost:
         break;
+    case beWindowManagerChanged:
+        WindowManagerChanged();
+        break;
     }
 }
 
@@ -562,6 +591,7 @@ void PumpBackend() {
         case beFramed:
         case beCloseRequest:
         case beClipboardLost:
+        case beWindowManagerChanged:
             if (s.RawEvents.empty()) {
                 TranslateBackendEvent(e);
                 break;

@@ -661,6 +661,8 @@ bool DestroyWindow(HWND wnd) {
         InvalidateParentArea(w, w->Bounds);
     if (w->IsTopLevel() && w->Native && w->Visible())
         Backend().ShowWindow(w->Native, false, false);
+    if (w->IsTopLevel() && (!w->FocusRequests.empty() || w->FocusAskedWhenHidden))
+        s.FocusAskedOfFreedWindow = true;
 
     // Capture and focus leave the subtree before it goes.
     if (TWindow* cap = Find(s.Capture); cap && IsDescendant(w, cap))

@@ -285,6 +285,10 @@ struct TState {
     bool DeactivatePending = false; // the display took the focus away; confirmed unless it comes back
     bool HandFocusPending = false;  // a focus or state report came: a disabled owner may hold the focus
     uint64_t FocusRequestsMade = 0; // numbers the program's focus requests (TWindow::FocusRequests)
+    // A window freed while a request to focus it still waited: as for one hidden then
+    // (TWindow::FocusAskedWhenHidden), the display may yet take the focus from the window that had it on the
+    // way, until it reports where the focus arrived.
+    bool FocusAskedOfFreedWindow = false;
 
     // Queue. Posted messages may come from any thread.
     std::mutex PostLock;

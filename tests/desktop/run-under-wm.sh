@@ -2,7 +2,8 @@
 # The tests about windows on a desktop (suites named …Desktop, and the program's own walk) once more on a
 # virtual screen with a real window manager, which minimizes, maximizes, restores, animates and maps
 # windows in its own time: openbox, or the one LUMETRA_WM names (metacity, xfwm4; CI runs all three; or
-# twm by hand, which keeps none of the _NET_* conventions: the cases that need them skip there).
+# twm, which keeps none of the _NET_* conventions: the cases that need them skip there, and CI runs only
+# those of a window manager that goes).
 # One test at a time: they share the screen and its focus. Then each test program that holds such suites
 # runs them once more whole, as one process: the program lives long and makes many windows, and what an
 # earlier one leaves behind must not trouble a later one.
@@ -30,6 +31,14 @@ ran_all() {
     rm -f "$log"
     return "$code"
 }
+# twm keeps none of the _NET_* conventions most cases ask through, and they skip there; CI runs under it
+# the cases of a window manager that goes which concern one that keeps no manager selection: the keys after
+# it went, and a dialog closed while it hung.
+if [ "${LUMETRA_WM:-}" = twm ] && [ "${LUMETRA_CI:-}" = 1 ]; then
+    LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" --output-on-failure \
+        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs)'
+    exit
+fi
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the
 # program.
 LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure ||

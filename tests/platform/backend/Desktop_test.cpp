@@ -800,3 +800,145 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
     })) << "turned about: B "
         << Shown(desktop, b->Handle()) << "; A " << Shown(desktop, a->Handle());
 }
+
+namespace {
+
+// The window manager running here, in small letters, for the cases that end and start one of their own
+// kind: openbox, metacity, xfwm4, or twm, which names itself nowhere and is known by LUMETRA_WM; "" for
+// another or none.
+std::string ReplaceableWindowManager(TDesktop& desktop) {
+    std::string kind = desktop.WindowManagerName();
+    std::transform(kind.begin(), kind.end(), kind.begin(), [](unsigned char c) { return std::tolower(c); });
+    const char* named = std::getenv("LUMETRA_WM");
+    if (kind.empty() && named && std::string(named) == "twm")
+        kind = named;
+    return kind == "openbox" || kind == "metacity" || kind == "xfwm4" || kind == "twm" ? kind : "";
+}
+
+// Whether a window manager has the window in a frame of its own, shown.
+bool ShownFramed(TDesktop& desktop, HWND h) {
+    return desktop.Viewable(h) && desktop.FrameBounds(h) != desktop.ServerBounds(h);
+}
+
+} // namespace
+
+// The program asks a window manager that hangs to focus a form, and it is killed before it answers. The
+// request ends with it: under the next one, once the user has clicked another form's title, the focus
+// leaving for another program leaves the program too (its forms deactivate, its drop-downs close).
+TEST(WindowManagerGoes, AFocusAskedOfAHungWindowManagerEndsWithIt) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    // twm takes no focus requests: the program sets the focus itself, and nothing waits on it.
+    if (kind.empty() || kind == "twm")
+        GTEST_SKIP() << "the test ends and starts openbox, metacity or xfwm4";
+    TForm* a = PlainForm(Bounds(200, 150, 400, 250), clNavy);
+    TForm* b = PlainForm(Bounds(800, 150, 400, 250), clMaroon);
+    const ScopeGuard freed([&] {
+        a->Free();
+        b->Free();
+        driver.Pump();
+    });
+    a->Show();
+    b->Show();
+    int wm = desktop.StartWindowManager(kind);
+    ASSERT_TRUE(desktop.WaitUntilSettled(
+        [&] { return ShownFramed(desktop, a->Handle()) && ShownFramed(desktop, b->Handle()); }));
+    desktop.Focus(a->Handle());
+    ASSERT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a->Handle(); }));
+    // Away from the forms: the focus a killed window manager leaves may follow the pointer, and would give
+    // B the focus the program asked for.
+    desktop.RestPointer(TPoint(1800, 1000));
+    desktop.PauseWindowManager(wm);
+    SetActiveWindow(b->Handle());
+    driver.Pump();
+    desktop.EndWindowManager(wm);
+    wm = desktop.StartWindowManager(kind);
+    ASSERT_TRUE(desktop.WaitUntilSettled(
+        [&] { return ShownFramed(desktop, a->Handle()) && ShownFramed(desktop, b->Handle()); }));
+    const TRect frame = desktop.FrameBounds(a->Handle());
+    desktop.Click(
+        TPoint((frame.Left + frame.Right) / 2, frame.Top + desktop.FrameExtents(a->Handle()).Top / 2));
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        return GetActiveWindow() == a->Handle() && desktop.HasFocus(a->Handle());
+    })) << "the click on the title did not activate the form";
+    desktop.ActivateOtherProgram();
+    EXPECT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == nullptr; }))
+        << "the program stays active with another program's window focused";
+}
+
+// A window manager killed takes the display's focus with it, and leaves it on no window (or on the one under
+// the pointer): the program gives it back to its active window, and the keys the user types reach it.
+TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    if (kind.empty())
+        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    TForm* form = PlainForm(Bounds(300, 200, 400, 250), clTeal);
+    const ScopeGuard freed([&] {
+        form->Free();
+        driver.Pump();
+    });
+    form->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
+    const int wm = desktop.StartWindowManager(kind);
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
+    // Away from the form: a focus that follows the pointer would give it the keys by itself. The program
+    // sets the focus itself, as it does among its own windows, which no window manager here refuses.
+    desktop.RestPointer(TPoint(1800, 1000));
+    CurrentBackend().PassFocus(GetNativeWindow(form->Handle()));
+    ASSERT_TRUE(desktop.WaitUntil(
+        [&] { return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle()); }));
+    desktop.EndWindowManager(wm);
+    EXPECT_TRUE(desktop.WaitUntil([&] {
+        return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
+    })) << "the keys go to no window";
+    desktop.StartWindowManager(kind);
+}
+
+// A dialog closed while the window manager hangs waits for it to let the dialog go; killed, it lets go of
+// nothing, and the server maps the windows it framed again. The program starts again from what the server
+// shows, also after twm, which keeps no manager selection and goes without a word: the closed dialog stays
+// closed, under the next window manager too, and is closed again after it is opened again.
+TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceItGoes) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    if (kind.empty())
+        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    TForm* main = PlainForm(Bounds(200, 150, 500, 350), clNavy);
+    TForm* dialog = PlainForm(Bounds(800, 200, 300, 200), clMaroon);
+    const ScopeGuard freed([&] {
+        dialog->Free();
+        main->Free();
+        driver.Pump();
+    });
+    const HWND m = main->Handle(), d = dialog->Handle();
+    main->Show();
+    dialog->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
+    int wm = desktop.StartWindowManager(kind);
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
+    desktop.PauseWindowManager(wm);
+    dialog->Hide();
+    driver.Pump();
+    desktop.EndWindowManager(wm);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d) && desktop.Viewable(m); }))
+        << "with no window manager: the dialog " << Shown(desktop, d);
+    wm = desktop.StartWindowManager(kind);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d) && ShownFramed(desktop, m); }))
+        << "under the next window manager: the dialog " << Shown(desktop, d) << "; the main window "
+        << Shown(desktop, m);
+    dialog->Show();
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, d); })) << Shown(desktop, d);
+    dialog->Hide();
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d); }))
+        << "closed again: the dialog " << Shown(desktop, d);
+}

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <map>
 #include <optional>
 #include <string>
 #include <sys/prctl.h>
@@ -854,6 +855,135 @@ TEST(X11BackendTest, AStateReadBeforeTheProgramsRequestDoesNotUndoIt) {
     wm.Serve();
     driver.Pump();
     EXPECT_TRUE(IsIconic(palette->Handle())) << "the palette's older report undid its minimize";
+}
+
+namespace {
+
+// Stands in for a window manager that keeps no manager selection (twm): it frames each window it maps,
+// names it managed, and keeps it in its save-set, so that the server hands it back to the root when the
+// window manager's connection ends. It answers only when served: otherwise it hangs.
+class TFramingWindowManager {
+public:
+    TFramingWindowManager() {
+        GRefused = false;
+        XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent* e) {
+            if (e->error_code == BadAccess)
+                GRefused = true;
+            return 0;
+        });
+        XSelectInput(**FClient, DefaultRootWindow(**FClient),
+                     SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(**FClient, False);
+        XSetErrorHandler(old);
+        FActive = !GRefused;
+    }
+    bool Active() const { return FActive && FClient && static_cast<bool>(*FClient); }
+    void Serve() {
+        Display* dpy = **FClient;
+        XSync(dpy, False);
+        while (XPending(dpy)) {
+            XEvent ev;
+            XNextEvent(dpy, &ev);
+            if (ev.type == MapRequest)
+                Frame(ev.xmaprequest.window);
+            else if (ev.type == UnmapNotify && !ev.xunmap.send_event && FFrames.count(ev.xunmap.window))
+                LetGo(ev.xunmap.window);
+        }
+        XSync(dpy, False);
+    }
+    // Its process ends, as a crash or a kill ends it.
+    void End() { FClient.reset(); }
+
+private:
+    void Frame(Window w) {
+        Display* dpy = **FClient;
+        const Window root = DefaultRootWindow(dpy);
+        XWindowAttributes wa;
+        if (!XGetWindowAttributes(dpy, w, &wa))
+            return;
+        if (!FFrames.count(w)) {
+            const Window frame =
+                XCreateSimpleWindow(dpy, root, wa.x, wa.y - 20, wa.width, wa.height + 20, 0, 0, 0x808080);
+            XAddToSaveSet(dpy, w);
+            XReparentWindow(dpy, w, frame, 0, 20);
+            FFrames[w] = frame;
+        }
+        XMapWindow(dpy, w);
+        XMapWindow(dpy, FFrames[w]);
+        const long state[2] = {NormalState, 0};
+        const Atom wmState = FClient->A("WM_STATE");
+        XChangeProperty(dpy, w, wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(state), 2);
+    }
+    void LetGo(Window w) {
+        Display* dpy = **FClient;
+        XReparentWindow(dpy, w, DefaultRootWindow(dpy), 0, 0);
+        XRemoveFromSaveSet(dpy, w);
+        XDestroyWindow(dpy, FFrames[w]);
+        FFrames.erase(w);
+        XDeleteProperty(dpy, w, FClient->A("WM_STATE"));
+    }
+    static inline bool GRefused = false;
+    std::optional<TOtherClient> FClient{std::in_place};
+    std::map<Window, Window> FFrames;
+    bool FActive = false;
+};
+
+} // namespace
+
+// A window manager that keeps no manager selection goes without a word: the server hands the windows it
+// framed back to the root and maps them. A dialog closed while it hung (its withdraw never answered) is
+// withdrawn from there, the program starting again from what the server shows, and the active window
+// takes back the focus the window manager took with it.
+TEST(X11BackendTest, AWindowManagerWithoutASelectionThatGoesIsNoticed) {
+    X11_ONLY();
+    TFramingWindowManager wm;
+    if (!wm.Active())
+        GTEST_SKIP() << "a window manager runs on this display";
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    TForm* main = NewForm<TForm>(Application);
+    TForm* dialog = NewForm<TForm>(Application);
+    const ScopeGuard freed([&] {
+        dialog->Free();
+        main->Free();
+        driver.Pump();
+    });
+    main->SetBounds(100, 100, 400, 300);
+    dialog->SetBounds(600, 100, 300, 200);
+    main->Show();
+    dialog->Show();
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    const Window mainWindow = static_cast<Window>(GetNativeWindow(main->Handle()));
+    const Window dialogWindow = static_cast<Window>(GetNativeWindow(dialog->Handle()));
+    auto focused = [&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(*other, &focus, &revert);
+        return focus;
+    };
+    auto viewable = [&](Window w) {
+        XWindowAttributes wa;
+        return XGetWindowAttributes(*other, w, &wa) && wa.map_state == IsViewable;
+    };
+    ASSERT_TRUE(desktop.WaitUntil([&] {
+        wm.Serve();
+        return viewable(mainWindow) && viewable(dialogWindow) && focused() == dialogWindow;
+    }));
+    dialog->Hide();
+    driver.Pump();
+    ASSERT_EQ(GetActiveWindow(), main->Handle());
+    wm.End();
+    EXPECT_TRUE(desktop.WaitUntil([&] { return !viewable(dialogWindow); }))
+        << "the closed dialog came back as the window manager went";
+    EXPECT_TRUE(desktop.WaitUntil([&] { return focused() == mainWindow; })) << "the keys go to no window";
+    EXPECT_EQ(GetActiveWindow(), main->Handle());
+    // From there the program shows and hides its windows on a screen with no window manager.
+    dialog->Show();
+    EXPECT_TRUE(desktop.WaitUntil([&] { return viewable(dialogWindow); }));
+    dialog->Hide();
+    EXPECT_TRUE(desktop.WaitUntil([&] { return !viewable(dialogWindow); }));
 }
 
 void StopXServer(pid_t server) {

@@ -347,9 +347,9 @@ TEST_F(InputTest, LateFocusAnswersAreTakenInTheOrderTheRequestsWereMade) {
 // The program asks the display to focus one of its windows. A busy window manager takes the focus from
 // the window that had it first, and reports where it gave it only later: the program never lost the
 // focus, and no window loses its activation on the way, not even for a moment. So too when the window
-// asked for hides before the answer, and a pop-up on the window that had the focus takes the activation
-// back (a drop-down window closed by Escape at once). With no request of the program's waiting, the same
-// report is the focus leaving the program.
+// asked for hides, or is freed, before the answer, and a pop-up on the window that had the focus takes the
+// activation back (a drop-down window closed by Escape at once). With no request of the program's
+// waiting, the same report is the focus leaving the program.
 TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsTheProgramActive) {
     UI_HEADLESS_ONLY(Driver);
     Driver.Backend().SetReportsFocus(true);
@@ -358,8 +358,12 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
         QueueFocusReport(Wnd, Active);
         Driver.Pump();
     };
-    for (const bool hidden : {false, true}) {
-        SCOPED_TRACE(hidden ? "the window asked for hidden before the answer" : "the window asked for shown");
+    enum TAskedFor { afShown, afHidden, afFreed };
+    for (const TAskedFor askedFor : {afShown, afHidden, afFreed}) {
+        SCOPED_TRACE(askedFor == afShown    ? "the window asked for shown"
+                     : askedFor == afHidden ? "the window asked for hidden before the answer"
+                                            : "the window asked for freed before the answer");
+        const bool hidden = askedFor != afShown;
         HWND a = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
         HWND b = Top(Bounds(600, 400, 200, 200), WS_POPUP | WS_VISIBLE);
         HWND popup = CreateWindowEx(WS_EX_TOOLWINDOW, "Recorder", "", WS_POPUP, 620, 420, 100, 50, b, 0);
@@ -377,7 +381,10 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
         // Where the program's activation is while the display's focus is on its way.
         HWND kept = a;
         if (hidden) {
-            ShowWindow(a, SW_HIDE);
+            if (askedFor == afFreed)
+                DestroyWindow(a);
+            else
+                ShowWindow(a, SW_HIDE);
             SetActiveWindow(popup);
             kept = popup;
         }
@@ -391,6 +398,74 @@ TEST_F(InputTest, TheFocusLeavingAWindowOnItsWayToTheOneTheProgramAskedForKeepsT
         report(hidden ? b : a, false);
         EXPECT_EQ(GetActiveWindow(), nullptr) << "the focus left the program";
     }
+}
+
+// The program asks the display to focus a palette, and the window manager drops the request (focus
+// stealing prevention), or goes before it answers; then the program asks for the main window, which has the
+// focus already. The request for the palette ends all the same: with the window manager that goes, or with
+// a focus the window manager gives of its own that answers none of the waiting requests (the user turns
+// away and back). The next loss of the focus leaves the program.
+TEST_F(InputTest, AFocusRequestTheWindowManagerNeverAnswersEnds) {
+    UI_HEADLESS_ONLY(Driver);
+    Driver.Backend().SetReportsFocus(true);
+    const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
+    struct TCase {
+        const char* Name;
+        std::vector<std::pair<char, bool>> Reports; // 'M' main, 'W' the window manager changed
+    };
+    for (const TCase& kase : {TCase{"the window manager changed", {{'W', true}}},
+                              TCase{"the user turned away and back", {{'M', false}, {'M', true}}}}) {
+        SCOPED_TRACE(kase.Name);
+        HWND main = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND palette = Top(Bounds(900, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        const ScopeGuard gone([&] {
+            for (HWND w : {palette, main})
+                DestroyWindow(w);
+        });
+        QueueFocusReport(palette, true);
+        QueueFocusReport(palette, false);
+        QueueFocusReport(main, true);
+        Driver.Pump();
+        ASSERT_EQ(GetActiveWindow(), main);
+        SetActiveWindow(palette);
+        SetActiveWindow(main);
+        for (const auto& [report, active] : kase.Reports) {
+            if (report == 'W') {
+                TBackendEvent changed;
+                changed.Kind = beWindowManagerChanged;
+                Driver.Backend().Inject(changed);
+            } else {
+                QueueFocusReport(main, active);
+            }
+            Driver.Pump();
+            EXPECT_EQ(GetActiveWindow(), main);
+        }
+        Rec().Log.clear();
+        QueueFocusReport(main, false);
+        Driver.Pump();
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "the focus left the program";
+        EXPECT_EQ(Rec().Count(main, WM_ACTIVATEAPP), 1);
+    }
+}
+
+// A window manager that dies leaves the display's focus on no window: the loss reported as it went is none
+// of the user's, and the program asks for the focus for its active window again, where the keys go next.
+TEST_F(InputTest, TheActiveWindowTakesTheFocusBackFromAWindowManagerThatWent) {
+    UI_HEADLESS_ONLY(Driver);
+    HWND dialog = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+    const ScopeGuard gone([&] { DestroyWindow(dialog); });
+    Driver.Pump();
+    ASSERT_EQ(GetActiveWindow(), dialog);
+    ASSERT_EQ(Driver.Backend().ActiveNative(), GetNativeWindow(dialog));
+    Rec().Log.clear();
+    QueueFocusReport(dialog, false);
+    TBackendEvent changed;
+    changed.Kind = beWindowManagerChanged;
+    Driver.Backend().Inject(changed);
+    Driver.Pump();
+    EXPECT_EQ(GetActiveWindow(), dialog);
+    EXPECT_EQ(Rec().Count(dialog, WM_ACTIVATEAPP), 0) << "the program left and came back";
+    EXPECT_EQ(Driver.Backend().ActiveNative(), GetNativeWindow(dialog)) << "the keys go nowhere";
 }
 
 TEST_F(InputTest, TheWheelGoesUnderThePointerAndUpToTheParent) {
