@@ -360,7 +360,8 @@ private:
         bool ActivationWaits = false;
         // A state request the window manager has not answered: the state the server held before it, which
         // it goes on holding until the answer and is no change to report. It ends with the answer (a
-        // change to another state) and with the window manager.
+        // change to another state), with a newer request and with the window manager; a request for the
+        // state the server holds makes none.
         std::optional<int> StateAsked;
         // The window has the focus because the pointer is in it (NotifyPointer).
         bool PointerFocus = false;
@@ -1007,9 +1008,12 @@ void TX11Backend::SetState(TNativeWindow native, int sizeState) {
     std::erase_if(FEvents, [w](const TBackendEvent& e) { return e.Kind == beStateChange && e.Window == w; });
     if (it != FWins.end()) {
         TWin& win = it->second;
-        // A newer request waits for the window manager as the one before: the server holds the state from
-        // before that one until it answers.
-        win.StateAsked = win.Mapped ? std::optional(win.StateAsked.value_or(win.State)) : std::nullopt;
+        // The window manager answers a request only by changing the state, and a request for the state the
+        // server already holds (one a report read before it brought) changes nothing: its record would
+        // wait for good, and meanwhile keep the geometry from telling a maximize. What the server holds
+        // is read afresh, so a newer request replaces the record of the one before.
+        const int held = win.Mapped ? ReadState(w) : sizeState;
+        win.StateAsked = held != sizeState ? std::optional(held) : std::nullopt;
         win.State = sizeState;
     }
     if (sizeState == SIZE_MINIMIZED) {

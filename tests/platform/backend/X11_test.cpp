@@ -1107,3 +1107,91 @@ TEST(X11BackendDeathTest, ALostConnectionRaisesInsteadOfEndingTheProcess) {
         },
         ::testing::ExitedWithCode(0), "connection to the X display was lost");
 }
+
+// A request for the state the server already holds gets no answer from the window manager. Its record must
+// not wait for one: while it waits, the geometry of a maximize or restore that comes before its state
+// (xfwm4 gives the geometry first) is taken as the geometry of the state the program held.
+TEST(X11BackendTest, AStateRequestTheServerAlreadyHoldsWaitsForNoAnswer) {
+    X11_ONLY();
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    TFakeWindowManager wm(other);
+    if (!wm.Active())
+        GTEST_SKIP() << "a window manager runs on this display";
+    TTestDriver driver;
+    TForm* main = NewForm<TForm>(Application);
+    TForm* palette = NewForm<TForm>(Application);
+    const TWndMethod inherited = main->WindowProc;
+    const ScopeGuard freed([&] {
+        main->WindowProc = inherited;
+        main->Free();
+        palette->Free();
+        driver.Pump();
+    });
+    main->SetBounds(100, 100, 400, 300);
+    palette->SetBounds(600, 100, 200, 300);
+    main->WindowProc = [&](TMessage& message) {
+        inherited(message);
+        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
+            palette->SetWindowState(wsMaximized);
+    };
+    main->Show();
+    palette->Show();
+    driver.Pump();
+    CurrentBackend().Sync();
+    wm.Serve();
+    const Atom wmState = other.A("WM_STATE");
+    const Atom netState = other.A("_NET_WM_STATE");
+    const Window paletteWindow = static_cast<Window>(GetNativeWindow(palette->Handle()));
+    auto markState = [&](TForm* form, long state) {
+        const long value[2] = {state, 0};
+        XChangeProperty(*other, static_cast<Window>(GetNativeWindow(form->Handle())), wmState, wmState, 32,
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(value), 2);
+    };
+    markState(main, NormalState);
+    markState(palette, NormalState);
+    XSync(*other, False);
+    driver.Pump();
+    CurrentBackend().Sync();
+    wm.Serve();
+    driver.Pump();
+    ASSERT_FALSE(IsZoomed(palette->Handle()));
+
+    // The window manager minimizes the main window and maximizes the palette at once; the program reads
+    // both, and the main window's handler asks for the palette's maximize the server already holds.
+    markState(main, IconicState);
+    const Atom maximized[2] = {other.A("_NET_WM_STATE_MAXIMIZED_VERT"),
+                               other.A("_NET_WM_STATE_MAXIMIZED_HORZ")};
+    XChangeProperty(*other, paletteWindow, netState, XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(maximized), 2);
+    XSync(*other, False);
+    CurrentBackend().Sync();
+    driver.Pump();
+    wm.Serve();
+    driver.Pump();
+    ASSERT_TRUE(IsIconic(main->Handle()));
+    ASSERT_TRUE(IsZoomed(palette->Handle()));
+
+    // The user restores the palette; the window manager gives its geometry before its state. The
+    // palette's handlers must not hear of a maximized window of the restored size.
+    const TWndMethod paletteInherited = palette->WindowProc;
+    std::vector<std::pair<WPARAM, TRect>> sizes;
+    palette->WindowProc = [&](TMessage& message) {
+        paletteInherited(message);
+        if (message.Msg == WM_SIZE)
+            sizes.emplace_back(message.WParam, palette->BoundsRect());
+    };
+    const ScopeGuard paletteProc([&] { palette->WindowProc = paletteInherited; });
+    XMoveResizeWindow(*other, paletteWindow, 150, 160, 220, 230);
+    XDeleteProperty(*other, paletteWindow, netState);
+    XSync(*other, False);
+    CurrentBackend().Sync();
+    driver.Pump();
+    wm.Serve();
+    driver.Pump();
+    EXPECT_FALSE(IsZoomed(palette->Handle()));
+    EXPECT_EQ(palette->BoundsRect(), TRect(150, 160, 370, 390));
+    for (const auto& [kind, bounds] : sizes)
+        EXPECT_FALSE(kind == SIZE_MAXIMIZED && bounds == TRect(150, 160, 370, 390))
+            << "the restored geometry was told as the maximized one while the request waited";
+}
