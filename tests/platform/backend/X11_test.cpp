@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <initializer_list>
 #include <map>
 #include <optional>
 #include <string>
@@ -794,69 +795,6 @@ TEST(X11BackendTest, TheWindowManagerMovesAndSizesCaptionlessForms) {
     driver.Release(TPoint(695, 495));
 }
 
-// A window manager may minimize one window while it changes the properties of another (metacity marks the
-// focus in _NET_WM_STATE), and the program reads both before it takes in the first. A minimize handler that
-// minimizes that other window too has the last word: the report of it read before the request is old.
-TEST(X11BackendTest, AStateReadBeforeTheProgramsRequestDoesNotUndoIt) {
-    X11_ONLY();
-    TOtherClient other;
-    ASSERT_TRUE(other);
-    TFakeWindowManager wm(other);
-    if (!wm.Active())
-        GTEST_SKIP() << "a window manager runs on this display";
-    TTestDriver driver;
-    TForm* main = NewForm<TForm>(Application);
-    TForm* palette = NewForm<TForm>(Application);
-    const TWndMethod inherited = main->WindowProc;
-    const ScopeGuard freed([&] {
-        main->WindowProc = inherited;
-        main->Free();
-        palette->Free();
-        driver.Pump();
-    });
-    main->SetBounds(100, 100, 400, 300);
-    palette->SetBounds(600, 100, 200, 300);
-    main->WindowProc = [&](TMessage& message) {
-        inherited(message);
-        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
-            palette->SetWindowState(wsMinimized);
-    };
-    main->Show();
-    palette->Show();
-    driver.Pump();
-    CurrentBackend().Sync();
-    wm.Serve();
-    const Atom wmState = other.A("WM_STATE");
-    auto markState = [&](TForm* form, long state) {
-        const long value[2] = {state, 0};
-        XChangeProperty(*other, static_cast<Window>(GetNativeWindow(form->Handle())), wmState, wmState, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(value), 2);
-    };
-    markState(main, NormalState);
-    markState(palette, NormalState);
-    XSync(*other, False);
-    driver.Pump();
-    CurrentBackend().Sync();
-    wm.Serve();
-    driver.Pump();
-    ASSERT_FALSE(IsIconic(main->Handle()));
-    ASSERT_FALSE(IsIconic(palette->Handle()));
-
-    markState(main, IconicState);
-    const Atom focused = other.A("_NET_WM_STATE_FOCUSED");
-    XChangeProperty(*other, static_cast<Window>(GetNativeWindow(palette->Handle())), other.A("_NET_WM_STATE"),
-                    XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*>(&focused), 1);
-    XSync(*other, False);
-    // Both notices wait on the program's connection before it takes in either.
-    CurrentBackend().Sync();
-    driver.Pump();
-    EXPECT_TRUE(IsIconic(main->Handle()));
-    EXPECT_TRUE(IsIconic(palette->Handle())) << "the palette's older report undid its minimize";
-    wm.Serve();
-    driver.Pump();
-    EXPECT_TRUE(IsIconic(palette->Handle())) << "the palette's older report undid its minimize";
-}
-
 namespace {
 
 // Stands in for a window manager that keeps no manager selection (twm): it frames each window it maps,
@@ -1108,89 +1046,133 @@ TEST(X11BackendDeathTest, ALostConnectionRaisesInsteadOfEndingTheProcess) {
         ::testing::ExitedWithCode(0), "connection to the X display was lost");
 }
 
+namespace {
+
+// The window manager, played by the test, changes the main window and the palette at once, and the main
+// window's minimize handler sets the palette's state: the program reads both reports before it takes in
+// the first, so the handler's request comes after a report of the palette read before it.
+class X11StateRequestTest : public ::testing::Test {
+protected:
+    std::optional<TOtherClient> Other;
+    std::optional<TFakeWindowManager> Wm;
+    std::optional<TTestDriver> Driver;
+    TForm* Main = nullptr;
+    TForm* Palette = nullptr;
+    TWndMethod Inherited;
+    TWindowState PaletteOnMinimize = wsMinimized;
+
+    void SetUp() override {
+        X11_ONLY();
+        Other.emplace();
+        ASSERT_TRUE(*Other);
+        Wm.emplace(*Other);
+        if (!Wm->Active())
+            GTEST_SKIP() << "a window manager runs on this display";
+        Driver.emplace();
+        Main = NewForm<TForm>(Application);
+        Palette = NewForm<TForm>(Application);
+        Inherited = Main->WindowProc;
+        Main->SetBounds(100, 100, 400, 300);
+        Palette->SetBounds(600, 100, 200, 300);
+        Main->WindowProc = [this](TMessage& message) {
+            Inherited(message);
+            if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
+                Palette->SetWindowState(PaletteOnMinimize);
+        };
+        Main->Show();
+        Palette->Show();
+        Driver->Pump();
+        CurrentBackend().Sync();
+        Wm->Serve();
+        MarkState(Main, NormalState);
+        MarkState(Palette, NormalState);
+        XSync(**Other, False);
+        Driver->Pump();
+        CurrentBackend().Sync();
+        Wm->Serve();
+        Driver->Pump();
+        ASSERT_FALSE(IsIconic(Main->Handle()));
+        ASSERT_FALSE(IsIconic(Palette->Handle()));
+        ASSERT_FALSE(IsZoomed(Palette->Handle()));
+    }
+    void TearDown() override {
+        if (!Main)
+            return;
+        Main->WindowProc = Inherited;
+        Main->Free();
+        Palette->Free();
+        Driver->Pump();
+    }
+
+    Window Native(TForm* Form) const { return static_cast<Window>(GetNativeWindow(Form->Handle())); }
+    void MarkState(TForm* Form, long State) {
+        const Atom wmState = Other->A("WM_STATE");
+        const long value[2] = {State, 0};
+        XChangeProperty(**Other, Native(Form), wmState, wmState, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(value), 2);
+    }
+    void SetNetState(TForm* Form, std::initializer_list<const char*> States) {
+        std::vector<Atom> atoms;
+        for (const char* name : States)
+            atoms.push_back(Other->A(name));
+        XChangeProperty(**Other, Native(Form), Other->A("_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+    }
+    // Both reports wait on the program's connection before it takes in either; then the window manager
+    // does what was asked of it.
+    void TakeIn() {
+        XSync(**Other, False);
+        CurrentBackend().Sync();
+        Driver->Pump();
+        Wm->Serve();
+        Driver->Pump();
+    }
+};
+
+} // namespace
+
+// A window manager may minimize one window while it changes the properties of another (metacity marks the
+// focus in _NET_WM_STATE). A minimize handler that minimizes that other window too has the last word: the
+// report of it read before the request is old.
+TEST_F(X11StateRequestTest, AStateReadBeforeTheProgramsRequestDoesNotUndoIt) {
+    MarkState(Main, IconicState);
+    SetNetState(Palette, {"_NET_WM_STATE_FOCUSED"});
+    XSync(**Other, False);
+    CurrentBackend().Sync();
+    Driver->Pump();
+    EXPECT_TRUE(IsIconic(Main->Handle()));
+    EXPECT_TRUE(IsIconic(Palette->Handle())) << "the palette's older report undid its minimize";
+    Wm->Serve();
+    Driver->Pump();
+    EXPECT_TRUE(IsIconic(Palette->Handle())) << "the palette's older report undid its minimize";
+}
+
 // A request for the state the server already holds gets no answer from the window manager. Its record must
 // not wait for one: while it waits, the geometry of a maximize or restore that comes before its state
 // (xfwm4 gives the geometry first) is taken as the geometry of the state the program held.
-TEST(X11BackendTest, AStateRequestTheServerAlreadyHoldsWaitsForNoAnswer) {
-    X11_ONLY();
-    TOtherClient other;
-    ASSERT_TRUE(other);
-    TFakeWindowManager wm(other);
-    if (!wm.Active())
-        GTEST_SKIP() << "a window manager runs on this display";
-    TTestDriver driver;
-    TForm* main = NewForm<TForm>(Application);
-    TForm* palette = NewForm<TForm>(Application);
-    const TWndMethod inherited = main->WindowProc;
-    const ScopeGuard freed([&] {
-        main->WindowProc = inherited;
-        main->Free();
-        palette->Free();
-        driver.Pump();
-    });
-    main->SetBounds(100, 100, 400, 300);
-    palette->SetBounds(600, 100, 200, 300);
-    main->WindowProc = [&](TMessage& message) {
-        inherited(message);
-        if (message.Msg == WM_SIZE && message.WParam == SIZE_MINIMIZED)
-            palette->SetWindowState(wsMaximized);
-    };
-    main->Show();
-    palette->Show();
-    driver.Pump();
-    CurrentBackend().Sync();
-    wm.Serve();
-    const Atom wmState = other.A("WM_STATE");
-    const Atom netState = other.A("_NET_WM_STATE");
-    const Window paletteWindow = static_cast<Window>(GetNativeWindow(palette->Handle()));
-    auto markState = [&](TForm* form, long state) {
-        const long value[2] = {state, 0};
-        XChangeProperty(*other, static_cast<Window>(GetNativeWindow(form->Handle())), wmState, wmState, 32,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(value), 2);
-    };
-    markState(main, NormalState);
-    markState(palette, NormalState);
-    XSync(*other, False);
-    driver.Pump();
-    CurrentBackend().Sync();
-    wm.Serve();
-    driver.Pump();
-    ASSERT_FALSE(IsZoomed(palette->Handle()));
-
-    // The window manager minimizes the main window and maximizes the palette at once; the program reads
-    // both, and the main window's handler asks for the palette's maximize the server already holds.
-    markState(main, IconicState);
-    const Atom maximized[2] = {other.A("_NET_WM_STATE_MAXIMIZED_VERT"),
-                               other.A("_NET_WM_STATE_MAXIMIZED_HORZ")};
-    XChangeProperty(*other, paletteWindow, netState, XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(maximized), 2);
-    XSync(*other, False);
-    CurrentBackend().Sync();
-    driver.Pump();
-    wm.Serve();
-    driver.Pump();
-    ASSERT_TRUE(IsIconic(main->Handle()));
-    ASSERT_TRUE(IsZoomed(palette->Handle()));
+TEST_F(X11StateRequestTest, AStateRequestTheServerAlreadyHoldsWaitsForNoAnswer) {
+    PaletteOnMinimize = wsMaximized;
+    MarkState(Main, IconicState);
+    SetNetState(Palette, {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"});
+    TakeIn();
+    ASSERT_TRUE(IsIconic(Main->Handle()));
+    ASSERT_TRUE(IsZoomed(Palette->Handle()));
 
     // The user restores the palette; the window manager gives its geometry before its state. The
     // palette's handlers must not hear of a maximized window of the restored size.
-    const TWndMethod paletteInherited = palette->WindowProc;
+    const TWndMethod paletteInherited = Palette->WindowProc;
     std::vector<std::pair<WPARAM, TRect>> sizes;
-    palette->WindowProc = [&](TMessage& message) {
+    Palette->WindowProc = [&](TMessage& message) {
         paletteInherited(message);
         if (message.Msg == WM_SIZE)
-            sizes.emplace_back(message.WParam, palette->BoundsRect());
+            sizes.emplace_back(message.WParam, Palette->BoundsRect());
     };
-    const ScopeGuard paletteProc([&] { palette->WindowProc = paletteInherited; });
-    XMoveResizeWindow(*other, paletteWindow, 150, 160, 220, 230);
-    XDeleteProperty(*other, paletteWindow, netState);
-    XSync(*other, False);
-    CurrentBackend().Sync();
-    driver.Pump();
-    wm.Serve();
-    driver.Pump();
-    EXPECT_FALSE(IsZoomed(palette->Handle()));
-    EXPECT_EQ(palette->BoundsRect(), TRect(150, 160, 370, 390));
+    const ScopeGuard paletteProc([&] { Palette->WindowProc = paletteInherited; });
+    XMoveResizeWindow(**Other, Native(Palette), 150, 160, 220, 230);
+    XDeleteProperty(**Other, Native(Palette), Other->A("_NET_WM_STATE"));
+    TakeIn();
+    EXPECT_FALSE(IsZoomed(Palette->Handle()));
+    EXPECT_EQ(Palette->BoundsRect(), TRect(150, 160, 370, 390));
     for (const auto& [kind, bounds] : sizes)
         EXPECT_FALSE(kind == SIZE_MAXIMIZED && bounds == TRect(150, 160, 370, 390))
             << "the restored geometry was told as the maximized one while the request waited";
