@@ -463,6 +463,11 @@ void TCustomAxisPanel::UnlistSeries(int Slot) {
         // Gaps a bracket left just behind the first series are leading ones now.
         while (FSeriesList->Series(FLeadingGaps) == nullptr)
             ++FLeadingGaps;
+        // A chart that keeps its newest series and frees its oldest one after another would otherwise
+        // keep a slot for every series it ever held; packing once the gaps are the larger part costs each
+        // removal a constant share.
+        if (FSeriesRemoval == 0 && FLeadingGaps > FSeriesList->Count() / 2)
+            CloseSeriesGaps();
     } else if (FSeriesRemoval > 0) {
         FSeriesList->Put(Slot, nullptr);
         ++FSeriesGaps;
