@@ -59,6 +59,22 @@ void TComponent::Free() {
     delete this;
 }
 
+void TTagSubject::Take(const TComponent& Holder, intptr_t Tag) {
+    if (Tag == 0 || (Holder.ComponentState() & (csLoading | csReading))) {
+        FSubject = nullptr;
+        return;
+    }
+    FSubject = dynamic_cast<TPersistent*>(reinterpret_cast<TObject*>(Tag));
+}
+
+void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
+    Component->BeforeDestruction();
+    // The whole object's address: the class may not be its first base.
+    void* whole = dynamic_cast<void*>(Component);
+    Component->~TComponent();
+    ::operator delete(whole);
+}
+
 void TComponent::BeforeDestruction() {
     if (FDestructionStarted)
         return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,10 @@ public:
 
     // Runs the first half of destruction while the object is whole, then deletes it.
     void Free();
+    // A plain delete takes the same way as Free: the first half of destruction, the free notices and the
+    // emptying of every reference run before the first destructor of the object, so that no destructor's
+    // work can be seen through a reference that still reads the object as there.
+    void operator delete(TComponent* Component, std::destroying_delete_t);
     // Marks the component as destroying, tells its partners, frees its owned components and leaves its
     // owner. Runs once; later calls do nothing.
     // Overrides act while the object is still whole (a form's OnDestroy) and then call the inherited one.
@@ -83,7 +88,8 @@ public:
     void Updated() { FComponentState &= ~csUpdating; }
 
     intptr_t Tag() const { return FTag; }
-    void SetTag(intptr_t Value) { FTag = Value; }
+    // Virtual for the dialogs that are handed their subject through Tag and watch it from then on.
+    virtual void SetTag(intptr_t Value) { FTag = Value; }
 
     std::string GetNamePath() const override { return FName; }
     TPersistent* GetOwner() const override { return FOwner; }
@@ -165,6 +171,22 @@ template <class T> auto FreeOnExit(TPersistentRef<T>& Ref) {
             object->Free();
     });
 }
+
+// The subject a component is handed through its Tag (an object's address as an integer, as a dialog is
+// handed the chart or series it edits), watched from the moment it is handed: such a component overrides
+// SetTag to hand the value to Take as well, and reads its subject only through As, never from Tag. A
+// Tag read from a stored layout is a number, not an address, and is not taken.
+class TTagSubject {
+public:
+    void Take(const TComponent& Holder, intptr_t Tag);
+    // The subject as a T; null when none was handed, it is no T or it went.
+    template <class T> T* As() const { return dynamic_cast<T*>(FSubject.Get()); }
+    // Whether a subject was handed and went since.
+    bool Went() const { return FSubject.Lost(); }
+
+private:
+    TPersistentRef<TPersistent> FSubject;
+};
 
 // True when s is an identifier: a letter or '_' first, then letters, digits and '_'.
 bool IsValidIdent(const std::string& s);

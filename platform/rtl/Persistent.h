@@ -88,6 +88,10 @@ public:
         FLost = Other.FLost;
     }
     TFreeWatch& operator=(const TFreeWatch& Other) {
+        // A link copied onto itself keeps its state: after its object went, Watch(null) would forget
+        // that it went.
+        if (this == &Other)
+            return *this;
         Watch(Other.FTarget);
         FLost = Other.FLost;
         return *this;
@@ -125,6 +129,8 @@ public:
     explicit TPersistentRef(T* Target) { *this = Target; }
     TPersistentRef(const TPersistentRef& Other) : TFreeWatch(Other), FTyped(Other.FTyped) {}
     TPersistentRef& operator=(const TPersistentRef& Other) {
+        if (this == &Other)
+            return *this;
         TFreeWatch::operator=(Other);
         FTyped = Other.FTyped;
         return *this;
