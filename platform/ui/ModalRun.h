@@ -37,7 +37,8 @@ template <> struct TModalCancelled<bool> { static constexpr bool Value = false; 
 // Runs Show (a form's ShowModal, a message box, a question, an input box, a dialog component's Execute
 // or a routine that runs one) and answers what it answered, or the cancelled answer when any of Held
 // that held an object before the run lost it while the dialog showed. A link that was empty before the
-// run is not asked of.
+// run is not asked of. A Show that answers nothing (a message that is only told) makes the run answer
+// whether everything held is still there.
 template <class TShow, class... TLinks>
 requires std::invocable<TShow&>
 auto ModalRun(TShow&& Show, const TLinks&... Held) {
@@ -45,11 +46,19 @@ auto ModalRun(TShow&& Show, const TLinks&... Held) {
                   "what a handler holds across a modal dialog is held by a link, not a pointer");
     using TAnswer = std::remove_cvref_t<decltype(Show())>;
     const bool heldBefore[] = {true, (Held.Target() != nullptr)...};
-    TAnswer answer = Show();
-    bool whole = true;
-    int i = 1;
-    ((whole = whole && (!heldBefore[i++] || Held.Target() != nullptr)), ...);
-    return whole ? answer : TModalCancelled<TAnswer>::Value;
+    auto whole = [&] {
+        bool kept = true;
+        int i = 1;
+        ((kept = kept && (!heldBefore[i++] || Held.Target() != nullptr)), ...);
+        return kept;
+    };
+    if constexpr (std::is_void_v<TAnswer>) {
+        Show();
+        return whole();
+    } else {
+        TAnswer answer = Show();
+        return whole() ? answer : TModalCancelled<TAnswer>::Value;
+    }
 }
 
 // Shows the form Dialog links to modally; the form counts as held, so a form freed while it showed (with
