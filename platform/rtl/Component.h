@@ -50,10 +50,6 @@ public:
     // emptying of every reference run before the first destructor of the object, so that no destructor's
     // work can be seen through a reference that still reads the object as there.
     void operator delete(TComponent* Component, std::destroying_delete_t);
-    // The plain pair beside it, for the compiler to match a new with its delete, and to give back the
-    // memory of a component whose constructor raised.
-    static void* operator new(std::size_t Size) { return ::operator new(Size); }
-    static void operator delete(void* Memory) { ::operator delete(Memory); }
     // Marks the component as destroying, tells its partners, frees its owned components and leaves its
     // owner. Runs once; later calls do nothing.
     // Overrides act while the object is still whole (a form's OnDestroy) and then call the inherited one.
