@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 
 using namespace plat;
 
@@ -58,10 +59,16 @@ void TAxisMaxMin::FormShow(TObject*) {
 }
 
 void TAxisMaxMin::BitBtn1Click(TObject*) {
+    // The dialog, and its field, may go while a refusal shows: the user is taken back only to what is left.
+    const TPersistentRef<TAxisMaxMin> self(this);
+    auto refuse = [&self](TEdit* Field, const std::string& Reason) {
+        const TPersistentRef<TEdit> field(Field);
+        if (ModalRun([&] { ShowValueError(Field, Reason); }, self, field))
+            ReturnToField(field);
+    };
     // An empty field is refused in the words of every number field, not as a number it cannot read.
     if (!IsDateTime && Trim(EMaximum->Text()).empty()) {
-        ShowValueError(EMaximum, NoNumberReason(EMaximum->Text(), false, "a number"));
-        ReturnToField(EMaximum);
+        refuse(EMaximum, NoNumberReason(EMaximum->Text(), false, "a number"));
         return;
     }
     try {
@@ -74,9 +81,7 @@ void TAxisMaxMin::BitBtn1Click(TObject*) {
         if (Apply)
             Apply(Value);
     } catch (const Exception& E) {
-        TEdit* field = EMaximum->Visible() ? EMaximum : EMinimum;
-        ShowValueError(field, E.Message());
-        ReturnToField(field);
+        refuse(EMaximum->Visible() ? EMaximum : EMinimum, E.Message());
         return;
     }
     SetModalResult(mrOk);

@@ -20,6 +20,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
@@ -210,12 +211,17 @@ double TAxisIncrement::ReadCustomDateTime(const std::string& Text) {
 }
 
 void TAxisIncrement::BOkClick(TObject*) {
+    // The dialog, and its field, may go while a refusal shows: the user is taken back only to what is left.
+    const TPersistentRef<TAxisIncrement> self(this);
+    const TPersistentRef<TEdit> field(ECustom);
+    auto refuse = [&](const std::string& Reason) {
+        if (ModalRun([&] { ShowValueError(ECustom, Reason); }, self, field))
+            ReturnToField(field);
+    };
     // An empty field is refused in the words of every number field, not as a number it cannot read.
     const bool typed = !IsDateTime || RadioGroup1->ItemIndex() == kCustomItem;
     if (typed && Trim(ECustom->Text()).empty()) {
-        ShowValueError(ECustom, NoNumberReason(ECustom->Text(), false,
-                                               IsDateTime ? "days, a time or both" : "a number"));
-        ReturnToField(ECustom);
+        refuse(NoNumberReason(ECustom->Text(), false, IsDateTime ? "days, a time or both" : "a number"));
         return;
     }
     try {
@@ -228,8 +234,7 @@ void TAxisIncrement::BOkClick(TObject*) {
         if (Apply)
             Apply(Increment);
     } catch (const Exception& E) {
-        ShowValueError(ECustom, E.Message());
-        ReturnToField(ECustom);
+        refuse(E.Message());
         return;
     }
     SetModalResult(mrOk);

@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
@@ -201,8 +202,7 @@ void TFormPlotPanel::BBrowseImageClick(TObject*) {
         return;
     // The file dialog's loop may see the page or its chart go.
     const TPersistentRef<TFormPlotPanel> self(this);
-    ToggleBackImage(this, FPanel->BackImage());
-    if (self)
+    if (ModalRun([&] { ToggleBackImage(this, FPanel->BackImage()); }, self))
         EnableBackImage();
 }
 

@@ -15,6 +15,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 
 namespace plat {
 
@@ -569,12 +570,16 @@ bool TColorForm::CloseQuery() {
             const std::string reason = Refusal(edit, value);
             if (reason.empty())
                 continue;
-            ShowValueRefusal(FieldName(edit), reason);
-            if (!edit->Visible())
+            // The form, or the dialog that owns it, may go while the refusal shows.
+            const TPersistentRef<TColorForm> self(this);
+            const TPersistentRef<TEdit> field(edit);
+            if (!ModalRun([&] { ShowValueRefusal(FieldName(edit), reason); }, self, field))
+                return false;
+            if (!field->Visible())
                 OpenFully();
-            if (edit->CanFocus()) {
-                edit->SetFocus();
-                edit->SelectAll();
+            if (field->CanFocus()) {
+                field->SetFocus();
+                field->SelectAll();
             }
             return false;
         }

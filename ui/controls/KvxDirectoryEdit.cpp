@@ -9,6 +9,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/FolderDialog.h"
+#include "platform/ui/ModalRun.h"
 
 using namespace plat;
 
@@ -95,13 +96,16 @@ void TKvxDirectoryEdit::ButtonClick() {
     };
     FSkipNextSpecialKey = true;
     std::string chosen = start;
-    bool ok = false;
-    try {
-        ok = SelectDirectory(FBrowseDialogText, "", chosen, place);
-    } catch (const std::exception&) {
-        ok = false; // a failing browser counts as cancelled
-    }
-    if (!ok || !self)
+    const bool ok = ModalRun(
+        [&] {
+            try {
+                return SelectDirectory(FBrowseDialogText, "", chosen, place);
+            } catch (const std::exception&) {
+                return false; // a failing browser counts as cancelled
+            }
+        },
+        self);
+    if (!ok)
         return;
     bool fetched = !chosen.empty();
     if (OnDialogClose)
