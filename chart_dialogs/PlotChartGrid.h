@@ -143,6 +143,8 @@ private:
     void StateChanged();
     void LinkChart(TCustomAxisPanel* Value);
     bool EditingAllowed() const;
+    // The colour of one point, when the series still has it.
+    void StorePointColor(TChartSeries* Series, int Index, plat::TColor Color);
     bool IsDataRow(int ARow) const { return ARow >= HeaderRows() && ARow < RowCount(); }
     // The value of a value cell's point, with its series and value list; false for other cells and for
     // cells without a point.

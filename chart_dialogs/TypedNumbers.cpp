@@ -11,6 +11,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UpDown.h"
 #include "ui/controls/KvxEdit.h"
@@ -44,9 +45,11 @@ bool RefuseField(TWinControl* Field, const std::string& Reason) {
 }
 
 bool RefuseFieldWithMessage(TWinControl* Field, const std::string& Message) {
-    MessageDlg(Message, mtError, {mbOK}, 0);
-    if (Field != nullptr)
-        ReturnToField(Field);
+    // The field, with the editor it is on, may be freed while the message shows.
+    const TPersistentRef<TWinControl> field(Field);
+    ModalRun([&] { return MessageDlg(Message, mtError, {mbOK}, 0); }, field);
+    if (field)
+        ReturnToField(field);
     return false;
 }
 
