@@ -193,9 +193,10 @@ struct TSubGalleryScene {
     }
 };
 
-// A field on the second page of a page control that shows its first; the field is refused with a
-// message, and Change runs while the message shows.
-void RefuseWhileFieldGoes(LinksTest& T) {
+// A field on the second page of a page control that shows its first; Refuse refuses it with a message,
+// and the field is freed while the message shows. No page is turned to for it. Prepare runs first.
+void RefuseWhileFieldGoes(LinksTest& T, std::function<bool(TEdit*)> Refuse,
+                          std::function<void(TEdit*)> Prepare = nullptr) {
     T.Chart->SetVisible(false);
     auto* pages = new TPageControl(T.Form);
     pages->SetParent(T.Form);
@@ -209,15 +210,18 @@ void RefuseWhileFieldGoes(LinksTest& T) {
     auto* field = new TEdit(T.Form);
     field->SetParent(second);
     field->SetBounds(10, 10, 100, 21);
+    field->SetTextProp("1e999");
     pages->SetActivePage(first);
     T.Driver.Pump();
+    if (Prepare)
+        Prepare(field);
     T.Driver.AnswerNextModal([&](TCustomForm& box) {
         T.Driver.Pump();
         delete field;
         T.Driver.Pump();
         T.Driver.ClickButton(&box, "OK");
     });
-    EXPECT_FALSE(RefuseField(field, "too large"));
+    EXPECT_FALSE(Refuse(field));
     EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
     EXPECT_EQ(pages->ActivePage(), first) << "a page was turned to for a field that went";
     T.KeepPicture(T.Form);
@@ -374,7 +378,31 @@ const TLinkCase kModalRows[] = {
          EXPECT_FALSE(held);
          T.UseChart();
      }},
-    {"RefuseField", "Field", THow::FreedFromTimer, [](LinksTest& T) { RefuseWhileFieldGoes(T); }},
+    {"RefuseField", "Field", THow::FreedFromTimer,
+     [](LinksTest& T) {
+         RefuseWhileFieldGoes(T, [](TEdit* field) { return RefuseField(field, "too large"); });
+     }},
+    {"RefuseTyped", "Field", THow::FreedFromTimer,
+     [](LinksTest& T) {
+         RefuseWhileFieldGoes(T, [](TEdit* field) { return RefuseTyped(field, "too large"); });
+     }},
+    // A text refused before stands when the editor's fields are committed: it is refused again.
+    {"CommitTypedNumbersWithin", "Field", THow::FreedFromTimer,
+     [](LinksTest& T) {
+         RefuseWhileFieldGoes(
+             T, [&T](TEdit*) { return CommitTypedNumbersWithin(T.Form); },
+             [&T](TEdit* field) {
+                 T.Driver.AnswerNextModal([&T](TCustomForm& box) { T.Driver.ClickButton(&box, "OK"); });
+                 RefuseTyped(field, "too large");
+                 ASSERT_EQ(T.Driver.PendingModalAnswers(), 0);
+             });
+     }},
+    {"CommitEachEdit", "Field", THow::FreedFromTimer,
+     [](LinksTest& T) {
+         RefuseWhileFieldGoes(T, [](TEdit* field) {
+             return CommitEachEdit({field}, [](TEdit* edit) { return RefuseTyped(edit, "too large"); });
+         });
+     }},
 };
 
 } // namespace links_modal
