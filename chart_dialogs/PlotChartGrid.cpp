@@ -118,6 +118,7 @@ void TCustomChartGrid::LinkChart(TCustomAxisPanel* Value) {
 
 void TCustomChartGrid::SetChart(TCustomChart* Value) {
     if (FChart.Get() != Value) {
+        ForgetLeaving();
         FChart = Value;
         if (FChart) {
             FSeries = nullptr;
@@ -132,6 +133,7 @@ void TCustomChartGrid::SetChart(TCustomChart* Value) {
 
 void TCustomChartGrid::SetSeries(TChartSeries* Value) {
     if (FSeries.Get() != Value) {
+        ForgetLeaving();
         if (FSeries)
             FSeries->RemoveFreeNotification(this);
         FSeries = Value;
@@ -245,6 +247,11 @@ void TCustomChartGrid::LayoutSoon(const TComponent* Leaving) {
     FLayoutDue = true;
     FLeaving = Leaving;
     Invalidate();
+}
+
+void TCustomChartGrid::ForgetLeaving() {
+    // The series last heard leaving is gone by now, and a series shown next may have its address.
+    FLeaving = nullptr;
 }
 
 void TCustomChartGrid::FollowData() {

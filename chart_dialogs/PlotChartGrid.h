@@ -130,6 +130,8 @@ private:
     // Series came, went or changed: one layout follows at the next paint or look at the counts, however
     // many changes came before it.
     void LayoutSoon(const plat::TComponent* Leaving = nullptr);
+    // What is shown is chosen anew: no series is on its way out of it.
+    void ForgetLeaving();
     // Lays out when a layout is due, or when points came or went since the last one (points need not
     // be announced) and the rows or the X columns no longer fit them.
     void FollowData();
