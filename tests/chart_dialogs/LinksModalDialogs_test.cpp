@@ -246,6 +246,8 @@ const TLinkCase kModalRows[] = {
          GridColour(
              T, [](LinksTest& t, TCustomChartGrid*, TChart* other) { t.A->SetParentChart(other); }, true);
      }},
+    // The grid goes with the dialog's answer still to come: nothing is coloured (a release build may read
+    // the freed grid unnoticed; the sanitizers do not).
     {"ChartGridColour", "Grid", THow::FreedFromTimer,
      [](LinksTest& T) {
          GridColour(
