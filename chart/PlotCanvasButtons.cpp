@@ -2,6 +2,7 @@
 
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace chart {
@@ -95,10 +96,13 @@ void TButtonColor::SetSymbolColor(TColor Value) {
 void TButtonColor::Click() {
     TColor color = SymbolColor();
     // While the dialog shows, the object whose colour this is may be freed, and the button with the
-    // page it is on; the dialog is owned by no component, so nothing frees it inside its own loop.
-    TPersistentRef<TButtonColor> self(this);
-    const bool attached = Instance() != nullptr;
-    if (!RunColorDialog(nullptr, color) || !self || (attached && !Instance()))
+    // page it is on; the dialog is owned by no component, so nothing frees it inside its own loop. The
+    // button may also be given another object meanwhile: the colour was chosen for the one it showed.
+    const TPersistentRef<TButtonColor> self(this);
+    const TPersistentRef<TPersistent> instance(Instance());
+    const TPropInfo* property = Property();
+    if (!ModalRun([&] { return RunColorDialog(nullptr, color); }, self, instance) ||
+        Instance() != instance.Get() || Property() != property)
         return;
     SetSymbolColor(color);
     Repaint();

@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Timer.h"
 
 using namespace plat;
@@ -103,8 +104,10 @@ void TPlotAboutForm::DoHide() {
 }
 
 void ShowPlotAbout(TComponent* Owner) {
-    std::unique_ptr<TPlotAboutForm> form(NewForm<TPlotAboutForm>(Owner));
-    form->ShowModal();
+    // Owned by Owner, which may be freed while the box shows and take the box with it.
+    TPersistentRef<TPlotAboutForm> form(NewForm<TPlotAboutForm>(Owner));
+    const auto freeForm = FreeOnExit(form);
+    ModalRun(form);
 }
 
 } // namespace chart

@@ -15,6 +15,7 @@
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 
 using namespace plat;
@@ -161,12 +162,18 @@ void TBrushDialog::Button1Click(TObject*) {
         TheBrush->SetBitmap(nullptr);
     } else {
         // The brush may go while the file dialog shows, and this dialog with the form that owns it.
-        TPersistentRef<TBrushDialog> self(this);
-        const std::string fileName = AskPictureFileName(this);
-        if (!self || !TheBrush)
+        const TPersistentRef<TBrushDialog> self(this);
+        const TPersistentRef<TChartBrush> brush(TheBrush);
+        std::string fileName;
+        if (!ModalRun(
+                [&] {
+                    fileName = AskPictureFileName(this);
+                    return true;
+                },
+                self, brush))
             return;
         if (!fileName.empty()) {
-            TPicture* picture = TheBrush->Image();
+            TPicture* picture = brush->Image();
             picture->LoadFromFile(fileName);
             TGraphic* graphic = picture->Graphic();
             if (graphic && !graphic->Is<TBitmap>()) {
@@ -220,9 +227,10 @@ bool ShowBrushDialog(TComponent* Owner, TChartBrush* Brush) {
     // The dialog belongs to the owner's form, which may be freed while it shows.
     TPersistentRef<TBrushDialog> dialog(CreateEditorDialog<TBrushDialog>(Owner));
     const auto freeDialog = FreeOnExit(dialog);
+    const TPersistentRef<TChartBrush> brush(Brush);
     dialog->TheBrush = Brush;
     CallControlHook(dialog);
-    return dialog->ShowModal() == mrOk && dialog && dialog->TheBrush;
+    return ModalRun(dialog, brush) == mrOk;
 }
 
 bool RunFontDialog(TComponent* Owner, TFont* Font) {
@@ -231,7 +239,7 @@ bool RunFontDialog(TComponent* Owner, TFont* Font) {
     // Owned by no component: the owner may be freed while the dialog shows, and must not take it along.
     TFontDialog dialog(nullptr);
     dialog.SetFont(Font);
-    if (!dialog.Execute() || !font)
+    if (!ModalRun([&] { return dialog.Execute(); }, font))
         return false;
     font->Assign(dialog.Font());
     return true;
@@ -251,8 +259,14 @@ void ToggleBackImage(TComponent* Owner, TPicture* Picture) {
     }
     // The picture's element may be freed while the file dialog shows.
     TPersistentRef<TPicture> picture(Picture);
-    const std::string fileName = AskPictureFileName(Owner);
-    if (!fileName.empty() && picture)
+    std::string fileName;
+    if (ModalRun(
+            [&] {
+                fileName = AskPictureFileName(Owner);
+                return true;
+            },
+            picture) &&
+        !fileName.empty())
         picture->LoadFromFile(fileName);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/ui/ModalRun.h"
 
 namespace chart {
 
@@ -117,6 +118,7 @@ void TCustomChartGrid::LinkChart(TCustomAxisPanel* Value) {
 
 void TCustomChartGrid::SetChart(TCustomChart* Value) {
     if (FChart.Get() != Value) {
+        ForgetLeaving();
         FChart = Value;
         if (FChart) {
             FSeries = nullptr;
@@ -131,6 +133,7 @@ void TCustomChartGrid::SetChart(TCustomChart* Value) {
 
 void TCustomChartGrid::SetSeries(TChartSeries* Value) {
     if (FSeries.Get() != Value) {
+        ForgetLeaving();
         if (FSeries)
             FSeries->RemoveFreeNotification(this);
         FSeries = Value;
@@ -244,6 +247,11 @@ void TCustomChartGrid::LayoutSoon(const TComponent* Leaving) {
     FLayoutDue = true;
     FLeaving = Leaving;
     Invalidate();
+}
+
+void TCustomChartGrid::ForgetLeaving() {
+    // The series last heard leaving is gone by now, and a series shown next may have its address.
+    FLeaving = nullptr;
 }
 
 void TCustomChartGrid::FollowData() {
@@ -633,11 +641,13 @@ bool TCustomChartGrid::CanEditShow() {
 }
 
 bool TCustomChartGrid::CanEditAccept(int ACol, int ARow, const std::string& Value) {
+    const TPersistentRef<TCustomChartGrid> self(this);
     double v = 0;
     if (ReadCellValue(ACol, ARow, Value, v))
         return true;
     // The cell the user was leaving for was announced to the navigator already.
-    StateChanged();
+    if (self)
+        StateChanged();
     return false;
 }
 
@@ -650,7 +660,12 @@ bool TCustomChartGrid::ReadCellValue(int ACol, int ARow, const std::string& Text
         Value = list->DateTime() ? StrToDateTime(text) : TypedStrToFloat(text);
         return true;
     } catch (const EConvertError& E) {
-        ShowValueErrorAbout(CellName(ACol, ARow), E.Message());
+        const std::string cell = CellName(ACol, ARow);
+        const std::string reason = E.Message();
+        ModalRun([&] {
+            ShowValueErrorAbout(cell, reason);
+            return true;
+        });
         return false;
     }
 }
@@ -719,7 +734,8 @@ bool TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
     const std::string text = Trim(Value);
     double v = 0;
     // The user's commit refused such a text with the editor still open; an editor closed by a change of
-    // the grid refuses it here, the point keeping its value.
+    // the grid refuses it here, the point keeping its value (and nothing taken above is read once the
+    // refusal has shown).
     if (!ReadCellValue(ACol, ARow, Value, v))
         return false;
     ++FOwnChanges;
@@ -824,23 +840,33 @@ TChartSeries* TCustomChartGrid::CurrentColor(TColor& Color) {
 
 void TCustomChartGrid::SetCurrentColor(TColor Color) {
     TColor old = clNone;
-    TChartSeries* s = CurrentColor(old);
-    if (!s)
+    if (TChartSeries* s = CurrentColor(old))
+        StorePointColor(s, Row() - HeaderRows(), Color);
+}
+
+void TCustomChartGrid::StorePointColor(TChartSeries* Series, int Index, TColor Color) {
+    if (Index < 0 || Index >= Series->Count())
         return;
-    s->SetPointColor(Row() - HeaderRows(), Color);
-    s->SetManualData(true);
-    InvalidateCell(Col(), Row());
+    Series->SetPointColor(Index, Color);
+    Series->SetManualData(true);
+    Invalidate();
     if (OnChangeColor)
         OnChangeColor(this);
 }
 
 void TCustomChartGrid::EditCurrentColor() {
     TColor colour = clNone;
-    if (!CurrentColor(colour))
+    TChartSeries* s = CurrentColor(colour);
+    if (!s)
         return;
+    // While the dialog shows the series may go, and with it the column and row the cell was found by:
+    // the colour belongs to the point the dialog was opened on, or to nothing.
+    const TPersistentRef<TCustomChartGrid> self(this);
+    const TPersistentRef<TChartSeries> series(s);
+    const int index = Row() - HeaderRows();
     const TColor old = colour;
-    if (RunColorDialog(this, colour) && colour != old)
-        SetCurrentColor(colour);
+    if (ModalRun([&] { return RunColorDialog(this, colour); }, self, series) && colour != old)
+        StorePointColor(series, index, colour);
 }
 
 bool TCustomChartGrid::HasPoints() {

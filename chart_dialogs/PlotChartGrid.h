@@ -130,6 +130,8 @@ private:
     // Series came, went or changed: one layout follows at the next paint or look at the counts, however
     // many changes came before it.
     void LayoutSoon(const plat::TComponent* Leaving = nullptr);
+    // What is shown is chosen anew: no series is on its way out of it.
+    void ForgetLeaving();
     // Lays out when a layout is due, or when points came or went since the last one (points need not
     // be announced) and the rows or the X columns no longer fit them.
     void FollowData();
@@ -143,6 +145,8 @@ private:
     void StateChanged();
     void LinkChart(TCustomAxisPanel* Value);
     bool EditingAllowed() const;
+    // The colour of one point, when the series still has it.
+    void StorePointColor(TChartSeries* Series, int Index, plat::TColor Color);
     bool IsDataRow(int ARow) const { return ARow >= HeaderRows() && ARow < RowCount(); }
     // The value of a value cell's point, with its series and value list; false for other cells and for
     // cells without a point.

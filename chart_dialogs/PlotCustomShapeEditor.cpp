@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UpDown.h"
 
@@ -119,8 +120,12 @@ void TFormPlotShape::CBRoundClick(TObject*) {
 }
 
 void TFormPlotShape::BBrushClick(TObject*) {
-    if (FShape)
-        ShowBrushDialog(this, FShape->Brush());
+    if (!FShape)
+        return;
+    // The shape, and this editor with it, may go while the brush dialog shows; nothing is read after.
+    const TPersistentRef<TFormPlotShape> self(this);
+    const TPersistentRef<TPlotCustomShape> shape(FShape.Get());
+    ModalRun([&] { return ShowBrushDialog(this, shape->Brush()); }, self, shape);
 }
 
 void TFormPlotShape::CBTransparentClick(TObject*) {

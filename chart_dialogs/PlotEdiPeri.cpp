@@ -14,11 +14,11 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
-#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 
 using namespace plat;
 
@@ -104,20 +104,17 @@ void TPlotFunctionEditor::BChangeClick(TObject*) {
             series = page->EditedSeries();
     auto* source = series ? dynamic_cast<TChartSeries*>(series->DataSource()) : nullptr;
     const double period = function ? function->Period() : TextToFloatOrDefault(ENum->Text(), 0);
-    auto* dialog = NewForm<TAxisIncrement>(this);
     // The editor, and the dialog it owns, may go while the dialog shows.
     const TPersistentRef<TPlotFunctionEditor> self(this);
-    ScopeGuard freeDialog([held = TPersistentRef<TAxisIncrement>(dialog)] {
-        if (held)
-            held->Free();
-    });
+    TPersistentRef<TAxisIncrement> dialog(NewForm<TAxisIncrement>(this));
+    const auto freeDialog = FreeOnExit(dialog);
     dialog->IsDateTime = source && source->XValues()->DateTime();
     dialog->ExactDateTime = true;
     dialog->Increment = period;
     dialog->StepIndex = DateTimeStepIndex(period);
     dialog->SetCaption(ChartTextPeriodRange);
     CallControlHook(dialog);
-    if (dialog->ShowModal() == mrOk && self)
+    if (ModalRun(dialog, self) == mrOk)
         ENum->SetTextProp(FloatToStr(dialog->Increment));
 }
 

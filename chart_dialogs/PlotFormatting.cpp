@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
 
@@ -289,8 +290,7 @@ void ShowFormatEditor(plat::TComponent* AOwner, const std::string& Format, std::
     editor->SetFormat(Format);
     editor->RBDate->SetVisible(AllowDateTime);
     editor->CBDate->SetVisible(AllowDateTime);
-    const bool ok = editor->ShowModal() == plat::mrOk;
-    Result = ok && editor ? editor->BuiltFormat() : Format;
+    Result = plat::ModalRun(editor) == plat::mrOk ? editor->BuiltFormat() : Format;
 }
 
 std::string ShowFormatEditorInLocale(plat::TComponent* AOwner, const std::string& Shown, bool AllowDateTime) {

@@ -18,6 +18,7 @@
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
@@ -578,9 +579,14 @@ void TChartGalleryPanel::ShowSubTypes(const plat::TClassInfo& SeriesClass) {
 }
 
 void TChartGalleryPanel::SubGalleryChosen(plat::TObject*) {
-    TGalleryChart* outer = FSelectedChart;
+    // The variant belongs to the cell the pop-up opened under, not to whatever is selected by now.
+    TGalleryChart* outer = FSubGalleryCell;
     TGalleryChart* inner = FSubGalleryPanel->SelectedChart();
-    if (!outer || !inner)
+    if (!outer) {
+        FSubGalleryForm->SetModalResult(plat::mrCancel);
+        return;
+    }
+    if (!inner)
         return;
     const int index = FSubGalleryPanel->Charts().IndexOf(inner);
     outer->SetTag(index);
@@ -603,20 +609,25 @@ void TChartGalleryPanel::SubGalleryChosen(plat::TObject*) {
 void TChartGalleryPanel::ShowSubGallery() {
     if (!FSelectedChart || FSelectedChart->SeriesCount() == 0)
         return;
-    delete FSubGalleryForm;
-    FSubGalleryForm = nullptr;
+    if (FSubGalleryForm)
+        delete FSubGalleryForm.Get();
     TGalleryChart* selected = FSelectedChart;
     UnFocusChart(selected);
 
     auto* form = plat::NewForm<plat::TForm>(this);
     FSubGalleryForm = form;
-    // The pop-up is modal: the gallery may be freed while it shows, and the pop-up with it.
-    plat::TPersistentRef<TChartGalleryPanel> self(this);
+    FSubGalleryCell = selected;
+    // The pop-up is modal: the gallery may be freed while it shows, and the pop-up with it; the cell it
+    // opened under may go with a new page, and the pop-up itself may be freed.
+    const plat::TPersistentRef<TChartGalleryPanel> self(this);
+    const plat::TPersistentRef<plat::TForm> popup(form);
+    const plat::TPersistentRef<TGalleryChart> cell(selected);
     plat::ScopeGuard freeForm([this, &self] {
         if (!self)
             return;
-        delete FSubGalleryForm;
-        FSubGalleryForm = nullptr;
+        if (FSubGalleryForm)
+            delete FSubGalleryForm.Get();
+        FSubGalleryCell = nullptr;
         FSubGalleryPanel = this;
         UpdateSelected();
     });
@@ -678,7 +689,8 @@ void TChartGalleryPanel::ShowSubGallery() {
     if (place.Y + form->Height() > plat::Screen->Height())
         place.Y = plat::Screen->Height() - form->Height() - 2;
 
-    if (plat::ShowModalAt(form, place) == plat::mrOk && self && OnSubSelected)
+    if (plat::ModalRun([&] { return plat::ShowModalAt(form, place); }, self, popup, cell) == plat::mrOk &&
+        OnSubSelected)
         OnSubSelected(this);
 }
 

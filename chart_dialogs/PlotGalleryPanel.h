@@ -99,7 +99,7 @@ public:
     int CellWidth() const { return FCellWidth; }
     int CellHeight() const { return FCellHeight; }
     // The pop-up of the sub-gallery while it shows, else null.
-    plat::TForm* SubGalleryForm() const { return FSubGalleryForm; }
+    plat::TForm* SubGalleryForm() const { return FSubGalleryForm.Get(); }
 
     // Fills the grid with every registered type of the page.
     void CreateGalleryPage(const std::string& Page);
@@ -158,7 +158,8 @@ private:
     TChartList FCharts;
     int FCellWidth = 0;
     int FCellHeight = 0;
-    plat::TForm* FSubGalleryForm = nullptr;
+    plat::TPersistentRef<plat::TForm> FSubGalleryForm;
+    plat::TPersistentRef<TGalleryChart> FSubGalleryCell; // the cell the pop-up opened under
     bool FIsSubGallery = false;
     TGalleryChart* FSelectedChart = nullptr;
     bool FSmoothAtStart = false;

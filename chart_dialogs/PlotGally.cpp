@@ -14,6 +14,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 
@@ -166,28 +167,8 @@ bool RunGallery(TDialog* Dialog, int& SubIndex, const TClassInfo*& FunctionClass
                 const TClassInfo*& SeriesClass) {
     TPersistentRef<TDialog> dialog(Dialog);
     const auto freeDialog = FreeOnExit(dialog);
-    const bool ok = Dialog->ShowModal() == mrOk;
-    return ok && dialog &&
-           ChosenType(dialog->ChartGalleryPanel1, dialog->CB3D->Checked(), SubIndex, FunctionClass, View3D,
-                      SeriesClass);
-}
-
-// The type the user picks for a series of Chart (Current, when given, is the series it is picked for),
-// with the chosen 3D setting given to Chart. False when the user cancelled, or when Chart or Current went
-// while the gallery showed: then nothing is changed.
-bool PickForChart(TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart, bool AllowFunctions,
-                  bool CheckSeries, int& SubIndex, const TClassInfo*& SeriesClass,
-                  const TClassInfo*& FunctionClass) {
-    TPersistentRef<TCustomAxisPanel> chart(Chart);
-    TPersistentRef<TChartSeries> current(Current);
-    bool view3D = Chart->View3D();
-    if (!GetGallerySeriesClass(Owner, Current, AllowFunctions, SubIndex, CheckSeries, FunctionClass, view3D,
-                               SeriesClass))
-        return false;
-    if (!chart || current.Lost())
-        return false;
-    chart->SetView3D(view3D);
-    return true;
+    return ModalRun(dialog) == mrOk && ChosenType(dialog->ChartGalleryPanel1, dialog->CB3D->Checked(),
+                                                  SubIndex, FunctionClass, View3D, SeriesClass);
 }
 
 TChartSeries* NewGallerySeries(TComponent* Owner, TCustomAxisPanel* Chart, const TClassInfo& SeriesClass,
@@ -222,40 +203,58 @@ bool GetGallerySeriesClass(TComponent* Owner, TChartSeries* Current, bool AllowF
 
 TChartSeries* CreateGallerySeries(TComponent* Owner, TChartSeries* Current, TCustomAxisPanel* Chart,
                                   bool AllowFunctions, bool CheckSeries, int& SubIndex) {
+    const TPersistentRef<TCustomAxisPanel> chart(Chart);
+    const TPersistentRef<TChartSeries> current(Current);
     const TClassInfo* seriesClass = nullptr;
     const TClassInfo* functionClass = nullptr;
-    if (!PickForChart(Owner, Current, Chart, AllowFunctions, CheckSeries, SubIndex, seriesClass,
-                      functionClass))
+    bool view3D = Chart->View3D();
+    if (!ModalRun(
+            [&] {
+                return GetGallerySeriesClass(Owner, Current, AllowFunctions, SubIndex, CheckSeries,
+                                             functionClass, view3D, seriesClass);
+            },
+            chart, current))
         return nullptr;
-    if (Current && !AllowFunctions && seriesClass == &Current->ClassType() && SubIndex == -1)
+    chart->SetView3D(view3D);
+    if (current && !AllowFunctions && seriesClass == &current->ClassType() && SubIndex == -1)
         return nullptr;
-    return NewGallerySeries(Current ? Current->Owner() : Chart->Owner(), Chart, *seriesClass, functionClass,
+    return NewGallerySeries(current ? current->Owner() : chart->Owner(), chart, *seriesClass, functionClass,
                             SubIndex);
 }
 
 bool ChangeGallerySeries(TComponent* Owner, TChartSeries*& Series) {
-    TCustomAxisPanel* chart = Series->ParentChart();
-    if (!chart)
+    if (!Series || !Series->ParentChart())
         return false;
-    TPersistentRef<TChartSeries> series(Series);
+    const TPersistentRef<TChartSeries> series(Series);
     int subIndex = -1;
     const TClassInfo* seriesClass = nullptr;
     const TClassInfo* functionClass = nullptr;
-    const bool picked = PickForChart(Owner, Series, chart, false, true, subIndex, seriesClass, functionClass);
+    bool view3D = Series->ParentChart()->View3D();
+    const bool picked = ModalRun(
+        [&] {
+            return GetGallerySeriesClass(Owner, Series, false, subIndex, true, functionClass, view3D,
+                                         seriesClass);
+        },
+        series);
     if (series.Lost()) {
         Series = nullptr;
         return false;
     }
-    if (!picked)
+    // The series may have moved to another chart, or out of any, while the gallery showed: its
+    // replacement goes where the series is now.
+    TCustomAxisPanel* chart = series->ParentChart();
+    if (!picked || !chart)
         return false;
-    if (seriesClass == &Series->ClassType() && subIndex == -1)
+    chart->SetView3D(view3D);
+    if (seriesClass == &series->ClassType() && subIndex == -1)
         return true;
-    TChartSeries* created = NewGallerySeries(Series->Owner(), chart, *seriesClass, functionClass, subIndex);
-    ReplaceSeries(Series, created);
+    TChartSeries* old = series;
+    TChartSeries* created = NewGallerySeries(old->Owner(), chart, *seriesClass, functionClass, subIndex);
+    ReplaceSeries(old, created);
     Series = created;
     // The replacement copied the old series' settings over the variant.
     if (subIndex != -1)
-        Series->ApplyGallerySubType(subIndex);
+        created->ApplyGallerySubType(subIndex);
     return true;
 }
 

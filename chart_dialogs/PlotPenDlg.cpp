@@ -16,6 +16,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UpDown.h"
 
@@ -253,10 +254,11 @@ void TButtonPen::Click() {
     }
     // While the editor shows, the pen's element may be freed, and this button with the page it is on;
     // the editor belongs to the form and may go with it.
-    TPersistentRef<TButtonPen> self(this);
+    const TPersistentRef<TButtonPen> self(this);
+    const TPersistentRef<TChartPen> edited(pen);
     TPersistentRef<TPenDialog> dialog(CreatePenDialog(this, pen, FHideColor));
     const auto freeDialog = FreeOnExit(dialog);
-    if (dialog->ShowModal() != mrOk || !self || !Pen())
+    if (ModalRun(dialog, self, edited) != mrOk)
         return;
     Repaint();
     TPlotButton::Click();

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UpDown.h"
 
@@ -143,7 +144,7 @@ void ShowShadowEditor(TComponent* Owner, TPlotShadow* Shadow) {
     const auto freeEditor = FreeOnExit(editor);
     editor->SetShadow(Shadow);
     editor->BOK->SetVisible(true);
-    editor->ShowModal();
+    ModalRun(editor);
 }
 
 TPlotShadowEditor* EmbedShadowEditor(TTabSheet* Sheet) {

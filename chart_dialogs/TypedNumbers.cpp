@@ -11,6 +11,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UpDown.h"
 #include "ui/controls/KvxEdit.h"
@@ -31,6 +32,20 @@ void ShowValueErrorAbout(const std::string& Name, const std::string& Message) {
     ShowValueRefusal(Name, Message);
 }
 
+namespace {
+
+// Tells why a field's text was refused; false when the field went while the message showed.
+bool ShowValueErrorHolding(const TPersistentRef<TEdit>& Field, const std::string& Reason) {
+    return ModalRun(
+        [&] {
+            ShowValueError(Field, Reason);
+            return true;
+        },
+        Field);
+}
+
+} // namespace
+
 bool ReturnToField(TWinControl* Field) {
     if (!FocusOnItsPages(Field))
         return false;
@@ -44,9 +59,11 @@ bool RefuseField(TWinControl* Field, const std::string& Reason) {
 }
 
 bool RefuseFieldWithMessage(TWinControl* Field, const std::string& Message) {
-    MessageDlg(Message, mtError, {mbOK}, 0);
-    if (Field != nullptr)
-        ReturnToField(Field);
+    // The field, with the editor it is on, may be freed while the message shows.
+    const TPersistentRef<TWinControl> field(Field);
+    ModalRun([&] { return MessageDlg(Message, mtError, {mbOK}, 0); }, field);
+    if (field)
+        ReturnToField(field);
     return false;
 }
 
@@ -120,12 +137,14 @@ bool RefuseTyped(TEdit* Edit, const std::string& Reason) {
             refusal->Free();
         return false;
     }
-    ShowValueError(Edit, Reason);
-    if (TRefusedText* refusal = RefusalOf(Edit)) {
-        refusal->Text = Edit->Text();
+    const TPersistentRef<TEdit> edit(Edit);
+    if (!ShowValueErrorHolding(edit, Reason))
+        return false;
+    if (TRefusedText* refusal = RefusalOf(edit)) {
+        refusal->Text = edit->Text();
         refusal->Reason = Reason;
     } else {
-        new TRefusedText(Edit, Edit->Text(), Reason);
+        new TRefusedText(edit, edit->Text(), Reason);
     }
     return false;
 }
@@ -194,13 +213,19 @@ bool TakeTypedPosition(TEdit* Edit) {
 }
 
 bool CommitEachEdit(const std::vector<TEdit*>& Edits, const std::function<bool(TEdit*)>& Commit) {
-    for (TEdit* edit : Edits) {
+    // A commit may show a refusal, and the fields may go with their editor while it shows.
+    const std::vector<TPersistentRef<TEdit>> edits(Edits.begin(), Edits.end());
+    for (const TPersistentRef<TEdit>& edit : edits) {
+        if (!edit)
+            continue;
         // A text refused before is read again, to be refused again with its message; what reads no
         // edit leaves it as it was.
         const bool again = ShowsRefusedText(edit);
         if (again)
             edit->SetModified(true);
-        const bool taken = Commit(edit);
+        const bool taken = ModalRun([&] { return Commit(edit); }, edit);
+        if (!edit)
+            return false;
         if (again)
             edit->SetModified(false);
         if (!taken) {
@@ -256,9 +281,12 @@ bool CommitTypedNumbersWithin(TWinControl* Parent) {
     if (!CommitOwnFieldsWithin(Parent))
         return false;
     // A form whose own check took only what is being typed leaves a text refused before standing.
-    if (TEdit* edit = RefusedEditWithin(Parent)) {
-        ShowValueError(edit, RefusalOf(edit)->Reason);
-        ReturnToField(edit);
+    if (TEdit* refused = RefusedEditWithin(Parent)) {
+        const TPersistentRef<TEdit> edit(refused);
+        const std::string reason = RefusalOf(refused)->Reason;
+        ShowValueErrorHolding(edit, reason);
+        if (edit)
+            ReturnToField(edit);
         return false;
     }
     return true;
