@@ -9,6 +9,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/WindowScroll.h"
 
 namespace plat {
@@ -748,11 +749,20 @@ bool TCustomGrid::AcceptEditor() {
     // The focus that leaves the editor for the refusal's message ends nothing.
     if (FCheckingEdit)
         return false;
+    // A refusal's message runs a modal loop, in which the grid may go: it then answers that nothing was
+    // accepted and is not touched again.
+    const TPersistentRef<TCustomGrid> self(this);
     bool accepted = false;
     {
-        TemporaryChange checking(FCheckingEdit, true);
-        accepted = CanEditAccept(FEditCol, FEditRow, FInplaceEdit->Text());
+        FCheckingEdit = true;
+        ScopeGuard checked([&self]() noexcept {
+            if (self)
+                self->FCheckingEdit = false;
+        });
+        accepted = ModalRun([&] { return CanEditAccept(FEditCol, FEditRow, FInplaceEdit->Text()); }, self);
     }
+    if (!self)
+        return false;
     if (accepted) {
         HideEditor();
         return true;

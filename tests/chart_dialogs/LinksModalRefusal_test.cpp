@@ -4,6 +4,8 @@
 
 #include "chart_dialogs/PlotAxMaxMin.h"
 #include "chart_dialogs/PlotAxisIncr.h"
+#include "chart_dialogs/PlotChartGrid.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 
@@ -50,6 +52,43 @@ const TLinkCase kRefusalRows[] = {
          auto* owner = plat::NewForm<plat::TForm>(plat::Application);
          auto* dialog = plat::NewForm<chart::TAxisIncrement>(owner);
          RefuseWhileTheOwnerGoes(T, dialog, owner, dialog->ECustom, dialog->BOk, "12abc");
+     }},
+    // A value the data grid cannot read is refused as Enter leaves its cell; the grid goes meanwhile.
+    {"ChartGridCellRefusal", "Grid", THow::FreedFromTimer,
+     [](LinksTest& T) {
+         auto* grid = new chart::TChartGrid(T.Form);
+         grid->SetParent(T.Form);
+         grid->SetBounds(410, 0, 340, 300);
+         grid->SetChart(T.Chart);
+         T.Driver.Pump();
+         int column = -1;
+         for (int c = 0; c < grid->ColCount() && column < 0; ++c) {
+             chart::TChartValueList* list = nullptr;
+             if (grid->ColumnSeries(c, &list) == T.A && list == T.A->YValues())
+                 column = c;
+         }
+         ASSERT_GE(column, 0);
+         const double before = T.A->YValues()->Value()[0];
+         T.Driver.Click(grid, grid->CellRect(column, grid->HeaderRows()).CenterPoint());
+         T.Driver.Type("12abc");
+         T.Driver.Pump();
+         ASSERT_TRUE(grid->EditorMode());
+         bool refused = false;
+         T.Driver.AnswerNextModal([&T, grid, &refused](plat::TCustomForm& box) {
+             refused = true;
+             plat::TPersistentRef<plat::TCustomForm> shown(&box);
+             delete grid;
+             T.Driver.Pump();
+             if (shown)
+                 shown->SetModalResult(plat::mrOk);
+         });
+         T.Driver.PressKey(plat::VK_RETURN);
+         T.Driver.Pump();
+         EXPECT_TRUE(refused);
+         EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+         EXPECT_EQ(T.A->YValues()->Value()[0], before);
+         T.Form->SetFocus();
+         T.UseChart();
      }},
 };
 
