@@ -59,7 +59,7 @@ PLAT_PROPERTIES(TCustomSeriesEditor) {
     props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
-TCustomSeriesEditor::TCustomSeriesEditor(TComponent* AOwner) : TForm(AOwner) {}
+TCustomSeriesEditor::TCustomSeriesEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TCustomSeriesEditor::~TCustomSeriesEditor() {
     // FormDestroy frees the "Point" page while the editor is whole.
@@ -71,7 +71,7 @@ void TCustomSeriesEditor::FormCreate(TObject*) {
 }
 
 void TCustomSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TCustomSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TCustomSeries>();
     if (!FSeries)
         return;
     {

@@ -194,8 +194,7 @@ void TPlotGradientEditor::BuildDirectionGallery() {
 }
 
 void TPlotGradientEditor::FormShow(plat::TObject*) {
-    SetGradient(FGradient ? FGradient
-                          : dynamic_cast<TCustomPlotGradient*>(reinterpret_cast<plat::TObject*>(Tag())));
+    SetGradient(FGradient ? FGradient : TagSubject<TCustomPlotGradient>());
     FChanged = false;
     CallControlHook(this);
 }

@@ -327,7 +327,7 @@ std::string FilterEntryExtension(const std::string& Filter, int Index) {
 
 } // namespace
 
-TPlotExportFormBase::TPlotExportFormBase(TComponent* AOwner) : TForm(AOwner) {}
+TPlotExportFormBase::TPlotExportFormBase(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TPlotExportFormBase::~TPlotExportFormBase() {
     // OnDestroy frees the formats while the form is still whole.
@@ -362,8 +362,10 @@ void TPlotExportFormBase::FormShow(TObject*) {
     RGText->SetItemIndex(dfText);
     for (TSaveDialog* dialog : {SaveDialogPicture, SaveDialogData, SaveDialogNative})
         dialog->SetOptions(dialog->Options() | ofEnableSizing);
-    if (Tag() != 0)
-        SetExportPanel(reinterpret_cast<TCustomPlotPanel*>(Tag()));
+    if (TCustomPlotPanel* panel = TagSubject<TCustomPlotPanel>())
+        SetExportPanel(panel);
+    else if (TagSubjectWent())
+        SetExportPanel(nullptr);
     if (FExportPanel) {
         FChanging = true;
         ScopeGuard done([this] { FChanging = false; });
@@ -381,8 +383,9 @@ void TPlotExportFormBase::FormShow(TObject*) {
         CBDelim->SetItemIndex(1);
         LBFormat->SetItemIndex(0);
         RGFormatClick(LBFormat);
-        EnableButtons();
     }
+    // Without a panel (none handed, or it went) nothing can be copied, saved or sent.
+    EnableButtons();
     CallControlHook(this);
 }
 
@@ -401,12 +404,10 @@ void TPlotExportFormBase::SetExportPanel(TCustomPlotPanel* Value) {
 }
 
 void TPlotExportFormBase::Notification(TComponent* AComponent, TOperation Operation) {
-    TForm::Notification(AComponent, Operation);
+    TTagSubjectForm::Notification(AComponent, Operation);
     if (Operation != opRemove || AComponent == nullptr || AComponent != FExportPanel.Get())
         return;
     FExportPanel = nullptr;
-    if (Tag() == reinterpret_cast<intptr_t>(AComponent))
-        SetTag(0);
     if (FFormats)
         for (int i = 0; i < FFormats->Count(); ++i)
             static_cast<TPlotExportFormat*>(FFormats->Objects(i))->SetPanel(nullptr);

@@ -82,7 +82,7 @@ void TPieSeriesEditor::FormCreate(TObject*) {
 }
 
 void TPieSeriesEditor::FormShow(TObject*) {
-    FPie = dynamic_cast<TPieSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FPie = TagSubject<TPieSeries>();
     if (!FPie)
         return;
     {

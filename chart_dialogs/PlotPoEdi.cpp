@@ -66,10 +66,6 @@ PLAT_PROPERTIES(TSeriesPointerEditor) {
 
 namespace {
 
-TObject* TagObject(const TComponent* Component) {
-    return reinterpret_cast<TObject*>(Component->Tag());
-}
-
 intptr_t ObjectTag(TObject* Object) {
     return reinterpret_cast<intptr_t>(Object);
 }
@@ -77,7 +73,7 @@ intptr_t ObjectTag(TObject* Object) {
 } // namespace
 
 TCustomSeries* TSeriesPointerEditor::TagSeries() const {
-    return dynamic_cast<TCustomSeries*>(TagObject(this));
+    return TagSubject<TCustomSeries>();
 }
 
 void TSeriesPointerEditor::HideSizeControls() {
@@ -90,7 +86,7 @@ void TSeriesPointerEditor::FormCreate(TObject*) {
 }
 
 void TSeriesPointerEditor::FormShow(TObject*) {
-    TObject* tagged = TagObject(this);
+    TObject* tagged = TagSubject<TObject>();
     if (!tagged)
         return;
     TemporaryChange loading(FLoading, true);

@@ -44,7 +44,7 @@ const TMarginField kMarginFields[] = {
 
 } // namespace
 
-TChartPreview::TChartPreview(TComponent* AOwner) : TForm(AOwner) {}
+TChartPreview::TChartPreview(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TChartPreview::~TChartPreview() {
     // OnDestroy is a handler of this form: it has to run while the form is still whole.
@@ -92,8 +92,10 @@ void TChartPreview::FormShow(TObject*) {
         }
     }
     Screen->SetCursor(crDefault);
-    if (Tag() != 0)
-        PlotPreviewPanel1->SetPanel(reinterpret_cast<TCustomPlotPanel*>(Tag()));
+    if (TCustomPlotPanel* chart = TagSubject<TCustomPlotPanel>())
+        PlotPreviewPanel1->SetPanel(chart);
+    else if (TagSubjectWent())
+        PlotPreviewPanel1->SetPanel(nullptr);
     // Without a print queue the sheet and the print go to the PDF file entry.
     EnsurePrinterChosen();
     FillPrinters();

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chart_dialogs/PlotNavigator.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -28,7 +29,7 @@ namespace chart {
 class TComboFlat;
 class TPlotPreviewPanel;
 
-class TChartPreview : public plat::TForm, public TTypedNumberFields {
+class TChartPreview : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TChartPreview)
 public:
     explicit TChartPreview(plat::TComponent* AOwner);

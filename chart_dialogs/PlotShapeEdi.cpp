@@ -87,7 +87,7 @@ void TChartShapeEditor::FormCreate(TObject*) {
 void TChartShapeEditor::FormShow(TObject*) {
     ScopeGuard shown([this] { FBusy = false; });
     FBusy = true;
-    FShape = dynamic_cast<TChartShape*>(reinterpret_cast<TObject*>(Tag()));
+    FShape = TagSubject<TChartShape>();
     if (!FShape)
         return;
     CBStyle->SetItemIndex(FShape->Style());

@@ -28,14 +28,14 @@ PLAT_PROPERTIES(TBaseSourceEditor) {
     props.Method("CBSourcesChange", &F::CBSourcesChange);
 }
 
-TBaseSourceEditor::TBaseSourceEditor(TComponent* AOwner) : TForm(AOwner) {}
+TBaseSourceEditor::TBaseSourceEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 void TBaseSourceEditor::FormCreate(TObject*) {
     SetAlign(alClient);
 }
 
 void TBaseSourceEditor::FormShow(TObject*) {
-    FEditedSeries = dynamic_cast<TChartSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FEditedSeries = TagSubject<TChartSeries>();
     BApply->SetEnabled(false);
 }
 
