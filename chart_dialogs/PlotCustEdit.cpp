@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
 
@@ -187,7 +188,7 @@ void TCustomSeriesEditor::Button1Click(TObject*) {
     SetControlsVisible(false,
                        {editor->CBSmooth, editor->UDShadowTransp, editor->EShadowTransp, editor->LTransp});
     editor->BOK->SetVisible(true);
-    editor->ShowModal();
+    ModalRun(editor);
 }
 
 } // namespace chart

@@ -31,6 +31,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
@@ -582,11 +583,18 @@ void TPlotExportFormBase::BCopyClick(TObject*) {
     }
 }
 
+bool TPlotExportFormBase::RunSaveDialog(TSaveDialog* Dialog) {
+    // The dialog goes with its owner while the save dialog shows, or the panel goes: nothing is saved.
+    TPersistentRef<TPlotExportFormBase> self(this);
+    TPersistentRef<TCustomPlotPanel> panel(FExportPanel);
+    return ModalRun([Dialog] { return Dialog->Execute(); }, self, panel);
+}
+
 bool TPlotExportFormBase::ChooseNativeFile(std::string& FileName) {
     SaveDialogNative->SetFileName(std::string());
     SaveDialogNative->SetDefaultExt(FNativeExtension);
     SaveDialogNative->SetFilter(FNativeFilter);
-    while (SaveDialogNative->Execute()) {
+    while (RunSaveDialog(SaveDialogNative)) {
         const std::string chosen = SaveDialogNative->FileName();
         FileName = ChangeFileExt(chosen, "." + FNativeExtension);
         // A typed extension is replaced; a file of the new name was never confirmed, so the dialog asks.
@@ -606,7 +614,7 @@ void TPlotExportFormBase::BSaveClick(TObject*) {
         SaveDialogPicture->SetDefaultExt(format->FileExtension());
         SaveDialogPicture->SetFilterIndex(format->FilterIndex());
         SaveDialogPicture->SetFileName(std::string());
-        if (SaveDialogPicture->Execute())
+        if (RunSaveDialog(SaveDialogPicture))
             SavePicture(SaveDialogPicture->FileName(), SaveDialogPicture->FilterIndex());
     } else if (active == TabNative) {
         std::string fileName;
@@ -616,7 +624,7 @@ void TPlotExportFormBase::BSaveClick(TObject*) {
         SaveDialogData->SetFileName(std::string());
         SaveDialogData->SetFilter(FDataFilter);
         SaveDialogData->SetFilterIndex(DataFilterIndex());
-        if (SaveDialogData->Execute()) {
+        if (RunSaveDialog(SaveDialogData)) {
             const int index = SaveDialogData->FilterIndex();
             RGText->SetItemIndex(index > kTextFilterEntries ? index - kTextFilterEntries : dfText);
             SaveData(SaveDialogData->FileName());

@@ -257,6 +257,9 @@ protected:
 
 private:
     void ClearFormats();
+    // Runs Dialog (one of the form's own); false when the user cancelled, or when this form or the panel
+    // went while it showed. The caller then reads nothing of this form.
+    bool RunSaveDialog(plat::TSaveDialog* Dialog);
     // Runs the save dialog; false when the user cancelled.
     bool ChooseNativeFile(std::string& FileName);
     bool TakeTypedSize(plat::TEdit* Edit);

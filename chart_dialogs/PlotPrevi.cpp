@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Screen.h"
@@ -266,10 +267,14 @@ void TChartPreview::CBPrintersChange(TObject*) {
 }
 
 void TChartPreview::BSetupPrinterClick(TObject*) {
-    FSetupDialog->Execute();
-    FillPrinters();
-    ShowPrinterOrientation();
-    PlotPreviewPanel1->Invalidate();
+    // The preview may go with its owner while the printer's setup shows.
+    TPersistentRef<TChartPreview> self(this);
+    ModalRun([this] { return FSetupDialog->Execute(); }, self);
+    if (!self)
+        return;
+    self->FillPrinters();
+    self->ShowPrinterOrientation();
+    self->PlotPreviewPanel1->Invalidate();
 }
 
 void TChartPreview::BPrintClick(TObject*) {
@@ -279,9 +284,12 @@ void TChartPreview::BPrintClick(TObject*) {
         FPageNavigator->Print();
         return;
     }
-    // A job for the PDF file entry needs the file first; cancelling it prints nothing.
-    if (ChoosePrintOutput())
-        PlotPreviewPanel1->Print();
+    // A job for the PDF file entry needs the file first; cancelling it prints nothing, and so does the
+    // preview or its chart going while the file is asked.
+    TPersistentRef<TChartPreview> self(this);
+    TPersistentRef<TCustomPlotPanel> chart(Chart());
+    if (ModalRun([] { return ChoosePrintOutput(); }, self, chart))
+        self->PlotPreviewPanel1->Print();
 }
 
 void TChartPreview::TrackBar1Change(TObject*) {
