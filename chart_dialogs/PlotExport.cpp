@@ -584,10 +584,24 @@ void TPlotExportFormBase::BCopyClick(TObject*) {
 }
 
 bool TPlotExportFormBase::RunSaveDialog(TSaveDialog* Dialog) {
-    // The dialog goes with its owner while the save dialog shows, or the panel goes: nothing is saved.
+    // This form may go with its owner while the save dialog shows, and its save dialogs with it while
+    // their Execute still runs: a copy that nothing frees asks, and the answer goes back to the form's
+    // dialog only when the form and the panel are still there.
+    TSaveDialog ask(nullptr);
+    ask.SetTitle(Dialog->Title());
+    ask.SetInitialDir(Dialog->InitialDir());
+    ask.SetFilter(Dialog->Filter());
+    ask.SetFilterIndex(Dialog->FilterIndex());
+    ask.SetDefaultExt(Dialog->DefaultExt());
+    ask.SetFileName(Dialog->FileName());
+    ask.SetOptions(Dialog->Options());
     TPersistentRef<TPlotExportFormBase> self(this);
     TPersistentRef<TCustomPlotPanel> panel(FExportPanel);
-    return ModalRun([Dialog] { return Dialog->Execute(); }, self, panel);
+    if (!ModalRun([&ask] { return ask.Execute(); }, self, panel))
+        return false;
+    Dialog->SetFileName(ask.FileName());
+    Dialog->SetFilterIndex(ask.FilterIndex());
+    return true;
 }
 
 bool TPlotExportFormBase::ChooseNativeFile(std::string& FileName) {

@@ -63,12 +63,9 @@ void TChartPreview::HideCloseButton() {
 void TChartPreview::FormCreate(TObject*) {
     FMarginsUpdating = true;
     FProportionalUpdating = false;
-    FSetupDialog = new TPrinterSetupDialog(this);
 }
 
 void TChartPreview::FormDestroy(TObject*) {
-    delete FSetupDialog;
-    FSetupDialog = nullptr;
     delete FPageNavigator;
     FPageNavigator = nullptr;
 }
@@ -267,9 +264,11 @@ void TChartPreview::CBPrintersChange(TObject*) {
 }
 
 void TChartPreview::BSetupPrinterClick(TObject*) {
-    // The preview may go with its owner while the printer's setup shows.
+    // The preview may go with its owner while the printer's setup shows; the setup dialog is no part of
+    // it, so that it does not go while its Execute still runs.
+    TPrinterSetupDialog setup(nullptr);
     TPersistentRef<TChartPreview> self(this);
-    ModalRun([this] { return FSetupDialog->Execute(); }, self);
+    ModalRun([&setup] { return setup.Execute(); }, self);
     if (!self)
         return;
     self->FillPrinters();

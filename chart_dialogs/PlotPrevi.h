@@ -18,7 +18,6 @@ class TEdit;
 class TGroupBox;
 class TLabel;
 class TPanel;
-class TPrinterSetupDialog;
 class TRadioGroup;
 class TTrackBar;
 class TUpDown;
@@ -115,7 +114,6 @@ private:
     TRect FResetMargins;
     plat::TPersistentRef<TCustomPlotPanel> FShownChart; // told of its going, to grey what acts on it
     TCustomPlotNavigator* FPageNavigator = nullptr;
-    plat::TPrinterSetupDialog* FSetupDialog = nullptr;
 };
 
 } // namespace chart

@@ -36,6 +36,8 @@
 #include "chart_dialogs/PlotSymbolEditor.h"
 #include "platform/rtl/Stream.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Panel.h"
 
@@ -140,6 +142,120 @@ void PreviewChartGoesWhileShown(LinksTest& T) {
     preview->Show();
     T.Driver.Pump();
     ExpectPreviewsNothing(T, *preview);
+}
+
+// ---- What the dialogs hold across their own modal dialogs ----
+
+// Answers the next file dialog with Name, after Free ran inside its loop as a timer would.
+void AnswerFileDialog(LinksTest& T, std::function<void()> Free, const std::string& Name) {
+    T.Driver.AnswerNextModal([&T, Free, Name](TCustomForm& dialog) {
+        T.Driver.Pump();
+        Free();
+        T.Driver.Pump();
+        auto* edit = dynamic_cast<plat::TEdit*>(dialog.FindComponent("FileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetFocus();
+        edit->SelectAll();
+        T.Driver.Type(Name);
+        T.Driver.PressKey(plat::VK_RETURN);
+    });
+}
+
+// The export dialog on a form of the program's own; the picture is saved while that form or the chart goes.
+void ExportSaveWhileGone(LinksTest& T, bool FreeOwner) {
+    plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
+    plat::TPersistentRef<TPlotExportForm> dialog(plat::NewForm<TPlotExportForm>(owner));
+    dialog->SetTag(TagOf(T.Chart));
+    dialog->Show();
+    T.Driver.Pump();
+    ASSERT_TRUE(dialog->BSave->Enabled());
+    const std::string file = T.Dir + "/chart.bmp";
+    AnswerFileDialog(
+        T,
+        [&T, owner, FreeOwner] {
+            if (FreeOwner)
+                delete owner;
+            else
+                T.FreeChart();
+        },
+        file);
+    // A message about a chart that went would be the next modal form.
+    T.Driver.AnswerNextModal([](TCustomForm& form) { form.SetModalResult(plat::mrOk); });
+    T.Driver.Click(dialog->BSave);
+    EXPECT_EQ(T.Driver.WithdrawModalAnswers(), 1) << "a message came";
+    EXPECT_FALSE(std::filesystem::exists(file)) << "saved what went";
+    EXPECT_EQ(dialog.Get() == nullptr, FreeOwner);
+    if (!FreeOwner) {
+        EXPECT_FALSE(dialog->BSave->Enabled());
+        T.KeepPicture(dialog.Get());
+        delete owner;
+    }
+}
+
+// The preview on a form of the program's own, which goes while the printer's setup shows.
+void PreviewSetupWhileOwnerGoes(LinksTest& T) {
+    plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
+    plat::TPersistentRef<TChartPreview> preview(plat::NewForm<TChartPreview>(owner));
+    preview->SetTag(TagOf(T.Chart));
+    preview->Show();
+    T.Driver.Pump();
+    T.Driver.AnswerNextModal([&T, owner](TCustomForm& setup) {
+        T.Driver.Pump();
+        delete owner;
+        T.Driver.Pump();
+        setup.SetModalResult(plat::mrOk);
+    });
+    T.Driver.Click(preview->BSetupPrinter);
+    EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(preview.Get(), nullptr);
+    T.UseChart();
+}
+
+// The preview on a form of the program's own prints to a file it asks for; the form goes while it asks.
+void PreviewPrintWhileOwnerGoes(LinksTest& T) {
+    plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
+    plat::TPersistentRef<TChartPreview> preview(plat::NewForm<TChartPreview>(owner));
+    preview->SetTag(TagOf(T.Chart));
+    preview->Show();
+    T.Driver.Pump();
+    ASSERT_TRUE(preview->BPrint->Enabled());
+    const std::string file = T.Dir + "/chart.pdf";
+    AnswerFileDialog(
+        T, [owner] { delete owner; }, file);
+    T.Driver.Click(preview->BPrint);
+    EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(preview.Get(), nullptr);
+    EXPECT_FALSE(std::filesystem::exists(file)) << "printed from a preview that went";
+    T.UseChart();
+}
+
+// The data-source page with changes not applied, asked about when it closes; its form goes meanwhile.
+void SourcePageCloseWhileOwnerGoes(LinksTest& T) {
+    plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
+    plat::TPersistentRef<TBaseSourceEditor> page(plat::NewForm<TBaseSourceEditor>(owner));
+    page->SetTag(TagOf(T.A));
+    // The form is not shown, so the question stands over the program's window and outlives the form.
+    page->SetParent(owner);
+    T.Driver.Pump();
+    int applied = 0;
+    page->BApply->OnClick = [&applied](TObject*) { ++applied; };
+    page->CBSourcesChange(page->CBSources);
+    ASSERT_TRUE(page->BApply->Enabled());
+    // Another page made at once, which the allocator tends to put where the first one stood.
+    T.Driver.AnswerNextModal([&T, owner, &applied](TCustomForm& question) {
+        T.Driver.Pump();
+        delete owner;
+        auto* other = plat::NewForm<TBaseSourceEditor>(T.Form);
+        other->BApply->OnClick = [&applied](TObject*) { ++applied; };
+        T.Driver.Pump();
+        T.Driver.ClickButton(&question, "Yes");
+    });
+    page->CloseQuery();
+    EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(applied, 0) << "applied on a page that went, or on another";
+    EXPECT_EQ(page.Get(), nullptr);
+    EXPECT_EQ(T.A->Count(), 6);
+    T.UseChart();
 }
 
 // ---- The editors that read their subject from Tag at show ----
@@ -284,6 +400,13 @@ std::vector<TLinkCase> Rows() {
         {"ExportDialogByTag", "Chart", THow::FreedFromTimer, ExportChartGoesWhileShown},
         {"PrintPreviewByTag", "ChartBeforeShow", THow::FreedInCode, PreviewChartGoesBeforeShow},
         {"PrintPreviewByTag", "Chart", THow::FreedFromTimer, PreviewChartGoesWhileShown},
+        {"ExportDialogSave", "Owner", THow::FreedFromTimer,
+         [](LinksTest& T) { ExportSaveWhileGone(T, true); }},
+        {"ExportDialogSave", "Chart", THow::FreedFromTimer,
+         [](LinksTest& T) { ExportSaveWhileGone(T, false); }},
+        {"PrintPreviewSetup", "Owner", THow::FreedFromTimer, PreviewSetupWhileOwnerGoes},
+        {"PrintPreviewPrintToFile", "Owner", THow::FreedFromTimer, PreviewPrintWhileOwnerGoes},
+        {"SourcePageApplyQuestion", "Owner", THow::FreedFromTimer, SourcePageCloseWhileOwnerGoes},
     };
     for (const TTagEditor& editor : kTagEditors)
         rows.push_back({editor.Editor, editor.What, THow::FreedInCode,
