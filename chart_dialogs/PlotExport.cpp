@@ -384,8 +384,11 @@ void TPlotExportFormBase::FormShow(TObject*) {
         CBDelim->SetItemIndex(1);
         LBFormat->SetItemIndex(0);
         RGFormatClick(LBFormat);
+    } else {
+        // Without a panel (none handed, or it went) there is nothing to offer, copy, save or send.
+        ClearFormats();
+        RGFormatClick(LBFormat);
     }
-    // Without a panel (none handed, or it went) nothing can be copied, saved or sent.
     EnableButtons();
     CallControlHook(this);
 }

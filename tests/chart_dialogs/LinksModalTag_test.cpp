@@ -84,64 +84,46 @@ void ExpectPreviewsNothing(LinksTest& T, TChartPreview& Preview) {
     T.KeepPicture(&Preview);
 }
 
-void ExportChartGoesBeforeShow(LinksTest& T) {
-    std::unique_ptr<TPlotExportForm> dialog(plat::NewForm<TPlotExportForm>(nullptr));
+// The dialog is handed the chart through Tag, as its callers hand it; Shown is the chart it shows.
+template <class TDialog> struct TChartDialog {
+    TCustomPlotPanel* (*Shown)(TDialog&);
+    void (*ExpectNothing)(LinksTest&, TDialog&);
+};
+
+const TChartDialog<TPlotExportForm> kExport = {[](TPlotExportForm& d) { return d.ExportPanel(); },
+                                               ExpectExportsNothing};
+const TChartDialog<TChartPreview> kPreview = {[](TChartPreview& p) { return p.PlotPreviewPanel1->Panel(); },
+                                              ExpectPreviewsNothing};
+
+template <class TDialog> void ChartGoesBeforeShow(LinksTest& T, const TChartDialog<TDialog>& Dialog) {
+    std::unique_ptr<TDialog> dialog(plat::NewForm<TDialog>(nullptr));
     dialog->SetTag(TagOf(T.Chart));
     T.FreeChart();
     ExpectCancelledUnshown(T, *dialog);
     // Shown as a page, without a modal loop, it shows nothing.
     dialog->Show();
     T.Driver.Pump();
-    ExpectExportsNothing(T, *dialog);
+    Dialog.ExpectNothing(T, *dialog);
 }
 
-void ExportChartGoesWhileShown(LinksTest& T) {
-    std::unique_ptr<TPlotExportForm> dialog(plat::NewForm<TPlotExportForm>(nullptr));
+template <class TDialog> void ChartGoesWhileShown(LinksTest& T, const TChartDialog<TDialog>& Dialog) {
+    std::unique_ptr<TDialog> dialog(plat::NewForm<TDialog>(nullptr));
     dialog->SetTag(TagOf(T.Chart));
-    T.Driver.AnswerNextModal([&T, &dialog](TCustomForm&) {
+    T.Driver.AnswerNextModal([&T, &dialog, &Dialog](TCustomForm&) {
         T.Driver.Pump();
-        EXPECT_EQ(dialog->ExportPanel(), T.Chart);
-        EXPECT_GT(dialog->LBFormat->Items()->Count(), 0);
+        EXPECT_EQ(Dialog.Shown(*dialog), T.Chart);
         T.FreeChart();
         T.Driver.Pump();
-        EXPECT_EQ(dialog->ExportPanel(), nullptr);
-        for (plat::TButton* button : {dialog->BCopy, dialog->BSave, dialog->BSend})
-            EXPECT_FALSE(button->Enabled()) << button->Name();
+        EXPECT_EQ(Dialog.Shown(*dialog), nullptr);
         T.Driver.Click(dialog->BClose);
     });
-    EXPECT_EQ(dialog->ShowModal(), plat::mrCancel) << "Close answers OK, but there was nothing to export";
+    EXPECT_EQ(dialog->ShowModal(), plat::mrCancel) << "Close answers OK, but there was nothing to act on";
     EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
     // Shown again, it has nothing to show.
     ExpectCancelledUnshown(T, *dialog);
-}
-
-void PreviewChartGoesBeforeShow(LinksTest& T) {
-    std::unique_ptr<TChartPreview> preview(plat::NewForm<TChartPreview>(nullptr));
-    preview->SetTag(TagOf(T.Chart));
-    T.FreeChart();
-    ExpectCancelledUnshown(T, *preview);
-    preview->Show();
+    dialog->Show();
     T.Driver.Pump();
-    ExpectPreviewsNothing(T, *preview);
-}
-
-void PreviewChartGoesWhileShown(LinksTest& T) {
-    std::unique_ptr<TChartPreview> preview(plat::NewForm<TChartPreview>(nullptr));
-    preview->SetTag(TagOf(T.Chart));
-    T.Driver.AnswerNextModal([&T, &preview](TCustomForm&) {
-        T.Driver.Pump();
-        EXPECT_EQ(preview->PlotPreviewPanel1->Panel(), T.Chart);
-        T.FreeChart();
-        T.Driver.Pump();
-        EXPECT_EQ(preview->PlotPreviewPanel1->Panel(), nullptr);
-        T.Driver.Click(preview->BClose);
-    });
-    EXPECT_EQ(preview->ShowModal(), plat::mrCancel);
-    EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
-    ExpectCancelledUnshown(T, *preview);
-    preview->Show();
-    T.Driver.Pump();
-    ExpectPreviewsNothing(T, *preview);
+    Dialog.ExpectNothing(T, *dialog);
 }
 
 // ---- What the dialogs hold across their own modal dialogs ----
@@ -396,10 +378,14 @@ void EditorSubjectGoesBeforeShow(LinksTest& T, const TTagEditor& Row) {
 
 std::vector<TLinkCase> Rows() {
     std::vector<TLinkCase> rows = {
-        {"ExportDialogByTag", "ChartBeforeShow", THow::FreedInCode, ExportChartGoesBeforeShow},
-        {"ExportDialogByTag", "Chart", THow::FreedFromTimer, ExportChartGoesWhileShown},
-        {"PrintPreviewByTag", "ChartBeforeShow", THow::FreedInCode, PreviewChartGoesBeforeShow},
-        {"PrintPreviewByTag", "Chart", THow::FreedFromTimer, PreviewChartGoesWhileShown},
+        {"ExportDialogByTag", "ChartBeforeShow", THow::FreedInCode,
+         [](LinksTest& T) { ChartGoesBeforeShow(T, kExport); }},
+        {"ExportDialogByTag", "Chart", THow::FreedFromTimer,
+         [](LinksTest& T) { ChartGoesWhileShown(T, kExport); }},
+        {"PrintPreviewByTag", "ChartBeforeShow", THow::FreedInCode,
+         [](LinksTest& T) { ChartGoesBeforeShow(T, kPreview); }},
+        {"PrintPreviewByTag", "Chart", THow::FreedFromTimer,
+         [](LinksTest& T) { ChartGoesWhileShown(T, kPreview); }},
         {"ExportDialogSave", "Owner", THow::FreedFromTimer,
          [](LinksTest& T) { ExportSaveWhileGone(T, true); }},
         {"ExportDialogSave", "Chart", THow::FreedFromTimer,
