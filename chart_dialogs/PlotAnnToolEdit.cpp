@@ -148,7 +148,7 @@ void TAnnotationToolEdit::FormCreate(TObject*) {
 void TAnnotationToolEdit::FormShow(TObject*) {
     ScopeGuard filled([this] { FUpdating = false; });
     FUpdating = true;
-    FTool = dynamic_cast<TAnnotationTool*>(reinterpret_cast<TObject*>(Tag()));
+    FTool = TagSubject<TAnnotationTool>();
     if (FTool) {
         FShapeEditor->SetShape(FTool->Shape());
         // The memo breaks lines at a carriage return alone, so the text goes in as it is.

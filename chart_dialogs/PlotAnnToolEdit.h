@@ -4,6 +4,7 @@
 // class name and embeds it.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -26,10 +27,10 @@ class TComboFlat;
 class TFormPlotShape;
 } // namespace chart
 
-class TAnnotationToolEdit : public plat::TForm, public chart::TTypedNumberFields {
+class TAnnotationToolEdit : public chart::TTagSubjectForm<plat::TForm>, public chart::TTypedNumberFields {
     PLAT_CLASS(TAnnotationToolEdit)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     // The tool the form edits since it was shown (from its Tag); null before, or for a Tag of 0.
     chart::TAnnotationTool* Tool() const { return FTool.Get(); }

@@ -60,7 +60,7 @@ PLAT_PROPERTIES(TAreaSeriesEditor) {
     props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
-TAreaSeriesEditor::TAreaSeriesEditor(TComponent* AOwner) : TForm(AOwner) {}
+TAreaSeriesEditor::TAreaSeriesEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TAreaSeriesEditor::~TAreaSeriesEditor() {
     // FormDestroy frees the "Point" page while the editor is whole.
@@ -73,7 +73,7 @@ void TAreaSeriesEditor::FormCreate(TObject*) {
 }
 
 void TAreaSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TAreaSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TAreaSeries>();
     if (!FSeries)
         return;
     {

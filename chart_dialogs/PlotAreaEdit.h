@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -24,7 +25,7 @@ class TAreaSeries;
 class TButtonColor;
 class TButtonPen;
 
-class TAreaSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TAreaSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TAreaSeriesEditor)
 public:
     explicit TAreaSeriesEditor(plat::TComponent* AOwner);

@@ -52,7 +52,7 @@ void TArrowSeriesEditor::FormCreate(TObject*) {
 }
 
 void TArrowSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TArrowSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TArrowSeries>();
     if (!FSeries)
         return;
     TemporaryChange loading(FLoading, true);

@@ -3,6 +3,7 @@
 // the series at once.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -23,10 +24,10 @@ class TArrowSeries;
 class TButtonColor;
 class TButtonPen;
 
-class TArrowSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TArrowSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TArrowSeriesEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     TButtonPen* BPen = nullptr;
     plat::TButton* BBrush = nullptr;

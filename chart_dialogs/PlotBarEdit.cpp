@@ -71,7 +71,7 @@ PLAT_PROPERTIES(TBarSeriesEditor) {
     props.Method("CBMarksAutoPositionClick", &F::CBMarksAutoPositionClick);
 }
 
-TBarSeriesEditor::TBarSeriesEditor(TComponent* AOwner) : TForm(AOwner) {}
+TBarSeriesEditor::TBarSeriesEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TBarSeriesEditor::~TBarSeriesEditor() {
     // FormDestroy frees the "Stack" page while the editor is whole.
@@ -85,7 +85,7 @@ void TBarSeriesEditor::FormCreate(TObject*) {
 }
 
 void TBarSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TCustomBarSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TCustomBarSeries>();
     if (FSeries) {
         TemporaryChange busy(FBusy, true);
         CBBarStyle->SetItemIndex(FSeries->BarStyle());

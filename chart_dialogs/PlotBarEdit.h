@@ -4,6 +4,7 @@
 // beside it. Every control writes to the series at once.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -26,7 +27,7 @@ class TButtonPen;
 class TComboFlat;
 class TCustomBarSeries;
 
-class TBarSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TBarSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TBarSeriesEditor)
 public:
     explicit TBarSeriesEditor(plat::TComponent* AOwner);

@@ -21,7 +21,7 @@ PLAT_PROPERTIES(TBaseFunctionEditor) {
     props.Method("FormCloseQuery", &F::FormCloseQuery);
 }
 
-TBaseFunctionEditor::TBaseFunctionEditor(TComponent* AOwner) : TForm(AOwner) {
+TBaseFunctionEditor::TBaseFunctionEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {
     // Filling the function page's "Options" tab.
     SetAlign(alClient);
 }
@@ -32,7 +32,7 @@ TPlotFuncEditor* TBaseFunctionEditor::FunctionPage() const {
 
 void TBaseFunctionEditor::FormShow(TObject*) {
     TemporaryChange showing(FShowingFunction, true);
-    FFunction = dynamic_cast<TPlotFunction*>(reinterpret_cast<TObject*>(Tag()));
+    FFunction = TagSubject<TPlotFunction>();
     if (FFunction) {
         ShowFunction();
         return;

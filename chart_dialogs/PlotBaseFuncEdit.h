@@ -3,6 +3,7 @@
 // writes the controls into the function, making one of the chosen kind first when the series has none.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
@@ -11,7 +12,7 @@ namespace chart {
 class TPlotFuncEditor;
 class TPlotFunction;
 
-class TBaseFunctionEditor : public plat::TForm {
+class TBaseFunctionEditor : public TTagSubjectForm<plat::TForm> {
     PLAT_CLASS(TBaseFunctionEditor)
 public:
     explicit TBaseFunctionEditor(plat::TComponent* AOwner);

@@ -54,7 +54,7 @@ void TCircledSeriesEditor::FormShow(TObject*) {
     // Writing back while filling is not harmless here: setting Circled again resets the custom radii of
     // the other series of the family.
     TemporaryChange busy(FBusy, true);
-    FSeries = dynamic_cast<TCircledSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TCircledSeries>();
     if (!FSeries)
         return;
     CBCircled->SetChecked(FSeries->Circled());

@@ -3,6 +3,7 @@
 // series at once.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -21,10 +22,10 @@ class TButtonColor;
 class TButtonGradient;
 class TCircledSeries;
 
-class TCircledSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TCircledSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TCircledSeriesEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     plat::TCheckBox* CBCircled = nullptr;
     plat::TCheckBox* CB3D = nullptr;

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
 
@@ -59,7 +60,7 @@ PLAT_PROPERTIES(TCustomSeriesEditor) {
     props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
-TCustomSeriesEditor::TCustomSeriesEditor(TComponent* AOwner) : TForm(AOwner) {}
+TCustomSeriesEditor::TCustomSeriesEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TCustomSeriesEditor::~TCustomSeriesEditor() {
     // FormDestroy frees the "Point" page while the editor is whole.
@@ -71,7 +72,7 @@ void TCustomSeriesEditor::FormCreate(TObject*) {
 }
 
 void TCustomSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TCustomSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TCustomSeries>();
     if (!FSeries)
         return;
     {
@@ -187,7 +188,7 @@ void TCustomSeriesEditor::Button1Click(TObject*) {
     SetControlsVisible(false,
                        {editor->CBSmooth, editor->UDShadowTransp, editor->EShadowTransp, editor->LTransp});
     editor->BOK->SetVisible(true);
-    editor->ShowModal();
+    ModalRun(editor);
 }
 
 } // namespace chart

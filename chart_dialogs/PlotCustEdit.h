@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -25,7 +26,7 @@ class TButtonPen;
 class TComboFlat;
 class TCustomSeries;
 
-class TCustomSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TCustomSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TCustomSeriesEditor)
 public:
     explicit TCustomSeriesEditor(plat::TComponent* AOwner);

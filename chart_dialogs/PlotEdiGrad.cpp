@@ -16,6 +16,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/ScrollBar.h"
@@ -194,8 +195,7 @@ void TPlotGradientEditor::BuildDirectionGallery() {
 }
 
 void TPlotGradientEditor::FormShow(plat::TObject*) {
-    SetGradient(FGradient ? FGradient
-                          : dynamic_cast<TCustomPlotGradient*>(reinterpret_cast<plat::TObject*>(Tag())));
+    SetGradient(FGradient ? FGradient : TagSubject<TCustomPlotGradient>());
     FChanged = false;
     CallControlHook(this);
 }
@@ -457,10 +457,11 @@ void TButtonGradient::Click() {
         CreateGradientEditor(this, gradient, FNoEndColor, false));
     FEditor = editor;
     const auto freeEditor = plat::FreeOnExit(editor);
-    if (editor->ShowModal() != plat::mrOk || !self || !AttachedGradient())
+    plat::TPersistentRef<TPlotGradient> attached(gradient);
+    if (plat::ModalRun(editor, self, attached) != plat::mrOk)
         return;
-    Invalidate();
-    TPlotButton::Click();
+    self->Invalidate();
+    self->TPlotButton::Click();
 }
 
 // --- Dialog -----------------------------------------------------------------------------------------
@@ -486,7 +487,7 @@ bool ShowGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient,
     plat::TPersistentRef<TPlotGradientEditor> editor(
         CreateGradientEditor(AOwner, Gradient, NoEndColor, HideVisible));
     const auto freeEditor = plat::FreeOnExit(editor);
-    return editor->ShowModal() == plat::mrOk && gradient;
+    return plat::ModalRun(editor, gradient) == plat::mrOk;
 }
 
 } // namespace chart

@@ -9,6 +9,7 @@
 #include "chart/PlotCanvas.h"
 #include "chart/PlotCanvasButtons.h"
 #include "chart/PlotProcsPanel.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "platform/ui/Form.h"
 
 namespace plat {
@@ -36,10 +37,10 @@ public:
     void DrawChart(const TRect& Rect) override;
 };
 
-class TPlotGradientEditor : public plat::TForm {
+class TPlotGradientEditor : public TTagSubjectForm<plat::TForm> {
     PLAT_CLASS(TPlotGradientEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
     ~TPlotGradientEditor() override;
 
     // The editor as a page of another form: no OK and Cancel, every change final.

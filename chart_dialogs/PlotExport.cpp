@@ -31,6 +31,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
@@ -327,7 +328,7 @@ std::string FilterEntryExtension(const std::string& Filter, int Index) {
 
 } // namespace
 
-TPlotExportFormBase::TPlotExportFormBase(TComponent* AOwner) : TForm(AOwner) {}
+TPlotExportFormBase::TPlotExportFormBase(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TPlotExportFormBase::~TPlotExportFormBase() {
     // OnDestroy frees the formats while the form is still whole.
@@ -362,8 +363,10 @@ void TPlotExportFormBase::FormShow(TObject*) {
     RGText->SetItemIndex(dfText);
     for (TSaveDialog* dialog : {SaveDialogPicture, SaveDialogData, SaveDialogNative})
         dialog->SetOptions(dialog->Options() | ofEnableSizing);
-    if (Tag() != 0)
-        SetExportPanel(reinterpret_cast<TCustomPlotPanel*>(Tag()));
+    if (TCustomPlotPanel* panel = TagSubject<TCustomPlotPanel>())
+        SetExportPanel(panel);
+    else if (TagSubjectWent())
+        SetExportPanel(nullptr);
     if (FExportPanel) {
         FChanging = true;
         ScopeGuard done([this] { FChanging = false; });
@@ -381,8 +384,12 @@ void TPlotExportFormBase::FormShow(TObject*) {
         CBDelim->SetItemIndex(1);
         LBFormat->SetItemIndex(0);
         RGFormatClick(LBFormat);
-        EnableButtons();
+    } else {
+        // Without a panel (none handed, or it went) there is nothing to offer, copy, save or send.
+        ClearFormats();
+        RGFormatClick(LBFormat);
     }
+    EnableButtons();
     CallControlHook(this);
 }
 
@@ -401,12 +408,10 @@ void TPlotExportFormBase::SetExportPanel(TCustomPlotPanel* Value) {
 }
 
 void TPlotExportFormBase::Notification(TComponent* AComponent, TOperation Operation) {
-    TForm::Notification(AComponent, Operation);
+    TTagSubjectForm::Notification(AComponent, Operation);
     if (Operation != opRemove || AComponent == nullptr || AComponent != FExportPanel.Get())
         return;
     FExportPanel = nullptr;
-    if (Tag() == reinterpret_cast<intptr_t>(AComponent))
-        SetTag(0);
     if (FFormats)
         for (int i = 0; i < FFormats->Count(); ++i)
             static_cast<TPlotExportFormat*>(FFormats->Objects(i))->SetPanel(nullptr);
@@ -581,11 +586,32 @@ void TPlotExportFormBase::BCopyClick(TObject*) {
     }
 }
 
+bool TPlotExportFormBase::RunSaveDialog(TSaveDialog* Dialog) {
+    // This form may go with its owner while the save dialog shows, and its save dialogs with it while
+    // their Execute still runs: a copy that nothing frees asks, and the answer goes back to the form's
+    // dialog only when the form and the panel are still there.
+    TSaveDialog ask(nullptr);
+    ask.SetTitle(Dialog->Title());
+    ask.SetInitialDir(Dialog->InitialDir());
+    ask.SetFilter(Dialog->Filter());
+    ask.SetFilterIndex(Dialog->FilterIndex());
+    ask.SetDefaultExt(Dialog->DefaultExt());
+    ask.SetFileName(Dialog->FileName());
+    ask.SetOptions(Dialog->Options());
+    TPersistentRef<TPlotExportFormBase> self(this);
+    TPersistentRef<TCustomPlotPanel> panel(FExportPanel);
+    if (!ModalRun([&ask] { return ask.Execute(); }, self, panel))
+        return false;
+    Dialog->SetFileName(ask.FileName());
+    Dialog->SetFilterIndex(ask.FilterIndex());
+    return true;
+}
+
 bool TPlotExportFormBase::ChooseNativeFile(std::string& FileName) {
     SaveDialogNative->SetFileName(std::string());
     SaveDialogNative->SetDefaultExt(FNativeExtension);
     SaveDialogNative->SetFilter(FNativeFilter);
-    while (SaveDialogNative->Execute()) {
+    while (RunSaveDialog(SaveDialogNative)) {
         const std::string chosen = SaveDialogNative->FileName();
         FileName = ChangeFileExt(chosen, "." + FNativeExtension);
         // A typed extension is replaced; a file of the new name was never confirmed, so the dialog asks.
@@ -605,7 +631,7 @@ void TPlotExportFormBase::BSaveClick(TObject*) {
         SaveDialogPicture->SetDefaultExt(format->FileExtension());
         SaveDialogPicture->SetFilterIndex(format->FilterIndex());
         SaveDialogPicture->SetFileName(std::string());
-        if (SaveDialogPicture->Execute())
+        if (RunSaveDialog(SaveDialogPicture))
             SavePicture(SaveDialogPicture->FileName(), SaveDialogPicture->FilterIndex());
     } else if (active == TabNative) {
         std::string fileName;
@@ -615,7 +641,7 @@ void TPlotExportFormBase::BSaveClick(TObject*) {
         SaveDialogData->SetFileName(std::string());
         SaveDialogData->SetFilter(FDataFilter);
         SaveDialogData->SetFilterIndex(DataFilterIndex());
-        if (SaveDialogData->Execute()) {
+        if (RunSaveDialog(SaveDialogData)) {
             const int index = SaveDialogData->FilterIndex();
             RGText->SetItemIndex(index > kTextFilterEntries ? index - kTextFilterEntries : dfText);
             SaveData(SaveDialogData->FileName());

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chart/PlotHtml.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Persistent.h"
@@ -142,7 +143,7 @@ void SaveComponentToFile(plat::TComponent* Component, const std::string& FileNam
 
 // The export dialog for any panel: the panel as a picture of a registered format or as its component
 // stream, copied, saved or mailed. The panel comes in Tag or through SetExportPanel.
-class TPlotExportFormBase : public plat::TForm, public TTypedNumberFields {
+class TPlotExportFormBase : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TPlotExportFormBase)
 public:
     explicit TPlotExportFormBase(plat::TComponent* AOwner);
@@ -256,6 +257,9 @@ protected:
 
 private:
     void ClearFormats();
+    // Runs Dialog (one of the form's own); false when the user cancelled, or when this form or the panel
+    // went while it showed. The caller then reads nothing of this form.
+    bool RunSaveDialog(plat::TSaveDialog* Dialog);
     // Runs the save dialog; false when the user cancelled.
     bool ChooseNativeFile(std::string& FileName);
     bool TakeTypedSize(plat::TEdit* Edit);

@@ -27,10 +27,10 @@ PLAT_PROPERTIES(TFastLineSeriesEditor) {
     props.Method("CBNullsClick", &F::CBNullsClick);
 }
 
-TFastLineSeriesEditor::TFastLineSeriesEditor(TComponent* AOwner) : TPenDialog(AOwner) {}
+TFastLineSeriesEditor::TFastLineSeriesEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 void TFastLineSeriesEditor::FormShow(TObject* Sender) {
-    FSeries = dynamic_cast<TFastLineSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TFastLineSeries>();
     if (FSeries) {
         TemporaryChange loading(FLoadingSeries, true);
         SetThePen(FSeries->LinePen());

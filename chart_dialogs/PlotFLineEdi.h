@@ -4,6 +4,7 @@
 #pragma once
 
 #include "chart_dialogs/PlotPenDlg.h"
+#include "chart_dialogs/TagSubjectForm.h"
 
 namespace plat {
 class TCheckBox;
@@ -14,7 +15,7 @@ namespace chart {
 
 class TFastLineSeries;
 
-class TFastLineSeriesEditor : public TPenDialog {
+class TFastLineSeriesEditor : public TTagSubjectForm<TPenDialog> {
     PLAT_CLASS(TFastLineSeriesEditor)
 public:
     explicit TFastLineSeriesEditor(plat::TComponent* AOwner);

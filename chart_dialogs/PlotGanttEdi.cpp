@@ -45,7 +45,7 @@ void TGanttSeriesEditor::FormCreate(TObject*) {
 }
 
 void TGanttSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TGanttSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TGanttSeries>();
     if (!FSeries)
         return;
     {

@@ -2,6 +2,7 @@
 // transparency; the bars' symbol goes to a "Gantt" tab of its own. Every change goes to the series at once.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -22,10 +23,10 @@ class TButtonColor;
 class TButtonPen;
 class TGanttSeries;
 
-class TGanttSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TGanttSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TGanttSeriesEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     plat::TLabel* Label1 = nullptr;
     plat::TEdit* SEPointVertSize = nullptr;

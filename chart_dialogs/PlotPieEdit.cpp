@@ -17,6 +17,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/UpDown.h"
 
@@ -82,7 +83,7 @@ void TPieSeriesEditor::FormCreate(TObject*) {
 }
 
 void TPieSeriesEditor::FormShow(TObject*) {
-    FPie = dynamic_cast<TPieSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FPie = TagSubject<TPieSeries>();
     if (!FPie)
         return;
     {
@@ -217,7 +218,7 @@ void TPieSeriesEditor::Button2Click(TObject*) {
     TPersistentRef<TFormPlotLegend> editor(TFormPlotLegend::Create(this, FPie->OtherSlice()->Legend()));
     const auto freeEditor = FreeOnExit(editor);
     editor->SetEscapeCloses(true);
-    editor->ShowModal();
+    ModalRun(editor);
 }
 
 void TPieSeriesEditor::CBColorEachClick(TObject*) {

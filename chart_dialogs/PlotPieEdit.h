@@ -5,6 +5,7 @@
 #pragma once
 
 #include "chart_dialogs/PlotCircledEdit.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -27,10 +28,10 @@ class TButtonPen;
 class TComboFlat;
 class TPieSeries;
 
-class TPieSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TPieSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TPieSeriesEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
     bool CommitTypedNumbers() override;
 
     plat::TPageControl* PageControl1 = nullptr;

@@ -14,6 +14,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
 
@@ -66,10 +67,6 @@ PLAT_PROPERTIES(TSeriesPointerEditor) {
 
 namespace {
 
-TObject* TagObject(const TComponent* Component) {
-    return reinterpret_cast<TObject*>(Component->Tag());
-}
-
 intptr_t ObjectTag(TObject* Object) {
     return reinterpret_cast<intptr_t>(Object);
 }
@@ -77,7 +74,7 @@ intptr_t ObjectTag(TObject* Object) {
 } // namespace
 
 TCustomSeries* TSeriesPointerEditor::TagSeries() const {
-    return dynamic_cast<TCustomSeries*>(TagObject(this));
+    return TagSubject<TCustomSeries>();
 }
 
 void TSeriesPointerEditor::HideSizeControls() {
@@ -90,7 +87,7 @@ void TSeriesPointerEditor::FormCreate(TObject*) {
 }
 
 void TSeriesPointerEditor::FormShow(TObject*) {
-    TObject* tagged = TagObject(this);
+    TObject* tagged = TagSubject<TObject>();
     if (!tagged)
         return;
     TemporaryChange loading(FLoading, true);
@@ -213,11 +210,11 @@ void TSeriesPointerEditor::BPointFillColorClick(TObject*) {
         return;
     // The pointer's series may be freed while the dialog shows, and this page with it.
     TPersistentRef<TSeriesPointerEditor> self(this);
-    ShowBrushDialog(this, FPointer->Brush());
-    if (!self || !FPointer)
+    TPersistentRef<TSeriesPointer> pointer(FPointer);
+    if (!ModalRun([&] { return ShowBrushDialog(this, pointer->Brush()); }, self, pointer))
         return;
-    UpdateDefaultBox();
-    CBStyle->Repaint();
+    self->UpdateDefaultBox();
+    self->CBStyle->Repaint();
 }
 
 void TSeriesPointerEditor::BPoinPenColClick(TObject*) {
@@ -299,7 +296,7 @@ void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
     form->CBColorEach->SetVisible(false);
     form->PanelBottom->SetVisible(true);
     CallControlHook(form);
-    form->ShowModal();
+    ModalRun(form);
 }
 
 TSeriesPointerEditor* AddPointerEditorPage(TComponent* Control, TObject* SeriesOrPointer,

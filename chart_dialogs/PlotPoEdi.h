@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -28,10 +29,10 @@ class TCustomSeries;
 class TSeriesPointer;
 } // namespace chart
 
-class TSeriesPointerEditor : public plat::TForm, public chart::TTypedNumberFields {
+class TSeriesPointerEditor : public chart::TTagSubjectForm<plat::TForm>, public chart::TTypedNumberFields {
     PLAT_CLASS(TSeriesPointerEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     // Hides the width and height with their labels, for pointers whose size the series sets.
     void HideSizeControls();

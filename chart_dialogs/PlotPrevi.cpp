@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/Screen.h"
@@ -44,7 +45,7 @@ const TMarginField kMarginFields[] = {
 
 } // namespace
 
-TChartPreview::TChartPreview(TComponent* AOwner) : TForm(AOwner) {}
+TChartPreview::TChartPreview(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 TChartPreview::~TChartPreview() {
     // OnDestroy is a handler of this form: it has to run while the form is still whole.
@@ -62,12 +63,9 @@ void TChartPreview::HideCloseButton() {
 void TChartPreview::FormCreate(TObject*) {
     FMarginsUpdating = true;
     FProportionalUpdating = false;
-    FSetupDialog = new TPrinterSetupDialog(this);
 }
 
 void TChartPreview::FormDestroy(TObject*) {
-    delete FSetupDialog;
-    FSetupDialog = nullptr;
     delete FPageNavigator;
     FPageNavigator = nullptr;
 }
@@ -92,8 +90,10 @@ void TChartPreview::FormShow(TObject*) {
         }
     }
     Screen->SetCursor(crDefault);
-    if (Tag() != 0)
-        PlotPreviewPanel1->SetPanel(reinterpret_cast<TCustomPlotPanel*>(Tag()));
+    if (TCustomPlotPanel* chart = TagSubject<TCustomPlotPanel>())
+        PlotPreviewPanel1->SetPanel(chart);
+    else if (TagSubjectWent())
+        PlotPreviewPanel1->SetPanel(nullptr);
     // Without a print queue the sheet and the print go to the PDF file entry.
     EnsurePrinterChosen();
     FillPrinters();
@@ -264,10 +264,16 @@ void TChartPreview::CBPrintersChange(TObject*) {
 }
 
 void TChartPreview::BSetupPrinterClick(TObject*) {
-    FSetupDialog->Execute();
-    FillPrinters();
-    ShowPrinterOrientation();
-    PlotPreviewPanel1->Invalidate();
+    // The preview may go with its owner while the printer's setup shows; the setup dialog is no part of
+    // it, so that it does not go while its Execute still runs.
+    TPrinterSetupDialog setup(nullptr);
+    TPersistentRef<TChartPreview> self(this);
+    ModalRun([&setup] { return setup.Execute(); }, self);
+    if (!self)
+        return;
+    self->FillPrinters();
+    self->ShowPrinterOrientation();
+    self->PlotPreviewPanel1->Invalidate();
 }
 
 void TChartPreview::BPrintClick(TObject*) {
@@ -277,9 +283,12 @@ void TChartPreview::BPrintClick(TObject*) {
         FPageNavigator->Print();
         return;
     }
-    // A job for the PDF file entry needs the file first; cancelling it prints nothing.
-    if (ChoosePrintOutput())
-        PlotPreviewPanel1->Print();
+    // A job for the PDF file entry needs the file first; cancelling it prints nothing, and so does the
+    // preview or its chart going while the file is asked.
+    TPersistentRef<TChartPreview> self(this);
+    TPersistentRef<TCustomPlotPanel> chart(Chart());
+    if (ModalRun([] { return ChoosePrintOutput(); }, self, chart))
+        self->PlotPreviewPanel1->Print();
 }
 
 void TChartPreview::TrackBar1Change(TObject*) {

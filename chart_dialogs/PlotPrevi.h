@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "chart_dialogs/PlotNavigator.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -17,7 +18,6 @@ class TEdit;
 class TGroupBox;
 class TLabel;
 class TPanel;
-class TPrinterSetupDialog;
 class TRadioGroup;
 class TTrackBar;
 class TUpDown;
@@ -28,7 +28,7 @@ namespace chart {
 class TComboFlat;
 class TPlotPreviewPanel;
 
-class TChartPreview : public plat::TForm, public TTypedNumberFields {
+class TChartPreview : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TChartPreview)
 public:
     explicit TChartPreview(plat::TComponent* AOwner);
@@ -114,7 +114,6 @@ private:
     TRect FResetMargins;
     plat::TPersistentRef<TCustomPlotPanel> FShownChart; // told of its going, to grey what acts on it
     TCustomPlotNavigator* FPageNavigator = nullptr;
-    plat::TPrinterSetupDialog* FSetupDialog = nullptr;
 };
 
 } // namespace chart

@@ -34,7 +34,7 @@ PLAT_PROPERTIES(TSelectorToolEditor) {
 }
 
 void TSelectorToolEditor::FormShow(TObject*) {
-    FTool = dynamic_cast<TSelectorTool*>(reinterpret_cast<TObject*>(Tag()));
+    FTool = TagSubject<TSelectorTool>();
     if (!FTool)
         return;
     {

@@ -3,6 +3,7 @@
 // editor's tools page finds it by its class name and embeds it with the tool in its Tag.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -19,10 +20,10 @@ class TButtonPen;
 class TSelectorTool;
 } // namespace chart
 
-class TSelectorToolEditor : public plat::TForm, public chart::TTypedNumberFields {
+class TSelectorToolEditor : public chart::TTagSubjectForm<plat::TForm>, public chart::TTypedNumberFields {
     PLAT_CLASS(TSelectorToolEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     // The tool edited since the form was shown (from its Tag); null before, or for a Tag of 0.
     chart::TSelectorTool* Tool() const;

@@ -14,6 +14,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 
@@ -87,7 +88,7 @@ void TChartShapeEditor::FormCreate(TObject*) {
 void TChartShapeEditor::FormShow(TObject*) {
     ScopeGuard shown([this] { FBusy = false; });
     FBusy = true;
-    FShape = dynamic_cast<TChartShape*>(reinterpret_cast<TObject*>(Tag()));
+    FShape = TagSubject<TChartShape>();
     if (!FShape)
         return;
     CBStyle->SetItemIndex(FShape->Style());
@@ -134,9 +135,9 @@ void TChartShapeEditor::BShapeBrushClick(TObject*) {
         return;
     // The shape may be freed while the dialog shows, and this page with it.
     TPersistentRef<TChartShapeEditor> self(this);
-    ShowBrushDialog(this, FShape->Brush());
-    if (self)
-        BShapeColor->Repaint();
+    TPersistentRef<TChartShape> shape(FShape);
+    if (ModalRun([&] { return ShowBrushDialog(this, shape->Brush()); }, self, shape))
+        self->BShapeColor->Repaint();
 }
 
 void TChartShapeEditor::MemoTextChange(TObject*) {

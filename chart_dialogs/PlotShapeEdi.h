@@ -4,6 +4,7 @@
 // the series page closes.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -28,10 +29,10 @@ class TChartShape;
 class TComboFlat;
 class TPlotFontEditor;
 
-class TChartShapeEditor : public plat::TForm, public TTypedNumberFields {
+class TChartShapeEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TChartShapeEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     plat::TPageControl* PageControl1 = nullptr;
     plat::TTabSheet* TabSheet1 = nullptr;

@@ -8,6 +8,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 
 using namespace plat;
@@ -28,14 +29,14 @@ PLAT_PROPERTIES(TBaseSourceEditor) {
     props.Method("CBSourcesChange", &F::CBSourcesChange);
 }
 
-TBaseSourceEditor::TBaseSourceEditor(TComponent* AOwner) : TForm(AOwner) {}
+TBaseSourceEditor::TBaseSourceEditor(TComponent* AOwner) : TTagSubjectForm(AOwner) {}
 
 void TBaseSourceEditor::FormCreate(TObject*) {
     SetAlign(alClient);
 }
 
 void TBaseSourceEditor::FormShow(TObject*) {
-    FEditedSeries = dynamic_cast<TChartSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FEditedSeries = TagSubject<TChartSeries>();
     BApply->SetEnabled(false);
 }
 
@@ -46,18 +47,21 @@ void TBaseSourceEditor::CBSourcesChange(TObject*) {
 void TBaseSourceEditor::FormCloseQuery(TObject*, bool& CanClose) {
     if (!BApply->Enabled())
         return;
-    switch (MessageDlg(ChartTextApplyChanges, mtConfirmation, mbYesNoCancel, 0)) {
+    // The page may go with the series page while the question shows; then there is nothing to apply.
+    TPersistentRef<TBaseSourceEditor> self(this);
+    switch (
+        ModalRun([] { return MessageDlg(ChartTextApplyChanges, mtConfirmation, mbYesNoCancel, 0); }, self)) {
     case mrYes:
         // A failed apply keeps the page, and the user hears why from the application's handler.
         try {
-            BApply->Click();
+            self->BApply->Click();
         } catch (...) {
-            Application->HandleException(this);
+            Application->HandleException(self);
         }
-        CanClose = !BApply->Enabled();
+        CanClose = !self->BApply->Enabled();
         break;
     case mrNo:
-        BApply->SetEnabled(false);
+        self->BApply->SetEnabled(false);
         CanClose = true;
         break;
     default:

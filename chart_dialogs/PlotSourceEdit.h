@@ -3,6 +3,7 @@
 // to apply them.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 
@@ -17,7 +18,7 @@ namespace chart {
 class TChartSeries;
 class TComboFlat;
 
-class TBaseSourceEditor : public plat::TForm {
+class TBaseSourceEditor : public TTagSubjectForm<plat::TForm> {
     PLAT_CLASS(TBaseSourceEditor)
 public:
     explicit TBaseSourceEditor(plat::TComponent* AOwner);

@@ -39,7 +39,7 @@ void TStackBarSeriesEditor::FormCreate(TObject*) {
 }
 
 void TStackBarSeriesEditor::FormShow(TObject*) {
-    FSeries = dynamic_cast<TCustomBarSeries*>(reinterpret_cast<TObject*>(Tag()));
+    FSeries = TagSubject<TCustomBarSeries>();
     if (FSeries) {
         TemporaryChange busy(FBusy, true);
         CBYOrigin->SetChecked(FSeries->UseYOrigin());

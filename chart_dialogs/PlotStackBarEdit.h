@@ -3,6 +3,7 @@
 // Every control writes to the series at once.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -19,10 +20,10 @@ namespace chart {
 
 class TCustomBarSeries;
 
-class TStackBarSeriesEditor : public plat::TForm, public TTypedNumberFields {
+class TStackBarSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TStackBarSeriesEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     // The series taken from Tag when the form was shown; null before.
     TCustomBarSeries* Series() const;

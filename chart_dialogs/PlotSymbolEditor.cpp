@@ -54,7 +54,7 @@ void TSymbolEditor::FormCreate(TObject*) {
 }
 
 void TSymbolEditor::FormShow(TObject*) {
-    SetSymbol(dynamic_cast<TLegendSymbol*>(reinterpret_cast<TObject*>(Tag())));
+    SetSymbol(TagSubject<TLegendSymbol>());
     FLoading = false;
     CallControlHook(this);
 }

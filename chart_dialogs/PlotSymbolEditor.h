@@ -3,6 +3,7 @@
 // goes to the symbol at once.
 #pragma once
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -22,10 +23,10 @@ class TButtonPen;
 class TComboFlat;
 class TLegendSymbol;
 
-class TSymbolEditor : public plat::TForm, public TTypedNumberFields {
+class TSymbolEditor : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TSymbolEditor)
 public:
-    using TForm::TForm;
+    using TTagSubjectForm::TTagSubjectForm;
 
     plat::TLabel* L11 = nullptr;
     plat::TEdit* SEColWi = nullptr;

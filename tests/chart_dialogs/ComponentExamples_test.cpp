@@ -39,9 +39,13 @@
 #include "platform/ui/ImageList.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/Screen.h"
 #include "platform/ui/StandardClasses.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/UpDown.h"
+#include "tests/chart_dialogs/LinksFixture.h"
 #include "ui/drawing/KvxGlowButton.h"
 #include "ui/toolbars/KvxPage.h"
 #include "ui/toolbars/KvxQuickAccessToolBar.h"
@@ -104,12 +108,23 @@ chart::TChartSeries* AddSeriesFromGallery(plat::TForm* Form, chart::TChart* Char
     return chart::CreateGallerySeries(Form, nullptr, Chart, false, false, variant);
 }
 
-// The export dialog: a form of its own, told which chart it exports.
+// The export dialog: a form of its own, told which chart it exports, held by a link since it goes with
+// Form, which may be freed while it shows.
 void ExportChart(plat::TForm* Form, chart::TChart* Chart) {
-    auto* dialog = plat::NewForm<chart::TPlotExportForm>(Form);
+    plat::TPersistentRef<chart::TPlotExportForm> dialog(plat::NewForm<chart::TPlotExportForm>(Form));
+    const auto freeDialog = plat::FreeOnExit(dialog);
     dialog->SetExportPanel(Chart);
-    dialog->ShowModal();
-    delete dialog;
+    plat::ModalRun(dialog);
+}
+
+// A question before acting on the chart, which may go while the question shows.
+void ClearChartWhenAgreed(chart::TChart* Chart) {
+    plat::TPersistentRef<chart::TChart> chart(Chart);
+    const int answer = plat::ModalRun(
+        [] { return plat::MessageDlg("Remove every series?", plat::mtConfirmation, plat::mbYesNo, 0); },
+        chart);
+    if (answer == plat::mrYes)
+        chart->FreeAllSeries();
 }
 
 // A picture format of one's own for the export dialog: the bitmap format's picture, saved as PNG.
@@ -449,6 +464,78 @@ TEST_F(ComponentExamplesTest, TheExportDialogOffersAFormatOfOnesOwn) {
     EXPECT_TRUE(dynamic_cast<plat::TPngImage*>(chart::GraphicForExtension(".PNG").get()))
         << "the chart's markup reads the format's files too";
 }
+
+// The question's example acts on the chart only when the user agreed.
+TEST_F(ComponentExamplesTest, TheQuestionExampleClearsTheChartOnlyWhenAgreed) {
+    chart::TChart* chart = AddChart(Form);
+    Form->Show();
+    Driver.Pump();
+    for (const char* button : {"No", "Yes"}) {
+        Driver.AnswerNextModal([this, button](plat::TCustomForm& form) {
+            ShowAndKeep(std::string("question-") + button, &form);
+            Driver.ClickButton(&form, button);
+        });
+        ClearChartWhenAgreed(chart);
+        EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+        EXPECT_EQ(chart->SeriesCount(), std::string(button) == "Yes" ? 0 : 1) << button;
+    }
+}
+
+// What the guide's export example leaves behind: nothing, however the dialog closed.
+int ExportDialogsLeft() {
+    int count = 0;
+    for (int i = 0; i < plat::Screen->CustomFormCount(); ++i)
+        count += dynamic_cast<chart::TPlotExportForm*>(plat::Screen->CustomForms(i)) ? 1 : 0;
+    return count;
+}
+
+// The guide's examples in the links table: what they hold goes while their dialog shows, freed from
+// inside its loop as a timer would.
+const links_table::TLinkCase kGuideRows[] = {
+    {"GuideExportExample", "Owner", links_table::THow::FreedFromTimer,
+     [](links_table::LinksTest& T) {
+         plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
+         bool shown = false;
+         T.Driver.AnswerNextModal([&T, &shown, owner](plat::TCustomForm& form) {
+             shown = dynamic_cast<chart::TPlotExportForm*>(&form) != nullptr;
+             T.Driver.Pump();
+             delete owner;
+             T.Driver.Pump();
+         });
+         ExportChart(owner, T.Chart);
+         EXPECT_TRUE(shown);
+         EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+         EXPECT_EQ(ExportDialogsLeft(), 0);
+         ASSERT_EQ(T.Chart->SeriesCount(), 2);
+         EXPECT_EQ(T.Chart->Series(0), T.A);
+         T.UseChart();
+         // Run again with an owner that stays, it frees its dialog once.
+         T.Driver.AnswerNextModal([](plat::TCustomForm& form) { form.SetModalResult(plat::mrCancel); });
+         ExportChart(T.Form, T.Chart);
+         EXPECT_EQ(ExportDialogsLeft(), 0);
+     }},
+    {"GuideQuestionExample", "Chart", links_table::THow::FreedFromTimer,
+     [](links_table::LinksTest& T) {
+         // A chart made at once after the first one went (the allocator tends to put it in the same place)
+         // is not the one the question was about.
+         chart::TChart* newcomer = nullptr;
+         T.Driver.AnswerNextModal([&T, &newcomer](plat::TCustomForm& form) {
+             T.FreeChart();
+             newcomer = AddChart(T.Form);
+             T.Driver.Pump();
+             T.Driver.ClickButton(&form, "Yes");
+         });
+         ClearChartWhenAgreed(T.Chart);
+         EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+         ASSERT_NE(newcomer, nullptr);
+         EXPECT_EQ(newcomer->SeriesCount(), 1) << "the other chart lost its series";
+         T.Driver.Pump();
+         T.Driver.Render(T.Form);
+     }},
+};
+
+using links_table::LinksTest;
+INSTANTIATE_TEST_SUITE_P(GuideExamples, LinksTest, ::testing::ValuesIn(kGuideRows), links_table::CaseName);
 
 TEST_F(ComponentExamplesTest, TheDataGridStandsBesideTheChart) {
     chart::TChart* chart = AddChart(Form);
