@@ -31,6 +31,7 @@
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxEdit.h"
+#include "ui/controls/KvxFileNameEdit.h"
 
 using namespace plat;
 using namespace chart;
