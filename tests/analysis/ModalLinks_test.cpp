@@ -41,7 +41,7 @@ namespace modal_links {
 using chart_window_test::ChartWindowTest;
 
 // What goes while the dialog shows.
-enum class TWhat { Frame, Window, TextBox };
+enum class TWhat { Frame, Window, TextBox, Dialog };
 
 inline const char* WhatName(TWhat What) {
     switch (What) {
@@ -51,6 +51,8 @@ inline const char* WhatName(TWhat What) {
         return "Window";
     case TWhat::TextBox:
         return "TextBox";
+    case TWhat::Dialog:
+        return "Dialog";
     }
     return "?";
 }
@@ -337,6 +339,41 @@ std::vector<TModalCase> Rows() {
                         T.ClickToolButton(T.Form->btn_printpreview);
                         T.ExpectNothingDone(TWhat::Window);
                     }});
+    // The chart editor and the print preview the window carries: the dialog itself (a form of no owner,
+    // which a program finds among the screen's forms) or the window goes while it shows.
+    for (TWhat what : {TWhat::Dialog, TWhat::Window})
+        for (const bool preview : {false, true})
+            rows.push_back({preview ? "ChartPreviewerExecute" : "ChartEditorExecute", what,
+                            [what, preview](ModalLinksTest& T) {
+                                T.AnswerAfter(
+                                    [&T, what] {
+                                        if (what == TWhat::Window)
+                                            T.FreeWindow();
+                                    },
+                                    [&T, what](TCustomForm& form) {
+                                        if (what == TWhat::Dialog) {
+                                            form.Free();
+                                            T.Driver.Pump();
+                                            return;
+                                        }
+                                        form.Close();
+                                    });
+                                if (preview)
+                                    T.Form->ChartPreviewer1->Execute();
+                                else
+                                    T.Form->ChartEditor1->Execute();
+                                if (what == TWhat::Window) {
+                                    T.ExpectNothingDone(what);
+                                    return;
+                                }
+                                EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+                                EXPECT_EQ(T.Form->ChartPreviewer1->PreviewForm(), nullptr);
+                                ASSERT_EQ(T.Form->FrameCount(), 2);
+                                EXPECT_EQ(T.Form->Frame(0), T.A);
+                                EXPECT_EQ(T.Form->Frame(1), T.B);
+                                T.Driver.Pump();
+                                ASSERT_TRUE(T.Driver.Render(T.Form));
+                            }});
     return rows;
 }
 
