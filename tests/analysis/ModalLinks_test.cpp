@@ -300,38 +300,29 @@ std::vector<TModalCase> Rows() {
                             EXPECT_EQ(T.Form->ChartTool5->PickedAnnotation(), nullptr);
                             ASSERT_TRUE(T.Driver.Render(T.Form));
                         }});
-    // The result area's export, its file named after the window went.
-    rows.push_back({"ResultExport", TWhat::Window, [](ModalLinksTest& T) {
-                        const std::string file = T.Dir + "/report.rtf";
-                        T.AnswerAfter([&T] { T.FreeWindow(); },
-                                      [&T, file](TCustomForm& form) {
-                                          auto* edit =
-                                              dynamic_cast<TEdit*>(form.FindComponent("FileNameEdit"));
-                                          ASSERT_NE(edit, nullptr);
-                                          edit->SetTextProp(file);
-                                          edit->SetFocus();
-                                          T.Driver.PressKey(VK_RETURN);
-                                      });
-                        T.Form->mi_exportClick(nullptr);
-                        T.ExpectNothingDone(TWhat::Window);
-                        EXPECT_FALSE(std::filesystem::exists(file));
-                    }});
-    // The result area's print, to a PDF file named after the window went.
-    rows.push_back({"ResultPrint", TWhat::Window, [](ModalLinksTest& T) {
-                        const std::string file = T.Dir + "/report.pdf";
-                        T.AnswerAfter([&T] { T.FreeWindow(); },
-                                      [&T, file](TCustomForm& form) {
-                                          auto* edit =
-                                              dynamic_cast<TEdit*>(form.FindComponent("FileNameEdit"));
-                                          ASSERT_NE(edit, nullptr);
-                                          edit->SetTextProp(file);
-                                          edit->SetFocus();
-                                          T.Driver.PressKey(VK_RETURN);
-                                      });
-                        T.Form->mi_printClick(nullptr);
-                        T.ExpectNothingDone(TWhat::Window);
-                        EXPECT_FALSE(std::filesystem::exists(file));
-                    }});
+    // The result area's export and its print to a PDF file, the file named after the window went.
+    struct TFileCommand {
+        const char* Holder;
+        const char* File;
+        void (TfmChart::*Handler)(TObject*);
+    };
+    for (const TFileCommand command : {TFileCommand{"ResultExport", "report.rtf", &TfmChart::mi_exportClick},
+                                       TFileCommand{"ResultPrint", "report.pdf", &TfmChart::mi_printClick}})
+        rows.push_back({command.Holder, TWhat::Window, [command](ModalLinksTest& T) {
+                            const std::string file = T.Dir + "/" + command.File;
+                            T.AnswerAfter([&T] { T.FreeWindow(); },
+                                          [&T, file](TCustomForm& form) {
+                                              auto* edit =
+                                                  dynamic_cast<TEdit*>(form.FindComponent("FileNameEdit"));
+                                              ASSERT_NE(edit, nullptr);
+                                              edit->SetTextProp(file);
+                                              edit->SetFocus();
+                                              T.Driver.PressKey(VK_RETURN);
+                                          });
+                            (T.Form->*command.Handler)(nullptr);
+                            T.ExpectNothingDone(TWhat::Window);
+                            EXPECT_FALSE(std::filesystem::exists(file));
+                        }});
     // The print preview, opened from the toolbar and closed with its own Close after the window went.
     rows.push_back({"PrintPreviewClose", TWhat::Window, [](ModalLinksTest& T) {
                         T.AnswerAfter([&T] { T.FreeWindow(); },
