@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -21,6 +20,7 @@
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/RichEdit.h"
 #include "platform/ui/Splitter.h"
@@ -167,8 +167,10 @@ void TfmChart::BeforeDestruction() {
 }
 
 void TfmChart::FreeFrames() {
-    if (!Chart1)
+    if (!Chart1) {
+        FFrameData.clear();
         return;
+    }
     // Oldest first, which the form's components, going newest first, would not do (see FreeSeries).
     std::vector<TChartSeries*> frames;
     frames.reserve(static_cast<size_t>(FrameCount()));
@@ -181,6 +183,7 @@ void TfmChart::FreeFrames() {
         ChartListBox1->SetChart(nullptr);
     Chart1->FreeSeries(frames);
     Chart1 = nullptr;
+    FFrameData.clear();
     // The frames' memory goes back once they are all gone.
     ReturnFreeMemory();
 }
@@ -197,6 +200,7 @@ void TfmChart::FormCreate(TObject*) {
     // None of the window's handlers that run while the chart draws (the frames' peak marks) shows what
     // the tools know, so a move of the readout may repaint over the kept picture of the frames.
     Chart1->SetKeepPictureBeneathTools(true);
+    Chart1->OnBeforeDrawSeries = [this](TObject*) { AdoptFrames(); };
 }
 
 void TfmChart::FormCloseQuery(TObject*, bool& CanClose) {
@@ -208,22 +212,15 @@ void TfmChart::FormCloseQuery(TObject*, bool& CanClose) {
 // ---- Frames ----
 
 TLineSeries* TfmChart::NewFrame(const std::string& Title) {
-    auto peaks = std::make_unique<TPeaksObject>();
     auto* frame = new TLineSeries(this);
     // A line series reacts only to its function and data sources going, and those are its partners (or
     // bring it back to hearing everything): the window need not tell each of its frames about every
     // other that comes and goes.
     frame->SetHearsOnlyPartners(true);
-    frame->SetTag(reinterpret_cast<intptr_t>(peaks.release()));
+    TakeFrame(frame);
     frame->SetTitle(Title);
     frame->SetShowInLegend(true);
     frame->SetActive(true);
-    frame->OnGetMarkText = [this](TChartSeries* Sender, int ValueIndex, std::string& MarkText) {
-        SampleGetMarkText(Sender, ValueIndex, MarkText);
-    };
-    // Marks show only at peaks and their text never builds on the default one, which would otherwise
-    // be formatted for every point on every paint.
-    frame->SetMarkTextFromEvent(true);
     TSeriesMarks* marks = frame->Marks();
     marks->Arrow()->SetColor(clBlack);
     marks->Callout()->Arrow()->SetColor(clBlack);
@@ -234,14 +231,54 @@ TLineSeries* TfmChart::NewFrame(const std::string& Title) {
     return frame;
 }
 
+void TfmChart::TakeFrame(TChartSeries* Frame) {
+    // A series freed where this one now is left its entry behind, with its link emptied.
+    FFrameData.insert_or_assign(
+        Frame, TFrameData{TPersistentRef<TChartSeries>(Frame), std::make_unique<TPeaksObject>()});
+    Frame->OnGetMarkText = [this](TChartSeries* Sender, int ValueIndex, std::string& MarkText) {
+        SampleGetMarkText(Sender, ValueIndex, MarkText);
+    };
+    // Marks show only at peaks and their text never builds on the default one, which would otherwise
+    // be formatted for every point on every paint.
+    Frame->SetMarkTextFromEvent(true);
+}
+
+void TfmChart::AdoptFrames() {
+    for (int i = 0; i < FrameCount(); ++i) {
+        TChartSeries* frame = Frame(i);
+        if (FrameDataOf(frame))
+            continue;
+        TakeFrame(frame);
+        // Two frames under one title would be one in a saved document: a copy is saved as what it is.
+        for (int j = 0; j < FrameCount(); ++j)
+            if (j != i && Frame(j)->Title() == frame->Title()) {
+                frame->SetTitle(ProposedTitle());
+                ++FNextFrameNumber;
+                break;
+            }
+    }
+}
+
+const TfmChart::TFrameData* TfmChart::FrameDataOf(TChartSeries* Frame) const {
+    const auto data = FFrameData.find(Frame);
+    return data != FFrameData.end() && data->second.Frame == Frame ? &data->second : nullptr;
+}
+
+void TfmChart::Notification(TComponent* AComponent, TOperation Operation) {
+    if (Operation == opRemove)
+        FFrameData.erase(AComponent);
+    TForm::Notification(AComponent, Operation);
+}
+
 TPeaksObject* TfmChart::PeaksOf(TChartSeries* Frame) {
-    return Frame ? reinterpret_cast<TPeaksObject*>(Frame->Tag()) : nullptr;
+    const auto* window = Frame ? dynamic_cast<const TfmChart*>(Frame->Owner()) : nullptr;
+    const TFrameData* data = window ? window->FrameDataOf(Frame) : nullptr;
+    return data ? data->Peaks.get() : nullptr;
 }
 
 void TfmChart::ReleaseFrame(TChartSeries* Frame) {
     Frame->OnGetMarkText = nullptr;
-    delete PeaksOf(Frame);
-    Frame->SetTag(0);
+    FFrameData.erase(Frame);
 }
 
 void TfmChart::SampleGetMarkText(TChartSeries* Sender, int ValueIndex, std::string& MarkText) {
@@ -292,7 +329,11 @@ void TfmChart::SetStatusText(int Panel, const std::string& Text) {
 int TfmChart::ShowMessageDialog(const std::string& Title, const std::string& Instruction,
                                 ui::TCommonButtons Buttons, ui::TTaskDialogIcon Icon,
                                 const std::string& Content) {
-    return ui::ExecuteMessage(*KvxTaskDialog1, Title, Instruction, Buttons, Icon, Content);
+    // Cancel when the window, and its message dialog with it, went while the message showed.
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<ui::TKvxTaskDialog> dialog(KvxTaskDialog1);
+    return ModalRun([&] { return ui::ExecuteMessage(*dialog, Title, Instruction, Buttons, Icon, Content); },
+                    self, dialog);
 }
 
 bool TfmChart::AskTitle(std::string& Title) {
@@ -324,8 +365,9 @@ void TfmChart::btn_loadClick(TObject*) {
                           "Different number of pixels");
         return;
     }
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
-    if (!AskTitle(title))
+    if (!ModalRun([&] { return AskTitle(title); }, self))
         return;
     // The dialog ran a message loop: the live window may have gone or changed meanwhile.
     source = LiveFrameSource();
@@ -363,10 +405,18 @@ void TfmChart::btn_loadClick(TObject*) {
 void TfmChart::btn_deleteClick(TObject*) {
     if (!ChartListBox1->HasSelection())
         return;
-    TChartSeries* current = CurrentFrame();
-    if (ShowMessageDialog("Delete", "Delete selected frames?",
-                          ui::CommonButtonBit(ui::cbYes) | ui::CommonButtonBit(ui::cbNo), ui::tiQuestion,
-                          current ? current->Title() : std::string()) != mrYes)
+    // The frames to delete are read after the question, which the window or its current frame may not
+    // outlive.
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<TChartSeries> current(CurrentFrame());
+    const std::string title = current ? current->Title() : std::string();
+    if (ModalRun(
+            [&] {
+                return ShowMessageDialog("Delete", "Delete selected frames?",
+                                         ui::CommonButtonBit(ui::cbYes) | ui::CommonButtonBit(ui::cbNo),
+                                         ui::tiQuestion, title);
+            },
+            self, current) != mrYes)
         return;
     ChartTool5->DropSelection();
     // Not only the current frame: a readout left on any frame that goes would stay on the chart with
@@ -380,15 +430,8 @@ void TfmChart::btn_deleteClick(TObject*) {
         current->OnGetMarkText = nullptr;
     }
 
-    // The peak lists of the frames that go: every list no remaining frame holds afterwards.
-    std::set<TPeaksObject*> before;
-    for (int i = 0; i < FrameCount(); ++i)
-        before.insert(PeaksOf(Frame(i)));
+    // The frames' peak lists go with them.
     ChartListBox1->RemoveSelectedSeries();
-    for (int i = 0; i < FrameCount(); ++i)
-        before.erase(PeaksOf(Frame(i)));
-    for (TPeaksObject* peaks : before)
-        delete peaks;
     // Once for all the frames that went, which may be every one the window had.
     ReturnFreeMemory();
 

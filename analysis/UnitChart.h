@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "analysis/ChartDocument.h"
 #include "analysis/ChartReport.h"
 #include "analysis/UnitTypes.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Messages.h"
@@ -58,10 +60,6 @@ class TKvxPopupMenu;
 class TKvxToolBar;
 class TKvxToolBarButton;
 } // namespace ui
-namespace analysis {
-class TPeaksObject;
-}
-
 // The one instance of a parameter dialog that all chart windows share: the one the program made at
 // start-up, or one made now (owned by the application) where none exists yet.
 template <class TDialog> TDialog* SharedDialog() {
@@ -89,8 +87,13 @@ public:
     // ---- Frames ----
     // A new frame (a line series owned by the window, on Chart1, with an empty peak list) titled so.
     chart::TLineSeries* NewFrame(const std::string& Title);
-    // The peak list a frame carries; null for a series that is not a frame of a chart window.
+    // The frame's peak list, which the window that owns the frame keeps for it; null for a series that is
+    // not a frame of a chart window.
     static analysis::TPeaksObject* PeaksOf(chart::TChartSeries* Frame);
+    // Series that came onto the chart without the window making them (a clone the chart editor made, a
+    // series whose kind it changed) become frames of their own: an empty peak list, marks only at their
+    // peaks, and a title of their own where another frame holds theirs.
+    void AdoptFrames();
     // Marks show only at peaks: "%.2f" of y, " @ ", x in the bottom axis' format.
     void SampleGetMarkText(chart::TChartSeries* Sender, int ValueIndex, std::string& MarkText);
     int FrameCount() const;
@@ -257,10 +260,23 @@ private:
     void FreeFrames();
     // The frame's peak list is freed and the frame stops asking for mark texts.
     void ReleaseFrame(chart::TChartSeries* Frame);
+    // Gives the frame its own data and its marks at peaks.
+    void TakeFrame(chart::TChartSeries* Frame);
+    // A frame's data goes with it.
+    void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
     bool NearestFollows(chart::TChartSeries* Frame) const;
     // The text box the selector has selected; null without one, and for the nearest-point readout.
     chart::TAnnotationTool* PickedTextBox() const;
     void SetStatusText(int Panel, const std::string& Text);
+
+    // Each frame's own data, once per frame, found by the frame and dropped when it goes; never carried
+    // in the series itself, where a copy of the series would take it along.
+    struct TFrameData {
+        plat::TPersistentRef<chart::TChartSeries> Frame;
+        std::unique_ptr<analysis::TPeaksObject> Peaks;
+    };
+    std::unordered_map<const plat::TComponent*, TFrameData> FFrameData;
+    const TFrameData* FrameDataOf(chart::TChartSeries* Frame) const;
 
     int FNextFrameNumber = 1;
     int FXMultiplier = 0;

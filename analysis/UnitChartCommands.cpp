@@ -1,7 +1,7 @@
 // The chart window's analysis commands (the "Toolbox" toolbar) and its result area.
 #include <algorithm>
 #include <cmath>
-#include <memory>
+#include <ranges>
 #include <vector>
 
 #include "analysis/ChartReport.h"
@@ -24,6 +24,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/RichEdit.h"
 #include "ui/controls/KvxEdit.h"
@@ -72,14 +73,18 @@ void TfmChart::AddReport(TChartSeries* Frame, const TReportLines& Lines) {
 
 // ---- Commands that add a frame ----
 
+// Each command holds the window and the frames it works on by links across its dialog: a program's
+// timer may free either while the dialog shows, and then the command computes nothing.
+
 void TfmChart::btn_movingaverageClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
-    auto* dialog = SharedDialog<Tfmmovingavsettings>();
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<Tfmmovingavsettings> dialog(SharedDialog<Tfmmovingavsettings>());
     ShowFrameTitle(dialog->lb_sampletitle, current);
     dialog->ed_samplename->SetTextProp(ProposedTitle());
-    if (dialog->ShowModal() != mrOk)
+    if (ModalRun(dialog, self, current) != mrOk)
         return;
     // The name is taken as typed, also empty; the width, inside its range, as the dialog let it pass.
     const std::string title = dialog->ed_samplename->Text();
@@ -88,14 +93,15 @@ void TfmChart::btn_movingaverageClick(TObject*) {
 }
 
 void TfmChart::btn_sgfilterClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
-    auto* dialog = SharedDialog<TfmSGFilterParams>();
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<TfmSGFilterParams> dialog(SharedDialog<TfmSGFilterParams>());
     ShowFrameTitle(dialog->lb_sampletitle, current);
     dialog->ed_samplename->SetTextProp(ProposedTitle());
     dialog->SetFramePoints(static_cast<int64_t>(frame::YOf(current).size()));
-    if (dialog->ShowModal() != mrOk)
+    if (ModalRun(dialog, self, current) != mrOk)
         return;
     // Parameters the filter cannot compute on this frame were refused by the dialog: a frame made
     // from them would hold zeros that look like a result.
@@ -107,78 +113,109 @@ void TfmChart::btn_sgfilterClick(TObject*) {
     SavGolFilter(current, AddComputedFrame(title), nl, nr, m, ld);
 }
 
+namespace {
+
+using TFrameLinks = std::vector<TPersistentRef<TChartSeries>>;
+
+TFrameLinks LinksTo(const std::vector<TChartSeries*>& Frames) {
+    return TFrameLinks(Frames.begin(), Frames.end());
+}
+
+// The frames as the links hold them; empty when any of them went, as a command on fewer frames than
+// the user chose would give another result.
+std::vector<TChartSeries*> HeldFrames(const TFrameLinks& Links) {
+    if (std::ranges::any_of(Links, [](const TPersistentRef<TChartSeries>& f) { return !f; }))
+        return {};
+    std::vector<TChartSeries*> frames;
+    for (const TPersistentRef<TChartSeries>& f : Links)
+        frames.push_back(f);
+    return frames;
+}
+
+} // namespace
+
 void TfmChart::btn_addframesClick(TObject*) {
-    std::vector<TChartSeries*> frames = SelectedFrames();
+    const TFrameLinks frames = LinksTo(SelectedFrames());
     if (frames.size() < 2)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
-    if (!AskTitle(title))
+    if (!ModalRun([&] { return AskTitle(title); }, self))
         return;
-    AddFrames(frames, AddComputedFrame(title));
+    if (const std::vector<TChartSeries*> held = HeldFrames(frames); !held.empty())
+        AddFrames(held, AddComputedFrame(title));
 }
 
 void TfmChart::btn_subtractframesClick(TObject*) {
-    std::vector<TChartSeries*> frames = SelectedFrames();
+    const TFrameLinks frames = LinksTo(SelectedFrames());
     if (frames.size() < 2)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
     bool onlyPositive = false;
-    if (!AskTitleAndPositive(title, onlyPositive))
+    if (!ModalRun([&] { return AskTitleAndPositive(title, onlyPositive); }, self))
         return;
-    SubtractFrames(frames, AddComputedFrame(title), onlyPositive);
+    if (const std::vector<TChartSeries*> held = HeldFrames(frames); !held.empty())
+        SubtractFrames(held, AddComputedFrame(title), onlyPositive);
 }
 
 void TfmChart::btn_averageframesClick(TObject*) {
-    std::vector<TChartSeries*> frames = SelectedFrames();
+    const TFrameLinks frames = LinksTo(SelectedFrames());
     if (frames.size() < 2)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
-    if (!AskTitle(title))
+    if (!ModalRun([&] { return AskTitle(title); }, self))
         return;
-    AverageFrames(frames, AddComputedFrame(title));
+    if (const std::vector<TChartSeries*> held = HeldFrames(frames); !held.empty())
+        AverageFrames(held, AddComputedFrame(title));
 }
 
 void TfmChart::btn_addconstantClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
     double c = 0;
-    if (!AskTitleAndConstant(title, c))
+    if (!ModalRun([&] { return AskTitleAndConstant(title, c); }, self, current))
         return;
     AddConstant(current, AddComputedFrame(title), c);
 }
 
 void TfmChart::btn_subtractconstantClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
     bool onlyPositive = false;
     double c = 0;
-    if (!AskTitleConstantAndPositive(title, onlyPositive, c))
+    if (!ModalRun([&] { return AskTitleConstantAndPositive(title, onlyPositive, c); }, self, current))
         return;
     SubtractConstant(current, AddComputedFrame(title), onlyPositive, c);
 }
 
 void TfmChart::btn_multiplyconstantClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
     double c = 0;
-    if (!AskTitleAndConstant(title, c))
+    if (!ModalRun([&] { return AskTitleAndConstant(title, c); }, self, current))
         return;
     MultiplyConstant(current, AddComputedFrame(title), c);
 }
 
 void TfmChart::btn_divideconstantClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
     double c = 0;
-    if (!AskTitleAndConstant(title, c))
+    if (!ModalRun([&] { return AskTitleAndConstant(title, c); }, self, current))
         return;
     // Refused before the frame exists: an empty frame left behind would only confuse, and the frame
     // number stays for the next try.
@@ -190,7 +227,7 @@ void TfmChart::btn_divideconstantClick(TObject*) {
 }
 
 void TfmChart::btn_derivativeClick(TObject*) {
-    TChartSeries* current = CurrentFrame();
+    const TPersistentRef<TChartSeries> current(CurrentFrame());
     if (!current)
         return;
     // The step comes from the frame's first and last x; a frame that gives none (no points, one point,
@@ -202,8 +239,9 @@ void TfmChart::btn_derivativeClick(TObject*) {
                       "The first and last x of the frame give no step to differentiate with");
         return;
     }
+    const TPersistentRef<TfmChart> self(this);
     std::string title = ProposedTitle();
-    if (!AskTitle(title))
+    if (!ModalRun([&] { return AskTitle(title); }, self, current))
         return;
     DerivativeFrame(current, AddComputedFrame(title), h);
 }
@@ -211,12 +249,13 @@ void TfmChart::btn_derivativeClick(TObject*) {
 // ---- Commands that report ----
 
 void TfmChart::btn_findpeaksClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     if (!current)
         return;
-    auto* dialog = SharedDialog<TfmPeakSettings>();
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<TfmPeakSettings> dialog(SharedDialog<TfmPeakSettings>());
     ShowFrameTitle(dialog->lb_sampletitle, current);
-    if (dialog->ShowModal() != mrOk)
+    if (ModalRun(dialog, self, current) != mrOk)
         return;
     PeakSettings settings;
     settings.Threshold = dialog->ed_threshold->FloatValue();
@@ -263,21 +302,23 @@ void TfmChart::btn_rmsClick(TObject*) {
 }
 
 void TfmChart::btn_integralClick(TObject*) {
-    TChartSeries* current = SelectedCurrentFrame();
+    const TPersistentRef<TChartSeries> current(SelectedCurrentFrame());
     double xStart = 0, xEnd = 0;
     if (!current || !GetRangeX(xStart, xEnd))
         return;
-    auto* dialog = SharedDialog<TfmIntegralOptions>();
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<TfmIntegralOptions> dialog(SharedDialog<TfmIntegralOptions>());
     ShowFrameTitle(dialog->lb_sampletitle, current);
     const std::string exponent = IntToStr(FXMultiplier);
     dialog->lb_multiplier->SetCaption("x1E" + exponent);
     const double p = StrToFloat("1E" + exponent);
     dialog->ed_xstart->SetFloatValue(xStart / p);
     dialog->ed_xend->SetFloatValue(xEnd / p);
-    const auto x = frame::XOf(current);
-    dialog->SetFrameRange(x, p);
-    if (dialog->ShowModal() != mrOk)
+    dialog->SetFrameRange(frame::XOf(current), p);
+    if (ModalRun(dialog, self, current) != mrOk)
         return;
+    // The frame's values as they are now: they may have changed while the dialog showed.
+    const auto x = frame::XOf(current);
     const auto y = frame::YOf(current);
     if (x.empty())
         return;
@@ -316,11 +357,13 @@ void TfmChart::mi_clearClick(TObject*) {
 }
 
 void TfmChart::mi_exportClick(TObject*) {
-    auto dialog = std::make_unique<TSaveDialog>(nullptr);
+    const TPersistentRef<TfmChart> self(this);
+    TPersistentRef<TSaveDialog> dialog(new TSaveDialog(nullptr));
+    const auto freeDialog = FreeOnExit(dialog);
     dialog->SetFilter("RichEdit|*.rtf");
     dialog->SetDefaultExt("*.rtf");
     dialog->SetOptions(dialog->Options() | ofOverwritePrompt);
-    if (dialog->Execute())
+    if (ModalRun([&] { return dialog->Execute(); }, self, dialog))
         ExportResult(dialog->FileName());
 }
 
@@ -331,7 +374,8 @@ void TfmChart::ExportResult(const std::string& FileName) {
 
 void TfmChart::mi_printClick(TObject*) {
     // Without a print queue the report goes to a PDF file, asked for here.
-    if (ChoosePrintOutput())
+    const TPersistentRef<TfmChart> self(this);
+    if (ModalRun([] { return ChoosePrintOutput(); }, self))
         re_result->Print(Caption());
 }
 

@@ -19,6 +19,7 @@
 #include "platform/rtl/FreeMemory.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/ModalRun.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
 using namespace plat;
@@ -82,6 +83,8 @@ bool TfmChart::SaveChartDocument(const std::string& FileName) {
     if (FrameCount() == 0)
         return false;
     THourGlassCursor hourGlass;
+    // A copy the chart editor made since the chart last drew is saved as a frame of its own.
+    AdoptFrames();
     WriteChartDocument(ChartDocument(), FileName);
     return true;
 }
@@ -258,10 +261,13 @@ void TfmChart::AddImportedFrame(TChartDocumentFrame&& Source) {
 }
 
 void TfmChart::btn_importsampleClick(TObject*) {
-    TfmImportSample* dialog = SharedDialog<TfmImportSample>();
+    // The dialog is shared by the windows and owned by the application; a program's timer may free it or
+    // this window while it shows.
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<TfmImportSample> dialog(SharedDialog<TfmImportSample>());
     dialog->Reset();
     dialog->FRequiredPointCount = FrameCount() > 0 ? analysis::frame::PointCount(Frame(0)) : 0;
-    if (dialog->ShowModal() != mrOk)
+    if (ModalRun(dialog, self) != mrOk)
         return;
     // Without a file chosen, or with nothing ticked, there is nothing to read: the file is not opened.
     const std::vector<int> positions = dialog->CheckedFrames();

@@ -23,6 +23,7 @@
 #include "platform/rtl/Types.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
+#include "platform/ui/ModalRun.h"
 #include "ui/office/KvxOfficeStatusBar.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
@@ -224,8 +225,9 @@ void TfmChart::ChartTool2Change(TObject*) {
 // ---- Text boxes ----
 
 void TfmChart::mi_textboxaddClick(TObject*) {
-    TfmMemo* memo = SharedDialog<TfmMemo>();
-    if (memo->ShowModal() != mrOk)
+    const TPersistentRef<TfmChart> self(this);
+    const TPersistentRef<TfmMemo> memo(SharedDialog<TfmMemo>());
+    if (ModalRun(memo, self) != mrOk)
         return;
     // Character 13 alone breaks a line in chart texts.
     std::string text;
@@ -254,22 +256,31 @@ void TfmChart::mi_textboxdeleteClick(TObject*) {
 }
 
 void TfmChart::mi_textboxeditClick(TObject*) {
-    TAnnotationTool* box = PickedTextBox();
+    const TPersistentRef<TAnnotationTool> box(PickedTextBox());
     if (!box)
         return;
+    const TPersistentRef<TfmChart> self(this);
     // An editor dialog of its own, without Cancel: Escape closes it, as the window's close button does.
-    std::unique_ptr<TAnnotationToolEdit> editor(CreateEditorDialog<TAnnotationToolEdit>(nullptr));
-    editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(box)));
-    editor->ShowModal();
-    editor.reset();
-    // A size typed in the editor lasts only while it is open: the box fits its text again.
-    box->SetAutoSize(true);
+    {
+        TPersistentRef<TAnnotationToolEdit> editor(CreateEditorDialog<TAnnotationToolEdit>(nullptr));
+        const auto freeEditor = FreeOnExit(editor);
+        editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(box)));
+        ModalRun(editor, self, box);
+    }
+    // A size typed in the editor lasts only while it is open: the box, if a timer did not free it
+    // meanwhile, fits its text again.
+    if (box)
+        box->SetAutoSize(true);
 }
 
 void TfmChart::Chart1DblClick(TObject*) {
     if (!PickedTextBox())
         return;
+    const TPersistentRef<TfmChart> self(this);
     mi_textboxeditClick(nullptr);
+    // The editor ran a modal loop: the window may have gone meanwhile.
+    if (!self)
+        return;
     Chart1->SetCancelMouse(true);
     ChartTool5->ResetDragState();
 }

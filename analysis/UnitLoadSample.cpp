@@ -7,6 +7,7 @@
 #include "platform/rtl/SettingsPaths.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxFileNameEdit.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -77,8 +78,13 @@ void TfmImportSample::ed_fnameChange(TObject*) {
     if (mismatch) {
         std::string note;
         NoteFramesMismatch(note, *mismatch);
-        ui::ExecuteMessage(*KvxTaskDialog1, "Import Frame", "No frame can be imported",
-                           ui::CommonButtonBit(ui::cbOK), ui::tiWarning, note);
+        const TPersistentRef<ui::TKvxTaskDialog> message(KvxTaskDialog1);
+        ModalRun(
+            [&] {
+                return ui::ExecuteMessage(*message, "Import Frame", "No frame can be imported",
+                                          ui::CommonButtonBit(ui::cbOK), ui::tiWarning, note);
+            },
+            message);
     }
 }
 

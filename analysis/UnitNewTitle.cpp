@@ -1,6 +1,7 @@
 #include "analysis/UnitNewTitle.h"
 
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/ui/ModalRun.h"
 #include "ui/controls/KvxEdit.h"
 #include "ui/controls/KvxOfficeButtons.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -57,7 +58,9 @@ void TfmNewTitle::ShowTitleAndConstant() {
 
 bool TfmNewTitle::Submitted(std::string& Title) {
     ed_samplename->SetTextProp(Title);
-    if (ShowModal() != mrOk)
+    // The dialog is shared by the program's windows and owned by the application: a program's timer may
+    // free it while it shows, and then nothing of it is read.
+    if (ModalRun(TPersistentRef<TfmNewTitle>(this)) != mrOk)
         return false;
     Title = ed_samplename->Text();
     return true;

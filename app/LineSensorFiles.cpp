@@ -13,6 +13,7 @@
 #include "platform/rtl/SettingsPaths.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "ui/controls/KvxCombo.h"
 #include "ui/controls/KvxDirectoryEdit.h"
 #include "ui/controls/KvxEdit.h"
@@ -144,8 +145,13 @@ void TfmLineSensor::btn_saveasClick(TObject*) {
         return;
     const int index = rg_saveasformat->ItemIndex();
     if (index < 0 || index >= kExportCodeCount) {
-        ui::ExecuteMessage(*KvxTaskDialog1, "Save", "Nothing was saved", ui::CommonButtonBit(ui::cbOK),
-                           ui::tiWarning, "Choose a format on the Export page.");
+        const TPersistentRef<ui::TKvxTaskDialog> dialog(KvxTaskDialog1);
+        ModalRun(
+            [&] {
+                return ui::ExecuteMessage(*dialog, "Save", "Nothing was saved", ui::CommonButtonBit(ui::cbOK),
+                                          ui::tiWarning, "Choose a format on the Export page.");
+            },
+            dialog);
         return;
     }
     ExportLineSensorChart(

@@ -22,6 +22,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "ui/drawing/KvxMenuStylers.h"
 #include "ui/drawing/KvxMenus.h"
 #include "ui/office/KvxAppStyler.h"
@@ -250,9 +251,11 @@ void TfmMain::NewChart1Click(TObject*) {
 }
 
 void TfmMain::LoadChart1Click(TObject*) {
-    if (!OpenDialog1->Execute())
+    const TPersistentRef<TfmMain> self(this);
+    const TPersistentRef<TOpenDialog> dialog(OpenDialog1);
+    if (!ModalRun([&] { return dialog->Execute(); }, self, dialog))
         return;
-    const std::string fileName = OpenDialog1->FileName();
+    const std::string fileName = dialog->FileName();
     // The file is read once, before any window is made: a window captioned after a foreign file would
     // stand there empty, as if the file were one.
     TChartDocument document;
@@ -261,7 +264,10 @@ void TfmMain::LoadChart1Click(TObject*) {
         return ReadChartDocument(fileName, document);
     }();
     if (!read) {
-        MessageDlg("\"" + ExtractFileName(fileName) + "\" is not a chart document.", mtError, mbOK, 0);
+        ModalRun([&] {
+            return MessageDlg("\"" + ExtractFileName(fileName) + "\" is not a chart document.", mtError, mbOK,
+                              0);
+        });
         return;
     }
     TfmChart* chart = NewChartWindow(ChangeFileExt(ExtractFileName(fileName), ""));
@@ -270,14 +276,20 @@ void TfmMain::LoadChart1Click(TObject*) {
 }
 
 void TfmMain::SaveChart1Click(TObject*) {
-    TCustomForm* active = ActiveMDIChild();
-    if (!active || !SaveDialog1->Execute())
+    // The window to save is held across the file dialog: a program's timer may close it meanwhile, and
+    // then nothing is saved.
+    const TPersistentRef<TCustomForm> active(ActiveMDIChild());
+    if (!active)
         return;
-    const std::string fileName = SaveDialog1->FileName();
+    const TPersistentRef<TfmMain> self(this);
+    const TPersistentRef<TSaveDialog> dialog(SaveDialog1);
+    if (!ModalRun([&] { return dialog->Execute(); }, self, dialog, active))
+        return;
+    const std::string fileName = dialog->FileName();
     const int code = FormatCodeOf(fileName, true);
-    if (auto* chart = dynamic_cast<TfmChart*>(active))
+    if (auto* chart = dynamic_cast<TfmChart*>(active.Get()))
         ExportChart(chart, fileName, code);
-    else if (auto* live = dynamic_cast<TfmLineSensor*>(active))
+    else if (auto* live = dynamic_cast<TfmLineSensor*>(active.Get()))
         ExportLineSensorChart(live, fileName, code);
 }
 
@@ -286,8 +298,7 @@ void TfmMain::Exit1Click(TObject*) {
 }
 
 void TfmMain::Version1Click(TObject*) {
-    if (fmAbout)
-        fmAbout->ShowModal();
+    ModalRun(TPersistentRef<TfmAbout>(fmAbout));
 }
 
 void TfmMain::OnCopySeries(TMessage&) {
@@ -323,5 +334,5 @@ void TfmMain::ApplicationEvents1Exception(TObject* Sender, Exception& E) {
     } catch (const Exception& logError) {
         shown += "\n\nThe error log could not be written: " + logError.Message();
     }
-    MessageDlg(shown, mtError, mbOK, 0);
+    ModalRun([&] { return MessageDlg(shown, mtError, mbOK, 0); });
 }

@@ -12,6 +12,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/TrackBar.h"
 #include "platform/ui/TreeView.h"
@@ -64,15 +65,17 @@ void TChartPreviewer::Execute() {
 }
 
 void TChartPreviewer::ShowPreview(TCustomPlotPanel* chart) {
-    auto* dialog = NewForm<TChartPreview>(nullptr);
+    // The previewer, the chart and the dialog itself may go while the dialog shows.
+    const TPersistentRef<TChartPreviewer> self(this);
+    const TPersistentRef<TCustomPlotPanel> shown(chart);
+    TPersistentRef<TChartPreview> dialog(NewForm<TChartPreview>(nullptr));
     FPreviewForm = dialog;
-    // Whatever happens while it shows, the dialog goes and the chart shows itself again; the previewer
-    // and the chart may have gone meanwhile.
-    ScopeGuard closed([self = TPersistentRef<TChartPreviewer>(this), dialog,
-                       shown = TPersistentRef<TCustomPlotPanel>(chart)] {
+    // Whatever happens while it shows, the dialog goes and the chart shows itself again.
+    ScopeGuard closed([&self, &dialog, &shown] {
         if (self && self->OnClose)
             self->OnClose(dialog);
-        delete dialog;
+        if (TChartPreview* d = dialog)
+            d->Free();
         if (self)
             self->FPreviewForm = nullptr;
         if (self && shown && self->Chart() == shown)
@@ -110,7 +113,7 @@ void TChartPreviewer::ShowPreview(TCustomPlotPanel* chart) {
 
     if (OnShow)
         OnShow(dialog);
-    dialog->ShowModal();
+    ModalRun(dialog, self, shown);
 }
 
 PLAT_PROPERTIES(TChartPreviewer) {
@@ -154,12 +157,13 @@ void TChartEditor::Execute() {
     const TPersistentRef<TChartEditor> self(this);
     const TPersistentRef<TCustomChart> shown(chart);
     {
-        auto* form = NewForm<TChartEditForm>(nullptr);
-        // Whatever happens while it shows, the editor goes.
-        ScopeGuard closed([self, form] {
+        TPersistentRef<TChartEditForm> form(NewForm<TChartEditForm>(nullptr));
+        // Whatever happens while it shows, the editor goes, unless a program's code freed it first.
+        ScopeGuard closed([&self, &form] {
             if (self && self->OnClose)
                 self->OnClose(form);
-            delete form;
+            if (TChartEditForm* f = form)
+                f->Free();
         });
         form->Tree->SetVisible(FTreeView);
         form->RememberPosition = FRememberPosition;
@@ -171,10 +175,10 @@ void TChartEditor::Execute() {
         form->SetupHelp();
         form->DefaultTab = FDefaultTab;
         form->HideTabs = FHideTabs;
-        form->LBSeries->OnChangeOrder = [this](TObject* Sender, TCustomChartSeries* Series1,
+        form->LBSeries->OnChangeOrder = [self](TObject* Sender, TCustomChartSeries* Series1,
                                                TCustomChartSeries* Series2) {
-            if (OnChangeSeriesOrder)
-                OnChangeSeriesOrder(static_cast<TChartListBox*>(Sender), Series1, Series2);
+            if (self && self->OnChangeSeriesOrder)
+                self->OnChangeSeriesOrder(static_cast<TChartListBox*>(Sender), Series1, Series2);
         };
         if (OnShow)
             OnShow(form);
@@ -188,7 +192,7 @@ void TChartEditor::Execute() {
             shown->Invalidate();
         });
         CallControlHook(form);
-        form->ShowModal();
+        ModalRun(form, self, shown);
     }
     // The click that opened the editor goes no further on the chart, unless the chart went meanwhile.
     if (self && shown && self->Chart() == shown)

@@ -542,8 +542,13 @@ void TKvxCustomToolBarButton::MouseUp(plat::TMouseButton Button, plat::TShiftSta
         if (inside && FDrawState != dsDown && FDrawState != dsChecked)
             Invalidate();
     }
-    if (inside)
+    if (inside) {
+        // A click may open a modal dialog, while which the button can go with its window.
+        const plat::TPersistentRef<TKvxCustomToolBarButton> self(this);
         Click();
+        if (!self)
+            return;
+    }
     SyncHotWithCursor();
 }
 
