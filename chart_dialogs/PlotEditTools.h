@@ -1,7 +1,8 @@
 // The chart editor's "Tools" page: the chart's tools in drawing order, with commands to add one from the
 // tool gallery, delete, switch on and off and reorder them, and beside the list the editor form of the
 // selected tool (found by the name its class gives, in the class registry). The editor dialog embeds it
-// with the chart in its Tag, watched from then on, and follows added and deleted tools through the two hooks.
+// with the chart in its Tag, watched from then on, and follows added and deleted tools through the two
+// hooks.
 #pragma once
 
 #include <functional>
