@@ -14,6 +14,7 @@
 #include "chart_dialogs/PlotGalleryPanel.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotToolsGallery.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CheckListBox.h"
 #include "platform/ui/Keys.h"
@@ -233,6 +234,42 @@ const TLinkCase kModalEditorRows[] = {
          EXPECT_EQ(T.Chart->Tools()->Count(), 0);
          EXPECT_EQ(ToolsOwnedBy(T.Form), 0);
          T.UseChart();
+     }},
+    // The tool asked about goes while Delete asks, and a tool made then may take its memory: Yes frees
+    // neither that one nor the other tool.
+    {"ToolsPageDelete", "Tool", THow::FreedFromTimer,
+     [](LinksTest& T) {
+         auto* asked = new TColorLineTool(T.Form);
+         asked->SetParentChart(T.Chart);
+         auto* other = new TColorLineTool(T.Form);
+         other->SetParentChart(T.Chart);
+         TFormPlotTools* page = OpenToolsPage(T);
+         ASSERT_NE(page, nullptr);
+         page->SelectTool(asked);
+         ASSERT_EQ(page->SelectedTool(), asked);
+         TPersistentRef<TColorLineTool> made;
+         std::vector<std::string> raised;
+         Application->OnException = [&raised](TObject*, Exception& E) { raised.push_back(E.Message()); };
+         ScopeGuard noHandler([] { Application->OnException = nullptr; });
+         T.Driver.AnswerNextModal([&T, &made, asked](TCustomForm& form) {
+             delete asked;
+             made = new TColorLineTool(T.Form);
+             made->SetParentChart(T.Chart);
+             T.Driver.Pump();
+             T.Driver.ClickButton(&form, "Yes");
+         });
+         T.Driver.Click(page->BDelete);
+         EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+         EXPECT_EQ(raised, std::vector<std::string>{}) << "Delete acted on a row that went";
+         ASSERT_TRUE(made);
+         ASSERT_EQ(T.Chart->Tools()->Count(), 2);
+         EXPECT_EQ(T.Chart->Tools()->Items(0), other);
+         EXPECT_EQ(T.Chart->Tools()->Items(1), made);
+         ASSERT_EQ(page->LBTools->Items()->Count(), 1);
+         EXPECT_EQ(page->LBTools->Items()->Objects(0), other);
+         // As for any tool freed elsewhere: its row went, and with it the selection Delete acts on.
+         EXPECT_FALSE(page->BDelete->Enabled());
+         T.KeepPicture(T.Editor.get());
      }},
     // The page is handed its chart through Tag, as the editor embeds it; the chart goes before it shows.
     {"ToolsPageShow", "Chart", THow::FreedInCode,
