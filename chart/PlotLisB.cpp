@@ -18,6 +18,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 
 namespace chart {
 
@@ -423,9 +424,10 @@ bool TChartListBox::RemoveSelectedSeries() {
     if (FAskDelete) {
         const std::string name =
             MultiSelect() && SelCount() > 1 ? ChartTextSelectedSeries : GetSeriesTitle(CurrentSeries());
-        // The question's loop may free the box; series freed meanwhile took their rows with them.
+        // The question's loop may free the box; series freed meanwhile took their rows with them, and
+        // the rows selected once it is answered are the ones that go.
         plat::TPersistentRef<TChartListBox> self(this);
-        if (!ConfirmDeletion(name, this) || !self)
+        if (!plat::ModalRun([&] { return ConfirmDeletion(name, this); }, self))
             return false;
     }
     // The rows of the selected series go in one pass, before the series: a row taken out at each
@@ -523,6 +525,7 @@ bool TChartListBox::ApplyNewText(TChartSeries* Series, const std::string& Text) 
         return false;
     plat::TComponent* owner = Series->Owner();
     if (!plat::IsValidIdent(Text) || (owner && owner->FindComponent(Text))) {
+        // The message's loop may free the box or the series: callers run this through ModalRun.
         plat::ShowMessage("\"" + Text + "\" is not a valid, unused component name.");
         return false;
     }
@@ -536,18 +539,23 @@ bool TChartListBox::ApplyNewText(TChartSeries* Series, const std::string& Text) 
 }
 
 bool TChartListBox::RenameCurrentSeries() {
-    TChartSeries* series = CurrentSeries();
+    plat::TPersistentRef<TChartSeries> series(CurrentSeries());
     if (!series)
         return false;
     const std::string shown = FShowSeriesNames ? series->Name() : GetSeriesTitle(series);
     std::string text = shown;
+    // The input box's loop, and that of the message refusing a name, may free the box or the series.
     plat::TPersistentRef<TChartListBox> self(this);
-    plat::TPersistentRef<TChartSeries> subject(series);
-    const bool answered =
-        plat::InputQuery(ChartTextChangeSeriesTitle, ChartTextNewSeriesTitle, text) && !text.empty();
-    if (!self || !subject)
+    const bool answered = plat::ModalRun(
+        [&] { return plat::InputQuery(ChartTextChangeSeriesTitle, ChartTextNewSeriesTitle, text); }, self,
+        series);
+    if (!self || !series)
         return false;
-    const bool changed = answered && ApplyNewText(series, text) && text != shown;
+    const bool changed = answered && !text.empty() &&
+                         plat::ModalRun([&] { return ApplyNewText(series, text); }, self, series) &&
+                         text != shown;
+    if (!self || !series)
+        return false;
     SelectRow(Items()->IndexOfObject(series));
     return changed;
 }
@@ -555,12 +563,20 @@ bool TChartListBox::RenameCurrentSeries() {
 TChartSeries* TChartListBox::AddSeriesFromGallery() {
     if (!ChartListBoxGalleryHook || !FChart)
         return nullptr;
-    TChartSeries* series = ChartListBoxGalleryHook(FChart->Owner(), FChart, CurrentSeries());
-    if (series) {
-        UnselectAll();
-        FocusSeries(series);
-        Refresh();
-    }
+    // The gallery's loop may free the box or the chart; the series it answers is made after it.
+    plat::TPersistentRef<TChartListBox> self(this);
+    plat::TPersistentRef<TCustomAxisPanel> chart(FChart);
+    plat::TPersistentRef<TChartSeries> series;
+    if (!plat::ModalRun(
+            [&] {
+                series = ChartListBoxGalleryHook(chart->Owner(), chart, CurrentSeries());
+                return series != nullptr;
+            },
+            self, chart))
+        return series;
+    UnselectAll();
+    FocusSeries(series);
+    Refresh();
     return series;
 }
 
@@ -575,10 +591,16 @@ void TChartListBox::ChangeSelectedSeriesType() {
     if (selected.empty())
         return;
     plat::TPersistentRef<TChartListBox> self(this);
-    // The hook may replace the first series itself, so the others follow the class it answers.
+    // The hook may replace the first series itself, so the others follow the class it answers; it
+    // empties the pointer when the series went.
     TChartSeries* first = selected.front();
-    const plat::TClassInfo* newClass = ChartListBoxTypeHook(FChart->Owner(), first);
-    if (!newClass || !self)
+    const plat::TClassInfo* newClass = nullptr;
+    if (!plat::ModalRun(
+            [&] {
+                newClass = ChartListBoxTypeHook(FChart->Owner(), first);
+                return newClass != nullptr;
+            },
+            self))
         return;
     selected.front() = first;
     for (size_t i = 1; i < selected.size(); ++i)
@@ -631,19 +653,26 @@ void TChartListBox::StartTitleEdit() {
         FEditor->SetFocus();
 }
 
-void TChartListBox::CloseTitleEdit(bool Store) {
+bool TChartListBox::CloseTitleEdit(bool Store) {
     if (!FEditor || !FEditor->Visible())
-        return;
+        return true;
     FEditor->SetVisible(false);
-    if (Store)
-        if (TChartSeries* series = CurrentSeries())
-            ApplyNewText(series, FEditor->Text());
+    // A refused name is told in a message, whose loop may free the box or the series.
+    plat::TPersistentRef<TChartListBox> self(this);
+    plat::TPersistentRef<TChartSeries> series(Store ? CurrentSeries() : nullptr);
+    if (series) {
+        const std::string text = FEditor->Text();
+        plat::ModalRun([&] { return ApplyNewText(series, text); }, self, series);
+        if (!self)
+            return false;
+    }
     if (CanFocus())
         SetFocus();
+    return true;
 }
 
-void TChartListBox::CommitTitleEdit() {
-    CloseTitleEdit(true);
+bool TChartListBox::CommitTitleEdit() {
+    return CloseTitleEdit(true);
 }
 
 // --- Columns ------------------------------------------------------------------------------------------
@@ -744,7 +773,8 @@ void TChartListBox::DrawItem(int Index, TRect Rect, plat::TOwnerDrawState State)
 // --- Mouse and keys -----------------------------------------------------------------------------------
 
 void TChartListBox::MouseDown(plat::TMouseButton Button, plat::TShiftState Shift, int X, int Y) {
-    CommitTitleEdit();
+    if (!CommitTitleEdit())
+        return;
     FMousePoint = TPoint(X, Y);
     const int row = ItemAtPos(FMousePoint, true);
     const TListBoxSection section = SectionAt(X);
@@ -795,13 +825,14 @@ void TChartListBox::DblClick() {
         ChangeSelectedSeriesType();
     } else if (section == lbsColor && FEnableChangeColor && series && series->SeriesColor() != plat::clNone) {
         TColor color = series->SeriesColor();
+        // The dialog's loop may free the box or the series.
         plat::TPersistentRef<TChartListBox> self(this);
         plat::TPersistentRef<TChartSeries> subject(series);
-        if (RunColorDialog(this, color) && self && subject) {
-            series->SetSeriesColor(color);
-            series->SetColorEachPoint(false);
+        if (plat::ModalRun([&] { return RunColorDialog(this, color); }, self, subject)) {
+            subject->SetSeriesColor(color);
+            subject->SetColorEachPoint(false);
             if (OnChangeColor)
-                OnChangeColor(this, series);
+                OnChangeColor(this, subject);
         }
     } else if (section == lbsTitle && OnDblClickSeries) {
         OnDblClickSeries(this, row);

@@ -161,10 +161,12 @@ private:
     void SeriesGroupLost();
     // The rows of a series that went without the chart's news of it (the rows watch their series).
     void RowSeriesLost(const plat::TObject* Series);
-    void CommitTitleEdit();
-    void CloseTitleEdit(bool Store);
+    // False when the box went while a refused name was told.
+    bool CommitTitleEdit();
+    bool CloseTitleEdit(bool Store);
     // A name or title the user typed: a name must be a valid component name no other component of
-    // the series' owner has; a refused name is told and the old one stays.
+    // the series' owner has; a refused name is told and the old one stays. The telling is a message box:
+    // callers hold the box and the series by links across it.
     bool ApplyNewText(TChartSeries* Series, const std::string& Text);
 
     // The chart is watched besides its free notice, the group (a collection item of the chart's series

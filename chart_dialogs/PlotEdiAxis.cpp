@@ -29,6 +29,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
@@ -672,7 +673,8 @@ void TFormPlotAxis::ChangeAxisEnd(bool Maximum) {
             axis->SetMinimum(Value);
     };
     CallControlHook(dialog);
-    if (dialog->ShowModal() != mrOk || !self || !axis)
+    // The page may show another axis by then: its boxes are the shown axis' own.
+    if (ModalRun(dialog, self, axis) != mrOk || TheAxis != axis)
         return;
     if (Maximum)
         CBAutoMax->SetChecked(false);
@@ -711,10 +713,11 @@ void TFormPlotAxis::BIncreClick(TObject*) {
             axis->SetIncrement(Value);
     };
     CallControlHook(dialog);
-    if (dialog->ShowModal() != mrOk || !self || !axis)
+    if (ModalRun(dialog, self, axis) != mrOk)
         return;
     axis->SetExactDateTime(dialog->ExactDateTime);
-    FillScales();
+    if (TheAxis == axis)
+        FillScales();
 }
 
 void TFormPlotAxis::CBInvertedClick(TObject*) {
@@ -873,14 +876,23 @@ void TFormPlotAxis::CBFormatChange(TObject*) {
 void TFormPlotAxis::Button1Click(TObject*) {
     if (!TheAxis)
         return;
-    // A number format shows with the locale's separators, a date-time format as it is.
+    // A number format shows with the locale's separators, a date-time format as it is. The editor's loop
+    // may see the page or the axis go, and the format is for the axis it was shown for.
     std::string format;
     const TPersistentRef<TFormPlotAxis> self(this);
-    if (TheAxis->HasDateTimeValues())
-        ShowFormatEditor(this, CBFormat->Text(), format, true);
-    else
-        format = ShowFormatEditorInLocale(this, CBFormat->Text(), false);
-    if (!self)
+    const TPersistentRef<TChartAxis> axis(TheAxis);
+    const bool dateTime = axis->HasDateTimeValues();
+    const std::string shown = CBFormat->Text();
+    if (!ModalRun(
+            [&] {
+                if (dateTime)
+                    ShowFormatEditor(this, shown, format, true);
+                else
+                    format = ShowFormatEditorInLocale(this, shown, false);
+                return true;
+            },
+            self, axis) ||
+        TheAxis != axis)
         return;
     CBFormat->SetTextProp(format);
     CBFormatChange(this);

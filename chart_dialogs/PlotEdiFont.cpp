@@ -12,6 +12,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Shape.h"
 #include "platform/ui/UpDown.h"
@@ -68,12 +69,13 @@ void TPlotFontEditor::SetFont(TPlotFont* Font) {
 }
 
 void TPlotFontEditor::BFontClick(TObject*) {
-    if (!FFont)
+    const TPersistentRef<TPlotFont> font(FFont);
+    if (!font)
         return;
     // The font's element may be freed while the dialog shows, and this editor with the page it is on.
-    TPersistentRef<TPlotFontEditor> self(this);
-    if (RunFontDialog(this, FFont) && self)
-        SHText->Brush()->SetColor(FFont->Color());
+    const TPersistentRef<TPlotFontEditor> self(this);
+    if (ModalRun([&] { return RunFontDialog(this, font); }, self, font) && FFont == font)
+        SHText->Brush()->SetColor(font->Color());
 }
 
 void TPlotFontEditor::SHTextMouseUp(TObject*, TMouseButton, TShiftState, int, int) {
@@ -81,12 +83,14 @@ void TPlotFontEditor::SHTextMouseUp(TObject*, TMouseButton, TShiftState, int, in
         return;
     TColor colour = FFont->Color();
     // As with the font dialog; the colour dialog is owned by no component, so nothing frees it inside
-    // its own loop.
-    TPersistentRef<TPlotFontEditor> self(this);
-    if (RunColorDialog(nullptr, colour) && self && FFont) {
-        FFont->SetColor(colour);
+    // its own loop. The colour is for the font it was shown for.
+    const TPersistentRef<TPlotFontEditor> self(this);
+    const TPersistentRef<TPlotFont> font(FFont);
+    if (!ModalRun([&] { return RunColorDialog(nullptr, colour); }, self, font))
+        return;
+    font->SetColor(colour);
+    if (FFont == font)
         SHText->Brush()->SetColor(colour);
-    }
 }
 
 void TPlotFontEditor::Edit2Change(TObject*) {
@@ -107,8 +111,17 @@ bool TPlotFontEditor::CommitTypedNumbers() {
 }
 
 void TPlotFontEditor::BShadowClick(TObject*) {
-    if (FFont)
-        ShowShadowEditor(Owner(), FFont->Shadow());
+    const TPersistentRef<TPlotFont> font(FFont);
+    if (!font)
+        return;
+    // Nothing is read after the editor: it watches the shadow itself.
+    const TPersistentRef<TPlotFontEditor> self(this);
+    ModalRun(
+        [&] {
+            ShowShadowEditor(Owner(), font->Shadow());
+            return true;
+        },
+        self, font);
 }
 
 void TPlotFontEditor::CBOutGradClick(TObject*) {

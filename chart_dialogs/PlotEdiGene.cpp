@@ -18,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PrintDialog.h"
@@ -209,13 +210,14 @@ void TChartPageNavigator::HandleChartEvent(TPlotEvent& Event) {
 }
 
 void TChartPageNavigator::Print() {
-    auto* chart = dynamic_cast<TCustomAxisPanel*>(Panel());
+    // The dialogs' loops may see the chart go, and the navigator with the preview it sits on.
+    const TPersistentRef<TCustomAxisPanel> chart(dynamic_cast<TCustomAxisPanel*>(Panel()));
     if (!chart)
         return;
     const int count = PageCount();
     if (count < 2) {
         // A job for the PDF file entry needs the file first; cancelling it prints nothing.
-        if (ChoosePrintOutput())
+        if (ModalRun([] { return ChoosePrintOutput(); }, chart))
             chart->PrintPages(1, 1);
         return;
     }
@@ -226,7 +228,7 @@ void TChartPageNavigator::Print() {
     dialog.SetMinPage(1);
     dialog.SetToPage(count);
     dialog.SetMaxPage(count);
-    if (dialog.Execute())
+    if (ModalRun([&dialog] { return dialog.Execute(); }, chart))
         chart->PrintPages(dialog.FromPage(), dialog.ToPage());
 }
 
@@ -412,8 +414,12 @@ void TFormPlotGeneral::CBUpLeftClick(TObject*) {
 }
 
 void TFormPlotGeneral::BZoomColorClick(TObject*) {
-    if (TheChart)
-        ShowBrushDialog(this, TheChart->Zoom()->Brush());
+    const TPersistentRef<TCustomChart> chart(TheChart);
+    if (!chart)
+        return;
+    // Nothing is read after the dialog: it watches the brush itself.
+    const TPersistentRef<TFormPlotGeneral> self(this);
+    ModalRun([&] { return ShowBrushDialog(this, chart->Zoom()->Brush()); }, self, chart);
 }
 
 void TFormPlotGeneral::CBCursorChange(TObject*) {
@@ -427,8 +433,17 @@ void TFormPlotGeneral::CBCursorChange(TObject*) {
 }
 
 void TFormPlotGeneral::BPrintClick(TObject*) {
-    if (TheChart)
-        ShowPagedPrintPreview(nullptr, TheChart);
+    const TPersistentRef<TCustomChart> chart(TheChart);
+    if (!chart)
+        return;
+    // Nothing is read after the preview, which is owned by no component and watches the chart itself.
+    const TPersistentRef<TFormPlotGeneral> self(this);
+    ModalRun(
+        [&] {
+            ShowPagedPrintPreview(nullptr, chart);
+            return true;
+        },
+        self, chart);
 }
 
 // ---- The paged print preview ----
@@ -439,15 +454,12 @@ void ShowPagedPrintPreview(TComponent* AOwner, TCustomPlotPanel* Panel) {
         if (chart)
             chart->Invalidate();
     });
-    auto* preview = NewForm<TChartPreview>(AOwner);
     // Its owner may take it down while it shows.
-    ScopeGuard freePreview([held = TPersistentRef<TChartPreview>(preview)] {
-        if (held)
-            held->Free();
-    });
+    TPersistentRef<TChartPreview> preview(NewForm<TChartPreview>(AOwner));
+    const auto freePreview = FreeOnExit(preview);
     preview->NavigatorClass = &TChartPageNavigator::StaticClass();
     preview->PlotPreviewPanel1->SetPanel(Panel);
-    preview->ShowModal();
+    ModalRun(preview);
 }
 
 } // namespace chart

@@ -34,6 +34,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
@@ -265,8 +266,11 @@ void TFormPlotSeries::FormDestroy(TObject*) {
 }
 
 void TFormPlotSeries::FormCloseQuery(TObject*, bool& CanClose) {
-    // Escape closes the editor without leaving the field typed in.
-    CanClose = CommitTypedNumbersWithin(this) && SourceEditorCanClose();
+    // Escape closes the editor without leaving the field typed in. A refusal's message may see the page
+    // go.
+    const TPersistentRef<TFormPlotSeries> self(this);
+    CanClose = ModalRun([this] { return CommitTypedNumbersWithin(this); }, self) &&
+               ModalRun([this] { return SourceEditorCanClose(); }, self);
 }
 
 bool TFormPlotSeries::TakeTypedNumber(TEdit* Edit) {
@@ -318,10 +322,18 @@ bool TFormPlotSeries::SourceEditorCanClose() {
 }
 
 void TFormPlotSeries::FreeSourceEditor() {
-    if (SourceEditor && SourceEditor->CloseQuery()) {
-        SourceEditor->Free();
+    // The editor's close check may tell a refusal, whose loop may see this page or the editor go.
+    const TPersistentRef<TFormPlotSeries> self(this);
+    const TPersistentRef<TCustomForm> editor(SourceEditor);
+    if (!editor)
+        return;
+    const bool mayClose = ModalRun([&] { return editor->CloseQuery(); }, self, editor);
+    if (!self)
+        return;
+    if (mayClose)
+        editor->Free();
+    if (!editor)
         SourceEditor = nullptr;
-    }
 }
 
 bool TFormPlotSeries::CanWrite() const {
@@ -492,8 +504,10 @@ TCustomForm* AddSeriesEditorPage(TWinControl* Control, const TClassInfo& FormCla
 // ---- Tabs --------------------------------------------------------------------------------------------
 
 void TFormPlotSeries::PageSeriesChanging(TObject* Sender, bool& AllowChange) {
-    AllowChange = SourceEditorCanClose();
-    if (Sender != Owner())
+    // The source editor's check may tell a refusal, whose loop may see this page go.
+    const TPersistentRef<TFormPlotSeries> self(this);
+    AllowChange = ModalRun([this] { return SourceEditorCanClose(); }, self);
+    if (self && Sender != Owner())
         PageFilling = AllowChange;
 }
 
@@ -653,14 +667,23 @@ void TFormPlotSeries::EPercentFormatChange(TObject*) {
 }
 
 void TFormPlotSeries::EditFormat(TWinControl* Edit, TNotifyEvent Change) {
-    // The editor's loop may see the page go, and the edit with it.
+    // The editor's loop may see the page go, and the edit with it, or the series the format was for.
     const TPersistentRef<TFormPlotSeries> self(this);
-    const std::string result = ShowFormatEditorInLocale(this, Edit->Text(), true);
-    if (!self || result == Edit->Text())
+    const TPersistentRef<TWinControl> edit(Edit);
+    const TPersistentRef<TChartSeries> series(EditedSeries);
+    const std::string shown = Edit->Text();
+    std::string result;
+    if (!ModalRun(
+            [&] {
+                result = ShowFormatEditorInLocale(this, shown, true);
+                return true;
+            },
+            self, edit, series) ||
+        result == shown || EditedSeries != series)
         return;
-    Edit->SetTextProp(result);
+    edit->SetTextProp(result);
     if (Change)
-        Change(Edit);
+        Change(edit);
 }
 
 void TFormPlotSeries::Button1Click(TObject*) {
@@ -876,8 +899,17 @@ void TFormPlotSeries::Edit1Change(TObject*) {
 }
 
 void TFormPlotSeries::BCalloutPointerClick(TObject*) {
-    if (EditedSeries)
-        ShowCalloutPointerEditor(this, EditedSeries->Marks()->Callout());
+    const TPersistentRef<TChartSeries> series(EditedSeries);
+    if (!series)
+        return;
+    // Nothing is read after the editor: it watches the callout itself.
+    const TPersistentRef<TFormPlotSeries> self(this);
+    ModalRun(
+        [&] {
+            ShowCalloutPointerEditor(this, series->Marks()->Callout());
+            return true;
+        },
+        self, series);
 }
 
 // ---- Data source -------------------------------------------------------------------------------------
@@ -954,8 +986,9 @@ void TFormPlotSeries::ClearDataSource() {
 }
 
 void TFormPlotSeries::RebuildSourceEditor() {
+    const TPersistentRef<TFormPlotSeries> self(this);
     FreeSourceEditor();
-    if (SourceEditor)
+    if (!self || SourceEditor)
         return;
     SetControlsVisible(false,
                        {NewDataButton, EditDataButton, DeleteDataButton, ChartGrid1, ChartGridNavigator1});
@@ -1065,12 +1098,16 @@ void TFormPlotSeries::PaintBox1Click(TObject*) {
     if (!EditedSeries)
         return;
     TColor color = EditedSeries->SeriesColor();
-    // The dialog's loop may see the page or the series go.
+    // The dialog's loop may see the page or the series go; the colour is for the series it was shown
+    // for.
     const TPersistentRef<TFormPlotSeries> self(this);
-    if (RunColorDialog(this, color) && self && EditedSeries && color != EditedSeries->SeriesColor()) {
-        EditedSeries->SetSeriesColor(color);
+    const TPersistentRef<TChartSeries> series(EditedSeries);
+    if (!ModalRun([&] { return RunColorDialog(this, color); }, self, series) ||
+        color == series->SeriesColor())
+        return;
+    series->SetSeriesColor(color);
+    if (EditedSeries == series)
         PaintBox1->Invalidate();
-    }
 }
 
 // ---- Chart events ------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
@@ -193,8 +194,12 @@ void TFormPlotWall::BGradientClick(TObject*) {
 }
 
 void TFormPlotWall::BWallBrushClick(TObject*) {
-    if (FWall)
-        ShowBrushDialog(this, FWall->Brush());
+    const TPersistentRef<TCustomChartWall> wall(FWall);
+    if (!wall)
+        return;
+    // Nothing is read after the dialog: it watches the brush itself.
+    const TPersistentRef<TFormPlotWall> self(this);
+    ModalRun([&] { return ShowBrushDialog(this, wall->Brush()); }, self, wall);
 }
 
 void TFormPlotWall::CBTranspClick(TObject*) {

@@ -40,6 +40,7 @@
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/MessageLoop.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
@@ -147,6 +148,8 @@ void TChartEditForm::Dispatch(TMessage& Message) {
     }
     if (InTreeMode())
         PruneLostNodes();
+    if (GroupRowLost())
+        FillGroups();
 }
 
 bool TChartEditForm::InTreeMode() const {
@@ -268,14 +271,23 @@ void TChartEditForm::FormShow(TObject*) {
 
 void TChartEditForm::EditSeriesOnTab(bool General) {
     LBSeriesEditSeries(LBSeries, LBSeries->ItemIndex());
-    if (SeriesPage == nullptr)
-        return;
-    bool allow = true;
-    SeriesPage->PageSeriesChanging(this, allow);
-    if (!allow)
+    if (SeriesPage == nullptr || !SeriesPageMayChange())
         return;
     SeriesPage->PageSeries->SetActivePage(General ? SeriesPage->TabGeneral : SeriesPage->TabMarks);
     SeriesPage->PageSeriesChange(SeriesPage->PageSeries);
+}
+
+bool TChartEditForm::SeriesPageMayChange() {
+    // The page's check may tell a refusal, whose loop may see the editor or the page go.
+    const TPersistentRef<TChartEditForm> self(this);
+    const TPersistentRef<TFormPlotSeries> page(SeriesPage);
+    return ModalRun(
+        [&] {
+            bool allow = true;
+            page->PageSeriesChanging(this, allow);
+            return allow;
+        },
+        self, page);
 }
 
 void TChartEditForm::SelectFirstSeries() {
@@ -451,9 +463,7 @@ TCustomForm* TChartEditForm::CreateChartPage(TTabSheet* Tab, std::vector<TContro
 }
 
 void TChartEditForm::MainPageChanging(TObject*, bool& AllowChange) {
-    AllowChange = true;
-    if (SeriesPage != nullptr)
-        SeriesPage->PageSeriesChanging(this, AllowChange);
+    AllowChange = SeriesPage == nullptr || SeriesPageMayChange();
     if (AllowChange && HighLightTabs)
         HighlightActive(MainPage, false);
 }
@@ -541,8 +551,12 @@ void TChartEditForm::BCloseClick(TObject*) {
 void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
     // A number typed into any page, or a form embedded in one, counts before the editor goes (Escape
     // leaves no edit first); in tree mode the pages are still the editor's. The editor's changes are
-    // live: Close, Escape and the window's close button leave it, dropping a text it refuses.
-    CanClose = LiveEditorMayClose(this);
+    // live: Close, Escape and the window's close button leave it, dropping a text it refuses. A refusal's
+    // message may see the editor go.
+    TPersistentRef<TChartEditForm> self(this);
+    CanClose = ModalRun([this] { return LiveEditorMayClose(this); }, self);
+    if (!self)
+        return;
     if (!CanClose && InTreeMode())
         ShowRefusedFieldInTree();
     // A refused field's pages came forward as code brings them, past the change handlers: the
@@ -551,8 +565,17 @@ void TChartEditForm::FormCloseQuery(TObject*, bool& CanClose) {
         for (TPageControl* pages : {MainPage, SubPage})
             for (int i = 0; i < pages->PageCount(); ++i)
                 pages->Pages(i)->SetHighlighted(pages->Pages(i) == pages->ActivePage());
-    if (CanClose && SeriesPage != nullptr)
-        SeriesPage->FormCloseQuery(this, CanClose);
+    if (CanClose && SeriesPage != nullptr) {
+        CanClose = ModalRun(
+            [this] {
+                bool can = true;
+                SeriesPage->FormCloseQuery(this, can);
+                return can;
+            },
+            self);
+        if (!self)
+            return;
+    }
     if (CanClose)
         SetModalResult(mrCancel);
 }
@@ -628,10 +651,17 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
     if (FTheChart == nullptr)
         return;
     ReturnMainTabToPage(TabSeries);
-    // The gallery is modal: the editor may be freed while it shows.
+    // The gallery is modal: the editor or the chart may be freed while it shows. The series it answers
+    // is made after it.
     TPersistentRef<TChartEditForm> self(this);
-    TChartSeries* added = LBSeries->AddSeriesFromGallery();
-    if (!self)
+    TPersistentRef<TCustomChart> chart(FTheChart);
+    TPersistentRef<TChartSeries> added;
+    if (!ModalRun(
+            [&] {
+                added = LBSeries->AddSeriesFromGallery();
+                return true;
+            },
+            self, chart))
         return;
     if (added != nullptr && added->FunctionType() != nullptr) {
         NewSeries = added;
@@ -651,7 +681,11 @@ void TChartEditForm::BAddSeriesClick(TObject*) {
 void TChartEditForm::BDeleteSeriesClick(TObject*) {
     if (FTheChart == nullptr)
         return;
-    LBSeries->RemoveSelectedSeries();
+    // The list asks first: the question's loop may free the editor.
+    TPersistentRef<TChartEditForm> self(this);
+    ModalRun([&] { return LBSeries->RemoveSelectedSeries(); }, self);
+    if (!self)
+        return;
     if (SeriesPage != nullptr) {
         SeriesPage->EditedSeries = nullptr;
         ResetSeriesPage();
@@ -661,7 +695,12 @@ void TChartEditForm::BDeleteSeriesClick(TObject*) {
 void TChartEditForm::BRenameSeriesClick(TObject*) {
     if (FTheChart == nullptr)
         return;
-    if (LBSeries->RenameCurrentSeries() && InTreeMode())
+    // The list's input box may see the editor go.
+    TPersistentRef<TChartEditForm> self(this);
+    const bool renamed = ModalRun([&] { return LBSeries->RenameCurrentSeries(); }, self);
+    if (!self)
+        return;
+    if (renamed && InTreeMode())
         if (TTreeNode* node = CurrentSeriesNode())
             node->SetText(LBSeries->Items()->Strings(LBSeries->ItemIndex()));
     if (Parent() == nullptr && LBSeries->CanFocus())
@@ -679,7 +718,12 @@ void TChartEditForm::BChangeTypeSeriesClick(TObject*) {
         return;
     // The gallery is modal: the editor may be freed while it shows.
     TPersistentRef<TChartEditForm> self(this);
-    LBSeries->ChangeSelectedSeriesType();
+    ModalRun(
+        [&] {
+            LBSeries->ChangeSelectedSeriesType();
+            return true;
+        },
+        self);
     if (self && SeriesPage != nullptr)
         ResetSeriesPage();
 }
@@ -761,36 +805,60 @@ int TChartEditForm::GroupOffset() const {
 }
 
 void TChartEditForm::FillGroups() {
-    if (FTheChart == nullptr)
-        return;
+    // The selection stays with its group, else at its place.
+    const TPersistentRef<TSeriesGroup> current(CurrentGroup());
     const int remembered = std::max(0, Groups->ItemIndex());
     TStrings* items = Groups->Items();
     items->Clear();
+    FGroupLinks.clear();
+    if (FTheChart == nullptr) {
+        RefreshGroupButtons();
+        return;
+    }
     TChartSeriesList* list = FTheChart->SeriesList();
     if (GroupOffset() == 1) {
         items->Add(ChartTextAll);
         Groups->SetChecked(0, list->EverySeriesActive());
     }
     TSeriesGroups& groups = list->Groups();
+    int currentRow = -1;
     for (int i = 0; i < groups.Count(); ++i) {
         TSeriesGroup* group = groups.GroupAt(i);
-        const int row = items->AddObject(group->Name(), group);
+        auto link = std::make_unique<TGroupLink>();
+        link->Group = group;
+        link->Group.OnFreed = [this] { PostPrune(); };
+        const int row = items->AddObject(group->Name(), link.get());
+        FGroupLinks.push_back(std::move(link));
         const TSeriesGroupActive active = group->GetActive();
         Groups->SetState(row, active == gaYes ? cbChecked : active == gaNo ? cbUnchecked : cbGrayed);
+        if (current == group)
+            currentRow = row;
     }
     if (items->Count() > 0)
-        Groups->SetItemIndex(std::min(remembered, items->Count() - 1));
+        Groups->SetItemIndex(currentRow >= 0 ? currentRow : std::min(remembered, items->Count() - 1));
     GroupsClick(Groups);
 }
 
-TSeriesGroup* TChartEditForm::CurrentGroup() const {
-    const int row = Groups->ItemIndex();
-    if (row < GroupOffset())
+TSeriesGroup* TChartEditForm::GroupOfRow(int Row) const {
+    if (Row < GroupOffset() || Row >= Groups->Items()->Count())
         return nullptr;
-    return static_cast<TSeriesGroup*>(Groups->Items()->Objects(row));
+    auto* link = dynamic_cast<TGroupLink*>(Groups->Items()->Objects(Row));
+    return link != nullptr ? link->Group.Get() : nullptr;
+}
+
+bool TChartEditForm::GroupRowLost() const {
+    return std::any_of(FGroupLinks.begin(), FGroupLinks.end(),
+                       [](const std::unique_ptr<TGroupLink>& l) { return l->Group.Lost(); });
+}
+
+TSeriesGroup* TChartEditForm::CurrentGroup() const {
+    return GroupOfRow(Groups->ItemIndex());
 }
 
 void TChartEditForm::GroupsClick(TObject*) {
+    // The user reached a row whose group went before the list was refilled: it goes now.
+    if (GroupRowLost())
+        return FillGroups();
     LBSeries->SetSeriesGroup(CurrentGroup());
     RefreshGroupButtons();
 }
@@ -804,12 +872,13 @@ void TChartEditForm::GroupsClickCheck(TObject*) {
     const int row = Groups->ItemIndex();
     if (row < 0 || FTheChart == nullptr)
         return;
+    if (GroupRowLost())
+        return FillGroups();
     TChartSeriesList* list = FTheChart->SeriesList();
     if (row < GroupOffset()) {
         list->SetEverySeriesActive(Groups->Checked(row));
         FillGroups();
-    } else {
-        auto* group = static_cast<TSeriesGroup*>(Groups->Items()->Objects(row));
+    } else if (TSeriesGroup* group = GroupOfRow(row)) {
         const TCheckBoxState state = Groups->State(row);
         group->SetActive(state == cbUnchecked ? gaNo : state == cbChecked ? gaYes : gaSome);
         if (GroupOffset() == 1)
@@ -823,8 +892,8 @@ void TChartEditForm::GroupsDragOver(TObject*, TObject* Source, int X, int Y, TDr
     const int row = Groups->ItemAtPos(TPoint(X, Y), true);
     Accept = list != nullptr && row != -1;
     if (Accept && row >= GroupOffset()) {
-        auto* group = static_cast<TSeriesGroup*>(Groups->Items()->Objects(row));
-        Accept = group->Series().IndexOf(list->CurrentSeries()) == -1;
+        TSeriesGroup* group = GroupOfRow(row);
+        Accept = group != nullptr && group->Series().IndexOf(list->CurrentSeries()) == -1;
     }
 }
 
@@ -837,8 +906,8 @@ void TChartEditForm::GroupsDragDrop(TObject*, TObject* Source, int X, int Y) {
     if (series == nullptr)
         return;
     if (row >= GroupOffset()) {
-        auto* target = static_cast<TSeriesGroup*>(Groups->Items()->Objects(row));
-        if (target->Series().IndexOf(series) != -1)
+        TSeriesGroup* target = GroupOfRow(row);
+        if (target == nullptr || target->Series().IndexOf(series) != -1)
             return;
         target->Series().Add(series);
     }
@@ -850,32 +919,44 @@ void TChartEditForm::GroupsDragDrop(TObject*, TObject* Source, int X, int Y) {
 }
 
 void TChartEditForm::BAddGroupClick(TObject*) {
+    // The question's loop may see the editor or the chart go.
+    TPersistentRef<TChartEditForm> self(this);
+    TPersistentRef<TCustomChart> chart(FTheChart);
     std::string name;
-    if (FTheChart == nullptr || !InputQuery(ChartTextAddNewGroup, ChartTextGroupName, name))
+    if (!chart ||
+        !ModalRun([&] { return InputQuery(ChartTextAddNewGroup, ChartTextGroupName, name); }, self, chart))
         return;
-    FTheChart->SeriesList()->AddNamedGroup(name);
-    FillGroups();
-    Groups->SetItemIndex(Groups->Items()->Count() - 1);
-    GroupsClick(Groups);
+    chart->SeriesList()->AddNamedGroup(name);
+    self->FillGroups();
+    self->Groups->SetItemIndex(self->Groups->Items()->Count() - 1);
+    self->GroupsClick(self->Groups);
 }
 
 void TChartEditForm::BRenameGroupClick(TObject*) {
-    TSeriesGroup* group = CurrentGroup();
-    if (group == nullptr)
+    TPersistentRef<TSeriesGroup> group(CurrentGroup());
+    if (!group)
         return;
-    std::string name = Groups->Items()->Strings(Groups->ItemIndex());
-    if (!InputQuery(ChartTextChangeGroupName, ChartTextGroupName, name))
+    TPersistentRef<TChartEditForm> self(this);
+    TPersistentRef<TCustomChart> chart(FTheChart);
+    std::string name = group->Name();
+    if (!ModalRun([&] { return InputQuery(ChartTextChangeGroupName, ChartTextGroupName, name); }, self, chart,
+                  group))
         return;
     group->SetName(name);
-    FillGroups();
+    self->FillGroups();
 }
 
 void TChartEditForm::BDeleteGroupClick(TObject*) {
-    TSeriesGroup* group = CurrentGroup();
-    if (group == nullptr || !ConfirmDeletion(Groups->Items()->Strings(Groups->ItemIndex()), this))
+    TPersistentRef<TSeriesGroup> group(CurrentGroup());
+    if (!group)
         return;
-    delete group;
-    FillGroups();
+    TPersistentRef<TChartEditForm> self(this);
+    TPersistentRef<TCustomChart> chart(FTheChart);
+    const std::string name = group->Name();
+    if (!ModalRun([&] { return ConfirmDeletion(name, this); }, self, chart, group))
+        return;
+    delete group.Get();
+    self->FillGroups();
 }
 
 // ---- Data tab ----------------------------------------------------------------------------------------
@@ -925,7 +1006,14 @@ void TChartEditForm::PopupDataPopup(TObject*) {
 }
 
 void TChartEditForm::EditColor1Click(TObject*) {
-    ChartGrid1->EditCurrentColor();
+    // Nothing is read after the dialog: the grid finds its cell's point again itself.
+    TPersistentRef<TChartEditForm> self(this);
+    ModalRun(
+        [&] {
+            ChartGrid1->EditCurrentColor();
+            return true;
+        },
+        self);
 }
 
 void TChartEditForm::DefaultColor1Click(TObject*) {
@@ -945,7 +1033,9 @@ void TChartEditForm::Deleterow1Click(TObject*) {
 }
 
 void TChartEditForm::extfont1Click(TObject*) {
-    if (!RunFontDialog(this, ChartGrid1->Font()))
+    // The dialog's loop may free the editor, and the grid with it.
+    TPersistentRef<TChartEditForm> self(this);
+    if (!ModalRun([&] { return RunFontDialog(this, ChartGrid1->Font()); }, self))
         return;
     Canvas()->Font()->Assign(ChartGrid1->Font());
     ChartGrid1->SetDefaultRowHeight(Canvas()->TextHeight("W") + 2);
@@ -1272,14 +1362,11 @@ void TChartEditForm::EditSeriesInTree(TChartSeries* Series) {
         SubPage->SetParent(TabChart);
     ReturnTab(TabSeriesList);
     TabSeriesList->SetTabVisible(true);
-    if (SeriesPage != nullptr) {
-        bool allow = true;
-        SeriesPage->PageSeriesChanging(this, allow);
-        if (!allow)
-            return;
-    }
+    const TPersistentRef<TChartSeries> series(Series);
+    if ((SeriesPage != nullptr && !SeriesPageMayChange()) || !series)
+        return;
     ShowInTreePanel(TabSeries);
-    LBSeries->FocusSeries(Series);
+    LBSeries->FocusSeries(series);
     ShowSeriesPage();
     TabSeries->SetVisible(true);
     if (SeriesPage != nullptr)
@@ -1324,11 +1411,21 @@ void TChartEditForm::TreeChange(TObject*, TTreeNode* Node) {
         ActivateMainTab(TabTools, false);
         if (ToolsPage() == nullptr)
             CreateToolsPage();
-        if (TFormPlotTools* page = ToolsPage()) {
-            if (page->LBTools->Items()->Count() == 0)
-                page->FormShow(page);
-            page->SelectTool(tool);
-            ShowInTreePanel(page->PanelToolEditor);
+        if (TFormPlotTools* shown = ToolsPage()) {
+            if (shown->LBTools->Items()->Count() == 0)
+                shown->FormShow(shown);
+            // The editor the page shows may refuse to close, telling why: that loop may see the editor,
+            // the page or the tool go.
+            const TPersistentRef<TChartEditForm> self(this);
+            const TPersistentRef<TFormPlotTools> page(shown);
+            const TPersistentRef<TPlotCustomTool> picked(tool);
+            if (ModalRun(
+                    [&] {
+                        page->SelectTool(picked);
+                        return true;
+                    },
+                    self, page, picked))
+                ShowInTreePanel(page->PanelToolEditor);
         }
     } else if (auto* axis = dynamic_cast<TChartAxis*>(object)) {
         ActivateChartTab(TabAxis, false);

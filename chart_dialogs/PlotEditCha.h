@@ -214,8 +214,12 @@ public:
     void ShowToolsPage();
     void ShowExportPage();
     void ShowPrintPage();
+    // The rows of the chart's groups, each holding its group by a link; a row whose group went is
+    // refilled away.
     void FillGroups();
+    // The group of the selected row; null for "(all)" and for a row whose group went.
     TSeriesGroup* CurrentGroup() const;
+    TSeriesGroup* GroupOfRow(int Row) const;
     void RefreshGroupButtons();
     void SelectFirstSeries();
     void ApplyHiddenTabs();
@@ -261,14 +265,25 @@ private:
         plat::TPersistentRef<plat::TPersistent> Part;
     };
     plat::TTreeNode* AddPartNode(plat::TTreeNode* Parent, const std::string& Text, plat::TPersistent* Part);
+    // What a row of the group list holds: its Object points here, so that a group freed elsewhere leaves
+    // an empty link behind rather than a pointer into freed memory.
+    class TGroupLink : public plat::TObject {
+    public:
+        plat::TPersistentRef<TSeriesGroup> Group;
+    };
+    bool GroupRowLost() const;
     bool NodeLost(const plat::TTreeNode* Node) const;
     plat::TTreeNode* FirstLostNode() const;
-    // Runs inside the destruction of a part or the chart: only notes that the tree wants pruning.
+    // Runs inside the destruction of a part, a group or the chart: only notes that the tree wants
+    // pruning and the group list a refill.
     void PostPrune();
     void ForgetNodeLink(plat::TTreeNode* Node);
 
     bool InTreeMode() const;
     bool HasCurrentSeries() const;
+    // The series page's check before it changes: false when it refuses, or the editor or the page went
+    // while it told why.
+    bool SeriesPageMayChange();
     // The page form of a chart tab (1 to 8) made for the chart, or none when its page is not linked in.
     plat::TCustomForm* CreateChartPage(plat::TTabSheet* Tab, std::vector<plat::TControl*>& Untranslated);
     void CreateToolsPage();
@@ -302,6 +317,7 @@ private:
     plat::TTreeNode* FToolsNode = nullptr;
     int FWidthWithoutTree = 0;
     std::vector<std::unique_ptr<TNodeLink>> FNodeLinks;
+    std::vector<std::unique_ptr<TGroupLink>> FGroupLinks;
     bool FPrunePosted = false;
     bool FPruning = false;
     // Each tab's page control and place in the layout.

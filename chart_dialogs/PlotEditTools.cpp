@@ -12,6 +12,8 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ListBox.h"
+#include "platform/ui/MessageLoop.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/Splitter.h"
@@ -68,11 +70,23 @@ void TFormPlotTools::FormCreate(TObject*) {
     LoadArrowBitmaps(BMoveUp->Glyph(), BMoveDown->Glyph());
 }
 
+void TFormPlotTools::SetTag(intptr_t Value) {
+    TForm::SetTag(Value);
+    FEditedChart.Take(*this, Value);
+}
+
 void TFormPlotTools::FormShow(TObject*) {
-    FEditedChart = dynamic_cast<TCustomAxisPanel*>(reinterpret_cast<TObject*>(Tag()));
     if (TCustomAxisPanel* chart = EditedChart()) {
         PBottom->SetVisible((chart->ComponentState() & csDesigning) != 0);
         RefillToolList();
+    } else if (FEditedChart.Went()) {
+        // Its chart went before the page showed: there is nothing to list or add to.
+        FillToolList();
+        UpdateMoveButtons();
+        BAdd->SetEnabled(false);
+        // Shown modally, it ends as cancelled once its loop runs (which starts with no result).
+        if (FormState() & fsModal)
+            PostMessage(WindowHandle(), WM_CLOSE, 0, 0);
     }
     CallControlHook(this);
 }
@@ -146,15 +160,25 @@ void TFormPlotTools::FreeToolEditor() {
 }
 
 void TFormPlotTools::LBToolsClick(TObject*) {
-    TPlotCustomTool* tool = SelectedTool();
+    TPersistentRef<TPlotCustomTool> tool(SelectedTool());
     if (!tool)
         return;
-    if (FToolEditor && !FToolEditor->CloseQuery()) {
-        // The editor keeps its tool: back to that row, whose editor is built again.
-        const int row = RowOfTool(reinterpret_cast<TPlotCustomTool*>(FToolEditor->Tag()));
-        if (row >= 0) {
-            LBTools->SetItemIndex(row);
-            tool = SelectedTool();
+    if (FToolEditor) {
+        // The editor's close check may tell a refusal, whose loop may see this page, the tool picked or
+        // the one the editor shows go (a tool that goes takes its editor along).
+        const TPersistentRef<TFormPlotTools> self(this);
+        const TPersistentRef<TPlotCustomTool> shown(reinterpret_cast<TPlotCustomTool*>(FToolEditor->Tag()));
+        const TPersistentRef<TCustomForm> editor(FToolEditor);
+        if (!ModalRun([&] { return editor->CloseQuery(); }, self, tool, shown, editor)) {
+            if (!self)
+                return;
+            // The editor keeps its tool: back to that row, whose editor is built again.
+            if (const int row = RowOfTool(shown); row >= 0) {
+                LBTools->SetItemIndex(row);
+                tool = SelectedTool();
+            }
+            if (!tool)
+                return;
         }
     }
     {
@@ -236,15 +260,17 @@ void TFormPlotTools::ExchangeTools(int A, int B) {
 }
 
 void TFormPlotTools::BAddClick(TObject*) {
-    TCustomAxisPanel* chart = EditedChart();
+    // The gallery's loop may see the chart go, or this page with the editor that owns it and the gallery.
+    TPersistentRef<TFormPlotTools> self(this);
+    TPersistentRef<TCustomAxisPanel> chart(EditedChart());
     if (!chart)
         return;
     const TClassInfo* toolClass = nullptr;
     {
-        TPlotToolsGallery* gallery = NewForm<TPlotToolsGallery>(Owner());
-        ScopeGuard freeGallery([gallery] { gallery->Free(); });
+        TPersistentRef<TPlotToolsGallery> gallery(NewForm<TPlotToolsGallery>(Owner()));
+        const auto freeGallery = FreeOnExit(gallery);
         gallery->SetPosition(Owner() ? poOwnerFormCenter : poScreenCenter);
-        if (gallery->ShowModal() != mrOk)
+        if (ModalRun(gallery, self, chart) != mrOk)
             return;
         toolClass = gallery->SelectedToolClass();
     }
@@ -262,26 +288,32 @@ void TFormPlotTools::BAddClick(TObject*) {
     auto* tool = static_cast<TPlotCustomTool*>(toolClass->Create(owner));
     tool->SetParentChart(chart);
     tool->SetName(MakeUniqueComponentName(owner, "ChartTool"));
-    if (OnAddTool)
-        OnAddTool(tool);
-    FillToolList();
-    LBTools->SetItemIndex(LBTools->Items()->Count() - 1);
-    if (LBTools->CanFocus())
-        LBTools->SetFocus();
-    LBToolsClick(this);
+    if (self->OnAddTool)
+        self->OnAddTool(tool);
+    self->FillToolList();
+    self->LBTools->SetItemIndex(self->LBTools->Items()->Count() - 1);
+    if (self->LBTools->CanFocus())
+        self->LBTools->SetFocus();
+    self->LBToolsClick(self);
 }
 
 void TFormPlotTools::BDeleteClick(TObject*) {
-    TPlotCustomTool* tool = SelectedTool();
-    if (!tool || !ConfirmDeletion(tool->Description(), this))
+    TPersistentRef<TPlotCustomTool> tool(SelectedTool());
+    if (!tool)
         return;
-    const int row = LBTools->ItemIndex();
+    // The question's loop may see the tool go (its row with it), or this page.
+    TPersistentRef<TFormPlotTools> self(this);
+    const std::string description = tool->Description();
+    if (!ModalRun([&] { return ConfirmDeletion(description, this); }, self, tool))
+        return;
+    const int row = RowOfTool(tool);
     if (OnDeleteTool)
         OnDeleteTool(tool);
     // The editor goes first, with the buttons it attached to the tool's pens and gradients, and the row
     // with it: nothing that could still draw or handle an event refers to the tool when it is freed.
     FreeToolEditor();
-    LBTools->Items()->Delete(row);
+    if (row >= 0)
+        LBTools->Items()->Delete(row);
     tool->Free();
     FillToolList();
     const int count = LBTools->Items()->Count();

@@ -1,11 +1,13 @@
 // The chart editor's "Tools" page: the chart's tools in drawing order, with commands to add one from the
 // tool gallery, delete, switch on and off and reorder them, and beside the list the editor form of the
 // selected tool (found by the name its class gives, in the class registry). The editor dialog embeds it
-// with the chart in its Tag and follows added and deleted tools through the two hooks.
+// with the chart in its Tag, watched from then on, and follows added and deleted tools through the two
+// hooks.
 #pragma once
 
 #include <functional>
 
+#include "platform/rtl/Component.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/OwnerDrawState.h"
@@ -54,7 +56,9 @@ public:
     TToolEvent OnAddTool;
     TToolEvent OnDeleteTool;
 
-    TCustomAxisPanel* EditedChart() const { return FEditedChart.Get(); }
+    // The chart handed through Tag; null once it went.
+    TCustomAxisPanel* EditedChart() const { return FEditedChart.As<TCustomAxisPanel>(); }
+    void SetTag(intptr_t Value) override;
     // The tool of the selected row, or null.
     TPlotCustomTool* SelectedTool() const;
     // The editor form of the selected tool on PanelToolEditor, or null.
@@ -88,7 +92,7 @@ private:
     void FreeToolEditor();
     int RowOfTool(const TPlotCustomTool* Tool) const;
 
-    plat::TPersistentRef<TCustomAxisPanel> FEditedChart;
+    plat::TTagSubject FEditedChart;
     plat::TCustomForm* FToolEditor = nullptr;
     // Set while the page shows a tool's settings, so the check boxes do not write them back.
     bool FLoading = false;

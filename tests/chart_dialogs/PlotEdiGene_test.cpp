@@ -508,4 +508,23 @@ TEST_F(PageNavigator, PrintsTheRangeOfPagesChosen) {
     EXPECT_EQ(Driver.PendingModalAnswers(), 0);
 }
 
+// A timer of the program frees the chart while the print dialog asks for the pages: nothing prints, and
+// the navigator lets the chart go.
+TEST_F(PageNavigator, PrintsNothingOfAChartFreedWhileThePagesAreAsked) {
+    std::unique_ptr<TPrinter> saved = SetPrinter(std::make_unique<TPrinter>(std::make_unique<TOneQueue>()));
+    ScopeGuard restore([&saved] { SetPrinter(std::move(saved)); });
+    int printed = 0;
+    Host.Chart->OnBeforePrint = [&printed](TCustomPlotPanel*, TCanvas*, TRect&) { ++printed; };
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        delete Host.Chart;
+        Host.Chart = nullptr;
+        Driver.ClickButton(&form, "OK");
+    });
+    Bar->Print();
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(printed, 0);
+    EXPECT_EQ(Bar->Chart(), nullptr);
+    EXPECT_EQ(Enabled(), "0000");
+}
+
 } // namespace
