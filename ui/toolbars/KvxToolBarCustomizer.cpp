@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SpeedButton.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -445,18 +446,20 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
                    : work.Right - dlg->Width();
     int x = at.X, y = at.Y;
     bool canShow = true;
+    // The handlers run the caller's code, which may free this customizer and the dialog with it.
     if (OnCanShow)
         OnCanShow(this, x, y, canShow);
-    if (!canShow)
+    if (!canShow || !dialog)
         return;
     dlg->SetBounds(x, y, dlg->Width(), dlg->Height());
     if (OnBeforeDisplay)
         OnBeforeDisplay(this);
-    const int result = dlg->ShowModal();
-    // A customizer or toolbar that went while the dialog showed ends it as if cancelled.
-    if (!self || !FToolBar)
+    // A customizer, toolbar or dialog that went while the dialog showed ends it as if cancelled.
+    plat::TPersistentRef<TKvxToolBar> toolBar(FToolBar);
+    const int result = plat::ModalRun(dialog, self, toolBar);
+    if (!self || !toolBar)
         return;
-    if (result == plat::mrOk && dlg->Modified()) {
+    if (result == plat::mrOk && dialog->Modified()) {
         LoadCustomization();
         if (OnAfterPost)
             OnAfterPost(this);
