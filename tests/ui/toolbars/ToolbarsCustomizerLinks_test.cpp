@@ -138,6 +138,25 @@ void EditRow(CustomizerLinksTest& T, TCustomizerForm& Dialog, int Row, bool Doub
     T.Driver.Click(Dialog.BtnEdit);
 }
 
+// Asks for the customize dialog when a handler run before it frees the customizer: nothing shows and
+// the toolbar stays as it was.
+void ShowNothing(CustomizerLinksTest& T) {
+    bool shown = false;
+    T.Driver.AnswerNextModal([&shown](TCustomForm& f) {
+        shown = true;
+        f.SetModalResult(mrCancel);
+    });
+    T.Cust->ShowCustomizeDialog();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(T.Bar->Customizer(), nullptr);
+    EXPECT_EQ(T.Order(), (Names{"Open", "Separator1", "Save", "Separator2"}));
+    // The answer no dialog took is used up here, so that it answers nothing later.
+    TForm* spare = NewForm<TForm>(nullptr);
+    spare->ShowModal();
+    spare->Free();
+    EXPECT_TRUE(shown);
+}
+
 const TRow kRows[] = {
     // The dialog goes with its customizer: the call returns and the toolbar stays as it was.
     {"CustomizerFreedWhileItsDialogShows",
@@ -236,36 +255,12 @@ const TRow kRows[] = {
     {"CustomizerFreedByTheBeforeDisplayHandler",
      [](CustomizerLinksTest& T) {
          T.Cust->OnBeforeDisplay = [&T](TObject*) { T.FreeCustomizer(); };
-         bool shown = false;
-         T.Driver.AnswerNextModal([&shown](TCustomForm& f) {
-             shown = true;
-             f.SetModalResult(mrCancel);
-         });
-         T.Cust->ShowCustomizeDialog();
-         EXPECT_FALSE(shown);
-         EXPECT_EQ(T.Bar->Customizer(), nullptr);
-         EXPECT_EQ(T.Order(), (Names{"Open", "Separator1", "Save", "Separator2"}));
-         // The answer no dialog took is used up here, so that it answers nothing later.
-         TForm* spare = NewForm<TForm>(nullptr);
-         spare->ShowModal();
-         spare->Free();
-         EXPECT_TRUE(shown);
+         ShowNothing(T);
      }},
     {"CustomizerFreedByTheCanShowHandler",
      [](CustomizerLinksTest& T) {
          T.Cust->OnCanShow = [&T](TObject*, int&, int&, bool&) { T.FreeCustomizer(); };
-         bool shown = false;
-         T.Driver.AnswerNextModal([&shown](TCustomForm& f) {
-             shown = true;
-             f.SetModalResult(mrCancel);
-         });
-         T.Cust->ShowCustomizeDialog();
-         EXPECT_FALSE(shown);
-         EXPECT_EQ(T.Bar->Customizer(), nullptr);
-         TForm* spare = NewForm<TForm>(nullptr);
-         spare->ShowModal();
-         spare->Free();
-         EXPECT_TRUE(shown);
+         ShowNothing(T);
      }},
 };
 
