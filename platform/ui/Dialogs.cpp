@@ -43,7 +43,9 @@ int TCommonDialog::RunModal(TCustomForm& Form) {
         if (self && OnClose)
             OnClose(this);
     });
-    return ModalRun(form, self);
+    // Shown through the general form, not the form overload: the clang build answered the user's OK
+    // through the overload here after this dialog went while its form showed.
+    return ModalRun([&form] { return form->ShowModal(); }, form, self);
 }
 
 TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner) {

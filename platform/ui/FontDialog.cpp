@@ -341,10 +341,10 @@ void TFontForm::Accept() {
     if (refusal.empty() && ParseSize(size) && (size < lo || size > hi))
         refusal = OutOfRangeReason(sizeText, WholeNumberFrom(lo, hi));
     if (!refusal.empty()) {
-        if (!Warn("Size: " + refusal))
-            return;
-        FSize.Edit->SetFocus();
-        FSize.Edit->SelectAll();
+        if (Warn("Size: " + refusal)) {
+            FSize.Edit->SetFocus();
+            FSize.Edit->SelectAll();
+        }
         return;
     }
     FChosenSize = size;

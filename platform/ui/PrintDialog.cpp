@@ -226,19 +226,19 @@ void TPrintForm::Accept() {
         if (!page(FFrom, From) || !page(FTo, To))
             return;
         if (From > To) {
-            if (!Warn("The first page to print comes after the last one.\nEnter a first page no greater than "
-                      "the last."))
-                return;
-            FFrom->SetFocus();
-            FFrom->SelectAll();
+            if (Warn("The first page to print comes after the last one.\nEnter a first page no greater than "
+                     "the last.")) {
+                FFrom->SetFocus();
+                FFrom->SelectAll();
+            }
             return;
         }
     }
     if (!TryStrToInt(Trim(FCopies->Text()), Copies) || Copies < 1 || Copies > kMaxCopies) {
-        if (!Warn(Format("Enter a number of copies between 1 and %d.", {kMaxCopies})))
-            return;
-        FCopies->SetFocus();
-        FCopies->SelectAll();
+        if (Warn(Format("Enter a number of copies between 1 and %d.", {kMaxCopies}))) {
+            FCopies->SetFocus();
+            FCopies->SelectAll();
+        }
         return;
     }
     Collate = FCollate->Checked();

@@ -403,6 +403,7 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
         return;
     // The dialog is modal and goes with this customizer, which may be freed while it shows.
     plat::TPersistentRef<TKvxToolBarCustomizer> self(this);
+    plat::TPersistentRef<TKvxToolBar> toolBar(FToolBar);
     plat::TPersistentRef<TCustomizerForm> dialog(new TCustomizerForm(this));
     TCustomizerForm* dlg = dialog;
     const auto freeDialog = plat::FreeOnExit(dialog);
@@ -455,7 +456,6 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
     if (OnBeforeDisplay)
         OnBeforeDisplay(this);
     // A customizer, toolbar or dialog that went while the dialog showed ends it as if cancelled.
-    plat::TPersistentRef<TKvxToolBar> toolBar(FToolBar);
     const int result = plat::ModalRun(dialog, self, toolBar);
     if (!self || !toolBar)
         return;

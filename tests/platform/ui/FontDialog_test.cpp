@@ -191,10 +191,12 @@ TEST_F(FontDialogTest, TheFormFreedWhileItsWarningShowsIsNotTouched) {
         Driver.PressKey(VK_RETURN);
     });
     Driver.AnswerNextModal([&](TCustomForm& box) {
+        TPersistentRef<TCustomForm> shown(&box);
         Messages.push_back(dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption());
         delete fontForm.Get(); // as a timer would
         Driver.Pump();
-        Driver.PressKey(VK_RETURN);
+        if (shown) // the box may have gone with the window it was shown over
+            Driver.ClickButton(&box, "OK");
     });
     EXPECT_FALSE(dialog.Execute());
     EXPECT_EQ(Messages, std::vector<std::string>{"Size: 'big' is not a valid integer value"});

@@ -153,6 +153,20 @@ TEST(ModalRun, TheFormOverloadAnswersCancelWhenTheFormWentOrWasGone) {
         EXPECT_EQ(dialog.Get() == nullptr, ownerFreedInLoop);
         delete owner;
     }
+    // The form stays and is answered, but another held object went while it showed.
+    {
+        auto* held = new TComponent(nullptr);
+        TPersistentRef<TComponent> heldLink(held);
+        TPersistentRef<TOkForm> dialog(NewForm<TOkForm>(nullptr));
+        const auto freeDialog = FreeOnExit(dialog);
+        driver.AnswerNextModal([&](TCustomForm& form) {
+            delete held; // as a timer would
+            driver.Pump();
+            driver.ClickButton(&form, "OK");
+        });
+        EXPECT_EQ(ModalRun(dialog, heldLink), mrCancel);
+        EXPECT_TRUE(dialog);
+    }
     // Empty before the run: nothing shows, and the answer waiting for a dialog stays unused.
     TPersistentRef<TOkForm> gone(NewForm<TOkForm>(nullptr));
     delete gone.Get();
