@@ -8,6 +8,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Screen.h"
 
 namespace plat {
@@ -30,13 +31,21 @@ int TCommonDialog::RunModal(TCustomForm& Form) {
     if (auto* dialog = dynamic_cast<TDialogForm*>(&Form))
         dialog->CentreOver(over && over->Visible() ? over : nullptr);
     Form.SetHelpContext(FHelpContext);
+    // The caller's handlers and whatever runs while the form shows may free this dialog (with its owner)
+    // or the form: either ends the run as cancelled, and OnClose goes only to a dialog still there.
+    TPersistentRef<TCommonDialog> self(this);
+    TPersistentRef<TCustomForm> form(&Form);
     if (OnShow)
         OnShow(this);
-    ScopeGuard closed([this] {
-        if (OnClose)
+    if (!self || !form)
+        return mrCancel;
+    ScopeGuard closed([this, &self] {
+        if (self && OnClose)
             OnClose(this);
     });
-    return Form.ShowModal();
+    // Shown through the general form, not the form overload: the clang build answered the user's OK
+    // through the overload here after this dialog went while its form showed.
+    return ModalRun([&form] { return form->ShowModal(); }, form, self);
 }
 
 TDialogForm::TDialogForm(TComponent* AOwner) : TForm(AOwner) {

@@ -77,16 +77,21 @@ TCustomForm* FormOfComponent(TComponent* Component);
 void DrawSmallFolderIcon(TCanvas& Canvas, int X, int Y);
 void DrawSmallFileIcon(TCanvas& Canvas, int X, int Y);
 
-// Frees a dialog's form when the dialog is done with it.
+// Frees a dialog's form when the dialog is done with it, unless something else freed it while it showed
+// (a program's timer closing every form).
 struct TFormDeleter {
-    void operator()(TCustomForm* Form) const { Form->Free(); }
+    TPersistentRef<TCustomForm> Form;
+    void operator()(TCustomForm*) const {
+        if (TCustomForm* form = Form)
+            form->Free();
+    }
 };
 template <class T> using TDialogFormPtr = std::unique_ptr<T, TFormDeleter>;
 
 // Makes a dialog form of class T (no owner) that frees itself when the pointer goes.
 template <class T, class... A> TDialogFormPtr<T> MakeDialogForm(A&&... Args) {
     T* form = new T(std::forward<A>(Args)...);
-    TDialogFormPtr<T> ptr(form);
+    TDialogFormPtr<T> ptr(form, TFormDeleter{TPersistentRef<TCustomForm>(form)});
     form->AfterConstruction();
     return ptr;
 }

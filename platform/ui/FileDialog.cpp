@@ -20,6 +20,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/SpeedButton.h"
 
 namespace plat {
@@ -551,9 +552,15 @@ bool TFileDialogForm::CheckName(const std::string& Typed, std::string& Path) {
 }
 
 void TFileDialogForm::Accept() {
+    // A warning box may show on the way, and the form may go while it does.
+    TPersistentRef<TFileDialogForm> self(this);
     // Enter in the folder box opens the folder typed there.
     if (Within(FFolderCombo)) {
-        if (Navigate(Resolve(Trim(FFolderCombo->Text()))))
+        const std::string typed = Resolve(Trim(FFolderCombo->Text()));
+        const bool opened = ModalRun([&] { return Navigate(typed); }, self);
+        if (!self)
+            return;
+        if (opened)
             FList->SetFocus();
         else
             FFolderCombo->SetTextProp(FDir);
@@ -601,7 +608,10 @@ void TFileDialogForm::Accept() {
     std::vector<std::string> chosen;
     for (const std::string& name : names) {
         std::string path;
-        if (!CheckName(name, path)) {
+        const bool named = ModalRun([&] { return CheckName(name, path); }, self);
+        if (!self)
+            return;
+        if (!named) {
             FNameEdit->SetFocus();
             return;
         }

@@ -15,6 +15,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Screen.h"
 
 namespace plat {
@@ -233,9 +234,11 @@ bool SelectDirectory(const std::string& Caption, const std::string& Root, std::s
         TCustomForm* over = Screen ? Screen->ActiveCustomForm() : nullptr;
         form->CentreOver(over && over->Visible() ? over : nullptr);
     }
-    if (form->ShowModal() != mrOk || form->Chosen.empty())
+    // Whatever runs while it shows may free the form (a program's timer closing every window).
+    TPersistentRef<TFolderForm> shown(form.get());
+    if (ModalRun(shown) != mrOk || shown->Chosen.empty())
         return false;
-    Directory = form->Chosen;
+    Directory = shown->Chosen;
     return true;
 }
 

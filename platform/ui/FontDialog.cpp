@@ -13,6 +13,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Screen.h"
 
@@ -142,7 +143,13 @@ private:
     bool ParseSize(int& Size) const;
     int StyleIndex() const;
     TColor ChosenColor() const;
-    void Warn(const std::string& Text) { MessageBox(WindowHandle(), Text, "Font", MB_OK | MB_ICONWARNING); }
+    // Tells the user what is wrong; false when the form went while the box showed, and then nothing of
+    // it may be touched.
+    bool Warn(const std::string& Text) {
+        TPersistentRef<TFontForm> self(this);
+        return ModalRun([&] { return MessageBox(WindowHandle(), Text, "Font", MB_OK | MB_ICONWARNING); },
+                        self) == IDOK;
+    }
 
     TFontDialogOptions FOptions = 0;
     int FMinSize = 0, FMaxSize = 0;
@@ -318,13 +325,13 @@ void TFontForm::UpdateSample() {
 void TFontForm::Accept() {
     std::string face = Trim(FFace.Edit->Text());
     if (face.empty() || ((FOptions & fdForceFontExist) && FFace.Find(face, false) < 0)) {
-        Warn("There is no font with that name.\nChoose a font from the list of fonts.");
-        FFace.Edit->SetFocus();
+        if (Warn("There is no font with that name.\nChoose a font from the list of fonts."))
+            FFace.Edit->SetFocus();
         return;
     }
     if (StyleIndex() < 0) {
-        Warn("There is no style of this font with that name.\nChoose a style from the list of styles.");
-        FStyle.Edit->SetFocus();
+        if (Warn("There is no style of this font with that name.\nChoose a style from the list of styles."))
+            FStyle.Edit->SetFocus();
         return;
     }
     const int lo = FMinSize > 0 ? FMinSize : 1, hi = FMaxSize > 0 ? FMaxSize : kMaxPoints;
@@ -334,9 +341,10 @@ void TFontForm::Accept() {
     if (refusal.empty() && ParseSize(size) && (size < lo || size > hi))
         refusal = OutOfRangeReason(sizeText, WholeNumberFrom(lo, hi));
     if (!refusal.empty()) {
-        Warn("Size: " + refusal);
-        FSize.Edit->SetFocus();
-        FSize.Edit->SelectAll();
+        if (Warn("Size: " + refusal)) {
+            FSize.Edit->SetFocus();
+            FSize.Edit->SelectAll();
+        }
         return;
     }
     FChosenSize = size;

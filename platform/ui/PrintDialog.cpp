@@ -14,6 +14,7 @@
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UpDown.h"
 
@@ -32,7 +33,9 @@ const char* const kPrintRangeNames[] = {"prAllPages", "prSelection", "prPageNums
 static_assert(std::size(kPrintRangeNames) == prPageNums + 1);
 
 struct TPrintDialogRegistrar {
-    TPrintDialogRegistrar() { RegisterClasses({&TPrintDialog::StaticClass(), &TPrinterSetupDialog::StaticClass()}); }
+    TPrintDialogRegistrar() {
+        RegisterClasses({&TPrintDialog::StaticClass(), &TPrinterSetupDialog::StaticClass()});
+    }
 } printDialogRegistrar;
 
 constexpr int kMaxCopies = 9999;
@@ -100,7 +103,13 @@ public:
 private:
     void PrinterChanged() override;
     void Accept();
-    void Warn(const std::string& Text) { MessageBox(WindowHandle(), Text, "Print", MB_OK | MB_ICONWARNING); }
+    // Tells the user what is wrong; false when the form went while the box showed, and then nothing of
+    // it may be touched.
+    bool Warn(const std::string& Text) {
+        TPersistentRef<TPrintForm> self(this);
+        return ModalRun([&] { return MessageBox(WindowHandle(), Text, "Print", MB_OK | MB_ICONWARNING); },
+                        self) == IDOK;
+    }
 
     int FMinPage = 0, FMaxPage = 0;
     TRadioButton* FAll = nullptr;
@@ -205,35 +214,44 @@ void TPrintForm::Accept() {
         auto page = [&](TEdit* edit, int& value) {
             if (TryStrToInt(Trim(edit->Text()), value) && value >= lo && value <= hi)
                 return true;
-            Warn(FMaxPage > 0
-                     ? Format("This value is not within the page range.\nEnter a number between %d and %d.",
-                              {lo, hi})
-                     : Format("Enter a page number of %d or more.", {lo}));
-            edit->SetFocus();
-            edit->SelectAll();
+            if (Warn(FMaxPage > 0 ? Format("This value is not within the page range.\nEnter a number between "
+                                           "%d and %d.",
+                                           {lo, hi})
+                                  : Format("Enter a page number of %d or more.", {lo}))) {
+                edit->SetFocus();
+                edit->SelectAll();
+            }
             return false;
         };
         if (!page(FFrom, From) || !page(FTo, To))
             return;
         if (From > To) {
-            Warn("The first page to print comes after the last one.\nEnter a first page no greater than the "
-                 "last.");
-            FFrom->SetFocus();
-            FFrom->SelectAll();
+            if (Warn("The first page to print comes after the last one.\nEnter a first page no greater than "
+                     "the last.")) {
+                FFrom->SetFocus();
+                FFrom->SelectAll();
+            }
             return;
         }
     }
     if (!TryStrToInt(Trim(FCopies->Text()), Copies) || Copies < 1 || Copies > kMaxCopies) {
-        Warn(Format("Enter a number of copies between 1 and %d.", {kMaxCopies}));
-        FCopies->SetFocus();
-        FCopies->SelectAll();
+        if (Warn(Format("Enter a number of copies between 1 and %d.", {kMaxCopies}))) {
+            FCopies->SetFocus();
+            FCopies->SelectAll();
+        }
         return;
     }
     Collate = FCollate->Checked();
     ToFile = FToFile && FToFile->Visible() && FToFile->Checked();
     FileName.clear();
-    if ((IsPdfEntry(FPrinters->ItemIndex()) || ToFile) && !AskPdfFileName(FileName))
-        return; // back to the print dialog
+    if (IsPdfEntry(FPrinters->ItemIndex()) || ToFile) {
+        // The file dialog is modal too: the form may go while it shows.
+        TPersistentRef<TPrintForm> self(this);
+        std::string fileName;
+        if (!ModalRun([&fileName] { return AskPdfFileName(fileName); }, self))
+            return; // back to the print dialog, or gone
+        FileName = fileName;
+    }
     SetModalResult(mrOk);
 }
 

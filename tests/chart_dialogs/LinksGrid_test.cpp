@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "chart/PlotCanvasButtons.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotPrevi.h"

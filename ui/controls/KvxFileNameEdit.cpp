@@ -8,6 +8,7 @@
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/ui/ModalRun.h"
 
 using namespace plat;
 
@@ -106,15 +107,17 @@ void TKvxFileNameEdit::ButtonClick() {
         OnClickBtn(this);
     if (!self)
         return;
-    const bool chosen = dialog->Execute();
+    const bool chosen = plat::ModalRun([&dialog] { return dialog->Execute(); }, self);
     if (!self)
         return;
     if (chosen) {
-        SetTextProp(dialog->FileName());
+        // The edit's change handlers run the caller's code, which may free the edit too.
         FFilterIndex = dialog->FilterIndex();
-        if (OnDialogExit)
+        SetTextProp(dialog->FileName());
+        if (self && OnDialogExit)
             OnDialogExit(this, true);
-        SetModifiedState(true);
+        if (self)
+            SetModifiedState(true);
     } else if (OnDialogExit) {
         OnDialogExit(this, false);
     }

@@ -7,6 +7,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ModalRun.h"
 
 namespace ui {
 
@@ -191,7 +192,7 @@ void TDBKvxGlowButton::ExecuteAction() {
     // The question runs a modal loop and the handlers run the caller's code: either may free this button
     // (its form closed, a timer), and a button that went does nothing more.
     plat::TPersistentRef<TDBKvxGlowButton> self(this);
-    if (!AskConfirmation() || !self)
+    if (!plat::ModalRun([this] { return AskConfirmation(); }, self))
         return;
     bool doAction = FDBButtonType != dbCustom;
     DoBeforeAction(doAction);

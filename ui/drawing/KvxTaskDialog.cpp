@@ -21,6 +21,7 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Memo.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemIcons.h"
@@ -421,8 +422,7 @@ int ShowEmulatedTaskDialog(TCustomKvxTaskDialog* Dialog, int X, int Y) {
                             r.Top + (r.Height() - form->Height()) / 2, form->Width(), form->Height());
         }
     }
-    const int result = form->ShowModal();
-    return dialog && form ? result : mrCancel;
+    return ModalRun(form, dialog);
 }
 
 // ---- The form ------------------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Messages.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/SpeedButton.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -231,6 +232,7 @@ void TCustomizerForm::FillDialog() {
         } else {
             e.Text = c->Name();
         }
+        e.Id = ++FLastEntryId;
         FEntries.push_back(std::move(e));
     }
     RefreshList();
@@ -381,6 +383,7 @@ void TCustomizerForm::DownClick() {
 void TCustomizerForm::Insert(TEntry Entry) {
     const int i = LstBxToolBarItems->ItemIndex(), n = static_cast<int>(FEntries.size());
     const int at = i < 0 || i >= n - 1 ? n : i + 1;
+    Entry.Id = ++FLastEntryId;
     FEntries.insert(FEntries.begin() + at, std::move(Entry));
     RefreshList();
     Select(at);
@@ -495,8 +498,13 @@ void TCustomizerForm::DeleteClick() {
 }
 
 void TCustomizerForm::ClearClick() {
-    if (plat::MessageDlg("Are you sure that you want to clear ToolBar?", plat::mtConfirmation, plat::mbYesNo,
-                         0) != plat::mrYes)
+    // The customizer that owns this form may free it while the question shows.
+    plat::TPersistentRef<TCustomizerForm> self(this);
+    const auto ask = [] {
+        return plat::MessageDlg("Are you sure that you want to clear ToolBar?", plat::mtConfirmation,
+                                plat::mbYesNo, 0);
+    };
+    if (plat::ModalRun(ask, self) != plat::mrYes)
         return;
     FEntries.clear();
     RefreshList();
@@ -509,8 +517,10 @@ void TCustomizerForm::EditClick() {
     if (!SelectedEditable() || !FCustomizer)
         return;
     const TKTBItemProp& p = FEntries[i].Prop;
+    const int editedId = FEntries[i].Id;
     // The button dialog is modal and goes with this one: the customizer that owns both, the toolbar and
-    // the edited button may all be freed while it shows.
+    // the edited button may all be freed while it shows, and so may the dialog. The edited row is found
+    // again by its Id afterwards.
     plat::TPersistentRef<TCustomizerForm> self(this);
     plat::TPersistentRef<TCusBtnForm> dialog(new TCusBtnForm(this));
     TCusBtnForm* dlg = dialog;
@@ -548,24 +558,26 @@ void TCustomizerForm::EditClick() {
     const plat::TPoint at = ClientToScreen(plat::TPoint(75, 120));
     dlg->SetBounds(at.X, at.Y, dlg->Width(), dlg->Height());
     const int before = dlg->CmBxGlyph->ItemIndex();
-    const bool ok = dlg->ShowModal() == plat::mrOk;
+    const bool ok = plat::ModalRun(dialog, self) == plat::mrOk;
     if (!self)
         return;
     FEditing = false;
-    TKTBItemProp& edited = FEntries[i].Prop;
+    const auto entry = std::find_if(FEntries.begin(), FEntries.end(),
+                                    [editedId](const TEntry& e) { return e.Id == editedId; });
     // A button that went while its dialog showed takes no edit.
-    if (ok && !edited.Control.Lost()) {
-        edited.Caption = dlg->EdtBtnCaption->Text();
-        edited.Hint = dlg->EdtBtnHint->Text();
-        edited.Visible = dlg->ChkBtnVis->Checked();
-        edited.ShowCaption = dlg->ChkBtnShowCap->Checked();
-        if (bp.Glyph && dlg->CmBxGlyph->Visible() && dlg->CmBxGlyph->Enabled()) {
-            const int sel = dlg->CmBxGlyph->ItemIndex();
+    if (ok && entry != FEntries.end() && !entry->Prop.Control.Lost()) {
+        TKTBItemProp& edited = entry->Prop;
+        edited.Caption = dialog->EdtBtnCaption->Text();
+        edited.Hint = dialog->EdtBtnHint->Text();
+        edited.Visible = dialog->ChkBtnVis->Checked();
+        edited.ShowCaption = dialog->ChkBtnShowCap->Checked();
+        if (bp.Glyph && dialog->CmBxGlyph->Visible() && dialog->CmBxGlyph->Enabled()) {
+            const int sel = dialog->CmBxGlyph->ItemIndex();
             if (sel != before)
                 edited.ForceImageIndex = true;
-            edited.ImageIndex = sel < 0 || sel == dlg->CmBxGlyph->Items()->Count() - 1 ? -1 : sel;
+            edited.ImageIndex = sel < 0 || sel == dialog->CmBxGlyph->Items()->Count() - 1 ? -1 : sel;
         }
-        FEntries[i].Text = edited.Caption;
+        entry->Text = edited.Caption;
         RefreshList();
         FModified = true;
     }

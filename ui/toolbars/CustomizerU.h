@@ -41,6 +41,9 @@ public:
         std::string Text;
         bool HasRecord = false;
         TKTBItemProp Prop;
+        // Names the entry for as long as the dialog shows, so that a handler finds it again after a
+        // modal dialog whatever moved meanwhile.
+        int Id = 0;
     };
     const std::vector<TEntry>& Entries() const { return FEntries; }
 
@@ -95,6 +98,7 @@ private:
 
     plat::TPersistentRef<TKvxToolBarCustomizer> FCustomizer;
     std::vector<TEntry> FEntries;
+    int FLastEntryId = 0;
     bool FModified = false;
     bool FInitializing = true;
     bool FEditable = false;

@@ -11,6 +11,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ComboBox.h"
 #include "platform/ui/ImageList.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SpeedButton.h"
 #include "ui/drawing/KvxGlowButton.h"
@@ -402,6 +403,7 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
         return;
     // The dialog is modal and goes with this customizer, which may be freed while it shows.
     plat::TPersistentRef<TKvxToolBarCustomizer> self(this);
+    plat::TPersistentRef<TKvxToolBar> toolBar(FToolBar);
     plat::TPersistentRef<TCustomizerForm> dialog(new TCustomizerForm(this));
     TCustomizerForm* dlg = dialog;
     const auto freeDialog = plat::FreeOnExit(dialog);
@@ -445,18 +447,19 @@ void TKvxToolBarCustomizer::ShowCustomizeDialog() {
                    : work.Right - dlg->Width();
     int x = at.X, y = at.Y;
     bool canShow = true;
+    // The handlers run the caller's code, which may free this customizer and the dialog with it.
     if (OnCanShow)
         OnCanShow(this, x, y, canShow);
-    if (!canShow)
+    if (!canShow || !dialog)
         return;
     dlg->SetBounds(x, y, dlg->Width(), dlg->Height());
     if (OnBeforeDisplay)
         OnBeforeDisplay(this);
-    const int result = dlg->ShowModal();
-    // A customizer or toolbar that went while the dialog showed ends it as if cancelled.
-    if (!self || !FToolBar)
+    // A customizer, toolbar or dialog that went while the dialog showed ends it as if cancelled.
+    const int result = plat::ModalRun(dialog, self, toolBar);
+    if (!self || !toolBar)
         return;
-    if (result == plat::mrOk && dlg->Modified()) {
+    if (result == plat::mrOk && dialog->Modified()) {
         LoadCustomization();
         if (OnAfterPost)
             OnAfterPost(this);

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <functional>
+
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/ColorDialog.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/FileDialog.h"
 #include "platform/ui/FontDialog.h"
 #include "platform/ui/PrintDialog.h"
@@ -127,5 +132,69 @@ TEST_F(CommonDialogsTest, DialogsShowOverTheirFormAndReportShowAndClose) {
     EXPECT_NEAR((shown.Left + shown.Right) / 2, (owner.Left + owner.Right) / 2, 1);
     EXPECT_NEAR((shown.Top + shown.Bottom) / 2, (owner.Top + owner.Bottom) / 2, 1);
 }
+
+// Each dialog of the form, gone with it while it shows (a timer of the program frees the window), then
+// confirmed by the user on what still shows: it answers cancelled, keeps nothing and tells no one. A row
+// is a test of its own, so that one crash hides no other row.
+struct TGoneWithFormCase {
+    const char* Name;
+    std::function<TCommonDialog*(TfmWithDialogs&)> Dialog;
+    std::function<void(TTestDriver&, TCustomForm&, const std::string& File)> Confirm;
+};
+
+class DialogGoneWithFormTest : public CommonDialogsTest,
+                               public ::testing::WithParamInterface<TGoneWithFormCase> {};
+
+void ClickOk(TTestDriver& Driver, TCustomForm& Shown, const std::string&) {
+    Driver.ClickButton(&Shown, "OK");
+}
+
+const TGoneWithFormCase kGoneWithFormRows[] = {
+    {"Open", [](TfmWithDialogs& F) -> TCommonDialog* { return F.OpenDialog1; },
+     [](TTestDriver& Driver, TCustomForm& Shown, const std::string& File) {
+         auto* edit = dynamic_cast<TEdit*>(Shown.FindComponent("FileNameEdit"));
+         ASSERT_NE(edit, nullptr);
+         edit->SetFocus();
+         edit->SelectAll();
+         Driver.Type(File);
+         Driver.PressKey(VK_RETURN);
+     }},
+    {"Colour", [](TfmWithDialogs& F) -> TCommonDialog* { return F.ColorDialog1; }, ClickOk},
+    {"Font", [](TfmWithDialogs& F) -> TCommonDialog* { return F.FontDialog1; }, ClickOk},
+    {"PrinterSetup", [](TfmWithDialogs& F) -> TCommonDialog* { return F.PrinterSetupDialog1; }, ClickOk},
+};
+
+TEST_P(DialogGoneWithFormTest, AnswersCancelledAndKeepsNothing) {
+    const TGoneWithFormCase& row = GetParam();
+    const std::string file = ::testing::TempDir() + "lumetra-gone-dialog-" + row.Name + ".xml";
+    std::ofstream(file) << "x";
+    auto* form = NewForm<TfmWithDialogs>(Application);
+    form->Show();
+    Driver.Pump();
+    TCommonDialog* dialog = row.Dialog(*form);
+    TPersistentRef<TCommonDialog> link(dialog);
+    int closed = 0;
+    dialog->OnClose = [&closed](TObject*) { ++closed; };
+    bool confirmed = false;
+    Driver.AnswerNextModal([&](TCustomForm& shown) {
+        TPersistentRef<TCustomForm> stillShown(&shown);
+        delete form; // as a timer would
+        Driver.Pump();
+        ASSERT_TRUE(stillShown) << "the dialog's form has no owner and stays for the user";
+        row.Confirm(Driver, shown, file);
+        confirmed = true;
+    });
+    EXPECT_FALSE(dialog->Execute());
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(link.Lost());
+    EXPECT_EQ(closed, 0);
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    std::remove(file.c_str());
+}
+
+INSTANTIATE_TEST_SUITE_P(CommonDialogs, DialogGoneWithFormTest, ::testing::ValuesIn(kGoneWithFormRows),
+                         [](const ::testing::TestParamInfo<TGoneWithFormCase>& Info) {
+                             return std::string(Info.param.Name);
+                         });
 
 } // namespace

@@ -178,4 +178,31 @@ TEST_F(FontDialogTest, WithoutEffectsTheyAreKept) {
     EXPECT_EQ(dialog.Font()->Color(), clBtnText);
 }
 
+// The dialog's own form freed while one of its warnings shows (a timer of the program closing every
+// window): nothing of it is touched afterwards, it is freed once, and the dialog answers cancelled.
+TEST_F(FontDialogTest, TheFormFreedWhileItsWarningShowsIsNotTouched) {
+    TFontDialog dialog(nullptr);
+    dialog.Font()->SetName(Screen->Fonts()->Get(0));
+    dialog.Font()->SetSize(10);
+    TPersistentRef<TCustomForm> fontForm;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        fontForm = &form;
+        SetEdit(form, "SizeEdit", "big");
+        Driver.PressKey(VK_RETURN);
+    });
+    Driver.AnswerNextModal([&](TCustomForm& box) {
+        TPersistentRef<TCustomForm> shown(&box);
+        Messages.push_back(dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption());
+        delete fontForm.Get(); // as a timer would
+        Driver.Pump();
+        if (shown) // the box may have gone with the window it was shown over
+            Driver.ClickButton(&box, "OK");
+    });
+    EXPECT_FALSE(dialog.Execute());
+    EXPECT_EQ(Messages, std::vector<std::string>{"Size: 'big' is not a valid integer value"});
+    EXPECT_TRUE(fontForm.Lost());
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(dialog.Font()->Size(), 10);
+}
+
 } // namespace

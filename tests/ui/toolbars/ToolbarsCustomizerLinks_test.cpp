@@ -138,6 +138,25 @@ void EditRow(CustomizerLinksTest& T, TCustomizerForm& Dialog, int Row, bool Doub
     T.Driver.Click(Dialog.BtnEdit);
 }
 
+// Asks for the customize dialog when a handler run before it frees the customizer: nothing shows and
+// the toolbar stays as it was.
+void ShowNothing(CustomizerLinksTest& T) {
+    bool shown = false;
+    T.Driver.AnswerNextModal([&shown](TCustomForm& f) {
+        shown = true;
+        f.SetModalResult(mrCancel);
+    });
+    T.Cust->ShowCustomizeDialog();
+    EXPECT_FALSE(shown);
+    EXPECT_EQ(T.Bar->Customizer(), nullptr);
+    EXPECT_EQ(T.Order(), (Names{"Open", "Separator1", "Save", "Separator2"}));
+    // The answer no dialog took is used up here, so that it answers nothing later.
+    TForm* spare = NewForm<TForm>(nullptr);
+    spare->ShowModal();
+    spare->Free();
+    EXPECT_TRUE(shown);
+}
+
 const TRow kRows[] = {
     // The dialog goes with its customizer: the call returns and the toolbar stays as it was.
     {"CustomizerFreedWhileItsDialogShows",
@@ -212,6 +231,36 @@ const TRow kRows[] = {
          });
          EXPECT_FALSE(T.Written());
          EXPECT_EQ(T.Order(), (Names{"Open", "Separator1", "Separator2"}));
+     }},
+    // Clear goes with the dialog while its question shows: the answer clears nothing of what went.
+    {"CustomizerFreedWhileTheClearQuestionShows",
+     [](CustomizerLinksTest& T) {
+         bool asked = false;
+         T.Customize([&T, &asked](TCustomizerForm& dialog) {
+             T.Driver.AnswerNextModal([&T, &asked](TCustomForm& question) {
+                 asked = true;
+                 T.FreeCustomizer();
+                 T.Driver.Pump();
+                 T.Driver.ClickButton(&question, "Yes");
+             });
+             dialog.ClearClick(); // the dialog went meanwhile
+         });
+         EXPECT_TRUE(asked);
+         EXPECT_EQ(T.Bar->Customizer(), nullptr);
+         EXPECT_FALSE(T.Written());
+         EXPECT_EQ(T.Order(), (Names{"Open", "Separator1", "Save", "Separator2"}));
+         T.Driver.Render(T.Form);
+     }},
+    // A handler run before the dialog shows frees the customizer, and the dialog with it: nothing shows.
+    {"CustomizerFreedByTheBeforeDisplayHandler",
+     [](CustomizerLinksTest& T) {
+         T.Cust->OnBeforeDisplay = [&T](TObject*) { T.FreeCustomizer(); };
+         ShowNothing(T);
+     }},
+    {"CustomizerFreedByTheCanShowHandler",
+     [](CustomizerLinksTest& T) {
+         T.Cust->OnCanShow = [&T](TObject*, int&, int&, bool&) { T.FreeCustomizer(); };
+         ShowNothing(T);
      }},
 };
 
