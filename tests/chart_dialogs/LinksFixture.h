@@ -17,8 +17,11 @@
 #include "chart/Chart.h"
 #include "chart/PlotEngineAxis.h"
 #include "chart/Series.h"
+#include "chart/SeriesPoint.h"
 #include "chart_dialogs/ChartDialogsClasses.h"
 #include "chart_dialogs/PlotEditCha.h"
+#include "chart_dialogs/PlotGalleryPanel.h"
+#include "chart_dialogs/PlotGally.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -164,5 +167,28 @@ public:
     chart::TLineSeries* B = nullptr;
     std::unique_ptr<chart::TChartEditForm> Editor;
 };
+
+// Answers the next series gallery: Change runs inside its loop, as a timer would; then, unless the gallery
+// went with it, the user clicks the point kind's cell and presses OK or Cancel.
+inline void AnswerGallery(LinksTest& T, std::function<void()> Change, bool Ok = true) {
+    T.Driver.AnswerNextModal([&T, Change, Ok](plat::TCustomForm& form) {
+        auto* gallery = dynamic_cast<chart::TPlotGallery*>(&form);
+        ASSERT_NE(gallery, nullptr);
+        plat::TPersistentRef<chart::TPlotGallery> shown(gallery);
+        T.Driver.Pump();
+        Change();
+        T.Driver.Pump();
+        if (!shown)
+            return; // it went with its owner: nothing left to answer
+        chart::TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
+        for (int i = 0; i < panel->Charts().Count(); ++i) {
+            chart::TGalleryChart* cell = panel->Charts().Chart(i);
+            if (cell->SeriesCount() > 0 &&
+                &cell->SeriesAt(0)->ClassType() == &chart::TPointSeries::StaticClass())
+                T.Driver.Click(cell);
+        }
+        T.Driver.Click(Ok ? gallery->BOk : gallery->BCancel);
+    });
+}
 
 } // namespace links_table

@@ -21,29 +21,6 @@ int SeriesOwnedBy(plat::TComponent* Owner) {
     return count;
 }
 
-// Answers the next gallery: Free runs inside its loop, as a timer would, then the user clicks the point
-// cell and presses OK or Cancel.
-void AnswerGallery(LinksTest& T, std::function<void()> Free, bool Ok) {
-    T.Driver.AnswerNextModal([&T, Free, Ok](plat::TCustomForm& form) {
-        auto* gallery = dynamic_cast<chart::TPlotGallery*>(&form);
-        ASSERT_NE(gallery, nullptr);
-        plat::TPersistentRef<chart::TPlotGallery> shown(gallery);
-        T.Driver.Pump();
-        Free();
-        T.Driver.Pump();
-        if (!shown)
-            return; // it went with its owner: nothing left to answer
-        chart::TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
-        for (int i = 0; i < panel->Charts().Count(); ++i) {
-            chart::TGalleryChart* cell = panel->Charts().Chart(i);
-            if (cell->SeriesCount() > 0 &&
-                &cell->SeriesAt(0)->ClassType() == &chart::TPointSeries::StaticClass())
-                T.Driver.Click(cell);
-        }
-        T.Driver.Click(Ok ? gallery->BOk : gallery->BCancel);
-    });
-}
-
 // B is as the fixture made it, the only series left, and nothing new was made.
 void ExpectOnlyBUntouched(LinksTest& T) {
     EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);

@@ -93,24 +93,6 @@ void GridColour(LinksTest& T, std::function<void(LinksTest&, TCustomChartGrid*, 
     T.UseChart();
 }
 
-// Answers the next gallery: Change runs inside its loop, then the user picks the point kind and presses OK.
-void AnswerGalleryWithPoints(LinksTest& T, std::function<void()> Change) {
-    T.Driver.AnswerNextModal([&T, Change](TCustomForm& form) {
-        auto* gallery = dynamic_cast<TPlotGallery*>(&form);
-        ASSERT_NE(gallery, nullptr);
-        T.Driver.Pump();
-        Change();
-        T.Driver.Pump();
-        TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
-        for (int i = 0; i < panel->Charts().Count(); ++i) {
-            TGalleryChart* cell = panel->Charts().Chart(i);
-            if (cell->SeriesCount() > 0 && &cell->SeriesAt(0)->ClassType() == &TPointSeries::StaticClass())
-                T.Driver.Click(cell);
-        }
-        T.Driver.Click(gallery->BOk);
-    });
-}
-
 // A's kind changed while A moves to another chart (or out of any): the replacement goes where A is.
 void ChangeWhileMoved(LinksTest& T, bool ToAnotherChart) {
     auto* other = new TChart(T.Form);
@@ -119,7 +101,7 @@ void ChangeWhileMoved(LinksTest& T, bool ToAnotherChart) {
     other->SetView3D(false);
     T.Driver.Pump();
     TChartSeries* series = T.A;
-    AnswerGalleryWithPoints(T, [&] { T.A->SetParentChart(ToAnotherChart ? other : nullptr); });
+    AnswerGallery(T, [&] { T.A->SetParentChart(ToAnotherChart ? other : nullptr); });
     EXPECT_EQ(ChangeGallerySeries(T.Form, series), ToAnotherChart);
     EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
     // The chart A left keeps B alone.
@@ -257,7 +239,7 @@ const TLinkCase kModalRows[] = {
     {"ChangeGallerySeriesAgain", "Series", THow::FreedFromTimer,
      [](LinksTest& T) {
          TChartSeries* series = T.A;
-         AnswerGalleryWithPoints(T, [&T] {
+         AnswerGallery(T, [&T] {
              T.A->Free();
              T.A = nullptr;
          });

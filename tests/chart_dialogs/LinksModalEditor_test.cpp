@@ -124,24 +124,6 @@ void AnswerToolGallery(LinksTest& T, std::function<void()> Free) {
 
 // ---- Series list ----------------------------------------------------------------------------------------
 
-// Answers the series gallery: Free runs inside its loop, then the user picks the point series and OK.
-void AnswerSeriesGallery(LinksTest& T, std::function<void()> Free) {
-    T.Driver.AnswerNextModal([&T, Free](TCustomForm& form) {
-        auto* gallery = dynamic_cast<TPlotGallery*>(&form);
-        ASSERT_NE(gallery, nullptr);
-        T.Driver.Pump();
-        Free();
-        T.Driver.Pump();
-        TChartGalleryPanel* panel = gallery->ChartGalleryPanel1;
-        for (int i = 0; i < panel->Charts().Count(); ++i) {
-            TGalleryChart* cell = panel->Charts().Chart(i);
-            if (cell->SeriesCount() > 0 && &cell->SeriesAt(0)->ClassType() == &TPointSeries::StaticClass())
-                T.Driver.Click(cell);
-        }
-        T.Driver.Click(gallery->BOk);
-    });
-}
-
 const TLinkCase kModalEditorRows[] = {
     // A programmer's code deletes the group of a row; the user clicks that row.
     {"EditorGroupsClick", "Group", THow::FreedInCode,
@@ -314,7 +296,7 @@ const TLinkCase kModalEditorRows[] = {
          list->SetBounds(410, 0, 200, 200);
          list->SetChart(T.Chart);
          T.Driver.Pump();
-         AnswerSeriesGallery(T, [&list] { delete list.Get(); });
+         AnswerGallery(T, [&list] { delete list.Get(); });
          TChartSeries* added = list->AddSeriesFromGallery();
          EXPECT_FALSE(list);
          EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
