@@ -83,8 +83,9 @@ void GridColour(LinksTest& T, std::function<void(LinksTest&, TCustomChartGrid*, 
     EXPECT_EQ(ColoursOf(T.B), b) << "the colour landed on the other series";
     if (LandsOnA)
         a[2] = RGB(200, 0, 0);
-    if (T.A)
+    if (T.A) {
         EXPECT_EQ(ColoursOf(T.A), a);
+    }
     EXPECT_EQ(changes, LandsOnA ? 1 : 0);
     if (held) {
         held->Invalidate();

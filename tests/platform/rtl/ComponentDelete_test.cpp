@@ -59,6 +59,11 @@ struct TLeadingBase {
     char Payload[40] = {};
 };
 
+// gcc sees the component's delete handed a pointer inside the object and takes it for a stray free; the
+// delete frees the whole object, which is what the test below shows under the sanitizers.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wfree-nonheap-object"
+#endif
 class TMixed : public TLeadingBase, public TWorker {
 public:
     TMixed(TComponent* Owner, TSeen& Seen) : TWorker(Owner, Seen) {}
