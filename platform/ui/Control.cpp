@@ -2489,8 +2489,10 @@ void TWinControl::WndProc(TMessage& Message) {
         break;
     default:
         if (Message.Msg >= WM_MOUSEFIRST && Message.Msg <= WM_MOUSELAST) {
+            // A graphic child's click may run a modal dialog, while which this control can go.
+            const TPersistentRef<TWinControl> self(this);
             if (IsControlMouseMsg(Message)) {
-                if (Message.Result == 0 && FHandle)
+                if (self && Message.Result == 0 && FHandle)
                     DefWindowProc(FHandle, Message.Msg, Message.WParam, Message.LParam);
                 return;
             }

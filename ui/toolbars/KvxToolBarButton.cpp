@@ -410,8 +410,10 @@ void TKvxCustomToolBarButton::Click() {
         FToolBar->HideOptionWindow();
     else if (FQuickAccessToolBar)
         FQuickAccessToolBar->HideQATOverflowWindow();
+    // The click's handler may open a modal dialog, while which the button can go with its window.
+    const plat::TPersistentRef<TKvxCustomToolBarButton> self(this);
     TKvxCustomToolBarControl::Click();
-    if (FToolBar)
+    if (self && FToolBar)
         FToolBar->PromoteOverflowButton(this);
 }
 
