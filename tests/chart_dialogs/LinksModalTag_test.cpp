@@ -361,7 +361,7 @@ void EditorSubjectGoesBeforeShow(LinksTest& T, const TTagEditor& Row) {
 
     auto* page = new plat::TPanel(T.Form);
     page->SetParent(T.Form);
-    page->SetBounds(400, 0, 360, 420);
+    page->SetBounds(0, 0, T.Form->ClientWidth(), T.Form->ClientHeight());
     editor->SetBorderStyle(plat::bsNone);
     editor->SetParent(page);
     editor->Show();
@@ -372,7 +372,8 @@ void EditorSubjectGoesBeforeShow(LinksTest& T, const TTagEditor& Row) {
     T.Driver.Pump();
     EXPECT_EQ(Row.Held(*editor), nullptr);
     EXPECT_EQ(ChartText(watched), before) << "it wrote to what took the place of its subject";
-    T.KeepPicture(editor.get());
+    // What the user sees of it: the page it lies on, inside the form.
+    T.KeepPicture(page);
     EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
 }
 
