@@ -408,17 +408,75 @@ bool AnswersAReplacedRequest(TWindow* t) {
     return replaced;
 }
 
+// How long a focus the program asked for may still be on its way once the display says nothing of it:
+// a window manager that drops a request never tells, and the program cannot tell that from a slow answer.
+constexpr uint32_t kFocusOnItsWayMs = 1000;
+
+uint64_t Now() {
+    return SystemClock().MonotonicMilliseconds();
+}
+
+// Whether a focus the program asked for may still be on its way: a request waits for its answer, or one
+// ended by its window's hide or free not long ago.
+bool FocusOnItsWay() {
+    TState& s = S();
+    const uint64_t now = Now();
+    return s.FocusAskedOfFreedWindowUntil > now ||
+           std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [now](const TWindow* w) {
+               return !w->FocusRequests.empty() || w->FocusAskedWhenHiddenUntil > now;
+           });
+}
+
+void DropHeldFocusLoss() {
+    TState& s = S();
+    s.FocusLossHeldUntil = 0;
+    if (s.FocusLossTimer)
+        KillTimer(nullptr, std::exchange(s.FocusLossTimer, 0));
+}
+
+// The display has said nothing of the focus arriving at a window of the program's since it reported the
+// loss: the focus left the program.
+void DecideHeldFocusLoss(HWND, UINT, uintptr_t, uint32_t) {
+    TState& s = S();
+    const uint64_t now = Now();
+    if (s.FocusLossHeldUntil > now) {
+        s.FocusLossTimer = SetTimer(nullptr, s.FocusLossTimer,
+                                    static_cast<uint32_t>(s.FocusLossHeldUntil - now), DecideHeldFocusLoss);
+        return;
+    }
+    const bool held = s.FocusLossHeldUntil != 0;
+    DropHeldFocusLoss();
+    if (held && std::none_of(s.Desktop.Children.begin(), s.Desktop.Children.end(),
+                             [](const TWindow* w) { return w->DisplayFocus; }))
+        SetActiveWindow(nullptr);
+}
+
+void HoldFocusLoss() {
+    TState& s = S();
+    if (s.FocusLossHeldUntil)
+        return;
+    s.FocusLossHeldUntil = Now() + kFocusOnItsWayMs;
+    s.FocusLossTimer = SetTimer(nullptr, s.FocusLossTimer, kFocusOnItsWayMs, DecideHeldFocusLoss);
+}
+
+// The display says where the focus arrived: what it took on the way is over.
+void FocusArrived() {
+    TState& s = S();
+    for (TWindow* w : s.Desktop.Children)
+        w->FocusAskedWhenHiddenUntil = 0;
+    s.FocusAskedOfFreedWindowUntil = 0;
+    DropHeldFocusLoss();
+}
+
 // The window manager that went takes no request of the program's with it, and a new one answers none it
 // never got: the waiting ones end. A window manager that dies leaves the display's focus on no window,
 // where the keys the user types are lost: the program asks for it again for its active window (the one a
 // pop-up hangs on, which has the focus for it), and the loss of the focus reported as it went is none.
 void WindowManagerChanged() {
     TState& s = S();
-    for (TWindow* w : s.Desktop.Children) {
+    for (TWindow* w : s.Desktop.Children)
         w->FocusRequests.clear();
-        w->FocusAskedWhenHidden = false;
-    }
-    s.FocusAskedOfFreedWindow = false;
+    FocusArrived();
     s.DeactivatePending = false;
     TWindow* t = s.Active ? Find(s.Active) : nullptr;
     for (int depth = 0; t && IsNativePopup(t) && t->Owner && depth < 64; ++depth)
@@ -494,10 +552,7 @@ void TranslateBackendEvent(const TBackendEvent& e) {
     case beActivate:
         if (e.Active) {
             s.DeactivatePending = false;
-            // The display says where the focus arrived: what it took on the way is over.
-            for (TWindow* w : s.Desktop.Children)
-                w->FocusAskedWhenHidden = false;
-            s.FocusAskedOfFreedWindow = false;
+            FocusArrived();
             TWindow* t = TopForNative(e.Window);
             const bool replaced = t && AnswersAReplacedRequest(t);
             if (t) {
@@ -530,21 +585,21 @@ void TranslateBackendEvent(const TBackendEvent& e) {
             // activation on; where the focus goes next, the display reports in turn.
             if (!t->Visible())
                 break;
-            // Nor while the program waits for the display to focus a window of its own, this one or
-            // another, or one it hid or freed before the answer came: the focus this one had before the
-            // request leaves it on the way there. A window manager may pass it through a window of its own
-            // first (openbox, when busy), so the report of where it arrived can come in a later batch.
-            if (s.FocusAskedOfFreedWindow ||
-                std::any_of(s.Desktop.Children.begin(), s.Desktop.Children.end(), [](const TWindow* w) {
-                    return !w->FocusRequests.empty() || w->FocusAskedWhenHidden;
-                }))
-                break;
             // A pop-up never has the display's focus of its own: while it is the active window, the
             // window that has the focus losing it takes the program's activation with it. So does the
             // window the display had focused while the program holds another one active, which the
             // display never focused: the focus leaves the program.
             TWindow* active = s.Active ? Find(s.Active) : nullptr;
-            if (t->Handle == s.Active || (active && IsNativePopup(active)) || hadFocus)
+            if (t->Handle != s.Active && !(active && IsNativePopup(active)) && !hadFocus)
+                break;
+            // Not at once while the program waits for the display to focus a window of its own, this one
+            // or another, or one it hid or freed before the answer came: the focus this one had before the
+            // request leaves it on the way there. A window manager may pass it through a window of its own
+            // first (openbox, when busy), so the report of where it arrived can come in a later batch. The
+            // loss is held until then, and taken if none comes in time.
+            if (FocusOnItsWay())
+                HoldFocusLoss();
+            else
                 s.DeactivatePending = true;
         }
         break;
@@ -686,6 +741,18 @@ bool RefreshLockKey(int vk) {
         k = static_cast<uint8_t>(on ? (k | 1) : (k & ~1));
     }
     return true;
+}
+
+void EndFocusRequests(TWindow* w, bool freed) {
+    TState& s = S();
+    if (w->FocusRequests.empty() && w->FocusAskedWhenHiddenUntil <= Now())
+        return;
+    w->FocusRequests.clear();
+    const uint64_t until = std::max(w->FocusAskedWhenHiddenUntil, Now() + kFocusOnItsWayMs);
+    if (freed)
+        s.FocusAskedOfFreedWindowUntil = std::max(s.FocusAskedOfFreedWindowUntil, until);
+    else
+        w->FocusAskedWhenHiddenUntil = until;
 }
 
 void ActivateAfterHide(TWindow* w) {

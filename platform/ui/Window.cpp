@@ -661,8 +661,8 @@ bool DestroyWindow(HWND wnd) {
         InvalidateParentArea(w, w->Bounds);
     if (w->IsTopLevel() && w->Native && w->Visible())
         Backend().ShowWindow(w->Native, false, false);
-    if (w->IsTopLevel() && (!w->FocusRequests.empty() || w->FocusAskedWhenHidden))
-        s.FocusAskedOfFreedWindow = true;
+    if (w->IsTopLevel())
+        EndFocusRequests(w, true);
 
     // Capture and focus leave the subtree before it goes.
     if (TWindow* cap = Find(s.Capture); cap && IsDescendant(w, cap))
@@ -1102,8 +1102,7 @@ bool SetWindowPos(HWND wnd, HWND insertAfter, int x, int y, int cx, int cy, uint
                                  !(flags & SWP_NOACTIVATE) && !(w->ExStyle & WS_EX_NOACTIVATE));
         if (w->Native && hide) {
             Backend().ShowWindow(w->Native, false, false);
-            w->FocusAskedWhenHidden = w->FocusAskedWhenHidden || !w->FocusRequests.empty();
-            w->FocusRequests.clear();
+            EndFocusRequests(w, false);
         }
     }
     bool nowVisible = IsVisibleChain(w);

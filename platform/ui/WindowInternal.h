@@ -105,9 +105,10 @@ struct TWindow {
     // in its own time but in that order: the focus it gives for a request made before another one that
     // still waits answers a request the program has replaced, whichever windows the two were for.
     std::deque<uint64_t> FocusRequests;
-    // The window hid while a request to focus it still waited. The display may yet take the focus from
-    // the window that had it on the way, until it reports where the focus arrived.
-    bool FocusAskedWhenHidden = false;
+    // The window hid while a request to focus it still waited, which ended the request: the display may
+    // yet take the focus from the window that had it on the way, until it reports where the focus arrived
+    // or until this time (the clock's milliseconds; 0: no such focus is on its way).
+    uint64_t FocusAskedWhenHiddenUntil = 0;
     // What the display is reporting of the window while the program takes the report in: the state it
     // gives (-1: none), whether it puts the window in front (focus, or a state the window manager
     // stacks itself), and the place it gives. A request that repeats that for this window is the
@@ -286,9 +287,15 @@ struct TState {
     bool HandFocusPending = false;  // a focus or state report came: a disabled owner may hold the focus
     uint64_t FocusRequestsMade = 0; // numbers the program's focus requests (TWindow::FocusRequests)
     // A window freed while a request to focus it still waited: as for one hidden then
-    // (TWindow::FocusAskedWhenHidden), the display may yet take the focus from the window that had it on the
-    // way, until it reports where the focus arrived.
-    bool FocusAskedOfFreedWindow = false;
+    // (TWindow::FocusAskedWhenHiddenUntil), the display may yet take the focus from the window that had it on
+    // the way, until it reports where the focus arrived or until this time (0: none on its way).
+    uint64_t FocusAskedOfFreedWindowUntil = 0;
+    // The display reported the focus leaving the program while a focus the program asked for was on its
+    // way: whether the loss takes the program's activation is decided at this time (0: no loss held),
+    // unless the display reports the focus arriving at a window of the program's first. A window manager
+    // that drops the request never tells, and a slow one looks the same until then.
+    uint64_t FocusLossHeldUntil = 0;
+    uintptr_t FocusLossTimer = 0; // wakes the program to decide the held loss
 
     // Queue. Posted messages may come from any thread.
     std::mutex PostLock;
@@ -388,6 +395,9 @@ void TranslatePending();
 void WindowGoingAway(TWindow* w);
 void UpdateCursorForPointer();
 void ActivateAfterHide(TWindow* w);
+// The top-level window hides or is freed: its requests for the display's focus end there. The focus they
+// asked for may still be on its way for a short while, and a loss of the focus reported meanwhile is held.
+void EndFocusRequests(TWindow* w, bool freed);
 // The window manager maximized a top-level window, or restored it from maximized: the program takes the
 // state, keeping the place from before the maximize; the geometry is the window manager's, in its own
 // configure notices.

@@ -448,6 +448,47 @@ TEST_F(InputTest, AFocusRequestTheWindowManagerNeverAnswersEnds) {
     }
 }
 
+// The program asks the display to focus another window, and the request never gets its answer: the
+// window manager drops it, or the window hides or is freed before the window manager gets to it. The
+// program turns back to the main window, which has the focus all along, and the user turns to another
+// program. The loss is held a short while, as the focus may still be on its way, and then leaves the
+// program: its caption and its pop-ups do not stay active over the other program.
+TEST_F(InputTest, AFocusLossWhileARequestGoesUnansweredLeavesTheProgramShortlyAfter) {
+    UI_HEADLESS_ONLY(Driver);
+    Driver.Backend().SetReportsFocus(true);
+    const ScopeGuard grants([&] { Driver.Backend().SetReportsFocus(false); });
+    enum TEnd { eDropped, eHidden, eFreed };
+    for (const TEnd end : {eDropped, eHidden, eFreed}) {
+        SCOPED_TRACE(end == eDropped  ? "the request dropped"
+                     : end == eHidden ? "the window asked for hidden"
+                                      : "the window asked for freed");
+        HWND main = Top(Bounds(600, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        HWND other = Top(Bounds(900, 100, 200, 200), WS_POPUP | WS_VISIBLE);
+        const ScopeGuard gone([&] {
+            for (HWND w : {other, main})
+                DestroyWindow(w);
+        });
+        QueueFocusReport(other, true);
+        QueueFocusReport(other, false);
+        QueueFocusReport(main, true);
+        Driver.Pump();
+        ASSERT_EQ(GetActiveWindow(), main);
+        SetActiveWindow(other);
+        if (end == eHidden)
+            ShowWindow(other, SW_HIDE);
+        else if (end == eFreed)
+            DestroyWindow(other);
+        SetActiveWindow(main);
+        ASSERT_EQ(GetActiveWindow(), main);
+        Rec().Log.clear();
+        QueueFocusReport(main, false);
+        Driver.Pump();
+        Driver.Advance(3000, 50);
+        EXPECT_EQ(GetActiveWindow(), nullptr) << "the program stays active with the focus elsewhere";
+        EXPECT_EQ(Rec().Count(main, WM_ACTIVATEAPP), 1);
+    }
+}
+
 // A window manager that dies leaves the display's focus on no window: the loss reported as it went is none
 // of the user's, and the program asks for the focus for its active window again, where the keys go next.
 TEST_F(InputTest, TheActiveWindowTakesTheFocusBackFromAWindowManagerThatWent) {
