@@ -48,6 +48,10 @@ constexpr const char* TextMime = "text/plain;charset=utf-8";
 // exceeds what the server takes in one request nor holds it up for long.
 constexpr size_t kIncrThreshold = 256 * 1024;
 constexpr size_t kIncrChunk = 64 * 1024;
+// While the display waits on the window manager, it looks this often whether one still runs.
+constexpr auto kManagerCheck = std::chrono::milliseconds(250);
+// How long an activation waits for a window manager that took the screen to frame the window.
+constexpr auto kAdoptionWait = std::chrono::seconds(2);
 // A piecewise transfer whose requestor stopped taking pieces is given up after this long.
 constexpr auto kIncrTimeout = std::chrono::seconds(10);
 // The most another program's clipboard contents may take here, in one piece or many: pasting must not
@@ -358,6 +362,11 @@ private:
         // handshake ends. It ends there, with a hide, with a request to activate another window, and
         // with the window manager.
         bool ActivationWaits = false;
+        // A window manager took the screen and has not put the window, shown on the screen already, in a
+        // frame of its own yet. It ignores a request for a window it does not manage, and gives the focus
+        // where it likes as it takes the windows in: an activation asked meanwhile waits for the frame, or
+        // for the time named here, whichever comes first.
+        std::optional<std::chrono::steady_clock::time_point> AdoptionWaits;
         // A state request the window manager has not answered: the state the server held before it, which
         // it goes on holding until the answer and is no change to report. It ends with the answer (a
         // change to another state), with a newer request and with the window manager; a request for the
@@ -393,6 +402,15 @@ private:
     void MapShown(Window w, TWin& win, bool wasMapped, bool activate);
     // Whether a window manager runs: a client redirects the root's map requests to itself.
     bool WindowManagerRuns() const;
+    // Whether the display waits for the window manager on a window: a map, a withdraw, or a frame.
+    bool WindowManagerAwaited() const;
+    // A window manager that goes tells nothing when it framed no window of ours yet (twm): while the
+    // display waits on it, it looks now and then whether one still runs. A frame that never comes ends the
+    // activation waiting for it.
+    void CheckAwaitedWindowManager();
+    // The window manager has put a window shown on the screen in a frame of its own: an activation asked
+    // since it took the screen goes out now.
+    void AdoptionAnswered(Window w, TWin& win);
     // Follows the window manager that owns the screen's manager selection, to hear when it goes.
     void WatchWindowManager();
     // The window manager went, or another took the screen: what the one before did not answer never will
@@ -467,6 +485,9 @@ private:
     }
     int FPipe[2] = {-1, -1};
     std::map<Window, TWin> FWins;
+    // When the display looks again whether the window manager it waits on still runs (unset: it waits on
+    // none).
+    std::optional<std::chrono::steady_clock::time_point> FNextManagerCheck;
     std::deque<TBackendEvent> FEvents;
     std::map<int, Cursor> FCursors;
     Cursor FCustom = 0;
@@ -476,6 +497,9 @@ private:
     // one that keeps no such selection, as twm), and the atom of the notice a new owner sends.
     Atom FManagerSelection = 0;
     Window FManagerOwner = 0;
+    // Whether a window manager ran when the display last looked. One that keeps no manager selection (twm)
+    // says nothing as it comes: the focus it moves and the windows it frames then tell of it.
+    bool FManagerRuns = false;
     Atom MANAGER_ = 0, NET_SUPPORTING_WM_CHECK_ = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
@@ -589,6 +613,7 @@ bool TX11Backend::Open(std::string& error) {
     NET_SUPPORTING_WM_CHECK_ = A("_NET_SUPPORTING_WM_CHECK");
     XSelectInput(FDpy, FRoot, StructureNotifyMask | PropertyChangeMask);
     WatchWindowManager();
+    FManagerRuns = WindowManagerRuns();
     FGc = XCreateGC(FDpy, FRoot, 0, nullptr);
     FShmUsable = XShmQueryExtension(FDpy) && DefaultVisual(FDpy, FScreen)->c_class == TrueColor;
 
@@ -795,6 +820,10 @@ void TX11Backend::ShowWindow(TNativeWindow native, bool show, bool activate) {
     if (it == FWins.end())
         return;
     TWin& win = it->second;
+    if (!show) {
+        win.AdoptionWaits.reset();
+        win.ActivationWaits = false;
+    }
     // What the window manager has not answered yet stays as it is; the program's last wish is carried
     // out once it has. A hide has nothing to send while a withdraw is under way, nor a show while a map.
     if (win.Withdrawing() || win.MapWaits()) {
@@ -895,6 +924,8 @@ void TX11Backend::WatchWindowManager() {
 }
 
 void TX11Backend::WindowManagerChanged() {
+    const bool runs = FManagerRuns = WindowManagerRuns();
+    const auto adoptionEnd = std::chrono::steady_clock::now() + kAdoptionWait;
     for (auto& [w, win] : FWins) {
         if (win.Popup)
             continue;
@@ -903,6 +934,7 @@ void TX11Backend::WindowManagerChanged() {
         const bool activate = std::exchange(win.ActivationWaits, false) && shown;
         win.Handshake = TWin::THandshake::Settled;
         win.StateAsked.reset();
+        win.AdoptionWaits.reset();
         win.Mapped = shown;
         XWindowAttributes wa;
         const bool mapped = XGetWindowAttributes(FDpy, w, &wa) && wa.map_state != IsUnmapped;
@@ -924,8 +956,28 @@ void TX11Backend::WindowManagerChanged() {
                 Withdraw(w, win);
         } else if (!mapped && win.State != SIZE_MINIMIZED) {
             MapShown(w, win, false, activate);
-        } else if (activate) {
-            Activate(static_cast<TNativeWindow>(w));
+        } else {
+            if (mapped && !runs && !win.InFrame) {
+                // What the window manager that went wrote of the window holds no more: a new one would
+                // take it for the window's wish, and keep as an icon a window the screen shows.
+                XDeleteProperty(FDpy, w, WM_STATE_);
+                std::vector<Atom> atoms;
+                for (long held : ReadProperty32(w, NET_WM_STATE, XA_ATOM, 32))
+                    if (static_cast<Atom>(held) != NET_STATE_HIDDEN)
+                        atoms.push_back(static_cast<Atom>(held));
+                XChangeProperty(FDpy, w, NET_WM_STATE, XA_ATOM, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(atoms.data()),
+                                static_cast<int>(atoms.size()));
+            }
+            // A window the program has as an icon that the server shows (the one that went mapped the
+            // windows it held, as it ended) is an icon no more; the program takes the state from the server.
+            if (mapped && win.State == SIZE_MINIMIZED)
+                ReportState(w, win, ReadState(w) == SIZE_MAXIMIZED ? SIZE_MAXIMIZED : SIZE_RESTORED);
+            // A window manager that took the screen takes the windows shown in one by one.
+            if (mapped && runs && !win.InFrame)
+                win.AdoptionWaits = adoptionEnd;
+            if (activate)
+                Activate(static_cast<TNativeWindow>(w));
         }
     }
     XFlush(FDpy);
@@ -937,6 +989,41 @@ void TX11Backend::WindowManagerChanged() {
 bool TX11Backend::WindowManagerRuns() const {
     XWindowAttributes wa;
     return XGetWindowAttributes(FDpy, FRoot, &wa) && (wa.all_event_masks & SubstructureRedirectMask);
+}
+
+bool TX11Backend::WindowManagerAwaited() const {
+    return std::any_of(FWins.begin(), FWins.end(), [](const auto& entry) {
+        const TWin& win = entry.second;
+        return !win.Popup && (win.MapWaits() || win.Withdrawing() || win.AdoptionWaits);
+    });
+}
+
+void TX11Backend::CheckAwaitedWindowManager() {
+    if (!WindowManagerAwaited()) {
+        FNextManagerCheck.reset();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!FNextManagerCheck) {
+        FNextManagerCheck = now + kManagerCheck;
+        return;
+    }
+    if (now < *FNextManagerCheck)
+        return;
+    FNextManagerCheck = now + kManagerCheck;
+    if (!WindowManagerRuns()) {
+        WindowManagerChanged();
+        return;
+    }
+    for (auto& [w, win] : FWins)
+        if (win.AdoptionWaits && *win.AdoptionWaits <= now)
+            AdoptionAnswered(w, win);
+}
+
+void TX11Backend::AdoptionAnswered(Window w, TWin& win) {
+    win.AdoptionWaits.reset();
+    if (std::exchange(win.ActivationWaits, false))
+        Activate(static_cast<TNativeWindow>(w));
 }
 
 void TX11Backend::MoveWindow(TNativeWindow native, const TRect& bounds) {
@@ -1103,7 +1190,7 @@ bool TX11Backend::Activate(TNativeWindow native) {
     // A window whose show waits for its withdraw is activated once it is mapped: the window manager
     // ignores a request for a window it does not manage. So is one not mapped yet where the program sets
     // the focus itself, which only a window shown can take.
-    if (it->second.Handshake == TWin::THandshake::WithdrawingToShow ||
+    if (it->second.Handshake == TWin::THandshake::WithdrawingToShow || it->second.AdoptionWaits ||
         (it->second.MapWaits() && !WindowManagerSupports(request))) {
         it->second.ActivationWaits = true;
         return true;
@@ -1891,6 +1978,11 @@ void TX11Backend::Translate(XEvent& ev) {
     }
     case FocusIn:
     case FocusOut: {
+        // A window manager that comes without a word may move the focus before it frames any window (twm
+        // gives it to the pointer's window): the program hears of it first, so that it gives the focus to
+        // its active window again once the window manager has it framed.
+        if (!FManagerRuns && WindowManagerRuns())
+            WindowManagerChanged();
         if (ev.xfocus.detail == NotifyInferior)
             break;
         // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
@@ -1995,15 +2087,23 @@ void TX11Backend::Translate(XEvent& ev) {
         Push(e);
         break;
     }
-    case ReparentNotify:
+    case ReparentNotify: {
         // A window manager that keeps no manager selection (twm) goes without a word: the server hands the
-        // windows it framed back to the root as it ends, and no window manager is left. One that lets go
-        // of a window while it runs has taken a withdraw in, or follows its own rules.
-        if (std::exchange(it->second.InFrame, ev.xreparent.parent != FRoot) && !it->second.InFrame &&
-            !FManagerOwner && !WindowManagerRuns()) {
+        // windows it framed back to the root as it ends. A window the program did not withdraw is let go
+        // so only then, though another may run by the time the program reads of it; one it withdraws is
+        // let go so as the answer, unless no window manager is left.
+        TWin& win = it->second;
+        const bool framed = ev.xreparent.parent != FRoot;
+        const bool wasFramed = std::exchange(win.InFrame, framed);
+        if (wasFramed && !framed && !FManagerOwner && (!win.Withdrawing() || !WindowManagerRuns())) {
             WindowManagerChanged();
             break;
         }
+        // Nor does it say when it comes: it frames the windows shown on the screen already.
+        if (framed && !FManagerRuns)
+            WindowManagerChanged();
+        if (framed && win.AdoptionWaits)
+            AdoptionAnswered(w, win);
         if (it->second.Withdrawing() && !it->second.InFrame)
             WithdrawAnswered(w, it->second);
         // Only now does a window manager that names no frame extents (twm) have a frame to tell of; one
@@ -2013,6 +2113,7 @@ void TX11Backend::Translate(XEvent& ev) {
             Push(e);
         }
         break;
+    }
     case Expose:
         ForgetMirror(w);
         e.Kind = beExpose;
@@ -2021,6 +2122,13 @@ void TX11Backend::Translate(XEvent& ev) {
         break;
     case MapNotify:
     case PropertyNotify:
+        // The server maps a window the program withdrew only as it hands the window back from a window
+        // manager that went (which had it in its save set), though another may run by now.
+        if (ev.type == MapNotify && !it->second.Popup &&
+            (it->second.Withdrawing() || (!it->second.Mapped && !it->second.MapWaits()))) {
+            WindowManagerChanged();
+            break;
+        }
         if (it->second.MapWaits() && (ev.type == MapNotify || ev.xproperty.atom == WM_STATE_)) {
             TWin& win = it->second;
             if (ev.type == MapNotify)
@@ -2080,6 +2188,7 @@ bool TX11Backend::Poll(TBackendEvent& event) {
             Translate(ev);
         }
         CheckConnection();
+        CheckAwaitedWindowManager();
     }
     if (FEvents.empty())
         return false;
@@ -2093,6 +2202,12 @@ bool TX11Backend::Wait(int timeoutMs) {
     XFlush(FDpy);
     if (!FEvents.empty() || XPending(FDpy))
         return true;
+    if (FNextManagerCheck) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            *FNextManagerCheck - std::chrono::steady_clock::now());
+        const int check = static_cast<int>(std::max<long>(left.count(), 0));
+        timeoutMs = timeoutMs < 0 ? check : std::min(timeoutMs, check);
+    }
     pollfd fds[2] = {{ConnectionNumber(FDpy), POLLIN, 0}, {FPipe[0], POLLIN, 0}};
     int r = poll(fds, 2, timeoutMs);
     if (r > 0 && (fds[1].revents & POLLIN)) {

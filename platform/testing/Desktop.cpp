@@ -227,7 +227,8 @@ bool TDesktop::Wait(const std::function<bool()>& Done, int Milliseconds, int Hol
     // Since when Done has held; the deadline's time while it does not.
     Clock::time_point since = deadline;
     for (;;) {
-        FDriver.Pump();
+        if (!FProgramBusy)
+            FDriver.Pump();
         const bool now = Done();
         // The headless display has nothing more to say once the program is idle.
         if (Headless())
@@ -244,7 +245,11 @@ bool TDesktop::Wait(const std::function<bool()>& Done, int Milliseconds, int Hol
             return false;
         XSync(FX11->Dpy.get(), False);
         // An animation moves the frame without a word to the program: look again now and then.
-        CurrentBackend().Wait(static_cast<int>(std::min<long>(left.count(), HoldingMilliseconds ? 50 : 20)));
+        const int look = static_cast<int>(std::min<long>(left.count(), HoldingMilliseconds ? 50 : 20));
+        if (FProgramBusy)
+            std::this_thread::sleep_for(std::chrono::milliseconds(look));
+        else
+            CurrentBackend().Wait(look);
     }
 }
 
@@ -426,7 +431,8 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     // A busy machine starts it slowly.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     for (;;) {
-        FDriver.Pump();
+        if (!FProgramBusy)
+            FDriver.Pump();
         const Window now = FX11->WindowManager();
         if (twm ? FX11->Redirected() : now && now != before)
             return process;
@@ -440,8 +446,21 @@ void TDesktop::PauseWindowManager(int Process) {
     kill(Process, SIGSTOP);
 }
 
+void TDesktop::ResumeWindowManager(int Process) {
+    kill(Process, SIGCONT);
+}
+
 void TDesktop::EndWindowManager(int Process) {
-    kill(Process, SIGKILL);
+    StopWindowManager(Process, SIGKILL);
+}
+
+void TDesktop::ExitWindowManager(int Process) {
+    kill(Process, SIGCONT);
+    StopWindowManager(Process, SIGTERM);
+}
+
+void TDesktop::StopWindowManager(int Process, int Signal) {
+    kill(Process, Signal);
     waitpid(Process, nullptr, 0);
     // The server lets go of its windows once it has read the closed connection.
     if (!Wait([&] { return !FX11->WindowManager() && !FX11->Redirected(); }, 10000, 0))

@@ -119,7 +119,14 @@ public:
     // does, and waits until it is gone from the display.
     int StartWindowManager(const std::string& Program);
     void PauseWindowManager(int Process);
+    void ResumeWindowManager(int Process);
     void EndWindowManager(int Process);
+    // Asks it to end, as a user logging out of it does: it hands its windows back as it likes, and waits
+    // until it is gone from the display.
+    void ExitWindowManager(int Process);
+    // While the program is busy (a long command), the desktop's waits do not pump it: what the display
+    // tells it meanwhile waits in its queue.
+    void SetProgramBusy(bool Busy) { FProgramBusy = Busy; }
     // The colour (0xRRGGBB) the server shows at a point of the window; ~0 when it cannot tell.
     unsigned long ServerPixel(HWND TopLevel, TPoint At);
     // The screen as the server shows it, saved under the test output folder; answers the file's path.
@@ -135,6 +142,8 @@ public:
 private:
     struct TX11;
     bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
+    // Sends the window manager the signal and waits until it is gone from the display.
+    void StopWindowManager(int Process, int Signal);
     // Headless: the display says the window gained or lost its focus.
     void InjectActivation(TNativeWindow Window, bool Active);
     // Headless: the display reports a state change, a geometry, or both in the given order.
@@ -151,6 +160,7 @@ private:
     // Headless: the place each window had before the window manager maximized it, as one keeps it.
     std::map<HWND, TRect> FPlacesBeforeMaximize;
     int FOwnStateRequests = 0;
+    bool FProgramBusy = false;
 };
 
 } // namespace plat

@@ -20,6 +20,7 @@
 #include "ExternalTool.h"
 #include "platform/backend/Backend.h"
 #include "platform/gfx/Surface.h"
+#include "platform/rtl/Persistent.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
@@ -869,6 +870,61 @@ TEST(WindowManagerGoes, AFocusAskedOfAHungWindowManagerEndsWithIt) {
         << "the program stays active with another program's window focused";
 }
 
+// The program asks a window manager that is busy to focus a form, and hides or frees the form before it
+// answers; the focus stays on the main window, which the program turns back to. The user then turns to
+// another program: the focus that may have been on its way never comes, and the program lets go of its
+// activation shortly after (its forms deactivate, its drop-downs close). twm takes no focus requests.
+TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    if (kind.empty() || kind == "twm")
+        GTEST_SKIP() << "the test ends and starts openbox, metacity or xfwm4";
+    TForm* main = PlainForm(Bounds(200, 150, 400, 250), clNavy);
+    const ScopeGuard freed([&] {
+        main->Free();
+        driver.Pump();
+    });
+    const HWND m = main->Handle();
+    main->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m); }));
+    const int wm = desktop.StartWindowManager(kind);
+    desktop.RestPointer(TPoint(1800, 1000));
+    for (const bool hidden : {true, false}) {
+        SCOPED_TRACE(hidden ? "the form hidden" : "the form freed");
+        TForm* other = PlainForm(Bounds(800, 150, 400, 250), clMaroon);
+        const TPersistentRef<TForm> otherLink(other);
+        const ScopeGuard otherFreed([&] {
+            if (otherLink)
+                otherLink->Free();
+            driver.Pump();
+        });
+        other->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled(
+            [&] { return ShownFramed(desktop, m) && ShownFramed(desktop, other->Handle()); }));
+        desktop.Focus(m);
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == m && desktop.HasFocus(m); }));
+        desktop.PauseWindowManager(wm);
+        SetActiveWindow(other->Handle());
+        driver.Pump();
+        if (hidden)
+            other->Hide();
+        else
+            other->Free();
+        driver.Pump();
+        ASSERT_EQ(GetActiveWindow(), m);
+        desktop.ResumeWindowManager(wm);
+        desktop.ActivateOtherProgram();
+        // The program's clock is the test's: it goes on as the test looks.
+        EXPECT_TRUE(desktop.WaitUntil([&] {
+            driver.Advance(50, 50);
+            return GetActiveWindow() == nullptr;
+        })) << "the program stays active with another program's window focused";
+    }
+}
+
 // A window manager killed takes the display's focus with it, and leaves it on no window (or on the one under
 // the pointer): the program gives it back to its active window, and the keys the user types reach it.
 TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
@@ -898,13 +954,20 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     EXPECT_TRUE(desktop.WaitUntil([&] {
         return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
     })) << "the keys go to no window";
+    // The next one gives the focus where it likes as it takes the screen (metacity to none of the
+    // program's windows); the program gives it to its active window, as when one goes.
     desktop.StartWindowManager(kind);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+        return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
+    })) << "under the next window manager the keys go to no window";
 }
 
 // A dialog closed while the window manager hangs waits for it to let the dialog go; killed, it lets go of
 // nothing, and the server maps the windows it framed again. The program starts again from what the server
 // shows, also after twm, which keeps no manager selection and goes without a word: the closed dialog stays
 // closed, under the next window manager too, and is closed again after it is opened again.
+// So too when the program is busy while the window manager is killed and the next one starts: it reads of
+// the one that went only once the next one runs and has framed the dialog again.
 TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceItGoes) {
     TTestDriver driver;
     TDesktop desktop(driver);
@@ -913,32 +976,131 @@ TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceIt
     const std::string kind = ReplaceableWindowManager(desktop);
     if (kind.empty())
         GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
-    TForm* main = PlainForm(Bounds(200, 150, 500, 350), clNavy);
-    TForm* dialog = PlainForm(Bounds(800, 200, 300, 200), clMaroon);
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "the program busy as the window manager is replaced" : "the program idle");
+        TForm* main = PlainForm(Bounds(200, 150, 500, 350), clNavy);
+        TForm* dialog = PlainForm(Bounds(800, 200, 300, 200), clMaroon);
+        const ScopeGuard freed([&] {
+            dialog->Free();
+            main->Free();
+            driver.Pump();
+        });
+        const HWND m = main->Handle(), d = dialog->Handle();
+        main->Show();
+        dialog->Show();
+        ASSERT_TRUE(
+            desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
+        int wm = desktop.StartWindowManager(kind);
+        ASSERT_TRUE(
+            desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
+        desktop.PauseWindowManager(wm);
+        dialog->Hide();
+        driver.Pump();
+        if (busy) {
+            desktop.SetProgramBusy(true);
+            const ScopeGuard idle([&] { desktop.SetProgramBusy(false); });
+            desktop.EndWindowManager(wm);
+            wm = desktop.StartWindowManager(kind);
+            // The next one takes the windows the server handed back in.
+            desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); });
+        } else {
+            desktop.EndWindowManager(wm);
+            EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d) && desktop.Viewable(m); }))
+                << "with no window manager: the dialog " << Shown(desktop, d);
+            wm = desktop.StartWindowManager(kind);
+        }
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d) && ShownFramed(desktop, m); }))
+            << "under the next window manager: the dialog " << Shown(desktop, d) << "; the main window "
+            << Shown(desktop, m);
+        dialog->Show();
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, d); })) << Shown(desktop, d);
+        dialog->Hide();
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d); }))
+            << "closed again: the dialog " << Shown(desktop, d);
+    }
+}
+
+// A form shown while the window manager hangs, before it framed any window of the program's (twm, which
+// keeps no manager selection, tells nothing then as it goes): killed, it never maps the form, and the
+// program maps it itself; the next window manager takes it in.
+TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    if (kind.empty())
+        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    // twm ends the running window manager through a window it frames, which goes before twm hangs.
+    TForm* first = PlainForm(Bounds(200, 150, 300, 200), clNavy);
+    first->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, first->Handle()); }));
+    const int wm = desktop.StartWindowManager("twm");
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, first->Handle()); }));
+    first->Free();
+    driver.Pump();
+    TForm* form = PlainForm(Bounds(700, 200, 400, 250), clMaroon);
     const ScopeGuard freed([&] {
-        dialog->Free();
-        main->Free();
+        form->Free();
         driver.Pump();
     });
-    const HWND m = main->Handle(), d = dialog->Handle();
-    main->Show();
-    dialog->Show();
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
-    int wm = desktop.StartWindowManager(kind);
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
     desktop.PauseWindowManager(wm);
-    dialog->Hide();
+    form->Show();
     driver.Pump();
     desktop.EndWindowManager(wm);
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d) && desktop.Viewable(m); }))
-        << "with no window manager: the dialog " << Shown(desktop, d);
-    wm = desktop.StartWindowManager(kind);
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d) && ShownFramed(desktop, m); }))
-        << "under the next window manager: the dialog " << Shown(desktop, d) << "; the main window "
-        << Shown(desktop, m);
-    dialog->Show();
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, d); })) << Shown(desktop, d);
-    dialog->Hide();
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return !desktop.Viewable(d); }))
-        << "closed again: the dialog " << Shown(desktop, d);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return desktop.Viewable(form->Handle()); }))
+        << "with no window manager: the form " << Shown(desktop, form->Handle());
+    desktop.StartWindowManager(kind);
+    EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }))
+        << "under the next window manager: the form " << Shown(desktop, form->Handle());
+}
+
+// The main window minimized when the window manager goes, killed or ending as it is asked to, comes back on
+// the screen: the program takes its state from what the server shows, and it takes the user's clicks and
+// keys, with no window manager and under the next one.
+TEST(WindowManagerGoes, AWindowMinimizedWhenTheWindowManagerGoesTakesClicksOnceItIsBack) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    if (kind.empty())
+        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    for (const bool killed : {true, false}) {
+        SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
+        const TRect place = Bounds(300, 200, 400, 250);
+        TForm* main = PlainForm(place, clTeal);
+        int presses = 0;
+        PressCounter(main, presses);
+        const ScopeGuard freed([&] {
+            main->Free();
+            driver.Pump();
+        });
+        const HWND m = main->Handle();
+        main->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m); }));
+        const int wm = desktop.StartWindowManager(kind);
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m); }));
+        desktop.Minimize(m);
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return IsIconic(m) && !desktop.Viewable(m); }));
+        if (killed)
+            desktop.EndWindowManager(wm);
+        else
+            desktop.ExitWindowManager(wm);
+        auto takesInput = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return !IsIconic(m) && desktop.Viewable(m); }))
+                << "the program has the window " << (IsIconic(m) ? "minimized" : "restored")
+                << ", the screen " << Shown(desktop, m);
+            const int before = presses;
+            const TRect shown = desktop.ServerBounds(m);
+            desktop.Click(TPoint(shown.Left + shown.Width() / 2, shown.Top + shown.Height() / 2));
+            EXPECT_TRUE(desktop.WaitUntil([&] { return presses > before; })) << "the click was lost";
+            EXPECT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == m && desktop.HasFocus(m); }))
+                << "the keys go elsewhere";
+        };
+        takesInput("with no window manager");
+        desktop.StartWindowManager(kind);
+        takesInput("under the next window manager");
+    }
 }
