@@ -354,8 +354,10 @@ public:
     // Writes the window's document; false, with nothing written, when the window has no frames.
     bool SaveChartDocument(const std::string& FileName);
     // False when the file is not a chart document (the window is left as it was); parser errors raise.
-    // Frames whose point count differs from the document's first frame are skipped.
-    bool LoadChartDocument(const TChartDocument& Document);
+    // Frames whose point count differs from the document's first frame are skipped. The window takes
+    // the document (hand it over with std::move, or it is copied) and gives its memory back with the
+    // replaced frames' once the load is over.
+    bool LoadChartDocument(TChartDocument Document);
     // Appends the frame at Position of the file when its point count fits the window's frames; 1 when
     // a frame was added, else 0.
     int ImportFrame(const std::string& FileName, int Position);

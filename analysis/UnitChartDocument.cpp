@@ -83,6 +83,8 @@ bool TfmChart::SaveChartDocument(const std::string& FileName) {
     if (FrameCount() == 0)
         return false;
     THourGlassCursor hourGlass;
+    // The document is a copy of every frame, and its text is as large again: given back once both went.
+    ScopeGuard returnMemory([] { ReturnFreeMemory(); });
     // A copy the chart editor made since the chart last drew is saved as a frame of its own.
     AdoptFrames();
     WriteChartDocument(ChartDocument(), FileName);
@@ -91,18 +93,20 @@ bool TfmChart::SaveChartDocument(const std::string& FileName) {
 
 bool TfmChart::LoadChartDocument(const std::string& FileName) {
     THourGlassCursor hourGlass;
-    // Once the document read whole has gone as well (made after this guard, it goes before it), with
-    // the frames it replaced: either may be as large as the window's frames.
-    ScopeGuard returnMemory([] { ReturnFreeMemory(); });
     // The file is read whole before the window changes, so a file that fails to parse leaves it as
     // it was.
     TChartDocument doc;
     if (!ReadChartDocument(FileName, doc))
         return false;
-    return LoadChartDocument(doc);
+    return LoadChartDocument(std::move(doc));
 }
 
-bool TfmChart::LoadChartDocument(const TChartDocument& Document) {
+bool TfmChart::LoadChartDocument(TChartDocument Handed) {
+    // Once the document has gone as well as the frames it replaced: either may be as large as the
+    // window's frames. The document is taken into a local made after this guard, so it goes before the
+    // guard runs, whether the caller's argument is destroyed here or only after the call.
+    ScopeGuard returnMemory([] { ReturnFreeMemory(); });
+    const TChartDocument Document = std::move(Handed);
     if (NearestFollows(CurrentFrame()) || ChartTool2->Active())
         mi_nearestnoneClick(nullptr);
     ChartTool5->DropSelection();

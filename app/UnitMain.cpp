@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <iterator>
 #include <unistd.h>
+#include <utility>
 
 #include "analysis/ChartDocument.h"
 #include "analysis/ChartExport.h"
@@ -272,7 +273,8 @@ void TfmMain::LoadChart1Click(TObject*) {
     }
     TfmChart* chart = NewChartWindow(ChangeFileExt(ExtractFileName(fileName), ""));
     THourGlassCursor busy;
-    chart->LoadChartDocument(document);
+    // Handed over whole: the window frees the document and gives its memory back once the load is over.
+    chart->LoadChartDocument(std::move(document));
 }
 
 void TfmMain::SaveChart1Click(TObject*) {

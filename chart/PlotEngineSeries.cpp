@@ -238,8 +238,6 @@ TChartSeries::TChartSeries(plat::TComponent* AOwner)
     FY = new TChartValueList(this, ChartTextValuesY);
     FMandatory = FY;
     FMarks = std::make_unique<TSeriesMarks>(this);
-    FCustomHorizAxis.OnFreed = [this] { CustomAxisLost(); };
-    FCustomVertAxis.OnFreed = [this] { CustomAxisLost(); };
     FValueFormat = ChartTextValueFormat;
     FPercentFormat = ChartTextPercentFormat;
 }

@@ -828,6 +828,9 @@ protected:
     plat::TPersistentRef<TChartAxis> FCustomHorizAxis;
     plat::TPersistentRef<TChartAxis> FCustomVertAxis;
     void CustomAxisLost();
+    // Called once a custom axis is set: the series hears of its going only while it has one, since a
+    // handler on the empty links of every series would cost each series two blocks aside.
+    void HearCustomAxesGo();
     void DefineCustomAxisProperty(plat::TFiler& Filer, const char* Name, TChartAxis* Axis, int& ReadIndex);
     void BindReadCustomAxes();
     // Custom axes read by their index, bound once the chart's axes are there.

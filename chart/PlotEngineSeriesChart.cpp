@@ -121,6 +121,12 @@ void TChartSeries::CustomAxisLost() {
     InvalidateParentChart();
 }
 
+void TChartSeries::HearCustomAxesGo() {
+    for (plat::TPersistentRef<TChartAxis>* link : {&FCustomHorizAxis, &FCustomVertAxis})
+        if (*link && !link->OnFreed)
+            link->OnFreed = [this] { CustomAxisLost(); };
+}
+
 void TChartSeries::SetHorizAxis(THorizAxis Value) {
     if (FHorizAxis == Value)
         return;
@@ -143,6 +149,7 @@ void TChartSeries::SetVertAxis(TVertAxis Value) {
 
 void TChartSeries::SetCustomHorizAxis(TChartAxis* Value) {
     FCustomHorizAxis = Value;
+    HearCustomAxesGo();
     FHorizAxis = Value ? aCustomHorizAxis : aBottomAxis;
     RecalcGetAxis();
     InvalidateParentChart();
@@ -150,6 +157,7 @@ void TChartSeries::SetCustomHorizAxis(TChartAxis* Value) {
 
 void TChartSeries::SetCustomVertAxis(TChartAxis* Value) {
     FCustomVertAxis = Value;
+    HearCustomAxesGo();
     FVertAxis = Value ? aCustomVertAxis : aLeftAxis;
     RecalcGetAxis();
     InvalidateParentChart();

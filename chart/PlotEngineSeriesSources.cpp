@@ -533,6 +533,7 @@ void TChartSeries::Assign(plat::TPersistent* Source) {
     FPercentFormat = source->FPercentFormat;
     FCustomHorizAxis = source->FCustomHorizAxis;
     FCustomVertAxis = source->FCustomVertAxis;
+    HearCustomAxesGo();
     FHorizAxis = source->FHorizAxis;
     FVertAxis = source->FVertAxis;
     FDependentUpdates = source->FDependentUpdates;

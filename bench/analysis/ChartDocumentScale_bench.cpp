@@ -23,8 +23,6 @@
 // LUMETRA_SCALE_MAX_FRAMES leaves out the sizes above it.
 #include <benchmark/benchmark.h>
 
-#include <malloc.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -44,6 +42,7 @@
 #include "analysis/UnitLoadSample.h"
 #include "bench/analysis/ChartWindowHost.h"
 #include "bench/analysis/FrameDocument.h"
+#include "bench/analysis/HeapInUse.h"
 #include "bench/app/ProcStatus.h"
 #include "chart/Chart.h"
 #include "chart/PlotEngineAxis.h"
@@ -69,12 +68,6 @@ long StatusKilobytes(const std::string& Key) {
 // Lets the peak resident memory start again from the present one.
 void ResetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The heap in use, in bytes, as the allocator counts it (large blocks included).
-long long HeapInUse() {
-    const struct mallinfo2 info = mallinfo2();
-    return static_cast<long long>(info.uordblks + info.hblkhd);
 }
 
 double CpuSeconds() {

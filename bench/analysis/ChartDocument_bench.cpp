@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
+#include <utility>
 
 #include <time.h>
 
@@ -191,7 +192,7 @@ void BM_LoadPhases(benchmark::State& state) {
         TChartDocument doc;
         ReadChartDocument(s.File, doc);
         auto read_ = clock_type::now();
-        s.Form->LoadChartDocument(doc);
+        s.Form->LoadChartDocument(std::move(doc));
         benchmark::DoNotOptimize(s.Driver.Render(s.Form->Chart1));
         auto shown = clock_type::now();
         parse += Milliseconds(parsed - start);

@@ -12,10 +12,10 @@ TPersistent::~TPersistent() {
 }
 
 void TPersistent::ReleaseWatches() {
-    FWatchesReleased = true;
-    while (TFreeWatch* watch = FWatches) {
+    FWatches |= kWatchesReleasedBit;
+    while (TFreeWatch* watch = FirstWatch()) {
         watch->Unlink();
-        watch->FLost = true;
+        watch->SetLost(true);
         if (watch->OnFreed)
             watch->OnFreed();
     }
@@ -25,27 +25,28 @@ void TFreeWatch::Watch(TPersistent* Target) {
     if (Target == FTarget && Target)
         return;
     Unlink();
-    FLost = Target && Target->FWatchesReleased;
-    if (!Target || FLost)
+    SetLost(Target && Target->WatchesReleased());
+    if (!Target || Lost())
         return;
     FTarget = Target;
-    FNext = Target->FWatches;
+    FNext = Target->FirstWatch();
     if (FNext)
-        FNext->FPrev = this;
-    Target->FWatches = this;
+        FNext->SetPrev(this);
+    Target->SetFirstWatch(this);
 }
 
 void TFreeWatch::Unlink() {
     if (!FTarget)
         return;
-    if (FPrev)
-        FPrev->FNext = FNext;
+    if (TFreeWatch* prev = Prev())
+        prev->FNext = FNext;
     else
-        FTarget->FWatches = FNext;
+        FTarget->SetFirstWatch(FNext);
     if (FNext)
-        FNext->FPrev = FPrev;
+        FNext->SetPrev(Prev());
     FTarget = nullptr;
-    FPrev = FNext = nullptr;
+    SetPrev(nullptr);
+    FNext = nullptr;
 }
 
 void TPersistent::Assign(TPersistent* Source) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -27,7 +28,7 @@ public:
     // its way out that is no longer whole enough to be used (a component once its free notices went
     // out, a collection item before its destructor tells others of the loss). Runs once.
     void ReleaseWatches();
-    bool WatchesReleased() const { return FWatchesReleased; }
+    bool WatchesReleased() const { return (FWatches & kWatchesReleasedBit) != 0; }
 
     // Copies the state of source into this object. A class that does not know the source hands the
     // work to source->AssignTo(this); when neither side knows the other, EConvertError
@@ -50,8 +51,15 @@ protected:
 
 private:
     friend class TFreeWatch;
-    TFreeWatch* FWatches = nullptr;
-    bool FWatchesReleased = false;
+    // The first TFreeWatch of the object's list, and in the low bit of its address, which is aligned past
+    // it, whether the list was released: a flag beside the pointer would cost every pen, font and value
+    // list of every series another word.
+    static constexpr uintptr_t kWatchesReleasedBit = 1;
+    TFreeWatch* FirstWatch() const { return reinterpret_cast<TFreeWatch*>(FWatches & ~kWatchesReleasedBit); }
+    void SetFirstWatch(TFreeWatch* Watch) {
+        FWatches = reinterpret_cast<uintptr_t>(Watch) | (FWatches & kWatchesReleasedBit);
+    }
+    uintptr_t FWatches = 0;
 };
 
 // The one way to hold what one does not own: a reference to a persistent object (a component, a
@@ -85,7 +93,7 @@ public:
     explicit TFreeWatch(TPersistent* Target) { Watch(Target); }
     TFreeWatch(const TFreeWatch& Other) {
         Watch(Other.FTarget);
-        FLost = Other.FLost;
+        SetLost(Other.Lost());
     }
     TFreeWatch& operator=(const TFreeWatch& Other) {
         // A link copied onto itself keeps its state: after its object went, Watch(null) would forget
@@ -93,7 +101,7 @@ public:
         if (this == &Other)
             return *this;
         Watch(Other.FTarget);
-        FLost = Other.FLost;
+        SetLost(Other.Lost());
         return *this;
     }
     ~TFreeWatch() { Unlink(); }
@@ -103,17 +111,22 @@ public:
     // the reference stays empty and Lost.
     void Watch(TPersistent* Target);
     // Whether the reference is empty because the object it watched went (not because it was set so).
-    bool Lost() const { return FLost; }
+    bool Lost() const { return (FPrev & kLostBit) != 0; }
 
     TFreedHandler OnFreed;
 
 private:
     friend class TPersistent;
     void Unlink();
+    // The lost mark rides in the low bit of the previous reference's address, which is aligned past it:
+    // a chart holds several references per series.
+    static constexpr uintptr_t kLostBit = 1;
+    TFreeWatch* Prev() const { return reinterpret_cast<TFreeWatch*>(FPrev & ~kLostBit); }
+    void SetPrev(TFreeWatch* Prev) { FPrev = reinterpret_cast<uintptr_t>(Prev) | (FPrev & kLostBit); }
+    void SetLost(bool Lost) { FPrev = (FPrev & ~kLostBit) | (Lost ? kLostBit : 0); }
     TPersistent* FTarget = nullptr;
-    TFreeWatch* FPrev = nullptr;
     TFreeWatch* FNext = nullptr;
-    bool FLost = false;
+    uintptr_t FPrev = 0;
 };
 
 // The typed form, used where a plain pointer would be: TPersistentRef<TChartSeries> FSeries;

@@ -409,8 +409,10 @@ TEST_F(ChartWindowCommands, AWindowThatGoesFreesItsFramesOldestFirst) {
 }
 
 // However many frames go, the memory they held goes back to the system once, when the delete, the load
-// that replaced them or the window's end is over: not for each frame, and not never.
-TEST_F(ChartWindowCommands, FramesThatGoGiveBackTheirMemoryOnce) {
+// that replaced them or the window's end is over: not for each frame, and not never. So does the memory
+// of a document once the save that wrote it or the load that read it is over, whoever made it.
+TEST_F(ChartWindowCommands, FramesAndDocumentsThatGoGiveBackTheirMemoryOnce) {
+    const std::string file = TestOutputDir("analysis") + "/frames-given-back.xml";
     const std::pair<const char*, std::function<void()>> frees[] = {
         {"every frame deleted",
          [&] {
@@ -424,12 +426,14 @@ TEST_F(ChartWindowCommands, FramesThatGoGiveBackTheirMemoryOnce) {
                  Form->ChartListBox1->SetSelected(i, true);
              AnswerTaskDialog([&] { Form->btn_deleteClick(nullptr); }, mrYes);
          }},
-        {"a document loaded over the frames",
+        {"the window saved", [&] { ASSERT_TRUE(Form->SaveChartDocument(file)); }},
+        {"a document file loaded over the frames",
          [&] {
-             const std::string file = TestOutputDir("analysis") + "/frames-given-back.xml";
-             ASSERT_TRUE(Form->SaveChartDocument(file));
+             WriteChartDocument(Form->ChartDocument(), file);
              ASSERT_TRUE(Form->LoadChartDocument(file));
          }},
+        {"a document in memory loaded over the frames",
+         [&] { ASSERT_TRUE(Form->LoadChartDocument(Form->ChartDocument())); }},
         {"the window freed",
          [&] {
              Form->Free();

@@ -19,6 +19,7 @@
 #include "chart/PlotLisB.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/DateTime.h"
+#include "platform/rtl/FreeMemory.h"
 #include "platform/rtl/IniFile.h"
 #include "platform/rtl/Locale.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -329,6 +330,33 @@ TEST_F(MainWindow, SaveChartExportsTheActiveWindowByTheExtension) {
     AnswerFile(Folder + "/live.xml");
     fmMain->SaveChart1->Click();
     EXPECT_TRUE(IsChartDocument(Folder + "/live.xml")) << "the live window wrote its chart document";
+}
+
+// Load Chart reads the file into a document that the new window takes, and Save Chart writes a copy of
+// every frame: each gives that memory back to the system once it is over, as a load from the window's
+// own button does.
+TEST_F(MainWindow, LoadChartAndSaveChartGiveTheirDocumentsMemoryBackOnce) {
+    Start();
+    TChartDocument doc;
+    for (const char* title : {"FRAME 1", "FRAME 2", "FRAME 3"})
+        doc.Frames.push_back({title, 0xFF, 3, {0, 1, 2}, {1, 3, 2}, {}, {}});
+    const std::string file = Folder + "/spectrum.xml";
+    WriteChartDocument(doc, file);
+
+    uint64_t before = FreeMemoryReturns();
+    AnswerFile(file);
+    fmMain->LoadChart1->Click();
+    auto* chart = dynamic_cast<TfmChart*>(fmMain->ActiveMDIChild());
+    ASSERT_NE(chart, nullptr);
+    ASSERT_EQ(chart->FrameCount(), 3);
+    EXPECT_EQ(FreeMemoryReturns() - before, 1u) << "Load Chart";
+
+    chart->ChartListBox1->SelectAll();
+    before = FreeMemoryReturns();
+    AnswerFile(Folder + "/saved.xml");
+    fmMain->SaveChart1->Click();
+    ASSERT_TRUE(IsChartDocument(Folder + "/saved.xml"));
+    EXPECT_EQ(FreeMemoryReturns() - before, 1u) << "Save Chart";
 }
 
 // Import in the frame import dialog with no file listed reads nothing: no message, no entry in the error
