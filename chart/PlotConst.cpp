@@ -152,6 +152,7 @@ std::string ChartTextValuesFormat;
 std::string ChartTextMaximum;
 std::string ChartTextMinimum;
 std::string ChartTextDesiredIncrement;
+std::string ChartTextIncorrectValue;
 std::string ChartTextEnterDaysTime;
 std::string ChartTextApplyChanges;
 std::string ChartTextSelectedSeries;
@@ -436,6 +437,7 @@ const TChartMessage kMessageTable[] = {
     {"ChartTextMaximum", &ChartTextMaximum, "Maximum"},
     {"ChartTextMinimum", &ChartTextMinimum, "Minimum"},
     {"ChartTextDesiredIncrement", &ChartTextDesiredIncrement, "Desired %s Increment"},
+    {"ChartTextIncorrectValue", &ChartTextIncorrectValue, "Incorrect value. Reason: %s"},
     {"ChartTextEnterDaysTime", &ChartTextEnterDaysTime, "Enter [Number of Days] [hh:nn:ss]"},
     {"ChartTextApplyChanges", &ChartTextApplyChanges, "Apply Changes ?"},
     {"ChartTextSelectedSeries", &ChartTextSelectedSeries, "(Selected Series)"},

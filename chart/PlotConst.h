@@ -169,6 +169,7 @@ extern std::string ChartTextValuesFormat;
 extern std::string ChartTextMaximum;
 extern std::string ChartTextMinimum;
 extern std::string ChartTextDesiredIncrement;
+extern std::string ChartTextIncorrectValue;
 extern std::string ChartTextEnterDaysTime;
 extern std::string ChartTextApplyChanges;
 extern std::string ChartTextSelectedSeries;

@@ -55,6 +55,9 @@ public:
     // Exchanges two points in every value list, with their colours and labels.
     virtual void ExchangePoints(int Index1, int Index2) = 0;
     virtual void InvalidateParentChart() = 0;
+    // Told after the values or the count of one of its lists changed, however they were changed: views
+    // of the values need no word from whoever wrote them.
+    virtual void ValuesChanged() = 0;
     // Reloads the series from its data source.
     virtual void RefreshFromSource() = 0;
 
@@ -157,7 +160,8 @@ public:
     double TempValue() const { return FTempValue; }
     void SetTempValue(double Value) { FTempValue = Value; }
     bool Modified() const { return FModified; }
-    void SetModified(bool Value) { FModified = Value; }
+    // True tells the owner that the values changed.
+    void SetModified(bool Value);
     IChartValueListOwner* Owner() const { return FOwner; }
 
     bool IsDateTimeStored() const { return FDateTime != FDefaultDateTime; }
@@ -165,6 +169,8 @@ public:
 private:
     void CheckIndex(int Index, int Limit) const;
     void ReadMultiplier(double Value);
+    // The values changed: the statistics are due again, and the owner is told.
+    void Changed();
 
     IChartValueListOwner* FOwner;
     TChartValueLists* FLists = nullptr; // the owner's lists, which this list is in

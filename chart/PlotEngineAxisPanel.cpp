@@ -20,6 +20,7 @@ using namespace plat;
 
 PLAT_CLASS_INFO(TPlotSeriesEvent, TPlotEvent)
 PLAT_CLASS_INFO(TChartChangePage, TPlotEvent)
+PLAT_CLASS_INFO(TChartValuesChanged, TPlotEvent)
 PLAT_CLASS_INFO(TPlotCustomTool, TCustomChartElement)
 PLAT_CLASS_INFO(TChartTools, TList)
 PLAT_CLASS_INFO(TChartPage, TPersistent)
@@ -912,6 +913,11 @@ void TCustomAxisPanel::DrawLegendSymbolRect(const TRect& Rect) {
 
 void TCustomAxisPanel::DrawChart(const TRect& Rect) {
     TRepaintGuard guard(*this);
+    if (FValueChangesTold != FValueChanges) {
+        FValueChangesTold = FValueChanges;
+        TChartValuesChanged told;
+        BroadcastEvent(told);
+    }
     TPlotCanvas3D& canvas = *DrawCanvas();
     if (RestoreSeriesLayer()) {
         canvas.CalcCenter(Width3D(), ChartRect());

@@ -132,6 +132,11 @@ class TChartChangePage : public TPlotEvent {
     PLAT_CLASS(TChartChangePage)
 };
 
+// Sent to the listeners as the chart draws values of its series that changed since its last draw.
+class TChartValuesChanged : public TPlotEvent {
+    PLAT_CLASS(TChartValuesChanged)
+};
+
 // One saved axis range, for undoing a zoom or a pan.
 struct TAxisSavedScales {
     bool Automatic = false;
@@ -317,6 +322,10 @@ public:
     // holds the rows editors show compares it with the one its rows were made with.
     int EditorListVersion() const { return FEditorListVersion; }
     void EditorListChanged() { ++FEditorListVersion; }
+    // Moves on whenever the values or counts of a series of the chart change; the next draw tells the
+    // listeners (TChartValuesChanged), as values written in place come without news.
+    uint64_t ValueChanges() const { return FValueChanges; }
+    void SeriesValuesChanged() { ++FValueChanges; }
 
     // --- Zoom and panning over the axes ---
     void UndoZoom() override;
@@ -380,6 +389,8 @@ private:
     // and adding a series checks up to a palette of colours.
     std::unordered_map<TColor, int> FSeriesColorUse;
     int FEditorListVersion = 0;
+    uint64_t FValueChanges = 0;
+    uint64_t FValueChangesTold = 0;
     TChartDepthAxis* FDepthAxis = nullptr;
     TChartDepthAxis* FDepthTopAxis = nullptr;
     TChartAxis* FTopAxis = nullptr;

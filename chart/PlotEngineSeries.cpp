@@ -689,6 +689,12 @@ void TChartSeries::ResumeUpdates() {
         NotifyDataChanged();
 }
 
+void TChartSeries::ValuesChanged() {
+    ++FValueChanges;
+    if (TCustomAxisPanel* chart = ParentChart())
+        chart->SeriesValuesChanged();
+}
+
 void TChartSeries::NotifyDataChanged() {
     NotifyDependents(veRefresh, 0);
     NotifySeriesEvent(seDataChanged);

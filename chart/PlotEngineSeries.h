@@ -453,6 +453,9 @@ public:
     void NotifyDependents(TValueEvent Kind, int ValueIndex) override;
     void ExchangePoints(int Index1, int Index2) override;
     void InvalidateParentChart() override { TCustomChartElement::InvalidateParentChart(); }
+    void ValuesChanged() override;
+    // Moves on whenever a value or the count of the series' lists changes.
+    uint64_t ValueChanges() const { return FValueChanges; }
     // Unless updates are suspended, the chart reloads the series from its data source or function.
     void RefreshFromSource() override;
 
@@ -821,6 +824,7 @@ protected:
     TChartValueLists FValuesList;
     TChartValueList* FX = nullptr;
     TLabelsList FLabels;
+    uint64_t FValueChanges = 0;
     TChartValueList* FY = nullptr;
     THorizAxis FHorizAxis = aBottomAxis;
     // A custom axis can go without the series hearing of it (freed by code, or by a chart the series

@@ -117,7 +117,7 @@ int TChartValueList::AddTempValue() {
     std::copy_backward(FValue.begin() + index, FValue.begin() + FCount, FValue.begin() + FCount + 1);
     FValue[index] = value;
     ++FCount;
-    FModified = true;
+    Changed();
     return index;
 }
 
@@ -139,7 +139,7 @@ void TChartValueList::AppendValues(std::span<const double> Values) {
         std::copy(Values.begin(), Values.end(), FValue.begin() + FCount);
     }
     FCount = static_cast<int>(count);
-    FModified = true;
+    Changed();
 }
 
 void TChartValueList::AppendValues(std::vector<double>&& Values) {
@@ -148,7 +148,7 @@ void TChartValueList::AppendValues(std::vector<double>&& Values) {
         FCount = static_cast<int>(Values.size());
         Values.resize(Values.capacity());
         FValue.swap(Values);
-        FModified = true;
+        Changed();
         return;
     }
     const size_t capacity = GrownCapacity(FValue.size(), Values.size());
@@ -159,7 +159,7 @@ void TChartValueList::AppendValues(std::vector<double>&& Values) {
     FCount = static_cast<int>(Values.size());
     Values.resize(capacity);
     FValue.swap(Values);
-    FModified = true;
+    Changed();
 }
 
 void TChartValueList::InsertValue(int Index, double Value) {
@@ -170,14 +170,14 @@ void TChartValueList::InsertValue(int Index, double Value) {
     std::copy_backward(FValue.begin() + Index, FValue.begin() + FCount, FValue.begin() + FCount + 1);
     FValue[Index] = Value;
     ++FCount;
-    FModified = true;
+    Changed();
 }
 
 void TChartValueList::DeleteValue(int Index) {
     CheckIndex(Index, FCount - 1);
     std::copy(FValue.begin() + Index + 1, FValue.begin() + FCount, FValue.begin() + Index);
     --FCount;
-    FModified = true;
+    Changed();
 }
 
 void TChartValueList::DeleteRange(int Start, int Quantity) {
@@ -189,18 +189,31 @@ void TChartValueList::DeleteRange(int Start, int Quantity) {
     Quantity = std::min(Quantity, FCount - Start);
     std::copy(FValue.begin() + Start + Quantity, FValue.begin() + FCount, FValue.begin() + Start);
     FCount -= Quantity;
-    FModified = true;
+    Changed();
 }
 
 void TChartValueList::ClearValues() {
     std::vector<double>().swap(FValue);
     FCount = 0;
+    Changed();
+}
+
+void TChartValueList::Changed() {
     FModified = true;
+    if (FOwner)
+        FOwner->ValuesChanged();
+}
+
+void TChartValueList::SetModified(bool Value) {
+    if (Value)
+        Changed();
+    else
+        FModified = false;
 }
 
 void TChartValueList::SetItems(int Index, double Value) {
     FValue[Index] = Value;
-    FModified = true;
+    Changed();
 }
 
 double TChartValueList::MaxValue() const {
@@ -276,7 +289,7 @@ void TChartValueList::Exchange(int Index1, int Index2) {
     CheckIndex(Index1, FCount - 1);
     CheckIndex(Index2, FCount - 1);
     std::swap(FValue[Index1], FValue[Index2]);
-    FModified = true;
+    Changed();
     if (FOwner)
         FOwner->NotifyDependents(veModify, Index1);
 }
@@ -284,7 +297,7 @@ void TChartValueList::Exchange(int Index1, int Index2) {
 void TChartValueList::FillWithIndexes() {
     for (int i = 0; i < FCount; ++i)
         FValue[i] = i;
-    FModified = true;
+    Changed();
     if (FOwner)
         FOwner->NotifyDependents(veModify, 0);
 }
@@ -292,6 +305,8 @@ void TChartValueList::FillWithIndexes() {
 void TChartValueList::Scroll() {
     if (FCount > 0)
         std::rotate(FValue.begin(), FValue.begin() + 1, FValue.begin() + FCount);
+    if (FOwner)
+        FOwner->ValuesChanged();
 }
 
 int TChartValueList::CompareValues(int A, int B) const {

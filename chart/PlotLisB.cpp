@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "chart/PlotCanvas.h"
@@ -63,15 +64,21 @@ public:
     TChartListBoxRows(plat::TCustomListBox* ListBox, std::function<void(const plat::TObject*)> OnLost)
         : plat::TListBoxStrings(ListBox), FOnLost(std::move(OnLost)) {}
 
+    void Put(int Index, const std::string& S) override {
+        plat::TListBoxStrings::Put(Index, S);
+        NoteTitle(GetObject(Index));
+    }
     void PutObject(int Index, plat::TObject* Obj) override {
         plat::TObject* old = GetObject(Index);
         plat::TListBoxStrings::PutObject(Index, Obj);
         Watch(Obj);
         Forget(old);
+        NoteTitle(Obj);
     }
     void InsertObject(int Index, const std::string& S, plat::TObject* Obj) override {
         plat::TListBoxStrings::InsertObject(Index, S, Obj);
         Watch(Obj);
+        NoteTitle(Obj);
     }
     void Delete(int Index) override {
         plat::TObject* old = GetObject(Index);
@@ -92,10 +99,15 @@ public:
         plat::TListBoxStrings::Clear();
         // A watch whose loss is being told stays until the telling ended.
         std::erase_if(FWatches, [this](const auto& entry) { return entry.first != FTelling; });
+        std::erase_if(FByPosition, [this](const plat::TObject* Obj) { return Obj != FTelling; });
         FLost.clear();
         if (FTelling)
             FLost.push_back(FTelling);
     }
+
+    // Whether a row shows its series' position for a title: only then do rows change their text as
+    // series before them go.
+    bool AnyTitledByPosition() const { return !FByPosition.empty(); }
 
 private:
     struct TWatch {
@@ -118,8 +130,18 @@ private:
         auto it = Obj ? FWatches.find(Obj) : FWatches.end();
         if (it == FWatches.end() || it->second.Object.Lost())
             return; // a lost watch goes once its loss was told
-        if (--it->second.Rows == 0)
+        if (--it->second.Rows == 0) {
             FWatches.erase(it);
+            FByPosition.erase(Obj);
+        }
+    }
+    // A row's text was written: whether it is its series' position, as of now.
+    void NoteTitle(plat::TObject* Obj) {
+        auto* series = dynamic_cast<TChartSeries*>(Obj);
+        if (series && IsTitledByPosition(series))
+            FByPosition.insert(Obj);
+        else
+            FByPosition.erase(Obj);
     }
     void Lost(const plat::TObject* Obj) {
         FLost.push_back(Obj);
@@ -134,8 +156,10 @@ private:
         if (FTelling)
             return;
         for (const plat::TObject* obj : FLost)
-            if (auto it = FWatches.find(obj); it != FWatches.end() && it->second.Object.Lost())
+            if (auto it = FWatches.find(obj); it != FWatches.end() && it->second.Object.Lost()) {
                 FWatches.erase(it);
+                FByPosition.erase(obj);
+            }
         FLost.clear();
     }
 
@@ -143,6 +167,8 @@ private:
     std::unordered_map<const plat::TObject*, TWatch> FWatches;
     std::vector<const plat::TObject*> FLost;
     const plat::TObject* FTelling = nullptr;
+    // The series whose rows were last written with their position for a title.
+    std::unordered_set<const plat::TObject*> FByPosition;
 };
 } // namespace
 
@@ -351,10 +377,12 @@ bool TChartListBox::AppendAddedSeries(TCustomChartSeries* Added) {
 }
 
 int TChartListBox::RowOf(TCustomChartSeries* Series) const {
-    for (int row = Count() - 1; row >= 0; --row) {
-        plat::TallyVisited(1);
-        if (Items()->Objects(row) == Series)
-            return row;
+    for (int back = Count() - 1, front = 0; front <= back; --back, ++front) {
+        plat::TallyVisited(2);
+        if (Items()->Objects(back) == Series)
+            return back;
+        if (Items()->Objects(front) == Series)
+            return front;
     }
     return -1;
 }
@@ -458,11 +486,12 @@ bool TChartListBox::RemoveSelectedSeries() {
 }
 
 void TChartListBox::RetitleRowsByPosition(int FromRow, int Leaving) {
-    if (FShowSeriesNames || !FChart)
+    if (FShowSeriesNames || !FChart || !static_cast<const TChartListBoxRows*>(Items())->AnyTitledByPosition())
         return;
     Items()->BeginUpdate();
     plat::ScopeGuard endUpdate([this] { Items()->EndUpdate(); });
     for (int row = std::max(FromRow, 0); row < Count(); ++row) {
+        plat::TallyVisited(1);
         TChartSeries* series = SeriesAtIndex(row);
         if (!series || !IsTitledByPosition(series) || series->ParentChart() != FChart)
             continue;

@@ -152,7 +152,7 @@ private:
     // rebuild every row for each. False, with nothing changed, when the rows are not the chart's
     // series in order up to the new one, which came last.
     bool AppendAddedSeries(TCustomChartSeries* Added);
-    // The row of a series, searched from the last row, where series come and go in numbers.
+    // The row of a series, searched from both ends, where series come and go in numbers.
     int RowOf(TCustomChartSeries* Series) const;
     // Rows from FromRow on that show their series' position in the chart get the text of the position
     // it has once the series at chart index Leaving (-1: none) is gone.

@@ -17,6 +17,7 @@
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
+#include "platform/rtl/WorkTally.h"
 #include "platform/ui/ModalRun.h"
 
 namespace chart {
@@ -254,11 +255,26 @@ void TCustomChartGrid::ForgetLeaving() {
     FLeaving = nullptr;
 }
 
+uint64_t TCustomChartGrid::ShownValueChanges() const {
+    if (FSeries)
+        return FSeries->ValueChanges();
+    return FChart ? FChart->ValueChanges() : 0;
+}
+
 void TCustomChartGrid::FollowData() {
     if (FLayingOut || FDestroying)
         return;
+    // The points are looked at again only once values changed: a loop that asks the counts at each
+    // column walks the columns once, not at each step.
+    const uint64_t changes = ShownValueChanges();
+    if (!FLayoutDue && changes == FValueChangesSeen)
+        return;
     if (FLayoutDue || !LayoutFitsPoints())
         Layout();
+    FValueChangesSeen = changes;
+    // Values written in place show now, not at whatever paint comes next.
+    if (!FPainting)
+        Invalidate();
 }
 
 bool TCustomChartGrid::LayoutFitsPoints() {
@@ -267,6 +283,7 @@ bool TCustomChartGrid::LayoutFitsPoints() {
     int rows = 3;
     size_t shown = 0;
     for (TColumn& column : FColumns) {
+        TallyVisited(1);
         if (!column.FirstOfSeries)
             continue;
         TChartSeries* s = column.Series;
@@ -295,6 +312,7 @@ int TCustomChartGrid::RowCount() {
 }
 
 void TCustomChartGrid::Paint() {
+    TemporaryChange<bool> painting(FPainting, true);
     FollowData();
     TCustomGrid::Paint();
 }
@@ -302,6 +320,7 @@ void TCustomChartGrid::Paint() {
 void TCustomChartGrid::Layout() {
     TemporaryChange<bool> layingOut(FLayingOut, true);
     FLayoutDue = false;
+    FValueChangesSeen = ShownValueChanges();
     // Once laid out without it, the series that was leaving is gone or no longer shown.
     const TComponent* leaving = std::exchange(FLeaving, nullptr);
     if (FGrid3D) {
@@ -464,6 +483,10 @@ void TCustomChartGrid::Notification(TComponent* AComponent, TOperation Operation
 void TCustomChartGrid::HandleChartEvent(TPlotEvent& Event) {
     if (FDestroying)
         return;
+    if (dynamic_cast<TChartValuesChanged*>(&Event)) {
+        Invalidate();
+        return;
+    }
     auto* seriesEvent = dynamic_cast<TPlotSeriesEvent*>(&Event);
     if (!seriesEvent)
         return;
@@ -499,6 +522,7 @@ TChartSeries* TCustomChartGrid::EditedSeries(int ACol) const {
 }
 
 std::string TCustomChartGrid::CellText(int ACol, int ARow) {
+    FollowData();
     if (ARow == 1) {
         if (ACol == 0)
             return "#";

@@ -75,7 +75,8 @@ public:
     void HandleChartEvent(TPlotEvent& Event) override;
 
     // The text a cell shows: a value in its series' format, or in a short form where that format would
-    // show it as zero. The editor opens on the value in full.
+    // show it as zero. The editor opens on the value in full. The rows are those of the points as they
+    // stand.
     std::string CellText(int ACol, int ARow);
     // The series and value list behind a value column, null for other columns.
     TChartSeries* ColumnSeries(int ACol, TChartValueList** List = nullptr) const;
@@ -133,8 +134,10 @@ private:
     // What is shown is chosen anew: no series is on its way out of it.
     void ForgetLeaving();
     // Lays out when a layout is due, or when points came or went since the last one (points need not
-    // be announced) and the rows or the X columns no longer fit them.
+    // be announced) and the rows or the X columns no longer fit them; values changed since show.
     void FollowData();
+    // The shown series' count of value changes (ValueChanges): what FollowData compares.
+    uint64_t ShownValueChanges() const;
     bool LayoutFitsPoints();
     void TakeEditTarget(int ACol, int ARow);
     // The column of the open edit's point in the current layout; -1 when its series or point went.
@@ -178,6 +181,9 @@ private:
     TEditTarget FEditTarget;
     bool FLayoutDue = false;
     bool FLayingOut = false;
+    bool FPainting = false;
+    // ShownValueChanges as the rows were last found to fit the points.
+    uint64_t FValueChangesSeen = 0;
     // The series whose removal the chart announced last, still in its list until the announcement is
     // over; compared, never read.
     const plat::TComponent* FLeaving = nullptr;

@@ -4,6 +4,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "chart/PlotConst.h"
 #include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/ui/Button.h"
@@ -29,7 +30,7 @@ void ShowValueError(const TControl* Field, const std::string& Message) {
 }
 
 void ShowValueErrorAbout(const std::string& Name, const std::string& Message) {
-    ShowValueRefusal(Name, Message);
+    ShowValueRefusal(Name, Message, ChartTextIncorrectValue);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/rtl/WorkTally.h"
 #include "platform/ui/ControlSupport.h"
 #include "platform/ui/Keys.h"
 #include "platform/ui/ModalRun.h"
@@ -360,6 +361,7 @@ int TCustomGrid::ColLeft(int ACol) const {
     if (ACol < FTopLeft.X)
         return -1;
     int x = FixedWidth();
+    TallyVisited(ACol - FTopLeft.X);
     for (int i = FTopLeft.X; i < ACol; ++i)
         x += ColWidths(i) + FGridLineWidth;
     return x;
@@ -375,6 +377,7 @@ int TCustomGrid::RowTop(int ARow) const {
     if (ARow < FTopLeft.Y)
         return -1;
     int y = FixedHeight();
+    TallyVisited(ARow - FTopLeft.Y);
     for (int i = FTopLeft.Y; i < ARow; ++i)
         y += RowHeights(i) + FGridLineWidth;
     return y;
@@ -493,22 +496,28 @@ void TCustomGrid::TopLeftChanged() {
         OnTopLeftChanged(this);
 }
 
+int TCustomGrid::FirstShowing(bool Vertical, int Index, int From) const {
+    // Walked back from Index over the room it leaves: a page of columns or rows, however far Index is.
+    int room = Vertical ? ClientHeight() - FixedHeight() - RowHeights(Index)
+                        : ClientWidth() - FixedWidth() - ColWidths(Index);
+    int first = Index;
+    while (first > From) {
+        TallyVisited(1);
+        const int size = (Vertical ? RowHeights(first - 1) : ColWidths(first - 1)) + FGridLineWidth;
+        if (size > room)
+            break;
+        room -= size;
+        --first;
+    }
+    return first;
+}
+
 void TCustomGrid::ScrollIntoView(int ACol, int ARow) {
     TGridCoord saved = FTopLeft;
-    if (ACol >= FFixedCols) {
-        if (ACol < FTopLeft.X)
-            FTopLeft.X = ACol;
-        else
-            while (FTopLeft.X < ACol && ColLeft(ACol) + ColWidths(ACol) > ClientWidth())
-                ++FTopLeft.X;
-    }
-    if (ARow >= FFixedRows) {
-        if (ARow < FTopLeft.Y)
-            FTopLeft.Y = ARow;
-        else
-            while (FTopLeft.Y < ARow && RowTop(ARow) + RowHeights(ARow) > ClientHeight())
-                ++FTopLeft.Y;
-    }
+    if (ACol >= FFixedCols)
+        FTopLeft.X = ACol < FTopLeft.X ? ACol : FirstShowing(false, ACol, FTopLeft.X);
+    if (ARow >= FFixedRows)
+        FTopLeft.Y = ARow < FTopLeft.Y ? ARow : FirstShowing(true, ARow, FTopLeft.Y);
     ClampTopLeft();
     if (!(saved == FTopLeft))
         TopLeftChanged();
@@ -943,35 +952,32 @@ void TCustomGrid::DoExit() {
 }
 
 bool TCustomGrid::SizingAt(int X, int Y, bool& Vertical, int& Index) const {
-    if ((FOptions & goColSizing) && Y < FixedHeight()) {
-        for (int col = 0; col < FColCount; ++col) {
-            if (col >= FFixedCols && col < FTopLeft.X)
-                continue;
-            int left = ColLeft(col);
-            if (left < 0 || left > ClientWidth())
-                continue;
-            int line = left + ColWidths(col);
-            if (X >= line - kSizingMargin && X <= line + FGridLineWidth + kSizingMargin) {
-                Vertical = false;
-                Index = col;
+    // The lines of the fixed columns (rows) and of those in view: the walk ends at the client's edge.
+    auto lineAt = [this](int Pos, bool Rows, int& Found) {
+        const int fixed = Rows ? FFixedRows : FFixedCols;
+        const int count = Rows ? FRowCount : FColCount;
+        const int first = Rows ? FTopLeft.Y : FTopLeft.X;
+        const int extent = Rows ? ClientHeight() : ClientWidth();
+        int edge = 0;
+        for (int i = fixed > 0 ? 0 : first; i < count && edge <= extent;
+             i = i + 1 == fixed ? std::max(fixed, first) : i + 1) {
+            TallyVisited(1);
+            const int line = edge + (Rows ? RowHeights(i) : ColWidths(i));
+            if (Pos >= line - kSizingMargin && Pos <= line + FGridLineWidth + kSizingMargin) {
+                Found = i;
                 return true;
             }
+            edge = line + FGridLineWidth;
         }
+        return false;
+    };
+    if ((FOptions & goColSizing) && Y < FixedHeight() && lineAt(X, false, Index)) {
+        Vertical = false;
+        return true;
     }
-    if ((FOptions & goRowSizing) && X < FixedWidth()) {
-        for (int row = 0; row < FRowCount; ++row) {
-            if (row >= FFixedRows && row < FTopLeft.Y)
-                continue;
-            int top = RowTop(row);
-            if (top < 0 || top > ClientHeight())
-                continue;
-            int line = top + RowHeights(row);
-            if (Y >= line - kSizingMargin && Y <= line + FGridLineWidth + kSizingMargin) {
-                Vertical = true;
-                Index = row;
-                return true;
-            }
-        }
+    if ((FOptions & goRowSizing) && X < FixedWidth() && lineAt(Y, true, Index)) {
+        Vertical = true;
+        return true;
     }
     return false;
 }

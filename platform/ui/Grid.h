@@ -226,6 +226,9 @@ private:
     int FixedWidth() const;
     int FixedHeight() const;
     void ClampTopLeft();
+    // The first scrollable column (or row) from From on that shows Index whole at the client's edge;
+    // Index itself when none does.
+    int FirstShowing(bool Vertical, int Index, int From) const;
     void ScrollIntoView(int ACol, int ARow);
     void UpdateScrollBars();
     void ScrollMessage(bool Vertical, int Code);

@@ -95,7 +95,7 @@ void TListBoxStrings::InsertObject(int Index, const std::string& S, TObject* Obj
     TItem item;
     item.Text = S;
     item.Object = Obj;
-    TallyMoved(FItems.size() - static_cast<size_t>(Index));
+    TallyMoved(std::min(static_cast<size_t>(Index), FItems.size() - static_cast<size_t>(Index)));
     FItems.insert(FItems.begin() + Index, item);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex >= Index)
@@ -127,7 +127,7 @@ void TListBoxStrings::Delete(int Index) {
     CheckIndex(Index);
     if (FItems[Index].Selected)
         --FListBox->FSelectedFlags;
-    TallyMoved(FItems.size() - static_cast<size_t>(Index) - 1);
+    TallyMoved(std::min(static_cast<size_t>(Index), FItems.size() - static_cast<size_t>(Index) - 1));
     FItems.erase(FItems.begin() + Index);
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex == Index)

@@ -3,6 +3,7 @@
 // scrolls with the window's own vertical scroll bar, shown while the items exceed the area.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -67,7 +68,9 @@ private:
     void CheckIndex(int Index, bool AllowEnd = false) const;
     void Changed();
     TCustomListBox* FListBox;
-    std::vector<TItem> FItems;
+    // A deque: a program that frees the shown objects one by one from the front, as from the back,
+    // takes each row out without moving the others.
+    std::deque<TItem> FItems;
 };
 
 class TCustomListBox : public TCustomControl {

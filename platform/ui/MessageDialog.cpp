@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/rtl/NumberFormat.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -239,7 +240,11 @@ void ShowMessage(const std::string& Msg) {
 }
 
 void ShowValueRefusal(const std::string& Name, const std::string& Reason) {
-    MessageDlg(AboutNamed(Name, "Incorrect value. Reason: " + Reason), mtError, {mbOK}, 0);
+    ShowValueRefusal(Name, Reason, "Incorrect value. Reason: %s");
+}
+
+void ShowValueRefusal(const std::string& Name, const std::string& Reason, const std::string& Wording) {
+    MessageDlg(AboutNamed(Name, Format(Wording, {Reason})), mtError, {mbOK}, 0);
 }
 
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, uint32_t Flags) {

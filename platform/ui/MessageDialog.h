@@ -63,6 +63,8 @@ void ShowMessage(const std::string& Msg);
 // (as NoNumberReason or OutOfRangeReason word it), led by Name, the name the user sees for what was
 // refused (see AboutNamed; FieldName finds a field's), in an error box.
 void ShowValueRefusal(const std::string& Name, const std::string& Reason);
+// The same in the words of a message table, Wording holding "%s" where Reason goes.
+void ShowValueRefusal(const std::string& Name, const std::string& Reason, const std::string& Wording);
 
 // Message box flags: the buttons (low four bits), the icon and the default button.
 inline constexpr uint32_t MB_OK = 0x00000000;

@@ -434,6 +434,42 @@ TEST_F(ManySeriesTest, FreeingFromTheFrontOneAtATimeGrowsWithTheSeries) {
     ExpectWorkInProportion(work[0], work[1], "freeing series from the front");
 }
 
+// The same frees with the list box showing the chart, from the front and from the back: the box's rows
+// follow at a cost in proportion to the series, at most twice that of the frees without the box, and
+// are those a refill gives.
+TEST_F(ManySeriesTest, FreeingOneAtATimeUnderTheListBoxGrowsWithTheSeries) {
+    struct TCase {
+        const char* Name;
+        bool FromTheFront;
+    };
+    for (const TCase& c : {TCase{"from the front", true}, TCase{"from the back", false}}) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint64_t> withBox, withoutBox;
+        for (int count : {300, 3000}) {
+            for (bool box : {false, true}) {
+                List->SetChart(box ? Chart : nullptr);
+                for (int i = 0; i < count; ++i)
+                    AddFrame("Frame " + std::to_string(i + 1));
+                (box ? withBox : withoutBox).push_back(WorkOf([&] {
+                    for (int i = 0; i < count / 2; ++i)
+                        delete Chart->SeriesAt(c.FromTheFront ? 0 : Chart->SeriesCount() - 1);
+                }));
+                if (box) {
+                    ASSERT_EQ(List->Count(), count - count / 2);
+                    const TListState left = State();
+                    List->FillSeries(List->CurrentSeries());
+                    EXPECT_TRUE(left.Rows == State().Rows && left.Objects == State().Objects)
+                        << "the rows are not those of a refill";
+                }
+                while (Chart->SeriesCount() > 0)
+                    delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+            }
+            EXPECT_LE(withBox.back(), 2 * withoutBox.back()) << count << " series";
+        }
+        ExpectWorkInProportion(withBox[0], withBox[1], std::string("freeing under the box ") + c.Name);
+    }
+}
+
 TEST(ManySeriesValues, AShortFrameHoldsNoStepOfEntries) {
     TLineSeries frame(nullptr);
     frame.AppendXY(std::vector<double>{0, 1, 2, 3}, std::vector<double>{5, 6, 7, 8});

@@ -14,7 +14,7 @@ namespace {
 TEST(PlotConst, BothTablesHoldEveryEntryOnceAndFilled) {
     const auto first = ChartMessageTable();
     const auto second = ChartProMessageTable();
-    EXPECT_EQ(first.size(), 276u);
+    EXPECT_EQ(first.size(), 277u);
     EXPECT_EQ(second.size(), 223u);
     EXPECT_STREQ(first[0].Key, "ChartTextAboutLine");
 

@@ -40,6 +40,7 @@ public:
             FLists.ValueListAt(i)->Exchange(Index1, Index2);
     }
     void InvalidateParentChart() override { ++Invalidations; }
+    void ValuesChanged() override {}
     void RefreshFromSource() override { ++Refreshes; }
 
     std::vector<std::pair<TValueEvent, int>> Events;

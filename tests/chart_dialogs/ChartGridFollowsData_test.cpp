@@ -13,6 +13,7 @@
 #include "chart/Series.h"
 #include "chart_dialogs/PlotChartGrid.h"
 #include "platform/backend/InputCodes.h"
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/StandardClasses.h"
@@ -129,6 +130,81 @@ TEST_F(ChartGridFollowsTest, RowsFollowPointsChangedInCode) {
         EXPECT_EQ(Grid->CellText(0, rows - 1), std::to_string(rows - 1 - Grid->HeaderRows()));
         delete s;
     }
+}
+
+// Values a program writes in code, in place as relative mode writes them or by adding points, show in
+// the texts the grid gives at once, without a paint or a look at the counts first.
+TEST_F(ChartGridFollowsTest, CellTextFollowsValuesChangedInCode) {
+    struct TCase {
+        const char* What;
+        std::function<void(TChartSeries*)> Change;
+        int Row; // of the data
+        const char* Text;
+    } const cases[] = {
+        {"values scaled in place",
+         [](TChartSeries* s) {
+             std::vector<double>& y = s->YValues()->Value();
+             for (int i = 0; i < s->Count(); ++i)
+                 y[static_cast<size_t>(i)] = y[static_cast<size_t>(i)] * 100 / 4;
+             s->YValues()->SetModified(true);
+         },
+         2, "100"},
+        {"a value set", [](TChartSeries* s) { s->YValues()->SetItems(1, 42); }, 1, "42"},
+        {"a point added", [](TChartSeries* s) { s->AddXY(3, 9); }, 3, "9"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        TLineSeries* s = Frame("changed", 3, 4);
+        Driver.Pump();
+        ASSERT_EQ(Grid->CellText(2, Grid->HeaderRows() + 1), "4");
+        c.Change(s);
+        EXPECT_EQ(Grid->CellText(2, Grid->HeaderRows() + c.Row), c.Text);
+        delete s;
+        Driver.Pump();
+    }
+}
+
+// An open grid shows values written in place once the chart draws them, as relative mode draws the
+// chart after writing its frames' values.
+TEST_F(ChartGridFollowsTest, AnOpenGridShowsValuesWrittenInPlaceWhenTheChartDraws) {
+    Host->SetBounds(50, 50, 560, 700);
+    Chart->SetBounds(0, 410, 540, 250);
+    Chart->SetVisible(true);
+    TLineSeries* s = Frame("frame", 5, 4);
+    Driver.Pump();
+    std::vector<double>& y = s->YValues()->Value();
+    for (int i = 0; i < s->Count(); ++i)
+        y[static_cast<size_t>(i)] = 25 * (i + 1);
+    s->YValues()->SetModified(true);
+    Chart->Repaint();
+    Driver.Pump();
+    TDesktop desktop(Driver);
+    EXPECT_EQ(desktop.PixelsApartFromWholeRedraw(Host->Handle()), 0) << "the grid shows the old values";
+}
+
+// A loop over the columns and rows asking the counts at each step walks the columns once, however many
+// series show.
+TEST_F(ChartGridFollowsTest, ALoopAskingTheCountsGrowsWithTheColumns) {
+    std::vector<uint64_t> work;
+    for (int count : {300, 3000}) {
+        for (int i = 0; i < count; ++i)
+            Frame("s" + std::to_string(i), 2, i);
+        Driver.Pump();
+        int shown = 0;
+        std::string lastRow;
+        work.push_back(WorkOf([&] {
+            for (int c = 0; c < Grid->ColCount(); ++c)
+                shown += Grid->ColumnSeries(c) != nullptr;
+            for (int r = 0; r < Grid->RowCount(); ++r)
+                lastRow = Grid->CellText(0, r);
+        }));
+        EXPECT_EQ(shown, count);
+        EXPECT_EQ(lastRow, "1");
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+        Driver.Pump();
+    }
+    ExpectWorkInProportion(work[0], work[1], "a loop asking the counts");
 }
 
 // Series freed from the front and the middle as one removal, and new ones added, while a cell of

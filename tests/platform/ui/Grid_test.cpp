@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
+#include "tests/WorkGrowth.h"
 
 using namespace plat;
 
@@ -163,6 +167,74 @@ TEST_F(GridTest, ScrollingKeepsTheCurrentCellInViewAndMouseToCellFollows) {
     EXPECT_EQ(Grid->TopRow(), 4);
     Driver.Wheel(Grid, TPoint(100, 60), 0);
     EXPECT_EQ(Grid->TopRow(), 4) << "no turn, no scroll";
+}
+
+// Going to the last column or row of a large grid, by key or in code, scrolls there in one step, and a
+// pointer moving over the header looks only at the lines in view: the work is that of a page, not of
+// the cells passed. Each step still ends at the last cell with it shown at the edge, as far to the left
+// and top as shows it, telling of the scroll once and of the move.
+TEST_F(GridTest, GoingToTheEndWorksInProportionToAPage) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TTestDriver&, TStringGrid*)> Step;
+        bool LastCol, LastRow; // where the step goes
+        int Moves;             // scrolls and moves told: Ctrl+End goes down, then right
+    };
+    const TCase cases[] = {
+        {"End", [](TTestDriver& D, TStringGrid*) { D.PressKey(VK_END); }, true, false, 1},
+        {"Ctrl+End", [](TTestDriver& D, TStringGrid*) { D.PressKey(VK_END, modControl); }, true, true, 2},
+        {"SetCol", [](TTestDriver&, TStringGrid* G) { G->SetCol(G->ColCount() - 1); }, true, false, 1},
+        {"SetRow", [](TTestDriver&, TStringGrid* G) { G->SetRow(G->RowCount() - 1); }, false, true, 1},
+        {"a pointer move over the header",
+         [](TTestDriver& D, TStringGrid* G) { D.MoveTo(TTestDriver::ScreenPoint(G, TPoint(100, 9))); }, false,
+         false, 0},
+    };
+    Grid->SetOptions(Grid->Options() | goColSizing);
+    int topLeftChanges = 0, clicks = 0;
+    Grid->OnTopLeftChanged = [&](TObject*) { ++topLeftChanges; };
+    Grid->OnClick = [&](TObject*) { ++clicks; };
+    // The first column or row from which the last one shows whole: what scrolling one at a time finds.
+    auto firstShowing = [this](int Last, int Room, int Size) {
+        int first = Last;
+        while (first > 1 && (Last - first + 1) * (Size + Grid->GridLineWidth()) + Size <= Room)
+            --first;
+        return first;
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint64_t> work;
+        for (int cells : {1000, 10000}) {
+            Grid->SetColCount(cells);
+            Grid->SetRowCount(cells);
+            Grid->SetCol(1);
+            Grid->SetRow(1);
+            Grid->SetLeftCol(1);
+            Grid->SetTopRow(1);
+            Driver.MoveTo(TTestDriver::ScreenPoint(Grid, TPoint(40, 40)));
+            Driver.Pump();
+            topLeftChanges = clicks = 0;
+            work.push_back(WorkOf([&] { c.Step(Driver, Grid); }));
+            const int lastCol = c.LastCol ? cells - 1 : 1, lastRow = c.LastRow ? cells - 1 : 1;
+            ASSERT_EQ(Grid->Col(), lastCol);
+            ASSERT_EQ(Grid->Row(), lastRow);
+            const TRect shown = Grid->CellRect(lastCol, lastRow);
+            EXPECT_FALSE(shown.IsEmpty());
+            EXPECT_LE(shown.Right, Grid->ClientWidth());
+            EXPECT_LE(shown.Bottom, Grid->ClientHeight());
+            const int lw = Grid->GridLineWidth();
+            EXPECT_EQ(Grid->LeftCol(),
+                      c.LastCol ? firstShowing(lastCol, Grid->ClientWidth() - Grid->ColWidths(0) - lw,
+                                               Grid->DefaultColWidth())
+                                : 1);
+            EXPECT_EQ(Grid->TopRow(),
+                      c.LastRow ? firstShowing(lastRow, Grid->ClientHeight() - Grid->RowHeights(0) - lw,
+                                               Grid->DefaultRowHeight())
+                                : 1);
+            EXPECT_EQ(topLeftChanges, c.Moves);
+            EXPECT_EQ(clicks, c.Moves);
+        }
+        ExpectWorkInProportion(work[0], work[1], c.Name);
+    }
 }
 
 TEST_F(GridTest, ColumnSizingByDraggingTheHeaderLine) {

@@ -1,0 +1,43 @@
+// The chart dialogs tell a refused value in the words of the chart's message table, which a program may
+// change; the platform's own dialogs keep the platform's words.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "chart/PlotConst.h"
+#include "chart_dialogs/TypedNumbers.h"
+#include "platform/backend/InputCodes.h"
+#include "platform/rtl/ScopeGuard.h"
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageDialog.h"
+
+using namespace plat;
+
+namespace {
+
+TEST(ValueRefusalWording, TheChartDialogsTakeTheChartsMessage) {
+    TTestDriver driver;
+    auto shown = [&driver](const std::function<void()>& Refuse) {
+        std::string message;
+        driver.AnswerNextModal([&](TCustomForm& box) {
+            message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+            driver.PressKey(VK_RETURN);
+        });
+        Refuse();
+        EXPECT_EQ(driver.PendingModalAnswers(), 0);
+        return message;
+    };
+    EXPECT_EQ(chart::ChartTextIncorrectValue, "Incorrect value. Reason: %s");
+    EXPECT_EQ(
+        shown([] { chart::ShowValueErrorAbout("Y, row 3", "'4x' is not a valid floating point value"); }),
+        "Y, row 3: Incorrect value. Reason: '4x' is not a valid floating point value");
+
+    const TemporaryChange<std::string> translated(chart::ChartTextIncorrectValue, "Falscher Wert: %s");
+    EXPECT_EQ(shown([] { chart::ShowValueErrorAbout("Y, row 3", "100%"); }), "Y, row 3: Falscher Wert: 100%");
+    EXPECT_EQ(shown([] { ShowValueRefusal("Red", "'9x'"); }), "Red: Incorrect value. Reason: '9x'")
+        << "the platform's words";
+}
+
+} // namespace
