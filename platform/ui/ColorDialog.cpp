@@ -15,7 +15,6 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
-#include "platform/ui/ModalRun.h"
 
 namespace plat {
 
@@ -560,7 +559,7 @@ void TColorForm::EditExit(TEdit* Edit) {
     Edit->SetModified(false);
     int value = 0;
     if (const std::string reason = Refusal(Edit, value); !reason.empty())
-        ShowValueRefusal(FieldName(Edit), reason);
+        RefuseFieldValue(Edit, reason);
 }
 
 bool TColorForm::CloseQuery() {
@@ -570,18 +569,10 @@ bool TColorForm::CloseQuery() {
             const std::string reason = Refusal(edit, value);
             if (reason.empty())
                 continue;
-            // The form, or the dialog that owns it, may go while the refusal shows.
-            const TPersistentRef<TColorForm> self(this);
-            const TPersistentRef<TEdit> field(edit);
-            if (!ModalRun([&] { ShowValueRefusal(FieldName(edit), reason); }, self, field))
-                return false;
-            if (!field->Visible())
+            // The field the user is taken back to shows beside the message.
+            if (!edit->Visible())
                 OpenFully();
-            if (field->CanFocus()) {
-                field->SetFocus();
-                field->SelectAll();
-            }
-            return false;
+            return RefuseFieldValue(edit, reason);
         }
     return TDialogForm::CloseQuery();
 }

@@ -9,6 +9,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemIcons.h"
 
@@ -240,6 +242,15 @@ void ShowMessage(const std::string& Msg) {
 
 void ShowValueRefusal(const std::string& Name, const std::string& Reason) {
     MessageDlg(AboutNamed(Name, "Incorrect value. Reason: " + Reason), mtError, {mbOK}, 0);
+}
+
+bool RefuseFieldValue(TWinControl* Field, const std::string& Reason) {
+    // The field, with the dialog it is on, may be freed while the message shows.
+    const TPersistentRef<TWinControl> field(Field);
+    ModalRun([&] { ShowValueRefusal(FieldName(field), Reason); }, field);
+    if (field)
+        ReturnToField(field);
+    return false;
 }
 
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, uint32_t Flags) {

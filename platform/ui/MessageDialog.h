@@ -13,6 +13,7 @@
 namespace plat {
 
 class TCanvas;
+class TWinControl;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll };
@@ -63,6 +64,10 @@ void ShowMessage(const std::string& Msg);
 // (as NoNumberReason or OutOfRangeReason word it), led by Name, the name the user sees for what was
 // refused (see AboutNamed; FieldName finds a field's), in an error box.
 void ShowValueRefusal(const std::string& Name, const std::string& Reason);
+// ShowValueRefusal about Field, under the name the user sees for it (FieldName), then the way back to it
+// (ReturnToField), wherever the focus was going: the refused text is selected there for the correction.
+// The field is held by a link while the message shows. Always false, the answer of a refusing check.
+bool RefuseFieldValue(TWinControl* Field, const std::string& Reason);
 
 // Message box flags: the buttons (low four bits), the icon and the default button.
 inline constexpr uint32_t MB_OK = 0x00000000;
