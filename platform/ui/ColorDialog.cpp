@@ -386,7 +386,6 @@ PLAT_CLASS_INFO(TColorForm, TDialogForm)
 TEdit* TColorForm::NumberEdit(const std::string& Name, const std::string& Caption, int X, int Y) {
     auto* edit = Add<TEdit>(Name, TRect(X + 40, Y, X + 40 + 32, Y + 20));
     edit->SetTabStop(true);
-    edit->SetMaxLength(3);
     auto* label = AddLabel(Name + "Label", Caption, X, Y + 3, edit);
     edit->OnExit = [this, edit](TObject*) { EditExit(edit); };
     FRightPart.push_back(label);
