@@ -37,6 +37,12 @@ std::string TfmParamDialog::SubmitRefusal(TWinControl*& Field) {
     return {};
 }
 
+void TfmParamDialog::DoShow() {
+    // Before the dialog's own OnShow, which may put the focus elsewhere.
+    SelectFirst();
+    TForm::DoShow();
+}
+
 bool TfmParamDialog::CloseQuery() {
     if (ModalResult() == mrOk) {
         TWinControl* field = nullptr;

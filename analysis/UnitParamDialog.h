@@ -30,6 +30,11 @@ public:
     bool CloseQuery() override;
 
 protected:
+    // Shared by the commands of every chart window, the dialog opens as a new one would: with the focus
+    // on its first field, not where the last command left it, so that a title typed at once goes into the
+    // title and not into a constant.
+    void DoShow() override;
+
     // Why Submit cannot hand over the fields, with the field to correct; empty when it can. This one
     // checks every shown number field on its own and names the field it refuses; a dialog adds what its
     // fields must fulfil together.

@@ -22,6 +22,7 @@
 #include "platform/ui/ActionList.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/PageControl.h"
 #include "ui/controls/KvxCombo.h"
 #include "ui/controls/KvxDirectoryEdit.h"
 #include "ui/controls/KvxEdit.h"
@@ -1275,7 +1276,7 @@ void TfmLineSensor::btn_submitscaleClick(TObject*) {
     // text that is no number would read as 0, a pixel beyond the frame as its end.
     const int last = std::max(FPixelCount - 1, 0);
     const struct {
-        const ui::TKvxEdit* Edit;
+        ui::TKvxEdit* Edit;
         const char* Name;
         bool Whole;
         int Min, Max;
@@ -1291,6 +1292,8 @@ void TfmLineSensor::btn_submitscaleClick(TObject*) {
                                               : field.Edit->NoNumberReason();
         if (!fault.empty()) {
             ShowRefusal(btn_submitscale, std::string(kScaleNotChanged) + field.Name + ": " + fault);
+            // The user corrects the field named, wherever the focus went since it was left.
+            ReturnToField(field.Edit);
             return;
         }
     }

@@ -33,28 +33,6 @@ void ShowValueErrorAbout(const std::string& Name, const std::string& Message) {
     ShowValueRefusal(Name, Message, ChartTextIncorrectValue);
 }
 
-namespace {
-
-// Tells why a field's text was refused; false when the field went while the message showed.
-bool ShowValueErrorHolding(const TPersistentRef<TEdit>& Field, const std::string& Reason) {
-    return ModalRun(
-        [&] {
-            ShowValueError(Field, Reason);
-            return true;
-        },
-        Field);
-}
-
-} // namespace
-
-bool ReturnToField(TWinControl* Field) {
-    if (!FocusOnItsPages(Field))
-        return false;
-    if (auto* edit = dynamic_cast<TCustomEdit*>(Field))
-        edit->SelectAll();
-    return true;
-}
-
 bool RefuseField(TWinControl* Field, const std::string& Reason) {
     return RefuseFieldWithMessage(Field, Field != nullptr ? AboutField(Field, Reason) : Reason);
 }
@@ -138,16 +116,15 @@ bool RefuseTyped(TEdit* Edit, const std::string& Reason) {
             refusal->Free();
         return false;
     }
-    const TPersistentRef<TEdit> edit(Edit);
-    if (!ShowValueErrorHolding(edit, Reason))
-        return false;
-    if (TRefusedText* refusal = RefusalOf(edit)) {
-        refusal->Text = edit->Text();
+    // Kept with the edit before the message shows, since the edit, and with it what it keeps, may go while
+    // it shows; what the user types after it is a new text.
+    if (TRefusedText* refusal = RefusalOf(Edit)) {
+        refusal->Text = Edit->Text();
         refusal->Reason = Reason;
     } else {
-        new TRefusedText(edit, edit->Text(), Reason);
+        new TRefusedText(Edit, Edit->Text(), Reason);
     }
-    return false;
+    return RefuseFieldValue(Edit, Reason, ChartTextIncorrectValue);
 }
 
 namespace {
@@ -282,14 +259,8 @@ bool CommitTypedNumbersWithin(TWinControl* Parent) {
     if (!CommitOwnFieldsWithin(Parent))
         return false;
     // A form whose own check took only what is being typed leaves a text refused before standing.
-    if (TEdit* refused = RefusedEditWithin(Parent)) {
-        const TPersistentRef<TEdit> edit(refused);
-        const std::string reason = RefusalOf(refused)->Reason;
-        ShowValueErrorHolding(edit, reason);
-        if (edit)
-            ReturnToField(edit);
-        return false;
-    }
+    if (TEdit* refused = RefusedEditWithin(Parent))
+        return RefuseFieldValue(refused, RefusalOf(refused)->Reason, ChartTextIncorrectValue);
     return true;
 }
 

@@ -1,9 +1,10 @@
 // A number typed into a dialog's field, from the keys to the refusal and back: it counts when its edit is
 // left (or the dialog closes), read in the user's locale; other text is refused with a message that names
-// the field and says why, and stays in the field, remembered as refused while the field shows it; a close
-// check tells it again and takes the user back to the field, through every page that holds it, its text
-// selected. Every dialog with number fields refuses through here; the words of each reason are the
-// platform's (plat::NoNumberReason, plat::OutOfRangeReason).
+// the field and says why, and stays in the field, remembered as refused while the field shows it; the
+// user is taken back to the field, through every page that holds it, its text selected, whether the
+// refusal came as the field was left or from a close check, which tells it again. Every dialog with number
+// fields refuses through here; the words of each reason are the platform's (plat::NoNumberReason,
+// plat::OutOfRangeReason).
 #pragma once
 
 #include <functional>
@@ -32,10 +33,6 @@ void ShowValueError(const plat::TControl* Field, const std::string& Message);
 // of a grid: "Y, row 3").
 void ShowValueErrorAbout(const std::string& Name, const std::string& Message);
 
-// The way back to a refused field: the pages that hold it come forward, and it takes the focus with its
-// text selected. False when it cannot take the focus.
-bool ReturnToField(plat::TWinControl* Field);
-
 // Reason, led by the name of Field (plat::AboutField), in a message box, then the way back to Field: for a
 // dialog that reads its fields on OK or Submit, with a reason as a field words it (a spin edit's
 // RefusalReason, plat::NoNumberReason). Always false, the answer of a refusing check.
@@ -45,9 +42,10 @@ bool RefuseField(plat::TWinControl* Field, const std::string& Reason);
 // Points Left + Points Right + 1 ..."), shown as it stands.
 bool RefuseFieldWithMessage(plat::TWinControl* Field, const std::string& Message);
 
-// Refuses what was typed into Edit with Reason (ShowValueError): the text stays for the user to correct
-// and no longer counts as typed, so leaving the edit again tells no second time; it stays refused though,
-// and a close check refuses it again while the edit shows it. Always false.
+// Refuses what was typed into Edit with Reason (plat::RefuseFieldValue), the user taken back to Edit
+// however it was left: the text stays, selected for the user to correct, and no longer counts as typed,
+// so leaving the edit again tells no second time; it stays refused though, and a close check refuses it
+// again while the edit shows it. Always false.
 bool RefuseTyped(plat::TEdit* Edit, const std::string& Reason);
 
 // The typed text counts as read; the refusal of an earlier text is over.

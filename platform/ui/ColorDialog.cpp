@@ -15,7 +15,6 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
-#include "platform/ui/ModalRun.h"
 
 namespace plat {
 
@@ -387,7 +386,6 @@ PLAT_CLASS_INFO(TColorForm, TDialogForm)
 TEdit* TColorForm::NumberEdit(const std::string& Name, const std::string& Caption, int X, int Y) {
     auto* edit = Add<TEdit>(Name, TRect(X + 40, Y, X + 40 + 32, Y + 20));
     edit->SetTabStop(true);
-    edit->SetMaxLength(3);
     auto* label = AddLabel(Name + "Label", Caption, X, Y + 3, edit);
     edit->OnExit = [this, edit](TObject*) { EditExit(edit); };
     FRightPart.push_back(label);
@@ -560,7 +558,7 @@ void TColorForm::EditExit(TEdit* Edit) {
     Edit->SetModified(false);
     int value = 0;
     if (const std::string reason = Refusal(Edit, value); !reason.empty())
-        ShowValueRefusal(FieldName(Edit), reason);
+        RefuseFieldValue(Edit, reason);
 }
 
 bool TColorForm::CloseQuery() {
@@ -570,18 +568,10 @@ bool TColorForm::CloseQuery() {
             const std::string reason = Refusal(edit, value);
             if (reason.empty())
                 continue;
-            // The form, or the dialog that owns it, may go while the refusal shows.
-            const TPersistentRef<TColorForm> self(this);
-            const TPersistentRef<TEdit> field(edit);
-            if (!ModalRun([&] { ShowValueRefusal(FieldName(edit), reason); }, self, field))
-                return false;
-            if (!field->Visible())
+            // The field the user is taken back to shows beside the message.
+            if (!edit->Visible())
                 OpenFully();
-            if (field->CanFocus()) {
-                field->SetFocus();
-                field->SelectAll();
-            }
-            return false;
+            return RefuseFieldValue(edit, reason);
         }
     return TDialogForm::CloseQuery();
 }

@@ -10,6 +10,8 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ModalRun.h"
+#include "platform/ui/PageControl.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/SystemIcons.h"
 
@@ -239,12 +241,17 @@ void ShowMessage(const std::string& Msg) {
     MessageDlg(Msg, mtCustom, mbOK, 0);
 }
 
-void ShowValueRefusal(const std::string& Name, const std::string& Reason) {
-    ShowValueRefusal(Name, Reason, "Incorrect value. Reason: %s");
-}
-
 void ShowValueRefusal(const std::string& Name, const std::string& Reason, const std::string& Wording) {
     MessageDlg(AboutNamed(Name, Format(Wording, {Reason})), mtError, {mbOK}, 0);
+}
+
+bool RefuseFieldValue(TWinControl* Field, const std::string& Reason, const std::string& Wording) {
+    // The field, with the dialog it is on, may be freed while the message shows.
+    const TPersistentRef<TWinControl> field(Field);
+    ModalRun([&] { ShowValueRefusal(FieldName(field), Reason, Wording); }, field);
+    if (field)
+        ReturnToField(field);
+    return false;
 }
 
 int MessageBox(HWND Owner, const std::string& Text, const std::string& Caption, uint32_t Flags) {

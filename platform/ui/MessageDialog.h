@@ -13,6 +13,7 @@
 namespace plat {
 
 class TCanvas;
+class TWinControl;
 
 enum TMsgDlgType { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
 enum TMsgDlgBtn { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll, mbYesToAll };
@@ -59,12 +60,18 @@ int MessageDlgPos(const std::string& Msg, TMsgDlgType DlgType, TMsgDlgButtons Bu
                   int Y);
 // Msg with an OK button, captioned with the application's title.
 void ShowMessage(const std::string& Msg);
-// A typed value refused, in the words every refusal is told in: "Incorrect value. Reason: " and Reason
-// (as NoNumberReason or OutOfRangeReason word it), led by Name, the name the user sees for what was
-// refused (see AboutNamed; FieldName finds a field's), in an error box.
-void ShowValueRefusal(const std::string& Name, const std::string& Reason);
-// The same in the words of a message table, Wording holding "%s" where Reason goes.
-void ShowValueRefusal(const std::string& Name, const std::string& Reason, const std::string& Wording);
+// The platform's words for a refused value, "%s" where the reason goes; a message table may have its own.
+inline const std::string ValueRefusalWording = "Incorrect value. Reason: %s";
+// A typed value refused, in the words every refusal is told in (Wording, "Incorrect value. Reason: " and
+// Reason, as NoNumberReason or OutOfRangeReason word it), led by Name, the name the user sees for what
+// was refused (see AboutNamed; FieldName finds a field's), in an error box.
+void ShowValueRefusal(const std::string& Name, const std::string& Reason,
+                      const std::string& Wording = ValueRefusalWording);
+// ShowValueRefusal about Field, under the name the user sees for it (FieldName), then the way back to it
+// (ReturnToField), wherever the focus was going: the refused text is selected there for the correction.
+// The field is held by a link while the message shows. Always false, the answer of a refusing check.
+bool RefuseFieldValue(TWinControl* Field, const std::string& Reason,
+                      const std::string& Wording = ValueRefusalWording);
 
 // Message box flags: the buttons (low four bits), the icon and the default button.
 inline constexpr uint32_t MB_OK = 0x00000000;

@@ -7,6 +7,7 @@
 #include "platform/rtl/ClassRegistry.h"
 #include "platform/rtl/PropertyInfo.h"
 #include "platform/rtl/ScopeGuard.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/Keys.h"
@@ -725,7 +726,10 @@ void TPageControl::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         } else if (int i = IndexOfTabAt(X, Y); i >= 0) {
             if (CanFocus() && !Focused())
                 SetFocus();
-            ChangeActivePage(PageOfTab(i));
+            // A field on the page that refused what was typed as the focus left it took the focus back:
+            // its page stays in front, for the correction.
+            if (!CanFocus() || Focused())
+                ChangeActivePage(PageOfTab(i));
         }
     }
     TCustomControl::MouseDown(Button, Shift, X, Y);
@@ -811,6 +815,14 @@ bool FocusOnItsPages(TWinControl* Control) {
         return false;
     Control->SetFocus();
     return Control->Focused();
+}
+
+bool ReturnToField(TWinControl* Field) {
+    if (!FocusOnItsPages(Field))
+        return false;
+    if (auto* edit = dynamic_cast<TCustomEdit*>(Field))
+        edit->SelectAll();
+    return true;
 }
 
 } // namespace plat

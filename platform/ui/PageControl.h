@@ -191,4 +191,8 @@ private:
 // overwrite what the user typed there.
 bool FocusOnItsPages(TWinControl* Control);
 
+// The way back to a refused field: FocusOnItsPages, and an edit's text selected, so that the correction
+// typed next replaces it. False when it cannot take the focus.
+bool ReturnToField(TWinControl* Field);
+
 } // namespace plat

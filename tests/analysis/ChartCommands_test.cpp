@@ -581,6 +581,30 @@ TEST_F(ChartCommands, EachConstantTypedIsAppliedAsShownOrRefusedWithItsReason) {
     }
 }
 
+// The constant commands share one dialog. Left by one command with the focus in Constant, it opens for
+// the next with the focus in its first field, the title: a title typed at once is the title, and none of
+// its digits becomes the constant.
+TEST_F(ChartCommands, TheSharedDialogOpensWithTheFocusOnItsFirstField) {
+    LoadTwoFrames();
+    Select({A});
+    WithDialog<TfmNewTitle>([&] { Form->btn_multiplyconstantClick(nullptr); },
+                            [&](TfmNewTitle& d) {
+                                Driver.Click(d.ed_constant);
+                                d.ed_constant->SelectAll();
+                                Driver.Type("2");
+                                ASSERT_EQ(TTestDriver::FocusedControl(), d.ed_constant);
+                            });
+    Select({A});
+    const std::vector<double> ys = YsOf(A);
+    WithDialog<TfmNewTitle>([&] { Form->btn_addconstantClick(nullptr); },
+                            [&](TfmNewTitle& d) {
+                                EXPECT_EQ(TTestDriver::FocusedControl(), d.ed_samplename);
+                                Driver.Type("ob4");
+                            });
+    EXPECT_EQ(Last()->Title(), "ob4");
+    ExpectValues(YsOf(Last()), ys);
+}
+
 // The moving average's half width m, a spin edit from 1 to 1000 that takes no separator key: what is
 // typed outside the range, or nothing, is refused with the range instead of being limited to it.
 TEST_F(ChartCommands, EachMovingAverageWidthTypedIsAppliedOrRefusedWithTheRange) {

@@ -412,6 +412,43 @@ TEST_F(ParamDialogs, TextBoxDialogStartsEmptyWithTheFocusInTheMemo) {
     memo->Free();
 }
 
+// Each dialog serves every chart window's commands, one after the other: left with the focus in a later
+// field, it opens again with the focus on its first field, as a new dialog does.
+TEST_F(ParamDialogs, EachSharedDialogOpensAgainWithTheFocusOnItsFirstField) {
+    auto* title = NewForm<TfmNewTitle>(Application);
+    title->ShowTitleConstantAndPositive();
+    auto* average = NewForm<Tfmmovingavsettings>(Application);
+    auto* sg = NewForm<TfmSGFilterParams>(Application);
+    auto* peaks = NewForm<TfmPeakSettings>(Application);
+    auto* integral = NewForm<TfmIntegralOptions>(Application);
+    const struct {
+        TfmParamDialog* Dialog;
+        TWinControl* First;
+        TWinControl* Later;
+    } dialogs[] = {
+        {title, title->ed_samplename, title->ed_constant},
+        {average, average->ed_smoothpxlcnt, average->ed_samplename},
+        {sg, sg->ed_nl, sg->ed_samplename},
+        {peaks, peaks->ed_threshold, peaks->ed_minpeakdistance},
+        {integral, integral->ed_xstart, integral->ed_stepsize},
+    };
+    for (const auto& d : dialogs) {
+        SCOPED_TRACE(d.Dialog->Caption());
+        Run(d.Dialog, [&](TForm& form) {
+            driver.Click(d.Later);
+            EXPECT_EQ(TTestDriver::FocusedControl(), d.Later);
+            driver.ClickButton(&form, "Cancel");
+        });
+        TControl* focused = nullptr;
+        Run(d.Dialog, [&](TForm& form) {
+            focused = TTestDriver::FocusedControl();
+            form.SetModalResult(mrCancel);
+        });
+        EXPECT_EQ(focused, d.First);
+        d.Dialog->Free();
+    }
+}
+
 // The dialogs follow the About box's styler, so the program makes the About box first. Out of that
 // order a dialog is refused with an error naming what it missed, and no half-made form stays behind.
 TEST_F(ParamDialogs, DialogMadeBeforeTheAboutBoxIsRefusedCleanly) {

@@ -172,6 +172,68 @@ TEST_F(LiveWindow, EveryScaleFieldAppliesWhatItShowsOrSaysWhy) {
     }
 }
 
+// A scale field left with text Submit refuses, under C and de_DE, however it was left: Submit's refusal
+// takes the user back to it, the text selected, and the correction typed next lands there, not in the
+// field the focus went to.
+TEST_F(LiveWindow, SubmitTakesTheUserBackToTheScaleFieldItRefuses) {
+    const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
+    if (!german)
+        SKIP_WITHOUT_TOOL("localedef or the locale sources (package locales) are not available");
+    const plat::TFormatSettings neutral = plat::FormatSettingsFromLocale("C");
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+
+    const struct {
+        ui::TKvxEdit* Field;
+        ui::TKvxEdit* Next;
+        const char* TypedC;
+        const char* TypedDe;
+        const char* Named;
+    } fields[] = {
+        {w->ed_1value, w->ed_1pixel, "1000,5", "1000.5", "X-SCALE NOT CHANGED: 1. Point Value: "},
+        {w->ed_multiplier, w->ed_2pixel, "31", "31", "X-SCALE NOT CHANGED: x1E: "},
+    };
+    const struct {
+        const char* Way;
+        std::function<void(ui::TKvxEdit* Next)> Leave;
+    } ways[] = {
+        {"Tab", [&](ui::TKvxEdit*) { driver.PressKey(plat::VK_TAB); }},
+        {"Shift+Tab", [&](ui::TKvxEdit*) { driver.PressKey(plat::VK_TAB, plat::modShift); }},
+        {"a click on another field", [&](ui::TKvxEdit* Next) { driver.Click(Next); }},
+    };
+    for (const plat::TFormatSettings* locale : {&neutral, &*german}) {
+        plat::TScopedFormatSettings scope(*locale);
+        const bool de = locale == &*german;
+        for (const auto& f : fields)
+            for (const auto& way : ways) {
+                const std::string typed = de ? f.TypedDe : f.TypedC;
+                SCOPED_TRACE(std::string(de ? "de_DE " : "C ") + f.Named + "left by " + way.Way);
+                // Every field holds a number the locale reads, so that only the one under test is refused.
+                w->ed_1value->SetFloatValue(5);
+                w->ed_2value->SetFloatValue(3000);
+                w->ed_1pixel->SetTextProp("0");
+                w->ed_2pixel->SetTextProp("2047");
+                w->ed_multiplier->SetTextProp("0");
+                driver.Click(f.Field);
+                f.Field->SelectAll();
+                driver.Type(typed);
+                way.Leave(f.Next);
+                ASSERT_NE(plat::TTestDriver::FocusedControl(), f.Field);
+                driver.Click(w->btn_submitscale);
+                driver.Advance(1000);
+                EXPECT_EQ(w->StatusText(0).rfind(f.Named, 0), 0u) << w->StatusText(0);
+                EXPECT_EQ(plat::TTestDriver::FocusedControl(), f.Field)
+                    << "the user is not back in the field";
+                EXPECT_EQ(f.Field->SelText(), typed) << "the refused text is not selected";
+                const std::string next = f.Next->Text();
+                driver.Type("7");
+                EXPECT_EQ(f.Field->Text(), "7") << "the correction went elsewhere";
+                EXPECT_EQ(f.Next->Text(), next);
+            }
+    }
+}
+
 // The camera's frames, time-out and packet multiplier and the scans to accumulate change by their steps
 // only (buttons, arrow keys): a key typed or text pasted, under C and de_DE, leaves the field and
 // everything it sets as they were before the first key, and Set, or the change itself, applies the number

@@ -194,10 +194,11 @@ void RefuseWhileFieldGoes(LinksTest& T, std::function<bool(TEdit*)> Refuse,
     field->SetParent(second);
     field->SetBounds(10, 10, 100, 21);
     field->SetTextProp("1e999");
-    pages->SetActivePage(first);
-    T.Driver.Pump();
+    // A refusal made while preparing takes the user to the field's page.
     if (Prepare)
         Prepare(field);
+    pages->SetActivePage(first);
+    T.Driver.Pump();
     T.Driver.AnswerNextModal([&](TCustomForm& box) {
         T.Driver.Pump();
         delete field;

@@ -44,7 +44,8 @@ inline void TypeInto(plat::TTestDriver& Driver, plat::TEdit* Edit, const std::st
 }
 
 // Types Text into a number field as the user does (Delete for no text), runs WhileTyped, and leaves the
-// field with Tab. The message shown then (answered with Enter) when Refused, else "" and none may show.
+// field with Tab. The message shown then (answered with Enter) when Refused, else "" and none may show. A
+// refusal takes the user back to the field, the refused text selected for the correction.
 inline std::string TypeAndLeave(plat::TTestDriver& Driver, plat::TEdit* Edit, const std::string& Text,
                                 bool Refused, const std::function<void()>& WhileTyped) {
     std::string message;
@@ -62,7 +63,9 @@ inline std::string TypeAndLeave(plat::TTestDriver& Driver, plat::TEdit* Edit, co
     WhileTyped();
     Driver.PressKey(plat::VK_TAB);
     Driver.Pump();
-    EXPECT_FALSE(Edit->Focused());
+    EXPECT_EQ(Edit->Focused(), Refused) << "the user is back in a refused field only";
+    if (Refused)
+        EXPECT_EQ(Edit->SelText(), Edit->Text());
     EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
     return message;
 }

@@ -224,7 +224,7 @@ TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
                 EXPECT_EQ(Chart->PrintMargins(), start) << "nothing counts while the edit is typed in";
                 Driver.PressKey(VK_TAB);
                 Driver.Render(sheet);
-                EXPECT_FALSE(d.SELeftMa->Focused());
+                EXPECT_EQ(d.SELeftMa->Focused(), !c.Left) << "the user is back in a refused field only";
                 EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "no message";
                 TRect expected = start;
                 expected.Left = c.Left.value_or(start.Left);

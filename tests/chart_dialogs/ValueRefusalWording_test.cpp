@@ -2,6 +2,7 @@
 // change; the platform's own dialogs keep the platform's words.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "chart/PlotConst.h"
@@ -9,6 +10,7 @@
 #include "platform/backend/InputCodes.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/TestDriver.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
@@ -36,6 +38,19 @@ TEST(ValueRefusalWording, TheChartDialogsTakeTheChartsMessage) {
 
     const TemporaryChange<std::string> translated(chart::ChartTextIncorrectValue, "Falscher Wert: %s");
     EXPECT_EQ(shown([] { chart::ShowValueErrorAbout("Y, row 3", "100%"); }), "Y, row 3: Falscher Wert: 100%");
+    // A field refused as it is left, the refusal that takes the user back to it, speaks the same words.
+    std::unique_ptr<TForm> form(new TForm(nullptr));
+    form->SetBounds(40, 40, 240, 100);
+    auto* label = new TLabel(form.get());
+    label->SetParent(form.get());
+    label->SetBounds(8, 12, 60, 17);
+    label->SetCaption("&Angle:");
+    auto* edit = new TEdit(form.get());
+    edit->SetParent(form.get());
+    edit->SetBounds(80, 8, 60, 21);
+    label->SetFocusControl(edit);
+    form->Show();
+    EXPECT_EQ(shown([edit] { chart::RefuseTyped(edit, "'12abc'"); }), "Angle: Falscher Wert: '12abc'");
     EXPECT_EQ(shown([] { ShowValueRefusal("Red", "'9x'"); }), "Red: Incorrect value. Reason: '9x'")
         << "the platform's words";
 }

@@ -190,7 +190,8 @@ TEST_F(ColorDialogTest, TheFieldAndTheBarSetHueSaturationAndLuminance) {
 
 // A number field refuses what it cannot take, as every number field does: when it is left, and again on OK,
 // which keeps the dialog and takes the user back to the field, so the refused text never becomes the
-// colour; Escape still leaves without a word.
+// colour; Escape still leaves without a word. A text longer than any number the field takes is refused
+// whole, not cut to the number its first digits make.
 TEST_F(ColorDialogTest, ANumberFieldRefusesTextItCannotTake) {
     const struct {
         const char* Edit;
@@ -200,6 +201,9 @@ TEST_F(ColorDialogTest, ANumberFieldRefusesTextItCannotTake) {
         {"RedEdit", "9x", "Red: Incorrect value. Reason: '9x' is not a valid integer value"},
         {"RedEdit", "300",
          "Red: Incorrect value. Reason: '300' is out of range: enter a whole number from 0 to 255"},
+        {"RedEdit", "1000,5", "Red: Incorrect value. Reason: '1000,5' is not a valid integer value"},
+        {"GreenEdit", "2550",
+         "Green: Incorrect value. Reason: '2550' is out of range: enter a whole number from 0 to 255"},
         {"BlueEdit", "-1",
          "Blue: Incorrect value. Reason: '-1' is out of range: enter a whole number from 0 to 255"},
         {"HueEdit", "240",

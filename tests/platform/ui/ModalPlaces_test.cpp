@@ -31,9 +31,9 @@ const char* const kFolders[] = {"platform/ui", "ui", "chart", "chart_dialogs", "
 
 // The routines of the platform that run a modal loop themselves. A dialog component's Execute is told
 // by the name of what it is called on.
-const char* const kPlatformRoutines[] = {"ShowModal",  "ShowModalAt",     "MessageDlg", "MessageDlgPos",
-                                         "MessageBox", "ShowMessage",     "InputQuery", "InputBox",
-                                         "ModalRun",   "ShowValueRefusal"};
+const char* const kPlatformRoutines[] = {"ShowModal",  "ShowModalAt",      "MessageDlg",      "MessageDlgPos",
+                                         "MessageBox", "ShowMessage",      "InputQuery",      "InputBox",
+                                         "ModalRun",   "ShowValueRefusal", "RefuseFieldValue"};
 // The sources that make the platform's message boxes and modal forms themselves.
 const char* const kPrimitives[] = {"platform/ui/MessageDialog.cpp", "platform/ui/Form.cpp"};
 // Routines that install a hook which runs a dialog later, when a handler calls it: the hook's code is
