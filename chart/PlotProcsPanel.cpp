@@ -270,14 +270,22 @@ void TCustomPlotPanel::Paint() {
 }
 
 void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
-    const std::uint64_t changes = FChanges;
+    std::uint64_t changes = FChanges;
     DrawOnce(Canvas, Rect);
     // A change made while the chart drew (a handler's) may have come after what it changes was drawn,
     // and the draw held its paint back. The window draws once more at once rather than at a paint asked
     // for, which could come after the chart was hidden and shown again and then be a first draw, not
-    // this second one. Once only: a handler that changes something at every draw would keep it drawing.
-    if (Canvas == TCustomControl::Canvas() && FChanges != changes)
+    // this second one.
+    if (Canvas == TCustomControl::Canvas() && FChanges != changes) {
+        changes = FChanges;
         DrawOnce(Canvas, Rect);
+    }
+    // What the last draw changed in turn is in no picture yet, and its paint was held back too: the
+    // window asks for it now. The loop takes such paints in rounds, so a handler that changes something
+    // at every draw leaves the program responsive, and one that stops changing leaves its last change
+    // on the screen.
+    if (FChanges != changes)
+        AskForPaint();
 }
 
 void TCustomPlotPanel::DrawOnce(TCanvas* Canvas, const TRect& Rect) {
