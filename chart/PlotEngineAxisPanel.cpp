@@ -25,23 +25,6 @@ PLAT_CLASS_INFO(TChartTools, TList)
 PLAT_CLASS_INFO(TChartPage, TPersistent)
 PLAT_CLASS_INFO(TCustomAxisPanel, TCustomPlotPanelExtended)
 
-namespace {
-// Puts a flag back when the scope ends, also when it ends by an exception.
-class TRepaintGuard {
-public:
-    explicit TRepaintGuard(TCustomPlotPanel& Panel) : FPanel(Panel), FOld(Panel.RepaintEnabled()) {
-        Panel.SetRepaintEnabled(false);
-    }
-    ~TRepaintGuard() { FPanel.SetRepaintEnabled(FOld); }
-    TRepaintGuard(const TRepaintGuard&) = delete;
-    TRepaintGuard& operator=(const TRepaintGuard&) = delete;
-
-private:
-    TCustomPlotPanel& FPanel;
-    bool FOld;
-};
-} // namespace
-
 // --- Tools ------------------------------------------------------------------------------------------
 
 TPlotCustomTool::~TPlotCustomTool() {
@@ -911,7 +894,6 @@ void TCustomAxisPanel::DrawLegendSymbolRect(const TRect& Rect) {
 }
 
 void TCustomAxisPanel::DrawChart(const TRect& Rect) {
-    TRepaintGuard guard(*this);
     TPlotCanvas3D& canvas = *DrawCanvas();
     if (RestoreSeriesLayer()) {
         canvas.CalcCenter(Width3D(), ChartRect());
