@@ -11,7 +11,6 @@
 
 #include "PlotToolsWindowTestUtil.h"
 #include "platform/testing/Desktop.h"
-#include "platform/ui/Paint.h"
 
 using namespace plat;
 using namespace chart;
@@ -36,13 +35,6 @@ struct TChartForm {
     std::string Title() const { return Chart->Title()->Caption(); }
 };
 
-// What the display shows of the form after the whole form is drawn again.
-std::unique_ptr<TImageSurface> WholeRedraw(TTestDriver& Driver, TDesktop& Desktop, HWND Form) {
-    RedrawWindow(Form, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    Driver.Pump();
-    return Desktop.ShownPicture(Form);
-}
-
 } // namespace
 
 TEST(ChartInAProgrammersLoop, EveryStepShowsItsTitle) {
@@ -63,7 +55,7 @@ TEST(ChartInAProgrammersLoop, EveryStepShowsItsTitle) {
     }
     for (int i = 1; i <= kSteps; ++i) {
         w.Chart->Title()->Text()->SetText(title(i));
-        EXPECT_EQ(TTestDriver::PixelsApart(*shown[i - 1], *WholeRedraw(driver, desktop, w.Handle())), 0)
+        EXPECT_EQ(TTestDriver::PixelsApart(*shown[i - 1], *desktop.WholeRedrawPicture(w.Handle())), 0)
             << "the window after step " << i << " does not show \"" << title(i) << "\"";
     }
     TToolWindow::SavePng(*shown[2], "programmers-loop-step-3.png");
@@ -101,7 +93,8 @@ TEST(ChartRetitledByItsOwnDraws, ShowsItsLastTitleOnceTheProgramSettles) {
             const std::unique_ptr<TImageSurface> settled = desktop.ShownPicture(w.Handle());
             if (retitles == 3 && &change == &changes[1])
                 TToolWindow::SavePng(*settled, "retitled-in-after-draw.png");
-            EXPECT_EQ(TTestDriver::PixelsApart(*settled, *WholeRedraw(driver, desktop, w.Handle())), 0)
+            w.Chart->Invalidate();
+            EXPECT_EQ(TTestDriver::PixelsApart(*settled, *desktop.WholeRedrawPicture(w.Handle())), 0)
                 << change.Name << ", " << retitles << " titles: the window does not show \"" << last << "\"";
         }
     }

@@ -46,13 +46,6 @@ struct TStepForm {
     }
 };
 
-// What the display shows of a top-level window after the whole window is drawn again.
-std::unique_ptr<TImageSurface> WholeRedraw(TTestDriver& Driver, TDesktop& Desktop, HWND TopLevel) {
-    RedrawWindow(TopLevel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    Driver.Pump();
-    return Desktop.ShownPicture(TopLevel);
-}
-
 bool Holds(const TImageSurface& Image, TColor Colour) {
     for (int y = 0; y < Image.Height(); ++y)
         for (int x = 0; x < Image.Width(); ++x)
@@ -79,7 +72,7 @@ TEST(ProcessMessagesShows, EveryStepOfALoopThatLetsTheMessagesRun) {
     }
     for (int i = 1; i <= kSteps; ++i) {
         w.Step(i);
-        const std::unique_ptr<TImageSurface> whole = WholeRedraw(driver, desktop, form);
+        const std::unique_ptr<TImageSurface> whole = desktop.WholeRedrawPicture(form);
         EXPECT_EQ(TTestDriver::PixelsApart(*shown[i - 1], *whole), 0)
             << "the window after step " << i << " is not what a whole draw of that step shows";
     }
@@ -106,7 +99,7 @@ TEST(ProcessMessagesShows, AFormShownAndPumpedByItAlone) {
     }
     TTestDriver::SavePng(*shown, "process-messages-shown-form.png");
     ASSERT_TRUE(Holds(*shown, TStepForm::ColourOf(1))) << "the form does not show its panel";
-    EXPECT_EQ(TTestDriver::PixelsApart(*shown, *WholeRedraw(driver, desktop, form)), 0)
+    EXPECT_EQ(TTestDriver::PixelsApart(*shown, *desktop.WholeRedrawPicture(form)), 0)
         << "the form is not what a whole draw of it shows";
 }
 
