@@ -26,23 +26,6 @@ PLAT_CLASS_INFO(TChartTools, TList)
 PLAT_CLASS_INFO(TChartPage, TPersistent)
 PLAT_CLASS_INFO(TCustomAxisPanel, TCustomPlotPanelExtended)
 
-namespace {
-// Puts a flag back when the scope ends, also when it ends by an exception.
-class TRepaintGuard {
-public:
-    explicit TRepaintGuard(TCustomPlotPanel& Panel) : FPanel(Panel), FOld(Panel.RepaintEnabled()) {
-        Panel.SetRepaintEnabled(false);
-    }
-    ~TRepaintGuard() { FPanel.SetRepaintEnabled(FOld); }
-    TRepaintGuard(const TRepaintGuard&) = delete;
-    TRepaintGuard& operator=(const TRepaintGuard&) = delete;
-
-private:
-    TCustomPlotPanel& FPanel;
-    bool FOld;
-};
-} // namespace
-
 // --- Tools ------------------------------------------------------------------------------------------
 
 TPlotCustomTool::~TPlotCustomTool() {
@@ -912,7 +895,6 @@ void TCustomAxisPanel::DrawLegendSymbolRect(const TRect& Rect) {
 }
 
 void TCustomAxisPanel::DrawChart(const TRect& Rect) {
-    TRepaintGuard guard(*this);
     if (FValueChangesTold != FValueChanges) {
         FValueChangesTold = FValueChanges;
         TChartValuesChanged told;

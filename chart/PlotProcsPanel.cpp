@@ -216,6 +216,10 @@ void TCustomPlotPanel::SetKeepPictureBeneathTools(bool Value) {
 void TCustomPlotPanel::AskForPaint() {
     if (!FRepaintEnabled)
         return;
+    if (FHoldsPaint) {
+        FPaintHeld = true;
+        return;
+    }
     if (FDrawCanvas)
         FDrawCanvas->MarkDirty();
     TCustomPanelNoCaption::Invalidate();
@@ -270,17 +274,21 @@ void TCustomPlotPanel::Paint() {
 }
 
 void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
-    const std::uint64_t changes = FChanges;
-    DrawOnce(Canvas, Rect);
+    bool held = DrawOnce(Canvas, Rect);
     // A change made while the chart drew (a handler's) may have come after what it changes was drawn,
     // and the draw held its paint back. The window draws once more at once rather than at a paint asked
     // for, which could come after the chart was hidden and shown again and then be a first draw, not
-    // this second one. Once only: a handler that changes something at every draw would keep it drawing.
-    if (Canvas == TCustomControl::Canvas() && FChanges != changes)
-        DrawOnce(Canvas, Rect);
+    // this second one.
+    if (Canvas == TCustomControl::Canvas() && held)
+        held = DrawOnce(Canvas, Rect);
+    // What the last draw changed in turn is in no picture yet: the window asks for the paint it held.
+    // The loop takes such paints in rounds, so a handler that changes something at every draw leaves
+    // the program responsive, and one that stops changing leaves its last change on the screen.
+    if (held)
+        AskForPaint();
 }
 
-void TCustomPlotPanel::DrawOnce(TCanvas* Canvas, const TRect& Rect) {
+bool TCustomPlotPanel::DrawOnce(TCanvas* Canvas, const TRect& Rect) {
     TCanvas* window = TCustomControl::Canvas();
     const bool toWindow = Canvas == window;
     // The buffer also hides what lies under a back that is not painted all over; only a chart that
@@ -304,12 +312,20 @@ void TCustomPlotPanel::DrawOnce(TCanvas* Canvas, const TRect& Rect) {
     });
     ComputeChartRect();
     UpdateChartDimensions();
-    DrawChart(FPanelRect);
+    bool held = false;
+    {
+        // A paint asked while the chart draws would come while the draw still runs.
+        TemporaryChange holding(FHoldsPaint, true);
+        TemporaryChange asked(FPaintHeld, false);
+        DrawChart(FPanelRect);
+        held = FPaintHeld;
+    }
     recover.Dismiss();
     FDrawCanvas->ShowImage(Canvas, window, Rect);
     // The picture may not hold what changed while it was drawn.
     if (FChanges != FDrawChanges)
         FDrawCanvas->MarkDirty();
+    return held;
 }
 
 void TCustomPlotPanel::ComputeChartRect() {

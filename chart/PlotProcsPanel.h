@@ -338,8 +338,8 @@ private:
     void ReadBorderStyle(plat::TReader& Reader);
     // The window paints again, unless repaints are off.
     void AskForPaint();
-    // One draw of the whole chart onto Canvas.
-    void DrawOnce(plat::TCanvas* Canvas, const TRect& Rect);
+    // One draw of the whole chart onto Canvas; answers whether a paint was asked while it ran.
+    bool DrawOnce(plat::TCanvas* Canvas, const TRect& Rect);
     void SubObjectChanged(plat::TObject*) { Redraw(); }
 
     bool FSeriesDepthFlag = true;
@@ -386,6 +386,9 @@ private:
     std::uint64_t FSeriesLayerChanges = 0;
     // Whether the running draw is the window's.
     bool FDrawingWindow = false;
+    // While the chart draws, a paint asked for is held (FPaintHeld) and asked once the draw is over.
+    bool FHoldsPaint = false;
+    bool FPaintHeld = false;
 };
 
 // --- Zoom, panning and the panel background ----------------------------------------------------------

@@ -133,6 +133,11 @@ void TGalleryChart::ChartAfterDraw(plat::TObject*) {
 void TGalleryChart::SmoothPass() {
     if (Width() < 4 || Height() < 4)
         return;
+    // The pass changes the axes, the margin and the title for the large picture and puts them back: none
+    // of it asks for another paint.
+    const bool oldRepaint = RepaintEnabled();
+    SetRepaintEnabled(false);
+    plat::ScopeGuard repaint([this, oldRepaint] { SetRepaintEnabled(oldRepaint); });
     const int leftSize = LeftAxis()->LabelsFont()->Size();
     const int bottomSize = BottomAxis()->LabelsFont()->Size();
     {
@@ -144,8 +149,6 @@ void TGalleryChart::SmoothPass() {
         const bool titleVisible = Title()->Visible();
         const TRect titleRect = Title()->GetShapeRect();
         const int oldTop = MarginTop();
-        const bool oldRepaint = RepaintEnabled();
-        SetRepaintEnabled(false);
         Title()->SetVisible(false);
         SetMarginTop(30);
         std::unique_ptr<plat::TBitmap> big;
@@ -157,7 +160,6 @@ void TGalleryChart::SmoothPass() {
             Title()->DrawTitle();
             Title()->SetCustomPosition(false);
             SetMarginTop(oldTop);
-            SetRepaintEnabled(oldRepaint);
             FDrawing = false;
         });
         big = RenderToBitmap(Color(), TRect(0, 0, Width() * 4, Height() * 4), plat::pf24bit);
@@ -167,11 +169,8 @@ void TGalleryChart::SmoothPass() {
         if (plat::TBitmap* target = c->Bitmap())
             SmoothStretch(big.get(), target, true);
     }
-    const bool oldRepaint = RepaintEnabled();
-    SetRepaintEnabled(false);
     LeftAxis()->LabelsFont()->SetSize(leftSize);
     BottomAxis()->LabelsFont()->SetSize(bottomSize);
-    SetRepaintEnabled(oldRepaint);
 }
 
 void TGalleryChart::DrawHoverFrame(bool Entering) {

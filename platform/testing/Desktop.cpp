@@ -753,12 +753,16 @@ std::unique_ptr<TImageSurface> TDesktop::ShownPicture(HWND TopLevel) {
     return ScreenPixels(Bounds(x, y, wa.width, wa.height));
 }
 
+std::unique_ptr<TImageSurface> TDesktop::WholeRedrawPicture(HWND TopLevel) {
+    RedrawWindow(TopLevel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+    FDriver.Pump();
+    return ShownPicture(TopLevel);
+}
+
 int TDesktop::PixelsApartFromWholeRedraw(HWND TopLevel) {
     FDriver.Pump();
     const std::unique_ptr<TImageSurface> shown = ShownPicture(TopLevel);
-    RedrawWindow(TopLevel, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
-    FDriver.Pump();
-    return TTestDriver::PixelsApart(*shown, *ShownPicture(TopLevel));
+    return TTestDriver::PixelsApart(*shown, *WholeRedrawPicture(TopLevel));
 }
 
 } // namespace plat

@@ -135,6 +135,9 @@ public:
     // the screen's pixels where the window lies (cut to the screen), headless the picture the program
     // last presented (empty before the first). Pump first: what is not yet presented does not show.
     std::unique_ptr<TImageSurface> ShownPicture(HWND TopLevel);
+    // What the display shows of a top-level window after the whole window is drawn again and the events
+    // settle.
+    std::unique_ptr<TImageSurface> WholeRedrawPicture(HWND TopLevel);
     // The pixels in which what the display shows of a top-level window once its events settle differs
     // from what it shows after the whole window is drawn again.
     int PixelsApartFromWholeRedraw(HWND TopLevel);

@@ -122,9 +122,14 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
+    // Controls that ask each other for paints at every draw would keep the call busy for ever: it ends
+    // after the first paint of a round it began, and the next call goes on from there.
+    const uint64_t round = PaintRoundsBegun();
     TMsg msg;
-    while (ProcessMessage(msg)) {
+    while (ProcessMessage(msg) && PaintRoundsBegun() == round) {
     }
+    // A loop that works between its calls does not idle: what the messages drew is shown now.
+    FlushWindowPaint();
 }
 
 void TApplication::HandleMessage() {

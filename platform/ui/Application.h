@@ -71,7 +71,8 @@ public:
     // Ends the loop (posts WM_QUIT).
     void Terminate();
     bool Terminated() const { return FTerminated; }
-    // Handles every pending message, then returns.
+    // Handles every pending message, and what they drew shows on the screen before it returns, as after
+    // idle time. A round of paints that controls keep asking for goes on at the next call.
     void ProcessMessages();
     // Handles one message, or waits for one when there is none (after the idle step).
     void HandleMessage();

@@ -318,6 +318,10 @@ bool HasPendingMessages() {
     return DueTimer(nullptr, SystemClock().MonotonicMilliseconds()) != nullptr;
 }
 
+uint64_t PaintRoundsBegun() {
+    return S().PaintRounds;
+}
+
 void WaitMessage() {
     TState& s = S();
     FlushWindowPaint();

@@ -38,6 +38,11 @@ bool TranslateMessage(const TMsg& msg);
 LRESULT DispatchMessage(const TMsg& msg);
 // Whether messages are pending (posted, input, paint or due timers).
 bool HasPendingMessages();
+// The rounds of paints begun so far. A paint asked while a paint runs follows in the same round up to a
+// chain of two; a longer chain waits for the next round, which begins once the round's picture is shown
+// and a due timer has run. A loop that handles only what is waiting ends with a round, rather than
+// follow controls that ask each other for paints at every draw.
+uint64_t PaintRoundsBegun();
 
 // Timers: WM_TIMER (wParam = id, lParam = the procedure) posted when due and no other message waits.
 // A due timer is announced once however late it is; the next one is due an interval after that.

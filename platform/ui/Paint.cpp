@@ -202,6 +202,7 @@ TWindow* NextPaintWindow(TWindow* root, bool chainedToo) {
 }
 
 void StartPaintRound() {
+    ++S().PaintRounds;
     for (auto& [handle, w] : S().Windows)
         w->PaintChain = 0;
 }

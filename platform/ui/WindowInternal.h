@@ -315,6 +315,8 @@ struct TState {
     std::vector<std::unique_ptr<TWindowDC>> DCs;
     // The chain of the paint the loop dispatches now, while it runs (-1: none).
     int DispatchedPaintChain = -1;
+    // The rounds of paints begun so far.
+    uint64_t PaintRounds = 0;
     std::vector<HWND> DirtyTops;
 };
 

@@ -709,7 +709,7 @@ TEST(ChartHiddenBeforeItsNextPaint, ShowsWhatItHoldsWhenShownAgain) {
         }
 }
 
-TEST(ChartTitledAtEveryDraw, TheSameTitleCostsNoDrawAndANewOneNoPaintLoop) {
+TEST(ChartTitledAtEveryDraw, TheSameTitleCostsNoDrawAndANewOneKeepsTheProgramResponsive) {
     TTestDriver driver;
     TDesktop desktop(driver);
     TTitledPageChart w(driver);
@@ -737,21 +737,38 @@ TEST(ChartTitledAtEveryDraw, TheSameTitleCostsNoDrawAndANewOneNoPaintLoop) {
         EXPECT_EQ(w.WholeDraws, 10) << write.Name;
     }
 
-    // A title new at every draw: the window still settles, and what it shows is one whole draw old at
-    // most, never a loop of paints.
+    // A title new at every draw keeps the window drawing, a round of paints at a time: a loop that lets
+    // the waiting messages run gets its turn back, a timer runs, and once the handler stops titling the
+    // window shows the last title and draws no more.
+    bool titling = true;
     int stamp = 0;
+    // Without an end of the loop's own, the first call below would follow the draws for ever.
+    constexpr int kMostTitles = 1000;
     w.Chart->OnAfterDraw = [&](TObject*) {
-        w.Chart->Title()->Text()->SetText("draw " + std::to_string(++stamp));
+        if (titling && stamp < kMostTitles)
+            w.Chart->Title()->Text()->SetText("draw " + std::to_string(++stamp));
     };
-    w.WholeDraws = 0;
-    for (int i = 0; i < 10; ++i) {
-        w.Chart->LeftAxis()->SetAxisRange(0, 200 + i);
-        driver.Pump();
-    }
-    EXPECT_LE(w.WholeDraws, 20);
-    EXPECT_GE(w.WholeDraws, 10);
-    const int settled = w.WholeDraws;
+    TTimer stop(nullptr);
+    stop.SetInterval(50);
+    stop.SetOnTimer([&](TObject*) {
+        titling = false;
+        stop.SetEnabled(false);
+    });
+    w.Chart->LeftAxis()->SetAxisRange(0, 200);
+    for (int call = 0; call < 5; ++call)
+        Application->ProcessMessages();
+    EXPECT_GE(stamp, 5) << "the chart stopped drawing what its handler changed";
+    EXPECT_LT(stamp, 100) << "a call followed the chart's draws beyond a round of paints";
+    driver.Clock().Advance(50);
+    constexpr int kMostMessages = 200;
+    for (int messages = 0; titling && messages < kMostMessages; ++messages)
+        Application->HandleMessage();
+    ASSERT_FALSE(titling) << "the timer did not run within " << kMostMessages << " messages";
     driver.Pump();
+    EXPECT_EQ(w.Chart->Title()->Caption(), "draw " + std::to_string(stamp));
+    EXPECT_EQ(desktop.PixelsApartFromWholeRedraw(w.Form->Handle()), 0)
+        << "the window does not show the last title its handler wrote";
+    const int settled = w.WholeDraws;
     driver.Advance(1000, 50);
     EXPECT_EQ(w.WholeDraws, settled) << "the chart keeps drawing with nothing changed";
 }

@@ -2,12 +2,17 @@
 // loops, and an animation that ends while its tool, series or chart go away inside its message loop.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "PlotToolsTestUtil.h"
+#include "PlotToolsWindowTestUtil.h"
 #include "chart/PlotToolsSeriesAnimation.h"
 #include "chart/Series.h"
+#include "platform/testing/Desktop.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Timer.h"
@@ -86,6 +91,36 @@ TEST_F(AnimationFixture, ShowsEveryStepFromTheStartValueToTheRealValues) {
     EXPECT_EQ(Current(), real);
     EXPECT_TRUE(Tool->Idle());
     EXPECT_FALSE(Line->UpdatesSuspended());
+}
+
+// What the display shows as each step begins is the chart as the step before left it, as a whole draw of
+// those values shows it: the animation lets the messages run and never idles.
+TEST_F(AnimationFixture, TheScreenShowsEveryStep) {
+    TDesktop desktop(Driver);
+    Tool->SetSteps(4);
+    struct TShown {
+        std::vector<double> Values;
+        std::unique_ptr<TImageSurface> Picture;
+    };
+    std::vector<TShown> shown;
+    Tool->OnStep = [&](TSeriesAnimationTool*, int) {
+        shown.push_back({Chart->Drawn.back(), desktop.ShownPicture(Form->Handle())});
+    };
+    Tool->Execute();
+    ASSERT_EQ(shown.size(), 5u);
+    shown.push_back({Chart->Drawn.back(), desktop.ShownPicture(Form->Handle())});
+    TToolWindow::SavePng(*shown[2].Picture, "series-animation-step-2.png");
+    const std::vector<double> real = Current();
+    for (size_t i = 0; i < shown.size(); ++i) {
+        TChartValueList& values = *Line->MandatoryList();
+        std::copy(shown[i].Values.begin(), shown[i].Values.end(), values.Value().begin());
+        values.SetModified(true);
+        Chart->Invalidate();
+        EXPECT_EQ(TTestDriver::PixelsApart(*shown[i].Picture, *desktop.WholeRedrawPicture(Form->Handle())), 0)
+            << (i < 5 ? "as step " + std::to_string(i) + " begins" : std::string("after the animation"))
+            << ", the window is not what a whole draw of the values before it shows";
+    }
+    EXPECT_EQ(shown.back().Values, real);
 }
 
 TEST_F(AnimationFixture, StartsAtTheStartValueWhenNotAtTheMinimum) {

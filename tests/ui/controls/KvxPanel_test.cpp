@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/rtl/OpenLink.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
+#include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -130,6 +132,39 @@ TEST_F(PanelTest, AnimatedCollapseStepsOnTheClockAndRestoresTheColour) {
     EXPECT_EQ(heights, (std::vector<int>{38, 58, 78, 98, 100}));
     for (TColor c : colours)
         EXPECT_EQ(c, clWhite);
+}
+
+// The window as each step of the collapse begins shows the panel at the height the step before left it,
+// as a whole draw of the panel at that height shows it: the animation lets the messages run and never
+// idles.
+TEST_F(PanelTest, TheScreenShowsEveryStepOfTheCollapse) {
+    TDesktop desktop(Driver);
+    Panel->SetHeight(100);
+    Panel->SetCollapsSteps(4);
+    Panel->SetCollapsDelay(20);
+    Panel->SetCollapsColor(clRed);
+    Driver.Pump();
+    struct TShown {
+        int Height;
+        std::unique_ptr<TImageSurface> Picture;
+    };
+    std::vector<TShown> shown;
+    int height = Panel->Height();
+    Panel->OnResize = [&](TObject*) {
+        // The first step comes before the animation let any message run.
+        if (height != 100)
+            shown.push_back({height, desktop.ShownPicture(Form->Handle())});
+        height = Panel->Height();
+    };
+    Panel->SetCollaps(true);
+    Panel->OnResize = nullptr;
+    ASSERT_EQ(shown.size(), 4u);
+    TTestDriver::SavePng(*shown[1].Picture, "panel-collapse-step-2.png");
+    for (const TShown& s : shown) {
+        Panel->SetHeight(s.Height);
+        EXPECT_EQ(TTestDriver::PixelsApart(*s.Picture, *desktop.WholeRedrawPicture(Form->Handle())), 0)
+            << "the panel at the height " << s.Height << " the animation gave it";
+    }
 }
 
 TEST_F(PanelTest, ACaptionOnTheLeftCollapsesTheWidth) {
