@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "chart/PlotCanvas.h"
@@ -61,8 +62,21 @@ struct TPlotLisBRegistrar {
 // them. One watch per series, however many rows show it; linked and unlinked as rows come and go.
 class TChartListBoxRows : public plat::TListBoxStrings {
 public:
-    TChartListBoxRows(plat::TCustomListBox* ListBox, std::function<void(const plat::TObject*)> OnLost)
-        : plat::TListBoxStrings(ListBox), FOnLost(std::move(OnLost)) {}
+    TChartListBoxRows(plat::TCustomListBox* ListBox, std::function<void(const plat::TObject*)> OnLost,
+                      std::function<void()> OnRetitle)
+        : plat::TListBoxStrings(ListBox), FOnLost(std::move(OnLost)), FOnRetitle(std::move(OnRetitle)) {}
+
+    std::string Get(int Index) const override {
+        const_cast<TChartListBoxRows*>(this)->BringTextsUpToDate();
+        return plat::TListBoxStrings::Get(Index);
+    }
+    void BringTextsUpToDate() override {
+        if (std::exchange(FRetitlePending, false) && FOnRetitle)
+            FOnRetitle();
+    }
+    // Rows titled by position may show a position that changed: they are retitled once, when next
+    // read, so that a run of series going retitles them once rather than at each.
+    void NoteRetitleDue() { FRetitlePending = true; }
 
     void Put(int Index, const std::string& S) override {
         plat::TListBoxStrings::Put(Index, S);
@@ -97,6 +111,7 @@ public:
     }
     void Clear() override {
         plat::TListBoxStrings::Clear();
+        FRetitlePending = false;
         // A watch whose loss is being told stays until the telling ended.
         std::erase_if(FWatches, [this](const auto& entry) { return entry.first != FTelling; });
         std::erase_if(FByPosition, [this](const plat::TObject* Obj) { return Obj != FTelling; });
@@ -164,6 +179,8 @@ private:
     }
 
     std::function<void(const plat::TObject*)> FOnLost;
+    std::function<void()> FOnRetitle;
+    bool FRetitlePending = false;
     std::unordered_map<const plat::TObject*, TWatch> FWatches;
     std::vector<const plat::TObject*> FLost;
     const plat::TObject* FTelling = nullptr;
@@ -181,7 +198,8 @@ TChartListBox::TChartListBox(plat::TComponent* AOwner) : plat::TCustomListBox(AO
     SetSorted(false);
     SetItemHeight(24);
     FItems = std::make_unique<TChartListBoxRows>(
-        this, [this](const plat::TObject* Series) { RowSeriesLost(Series); });
+        this, [this](const plat::TObject* Series) { RowSeriesLost(Series); },
+        [this] { RetitleRowsByPosition(); });
     FSeriesGroup.OnFreed = [this] { SeriesGroupLost(); };
     OnClick = [this](plat::TObject*) { Refresh(); };
 }
@@ -400,6 +418,9 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
     if (ComponentState() & plat::csDestroying)
         return;
     if (auto* e = dynamic_cast<TPlotSeriesEvent*>(&Event)) {
+        // A series that comes or moves comes after the one whose leaving was heard has left.
+        if (e->Event == seAdd || e->Event == seSwap)
+            FLeaving = {};
         switch (e->Event) {
         case seAdd:
             if (!AppendAddedSeries(e->Series))
@@ -416,9 +437,10 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
                     if (FOtherItems && row < FOtherItems->Count())
                         FOtherItems->Delete(row);
                     // The series is still in the chart's list, which it leaves after this news.
-                    if (FChart)
-                        RetitleRowsByPosition(Sorted() || FSeriesGroup ? 0 : row,
-                                              FChart->IndexOfSeries(e->Series));
+                    if (FChart && row < Count()) {
+                        FLeaving = {FChart->IndexOfSeries(e->Series), FChart->SeriesCount()};
+                        RetitleRowsLater();
+                    }
                 }
             }
             if (OnRemovedSeries)
@@ -477,31 +499,45 @@ bool TChartListBox::RemoveSelectedSeries() {
         if (FChart)
             FChart->FreeSeries(doomed);
     }
-    if (firstRow >= 0)
-        RetitleRowsByPosition(Sorted() || FSeriesGroup ? 0 : firstRow, -1);
+    if (firstRow >= 0 && firstRow < Count())
+        RetitleRowsLater();
     if (Count() > 0)
         SelectRow(0);
     Refresh();
     return true;
 }
 
-void TChartListBox::RetitleRowsByPosition(int FromRow, int Leaving) {
-    if (FShowSeriesNames || !FChart || !static_cast<const TChartListBoxRows*>(Items())->AnyTitledByPosition())
+void TChartListBox::RetitleRowsLater() {
+    if (FShowSeriesNames || !static_cast<const TChartListBoxRows*>(Items())->AnyTitledByPosition())
         return;
-    Items()->BeginUpdate();
-    plat::ScopeGuard endUpdate([this] { Items()->EndUpdate(); });
-    for (int row = std::max(FromRow, 0); row < Count(); ++row) {
+    static_cast<TChartListBoxRows*>(Items())->NoteRetitleDue();
+    // Other strings kept identical to the rows are read without the box's knowledge.
+    if (FOtherItems)
+        RetitleRowsByPosition();
+}
+
+void TChartListBox::RetitleRowsByPosition() {
+    auto* rows = static_cast<TChartListBoxRows*>(Items());
+    if (FShowSeriesNames || !FChart || !rows->AnyTitledByPosition())
+        return;
+    // A series whose news of leaving was heard counts no more, though it may still be listed.
+    const int leaving = FChart->SeriesCount() == FLeaving.SeriesCount ? FLeaving.Index : -1;
+    if (leaving < 0)
+        FLeaving = {};
+    rows->BeginUpdate();
+    plat::ScopeGuard endUpdate([rows] { rows->EndUpdate(); });
+    for (int row = 0; row < Count(); ++row) {
         plat::TallyVisited(1);
         TChartSeries* series = SeriesAtIndex(row);
         if (!series || !IsTitledByPosition(series) || series->ParentChart() != FChart)
             continue;
         int index = FChart->IndexOfSeries(series);
-        if (Leaving >= 0 && index > Leaving)
+        if (leaving >= 0 && index > leaving)
             --index;
         const std::string text = PositionTitle(index);
-        if (Items()->Strings(row) == text)
+        if (rows->plat::TListBoxStrings::Get(row) == text)
             continue;
-        Items()->SetStrings(row, text);
+        rows->SetStrings(row, text);
         if (FOtherItems && row < FOtherItems->Count())
             FOtherItems->SetStrings(row, text);
     }

@@ -154,9 +154,11 @@ private:
     bool AppendAddedSeries(TCustomChartSeries* Added);
     // The row of a series, searched from both ends, where series come and go in numbers.
     int RowOf(TCustomChartSeries* Series) const;
-    // Rows from FromRow on that show their series' position in the chart get the text of the position
-    // it has once the series at chart index Leaving (-1: none) is gone.
-    void RetitleRowsByPosition(int FromRow, int Leaving);
+    // Rows that show their series' position in the chart get the text of the position it has once the
+    // series whose leaving was heard is gone.
+    void RetitleRowsByPosition();
+    // The same before the rows are next read.
+    void RetitleRowsLater();
     void Refresh();
     void SeriesGroupLost();
     // The rows of a series that went without the chart's news of it (the rows watch their series).
@@ -189,6 +191,13 @@ private:
     TCheckBoxesStyle FCheckStyle = cbsCheck;
     // The chart's editor list version the rows were made with.
     int FRowsVersion = -1;
+    // The chart index of the series whose leaving was last heard, while the chart still counts the
+    // series it had then (it leaves the chart's list after the news).
+    struct TLeaving {
+        int Index = -1;
+        int SeriesCount = -1;
+    };
+    TLeaving FLeaving;
     // The series whose rows RemoveSelectedSeries took out before freeing them.
     std::unordered_set<const TCustomChartSeries*> FRowsTaken;
 };

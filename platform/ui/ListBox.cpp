@@ -112,6 +112,7 @@ int TListBoxStrings::Add(const std::string& S) {
 int TListBoxStrings::AddObject(const std::string& S, TObject* Obj) {
     int index = Count();
     if (FListBox->FSorted) {
+        BringTextsUpToDate();
         // After the last item that does not sort above the new one, as a sorted list box inserts.
         index = static_cast<int>(std::upper_bound(FItems.begin(), FItems.end(), S,
                                                   [](const std::string& s, const TItem& it) {
@@ -383,6 +384,7 @@ void TCustomListBox::SetSorted(bool Value) {
         return;
     FSorted = Value;
     if (Value) {
+        FItems->BringTextsUpToDate();
         auto& items = FItems->FItems;
         TObject* current = FItemIndex >= 0 ? items[FItemIndex].Object : nullptr;
         std::string currentText = FItemIndex >= 0 ? items[FItemIndex].Text : std::string();
@@ -716,6 +718,9 @@ void TCustomListBox::WndProc(TMessage& Message) {
         }
         return;
     }
+    // Before the paint starts, so that texts written now are drawn by it rather than asking another.
+    if (Message.Msg == WM_PAINT)
+        FItems->BringTextsUpToDate();
     TCustomControl::WndProc(Message);
 }
 
@@ -865,6 +870,7 @@ void TCustomListBox::KeyPress(char32_t& Key) {
     AppendUtf8(typed, Key);
     int start = FSearch.empty() ? FItemIndex + 1 : std::max(0, FItemIndex);
     FSearch = typed;
+    FItems->BringTextsUpToDate();
     for (int n = 0; n < Count(); ++n) {
         int i = (start + n) % Count();
         const std::string& text = FItems->FItems[i].Text;

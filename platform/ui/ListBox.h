@@ -48,6 +48,9 @@ public:
     void Clear() override;
     void Exchange(int Index1, int Index2) override;
     void Move(int CurIndex, int NewIndex) override;
+    // Called before the box reads the texts itself (paint, sort, search): a subclass that writes texts
+    // late writes them here.
+    virtual void BringTextsUpToDate() {}
 
 protected:
     void SetUpdateState(bool Updating) override;

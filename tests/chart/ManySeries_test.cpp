@@ -5,6 +5,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <span>
@@ -441,18 +442,25 @@ TEST_F(ManySeriesTest, FreeingOneAtATimeUnderTheListBoxGrowsWithTheSeries) {
     struct TCase {
         const char* Name;
         bool FromTheFront;
+        // Untitled series are titled by their position, which changes for every later one.
+        bool Titled;
     };
-    for (const TCase& c : {TCase{"from the front", true}, TCase{"from the back", false}}) {
+    for (const TCase& c :
+         {TCase{"titled, from the front", true, true}, TCase{"titled, from the back", false, true},
+          TCase{"untitled, from the front", true, false}, TCase{"untitled, from the back", false, false}}) {
         SCOPED_TRACE(c.Name);
         std::vector<uint64_t> withBox, withoutBox;
         for (int count : {300, 3000}) {
             for (bool box : {false, true}) {
                 List->SetChart(box ? Chart : nullptr);
                 for (int i = 0; i < count; ++i)
-                    AddFrame("Frame " + std::to_string(i + 1));
+                    AddFrame(c.Titled ? "Frame " + std::to_string(i + 1) : std::string());
                 (box ? withBox : withoutBox).push_back(WorkOf([&] {
                     for (int i = 0; i < count / 2; ++i)
                         delete Chart->SeriesAt(c.FromTheFront ? 0 : Chart->SeriesCount() - 1);
+                    // Reading the rows once is part of the run.
+                    if (List->Count() > 0)
+                        (void)List->Items()->Strings(0);
                 }));
                 if (box) {
                     ASSERT_EQ(List->Count(), count - count / 2);
@@ -467,6 +475,21 @@ TEST_F(ManySeriesTest, FreeingOneAtATimeUnderTheListBoxGrowsWithTheSeries) {
             EXPECT_LE(withBox.back(), 2 * withoutBox.back()) << count << " series";
         }
         ExpectWorkInProportion(withBox[0], withBox[1], std::string("freeing under the box ") + c.Name);
+    }
+}
+
+TEST_F(ManySeriesTest, RowsTitledByPositionShowTheirNewPositionAfterEachFree) {
+    for (int i = 0; i < 6; ++i)
+        AddFrame("");
+    Add("Titled");
+    for (int step = 1; step <= 3; ++step) {
+        SCOPED_TRACE(step);
+        delete Chart->SeriesAt(0);
+        std::vector<std::string> expected;
+        for (int i = 0; i < 6 - step; ++i)
+            expected.push_back("Series" + std::to_string(i + 1));
+        expected.push_back("Titled");
+        EXPECT_EQ(State().Rows, expected);
     }
 }
 
