@@ -120,7 +120,11 @@ void TAnnotationTool::SetTextAlignment(TAlignment Value) {
     }
 }
 
+// A label placed again where it stands, as a handler does at every draw, asks for no paint: the chart
+// would otherwise draw on for good.
 void TAnnotationTool::SetLeft(int Value) {
+    if (FShape->CustomPosition() && Left() == Value)
+        return;
     const int width = FShape->BoundsWidth();
     FShape->SetLeft(Value);
     FShape->SetBoundsWidth(width);
@@ -128,6 +132,8 @@ void TAnnotationTool::SetLeft(int Value) {
 }
 
 void TAnnotationTool::SetTop(int Value) {
+    if (FShape->CustomPosition() && Top() == Value)
+        return;
     const int height = FShape->BoundsHeight();
     FShape->SetTop(Value);
     FShape->SetBoundsHeight(height);
