@@ -117,7 +117,7 @@ TScanned Scan(const TSources& Sources) {
     for (const auto& [path, text] : Sources)
         tree.Add(path, text);
     tree.Read();
-    const modal_scan::TModality modality = modal_scan::Analyse(tree, {}, kModalRunners);
+    const modal_scan::TModality modality = modal_scan::Analyse(tree, kModalRunners);
     TScanned out;
     out.Unplaced = tree.Unplaced;
     for (size_t f = 0; f < tree.Functions.size(); ++f) {
@@ -128,7 +128,7 @@ TScanned Scan(const TSources& Sources) {
         place.ThroughModalRun = place.ThroughModalRun && modality.ThroughModalRun[f];
         if (modality.ThroughModalRun[f])
             continue;
-        for (const std::string& name : modal_scan::ReadsAfter(tree, modality, f, {}, kModalRunners)) {
+        for (const std::string& name : modal_scan::ReadsAfter(tree, modality, f, kModalRunners)) {
             place.Reads.insert(name);
             if (!Held(tree, f, name))
                 place.Unheld.insert(name);

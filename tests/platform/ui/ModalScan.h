@@ -1,31 +1,39 @@
 // A reader of the tree's C++ sources that finds every function which runs a modal loop, for
-// ModalPlaces_test.cpp. It reads as much of the language as the tree uses, and where it cannot tell,
-// it counts a call as one that may run a dialog. Its rules:
+// ModalPlaces_test.cpp. It reads as much of the language as the tree uses; where it cannot tell, it
+// counts a call as one that may run a dialog. Its rules:
 //  - Sources: every .h and .cpp of the folders it is given. Comments, string and character literals
 //    (raw ones too) and preprocessor lines are dropped before anything is read.
 //  - Functions: every definition, free or member, written out of its class or inline in its class body
-//    (a template's too). A lambda, a local class or any block inside a function belongs to that function:
-//    what it calls, the function calls.
+//    (a template's too). A lambda, a local class or any block inside a function belongs to that function.
 //  - Roots: a call by the name of a platform routine that runs a modal loop (ShowModal, MessageDlg,
-//    InputQuery, ModalRun, ... whatever it is called on) is a modal call. The platform's own makers of
+//    InputQuery, ModalRun, ...), whatever it is called on, is a modal call. The platform's own makers of
 //    those loops (the primitives) are not read.
-//  - Calls: a call is resolved by its name and, where it is written on an object, by the object's declared
-//    type: `this`, a parameter, a local, a member of the function's class or of its bases (a link or a
-//    smart pointer counts as the class it holds). It reaches the member found in that class or its bases
-//    and every override of it in a derived class. An object whose type cannot be told (the result of a
-//    call, an element of a container) reaches every member of that name in the tree. An unqualified call
-//    in a member reaches its class's members of that name, else every free function of that name; `new T`
-//    and `T(...)` reach T's constructors. So a dialog component is told by its declared type, whatever
-//    it is named: its Execute reaches TCommonDialog's, which runs the dialog.
+//  - Calls are bound as the compiler binds them, by name and by the declared type of the object they are
+//    made on: `this`, a parameter, a local (an `auto` takes the type it is made from, a range-for's the
+//    container's), a member of the function's class or of its bases, a variable at namespace level, or
+//    what a member or routine is declared to return, through chains like `a->B()->C()`. A link, a smart
+//    pointer or a container counts as the class it holds. A call reaches the nearest member of that name
+//    up the class's bases; when none is defined there (a pure virtual member) it reaches every override
+//    in a derived class, but for the members the caller names as unfollowed. An object whose type cannot
+//    be told (an element of a container of unknown type, a parenthesized expression) reaches every member
+//    of that name in the tree. An unqualified call in a member reaches its class's member of that name,
+//    else every free routine of that name; `new T` and `T(...)` reach T's constructors. So a dialog
+//    component is told by its declared type whatever it is named: its Execute reaches the dialog's own.
 //  - Member pointers: a call through one, `(this->*p)()` or `(obj.*p)()`, reaches every member whose
-//    address is taken (`&C::M`) in the tree, of the class and its relatives for `this`, of any class
-//    otherwise.
-//  - A function is modal when it makes a modal call or calls a modal function, found again until none
-//    is added. Every modal function is a place, except that a routine named as a hook installer (one that
-//    stores a lambda which runs a dialog when a handler calls it later) makes its own callers no places:
-//    a dialog run through a stored std::function is charged to the function that wrote the lambda.
-//  - A modal call outside every function the reader found is reported, so that a shape it cannot read
-//    fails rather than passes.
+//    address is taken (`&C::M`) in a class related to the object's (any class, when that is unknown).
+//  - Lambdas: a lambda stored to run later (assigned to a member, an object's event or a global hook, or
+//    handed to a routine that queues it) runs its calls later. A modal call in one makes its function a
+//    place, whose callers it does not make places: the dialog is charged to the function that wrote the
+//    lambda. Any other lambda runs where it is written.
+//  - A function is a place when it makes a modal call; it makes one when it calls a root or a function
+//    that makes one outside a stored lambda, found again until none is added. A modal call outside every
+//    function the reader found is reported, so that a shape it cannot read fails rather than passes.
+//  - Through ModalRun: a place whose every modal call is ModalRun or a platform routine that uses it, lies
+//    inside a ModalRun call's parentheses, or calls only places that are through ModalRun themselves.
+//  - Read after the loop: for each other modal call, the names read after it up to the end of the
+//    function or of the lambda it is in, or up to the first return or throw met on the way: variables and
+//    members, not what is called, a type, a namespace, an enumerator or a constant, nor what is declared
+//    after the call. (What a loop's body reads before the call is not counted.)
 #pragma once
 
 #include <algorithm>
@@ -350,8 +358,6 @@ public:
 
     // The members a call through a member pointer at token I of function F may run.
     std::vector<size_t> PointerCallees(size_t F, size_t I) const {
-        const auto& t = Sources[FunctionSource[F]].Tokens;
-        (void)t;
         const std::string cls = ReceiverClass(F, I);
         if (cls.empty())
             return {};
@@ -1018,7 +1024,6 @@ struct TCall {
     size_t Token = 0;
     bool Root = false;           // a platform routine that runs a modal loop
     bool ThroughPointer = false; // a call through a member pointer
-    bool Guessed = false;        // on an object whose type could not be told
     std::vector<size_t> Callees;
     bool Deferred = false; // in a lambda stored to run later
     size_t ScopeEnd = 0;   // the end of the innermost lambda body around it, or of the function
@@ -1090,7 +1095,6 @@ inline std::vector<std::tuple<size_t, size_t, bool>> LambdasOf(const TTree& Tree
 // The calls function F makes.
 inline std::vector<TCall> CallsOf(const TTree& Tree, size_t F) {
     const TFunction& fn = Tree.Functions[F];
-    const auto& t = Tree.Sources[Tree.FunctionSource[F]].Tokens;
     std::vector<TCall> calls = DirectCallsOf(Tree, F);
     const auto lambdas = LambdasOf(Tree, F);
     for (TCall& c : calls) {
@@ -1105,7 +1109,6 @@ inline std::vector<TCall> CallsOf(const TTree& Tree, size_t F) {
                 }
             }
     }
-    (void)t;
     return calls;
 }
 
@@ -1118,7 +1121,7 @@ inline std::vector<TCall> DirectCallsOf(const TTree& Tree, size_t F) {
         const std::string& w = t[i].Text;
         if ((w == "->*" || w == ".*") && i + 3 < fn.Close && IsIdent(t[i + 1].Text) && t[i + 2].Text == ")" &&
             t[i + 3].Text == "(") {
-            calls.push_back({i + 2, false, true, false, Tree.PointerCallees(F, i)});
+            calls.push_back({i + 2, false, true, Tree.PointerCallees(F, i)});
             continue;
         }
         if (i < fn.Open || !IsIdent(w) || IsKeyword(w))
@@ -1130,11 +1133,10 @@ inline std::vector<TCall> DirectCallsOf(const TTree& Tree, size_t F) {
         if (next >= fn.Close || (t[next].Text != "(" && !(constructed && Tree.Classes.count(w))))
             continue;
         if (Tree.Roots.count(w)) {
-            calls.push_back({i, true, false, false, {}});
+            calls.push_back({i, true, false, {}});
             continue;
         }
-        TCall call{i, false, false, false, Tree.Callees(F, i)};
-        call.Guessed = (t[i - 1].Text == "." || t[i - 1].Text == "->") && Tree.ReceiverClass(F, i - 1) == "?";
+        TCall call{i, false, false, Tree.Callees(F, i)};
         call.Callees.erase(std::remove(call.Callees.begin(), call.Callees.end(), F), call.Callees.end());
         if (!call.Callees.empty())
             calls.push_back(std::move(call));
@@ -1149,11 +1151,10 @@ struct TModality {
     std::vector<bool> ModalNow;        // its callers run a modal loop when they call it
     std::vector<bool> ThroughModalRun; // every modal call it makes runs through ModalRun
 
-    bool IsModalCall(const TCall& Call, const std::set<size_t>& Installers) const {
+    bool IsModalCall(const TCall& Call) const {
         if (Call.Root)
             return true;
-        return std::any_of(Call.Callees.begin(), Call.Callees.end(),
-                           [&](size_t g) { return ModalNow[g] && !Installers.count(g); });
+        return std::any_of(Call.Callees.begin(), Call.Callees.end(), [&](size_t g) { return ModalNow[g]; });
     }
 };
 
@@ -1173,7 +1174,6 @@ inline size_t Closing(const std::vector<TToken>& T, size_t Open, size_t End) {
 // routine that uses it, it lies inside the parentheses of a call of one, or it runs only functions that
 // run through ModalRun themselves.
 inline std::vector<std::pair<const TCall*, bool>> ModalCalls(const TTree& Tree, const TModality& M, size_t F,
-                                                             const std::set<size_t>& Installers,
                                                              const std::set<std::string>& ModalRunners) {
     const auto& t = Tree.Sources[Tree.FunctionSource[F]].Tokens;
     std::vector<std::pair<size_t, size_t>> runs;
@@ -1182,23 +1182,21 @@ inline std::vector<std::pair<const TCall*, bool>> ModalCalls(const TTree& Tree, 
             runs.push_back({c.Token, Closing(t, c.Token + 1, Tree.Functions[F].Close)});
     std::vector<std::pair<const TCall*, bool>> out;
     for (const TCall& c : M.Calls[F]) {
-        if (!M.IsModalCall(c, Installers))
+        if (!M.IsModalCall(c))
             continue;
         const bool inRun = std::any_of(runs.begin(), runs.end(),
                                        [&](auto r) { return c.Token >= r.first && c.Token <= r.second; });
         const bool viaRun = !c.Root && std::all_of(c.Callees.begin(), c.Callees.end(), [&](size_t g) {
-            return !M.ModalNow[g] || Installers.count(g) || M.ThroughModalRun[g];
+            return !M.ModalNow[g] || M.ThroughModalRun[g];
         });
         out.push_back({&c, inRun || viaRun});
     }
     return out;
 }
 
-// Modal functions, found again until none is added. Installers are the hook installers, whose modal
-// run their callers do not make; ModalRunners the platform routines that run their dialog through
-// ModalRun themselves.
-inline TModality Analyse(const TTree& Tree, const std::set<size_t>& Installers,
-                         const std::set<std::string>& ModalRunners) {
+// Modal functions, found again until none is added. ModalRunners are the platform routines that run
+// their dialog through ModalRun themselves.
+inline TModality Analyse(const TTree& Tree, const std::set<std::string>& ModalRunners) {
     TModality m;
     const size_t n = Tree.Functions.size();
     m.Calls.resize(n);
@@ -1219,7 +1217,7 @@ inline TModality Analyse(const TTree& Tree, const std::set<size_t>& Installers,
         todo.pop_back();
         bool now = false, any = false;
         for (const TCall& c : m.Calls[f])
-            if (m.IsModalCall(c, Installers)) {
+            if (m.IsModalCall(c)) {
                 any = true;
                 now = now || !c.Deferred;
             }
@@ -1236,7 +1234,7 @@ inline TModality Analyse(const TTree& Tree, const std::set<size_t>& Installers,
         for (size_t f = 0; f < n; ++f) {
             if (!m.ThroughModalRun[f])
                 continue;
-            const auto calls = ModalCalls(Tree, m, f, Installers, ModalRunners);
+            const auto calls = ModalCalls(Tree, m, f, ModalRunners);
             if (!std::all_of(calls.begin(), calls.end(), [](auto c) { return c.second; })) {
                 m.ThroughModalRun[f] = false;
                 shrank = true;
@@ -1279,11 +1277,10 @@ inline size_t RegionEnd(const std::vector<TToken>& t, size_t From, size_t End) {
 }
 
 inline std::set<std::string> ReadsAfter(const TTree& Tree, const TModality& M, size_t F,
-                                        const std::set<size_t>& Installers,
                                         const std::set<std::string>& ModalRunners) {
     std::set<std::string> reads;
     const auto& t = Tree.Sources[Tree.FunctionSource[F]].Tokens;
-    for (const auto& [call, viaRun] : ModalCalls(Tree, M, F, Installers, ModalRunners))
+    for (const auto& [call, viaRun] : ModalCalls(Tree, M, F, ModalRunners))
         if (!viaRun) {
             const size_t from = Closing(t, call->Token + 1, call->ScopeEnd) + 1;
             ReadsBetween(Tree, t, from, RegionEnd(t, from, call->ScopeEnd), reads);
