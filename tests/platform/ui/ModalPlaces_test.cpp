@@ -257,6 +257,11 @@ void TInjectedForm::Step(void (TInjectedForm::*Run)()) {
 }
 void TInjectedForm::Go() {
     Step(&TInjectedForm::Ask);
+}
+void TInjectedForm::Rename(plat::TEdit* Target) {
+    std::string name;
+    if (plat::InputQuery("Rename", "Name", name))
+        Target->SetTextProp(name);
 })");
     const TScanned scanned = Scan(sources);
     struct TCase {
@@ -273,6 +278,7 @@ void TInjectedForm::Go() {
         {"app/InjectedPicture.cpp", "TInjectedForm::Ask", "reads nothing"},
         {"app/InjectedPicture.cpp", "TInjectedForm::Step", "reads Field"},
         {"app/InjectedPicture.cpp", "TInjectedForm::Go", "reads nothing"},
+        {"app/InjectedPicture.cpp", "TInjectedForm::Rename", "reads Target, name"},
     };
     const auto problems = Problems(scanned, kRows);
     for (const TCase& c : cases) {
@@ -282,34 +288,21 @@ void TInjectedForm::Go() {
             << missing << " not among\n"
             << Lines(problems);
     }
-    // With their rows, what the shapes read after their loops without holding it is still told; so is a
-    // row that says less than its place does.
+    // With their rows, what the shapes read after their loops without holding it is still told (a member
+    // through this, a parameter that is a pointer); so is a row that says less than its place does.
     std::vector<modal_places::TModalPlace> rows = kRows;
     for (const TCase& c : cases)
         rows.push_back({c.File, c.Handler, c.Holds});
     const std::vector<std::string> unheld = {
         "reads Field after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Pick",
         "reads OpenPic after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Pick",
-        "reads Field after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Step"};
+        "reads Field after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Step",
+        "reads Target after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Rename"};
     EXPECT_EQ(Lines(Problems(scanned, rows)), Lines(unheld));
-    rows.back().Holds = "ModalRun";
-    rows[rows.size() - 4].Holds = "reads OpenPic";
+    rows[rows.size() - 2].Holds = "ModalRun";
+    rows[rows.size() - 5].Holds = "reads OpenPic";
     const auto untrue = Problems(scanned, rows);
     EXPECT_EQ(untrue.size(), unheld.size() + 2) << Lines(untrue);
-    // A parameter is a pointer taken before the loop.
-    append("app/InjectedPicture.cpp", R"(
-void TInjectedForm::Rename(plat::TEdit* Target) {
-    std::string name;
-    if (plat::InputQuery("Rename", "Name", name))
-        Target->SetTextProp(name);
-})");
-    rows.push_back({"app/InjectedPicture.cpp", "TInjectedForm::Rename", "reads Target, name"});
-    const auto raw = Problems(Scan(sources), rows);
-    EXPECT_NE(std::find(raw.begin(), raw.end(),
-                        "reads Target after its loop, not held by a link: app/InjectedPicture.cpp "
-                        "TInjectedForm::Rename"),
-              raw.end())
-        << Lines(raw);
 }
 
 // The reader itself: what is code, what defines a function, what a name's type is.

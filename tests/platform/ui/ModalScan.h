@@ -250,6 +250,21 @@ inline bool IsKeyword(const std::string& t) {
     return words.count(t) != 0;
 }
 
+// The token that closes the bracket Opening at or after token From (for template brackets, the end
+// of the declaration when it is none).
+inline size_t Skip(const std::vector<TToken>& T, size_t From, const char* Opening, const char* Closing) {
+    int depth = 0;
+    for (size_t k = From; k < T.size(); ++k) {
+        if (T[k].Text == Opening)
+            ++depth;
+        else if (T[k].Text == Closing && --depth == 0)
+            return k;
+        else if (std::string(Opening) == "<" && (T[k].Text == ";" || T[k].Text == "{"))
+            return k - 1;
+    }
+    return T.size() - 1;
+}
+
 struct TFunction {
     std::string File;
     std::string Name;  // as the place is named: Class::Method or Routine
@@ -467,27 +482,37 @@ private:
         return it == ByMember.end() ? std::vector<size_t>{} : it->second;
     }
 
-    // The class and all it derives from, and all that derives from it.
-    std::set<std::string> Relatives(const std::string& Cls) const {
+    // The class and what it derives from, nearest first.
+    std::vector<std::string> Ancestry(const std::string& Cls) const {
+        std::vector<std::string> out{Cls};
+        for (size_t i = 0; i < out.size(); ++i)
+            if (auto it = Classes.find(out[i]); it != Classes.end())
+                for (const std::string& base : it->second.Bases)
+                    if (std::find(out.begin(), out.end(), base) == out.end())
+                        out.push_back(base);
+        return out;
+    }
+
+    // The classes derived from the class, at any depth.
+    std::set<std::string> Descendants(const std::string& Cls) const {
         std::set<std::string> out;
         std::vector<std::string> todo{Cls};
         while (!todo.empty()) {
-            std::string c = todo.back();
+            const std::string c = todo.back();
             todo.pop_back();
-            if (!out.insert(c).second)
-                continue;
-            if (auto it = Classes.find(c); it != Classes.end())
-                todo.insert(todo.end(), it->second.Bases.begin(), it->second.Bases.end());
-        }
-        std::vector<std::string> down{Cls};
-        while (!down.empty()) {
-            std::string c = down.back();
-            down.pop_back();
             if (auto it = Derived.find(c); it != Derived.end())
                 for (const std::string& d : it->second)
                     if (out.insert(d).second)
-                        down.push_back(d);
+                        todo.push_back(d);
         }
+        return out;
+    }
+
+    // The class, all it derives from and all that derives from it.
+    std::set<std::string> Relatives(const std::string& Cls) const {
+        std::set<std::string> out = Descendants(Cls);
+        for (const std::string& c : Ancestry(Cls))
+            out.insert(c);
         return out;
     }
 
@@ -495,36 +520,14 @@ private:
     // when Cls and its bases define none (a pure virtual member, one defined outside the tree), every
     // definition in a class derived from it.
     std::vector<size_t> LookUp(const std::string& Cls, const std::string& Name, bool Virtual) const {
+        for (const std::string& c : Ancestry(Cls))
+            if (auto it = ByMember.find({c, Name}); it != ByMember.end())
+                return it->second;
         std::vector<size_t> out;
-        std::set<std::string> seen;
-        std::vector<std::string> level{Cls};
-        while (!level.empty() && out.empty()) {
-            std::vector<std::string> next;
-            for (const std::string& c : level) {
-                if (!seen.insert(c).second)
-                    continue;
-                if (auto it = ByMember.find({c, Name}); it != ByMember.end())
-                    out.insert(out.end(), it->second.begin(), it->second.end());
-                if (auto it = Classes.find(c); it != Classes.end())
-                    next.insert(next.end(), it->second.Bases.begin(), it->second.Bases.end());
-            }
-            level = std::move(next);
-        }
-        if (Virtual && out.empty() && !Unfollowed.count(Name)) {
-            std::vector<std::string> down{Cls};
-            std::set<std::string> below;
-            while (!down.empty()) {
-                std::string c = down.back();
-                down.pop_back();
-                if (auto it = Derived.find(c); it != Derived.end())
-                    for (const std::string& d : it->second)
-                        if (below.insert(d).second) {
-                            down.push_back(d);
-                            if (auto m = ByMember.find({d, Name}); m != ByMember.end())
-                                out.insert(out.end(), m->second.begin(), m->second.end());
-                        }
-            }
-        }
+        if (Virtual && !Unfollowed.count(Name))
+            for (const std::string& d : Descendants(Cls))
+                if (auto m = ByMember.find({d, Name}); m != ByMember.end())
+                    out.insert(out.end(), m->second.begin(), m->second.end());
         return out;
     }
 
@@ -654,20 +657,9 @@ private:
 
     // The return type member Name of Cls (or of a base) is declared with.
     std::string ReturnType(const std::string& Cls, const std::string& Name) const {
-        std::set<std::string> seen;
-        std::vector<std::string> todo{Cls};
-        while (!todo.empty()) {
-            std::string c = todo.front();
-            todo.erase(todo.begin());
-            if (!seen.insert(c).second)
-                continue;
-            if (auto it = MemberDecls.find({c, Name}); it != MemberDecls.end()) {
-                const auto [src, tok] = it->second.front();
-                return TypeBefore(Sources[src].Tokens, tok);
-            }
-            if (auto it = Classes.find(c); it != Classes.end())
-                todo.insert(todo.end(), it->second.Bases.begin(), it->second.Bases.end());
-        }
+        for (const std::string& c : Ancestry(Cls))
+            if (auto it = MemberDecls.find({c, Name}); it != MemberDecls.end())
+                return TypeBefore(Sources[it->second.front().first].Tokens, it->second.front().second);
         return "?";
     }
 
@@ -715,13 +707,7 @@ private:
         return MemberTypes[key] = FindMemberType(Cls, Name);
     }
     std::string FindMemberType(const std::string& Cls, const std::string& Name) const {
-        std::set<std::string> seen;
-        std::vector<std::string> todo{Cls};
-        while (!todo.empty()) {
-            std::string c = todo.back();
-            todo.pop_back();
-            if (!seen.insert(c).second)
-                continue;
+        for (const std::string& c : Ancestry(Cls)) {
             auto it = Classes.find(c);
             if (it == Classes.end())
                 continue;
@@ -731,7 +717,6 @@ private:
                 if (!type.empty())
                     return type;
             }
-            todo.insert(todo.end(), it->second.Bases.begin(), it->second.Bases.end());
         }
         return {};
     }
@@ -1004,19 +989,6 @@ private:
         FunctionSource.push_back(S);
         Open.push_back({TScope::Function, "", Functions.size() - 1});
     }
-
-    static size_t Skip(const std::vector<TToken>& T, size_t From, const char* Opening, const char* Closing) {
-        int depth = 0;
-        for (size_t k = From; k < T.size(); ++k) {
-            if (T[k].Text == Opening)
-                ++depth;
-            else if (T[k].Text == Closing && --depth == 0)
-                return k;
-            else if (std::string(Opening) == "<" && (T[k].Text == ";" || T[k].Text == "{"))
-                return k - 1;
-        }
-        return T.size() - 1;
-    }
 };
 
 // A call in a function: its name's token and the functions it may run.
@@ -1060,24 +1032,12 @@ inline std::vector<std::tuple<size_t, size_t, bool>> LambdasOf(const TTree& Tree
         if (!(prev == "=" || prev == "(" || prev == "," || prev == "{" || prev == "return" || prev == "?" ||
               prev == ":"))
             continue; // an index, not a lambda
-        size_t k = i;
-        for (int depth = 0; k < fn.Close; ++k) {
-            if (t[k].Text == "[")
-                ++depth;
-            else if (t[k].Text == "]" && --depth == 0)
-                break;
-        }
+        size_t k = Skip(t, i, "[", "]");
         while (k < fn.Close && t[k].Text != "{" && t[k].Text != ";")
             ++k;
         if (k >= fn.Close || t[k].Text != "{")
             continue;
-        size_t close = k;
-        for (int depth = 0; close < fn.Close; ++close) {
-            if (t[close].Text == "{")
-                ++depth;
-            else if (t[close].Text == "}" && --depth == 0)
-                break;
-        }
+        const size_t close = std::min(Skip(t, k, "{", "}"), fn.Close);
         // Handed to a routine that queues it, it runs later too.
         bool stored = prev == "(" && i >= 2 && Tree.Deferrers.count(t[i - 2].Text);
         if (prev == "=") {
@@ -1160,14 +1120,7 @@ struct TModality {
 
 // The token that closes the parentheses which open at token Open.
 inline size_t Closing(const std::vector<TToken>& T, size_t Open, size_t End) {
-    int depth = 0;
-    for (size_t k = Open; k < End; ++k) {
-        if (T[k].Text == "(")
-            ++depth;
-        else if (T[k].Text == ")" && --depth == 0)
-            return k;
-    }
-    return End;
+    return std::min(Skip(T, Open, "(", ")"), End);
 }
 
 // The modal calls of function F, each with whether it runs through ModalRun: it is ModalRun or a
