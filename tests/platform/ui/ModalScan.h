@@ -68,6 +68,7 @@ inline bool IsIdent(const std::string& t) {
 inline std::vector<TToken> Tokenize(const std::string& Text) {
     std::vector<TToken> out;
     const size_t n = Text.size();
+    out.reserve(n / 4);
     int line = 1;
     bool lineStart = true;
     for (size_t i = 0; i < n;) {
@@ -158,11 +159,12 @@ inline std::vector<TToken> Tokenize(const std::string& Text) {
         static const char* const kLong[] = {"->*", "...", "::", "->", ".*", "<<", "&&", "||", "==", "!=",
                                             "<=",  ">=",  "+=", "-=", "*=", "/=", "|=", "&=", "++", "--"};
         std::string punct(1, c);
-        for (const char* p : kLong)
-            if (Text.compare(i, std::char_traits<char>::length(p), p) == 0) {
-                punct = p;
-                break;
-            }
+        if (i + 1 < n && std::ispunct(static_cast<unsigned char>(Text[i + 1])))
+            for (const char* p : kLong)
+                if (Text.compare(i, std::char_traits<char>::length(p), p) == 0) {
+                    punct = p;
+                    break;
+                }
         out.push_back({punct, line});
         i += punct.size();
     }
