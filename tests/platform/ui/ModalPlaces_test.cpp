@@ -334,8 +334,12 @@ void TBox::Run(TBox& Other) {
     box->Owner()->ShowModal();
     FOther->ShowModal();
 }
+static auto gAsk = [](plat::TForm* F) { return F->ShowModal(); };
 )");
+    tree.Roots = {"ShowModal"};
     tree.Read();
+    // A modal call in no function the reader knows is told, not lost.
+    EXPECT_EQ(tree.Unplaced, std::vector<std::string>{"a.h:18 ShowModal"});
     std::set<std::string> names;
     for (const auto& f : tree.Functions)
         names.insert(f.Name);
