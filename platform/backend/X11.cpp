@@ -384,6 +384,9 @@ private:
     void Push(TBackendEvent e) { FEvents.push_back(std::move(e)); }
     uint32_t Modifiers(unsigned state) const;
     TRect RootBounds(Window w) const;
+    // A window the program shows takes its place on the screen from the server, and the program hears of
+    // it when it differs from the last it heard.
+    void TakePlaceFromServer(Window w, TWin& win);
     void SendNetState(Window w, bool add, Atom a1, Atom a2 = 0);
     // The items of a property of 32-bit items (at most Length of them); none when the window lacks it or
     // holds it in another type or format.
@@ -1855,6 +1858,21 @@ TRect TX11Backend::RootBounds(Window w) const {
     return Bounds(x, y, wa.width, wa.height);
 }
 
+void TX11Backend::TakePlaceFromServer(Window w, TWin& win) {
+    // A window the program hid keeps the place the program gave it (see ConfigureNotify).
+    if (!win.Mapped || win.Withdrawing())
+        return;
+    const TRect r = RootBounds(w);
+    if (r.IsEmpty() || r == win.Bounds)
+        return;
+    win.Bounds = r;
+    TBackendEvent e;
+    e.Kind = beConfigure;
+    e.Window = static_cast<TNativeWindow>(w);
+    e.Rect = r;
+    Push(e);
+}
+
 void TX11Backend::Translate(XEvent& ev) {
     Window w = ev.xany.window;
     if (ev.type == SelectionRequest) {
@@ -2095,6 +2113,11 @@ void TX11Backend::Translate(XEvent& ev) {
         TWin& win = it->second;
         const bool framed = ev.xreparent.parent != FRoot;
         const bool wasFramed = std::exchange(win.InFrame, framed);
+        // Handed back to the root, the window stands where the window manager put it as it let go, which
+        // may be where its frame stood (metacity ending as asked: a title bar's height higher), not where
+        // the program last heard of it: no notice of the move follows, and clicks would land off.
+        if (!framed)
+            TakePlaceFromServer(w, win);
         if (wasFramed && !framed && !FManagerOwner && (!win.Withdrawing() || !WindowManagerRuns())) {
             WindowManagerChanged();
             break;

@@ -33,10 +33,11 @@ ran_all() {
 }
 # twm keeps none of the _NET_* conventions most cases ask through, and they skip there; CI runs under it
 # the cases of a window manager that goes which concern one that keeps no manager selection: the keys after
-# it went or came, a dialog closed and a form shown while it hung, and a window minimized as it went.
+# it went or came, a dialog closed and a form shown while it hung, a window minimized as it went, and the
+# place of a window it handed back.
 if [ "${LUMETRA_WM:-}" = twm ] && [ "${LUMETRA_CI:-}" = 1 ]; then
     LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" --output-on-failure \
-        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes)'
+        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes|AWindowHandedBackTakesClicks)'
     exit
 fi
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the

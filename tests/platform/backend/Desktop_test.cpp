@@ -962,6 +962,64 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     })) << "under the next window manager the keys go to no window";
 }
 
+// A window manager that goes hands the windows it framed back to the root: ended as it is asked to, it puts
+// each where it likes (metacity where its frame stood, a title bar's height higher, and higher again at
+// each end); killed, the server leaves each where it was. The program takes the place from the server: a
+// click on the strip at the top of the window, where a menu bar's File stands, lands on the strip, with no
+// window manager and under the next one, end after end.
+TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a window manager that goes is a real display's";
+    const std::string kind = ReplaceableWindowManager(desktop);
+    if (kind.empty())
+        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
+        TForm* form = PlainForm(Bounds(300, 350, 400, 250), clTeal);
+        int presses = 0;
+        TPanel* strip = PressCounter(form, presses);
+        strip->SetAlign(alTop);
+        strip->SetHeight(20);
+        const ScopeGuard freed([&] {
+            form->Free();
+            driver.Pump();
+        });
+        const HWND h = form->Handle();
+        form->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }));
+        auto takesClicks = [&](const char* when) {
+            SCOPED_TRACE(when);
+            TRect held;
+            EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+                GetWindowRect(h, held);
+                return desktop.Viewable(h) && held == desktop.ServerBounds(h);
+            })) << "the program has the window at "
+                << Text(held) << ", the server at " << Text(desktop.ServerBounds(h));
+            const int before = presses;
+            const TRect shown = desktop.ServerBounds(h);
+            desktop.Click(TPoint(shown.Left + shown.Width() / 2, shown.Top + 10));
+            EXPECT_TRUE(desktop.WaitUntil([&] { return presses > before; })) << "the click missed the strip";
+        };
+        int wm = desktop.StartWindowManager(kind);
+        for (int end = 1; end <= 2; ++end) {
+            SCOPED_TRACE("end " + std::to_string(end));
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            if (killed)
+                desktop.EndWindowManager(wm);
+            else
+                desktop.ExitWindowManager(wm);
+            takesClicks("with no window manager");
+            wm = desktop.StartWindowManager(kind);
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            takesClicks("under the next window manager");
+        }
+    }
+}
+
 // A dialog closed while the window manager hangs waits for it to let the dialog go; killed, it lets go of
 // nothing, and the server maps the windows it framed again. The program starts again from what the server
 // shows, also after twm, which keeps no manager selection and goes without a word: the closed dialog stays
