@@ -3,6 +3,7 @@
 #include "platform/testing/Desktop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -434,10 +435,50 @@ int TDesktop::StartWindowManager(const std::string& Program) {
         if (!FProgramBusy)
             FDriver.Pump();
         const Window now = FX11->WindowManager();
-        if (twm ? FX11->Redirected() : now && now != before)
+        if (twm && FX11->Redirected()) {
+            // twm names itself nowhere, and moves the focus as it goes through what its start stirred up
+            // (the frames it mapped pass under the pointer) after it took the screen: it has once it framed
+            // a window mapped after it framed another, both behind all that in its queue.
+            for (int probe = 0; probe < 2; ++probe)
+                if (!FramedByTheWindowManager(deadline))
+                    throw std::runtime_error("twm frames no window");
+            return process;
+        }
+        if (!twm && now && now != before)
             return process;
         if (waitpid(process, nullptr, WNOHANG) == process || std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error(Program + " did not take the screen");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool TDesktop::FramedByTheWindowManager(std::chrono::steady_clock::time_point Deadline) {
+    Display* dpy = FX11->Dpy.get();
+    // Away from where the tests put their windows and the pointer.
+    const Window probe = XCreateSimpleWindow(dpy, FX11->Root, 1700, 40, 60, 40, 0, 0, 0xFFFFFF);
+    const ScopeGuard destroyed([&]() noexcept {
+        XDestroyWindow(dpy, probe);
+        XSync(dpy, False);
+    });
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = 1700;
+    hints.y = 40;
+    XSetWMNormalHints(dpy, probe, &hints);
+    XMapWindow(dpy, probe);
+    for (;;) {
+        if (!FProgramBusy)
+            FDriver.Pump();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy, probe, &root, &parent, &children, &count)) {
+            if (children)
+                XFree(children);
+            if (parent != FX11->Root)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -664,6 +705,16 @@ void TDesktop::ClickWhereThePointerIs(TPoint At) {
         return;
     }
     Run("xdotool click 1");
+}
+
+void TDesktop::Type(const std::string& Text) {
+    if (Headless()) {
+        FDriver.Type(Text);
+        return;
+    }
+    if (!std::all_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isalnum(c); }))
+        throw std::logic_error("the desktop types letters and digits");
+    Run("xdotool type --delay 20 " + Text);
 }
 
 void TDesktop::PlaceHiddenWindow(HWND TopLevel, TPoint To) {

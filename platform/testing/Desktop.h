@@ -6,6 +6,7 @@
 // waits, bounded, until the program has heard.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -106,6 +107,9 @@ public:
     void RestPointer(TPoint At);
     // A click of the user's with the pointer where it rests, at At.
     void ClickWhereThePointerIs(TPoint At);
+    // The user types letters and digits: on X11 real keys, which the server gives to the window that has
+    // its focus.
+    void Type(const std::string& Text);
 
     // X11 only, for what only a real display does. A window the program hid is put elsewhere on the root,
     // as a window manager letting it go may leave it.
@@ -145,6 +149,9 @@ public:
 private:
     struct TX11;
     bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
+    // Maps a window of the test's own and waits (until the deadline) for the window manager to frame it:
+    // it has gone through what came before in its queue.
+    bool FramedByTheWindowManager(std::chrono::steady_clock::time_point Deadline);
     // Sends the window manager the signal and waits until it is gone from the display.
     void StopWindowManager(int Process, int Signal);
     // Headless: the display says the window gained or lost its focus.

@@ -25,6 +25,7 @@
 #include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
@@ -926,7 +927,10 @@ TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo
 }
 
 // A window manager killed takes the display's focus with it, and leaves it on no window (or on the one under
-// the pointer): the program gives it back to its active window, and the keys the user types reach it.
+// the pointer): the program gives it back to its active window, a form or a modal dialog shown on it, and
+// the keys the user types reach its field, wherever the pointer rests. So too under the next window
+// manager, which gives the focus where it likes as it takes the screen (metacity to none of the program's
+// windows).
 TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     TTestDriver driver;
     TDesktop desktop(driver);
@@ -935,31 +939,81 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     const std::string kind = ReplaceableWindowManager(desktop);
     if (kind.empty())
         GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
-    TForm* form = PlainForm(Bounds(300, 200, 400, 250), clTeal);
-    const ScopeGuard freed([&] {
-        form->Free();
-        driver.Pump();
-    });
-    form->Show();
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
-    const int wm = desktop.StartWindowManager(kind);
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
-    // Away from the form: a focus that follows the pointer would give it the keys by itself. The program
-    // sets the focus itself, as it does among its own windows, which no window manager here refuses.
-    desktop.RestPointer(TPoint(1800, 1000));
-    CurrentBackend().PassFocus(GetNativeWindow(form->Handle()));
-    ASSERT_TRUE(desktop.WaitUntil(
-        [&] { return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle()); }));
-    desktop.EndWindowManager(wm);
-    EXPECT_TRUE(desktop.WaitUntil([&] {
-        return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
-    })) << "the keys go to no window";
-    // The next one gives the focus where it likes as it takes the screen (metacity to none of the
-    // program's windows); the program gives it to its active window, as when one goes.
-    desktop.StartWindowManager(kind);
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
-        return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
-    })) << "under the next window manager the keys go to no window";
+    if (testtool::FindProgram("xdotool").empty()) {
+        if (testtool::Required())
+            FAIL() << "xdotool is not installed";
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    struct TCase {
+        const char* Name;
+        bool Dialog;
+        // The pointer rests on the active window; otherwise away from every window: a focus that follows
+        // the pointer would give the keys by itself.
+        bool PointerOn;
+    };
+    for (const TCase& c : {TCase{"a form, the pointer away", false, false},
+                           TCase{"a modal dialog, the pointer away", true, false},
+                           TCase{"a modal dialog, the pointer on it", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = PlainForm(Bounds(300, 200, 400, 250), clTeal);
+        const ScopeGuard freed([&] {
+            form->Free();
+            driver.Pump();
+        });
+        auto fieldOf = [](TForm* on) {
+            auto* edit = new TEdit(on);
+            edit->SetParent(on);
+            edit->SetBounds(16, 16, 200, 24);
+            on->SetActiveControl(edit);
+            return edit;
+        };
+        TEdit* formField = fieldOf(form);
+        form->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
+        const int wm = desktop.StartWindowManager(kind);
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
+        auto keysReach = [&](TForm* active, TEdit* field) {
+            const HWND a = active->Handle();
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, a); }));
+            const TRect shown = desktop.ServerBounds(a);
+            desktop.RestPointer(c.PointerOn
+                                    ? TPoint(shown.Left + shown.Width() / 2, shown.Top + shown.Height() / 2)
+                                    : TPoint(1800, 1000));
+            // The program sets the focus itself, as it does among its own windows, which no window manager
+            // here refuses.
+            if (!c.Dialog)
+                CurrentBackend().PassFocus(GetNativeWindow(a));
+            ASSERT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a && desktop.HasFocus(a); }));
+            desktop.EndWindowManager(wm);
+            EXPECT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a && desktop.HasFocus(a); }))
+                << "the keys go to no window";
+            desktop.Type("abc");
+            EXPECT_TRUE(desktop.WaitUntil([&] { return field->Text() == "abc"; }))
+                << "the field has \"" << field->Text() << "\"";
+            desktop.StartWindowManager(kind);
+            EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+                return GetActiveWindow() == a && desktop.HasFocus(a);
+            })) << "under the next window manager the keys go to no window";
+            desktop.Type("de");
+            EXPECT_TRUE(desktop.WaitUntil([&] { return field->Text() == "abcde"; }))
+                << "under the next window manager the field has \"" << field->Text() << "\"";
+        };
+        if (!c.Dialog) {
+            keysReach(form, formField);
+            continue;
+        }
+        TForm* dialog = NewForm<TForm>(form);
+        dialog->SetCaption("Parameters");
+        dialog->SetBorderStyle(bsDialog);
+        dialog->SetPosition(poOwnerFormCenter);
+        dialog->SetBounds(0, 0, 320, 150);
+        TEdit* dialogField = fieldOf(dialog);
+        driver.AnswerNextModal([&](TCustomForm& shown) {
+            const ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
+            keysReach(dialog, dialogField);
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    }
 }
 
 // A window manager that goes hands the windows it framed back to the root: ended as it is asked to, it puts
