@@ -9,7 +9,9 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -32,6 +34,8 @@
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowSystem.h"
+
+#include <sys/wait.h>
 
 using namespace plat;
 
@@ -779,7 +783,7 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
         ASSERT_TRUE(desktop.WaitUntilSettled([&] {
             return ShownFramedAt(desktop, h, round == 0 ? placeA : placeB);
         })) << Shown(desktop, h);
-        desktop.PauseWindowManager(hung);
+        const auto paused = desktop.PauseWindowManager(hung);
         hidden->Hide();
         driver.Pump();
         shown->Show();
@@ -801,6 +805,51 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
         return !desktop.Viewable(a->Handle()) && ShownFramedAt(desktop, b->Handle(), placeB);
     })) << "turned about: B "
         << Shown(desktop, b->Handle()) << "; A " << Shown(desktop, a->Handle());
+}
+
+namespace {
+
+// The state letter /proc gives the process ('T' stopped), or 0.
+char ProcessState(int Process) {
+    std::ifstream stat("/proc/" + std::to_string(Process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
+} // namespace
+
+// A test pauses a window manager to see what the program does while it hangs. One paused while it holds the
+// whole server would hold the display, the program and the test for good: the desktop pauses a client only
+// between its grabs, and the client goes on once the test leaves it, whichever way.
+TEST(PausedClient, IsPausedOnlyBetweenItsGrabsAndGoesOnAfterTheTest) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a client that holds the server is a real display's";
+    const int grabber = desktop.StartGrabbingClient();
+    const ScopeGuard ended([&] {
+        kill(grabber, SIGKILL);
+        waitpid(grabber, nullptr, 0);
+    });
+    for (int pause = 1; pause <= 3; ++pause) {
+        SCOPED_TRACE("pause " + std::to_string(pause));
+        // Asked to pause while it holds the server: the test's requests wait. (Not through the desktop's
+        // waits, which go on once the server answers again, in the turns it lets go.)
+        bool held = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!held && std::chrono::steady_clock::now() < deadline)
+            held = !desktop.ServerAnswers(50);
+        ASSERT_TRUE(held) << "the client does not hold the server";
+        {
+            const auto paused = desktop.PauseWindowManager(grabber);
+            ASSERT_EQ(ProcessState(grabber), 'T');
+            ASSERT_TRUE(desktop.ServerAnswers(5000)) << "paused while it holds the server";
+        }
+        ASSERT_TRUE(desktop.WaitUntil([&] { return ProcessState(grabber) != 'T'; }))
+            << "still paused after the test left it";
+    }
 }
 
 namespace {
@@ -853,7 +902,7 @@ TEST(WindowManagerGoes, AFocusAskedOfAHungWindowManagerEndsWithIt) {
     // Away from the forms: the focus a killed window manager leaves may follow the pointer, and would give
     // B the focus the program asked for.
     desktop.RestPointer(TPoint(1800, 1000));
-    desktop.PauseWindowManager(wm);
+    const auto paused = desktop.PauseWindowManager(wm);
     SetActiveWindow(b->Handle());
     driver.Pump();
     desktop.EndWindowManager(wm);
@@ -907,7 +956,7 @@ TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo
             [&] { return ShownFramed(desktop, m) && ShownFramed(desktop, other->Handle()); }));
         desktop.Focus(m);
         ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == m && desktop.HasFocus(m); }));
-        desktop.PauseWindowManager(wm);
+        const auto paused = desktop.PauseWindowManager(wm);
         SetActiveWindow(other->Handle());
         driver.Pump();
         if (hidden)
@@ -1105,7 +1154,7 @@ TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceIt
         int wm = desktop.StartWindowManager(kind);
         ASSERT_TRUE(
             desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
-        desktop.PauseWindowManager(wm);
+        const auto paused = desktop.PauseWindowManager(wm);
         dialog->Hide();
         driver.Pump();
         if (busy) {
@@ -1156,7 +1205,7 @@ TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
         form->Free();
         driver.Pump();
     });
-    desktop.PauseWindowManager(wm);
+    const auto paused = desktop.PauseWindowManager(wm);
     form->Show();
     driver.Pump();
     desktop.EndWindowManager(wm);
