@@ -866,6 +866,13 @@ std::string ReplaceableWindowManager(TDesktop& desktop) {
     return kind == "openbox" || kind == "metacity" || kind == "xfwm4" || kind == "twm" ? kind : "";
 }
 
+// Skips a case that ends and starts window managers of the kind running where it cannot.
+#define REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind)                                                     \
+    if ((desktop).Headless())                                                                                \
+        GTEST_SKIP() << "a window manager that goes is a real display's";                                    \
+    if ((kind).empty())                                                                                      \
+    GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm"
+
 // Whether a window manager has the window in a frame of its own, shown.
 bool ShownFramed(TDesktop& desktop, HWND h) {
     return desktop.Viewable(h) && desktop.FrameBounds(h) != desktop.ServerBounds(h);
@@ -983,11 +990,8 @@ TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo
 TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     if (testtool::FindProgram("xdotool").empty()) {
         if (testtool::Required())
             FAIL() << "xdotool is not installed";
@@ -1073,11 +1077,8 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
 TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
         TForm* form = PlainForm(Bounds(300, 350, 400, 250), clTeal);
@@ -1132,11 +1133,8 @@ TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
 TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceItGoes) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     for (const bool busy : {false, true}) {
         SCOPED_TRACE(busy ? "the program busy as the window manager is replaced" : "the program idle");
         TForm* main = PlainForm(Bounds(200, 150, 500, 350), clNavy);
@@ -1187,11 +1185,8 @@ TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceIt
 TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     // twm ends the running window manager through a window it frames, which goes before twm hangs.
     TForm* first = PlainForm(Bounds(200, 150, 300, 200), clNavy);
     first->Show();
@@ -1222,11 +1217,8 @@ TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
 TEST(WindowManagerGoes, AWindowMinimizedWhenTheWindowManagerGoesTakesClicksOnceItIsBack) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
         const TRect place = Bounds(300, 200, 400, 250);
