@@ -17,8 +17,9 @@ packages=(
     xvfb xauth
     # The window managers the desktop tests run under; xfwm4 wants a session bus (tests/desktop/desktop.sh).
     # twm: CI runs the cases of a window manager that goes under it; the others by hand
-    # (LUMETRA_WM=twm tests/desktop/run-under-wm.sh).
-    openbox metacity xfwm4 twm dbus-daemon dbus-session-bus-common wmctrl xdotool x11-utils
+    # (LUMETRA_WM=twm tests/desktop/run-under-wm.sh). twm ends at its start without the server's "variable"
+    # font, which xfonts-base brings.
+    openbox metacity xfwm4 twm xfonts-base dbus-daemon dbus-session-bus-common wmctrl xdotool x11-utils
     python3-numpy python3-scipy
     locales
 )

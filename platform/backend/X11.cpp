@@ -384,6 +384,9 @@ private:
     void Push(TBackendEvent e) { FEvents.push_back(std::move(e)); }
     uint32_t Modifiers(unsigned state) const;
     TRect RootBounds(Window w) const;
+    // A window the program shows takes its place on the screen from the server, and the program hears of
+    // it when it differs from the last it heard.
+    void TakePlaceFromServer(Window w, TWin& win);
     void SendNetState(Window w, bool add, Atom a1, Atom a2 = 0);
     // The items of a property of 32-bit items (at most Length of them); none when the window lacks it or
     // holds it in another type or format.
@@ -411,6 +414,9 @@ private:
     // The window manager has put a window shown on the screen in a frame of its own: an activation asked
     // since it took the screen goes out now.
     void AdoptionAnswered(Window w, TWin& win);
+    // The window lost the focus: while a window manager goes or comes, one left on no window is given
+    // back to it. Answers whether it was.
+    bool KeepFocus(Window w, const TWin& win);
     // Follows the window manager that owns the screen's manager selection, to hear when it goes.
     void WatchWindowManager();
     // The window manager went, or another took the screen: what the one before did not answer never will
@@ -500,6 +506,11 @@ private:
     // Whether a window manager ran when the display last looked. One that keeps no manager selection (twm)
     // says nothing as it comes: the focus it moves and the windows it frames then tell of it.
     bool FManagerRuns = false;
+    // Until when a focus that leaves a window of the program's for no window is given back to it: a window
+    // manager that went leaves the focus on none, and one that comes moves it where it likes as it frames
+    // the windows (twm to "pointer root" as its frames pass under a pointer resting on the root), after
+    // the program gave it to its active window.
+    std::chrono::steady_clock::time_point FFocusKeptUntil;
     Atom MANAGER_ = 0, NET_SUPPORTING_WM_CHECK_ = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
@@ -926,6 +937,7 @@ void TX11Backend::WatchWindowManager() {
 void TX11Backend::WindowManagerChanged() {
     const bool runs = FManagerRuns = WindowManagerRuns();
     const auto adoptionEnd = std::chrono::steady_clock::now() + kAdoptionWait;
+    FFocusKeptUntil = adoptionEnd;
     for (auto& [w, win] : FWins) {
         if (win.Popup)
             continue;
@@ -1022,6 +1034,7 @@ void TX11Backend::CheckAwaitedWindowManager() {
 
 void TX11Backend::AdoptionAnswered(Window w, TWin& win) {
     win.AdoptionWaits.reset();
+    FFocusKeptUntil = std::max(FFocusKeptUntil, std::chrono::steady_clock::now() + kAdoptionWait);
     if (std::exchange(win.ActivationWaits, false))
         Activate(static_cast<TNativeWindow>(w));
 }
@@ -1232,6 +1245,15 @@ bool TX11Backend::PassFocusTo(Window w) {
         XSetInputFocus(FDpy, w, RevertToParent, CurrentTime);
     XFlush(FDpy);
     return viewable;
+}
+
+bool TX11Backend::KeepFocus(Window w, const TWin& win) {
+    if (win.Popup || !win.Mapped || win.Withdrawing())
+        return false;
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDpy, &focus, &revert);
+    return (focus == None || focus == PointerRoot || focus == FRoot) && PassFocusTo(w);
 }
 
 bool TX11Backend::HasInputFocus(Window w) const {
@@ -1855,6 +1877,21 @@ TRect TX11Backend::RootBounds(Window w) const {
     return Bounds(x, y, wa.width, wa.height);
 }
 
+void TX11Backend::TakePlaceFromServer(Window w, TWin& win) {
+    // A window the program hid keeps the place the program gave it (see ConfigureNotify).
+    if (!win.Mapped || win.Withdrawing())
+        return;
+    const TRect r = RootBounds(w);
+    if (r.IsEmpty() || r == win.Bounds)
+        return;
+    win.Bounds = r;
+    TBackendEvent e;
+    e.Kind = beConfigure;
+    e.Window = static_cast<TNativeWindow>(w);
+    e.Rect = r;
+    Push(e);
+}
+
 void TX11Backend::Translate(XEvent& ev) {
     Window w = ev.xany.window;
     if (ev.type == SelectionRequest) {
@@ -1981,9 +2018,15 @@ void TX11Backend::Translate(XEvent& ev) {
         // A window manager that comes without a word may move the focus before it frames any window (twm
         // gives it to the pointer's window): the program hears of it first, so that it gives the focus to
         // its active window again once the window manager has it framed.
-        if (!FManagerRuns && WindowManagerRuns())
+        // One that keeps no manager selection (twm) and went moves the focus off the program's windows as
+        // the server hands them back, before it reparents them: the program hears that it went first, and
+        // gives the focus to its active window.
+        if (FManagerRuns != WindowManagerRuns() && (!FManagerRuns || !FManagerOwner))
             WindowManagerChanged();
         if (ev.xfocus.detail == NotifyInferior)
+            break;
+        if (ev.type == FocusOut && ev.xfocus.detail != NotifyPointer &&
+            std::chrono::steady_clock::now() < FFocusKeptUntil && KeepFocus(w, it->second))
             break;
         // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
         // without a title bar) comes and goes with the pointer as NotifyPointer: the keys reach the window
@@ -2095,6 +2138,11 @@ void TX11Backend::Translate(XEvent& ev) {
         TWin& win = it->second;
         const bool framed = ev.xreparent.parent != FRoot;
         const bool wasFramed = std::exchange(win.InFrame, framed);
+        // Handed back to the root, the window stands where the window manager put it as it let go, which
+        // may be where its frame stood (metacity ending as asked: a title bar's height higher), not where
+        // the program last heard of it: no notice of the move follows, and clicks would land off.
+        if (!framed)
+            TakePlaceFromServer(w, win);
         if (wasFramed && !framed && !FManagerOwner && (!win.Withdrawing() || !WindowManagerRuns())) {
             WindowManagerChanged();
             break;

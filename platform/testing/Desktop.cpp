@@ -3,6 +3,7 @@
 #include "platform/testing/Desktop.h"
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -19,6 +20,7 @@
 #include "platform/ui/WindowSystem.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -130,6 +132,38 @@ struct TDesktop::TX11 {
             ev.xclient.data.l[i++] = v;
         XSendEvent(Dpy.get(), Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
         XFlush(Dpy.get());
+    }
+    // A window of the test's own whose property changes the server reports only as it carries them out,
+    // and how many of those the test asked for and heard of.
+    Window Probe = 0;
+    unsigned long ProbesSent = 0, ProbesHeard = 0;
+    // Whether the server has carried out every request the test sent, within the time; it makes no round
+    // trip, which would wait for a server another client holds grabbed as long as it holds it.
+    bool Answers(int Milliseconds) {
+        Display* dpy = Dpy.get();
+        if (!Probe) {
+            Probe = XCreateSimpleWindow(dpy, Root, -10, -10, 1, 1, 0, 0, 0);
+            XSelectInput(dpy, Probe, PropertyChangeMask);
+        }
+        const unsigned char mark = 1;
+        XChangeProperty(dpy, Probe, XA_WM_NAME, XA_STRING, 8, PropModeReplace, &mark, 1);
+        ++ProbesSent;
+        XFlush(dpy);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(Milliseconds);
+        for (;;) {
+            XEvent ev;
+            while (XCheckTypedWindowEvent(dpy, Probe, PropertyNotify, &ev))
+                ++ProbesHeard;
+            if (ProbesHeard == ProbesSent)
+                return true;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                return false;
+            pollfd fd{ConnectionNumber(dpy), POLLIN, 0};
+            poll(&fd, 1, static_cast<int>(left.count()));
+            XEventsQueued(dpy, QueuedAfterReading);
+        }
     }
     // Asks the window manager to activate the window (as a task bar does) and sets the focus for a display
     // without one.
@@ -434,7 +468,16 @@ int TDesktop::StartWindowManager(const std::string& Program) {
         if (!FProgramBusy)
             FDriver.Pump();
         const Window now = FX11->WindowManager();
-        if (twm ? FX11->Redirected() : now && now != before)
+        if (twm && FX11->Redirected()) {
+            // twm names itself nowhere, and moves the focus as it goes through what its start stirred up
+            // (the frames it mapped pass under the pointer) after it took the screen: it has once it framed
+            // a window mapped after it framed another, both behind all that in its queue.
+            for (int probe = 0; probe < 2; ++probe)
+                if (!FramedByTheWindowManager(deadline))
+                    throw std::runtime_error("twm frames no window");
+            return process;
+        }
+        if (!twm && now && now != before)
             return process;
         if (waitpid(process, nullptr, WNOHANG) == process || std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error(Program + " did not take the screen");
@@ -442,12 +485,129 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     }
 }
 
-void TDesktop::PauseWindowManager(int Process) {
-    kill(Process, SIGSTOP);
+bool TDesktop::FramedByTheWindowManager(std::chrono::steady_clock::time_point Deadline) {
+    Display* dpy = FX11->Dpy.get();
+    // Away from where the tests put their windows and the pointer.
+    const Window probe = XCreateSimpleWindow(dpy, FX11->Root, 1700, 40, 60, 40, 0, 0, 0xFFFFFF);
+    const ScopeGuard destroyed([&]() noexcept {
+        XDestroyWindow(dpy, probe);
+        XSync(dpy, False);
+    });
+    XSizeHints hints{};
+    hints.flags = USPosition | PPosition;
+    hints.x = 1700;
+    hints.y = 40;
+    XSetWMNormalHints(dpy, probe, &hints);
+    XMapWindow(dpy, probe);
+    for (;;) {
+        if (!FProgramBusy)
+            FDriver.Pump();
+        Window root = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(dpy, probe, &root, &parent, &children, &count)) {
+            if (children)
+                XFree(children);
+            if (parent != FX11->Root)
+                return true;
+        }
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+TDesktop::TPaused TDesktop::PauseWindowManager(int Process) {
+    if (Headless())
+        throw std::logic_error("the headless display has no client to pause");
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        kill(Process, SIGSTOP);
+        // Stopped once the call returns (one of the test's own children; another is not waited for).
+        waitpid(Process, nullptr, WUNTRACED);
+        // The server may yet carry out a grab the client sent before it stopped: by the second answer it
+        // has gone through what it had read of it.
+        if (FX11->Answers(1000) && FX11->Answers(1000)) {
+            FPaused.insert(Process);
+            return TPaused(*this, Process);
+        }
+        // Caught holding the server: it goes on until it lets go.
+        kill(Process, SIGCONT);
+        if (!FX11->Answers(20000))
+            throw std::runtime_error("the client holds the server");
+    }
+    throw std::runtime_error("the client holds the server whenever it is paused");
 }
 
 void TDesktop::ResumeWindowManager(int Process) {
-    kill(Process, SIGCONT);
+    if (FPaused.erase(Process))
+        kill(Process, SIGCONT);
+}
+
+namespace {
+
+constexpr const char* kGrabbingClient = "LUMETRA_GRABBING_CLIENT";
+
+// The client StartGrabbingClient starts is the test program itself, started again with the variable: it
+// holds the server in turns from before its main, which it never reaches. A process forked from the test
+// could not open a connection of its own: the test's may hold Xlib's locks as it forks.
+[[maybe_unused]] const bool grabbingClient = [] {
+    if (!std::getenv(kGrabbingClient))
+        return false;
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy)
+        _exit(1);
+    // It tells the test it runs.
+    const long self = getpid();
+    XChangeProperty(dpy, DefaultRootWindow(dpy), XInternAtom(dpy, kGrabbingClient, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&self), 1);
+    for (;;) {
+        XGrabServer(dpy);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        XUngrabServer(dpy);
+        XSync(dpy, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+}();
+
+} // namespace
+
+int TDesktop::StartGrabbingClient() {
+    if (Headless())
+        throw std::logic_error("the headless display has no server to hold");
+    std::vector<std::string> variables{std::string(kGrabbingClient) + "=1"};
+    for (char** v = environ; *v; ++v)
+        variables.emplace_back(*v);
+    std::vector<char*> env;
+    for (std::string& v : variables)
+        env.push_back(v.data());
+    env.push_back(nullptr);
+    std::string self = "/proc/self/exe";
+    char* argv[] = {self.data(), nullptr};
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    const ScopeGuard freeFiles([&]() noexcept { posix_spawn_file_actions_destroy(&files); });
+    for (int stream : {0, 1, 2})
+        posix_spawn_file_actions_addopen(&files, stream, "/dev/null", stream ? O_WRONLY : O_RDONLY, 0);
+    pid_t process = 0;
+    if (posix_spawn(&process, self.c_str(), &files, nullptr, argv, env.data()) != 0)
+        throw std::runtime_error("cannot start a client");
+    // Once it runs: the server carries out none of the test's requests while it holds it, for a moment.
+    const Atom told = FX11->A(kGrabbingClient);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (;;) {
+        const auto running = ReadProperty<long>(FX11->Dpy.get(), FX11->Root, told, XA_CARDINAL);
+        if (running.size() == 1 && running[0] == process)
+            break;
+        if (std::chrono::steady_clock::now() > deadline || waitpid(process, nullptr, WNOHANG) == process)
+            throw std::runtime_error("the client does not run");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    XDeleteProperty(FX11->Dpy.get(), FX11->Root, told);
+    return process;
+}
+
+bool TDesktop::ServerAnswers(int Milliseconds) {
+    return Headless() || FX11->Answers(Milliseconds);
 }
 
 void TDesktop::EndWindowManager(int Process) {
@@ -455,20 +615,31 @@ void TDesktop::EndWindowManager(int Process) {
 }
 
 void TDesktop::ExitWindowManager(int Process) {
-    kill(Process, SIGCONT);
+    ResumeWindowManager(Process);
     StopWindowManager(Process, SIGTERM);
 }
 
 void TDesktop::StopWindowManager(int Process, int Signal) {
+    FPaused.erase(Process);
     kill(Process, Signal);
-    waitpid(Process, nullptr, 0);
+    // One that does not end as it is asked to within the time is killed.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (waitpid(Process, nullptr, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(Process, SIGKILL);
+            waitpid(Process, nullptr, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     // The server lets go of its windows once it has read the closed connection.
     if (!Wait([&] { return !FX11->WindowManager() && !FX11->Redirected(); }, 10000, 0))
         throw std::runtime_error("the window manager ended but its check window stays");
 }
 
 void TDesktop::Run(const std::string& Command) {
-    if (std::system((Command + " >/dev/null 2>&1").c_str()) != 0)
+    // A tool waits for the server as long as it must: not for good.
+    if (std::system(("timeout 30 " + Command + " >/dev/null 2>&1").c_str()) != 0)
         throw std::runtime_error("failed: " + Command);
 }
 
@@ -664,6 +835,16 @@ void TDesktop::ClickWhereThePointerIs(TPoint At) {
         return;
     }
     Run("xdotool click 1");
+}
+
+void TDesktop::Type(const std::string& Text) {
+    if (Headless()) {
+        FDriver.Type(Text);
+        return;
+    }
+    if (!std::all_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isalnum(c); }))
+        throw std::logic_error("the desktop types letters and digits");
+    Run("xdotool type --delay 20 " + Text);
 }
 
 void TDesktop::PlaceHiddenWindow(HWND TopLevel, TPoint To) {

@@ -6,9 +6,11 @@
 // waits, bounded, until the program has heard.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,6 +108,9 @@ public:
     void RestPointer(TPoint At);
     // A click of the user's with the pointer where it rests, at At.
     void ClickWhereThePointerIs(TPoint At);
+    // The user types letters and digits: on X11 real keys, which the server gives to the window that has
+    // its focus.
+    void Type(const std::string& Text);
 
     // X11 only, for what only a real display does. A window the program hid is put elsewhere on the root,
     // as a window manager letting it go may leave it.
@@ -118,7 +123,24 @@ public:
     // its process once it runs. Pausing it leaves it hung, unanswering; ending it kills it, as a crash
     // does, and waits until it is gone from the display.
     int StartWindowManager(const std::string& Program);
-    void PauseWindowManager(int Process);
+    // A client the test paused, resumed as this goes (on every way out of the test) unless the test
+    // resumed or ended it first.
+    class TPaused {
+    public:
+        TPaused(TDesktop& Desktop, int Process) : FDesktop(Desktop), FProcess(Process) {}
+        ~TPaused() { FDesktop.ResumeWindowManager(FProcess); }
+        TPaused(const TPaused&) = delete;
+        TPaused& operator=(const TPaused&) = delete;
+
+    private:
+        TDesktop& FDesktop;
+        int FProcess;
+    };
+    // Pauses a client of the display (X11 only: a window manager) only while it holds no grab of the whole
+    // server: paused with one, it would hold the display, the program and the test for good. One caught
+    // holding the server goes on until it lets go, and is paused again.
+    [[nodiscard]] TPaused PauseWindowManager(int Process);
+    // Resumes a client the test paused; nothing for one it did not, or resumed or ended since.
     void ResumeWindowManager(int Process);
     void EndWindowManager(int Process);
     // Asks it to end, as a user logging out of it does: it hands its windows back as it likes, and waits
@@ -127,6 +149,13 @@ public:
     // While the program is busy (a long command), the desktop's waits do not pump it: what the display
     // tells it meanwhile waits in its queue.
     void SetProgramBusy(bool Busy) { FProgramBusy = Busy; }
+    // X11 only: starts a client of the display that holds the whole server half of the time, in turns of
+    // 0.3 s, as a window manager may while it moves or places a window; answers its process once it runs,
+    // which the test ends.
+    int StartGrabbingClient();
+    // Whether the server carries out the test's requests within the time: not while another client holds
+    // it grabbed (headless: always). Waits for nothing longer.
+    bool ServerAnswers(int Milliseconds);
     // The colour (0xRRGGBB) the server shows at a point of the window; ~0 when it cannot tell.
     unsigned long ServerPixel(HWND TopLevel, TPoint At);
     // The screen as the server shows it, saved under the test output folder; answers the file's path.
@@ -145,6 +174,9 @@ public:
 private:
     struct TX11;
     bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
+    // Maps a window of the test's own and waits (until the deadline) for the window manager to frame it:
+    // it has gone through what came before in its queue.
+    bool FramedByTheWindowManager(std::chrono::steady_clock::time_point Deadline);
     // Sends the window manager the signal and waits until it is gone from the display.
     void StopWindowManager(int Process, int Signal);
     // Headless: the display says the window gained or lost its focus.
@@ -164,6 +196,8 @@ private:
     std::map<HWND, TRect> FPlacesBeforeMaximize;
     int FOwnStateRequests = 0;
     bool FProgramBusy = false;
+    // The clients the test has paused and not resumed or ended yet.
+    std::set<int> FPaused;
 };
 
 } // namespace plat

@@ -16,6 +16,9 @@ require_desktop
 start_desktop
 trap stop_desktop EXIT
 status=0
+# No case waits for good (a window manager paused while it holds the server would hold the display): each
+# has its own time limit, and a program run whole one of its own.
+case_limit=600 whole_limit=2400
 # Under CI a case that skips fails the run: CI would seem to check what it did not (twm, by hand, skips
 # the cases that need the _NET_* conventions).
 ran_all() {
@@ -33,15 +36,17 @@ ran_all() {
 }
 # twm keeps none of the _NET_* conventions most cases ask through, and they skip there; CI runs under it
 # the cases of a window manager that goes which concern one that keeps no manager selection: the keys after
-# it went or came, a dialog closed and a form shown while it hung, and a window minimized as it went.
+# it went or came, a dialog closed and a form shown while it hung, a window minimized as it went, and the
+# place of a window it handed back.
 if [ "${LUMETRA_WM:-}" = twm ] && [ "${LUMETRA_CI:-}" = 1 ]; then
-    LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" --output-on-failure \
-        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes)'
+    LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" --output-on-failure --timeout "$case_limit" \
+        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes|AWindowHandedBackTakesClicks)'
     exit
 fi
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the
 # program.
-LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure ||
+LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -L 'ui|toolbars|app' -R 'Desktop\.' --output-on-failure \
+    --timeout "$case_limit" ||
     status=1
 # The programs with their folders and environments, as ctest runs them: "folder<TAB>program<TAB>env…"
 # (a variable the test unsets becomes env's -u).
@@ -62,10 +67,13 @@ whole_programs() {
 }
 while IFS=$'\t' read -r -a whole; do
     echo "==== ${whole[1]##*/}: the suites on a desktop run whole"
-    (cd "${whole[0]}" && ran_all env LUMETRA_TEST_X11=1 ${whole[@]:2} "${whole[1]}" --gtest_filter='*Desktop.*') ||
+    (cd "${whole[0]}" && ran_all timeout -k 10 "$whole_limit" env LUMETRA_TEST_X11=1 ${whole[@]:2} "${whole[1]}" \
+        --gtest_filter='*Desktop.*') ||
         status=1
 done < <(whole_programs)
-LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure || status=1
+LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -R ProgramUnderAWindowManager --output-on-failure \
+    --timeout "$case_limit" || status=1
 # Last: the case that hangs, kills and replaces the window manager, which leaves another one running.
-LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -R '^WindowManagerGoes\.' --output-on-failure || status=1
+LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" -R '^WindowManagerGoes\.' --output-on-failure \
+    --timeout "$case_limit" || status=1
 exit $status

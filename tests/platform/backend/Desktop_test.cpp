@@ -9,7 +9,9 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -25,12 +27,15 @@
 #include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
 #include "platform/ui/WindowSystem.h"
+
+#include <sys/wait.h>
 
 using namespace plat;
 
@@ -778,7 +783,7 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
         ASSERT_TRUE(desktop.WaitUntilSettled([&] {
             return ShownFramedAt(desktop, h, round == 0 ? placeA : placeB);
         })) << Shown(desktop, h);
-        desktop.PauseWindowManager(hung);
+        const auto paused = desktop.PauseWindowManager(hung);
         hidden->Hide();
         driver.Pump();
         shown->Show();
@@ -804,6 +809,51 @@ TEST(WindowManagerGoes, WhatWasAskedOfAHungWindowManagerIsDoneOnceItGoes) {
 
 namespace {
 
+// The state letter /proc gives the process ('T' stopped), or 0.
+char ProcessState(int Process) {
+    std::ifstream stat("/proc/" + std::to_string(Process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const size_t name = line.rfind(')');
+    return name != std::string::npos && name + 2 < line.size() ? line[name + 2] : 0;
+}
+
+} // namespace
+
+// A test pauses a window manager to see what the program does while it hangs. One paused while it holds the
+// whole server would hold the display, the program and the test for good: the desktop pauses a client only
+// between its grabs, and the client goes on once the test leaves it, whichever way.
+TEST(PausedClient, IsPausedOnlyBetweenItsGrabsAndGoesOnAfterTheTest) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    if (desktop.Headless())
+        GTEST_SKIP() << "a client that holds the server is a real display's";
+    const int grabber = desktop.StartGrabbingClient();
+    const ScopeGuard ended([&] {
+        kill(grabber, SIGKILL);
+        waitpid(grabber, nullptr, 0);
+    });
+    for (int pause = 1; pause <= 3; ++pause) {
+        SCOPED_TRACE("pause " + std::to_string(pause));
+        // Asked to pause while it holds the server: the test's requests wait. (Not through the desktop's
+        // waits, which go on once the server answers again, in the turns it lets go.)
+        bool held = false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!held && std::chrono::steady_clock::now() < deadline)
+            held = !desktop.ServerAnswers(50);
+        ASSERT_TRUE(held) << "the client does not hold the server";
+        {
+            const auto paused = desktop.PauseWindowManager(grabber);
+            ASSERT_EQ(ProcessState(grabber), 'T');
+            ASSERT_TRUE(desktop.ServerAnswers(5000)) << "paused while it holds the server";
+        }
+        ASSERT_TRUE(desktop.WaitUntil([&] { return ProcessState(grabber) != 'T'; }))
+            << "still paused after the test left it";
+    }
+}
+
+namespace {
+
 // The window manager running here, in small letters, for the cases that end and start one of their own
 // kind: openbox, metacity, xfwm4, or twm, which names itself nowhere and is known by LUMETRA_WM; "" for
 // another or none.
@@ -815,6 +865,13 @@ std::string ReplaceableWindowManager(TDesktop& desktop) {
         kind = named;
     return kind == "openbox" || kind == "metacity" || kind == "xfwm4" || kind == "twm" ? kind : "";
 }
+
+// Skips a case that ends and starts window managers of the kind running where it cannot.
+#define REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind)                                                     \
+    if ((desktop).Headless())                                                                                \
+        GTEST_SKIP() << "a window manager that goes is a real display's";                                    \
+    if ((kind).empty())                                                                                      \
+    GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm"
 
 // Whether a window manager has the window in a frame of its own, shown.
 bool ShownFramed(TDesktop& desktop, HWND h) {
@@ -852,7 +909,7 @@ TEST(WindowManagerGoes, AFocusAskedOfAHungWindowManagerEndsWithIt) {
     // Away from the forms: the focus a killed window manager leaves may follow the pointer, and would give
     // B the focus the program asked for.
     desktop.RestPointer(TPoint(1800, 1000));
-    desktop.PauseWindowManager(wm);
+    const auto paused = desktop.PauseWindowManager(wm);
     SetActiveWindow(b->Handle());
     driver.Pump();
     desktop.EndWindowManager(wm);
@@ -906,7 +963,7 @@ TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo
             [&] { return ShownFramed(desktop, m) && ShownFramed(desktop, other->Handle()); }));
         desktop.Focus(m);
         ASSERT_TRUE(desktop.WaitUntilSettled([&] { return GetActiveWindow() == m && desktop.HasFocus(m); }));
-        desktop.PauseWindowManager(wm);
+        const auto paused = desktop.PauseWindowManager(wm);
         SetActiveWindow(other->Handle());
         driver.Pump();
         if (hidden)
@@ -926,40 +983,145 @@ TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo
 }
 
 // A window manager killed takes the display's focus with it, and leaves it on no window (or on the one under
-// the pointer): the program gives it back to its active window, and the keys the user types reach it.
+// the pointer): the program gives it back to its active window, a form or a modal dialog shown on it, and
+// the keys the user types reach its field, wherever the pointer rests. So too under the next window
+// manager, which gives the focus where it likes as it takes the screen (metacity to none of the program's
+// windows).
 TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
-    TForm* form = PlainForm(Bounds(300, 200, 400, 250), clTeal);
-    const ScopeGuard freed([&] {
-        form->Free();
-        driver.Pump();
-    });
-    form->Show();
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
-    const int wm = desktop.StartWindowManager(kind);
-    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
-    // Away from the form: a focus that follows the pointer would give it the keys by itself. The program
-    // sets the focus itself, as it does among its own windows, which no window manager here refuses.
-    desktop.RestPointer(TPoint(1800, 1000));
-    CurrentBackend().PassFocus(GetNativeWindow(form->Handle()));
-    ASSERT_TRUE(desktop.WaitUntil(
-        [&] { return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle()); }));
-    desktop.EndWindowManager(wm);
-    EXPECT_TRUE(desktop.WaitUntil([&] {
-        return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
-    })) << "the keys go to no window";
-    // The next one gives the focus where it likes as it takes the screen (metacity to none of the
-    // program's windows); the program gives it to its active window, as when one goes.
-    desktop.StartWindowManager(kind);
-    EXPECT_TRUE(desktop.WaitUntilSettled([&] {
-        return GetActiveWindow() == form->Handle() && desktop.HasFocus(form->Handle());
-    })) << "under the next window manager the keys go to no window";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
+    if (testtool::FindProgram("xdotool").empty()) {
+        if (testtool::Required())
+            FAIL() << "xdotool is not installed";
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    struct TCase {
+        const char* Name;
+        bool Dialog;
+        // The pointer rests on the active window; otherwise away from every window: a focus that follows
+        // the pointer would give the keys by itself.
+        bool PointerOn;
+    };
+    for (const TCase& c : {TCase{"a form, the pointer away", false, false},
+                           TCase{"a modal dialog, the pointer away", true, false},
+                           TCase{"a modal dialog, the pointer on it", true, true}}) {
+        SCOPED_TRACE(c.Name);
+        TForm* form = PlainForm(Bounds(300, 200, 400, 250), clTeal);
+        const ScopeGuard freed([&] {
+            form->Free();
+            driver.Pump();
+        });
+        auto fieldOf = [](TForm* on) {
+            auto* edit = new TEdit(on);
+            edit->SetParent(on);
+            edit->SetBounds(16, 16, 200, 24);
+            on->SetActiveControl(edit);
+            return edit;
+        };
+        TEdit* formField = fieldOf(form);
+        form->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
+        const int wm = desktop.StartWindowManager(kind);
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, form->Handle()); }));
+        auto keysReach = [&](TForm* active, TEdit* field) {
+            const HWND a = active->Handle();
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, a); }));
+            const TRect shown = desktop.ServerBounds(a);
+            desktop.RestPointer(c.PointerOn
+                                    ? TPoint(shown.Left + shown.Width() / 2, shown.Top + shown.Height() / 2)
+                                    : TPoint(1800, 1000));
+            // The program sets the focus itself, as it does among its own windows, which no window manager
+            // here refuses.
+            if (!c.Dialog)
+                CurrentBackend().PassFocus(GetNativeWindow(a));
+            ASSERT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a && desktop.HasFocus(a); }));
+            desktop.EndWindowManager(wm);
+            EXPECT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a && desktop.HasFocus(a); }))
+                << "the keys go to no window";
+            desktop.Type("abc");
+            EXPECT_TRUE(desktop.WaitUntil([&] { return field->Text() == "abc"; }))
+                << "the field has \"" << field->Text() << "\"";
+            desktop.StartWindowManager(kind);
+            EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+                return GetActiveWindow() == a && desktop.HasFocus(a);
+            })) << "under the next window manager the keys go to no window";
+            desktop.Type("de");
+            EXPECT_TRUE(desktop.WaitUntil([&] { return field->Text() == "abcde"; }))
+                << "under the next window manager the field has \"" << field->Text() << "\"";
+        };
+        if (!c.Dialog) {
+            keysReach(form, formField);
+            continue;
+        }
+        TForm* dialog = NewForm<TForm>(form);
+        dialog->SetCaption("Parameters");
+        dialog->SetBorderStyle(bsDialog);
+        dialog->SetPosition(poOwnerFormCenter);
+        dialog->SetBounds(0, 0, 320, 150);
+        TEdit* dialogField = fieldOf(dialog);
+        driver.AnswerNextModal([&](TCustomForm& shown) {
+            const ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
+            keysReach(dialog, dialogField);
+        });
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+    }
+}
+
+// A window manager that goes hands the windows it framed back to the root: ended as it is asked to, it puts
+// each where it likes (metacity where its frame stood, a title bar's height higher, and higher again at
+// each end); killed, the server leaves each where it was. The program takes the place from the server: a
+// click on the strip at the top of the window, where a menu bar's File stands, lands on the strip, with no
+// window manager and under the next one, end after end.
+TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    const std::string kind = ReplaceableWindowManager(desktop);
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
+    for (const bool killed : {false, true}) {
+        SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
+        TForm* form = PlainForm(Bounds(300, 350, 400, 250), clTeal);
+        int presses = 0;
+        TPanel* strip = PressCounter(form, presses);
+        strip->SetAlign(alTop);
+        strip->SetHeight(20);
+        const ScopeGuard freed([&] {
+            form->Free();
+            driver.Pump();
+        });
+        const HWND h = form->Handle();
+        form->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }));
+        auto takesClicks = [&](const char* when) {
+            SCOPED_TRACE(when);
+            TRect held;
+            EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+                GetWindowRect(h, held);
+                return desktop.Viewable(h) && held == desktop.ServerBounds(h);
+            })) << "the program has the window at "
+                << Text(held) << ", the server at " << Text(desktop.ServerBounds(h));
+            const int before = presses;
+            const TRect shown = desktop.ServerBounds(h);
+            desktop.Click(TPoint(shown.Left + shown.Width() / 2, shown.Top + 10));
+            EXPECT_TRUE(desktop.WaitUntil([&] { return presses > before; })) << "the click missed the strip";
+        };
+        int wm = desktop.StartWindowManager(kind);
+        for (int end = 1; end <= 2; ++end) {
+            SCOPED_TRACE("end " + std::to_string(end));
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            if (killed)
+                desktop.EndWindowManager(wm);
+            else
+                desktop.ExitWindowManager(wm);
+            takesClicks("with no window manager");
+            wm = desktop.StartWindowManager(kind);
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            takesClicks("under the next window manager");
+        }
+    }
 }
 
 // A dialog closed while the window manager hangs waits for it to let the dialog go; killed, it lets go of
@@ -971,11 +1133,8 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
 TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceItGoes) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     for (const bool busy : {false, true}) {
         SCOPED_TRACE(busy ? "the program busy as the window manager is replaced" : "the program idle");
         TForm* main = PlainForm(Bounds(200, 150, 500, 350), clNavy);
@@ -993,7 +1152,7 @@ TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceIt
         int wm = desktop.StartWindowManager(kind);
         ASSERT_TRUE(
             desktop.WaitUntilSettled([&] { return ShownFramed(desktop, m) && ShownFramed(desktop, d); }));
-        desktop.PauseWindowManager(wm);
+        const auto paused = desktop.PauseWindowManager(wm);
         dialog->Hide();
         driver.Pump();
         if (busy) {
@@ -1026,11 +1185,8 @@ TEST(WindowManagerGoes, ADialogClosedWhileTheWindowManagerHangsStaysClosedOnceIt
 TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     // twm ends the running window manager through a window it frames, which goes before twm hangs.
     TForm* first = PlainForm(Bounds(200, 150, 300, 200), clNavy);
     first->Show();
@@ -1044,7 +1200,7 @@ TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
         form->Free();
         driver.Pump();
     });
-    desktop.PauseWindowManager(wm);
+    const auto paused = desktop.PauseWindowManager(wm);
     form->Show();
     driver.Pump();
     desktop.EndWindowManager(wm);
@@ -1061,11 +1217,8 @@ TEST(WindowManagerGoes, AFormShownWhileTheWindowManagerHangsAppearsOnceItGoes) {
 TEST(WindowManagerGoes, AWindowMinimizedWhenTheWindowManagerGoesTakesClicksOnceItIsBack) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    if (desktop.Headless())
-        GTEST_SKIP() << "a window manager that goes is a real display's";
     const std::string kind = ReplaceableWindowManager(desktop);
-    if (kind.empty())
-        GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm";
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     for (const bool killed : {true, false}) {
         SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
         const TRect place = Bounds(300, 200, 400, 250);

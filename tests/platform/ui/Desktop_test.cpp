@@ -337,12 +337,7 @@ protected:
         DesktopFixture::SetUp();
     }
     // The user's keys: on X11 real ones, which the server gives to the window that has its focus.
-    void UserTypes(const std::string& Text) {
-        if (Driver.IsHeadless())
-            Driver.Type(Text);
-        else
-            Run("xdotool type --delay 20 " + Text);
-    }
+    void UserTypes(const std::string& Text) { Desktop.Type(Text); }
     void UserPresses(uint16_t Key) {
         if (Driver.IsHeadless()) {
             Driver.PressKey(Key);
