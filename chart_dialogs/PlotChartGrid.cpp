@@ -18,6 +18,7 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/rtl/WorkTally.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/ModalRun.h"

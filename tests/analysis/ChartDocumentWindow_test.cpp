@@ -21,6 +21,7 @@
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxFileNameEdit.h"
+#include "ui/controls/KvxSpin.h"
 #include "ui/drawing/KvxTaskDialog.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
