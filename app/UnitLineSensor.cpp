@@ -1253,10 +1253,12 @@ void TfmLineSensor::CursorFromPixelEdit(ui::TKvxEdit* Edit, chart::TColorLineToo
     const int count = std::min<int>(FPixelCount, Series1->Count());
     if (count <= 0)
         return;
-    // The cursor follows a pixel of the frame only; Submit says what is wrong with other text.
-    if (!chart::WholeNumberRefusal(Edit, 0, count - 1).empty())
+    // A number beyond the frame takes the cursor to the frame's end on that side; Submit says what is
+    // wrong with text that is no whole number, and with a pixel beyond the frame.
+    if (!Edit->NoNumberReason().empty() || std::isnan(Edit->FloatValue()))
         return;
-    Cursor->SetValue(Series1->XValues()->Items(static_cast<int>(Edit->FloatValue())));
+    const double pixel = std::clamp(Edit->FloatValue(), 0.0, static_cast<double>(count - 1));
+    Cursor->SetValue(Series1->XValues()->Items(static_cast<int>(pixel)));
     ChartTool3->SetText(FormatBottom(Cursor->Value()));
     // The edit being typed in keeps what is typed: rewritten in the pixel's written form, "0250" would
     // lose its "0" under the user's keys.

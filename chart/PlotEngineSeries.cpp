@@ -534,6 +534,7 @@ int TChartSeries::InsertXY(double X, double Y) {
     TChartValueList* other = byX ? FY : FX;
     const int index = ordering->AddValue(byX ? X : Y);
     other->InsertValue(index, byX ? Y : X);
+    PointsInserted(index, 1);
     return index;
 }
 
@@ -578,6 +579,7 @@ void TChartSeries::DeletePoint(int ValueIndex) {
     for (int t = 0; t < FValuesList.Count(); ++t)
         FValuesList.ValueListAt(t)->DeleteValue(ValueIndex);
     DeletePointExtras(ValueIndex);
+    PointsDeleted(ValueIndex, 1);
     NotifyDependents(veDelete, ValueIndex);
     if (FActive)
         InvalidateParentChart();
@@ -603,6 +605,7 @@ void TChartSeries::DeletePointRange(int Start, int Quantity, bool Renumber) {
     FLabels.DeleteRange(Start, Quantity);
     FMarks->Positions().DeleteRange(Start, Quantity);
     FMarks->Items().DeleteRange(Start, Quantity);
+    PointsDeleted(Start, Quantity);
     // -1 tells the dependents that a range went: they copy the series again.
     NotifyDependents(veDelete, -1);
     if (FActive)
@@ -617,6 +620,8 @@ void TChartSeries::ClearLists() {
     std::vector<TColor>().swap(FColors);
     FLabels.Clear();
     FMarks->Clear();
+    for (TPointMark* mark : FPointMarks)
+        mark->FIndex = -1;
 }
 
 void TChartSeries::ClearPoints() {
@@ -680,6 +685,51 @@ void TChartSeries::SwapValueIndex(int A, int B) {
     SwapColors(A, B);
     if (FLabels.Count() > 0)
         FLabels.Exchange(A, B);
+    PointsExchanged(A, B);
+}
+
+void TChartSeries::PointsInserted(int Index, int Quantity) {
+    for (TPointMark* mark : FPointMarks)
+        if (mark->FIndex >= Index)
+            mark->FIndex += Quantity;
+}
+
+void TChartSeries::PointsDeleted(int Start, int Quantity) {
+    for (TPointMark* mark : FPointMarks) {
+        if (mark->FIndex >= Start + Quantity)
+            mark->FIndex -= Quantity;
+        else if (mark->FIndex >= Start)
+            mark->FIndex = -1;
+    }
+}
+
+void TChartSeries::PointsExchanged(int A, int B) {
+    for (TPointMark* mark : FPointMarks) {
+        if (mark->FIndex == A)
+            mark->FIndex = B;
+        else if (mark->FIndex == B)
+            mark->FIndex = A;
+    }
+}
+
+// ---- TPointMark ----
+
+TPointMark& TPointMark::operator=(const TPointMark& Other) {
+    if (this != &Other)
+        Hold(Other.Series(), Other.Index());
+    return *this;
+}
+
+void TPointMark::Hold(TChartSeries* Series, int Index) {
+    if (TChartSeries* old = FSeries)
+        std::erase(old->FPointMarks, this);
+    FSeries = nullptr;
+    FIndex = -1;
+    if (!Series || Index < 0 || Index >= Series->Count())
+        return;
+    FSeries = Series;
+    FIndex = Index;
+    Series->FPointMarks.push_back(this);
 }
 
 void TChartSeries::ResumeUpdates() {

@@ -429,6 +429,29 @@ using TSeriesOnGetMarkText = std::function<void(TChartSeries* Sender, int ValueI
 // Adds one gallery sub-type by name.
 using TChartSubGalleryProc = std::function<void(const std::string& Name)>;
 
+// One point of a series, held by whoever keeps it across changes it does not make (an open cell edit, a
+// dialog showing): its index moves as points go in or out before it, follows the point through a sort,
+// and is -1 once the point went (or the series did). Points are entries of arrays, not objects: the series
+// moves each mark it knows of as it moves its points.
+class TPointMark {
+public:
+    TPointMark() = default;
+    TPointMark(TChartSeries* Series, int Index) { Hold(Series, Index); }
+    TPointMark(const TPointMark& Other) { Hold(Other.Series(), Other.Index()); }
+    TPointMark& operator=(const TPointMark& Other);
+    ~TPointMark() { Hold(nullptr, -1); }
+    // Holds point Index of Series, nothing with a null series or an index outside its points.
+    void Hold(TChartSeries* Series, int Index);
+    TChartSeries* Series() const { return FSeries; }
+    // -1 without a point.
+    int Index() const { return FSeries ? FIndex : -1; }
+
+private:
+    friend class TChartSeries;
+    plat::TPersistentRef<TChartSeries> FSeries;
+    int FIndex = -1;
+};
+
 // A data series: parallel value lists (X, Y and any extra dimensions), optional per-point colours and
 // labels, marks, axis binding, data sources and dependents. Point i is entry i of every value list;
 // readers pass indexes in 0 .. Count() - 1.
@@ -847,6 +870,13 @@ protected:
     // BeforeDestruction has run. Not csDestroying: an owner sets that on everything it owns long before
     // it frees them, and the series must still leave its chart then.
     bool FDestructionDone = false;
+    // The marks holding points of this series; each moves with its point (see TPointMark).
+    friend class TPointMark;
+    std::vector<TPointMark*> FPointMarks;
+    // Points went in at Index, Quantity of them; went out from Start on; changed places.
+    void PointsInserted(int Index, int Quantity);
+    void PointsDeleted(int Start, int Quantity);
+    void PointsExchanged(int A, int B);
     bool FMouseInside = false;
     TColor FLastAssignedColor = AutoColor;
     // The chart whose series list holds this series, and the colour it counts there for the series.

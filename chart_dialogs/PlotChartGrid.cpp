@@ -18,6 +18,9 @@
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/rtl/WorkTally.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/ModalRun.h"
 
 namespace chart {
@@ -46,6 +49,8 @@ PLAT_PROPERTIES(TChartGridNavigator) {
 namespace {
 
 constexpr int kIndexColumnWidth = 30;
+// Posted to itself: an edit the grid ended, its point gone, is to be told of.
+constexpr UINT kEditLostMessage = WM_USER + 0x0C01;
 constexpr int kColorsColumnWidth = 40;
 
 // Significant digits of a value the series' format cannot show: as many as the default format shows of a
@@ -269,7 +274,9 @@ void TCustomChartGrid::FollowData() {
     const uint64_t changes = ShownValueChanges();
     if (!FLayoutDue && changes == FValueChangesSeen)
         return;
-    if (FLayoutDue || !LayoutFitsPoints())
+    // Points that went in or out before an open edit's point, as many as came and went, move its row.
+    const bool editMoved = EditorMode() && !IsEditTarget(Col(), Row());
+    if (FLayoutDue || !LayoutFitsPoints() || editMoved)
         Layout();
     FValueChangesSeen = changes;
     // Values written in place show now, not at whatever paint comes next.
@@ -359,15 +366,18 @@ void TCustomChartGrid::Layout() {
     // has the editor's place: the edit is closed unstored first, and opened again on its own cell.
     const bool editing = EditorMode();
     const int targetCol = editing ? EditTargetColumn() : -1;
-    const int targetRow = FEditTarget.Index + HeaderRows();
-    const bool stays = targetCol >= 0 && targetRow < rows;
+    const int targetRow = EditTargetIndex() + HeaderRows();
+    const bool stays = targetCol >= 0 && targetRow >= HeaderRows() && targetRow < rows;
     const bool unmoved =
         stays && targetCol == Col() && targetRow == Row() && cols == ColCount() && rows == RowCount();
     std::string typed;
     if (editing && !unmoved) {
         typed = InplaceEditor()->Text();
+        const bool went = EditTargetWent();
         TemporaryChange<bool> discarding(FDiscardingEdit, true);
         HideEditor();
+        if (went)
+            TellEditLostSoon(FEditTarget.Cell, "\"" + typed + "\" was not stored");
     }
     SetColCount(cols);
     SetRowCount(rows);
@@ -387,21 +397,36 @@ void TCustomChartGrid::TakeEditTarget(int ACol, int ARow) {
     FEditTarget = TEditTarget();
     FEditTarget.Index = ARow - HeaderRows();
     FEditTarget.Labels = IsLabelsColumn(ACol);
-    if (FEditTarget.Labels)
-        return;
-    TChartSeries* s = ColumnSeries(ACol, &FEditTarget.List);
-    FEditTarget.Series = s;
+    TChartSeries* s = EditedSeries(ACol);
+    if (!FEditTarget.Labels) {
+        ColumnSeries(ACol, &FEditTarget.List);
+        FEditTarget.Series = s;
+    }
     FEditTarget.ExistingPoint = s && FEditTarget.Index < s->Count();
+    if (FEditTarget.ExistingPoint)
+        FEditTarget.Point.Hold(s, FEditTarget.Index);
+    FEditTarget.Cell =
+        FEditTarget.Labels ? "Text, row " + std::to_string(FEditTarget.Index) : CellName(ACol, ARow);
+}
+
+int TCustomChartGrid::EditTargetIndex() const {
+    return FEditTarget.ExistingPoint ? FEditTarget.Point.Index() : FEditTarget.Index;
+}
+
+bool TCustomChartGrid::EditTargetWent() const {
+    return FEditTarget.ExistingPoint && FEditTarget.Point.Index() < 0 && FEditTarget.Point.Series();
 }
 
 int TCustomChartGrid::EditTargetColumn() const {
+    if (FEditTarget.ExistingPoint && FEditTarget.Point.Index() < 0)
+        return -1;
     if (FEditTarget.Labels) {
         const int labels = FShowColors ? 2 : 1;
         return FShowLabels && !ShownSeries().empty() && labels < static_cast<int>(FColumns.size()) ? labels
                                                                                                    : -1;
     }
     TChartSeries* s = FEditTarget.Series;
-    if (!s || (FEditTarget.ExistingPoint && FEditTarget.Index >= s->Count()))
+    if (!s)
         return -1;
     for (size_t c = 0; c < FColumns.size(); ++c)
         if (FColumns[c].Series.Get() == s && FColumns[c].List == FEditTarget.List)
@@ -410,7 +435,32 @@ int TCustomChartGrid::EditTargetColumn() const {
 }
 
 bool TCustomChartGrid::IsEditTarget(int ACol, int ARow) const {
-    return ARow == FEditTarget.Index + HeaderRows() && ACol == EditTargetColumn();
+    return ARow == EditTargetIndex() + HeaderRows() && ACol == EditTargetColumn();
+}
+
+void TCustomChartGrid::TellEditLost(const std::string& Cell, const std::string& Lost) {
+    const TPersistentRef<TCustomChartGrid> self(this);
+    const std::string text =
+        AboutNamed(Cell, "the point was deleted while it was being edited; " + Lost + ".");
+    ModalRun([&] { return MessageDlg(text, mtWarning, {mbOK}, 0); }, self);
+}
+
+void TCustomChartGrid::TellEditLostSoon(const std::string& Cell, const std::string& Lost) {
+    if (!HandleAllocated())
+        return;
+    FLostCell = Cell;
+    FLostText = Lost;
+    PostMessage(WindowHandle(), kEditLostMessage, 0, 0);
+}
+
+void TCustomChartGrid::Dispatch(TMessage& Message) {
+    if (Message.Msg != kEditLostMessage) {
+        TCustomGrid::Dispatch(Message);
+        return;
+    }
+    if (FLostText.empty())
+        return;
+    TellEditLost(std::exchange(FLostCell, {}), std::exchange(FLostText, {}));
 }
 
 void TCustomChartGrid::ReopenEditor(int ACol, int ARow, const std::string& Typed) {
@@ -742,11 +792,18 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string& Value)
     // ("4." on the way to "4.75") is no value yet.
     if (EditorMode() || FDiscardingEdit)
         return;
-    // The text goes to the point the edit opened on, or nowhere once that went.
-    if (!IsEditTarget(ACol, ARow))
+    // The text goes to the point the edit opened on, wherever points going in or out before it moved it
+    // since the grid last looked, or nowhere once that went.
+    if (EditTargetWent()) {
+        TellEditLostSoon(FEditTarget.Cell, "\"" + Value + "\" was not stored");
         return;
-    if (StoreText(ACol, ARow, Value))
-        TCustomGrid::SetEditText(ACol, ARow, Value);
+    }
+    const int col = EditTargetColumn();
+    const int row = EditTargetIndex() + HeaderRows();
+    if (col < 0 || row < HeaderRows())
+        return;
+    if (StoreText(col, row, Value))
+        TCustomGrid::SetEditText(col, row, Value);
 }
 
 bool TCustomChartGrid::StoreText(int ACol, int ARow, const std::string& Value) {
@@ -886,11 +943,17 @@ void TCustomChartGrid::EditCurrentColor() {
     // While the dialog shows the series may go, and with it the column and row the cell was found by:
     // the colour belongs to the point the dialog was opened on, or to nothing.
     const TPersistentRef<TCustomChartGrid> self(this);
+    // Points going in or out before it move the point to another index meanwhile.
     const TPersistentRef<TChartSeries> series(s);
-    const int index = Row() - HeaderRows();
+    const TPointMark point(s, Row() - HeaderRows());
+    const std::string cell = "Colors, row " + std::to_string(point.Index());
     const TColor old = colour;
-    if (ModalRun([&] { return RunColorDialog(this, colour); }, self, series) && colour != old)
-        StorePointColor(series, index, colour);
+    if (!ModalRun([&] { return RunColorDialog(this, colour); }, self, series) || colour == old)
+        return;
+    if (point.Index() < 0)
+        TellEditLost(cell, "the colour was not applied");
+    else
+        StorePointColor(series, point.Index(), colour);
 }
 
 bool TCustomChartGrid::HasPoints() {

@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "chart/PlotEngineSeries.h"
 #include "chart/PlotProcsPanel.h"
 #include "chart_dialogs/PlotNavigator.h"
 #include "platform/rtl/Persistent.h"
@@ -102,6 +103,7 @@ protected:
     void DblClick() override;
     void Loaded() override;
     void Notification(plat::TComponent* AComponent, plat::TOperation Operation) override;
+    void Dispatch(plat::TMessage& Message) override;
 
 private:
     friend class TChartGridNavigator;
@@ -113,12 +115,15 @@ private:
     };
     // What an open cell editor edits, taken as it opened: series coming and going move the columns, and
     // the edit has to stay with its own point or be dropped, never land in what took its column.
+    // Points going in or out before the edited one move it to another row: the edit follows it there.
     struct TEditTarget {
         plat::TPersistentRef<TChartSeries> Series; // empty for the labels column, which edits every series
         TChartValueList* List = nullptr;
-        int Index = -1;
+        int Index = -1;   // the row's point index as the edit opened
+        TPointMark Point; // an existing point (of the first shown series for labels), moving with it
         bool Labels = false;
         bool ExistingPoint = false; // a point that goes takes its edit with it
+        std::string Cell;           // the cell as the user saw it when the edit opened, "Y, row 3"
     };
     // The series shown, but for Leaving.
     std::vector<TChartSeries*> ShownSeries(const plat::TComponent* Leaving = nullptr) const;
@@ -142,6 +147,14 @@ private:
     void TakeEditTarget(int ACol, int ARow);
     // The column of the open edit's point in the current layout; -1 when its series or point went.
     int EditTargetColumn() const;
+    // The point index of the open edit's row as the points stand now; -1 when its point went.
+    int EditTargetIndex() const;
+    // Whether the open edit's point went while the series that had it stayed.
+    bool EditTargetWent() const;
+    // The edit of Cell ended without its text (or colour) reaching its point, which went meanwhile: the
+    // user is told so. Soon: once the editor has closed (which a paint may do), from the message queue.
+    void TellEditLost(const std::string& Cell, const std::string& Lost);
+    void TellEditLostSoon(const std::string& Cell, const std::string& Lost);
     bool IsEditTarget(int ACol, int ARow) const;
     // Opens the editor again on the moved cell of the edit, with the text typed so far.
     void ReopenEditor(int ACol, int ARow, const std::string& Typed);
@@ -188,6 +201,8 @@ private:
     // over; compared, never read.
     const plat::TComponent* FLeaving = nullptr;
     bool FDiscardingEdit = false; // the editor is closing without its text being stored
+    // What a posted TellEditLostSoon tells: the cell and what did not reach it.
+    std::string FLostCell, FLostText;
     bool FDestroying = false;
     std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns
     std::vector<bool> FShowsX;     // by shown series, as the last layout found

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "analysis/ChartDocument.h"
 #include "analysis/UnitLoadSample.h"
+#include "analysis/UnitMovingAvSettings.h"
 #include "analysis/UnitTypes.h"
 #include "chart/PlotLisB.h"
 #include "chart/PlotSelectorTool.h"
@@ -19,6 +21,7 @@
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/controls/HTMLChkList.h"
 #include "ui/controls/KvxFileNameEdit.h"
+#include "ui/controls/KvxSpin.h"
 #include "ui/drawing/KvxTaskDialog.h"
 #include "ui/toolbars/KvxToolBarControl.h"
 
@@ -619,3 +622,46 @@ TEST_F(ChartDocuments, ExportWritesWhatItsCodeSaysOnlyWithAFrameSelected) {
 }
 
 } // namespace
+
+// A frame a command computed in the session is drawn as the same frame loaded from its saved document.
+// The small squares along the line of a frame computed from a selected one are the selector's handles
+// on that selected frame (about twenty along it, over the computed line where the two run together);
+// a load starts with nothing selected, and once the user picks the same frame again the picture is the
+// same as before the save.
+TEST_F(ChartDocuments, AComputedFrameLooksTheSameAfterSaveAndLoad) {
+    std::vector<double> y(2048);
+    for (size_t i = 0; i < y.size(); ++i)
+        y[i] = 1000 + 800 * std::sin(static_cast<double>(i) / 150) + static_cast<double>(i % 7) * 20;
+    LoadLive(y);
+    const auto pickFirstFrame = [&] {
+        const TRect row = Form->ChartListBox1->ItemRect(0);
+        Driver.Click(Form->ChartListBox1, TPoint(row.Left + 40, (row.Top + row.Bottom) / 2));
+        Driver.Pump();
+        ASSERT_EQ(Form->ChartTool5->PickedSeries(), Form->Frame(0));
+    };
+    Driver.AnswerNextModal([&](TCustomForm& dialog) {
+        Driver.Pump();
+        dynamic_cast<Tfmmovingavsettings&>(dialog).ed_smoothpxlcnt->SetValue(5);
+        dialog.SetModalResult(mrOk);
+    });
+    pickFirstFrame();
+    Form->btn_movingaverageClick(nullptr);
+    Driver.Pump();
+    ASSERT_EQ(Form->FrameCount(), 2);
+    const auto before = Driver.Render(Form->Chart1);
+
+    const std::string saved = Scratch("computed.xml");
+    ASSERT_TRUE(Form->SaveChartDocument(saved));
+    ASSERT_TRUE(Form->LoadChartDocument(saved));
+    ASSERT_EQ(Form->FrameCount(), 2);
+    Driver.Pump();
+    EXPECT_EQ(Form->ChartTool5->PickedSeries(), nullptr) << "a loaded document starts with nothing picked";
+    pickFirstFrame();
+    const auto after = Driver.Render(Form->Chart1);
+    const int apart = TTestDriver::PixelsApart(*before, *after);
+    if (apart != 0) {
+        TTestDriver::SavePng(*before, "computed-frame-before-save.png");
+        TTestDriver::SavePng(*after, "computed-frame-after-load.png");
+    }
+    EXPECT_EQ(apart, 0);
+}

@@ -561,8 +561,8 @@ TEST_F(LiveWindow, SubmitOnFieldsLeftAsWrittenKeepsTheScale) {
     }
 }
 
-// A pixel field moves its cursor to each pixel of the frame typed, and to nothing else: after "10005" is
-// refused the cursor and its value stand at pixel 1000, the last the keys gave, and the other point's
+// A pixel field moves its cursor to each pixel typed, one beyond the frame taken as the frame's last: after
+// "10005", which Submit refuses, the cursor and its value stand at pixel 2047, and the other point's
 // fields keep what was typed there.
 TEST_F(LiveWindow, ACursorFollowsOnlyAPixelThatIsTaken) {
     const std::optional<plat::TFormatSettings> german = testlocale::Settings("de_DE.UTF-8");
@@ -579,15 +579,15 @@ TEST_F(LiveWindow, ACursorFollowsOnlyAPixelThatIsTaken) {
         Retype(driver, w->ed_2value, Shown("1234.5"));
         Retype(driver, w->ed_1pixel, "10005");
         EXPECT_EQ(w->ed_1pixel->Text(), "10005");
-        const double x1000 = w->Series1->XValues()->Items(1000);
-        EXPECT_EQ(w->ChartTool4->Value(), x1000);
-        EXPECT_EQ(w->ed_1value->Text(), plat::FormatFloat("0.00", x1000));
+        const double xLast = w->Series1->XValues()->Items(2047);
+        EXPECT_EQ(w->ChartTool4->Value(), xLast);
+        EXPECT_EQ(w->ed_1value->Text(), plat::FormatFloat("0.00", xLast));
         driver.Click(w->btn_submitscale);
         EXPECT_EQ(w->StatusText(0),
                   "X-SCALE NOT CHANGED: 1. Point Pixel: '10005' is out of range: enter a whole number from 0 "
                   "to 2047");
-        EXPECT_EQ(w->ChartTool4->Value(), x1000);
-        EXPECT_EQ(w->ed_1value->Text(), plat::FormatFloat("0.00", x1000));
+        EXPECT_EQ(w->ChartTool4->Value(), xLast);
+        EXPECT_EQ(w->ed_1value->Text(), plat::FormatFloat("0.00", xLast));
         EXPECT_EQ(w->ed_2value->Text(), Shown("1234.50"))
             << "typing the first pixel rewrote the second point";
         EXPECT_DOUBLE_EQ(w->XLast(), 1100.0);

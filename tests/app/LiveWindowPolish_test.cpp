@@ -169,10 +169,10 @@ TEST_F(LiveWindowPolish, TypedPixelStaysAsTypedAndMovesTheCursor) {
         EXPECT_NEAR(value->FloatValue(), w->Series1->XValues()->Items(250), 0.005) << value->Text();
         EXPECT_EQ(w->ChartTool3->Text(), FormatFloat("0", w->Series1->XValues()->Items(250)));
     }
-    // Beyond the frame: the cursor stays at the last pixel typed within it, the typed text stays.
+    // Beyond the frame: the cursor goes to the frame's last pixel, the typed text stays.
     driver.Type("0");
     EXPECT_EQ(w->ed_2pixel->Text(), "2500");
-    EXPECT_DOUBLE_EQ(w->ChartTool5->Value(), w->Series1->XValues()->Items(250));
+    EXPECT_DOUBLE_EQ(w->ChartTool5->Value(), w->Series1->XValues()->Items(w->Series1->Count() - 1));
     EXPECT_EQ(w->ed_1pixel->Text(), "250") << "the other pixel edit follows its own cursor";
 }
 

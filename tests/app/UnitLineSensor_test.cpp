@@ -589,14 +589,27 @@ TEST_F(LiveWindow, SubmittedScaleCalibratesTheAxisAndTheCursorEdits) {
     EXPECT_FALSE(w->FDarkFrameValid) << "a new scale forgets the dark frame";
     EXPECT_EQ(w->Series2->Count(), 0);
 
-    // A pixel beyond the frame moves no cursor; the edit being typed in keeps its text.
-    w->ed_1pixel->SetTextProp("5000");
-    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 4e-7);
-    EXPECT_EQ(w->ed_1pixel->Text(), "5000");
-    w->ed_1pixel->SetTextProp("2047");
-    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 1.1e-6);
-    w->ed_1pixel->SetTextProp("-3");
-    EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), 1.1e-6);
+    // A pixel beyond the frame takes the cursor to the frame's end on that side, typed key by key (the
+    // field takes no minus sign from the keys) or set; the edit being typed in keeps its text.
+    const struct {
+        const char* Text;
+        bool Typed;
+        double Cursor;
+    } pixels[] = {{"3000", true, 1.1e-6}, {"0", true, 4e-7},       {"2048", true, 1.1e-6},
+                  {"-3", false, 4e-7},    {"5000", false, 1.1e-6}, {"2047", false, 1.1e-6}};
+    for (const auto& p : pixels) {
+        SCOPED_TRACE(p.Text);
+        if (p.Typed) {
+            driver.Click(w->ed_1pixel);
+            w->ed_1pixel->SelectAll();
+            driver.Type(p.Text);
+            driver.Pump();
+        } else {
+            w->ed_1pixel->SetTextProp(p.Text);
+        }
+        EXPECT_DOUBLE_EQ(w->ChartTool4->Value(), p.Cursor);
+        EXPECT_EQ(w->ed_1pixel->Text(), p.Text);
+    }
 }
 
 // Equal pixels or values that overflow give no scale: the window says so and keeps everything.

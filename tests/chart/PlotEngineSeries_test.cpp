@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -587,4 +588,56 @@ TEST(ChartSeriesStream, StoredSourceNamesAreResolvedWhenLoaded) {
     EXPECT_EQ(a->Dependents().Count(), 1);
     const std::string text = plat::WriteComponentToText(b, &owner);
     EXPECT_NE(text.find("DataSources"), std::string::npos) << text;
+}
+
+// --- Point marks ------------------------------------------------------------------------------------
+
+// A mark on a point moves with it as points go in or out before it and through a sort, stays where it
+// is for changes behind it, and holds no point once its point, or its series, went; a copy of a mark
+// holds the same point and moves the same way.
+TEST(ChartSeriesPointMark, FollowsItsPointOrHoldsNone) {
+    const struct {
+        const char* What;
+        std::function<void(TChartSeries&)> Change;
+        int Index; // of point x = 1, y = 11 after the change; -1: gone
+    } cases[] = {
+        {"added in front", [](TChartSeries& s) { s.AddXY(-1, 9); }, 2},
+        {"added behind", [](TChartSeries& s) { s.AddXY(10, 9); }, 1},
+        {"deleted in front", [](TChartSeries& s) { s.Delete(0); }, 0},
+        {"deleted behind", [](TChartSeries& s) { s.Delete(3); }, 1},
+        {"range deleted behind", [](TChartSeries& s) { s.DeletePointRange(2, 2); }, 1},
+        {"itself deleted", [](TChartSeries& s) { s.Delete(1); }, -1},
+        {"range with it deleted", [](TChartSeries& s) { s.DeletePointRange(0, 2); }, -1},
+        {"cleared", [](TChartSeries& s) { s.Clear(); }, -1},
+        {"sorted by Y, descending",
+         [](TChartSeries& s) {
+             s.YValues()->SetOrder(loDescending);
+             s.YValues()->Sort();
+         },
+         3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        auto series = MakeSeries({{0, 10}, {1, 11}, {2, 12}, {3, 13}, {4, 14}});
+        const TPointMark mark(series.get(), 1);
+        c.Change(*series);
+        const TPointMark copy(mark);
+        if (series->Count() > 2)
+            series->Delete(series->Count() - 1); // behind it
+        for (const TPointMark* m : {&mark, &copy}) {
+            const int expected = c.Index >= 0 && c.Index < series->Count() ? c.Index : -1;
+            EXPECT_EQ(m->Index(), expected);
+            if (m->Index() >= 0) {
+                EXPECT_EQ(series->XValues()->Items(m->Index()), 1);
+                EXPECT_EQ(series->YValues()->Items(m->Index()), 11);
+            }
+        }
+    }
+    auto series = MakeSeries({{0, 10}, {1, 11}});
+    const TPointMark mark(series.get(), 1);
+    const TPointMark outside(series.get(), 2);
+    EXPECT_EQ(outside.Index(), -1) << "a mark holds only a point the series has";
+    series.reset();
+    EXPECT_EQ(mark.Index(), -1);
+    EXPECT_EQ(mark.Series(), nullptr);
 }

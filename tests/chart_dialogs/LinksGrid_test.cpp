@@ -97,8 +97,8 @@ struct TUnderEdit {
     int Index; // the point of A typed into
     std::function<void(LinksTest&, TGridScene&)> Change;
     bool Lands; // the edit stays on A's point and Enter stores it there
-    // Whether the editor is still open before Enter: it closes at once when the grid hears of the change;
-    // points deleted by code tell the grid nothing, and Enter then closes the editor storing nothing.
+    // Whether the editor is still open before Enter: it closes at once when the grid hears of the change,
+    // or at its next paint when the point edited went (saying so); Enter then stores nothing.
     bool OpenUntilEnter;
 };
 
@@ -241,8 +241,8 @@ const TLinkCase kGridRows[] = {
              [](LinksTest& t, TGridScene& s) { t.B->SetParentChart(s.Other); }, true, true}),
     GridRow({"EditedSeriesMovedToAnotherChart", 0,
              [](LinksTest& t, TGridScene& s) { t.A->SetParentChart(s.Other); }, false, false}),
-    GridRow({"EditedSeriesPointsCleared", 0, [](LinksTest& t, TGridScene&) { t.A->Clear(); }, false, true}),
-    GridRow({"EditedPoint", 5, [](LinksTest& t, TGridScene&) { t.A->DeletePoint(5); }, false, true}),
+    GridRow({"EditedSeriesPointsCleared", 0, [](LinksTest& t, TGridScene&) { t.A->Clear(); }, false, false}),
+    GridRow({"EditedPoint", 5, [](LinksTest& t, TGridScene&) { t.A->DeletePoint(5); }, false, false}),
     {"ChartGridNavigator", "Grid", THow::FreedInCode,
      [](LinksTest& t) {
          TGridScene scene(t);
