@@ -171,7 +171,10 @@ TEST(ChartsChangedAtEveryDraw, DrawOnceATurnOfTheLoopWithIdleTimeBetweenAndSettl
                 driver.Backend().Wake();
                 Application->HandleMessage();
             }
-            ASSERT_FALSE(drawsBetweenIdleSteps.empty()) << name << ": the loop never idled";
+            if (drawsBetweenIdleSteps.empty()) {
+                ADD_FAILURE() << name << ": the loop never idled";
+                continue;
+            }
             // The change's own draw may draw twice to show what its handler changed; every round after it
             // draws once.
             EXPECT_LE(drawsBetweenIdleSteps.front(), 2) << name;

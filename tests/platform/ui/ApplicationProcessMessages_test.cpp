@@ -207,10 +207,10 @@ TEST(WindowsThatAskEachOtherForPaints, LeaveIdleTimeAndTimersBetweenTheRounds) {
         EXPECT_TRUE(fired) << loop.Name << ": the due timer did not run";
         EXPECT_GE(w.Paints, kTurns / 2) << loop.Name << ": the windows stopped painting";
         if (loop.Idles) {
-            ASSERT_FALSE(paintsBetweenIdleSteps.empty()) << loop.Name << ": the loop never idled";
+            EXPECT_FALSE(paintsBetweenIdleSteps.empty()) << loop.Name << ": the loop never idled";
             // A round of paints runs a chain of three.
-            EXPECT_LE(*std::max_element(paintsBetweenIdleSteps.begin(), paintsBetweenIdleSteps.end()), 3)
-                << loop.Name << ": the paints ran on past a round without an idle step";
+            for (const int paints : paintsBetweenIdleSteps)
+                EXPECT_LE(paints, 3) << loop.Name << ": the paints ran on past a round without an idle step";
         }
         const int before = w.Paints;
         driver.Pump();
