@@ -178,9 +178,9 @@ TEST(ChartsChangedAtEveryDraw, DrawOnceATurnOfTheLoopWithIdleTimeBetweenAndSettl
             // The change's own draw may draw twice to show what its handler changed; every round after it
             // draws once.
             EXPECT_LE(drawsBetweenIdleSteps.front(), 2) << name;
-            const int most =
-                *std::max_element(drawsBetweenIdleSteps.begin() + 1, drawsBetweenIdleSteps.end());
-            EXPECT_LE(most, 1) << name << ": a round of the loop drew more than once";
+            for (size_t round = 1; round < drawsBetweenIdleSteps.size(); ++round)
+                EXPECT_LE(drawsBetweenIdleSteps[round], 1)
+                    << name << ", round " << round << ": a round of the loop drew more than once";
             if (changes == kEndless) {
                 EXPECT_GE(w.Draws, kTurns / 3) << name << ": the charts stopped drawing what changed";
                 EXPECT_GE(int(drawsBetweenIdleSteps.size()), w.Draws - 1)
