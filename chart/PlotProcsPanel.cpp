@@ -15,6 +15,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/SystemMetrics.h"
 
 namespace chart {
@@ -274,16 +275,22 @@ void TCustomPlotPanel::Paint() {
 }
 
 void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
+    // What a handler changes as the chart draws, in this chart or another window, shows at the next round
+    // of paints, which comes after the loop's idle time: a handler that changes something at every draw
+    // costs a draw a turn of the loop, and one that stops leaves its last change on the screen.
+    const TNextRoundPaints nextRound;
+    const bool toWindow = Canvas == TCustomControl::Canvas();
     bool held = DrawOnce(Canvas, Rect);
     // A change made while the chart drew (a handler's) may have come after what it changes was drawn,
     // and the draw held its paint back. The window draws once more at once rather than at a paint asked
     // for, which could come after the chart was hidden and shown again and then be a first draw, not
-    // this second one.
-    if (Canvas == TCustomControl::Canvas() && held)
+    // this second one. A draw that a change of the last one asked for draws once: a chain of changes
+    // goes on at one draw a round.
+    if (toWindow && held && !FChangedByItsLastDraw)
         held = DrawOnce(Canvas, Rect);
+    if (toWindow)
+        FChangedByItsLastDraw = held;
     // What the last draw changed in turn is in no picture yet: the window asks for the paint it held.
-    // The loop takes such paints in rounds, so a handler that changes something at every draw leaves
-    // the program responsive, and one that stops changing leaves its last change on the screen.
     if (held)
         AskForPaint();
 }

@@ -389,6 +389,9 @@ private:
     // While the chart draws, a paint asked for is held (FPaintHeld) and asked once the draw is over.
     bool FHoldsPaint = false;
     bool FPaintHeld = false;
+    // The last draw of the window changed what the chart shows and asked for the paint that shows it:
+    // the next draw is a link of a chain of changes.
+    bool FChangedByItsLastDraw = false;
 };
 
 // --- Zoom, panning and the panel background ----------------------------------------------------------

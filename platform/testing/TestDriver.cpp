@@ -91,11 +91,17 @@ TTestDriver::~TTestDriver() {
 }
 
 void TTestDriver::Pump(int limit) {
+    // A chain of changes made at every draw (a chart's handler titling it anew) asks for a paint at each
+    // round for as long as the program runs, a round a turn of the loop. A chain that ends does so well
+    // within this many rounds; one that goes on is left going, as the loop would leave it between two
+    // turns.
+    constexpr uint64_t kMostPaintRounds = 64;
+    const uint64_t firstRound = PaintRoundsBegun();
     for (int round = 0; round < limit; ++round) {
         FBackend->Sync();
         Application->ProcessMessages();
         bool done = Application->Idle();
-        if (done && !HasPendingMessages())
+        if (done && (!HasPendingMessages() || PaintRoundsBegun() - firstRound >= kMostPaintRounds))
             return;
     }
     throw std::runtime_error("the program keeps itself busy: messages are still pending after many rounds");

@@ -47,8 +47,9 @@ public:
     bool IsHeadless() const { return FHeadless != nullptr; }
     TFakeClock& Clock() { return FClock; }
 
-    // Runs messages, synchronized calls and idle processing until nothing is pending. Raises
-    // std::runtime_error when the program keeps itself busy (more than `limit` rounds).
+    // Runs messages, synchronized calls and idle processing until nothing is pending, or until windows
+    // that ask for paints at every draw have had 64 rounds of paints (they go on at the next call).
+    // Raises std::runtime_error when the program keeps itself busy otherwise (more than `limit` turns).
     void Pump(int limit = 100000);
     // Moves the clock forward in steps no longer than `step`, pumping after each step, so timers fire as
     // they would in real time.

@@ -122,11 +122,12 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
-    // Controls that ask each other for paints at every draw would keep the call busy for ever: it ends
-    // after the first paint of a round it began, and the next call goes on from there.
-    const uint64_t round = PaintRoundsBegun();
+    // The caller's work between its calls is its idle time: the paints that wait for the next round run
+    // now, and what they ask for in turn waits for the next call, so that controls that ask each other
+    // for paints at every draw do not keep the call busy for ever.
+    BeginNextPaintRound();
     TMsg msg;
-    while (ProcessMessage(msg) && PaintRoundsBegun() == round) {
+    while (ProcessMessage(msg)) {
     }
     // A loop that works between its calls does not idle: what the messages drew is shown now.
     FlushWindowPaint();
@@ -220,6 +221,8 @@ bool TApplication::Idle() {
     if (CheckSynchronize(0))
         done = false;
     FlushWindowPaint();
+    // The round of paints that ran before this step is over: the paints it asked for may come.
+    BeginNextPaintRound();
     return done;
 }
 

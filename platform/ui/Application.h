@@ -76,8 +76,9 @@ public:
     void ProcessMessages();
     // Handles one message, or waits for one when there is none (after the idle step).
     void HandleMessage();
-    // Runs the idle step once: mouse enter and leave, hints, OnIdle, released device contexts.
-    // Answers whether idle processing is done (OnIdle did not ask for more).
+    // Runs the idle step once: mouse enter and leave, hints, OnIdle, released device contexts; then the
+    // next round of paints may begin. Answers whether idle processing is done (OnIdle did not ask for
+    // more).
     bool Idle();
 
     // Call inside a catch block: the exception goes to OnException (of the application-events components

@@ -130,26 +130,21 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
             return true;
         }
     }
-    const auto paint = [&msg](TWindow* p) {
-        msg = TMsg();
-        msg.hwnd = p->Handle;
-        msg.message = WM_PAINT;
-        return true;
-    };
-    TWindow* chained = nullptr;
+    // A paint of the next round waits until the loop yields (BeginNextPaintRound). What the round drew
+    // shows first, and a due timer runs.
     if (InRange(WM_PAINT, lo, hi)) {
         TWindow* root = wnd ? Find(wnd) : nullptr;
         if (!wnd || root) {
-            if (TWindow* p = NextPaintWindow(root, false))
-                return paint(p);
-            chained = NextPaintWindow(root, true);
+            if (TWindow* p = NextPaintWindow(root, false)) {
+                msg = TMsg();
+                msg.hwnd = p->Handle;
+                msg.message = WM_PAINT;
+                return true;
+            }
+            if (NextPaintWindow(root, true))
+                FlushWindowPaint();
         }
     }
-    // The round's paints are done but asked for more: what they drew is shown and a due timer runs
-    // before the next round, so that controls changing each other at every draw leave the program
-    // responsive.
-    if (chained)
-        FlushWindowPaint();
     if (InRange(WM_TIMER, lo, hi)) {
         uint64_t now = Now();
         if (TTimer* t = DueTimer(wnd, now)) {
@@ -162,10 +157,6 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
                 t->Due = now + t->Interval;
             return true;
         }
-    }
-    if (chained) {
-        StartPaintRound();
-        return paint(chained);
     }
     return false;
 }
@@ -325,6 +316,8 @@ uint64_t PaintRoundsBegun() {
 void WaitMessage() {
     TState& s = S();
     FlushWindowPaint();
+    // A loop with nothing left to do lets the next round of paints begin rather than sleep.
+    BeginNextPaintRound();
     if (HasPendingMessages())
         return;
     int timeout = -1;

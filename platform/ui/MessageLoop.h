@@ -39,10 +39,29 @@ LRESULT DispatchMessage(const TMsg& msg);
 // Whether messages are pending (posted, input, paint or due timers).
 bool HasPendingMessages();
 // The rounds of paints begun so far. A paint asked while a paint runs follows in the same round up to a
-// chain of two; a longer chain waits for the next round, which begins once the round's picture is shown
-// and a due timer has run. A loop that handles only what is waiting ends with a round, rather than
-// follow controls that ask each other for paints at every draw.
+// chain of two; a longer chain, and a paint asked for the next round (TNextRoundPaints), waits for the
+// next round. A round begins where a loop yields, once the round before it is done: at an idle step, at
+// a wait for messages and at a call of ProcessMessages. Messages, input and due timers run before, and
+// the round's picture is shown: controls that ask each other (or themselves) for paints at every draw
+// cost a round of paints a turn of the loop, and the loop still gets its idle time.
 uint64_t PaintRoundsBegun();
+// Begins the next round of paints when paints wait for it; answers whether it did. The loop's own idle
+// step, wait and ProcessMessages call it.
+bool BeginNextPaintRound();
+// While it lives, the paints asked of any window wait for the next round of paints. A draw whose
+// handlers may change what windows show holds one, so that a change made at every draw costs a draw a
+// turn of the loop rather than keeping the loop busy.
+class TNextRoundPaints {
+public:
+    TNextRoundPaints();
+    ~TNextRoundPaints();
+    TNextRoundPaints(const TNextRoundPaints&) = delete;
+    TNextRoundPaints& operator=(const TNextRoundPaints&) = delete;
+
+private:
+    bool FActive = false;
+    int FOldChain = 0;
+};
 
 // Timers: WM_TIMER (wParam = id, lParam = the procedure) posted when due and no other message waits.
 // A due timer is announced once however late it is; the next one is due an interval after that.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/gfx/FrameControls.h"
 #include "platform/gfx/GdiObjects.h"
@@ -201,12 +202,6 @@ TWindow* NextPaintWindow(TWindow* root, bool chainedToo) {
     return nullptr;
 }
 
-void StartPaintRound() {
-    ++S().PaintRounds;
-    for (auto& [handle, w] : S().Windows)
-        w->PaintChain = 0;
-}
-
 void DropWindowDCs(HWND wnd) {
     TState* s = SP();
     if (!s)
@@ -224,6 +219,32 @@ void DropWindowDCs(HWND wnd) {
 } // namespace detail
 
 using namespace detail;
+
+bool BeginNextPaintRound() {
+    TState* s = SP();
+    if (!s || std::none_of(s->Windows.begin(), s->Windows.end(), [](const auto& w) {
+            return !ChainFitsRound(w.second.get()) && HasPaintAsked(w.second.get());
+        }))
+        return false;
+    ++s->PaintRounds;
+    // A paint of this round still waiting (one a loop for another window left) joins the new round.
+    for (auto& [handle, w] : s->Windows)
+        w->PaintChain = 0;
+    return true;
+}
+
+TNextRoundPaints::TNextRoundPaints() {
+    // Without a window system nothing is painted: the scope has nothing to hold.
+    if (TState* s = SP()) {
+        FActive = true;
+        FOldChain = std::exchange(s->DispatchedPaintChain, static_cast<int>(kLongestPaintChain));
+    }
+}
+
+TNextRoundPaints::~TNextRoundPaints() {
+    if (TState* s = SP(); s && FActive)
+        s->DispatchedPaintChain = FOldChain;
+}
 
 bool InvalidateRect(HWND wnd, const TRect* rect, bool erase) {
     TWindow* w = Find(wnd);

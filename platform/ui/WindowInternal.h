@@ -313,7 +313,8 @@ struct TState {
 
     // Painting.
     std::vector<std::unique_ptr<TWindowDC>> DCs;
-    // The chain of the paint the loop dispatches now, while it runs (-1: none).
+    // The chain of the paint the loop dispatches now, while it runs (-1: none); a TNextRoundPaints
+    // makes it the longest a round lets run.
     int DispatchedPaintChain = -1;
     // The rounds of paints begun so far.
     uint64_t PaintRounds = 0;
@@ -384,8 +385,6 @@ bool NeedsPaint(const TWindow* w);
 // The next window (pre-order, bottom sibling first) that needs WM_PAINT, within `root` when given. A
 // paint asked by a longer chain of paints than a round lets run is left out unless `chainedToo`.
 TWindow* NextPaintWindow(TWindow* root, bool chainedToo);
-// Ends a round of paints: the paints that were asked by long chains of paints may run again.
-void StartPaintRound();
 
 // Input helpers (Input.cpp).
 void TranslateBackendEvent(const TBackendEvent& e);

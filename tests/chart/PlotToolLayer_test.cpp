@@ -816,7 +816,8 @@ TEST(ChartsThatTitleEachOtherAtEveryDraw, LeaveTimersRunningAndShowTheirLastTitl
     });
     charts.Form->Show();
     driver.Clock().Advance(50);
-    // A few rounds of paints, then the timer; paints without a bound never let it run.
+    // The first round of paints, in which each chart draws once and titles the other, then the due
+    // timer; paints without a bound never let it run.
     constexpr int kMostMessages = 200;
     int messages = 0;
     while (!fired && messages < kMostMessages) {
@@ -824,7 +825,7 @@ TEST(ChartsThatTitleEachOtherAtEveryDraw, LeaveTimersRunningAndShowTheirLastTitl
         ++messages;
     }
     ASSERT_TRUE(fired) << "the timer did not run within " << kMostMessages << " messages";
-    EXPECT_GT(charts.Count, 2) << "the charts titled each other while the loop ran";
+    EXPECT_GE(charts.Count, 2) << "the charts titled each other while the loop ran";
     EXPECT_NE(driver.Backend().Shown(GetNativeWindow(charts.Form->Handle())), nullptr)
         << "the form was not shown between the rounds of paints";
 

@@ -1,20 +1,23 @@
 // What Application->ProcessMessages leaves on the screen. A loop that works between its calls never idles,
 // so each call shows what its messages drew, as idle time does; and windows that keep asking each other
-// for paints do not keep a call from returning. They run on the headless display and, with
-// LUMETRA_TEST_X11=1, on a real X display.
+// for paints do not keep a call from returning, nor the program's loop from its idle time. They run on the
+// headless display and, with LUMETRA_TEST_X11=1, on a real X display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/testing/Desktop.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/MessageLoop.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/UiTestUtil.h"
 
@@ -104,45 +107,116 @@ TEST(ProcessMessagesShows, AFormShownAndPumpedByItAlone) {
 }
 
 // Two windows side by side on a pop-up, each of which asks the other for a paint whenever it paints, in a
-// colour of its own each time.
+// colour of its own each time, while `Asking`.
+struct TWindowsAskingEachOther {
+    // Without an end of its own a call that follows the paints would follow them for ever.
+    static constexpr int kMostPaints = 1000;
+    HWND Top = nullptr;
+    HWND Halves[2] = {};
+    bool Asking = false;
+    int Paints = 0;
+    TColor Drawn[2] = {clBlack, clBlack};
+
+    TWindowsAskingEachOther() {
+        uitest::RegisterRecorder();
+        Top = uitest::Top(Bounds(100, 100, 200, 100), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
+        Halves[0] = uitest::Child(Top, Bounds(0, 0, 100, 100));
+        Halves[1] = uitest::Child(Top, Bounds(100, 0, 100, 100));
+        for (int i = 0; i < 2; ++i)
+            uitest::Rec().Answers[{Halves[i], WM_PAINT}] = [this, i](WPARAM, LPARAM) -> LRESULT {
+                ++Paints;
+                Drawn[i] = RGB(static_cast<uint8_t>(Paints * 40), static_cast<uint8_t>(i * 200), 128);
+                TPaintStruct ps;
+                HDC dc = BeginPaint(Halves[i], ps);
+                dc->FillSolidRect(TRect(0, 0, 100, 100), Drawn[i]);
+                EndPaint(Halves[i], ps);
+                if (Asking && Paints < kMostPaints)
+                    InvalidateRect(Halves[1 - i], nullptr, false);
+                return 0;
+            };
+    }
+    ~TWindowsAskingEachOther() { DestroyWindow(Top); }
+    void Start() {
+        Asking = true;
+        InvalidateRect(Halves[0], nullptr, false);
+    }
+};
+
 TEST(ProcessMessagesShows, WhatWindowsThatAskEachOtherForPaintsDrewAndReturns) {
     TTestDriver driver;
     TDesktop desktop(driver);
-    uitest::RegisterRecorder();
-    const HWND top = uitest::Top(Bounds(100, 100, 200, 100), WS_POPUP | WS_VISIBLE | WS_CLIPCHILDREN);
-    const HWND halves[2] = {uitest::Child(top, Bounds(0, 0, 100, 100)),
-                            uitest::Child(top, Bounds(100, 0, 100, 100))};
-    bool asking = false;
-    int paints = 0;
-    // Without an end of its own the first call would follow the paints for ever.
-    constexpr int kMostPaints = 1000;
-    TColor drawn[2] = {clBlack, clBlack};
-    for (int i = 0; i < 2; ++i)
-        uitest::Rec().Answers[{halves[i], WM_PAINT}] = [&, i](WPARAM, LPARAM) -> LRESULT {
-            ++paints;
-            drawn[i] = RGB(static_cast<uint8_t>(paints * 40), static_cast<uint8_t>(i * 200), 128);
-            TPaintStruct ps;
-            HDC dc = BeginPaint(halves[i], ps);
-            dc->FillSolidRect(TRect(0, 0, 100, 100), drawn[i]);
-            EndPaint(halves[i], ps);
-            if (asking && paints < kMostPaints)
-                InvalidateRect(halves[1 - i], nullptr, false);
+    TWindowsAskingEachOther w;
+    driver.Pump();
+    w.Start();
+    for (int call = 1; call <= 5; ++call) {
+        const int before = w.Paints;
+        Application->ProcessMessages();
+        EXPECT_GT(w.Paints, before) << "call " << call << " painted nothing";
+        // A round of paints and the first of the next.
+        EXPECT_LE(w.Paints - before, 8) << "call " << call << " did not end with a round of paints";
+        const std::unique_ptr<TImageSurface> shown = desktop.ShownPicture(w.Top);
+        EXPECT_EQ(TTestDriver::PixelOf(*shown, 50, 50), w.Drawn[0]) << "call " << call << ", the left window";
+        EXPECT_EQ(TTestDriver::PixelOf(*shown, 150, 50), w.Drawn[1])
+            << "call " << call << ", the right window";
+    }
+    w.Asking = false;
+    driver.Pump();
+}
+
+// The same windows under the program's loop and under a loop of its own (a menu's, a drag's) that takes
+// messages and waits when there are none: the paints go on, a round of them a turn of the loop, with
+// the program's idle step between the rounds; a due timer runs, and the test driver's pump returns.
+TEST(WindowsThatAskEachOtherForPaints, LeaveIdleTimeAndTimersBetweenTheRounds) {
+    TTestDriver driver;
+    struct TLoop {
+        const char* Name;
+        bool Idles;
+        void (*Turn)();
+    };
+    const TLoop loops[] = {
+        {"the program's loop", true, [] { Application->HandleMessage(); }},
+        {"a loop of its own", false,
+         [] {
+             TMsg msg;
+             if (GetMessage(msg, nullptr, 0, 0))
+                 DispatchMessage(msg);
+         }},
+    };
+    for (const TLoop& loop : loops) {
+        TWindowsAskingEachOther w;
+        driver.Pump();
+        std::vector<int> paintsBetweenIdleSteps;
+        int paintsSeen = w.Paints;
+        Application->OnIdle = [&](TObject*, bool&) {
+            paintsBetweenIdleSteps.push_back(w.Paints - paintsSeen);
+            paintsSeen = w.Paints;
+        };
+        ScopeGuard noIdleHandler([] { Application->OnIdle = nullptr; });
+        bool fired = false;
+        uitest::Rec().Answers[{w.Top, WM_TIMER}] = [&](WPARAM, LPARAM) -> LRESULT {
+            fired = true;
+            KillTimer(w.Top, 1);
             return 0;
         };
-    driver.Pump();
-    asking = true;
-    InvalidateRect(halves[0], nullptr, false);
-    for (int call = 1; call <= 5; ++call) {
-        const int before = paints;
-        Application->ProcessMessages();
-        EXPECT_GT(paints, before) << "call " << call << " painted nothing";
-        // A round of paints and the first of the next.
-        EXPECT_LE(paints - before, 8) << "call " << call << " did not end with a round of paints";
-        const std::unique_ptr<TImageSurface> shown = desktop.ShownPicture(top);
-        EXPECT_EQ(TTestDriver::PixelOf(*shown, 50, 50), drawn[0]) << "call " << call << ", the left window";
-        EXPECT_EQ(TTestDriver::PixelOf(*shown, 150, 50), drawn[1]) << "call " << call << ", the right window";
+        SetTimer(w.Top, 1, 20);
+        w.Start();
+        driver.Clock().Advance(20);
+        constexpr int kTurns = 200;
+        for (int turn = 0; turn < kTurns; ++turn)
+            loop.Turn();
+        EXPECT_TRUE(fired) << loop.Name << ": the due timer did not run";
+        EXPECT_GE(w.Paints, kTurns / 2) << loop.Name << ": the windows stopped painting";
+        if (loop.Idles) {
+            EXPECT_FALSE(paintsBetweenIdleSteps.empty()) << loop.Name << ": the loop never idled";
+            // A round of paints runs a chain of three.
+            for (const int paints : paintsBetweenIdleSteps)
+                EXPECT_LE(paints, 3) << loop.Name << ": the paints ran on past a round without an idle step";
+        }
+        const int before = w.Paints;
+        driver.Pump();
+        EXPECT_GT(w.Paints, before) << loop.Name << ": the pump painted none of them";
+        w.Asking = false;
+        driver.Pump();
+        EXPECT_FALSE(HasPendingMessages()) << loop.Name << ": the settled program does not sleep";
     }
-    asking = false;
-    driver.Pump();
-    DestroyWindow(top);
 }
