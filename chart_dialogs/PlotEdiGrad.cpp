@@ -195,7 +195,9 @@ void TPlotGradientEditor::BuildDirectionGallery() {
 }
 
 void TPlotGradientEditor::FormShow(plat::TObject*) {
-    SetGradient(FGradient ? FGradient : TagSubject<TCustomPlotGradient>());
+    // Without a gradient there is nothing to load, and a number of the program's in Tag stays.
+    if (TCustomPlotGradient* gradient = FGradient ? FGradient.Get() : TagSubject<TCustomPlotGradient>())
+        SetGradient(gradient);
     FChanged = false;
     CallControlHook(this);
 }

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -81,6 +82,10 @@ std::vector<TTagForm> TagForms() {
                          },
                          nullptr});
     return forms;
+}
+
+void PrintTo(const TTagForm& Form, std::ostream* Out) {
+    *Out << Form.Name;
 }
 
 std::string FormName(const ::testing::TestParamInfo<TTagForm>& Info) {
