@@ -153,7 +153,7 @@ void ExportSaveWhileGone(LinksTest& T, bool FreeOwner) {
     dialog->Show();
     T.Driver.Pump();
     ASSERT_TRUE(dialog->BSave->Enabled());
-    const std::string file = T.Dir + "/chart.bmp";
+    const std::string file = T.Settings.Dir + "/chart.bmp";
     AnswerFileDialog(
         T,
         [&T, owner, FreeOwner] {
@@ -203,7 +203,7 @@ void PreviewPrintWhileOwnerGoes(LinksTest& T) {
     preview->Show();
     T.Driver.Pump();
     ASSERT_TRUE(preview->BPrint->Enabled());
-    const std::string file = T.Dir + "/chart.pdf";
+    const std::string file = T.Settings.Dir + "/chart.pdf";
     AnswerFileDialog(
         T, [owner] { delete owner; }, file);
     T.Driver.Click(preview->BPrint);

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -25,6 +23,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/StandardClasses.h"
+#include "tests/chart_dialogs/LinksFixture.h"
 #include "tests/chart_dialogs/TagEditors.h"
 
 namespace {
@@ -66,8 +65,11 @@ std::vector<TTagForm> TagForms() {
              EXPECT_TRUE(dialog.BSave->Enabled());
          }},
         {"PrintPreview", [] { return plat::NewForm<TChartPreview>(nullptr); },
-         [](TCustomForm& f) -> TObject* { return dynamic_cast<TChartPreview&>(f).PlotPreviewPanel1->Panel(); },
-         AChart, [](TCustomForm& f, TChart*) { EXPECT_TRUE(dynamic_cast<TChartPreview&>(f).BPrint->Enabled()); }},
+         [](TCustomForm& f) -> TObject* {
+             return dynamic_cast<TChartPreview&>(f).PlotPreviewPanel1->Panel();
+         },
+         AChart,
+         [](TCustomForm& f, TChart*) { EXPECT_TRUE(dynamic_cast<TChartPreview&>(f).BPrint->Enabled()); }},
         {"ToolsPage", [] { return plat::NewForm<TFormPlotTools>(nullptr); },
          [](TCustomForm& f) -> TObject* { return dynamic_cast<TFormPlotTools&>(f).EditedChart(); }, AChart,
          [](TCustomForm& f, TChart* Chart) {
@@ -95,12 +97,7 @@ std::string FormName(const ::testing::TestParamInfo<TTagForm>& Info) {
 class ANumberInTag : public ::testing::TestWithParam<TTagForm> {
 public:
     void SetUp() override {
-        char tmpl[] = "/tmp/lumetra-tag-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        Dir = tmpl;
-        if (const char* old = std::getenv("XDG_CONFIG_HOME"))
-            OldXdg = old;
-        setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+        Settings.Make();
         plat::RegisterStandardClasses();
         RegisterChartDialogClasses();
         Form = plat::NewForm<plat::TForm>(plat::Application);
@@ -118,8 +115,7 @@ public:
     }
     void TearDown() override {
         delete Form;
-        OldXdg.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", OldXdg.c_str(), 1);
-        std::filesystem::remove_all(Dir);
+        Settings.Remove();
     }
 
     // Makes the form, sets Number as its Tag and shows it as a page of the user's form, as the chart
@@ -148,7 +144,7 @@ public:
     plat::TTestDriver Driver;
     plat::TForm* Form = nullptr;
     TChart* Chart = nullptr;
-    std::string Dir, OldXdg;
+    links_table::TSettingsFolder Settings;
 };
 
 intptr_t NumberOf(const void* Address) {
