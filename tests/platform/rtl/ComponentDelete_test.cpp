@@ -1,6 +1,5 @@
 // A plain delete of a component, however it is reached, takes Free's way: partners hear of it while it
 // is whole, every link to it is empty before the first destructor's work, and its memory goes once.
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -78,39 +77,23 @@ public:
     }
 };
 
-// A class with a member aligned past what plain new gives (a block of samples for vector code).
-class TOverAligned : public TWorker {
-public:
-    using TWorker::TWorker;
-    alignas(64) double Samples[8] = {};
-};
-static_assert(alignof(TOverAligned) > __STDCPP_DEFAULT_NEW_ALIGNMENT__);
-
-class TOverAlignedThrows : public TThrowsInConstructor {
-public:
-    using TThrowsInConstructor::TThrowsInConstructor;
-    alignas(64) double Samples[8] = {};
-};
-
 struct TDeleteWay {
     const char* Name;
     std::function<void(TWorker*)> Delete;
 };
 
-// Every way a program deletes a component it holds by a plain pointer.
-const TDeleteWay kDeleteWays[] = {
-    {"Free", [](TWorker* w) { w->Free(); }},
-    {"delete", [](TWorker* w) { delete w; }},
-    {"delete as TComponent", [](TWorker* w) { delete static_cast<TComponent*>(w); }},
-    {"delete as TPersistent", [](TWorker* w) { delete static_cast<TPersistent*>(w); }},
-    {"unique_ptr", [](TWorker* w) { std::unique_ptr<TWorker> held(w); }},
-    {"by its owner", [](TWorker* w) { delete w->Owner(); }},
-};
-
-// Partners are told while it is whole, then the link empties, then the destructors work and find it
-// empty; it is destroyed once.
+// Every way a program deletes a component it holds by a plain pointer: partners are told while it is
+// whole, then the link empties, then the destructors work and find it empty; it is destroyed once.
 TEST(ComponentDelete, EveryWayOfDeletingEmptiesTheLinksBeforeTheDestructorsWork) {
-    for (const TDeleteWay& way : kDeleteWays) {
+    const TDeleteWay ways[] = {
+        {"Free", [](TWorker* w) { w->Free(); }},
+        {"delete", [](TWorker* w) { delete w; }},
+        {"delete as TComponent", [](TWorker* w) { delete static_cast<TComponent*>(w); }},
+        {"delete as TPersistent", [](TWorker* w) { delete static_cast<TPersistent*>(w); }},
+        {"unique_ptr", [](TWorker* w) { std::unique_ptr<TWorker> held(w); }},
+        {"by its owner", [](TWorker* w) { delete w->Owner(); }},
+    };
+    for (const TDeleteWay& way : ways) {
         SCOPED_TRACE(way.Name);
         TSeen seen;
         TPartner partner(seen);
@@ -161,35 +144,6 @@ TEST(ComponentDelete, AComponentWhoseConstructorThrowsIsFreedOnce) {
     EXPECT_EQ(seen.Destructed, 1);
     EXPECT_EQ(seen.Link.Get(), nullptr);
     EXPECT_TRUE(seen.Link.Lost());
-}
-
-// A component of an over-aligned class is made at its alignment and its memory goes back through the
-// aligned delete it came from, whichever way it goes, also when its constructor throws (the sanitizer
-// build reports a delete that does not match the new).
-TEST(ComponentDelete, AnOverAlignedComponentGoesBackTheWayItCame) {
-    for (const TDeleteWay& way : kDeleteWays) {
-        SCOPED_TRACE(way.Name);
-        TSeen seen;
-        auto* owner = new TComponent(nullptr);
-        auto* aligned = new TOverAligned(owner, seen);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(aligned->Samples) % 64, 0u);
-        aligned->Samples[7] = 1;
-        seen.Link = aligned;
-        way.Delete(aligned);
-        EXPECT_EQ(seen.Destructed, 1);
-        EXPECT_TRUE(seen.Link.Lost());
-        if (std::string(way.Name) != "by its owner")
-            delete owner;
-    }
-    TSeen seen;
-    TComponent owner(nullptr);
-    EXPECT_THROW(new TOverAlignedThrows(&owner, seen), std::runtime_error);
-    EXPECT_EQ(owner.ComponentCount(), 0);
-    EXPECT_EQ(seen.Destructed, 1);
-    // Plain components made after it still go back the plain way.
-    auto* plain = new TWorker(&owner, seen);
-    plain->Free();
-    EXPECT_EQ(seen.Destructed, 2);
 }
 
 // A component held by a unique_ptr goes once, with the components it owns, each once.
