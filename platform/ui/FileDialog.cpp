@@ -352,10 +352,15 @@ void TFileDialogForm::Build(const TOpenDialog& Dialog, bool Save) {
         start = ExpandFileName(Dialog.InitialDir());
     else
         start = GetCurrentDir();
-    if (!Navigate(start, false) && !Navigate(HomeFolder(), false))
-        Navigate("/");
-    FNameEdit->SetTextProp(ExtractFileName(Dialog.FileName()));
-    SetActiveControl(FNameEdit);
+    // The last way warns when even the root cannot be read; the dialog component, with its owner, may
+    // go while the warning shows.
+    const std::string name = ExtractFileName(Dialog.FileName());
+    const TPersistentRef<TFileDialogForm> self(this);
+    ModalRun([&] { return Navigate(start, false) || Navigate(HomeFolder(), false) || Navigate("/"); }, self);
+    if (!self)
+        return;
+    self->FNameEdit->SetTextProp(name);
+    self->SetActiveControl(self->FNameEdit);
 }
 
 std::vector<std::string> TFileDialogForm::Patterns() const {
@@ -587,7 +592,8 @@ void TFileDialogForm::Accept() {
         std::string pattern = names[0];
         size_t slash = pattern.rfind('/');
         if (slash != std::string::npos) {
-            if (!Navigate(Resolve(pattern.substr(0, slash + 1))))
+            const std::string folder = Resolve(pattern.substr(0, slash + 1));
+            if (!ModalRun([&] { return Navigate(folder); }, self))
                 return;
             pattern = pattern.substr(slash + 1);
             FNameEdit->SetTextProp(pattern);
@@ -600,7 +606,7 @@ void TFileDialogForm::Accept() {
     if (names.size() == 1) {
         std::string path = Resolve(names[0]);
         if (DirectoryExists(path)) {
-            if (Navigate(path))
+            if (ModalRun([&] { return Navigate(path); }, self))
                 FNameEdit->SetTextProp("");
             return;
         }

@@ -1,21 +1,23 @@
 // Every place of the tree that runs a modal loop (a dialog, a question, an input box, or a routine that
-// runs one), named by its file and the function it runs in, with what that function holds across the
-// loop. While a dialog shows, timers and messages run and anything may go; a new place is written
-// against the rule (what is read afterwards is held by a link, see platform/ui/ModalRun.h) only when it
-// is seen, so a place missing from the list, or a row whose place went, fails here.
+// runs one, however it is reached), named by its file and the function it runs in, with what that
+// function reads after the loop. While a dialog shows, timers and messages run and anything may go; a
+// new place is written against the rule (what is read afterwards is held by a link, see
+// platform/ui/ModalRun.h) only when it is seen, so a place missing from the list, a row whose place
+// went, or a row that says less than its place reads fails here. How the sources are read, and what
+// counts as reaching a dialog, is told in ModalScan.h.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/platform/ui/ModalPlaces.h"
+#include "tests/platform/ui/ModalScan.h"
 
 namespace {
 
@@ -25,293 +27,334 @@ fs::path ProjectRoot() {
     return fs::path(LUMETRA_TEST_DATA).parent_path().parent_path();
 }
 
-// The folders whose handlers run dialogs: the platform's own dialogs, the component set, the chart
+// The folders whose code runs dialogs: the platform's own dialogs, the component set, the chart
 // engine and its dialogs, and the program.
 const char* const kFolders[] = {"platform/ui", "ui", "chart", "chart_dialogs", "analysis", "app", "program"};
 
-// The routines of the platform that run a modal loop themselves. A dialog component's Execute is told
-// by the name of what it is called on.
-const char* const kPlatformRoutines[] = {"ShowModal",  "ShowModalAt",      "MessageDlg",      "MessageDlgPos",
-                                         "MessageBox", "ShowMessage",      "InputQuery",      "InputBox",
-                                         "ModalRun",   "ShowValueRefusal", "RefuseFieldValue"};
-// The sources that make the platform's message boxes and modal forms themselves.
-const char* const kPrimitives[] = {"platform/ui/MessageDialog.cpp", "platform/ui/Form.cpp"};
-// Routines that install a hook which runs a dialog later, when a handler calls it: the hook's code is
-// the place, in the installer, and the installer's callers run nothing.
-const std::set<std::string> kHookInstallers = {"InstallGalleryHooks"};
-const std::regex
-    kDialogExecute(R"(\b\w*(Dialog|dialog|Dlg|dlg|Previewer|Editor)\w*(\d*)\s*(->|\.)\s*Execute\s*\(\s*\))");
+// The routines of the platform that run a modal loop themselves, whatever they are called on.
+const std::set<std::string> kPlatformRoutines = {
+    "ShowModal",  "ShowModalAt", "MessageDlg", "MessageDlgPos",    "MessageBox",      "ShowMessage",
+    "InputQuery", "InputBox",    "ModalRun",   "ShowValueRefusal", "RefuseFieldValue"};
+// Of those, the ones that run their dialog through ModalRun, holding what they read after by links.
+const std::set<std::string> kModalRunners = {"ModalRun", "RefuseFieldValue"};
+// The sources that make the platform's message boxes, modal forms and ModalRun themselves.
+const std::set<std::string> kPrimitives = {"platform/ui/MessageDialog.cpp", "platform/ui/Form.cpp",
+                                           "platform/ui/ModalRun.h"};
+// Routines that queue the lambda they are handed: it runs later, from the message loop.
+const std::set<std::string> kDeferrers = {"QueueInMainThread"};
+// A chart tells its listeners of every change through this pure virtual member. The series editor's
+// page answers a removed series by closing its data source editor, whose close check may refuse with a
+// message; following every chart event there would make every change of a chart a place. The page's
+// handler is listed; the events' senders are not.
+const std::set<std::string> kUnfollowed = {"HandleChartEvent"};
 
-// A line with its comments and the contents of its string and character literals blanked out, so that
-// a message's words never read as a call.
-std::string CodeOnly(const std::string& Line, bool& InBlockComment) {
-    std::string out;
-    for (size_t i = 0; i < Line.size(); ++i) {
-        if (InBlockComment) {
-            if (Line.compare(i, 2, "*/") == 0) {
-                InBlockComment = false;
-                ++i;
-            }
-            continue;
+using TSources = std::vector<std::pair<std::string, std::string>>; // (path from the root, text)
+
+const TSources& TreeSources() {
+    static const TSources sources = [] {
+        TSources out;
+        const fs::path root = ProjectRoot();
+        std::vector<fs::path> files;
+        for (const char* folder : kFolders)
+            for (const auto& entry : fs::recursive_directory_iterator(root / folder))
+                if (entry.is_regular_file() &&
+                    (entry.path().extension() == ".cpp" || entry.path().extension() == ".h"))
+                    files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        for (const fs::path& path : files) {
+            std::string relative = fs::relative(path, root).generic_string();
+            if (kPrimitives.count(relative))
+                continue;
+            std::ifstream in(path);
+            std::stringstream text;
+            text << in.rdbuf();
+            out.emplace_back(std::move(relative), text.str());
         }
-        if (Line.compare(i, 2, "//") == 0)
-            break;
-        if (Line.compare(i, 2, "/*") == 0) {
-            InBlockComment = true;
-            ++i;
+        return out;
+    }();
+    return sources;
+}
+
+struct TPlace {
+    bool ThroughModalRun = true;
+    std::set<std::string> Reads;
+    std::set<std::string> Unheld; // what it reads after its loop that it does not hold
+};
+using TPlaces = std::map<std::pair<std::string, std::string>, TPlace>;
+
+struct TScanned {
+    TPlaces Places;
+    std::vector<std::string> Unplaced;
+};
+
+// Whether function F holds Name, read after its loop, as its own: a parameter or a local that is a
+// link or a value. A pointer or reference it declares, or a name it does not declare (a member read
+// through this, a global), is not held.
+bool Held(const modal_scan::TTree& Tree, size_t F, const std::string& Name) {
+    const auto& fn = Tree.Functions[F];
+    const auto& t = Tree.Sources[Tree.FunctionSource[F]].Tokens;
+    for (size_t i = fn.Params; i < fn.Close; ++i) {
+        if (t[i].Text != Name || i < 2)
             continue;
-        }
-        const char c = Line[i];
-        if (c == '"' || c == '\'') {
-            out += c;
-            for (++i; i < Line.size() && Line[i] != c; ++i)
-                if (Line[i] == '\\')
-                    ++i;
-            out += c;
+        const std::string& next = t[i + 1].Text;
+        if (next != "=" && next != ";" && next != "(" && next != "{" && next != "," && next != ")" &&
+            next != ":" && next != "[")
             continue;
+        const std::string& prev = t[i - 1].Text;
+        if (prev == "*" || prev == "&" || prev == "&&")
+            return false;
+        if (prev == ">" || (modal_scan::IsIdent(prev) && prev != "return" && prev != "case"))
+            return true;
+    }
+    return false;
+}
+
+TScanned Scan(const TSources& Sources) {
+    modal_scan::TTree tree;
+    tree.Roots = kPlatformRoutines;
+    tree.Deferrers = kDeferrers;
+    tree.Unfollowed = kUnfollowed;
+    for (const auto& [path, text] : Sources)
+        tree.Add(path, text);
+    tree.Read();
+    const modal_scan::TModality modality = modal_scan::Analyse(tree, kModalRunners);
+    TScanned out;
+    out.Unplaced = tree.Unplaced;
+    for (size_t f = 0; f < tree.Functions.size(); ++f) {
+        if (!modality.Modal[f])
+            continue;
+        // Overloads share a row.
+        TPlace& place = out.Places[{tree.Functions[f].File, tree.Functions[f].Name}];
+        place.ThroughModalRun = place.ThroughModalRun && modality.ThroughModalRun[f];
+        if (modality.ThroughModalRun[f])
+            continue;
+        for (const std::string& name : modal_scan::ReadsAfter(tree, modality, f, kModalRunners)) {
+            place.Reads.insert(name);
+            if (!Held(tree, f, name))
+                place.Unheld.insert(name);
         }
-        out += c;
     }
     return out;
 }
 
-// The (qualified) name a definition that starts this line gives, the name before its first '(';
-// empty when the line starts no function.
-std::string DefinedName(const std::string& Code) {
-    const size_t first = Code.find_first_not_of(" \t");
-    if (first == std::string::npos || Code[first] == '#' || Code[first] == '}' || Code[first] == '{')
-        return {};
-    const std::string code = Code.substr(first);
-    static const std::set<std::string> notFunctions = {
-        "namespace", "class",  "struct", "using", "static_assert", "template", "enum",
-        "extern",    "return", "if",     "for",   "while",         "switch",   "case",
-        "else",      "do",     "delete", "throw", "new",           "catch"};
-    size_t word = 0;
-    while (word < code.size() && (std::isalnum(static_cast<unsigned char>(code[word])) || code[word] == '_'))
-        ++word;
-    if (notFunctions.count(code.substr(0, word)))
-        return {};
-    static const std::regex definition(
-        R"(^(?:[\w:<>,*&~]+\s+[*&]*)*((?:[A-Za-z_]\w*::)*~?[A-Za-z_]\w*)\s*\([^;{]*(\{.*)?$)");
-    std::smatch m;
-    if (code.find('(') == std::string::npos || code.find('=') < code.find('(') ||
-        !std::regex_search(code, m, definition))
-        return {};
-    const std::string name = m[1].str();
-    // A macro at file level (a class record, a registration) is no function.
-    if (std::all_of(name.begin(), name.end(), [](char c) {
-            return std::isupper(static_cast<unsigned char>(c)) || c == '_' ||
-                   std::isdigit(static_cast<unsigned char>(c));
-        }))
-        return {};
-    return name;
+// A row's holds text: "ModalRun", "reads nothing", or "reads " and the names, split by ", ".
+std::string HoldsText(const TPlace& Place) {
+    if (Place.ThroughModalRun)
+        return "ModalRun";
+    if (Place.Reads.empty())
+        return "reads nothing";
+    std::string text = "reads ";
+    for (const std::string& name : Place.Reads)
+        text += (text.size() > 6 ? ", " : "") + name;
+    return text;
 }
 
-// The name of the class a line opens ("class TFoo : public TBar {"), or empty.
-std::string ClassName(const std::string& Code) {
-    static const std::regex opening(R"(^\s*(?:class|struct)\s+(?:\[\[\w+\]\]\s+)?([A-Za-z_]\w*)[^;]*$)");
-    std::smatch m;
-    return std::regex_search(Code, m, opening) ? m[1].str() : std::string();
-}
-
-// The names a line calls: every identifier followed by '(' but the statements' own words.
-std::vector<std::string> CalledNames(const std::string& Code) {
-    static const std::set<std::string> keywords = {
-        "if",    "for",      "while",       "switch",       "return",          "sizeof",
-        "catch", "decltype", "static_cast", "dynamic_cast", "reinterpret_cast"};
-    std::vector<std::string> names;
-    for (size_t i = 0; i < Code.size();) {
-        if (!std::isalpha(static_cast<unsigned char>(Code[i])) && Code[i] != '_') {
-            ++i;
+// What is wrong between the places of the tree and the rows, one line each.
+std::vector<std::string> Problems(const TScanned& Tree, const std::vector<modal_places::TModalPlace>& Rows) {
+    std::vector<std::string> problems;
+    std::set<std::pair<std::string, std::string>> listed;
+    for (const modal_places::TModalPlace& row : Rows) {
+        const std::pair<std::string, std::string> key{row.File, row.Handler};
+        if (!listed.insert(key).second)
+            problems.push_back("listed twice: " + key.first + " " + key.second);
+        auto place = Tree.Places.find(key);
+        if (place == Tree.Places.end()) {
+            problems.push_back("a row whose place runs no modal loop: " + key.first + " " + key.second);
             continue;
         }
-        size_t end = i;
-        while (end < Code.size() && (std::isalnum(static_cast<unsigned char>(Code[end])) || Code[end] == '_'))
-            ++end;
-        size_t next = end;
-        while (next < Code.size() && Code[next] == ' ')
-            ++next;
-        if (next < Code.size() && Code[next] == '(' && !keywords.count(Code.substr(i, end - i)))
-            names.push_back(Code.substr(i, end - i));
-        i = end;
+        const std::string holds = HoldsText(place->second);
+        if (holds != row.Holds)
+            problems.push_back("a row that does not say what its place does: " + key.first + " " +
+                               key.second + " says \"" + row.Holds + "\", the place: \"" + holds + "\"");
+        for (const std::string& name : place->second.Unheld)
+            problems.push_back("reads " + name + " after its loop, not held by a link: " + key.first + " " +
+                               key.second);
     }
-    return names;
+    for (const auto& [key, place] : Tree.Places)
+        if (!listed.count(key))
+            problems.push_back("no row: {\"" + key.first + "\", \"" + key.second + "\", \"" +
+                               HoldsText(place) + "\"},");
+    for (const std::string& where : Tree.Unplaced)
+        problems.push_back("a modal call outside every function the reader found: " + where);
+    return problems;
 }
 
-std::string Unqualified(const std::string& Name) {
-    const size_t colon = Name.rfind("::");
-    return colon == std::string::npos ? Name : Name.substr(colon + 2);
+const std::vector<modal_places::TModalPlace> kRows(std::begin(modal_places::kModalPlaces),
+                                                   std::end(modal_places::kModalPlaces));
+
+std::string Lines(const std::vector<std::string>& Problems) {
+    std::string text;
+    for (const std::string& p : Problems)
+        text += "    " + p + "\n";
+    return text;
 }
 
-struct TSourceLine {
-    std::string File;     // relative to the project root
-    std::string Function; // the function the line runs in, empty outside any
-    std::vector<std::string> Calls;
-    bool ShowsDialog = false; // calls a dialog component's Execute
-    bool Defines = false;     // the line that starts its function
+TEST(ModalPlaces, EveryPlaceHasItsRowAndEveryRowSaysWhatItsPlaceReadsAfterTheLoop) {
+    const auto problems = Problems(Scan(TreeSources()), kRows);
+    EXPECT_TRUE(problems.empty())
+        << "a place runs its dialog through ModalRun, or reads after it nothing but "
+           "links and values of its own; the list must say which:\n"
+        << Lines(problems);
+}
+
+// Each shape a place can take, added to a copy of the tree: the check names the new place, and a row
+// that says less than its place does is refused.
+TEST(ModalPlaces, TheCheckNamesEachShapeOfPlaceAddedToTheTree) {
+    TSources sources = TreeSources();
+    auto append = [&](const std::string& Path, const std::string& Code) {
+        for (auto& [path, text] : sources)
+            if (path == Path) {
+                text += Code;
+                return;
+            }
+        sources.emplace_back(Path, Code);
+    };
+    // A modal loop in a header, in an inline member.
+    append("chart_dialogs/InjectedTag.h", R"(
+namespace chart {
+template <class TBase> class TInjectedTagForm : public TBase {
+public:
+    int ShowModal() override {
+        if (!FSubject)
+            return 2;
+        return TBase::ShowModal();
+    }
+    int Ask() { return plat::MessageDlg("?", plat::mtConfirmation, {plat::mbYes}, 0); }
 };
-
-// The lines of one source, each with the function it lies in. Braces are followed to tell a function's
-// body from a class's, so that a method written inside its class counts as Class::Method.
-std::vector<TSourceLine> ReadSource(const fs::path& Path, const std::string& Relative) {
-    enum class TScope { Namespace, Class, Function, Block };
-    struct TOpen {
-        TScope Scope;
-        std::string Name;
+})");
+    // A member that reaches a dialog through another member of its class, and one that calls that.
+    append("analysis/UnitChartView.cpp", R"(
+void TfmChart::InjectedRefusal(TObject*) {
+    RefuseCommand("none");
+    Chart1->Invalidate();
+}
+void TfmChart::InjectedClick(TObject* Sender) {
+    InjectedRefusal(Sender);
+})");
+    // A dialog component named like none, known by its declared type in a header; and a modal run
+    // through a member pointer.
+    append("app/InjectedPicture.h", R"(
+class TInjectedPictureDialog : public plat::TOpenDialog {};
+class TInjectedForm : public plat::TForm {
+    TInjectedPictureDialog* OpenPic;
+    plat::TEdit* Field;
+    void Pick();
+    void Ask();
+    void Step(void (TInjectedForm::*Run)());
+    void Go();
+};)");
+    append("app/InjectedPicture.cpp", R"(
+void TInjectedForm::Pick() {
+    if (OpenPic->Execute())
+        Field->SetTextProp(OpenPic->FileName());
+}
+void TInjectedForm::Ask() {
+    plat::ShowMessage("!");
+}
+void TInjectedForm::Step(void (TInjectedForm::*Run)()) {
+    (this->*Run)();
+    Field->Clear();
+}
+void TInjectedForm::Go() {
+    Step(&TInjectedForm::Ask);
+}
+void TInjectedForm::Rename(plat::TEdit* Target) {
+    std::string name;
+    if (plat::InputQuery("Rename", "Name", name))
+        Target->SetTextProp(name);
+})");
+    const TScanned scanned = Scan(sources);
+    struct TCase {
+        const char* File;
+        const char* Handler;
+        const char* Holds;
     };
-    std::vector<TOpen> open;
-    std::vector<TSourceLine> lines;
-    std::ifstream in(Path);
-    std::string line;
-    bool inComment = false;
-    TOpen pending{TScope::Block, ""};
-    bool hasPending = false;
-    auto current = [&]() -> std::string {
-        for (auto it = open.rbegin(); it != open.rend(); ++it)
-            if (it->Scope == TScope::Function)
-                return it->Name;
-        return {};
+    const TCase cases[] = {
+        {"chart_dialogs/InjectedTag.h", "TInjectedTagForm::ShowModal", "reads nothing"},
+        {"chart_dialogs/InjectedTag.h", "TInjectedTagForm::Ask", "reads nothing"},
+        {"analysis/UnitChartView.cpp", "TfmChart::InjectedRefusal", "ModalRun"},
+        {"analysis/UnitChartView.cpp", "TfmChart::InjectedClick", "ModalRun"},
+        {"app/InjectedPicture.cpp", "TInjectedForm::Pick", "reads Field, OpenPic"},
+        {"app/InjectedPicture.cpp", "TInjectedForm::Ask", "reads nothing"},
+        {"app/InjectedPicture.cpp", "TInjectedForm::Step", "reads Field"},
+        {"app/InjectedPicture.cpp", "TInjectedForm::Go", "reads nothing"},
+        {"app/InjectedPicture.cpp", "TInjectedForm::Rename", "reads Target, name"},
     };
-    auto classPrefix = [&]() -> std::string {
-        std::string prefix;
-        for (const TOpen& o : open)
-            if (o.Scope == TScope::Class)
-                prefix += o.Name + "::";
-        return prefix;
-    };
-    while (std::getline(in, line)) {
-        const std::string code = CodeOnly(line, inComment);
-        TSourceLine l{Relative, {}, CalledNames(code), false, false};
-        if (code.find("Execute") != std::string::npos)
-            l.ShowsDialog = std::regex_search(code, kDialogExecute);
-        const bool atTop =
-            open.empty() || open.back().Scope == TScope::Namespace || open.back().Scope == TScope::Class;
-        if (atTop && !hasPending) {
-            if (std::string name = ClassName(code); !name.empty()) {
-                pending = {TScope::Class, name};
-                hasPending = true;
-            } else if (code.find("namespace") != std::string::npos && code.find('{') != std::string::npos) {
-                pending = {TScope::Namespace, ""};
-                hasPending = true;
-            } else if (std::string fn = DefinedName(code); !fn.empty()) {
-                pending = {TScope::Function, classPrefix() + fn};
-                hasPending = true;
-                l.Defines = true;
-            }
-        }
-        for (char c : code) {
-            if (c == '{') {
-                if (hasPending) {
-                    open.push_back(pending);
-                    hasPending = false;
-                } else {
-                    open.push_back({TScope::Block, ""});
-                }
-            } else if (c == '}') {
-                if (!open.empty())
-                    open.pop_back();
-            } else if (c == ';' && hasPending && (open.empty() || open.back().Scope != TScope::Function)) {
-                hasPending = false; // a declaration, not a definition
-            }
-        }
-        l.Function = l.Defines ? pending.Name : current();
-        if (l.Defines && l.Function.empty())
-            l.Function = current();
-        lines.push_back(std::move(l));
+    const auto problems = Problems(scanned, kRows);
+    for (const TCase& c : cases) {
+        const std::string missing =
+            std::string("no row: {\"") + c.File + "\", \"" + c.Handler + "\", \"" + c.Holds + "\"},";
+        EXPECT_NE(std::find(problems.begin(), problems.end(), missing), problems.end())
+            << missing << " not among\n"
+            << Lines(problems);
     }
-    return lines;
+    // With their rows, what the shapes read after their loops without holding it is still told (a member
+    // through this, a parameter that is a pointer); so is a row that says less than its place does.
+    std::vector<modal_places::TModalPlace> rows = kRows;
+    for (const TCase& c : cases)
+        rows.push_back({c.File, c.Handler, c.Holds});
+    const std::vector<std::string> unheld = {
+        "reads Field after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Pick",
+        "reads OpenPic after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Pick",
+        "reads Field after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Step",
+        "reads Target after its loop, not held by a link: app/InjectedPicture.cpp TInjectedForm::Rename"};
+    EXPECT_EQ(Lines(Problems(scanned, rows)), Lines(unheld));
+    rows[rows.size() - 2].Holds = "ModalRun";
+    rows[rows.size() - 5].Holds = "reads OpenPic";
+    const auto untrue = Problems(scanned, rows);
+    EXPECT_EQ(untrue.size(), unheld.size() + 2) << Lines(untrue);
 }
 
-std::vector<TSourceLine> ReadTree() {
-    std::vector<TSourceLine> lines;
-    const fs::path root = ProjectRoot();
-    for (const char* folder : kFolders) {
-        std::vector<fs::path> files;
-        for (const auto& entry : fs::recursive_directory_iterator(root / folder))
-            if (entry.is_regular_file() && entry.path().extension() == ".cpp")
-                files.push_back(entry.path());
-        std::sort(files.begin(), files.end());
-        for (const fs::path& path : files) {
-            const std::string relative = fs::relative(path, root).generic_string();
-            if (std::find(std::begin(kPrimitives), std::end(kPrimitives), relative) != std::end(kPrimitives))
-                continue;
-            auto source = ReadSource(path, relative);
-            lines.insert(lines.end(), std::make_move_iterator(source.begin()),
-                         std::make_move_iterator(source.end()));
-        }
-    }
-    return lines;
-}
+// The reader itself: what is code, what defines a function, what a name's type is.
+TEST(ModalPlaces, TheReaderTellsCodeDefinitionsAndTypes) {
+    const auto tokens =
+        modal_scan::Tokenize("Say(\"ShowMessage(x)\"); // ShowModal()\n"
+                             "auto r = R\"y(MessageDlg())y\"; /* InputBox() */ int n = 1'000;\n"
+                             "#define ASK() ShowModal()\n");
+    std::string text;
+    for (const auto& t : tokens)
+        text += t.Text + " ";
+    EXPECT_EQ(text, "Say ( \"\" ) ; auto r = \"\" ; int n = 0 ; ");
 
-// Every (file, function) that runs a modal loop: one that calls a platform routine above, shows a
-// dialog component, or calls a free routine of the tree that does (found again until none is added).
-std::set<std::pair<std::string, std::string>> PlacesInTree() {
-    const std::vector<TSourceLine> lines = ReadTree();
-    std::set<std::string> routines(std::begin(kPlatformRoutines), std::end(kPlatformRoutines));
-    std::set<std::pair<std::string, std::string>> places;
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const TSourceLine& l : lines) {
-            if (l.Function.empty())
-                continue;
-            // The line that defines a routine names it without calling it.
-            const std::string defined = l.Defines ? Unqualified(l.Function) : std::string();
-            const bool calls =
-                l.ShowsDialog || std::any_of(l.Calls.begin(), l.Calls.end(), [&](const std::string& c) {
-                    return c != defined && routines.count(c) != 0;
-                });
-            if (!calls || !places.insert({l.File, l.Function}).second)
-                continue;
-            grew = true;
-            // A free routine that runs a dialog makes its callers places too; one that only installs a
-            // routine that does as a hook runs none itself.
-            if (l.Function.find("::") == std::string::npos && !kHookInstallers.count(l.Function))
-                routines.insert(l.Function);
-        }
-    }
-    return places;
+    modal_scan::TTree tree;
+    tree.Add("a.h", R"(
+namespace plat { class TForm { public: virtual int ShowModal(); }; }
+class TBox : public plat::TForm {
+public:
+    TBox(int A) : FA{A}, FB(A) { Build(); }
+    void Build() {}
+    plat::TForm* Owner() const { return FOwner; }
+    plat::TForm *FOwner, *FOther;
+    int FA, FB;
+};
+PLAT_CLASS_INFO(TBox, TForm)
+void TBox::Run(TBox& Other) {
+    auto* box = new TBox(1);
+    for (auto* b : FList) b->Build();
+    box->Owner()->ShowModal();
+    FOther->ShowModal();
 }
-
-TEST(ModalPlaces, EveryPlaceThatRunsAModalLoopHasItsRowAndEveryRowItsPlace) {
-    const auto inTree = PlacesInTree();
-    std::set<std::pair<std::string, std::string>> listed;
-    for (const modal_places::TModalPlace& row : modal_places::kModalPlaces) {
-        EXPECT_TRUE(listed.insert({row.File, row.Handler}).second)
-            << "listed twice: " << row.File << " " << row.Handler;
-        EXPECT_FALSE(std::string(row.Holds).empty())
-            << row.File << " " << row.Handler << " says nothing of what it holds";
-    }
-    std::ostringstream missing, gone;
-    for (const auto& place : inTree)
-        if (!listed.count(place))
-            missing << "    {\"" << place.first << "\", \"" << place.second << "\", \"\"},\n";
-    for (const auto& place : listed)
-        if (!inTree.count(place))
-            gone << "    " << place.first << " " << place.second << "\n";
-    EXPECT_TRUE(missing.str().empty())
-        << "places that run a modal loop without a row (say what each holds across "
-           "it, and hold it by a link):\n"
-        << missing.str();
-    EXPECT_TRUE(gone.str().empty()) << "rows whose place no longer runs a modal loop:\n" << gone.str();
-}
-
-// The scanner itself: what counts as a place and what does not.
-TEST(ModalPlaces, TheScannerTellsCallsFromWordsAndDefinitions) {
-    bool inComment = false;
-    EXPECT_EQ(CodeOnly(R"x(    Say("ShowMessage(x)"); // ShowModal())x", inComment), R"x(    Say(""); )x");
-    EXPECT_EQ(DefinedName("void TfmChart::btn_integralClick(TObject*) {"), "TfmChart::btn_integralClick");
-    EXPECT_EQ(DefinedName("bool ConfirmDeletion(const std::string& Name, plat::TControl* Owner) {"),
-              "ConfirmDeletion");
-    EXPECT_EQ(DefinedName("TChartEditForm::~TChartEditForm() {"), "TChartEditForm::~TChartEditForm");
-    EXPECT_EQ(DefinedName("PLAT_CLASS_INFO(TfmChart, TForm)"), "");
-    EXPECT_EQ(DefinedName("    ShowModal();"), "");
-    EXPECT_EQ(DefinedName("namespace {"), "");
-    EXPECT_EQ(DefinedName("    void Warn(const std::string& Text) { MessageBox(nullptr, Text); }"), "Warn");
-    EXPECT_EQ(DefinedName("    if (dialog->ShowModal() != mrOk)"), "");
-    EXPECT_EQ(CalledNames("    if (dialog->ShowModal () != mrOk && FShowModalResult)"),
-              (std::vector<std::string>{"ShowModal"}));
-    EXPECT_TRUE(std::regex_search("    if (!SaveDialog1->Execute())", kDialogExecute));
-    EXPECT_FALSE(std::regex_search("    action->Execute();", kDialogExecute));
+static auto gAsk = [](plat::TForm* F) { return F->ShowModal(); };
+)");
+    tree.Roots = {"ShowModal"};
+    tree.Read();
+    // A modal call in no function the reader knows is told, not lost.
+    EXPECT_EQ(tree.Unplaced, std::vector<std::string>{"a.h:18 ShowModal"});
+    std::set<std::string> names;
+    for (const auto& f : tree.Functions)
+        names.insert(f.Name);
+    EXPECT_EQ(names, (std::set<std::string>{"TBox::TBox", "TBox::Build", "TBox::Owner", "TBox::Run"}));
+    EXPECT_EQ(tree.Classes.at("TBox").Bases, std::vector<std::string>{"TForm"});
+    size_t run = 0;
+    while (tree.Functions[run].Name != "TBox::Run")
+        ++run;
+    const auto& t = tree.Sources[0].Tokens;
+    std::vector<std::string> receivers;
+    for (size_t i = tree.Functions[run].Open; i < tree.Functions[run].Close; ++i)
+        if (t[i].Text == "->")
+            receivers.push_back(tree.ReceiverClass(run, i));
+    // b (of an unknown list), box, box->Owner(), FOther (the second name of a declaration)
+    EXPECT_EQ(receivers, (std::vector<std::string>{"?", "TBox", "TForm", "TForm"}));
 }
 
 } // namespace
