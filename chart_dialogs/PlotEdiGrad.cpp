@@ -139,7 +139,7 @@ TPlotGradientEditor* TPlotGradientEditor::CreateEmbedded(plat::TComponent* AOwne
                                                          TCustomPlotGradient* Gradient) {
     auto* editor = plat::NewForm<TPlotGradientEditor>(AOwner);
     editor->FGradient = Gradient;
-    editor->SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Gradient)));
+    editor->SetSubject(Gradient);
     editor->Panel1->SetVisible(false);
     editor->BOk->SetVisible(false);
     editor->BCancel->SetVisible(false);
@@ -195,7 +195,9 @@ void TPlotGradientEditor::BuildDirectionGallery() {
 }
 
 void TPlotGradientEditor::FormShow(plat::TObject*) {
-    SetGradient(FGradient ? FGradient : TagSubject<TCustomPlotGradient>());
+    // Without a gradient there is nothing to load, and a number of the program's in Tag stays.
+    if (TCustomPlotGradient* gradient = FGradient ? FGradient.Get() : TagSubject<TCustomPlotGradient>())
+        SetGradient(gradient);
     FChanged = false;
     CallControlHook(this);
 }
@@ -208,7 +210,7 @@ void TPlotGradientEditor::FormDestroy(plat::TObject*) {
 
 void TPlotGradientEditor::SetGradient(TCustomPlotGradient* Gradient) {
     plat::TemporaryChange loading(FLoading, true);
-    SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Gradient)));
+    SetSubject(Gradient);
     FGradient = Gradient;
     if (!Gradient)
         return;
@@ -469,7 +471,7 @@ void TButtonGradient::Click() {
 TPlotGradientEditor* CreateGradientEditor(plat::TComponent* AOwner, TCustomPlotGradient* Gradient,
                                           bool NoEndColor, bool HideVisible) {
     auto* editor = CreateEditorDialog<TPlotGradientEditor>(AOwner);
-    editor->SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Gradient)));
+    editor->SetSubject(Gradient);
     editor->SetNoEndColor(NoEndColor);
     if (NoEndColor) {
         editor->BEnd->SetVisible(false);

@@ -20,6 +20,7 @@
 #include "chart_dialogs/PlotFuncEdit.h"
 #include "chart_dialogs/PlotPenDlg.h"
 #include "chart_dialogs/PlotPoEdi.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/gfx/Canvas.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -497,7 +498,7 @@ TCustomForm* AddSeriesEditorPage(TWinControl* Control, const TClassInfo& FormCla
     }
     TCustomForm* form = NewFormOfClass(FormClass, Control);
     form->SetCaption(Caption);
-    form->SetTag(reinterpret_cast<intptr_t>(Object));
+    HandSubject(form, Object);
     return form;
 }
 

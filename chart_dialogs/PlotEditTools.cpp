@@ -75,6 +75,11 @@ void TFormPlotTools::SetTag(intptr_t Value) {
     FEditedChart.Take(*this, Value);
 }
 
+void TFormPlotTools::SetSubject(TPersistent* Subject) {
+    TForm::SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(Subject)));
+    FEditedChart.Hand(Subject);
+}
+
 void TFormPlotTools::FormShow(TObject*) {
     if (TCustomAxisPanel* chart = EditedChart()) {
         PBottom->SetVisible((chart->ComponentState() & csDesigning) != 0);
@@ -155,6 +160,7 @@ void TFormPlotTools::FillToolList() {
 void TFormPlotTools::FreeToolEditor() {
     if (TCustomForm* editor = FToolEditor) {
         FToolEditor = nullptr;
+        FToolEditorTool = nullptr;
         editor->Free();
     }
 }
@@ -167,7 +173,7 @@ void TFormPlotTools::LBToolsClick(TObject*) {
         // The editor's close check may tell a refusal, whose loop may see this page, the tool picked or
         // the one the editor shows go (a tool that goes takes its editor along).
         const TPersistentRef<TFormPlotTools> self(this);
-        const TPersistentRef<TPlotCustomTool> shown(reinterpret_cast<TPlotCustomTool*>(FToolEditor->Tag()));
+        const TPersistentRef<TPlotCustomTool> shown(FToolEditorTool);
         const TPersistentRef<TCustomForm> editor(FToolEditor);
         if (!ModalRun([&] { return editor->CloseQuery(); }, self, tool, shown, editor)) {
             if (!self)
@@ -188,6 +194,7 @@ void TFormPlotTools::LBToolsClick(TObject*) {
     FreeToolEditor();
     if (TCustomForm* editor = CreateRegisteredForm(tool->EditorClassName(), this)) {
         FToolEditor = editor;
+        FToolEditorTool = tool.Get();
         CallControlHook(editor);
         editor->SetAlign(alClient);
         EmbedForm(editor, PanelToolEditor, tool);
@@ -331,6 +338,7 @@ void TFormPlotTools::Notification(TComponent* AComponent, TOperation Operation) 
         return;
     if (AComponent == FToolEditor) {
         FToolEditor = nullptr;
+        FToolEditorTool = nullptr;
         return;
     }
     if (!LBTools || (ComponentState() & csDestroying))
@@ -338,7 +346,7 @@ void TFormPlotTools::Notification(TComponent* AComponent, TOperation Operation) 
     const int row = RowOfTool(dynamic_cast<TPlotCustomTool*>(AComponent));
     if (row < 0)
         return;
-    if (FToolEditor && reinterpret_cast<TComponent*>(FToolEditor->Tag()) == AComponent)
+    if (FToolEditor && FToolEditorTool.Get() == AComponent)
         FreeToolEditor();
     LBTools->Items()->Delete(row);
     UpdateMoveButtons();

@@ -1,12 +1,13 @@
 // The chart editor's "Tools" page: the chart's tools in drawing order, with commands to add one from the
 // tool gallery, delete, switch on and off and reorder them, and beside the list the editor form of the
 // selected tool (found by the name its class gives, in the class registry). The editor dialog embeds it
-// with the chart in its Tag, watched from then on, and follows added and deleted tools through the two
+// handed the chart, watched from then on, and follows added and deleted tools through the two
 // hooks.
 #pragma once
 
 #include <functional>
 
+#include "chart_dialogs/TagSubjectForm.h"
 #include "platform/rtl/Component.h"
 #include "platform/rtl/Persistent.h"
 #include "platform/ui/Form.h"
@@ -34,7 +35,7 @@ using TToolEvent = std::function<void(TPlotCustomTool* Tool)>;
 void DrawToolItem(plat::TCustomListBox* ListBox, int Index, const plat::TRect& Rect, TPlotCustomTool* Tool,
                   plat::TOwnerDrawState State);
 
-class TFormPlotTools : public plat::TForm {
+class TFormPlotTools : public plat::TForm, public TSubjectForm {
     PLAT_CLASS(TFormPlotTools)
 public:
     explicit TFormPlotTools(plat::TComponent* AOwner);
@@ -56,9 +57,10 @@ public:
     TToolEvent OnAddTool;
     TToolEvent OnDeleteTool;
 
-    // The chart handed through Tag; null once it went.
+    // The chart handed (by SetSubject, or through Tag as a live chart's address); null once it went.
     TCustomAxisPanel* EditedChart() const { return FEditedChart.As<TCustomAxisPanel>(); }
     void SetTag(intptr_t Value) override;
+    void SetSubject(plat::TPersistent* Subject) override;
     // The tool of the selected row, or null.
     TPlotCustomTool* SelectedTool() const;
     // The editor form of the selected tool on PanelToolEditor, or null.
@@ -94,6 +96,8 @@ private:
 
     plat::TTagSubject FEditedChart;
     plat::TCustomForm* FToolEditor = nullptr;
+    // The tool FToolEditor shows.
+    plat::TPersistentRef<TPlotCustomTool> FToolEditorTool;
     // Set while the page shows a tool's settings, so the check boxes do not write them back.
     bool FLoading = false;
 };

@@ -6,6 +6,7 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotProcs.h"
 #include "chart/PlotProcsServices.h"
+#include "chart_dialogs/TagSubjectForm.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/gfx/Bitmap.h"
 #include "platform/rtl/ClassRegistry.h"
@@ -122,7 +123,7 @@ void EmbedForm(TCustomForm* Form, TWinControl* Parent, TObject* Object) {
     Form->SetPosition(poDesigned);
     Form->SetBorderStyle(bsNone);
     Form->SetBorderIcons(0);
-    Form->SetTag(reinterpret_cast<intptr_t>(Object));
+    HandSubject(Form, Object);
     Form->SetParent(Parent);
     const bool wasVisible = Parent->Visible();
     ScopeGuard restoreVisible([Parent, wasVisible] { Parent->SetVisible(wasVisible); });

@@ -65,14 +65,6 @@ PLAT_PROPERTIES(TSeriesPointerEditor) {
     props.Method("TypedNumberExit", &F::TypedNumberExit);
 }
 
-namespace {
-
-intptr_t ObjectTag(TObject* Object) {
-    return reinterpret_cast<intptr_t>(Object);
-}
-
-} // namespace
-
 TCustomSeries* TSeriesPointerEditor::TagSeries() const {
     return TagSubject<TCustomSeries>();
 }
@@ -291,7 +283,7 @@ void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
     TPersistentRef<TSeriesPointerEditor> form(CreateEditorDialog<TSeriesPointerEditor>(Owner));
     const auto free = FreeOnExit(form);
     form->SetCaption("Pointer");
-    form->SetTag(ObjectTag(Callout));
+    form->SetSubject(Callout);
     form->CBInflate->SetVisible(false);
     form->CBColorEach->SetVisible(false);
     form->PanelBottom->SetVisible(true);
@@ -306,6 +298,6 @@ TSeriesPointerEditor* AddPointerEditorPage(TComponent* Control, TObject* SeriesO
         return AddSeriesEditorPage<TSeriesPointerEditor>(control, SeriesOrPointer, Caption, 1);
     auto* form = NewForm<TSeriesPointerEditor>(Control);
     form->SetCaption(Caption);
-    form->SetTag(ObjectTag(SeriesOrPointer));
+    HandSubject(form, SeriesOrPointer);
     return form;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <unordered_map>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Filer.h"
@@ -22,6 +23,14 @@ void EraseLast(std::vector<TComponent*>& List, const TComponent* Item) {
         TallyMoved(static_cast<size_t>(it - List.rbegin()));
         List.erase(std::next(it).base());
     }
+}
+
+// The alignment of each component the aligned new made, by address. Few classes need one, so a
+// component's going costs the others one look at an empty table. Never freed: components of static
+// storage go after every other static.
+std::unordered_map<void*, std::size_t>& AlignedComponents() {
+    static auto* table = new std::unordered_map<void*, std::size_t>;
+    return *table;
 }
 
 } // namespace
@@ -46,12 +55,15 @@ bool IsValidIdent(const std::string& s) {
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner)
         AOwner->InsertComponent(this);
+    else
+        JoinUnowned();
 }
 
 TComponent::~TComponent() {
     BeforeDestruction();
     // Owned components that joined during destruction still go with us.
     DestroyComponents();
+    LeaveUnowned();
 }
 
 void TComponent::Free() {
@@ -59,12 +71,78 @@ void TComponent::Free() {
     delete this;
 }
 
+std::vector<TComponent*>& TComponent::Unowned() {
+    // Never freed, like the table above.
+    static auto* list = new std::vector<TComponent*>;
+    return *list;
+}
+
+void TComponent::JoinUnowned() {
+    if (InUnowned() || FDestructionStarted)
+        return;
+    auto& list = Unowned();
+    FOwnerSlot = static_cast<int>(list.size());
+    list.push_back(this);
+}
+
+void TComponent::LeaveUnowned() {
+    if (!InUnowned())
+        return;
+    auto& list = Unowned();
+    TComponent* last = list.back();
+    list[static_cast<size_t>(FOwnerSlot)] = last;
+    last->FOwnerSlot = FOwnerSlot;
+    list.pop_back();
+    FOwnerSlot = -1;
+}
+
+TComponent* TComponent::LiveAt(uintptr_t Address) {
+    return Address == 0 ? nullptr : LiveAmong(Unowned(), Address);
+}
+
+TComponent* TComponent::LiveAmong(const std::vector<TComponent*>& List, uintptr_t Address) {
+    // Addresses first: a component is read only once it is known to be one, to look among those it owns.
+    TallyVisited(List.size());
+    for (TComponent* c : List)
+        if (c && reinterpret_cast<uintptr_t>(static_cast<TObject*>(c)) == Address)
+            return (c->FComponentState & csDestroying) ? nullptr : c;
+    for (TComponent* c : List)
+        if (c && !c->FComponents.empty() && !(c->FComponentState & csDestroying))
+            if (TComponent* found = LiveAmong(c->FComponents, Address))
+                return found;
+    return nullptr;
+}
+
 void TTagSubject::Take(const TComponent& Holder, intptr_t Tag) {
     if (Tag == 0 || (Holder.ComponentState() & (csLoading | csReading))) {
         FSubject = nullptr;
         return;
     }
-    FSubject = dynamic_cast<TPersistent*>(reinterpret_cast<TObject*>(Tag));
+    FSubject = TComponent::LiveAt(static_cast<uintptr_t>(Tag));
+}
+
+void* TComponent::operator new(std::size_t Size) {
+    return ::operator new(Size);
+}
+
+void* TComponent::operator new(std::size_t Size, std::align_val_t Alignment) {
+    void* memory = ::operator new(Size, Alignment);
+    try {
+        AlignedComponents().emplace(memory, static_cast<std::size_t>(Alignment));
+    } catch (...) {
+        ::operator delete(memory, Alignment);
+        throw;
+    }
+    return memory;
+}
+
+void TComponent::operator delete(void* Memory) noexcept {
+    ::operator delete(Memory);
+}
+
+void TComponent::operator delete(void* Memory, std::align_val_t Alignment) noexcept {
+    AlignedComponents().erase(Memory);
+    ::operator delete(Memory, Alignment);
 }
 
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
@@ -72,6 +150,15 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
     // The whole object's address: the class may not be its first base.
     void* whole = dynamic_cast<void*>(Component);
     Component->~TComponent();
+    auto& aligned = AlignedComponents();
+    if (!aligned.empty()) {
+        if (const auto it = aligned.find(whole); it != aligned.end()) {
+            const auto alignment = static_cast<std::align_val_t>(it->second);
+            aligned.erase(it);
+            ::operator delete(whole, alignment);
+            return;
+        }
+    }
     ::operator delete(whole);
 }
 
@@ -90,6 +177,7 @@ void TComponent::BeforeDestruction() {
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
+    LeaveUnowned();
     // Every free notice went out while the component was whole; from here its destructors take it
     // apart, so whoever holds it by a reference finds it gone.
     ReleaseWatches();
@@ -224,6 +312,7 @@ void TComponent::SetHearsOnlyPartners(bool Value) {
 }
 
 void TComponent::Insert(TComponent* AComponent) {
+    AComponent->LeaveUnowned();
     AComponent->FOwnerSlot = static_cast<int>(FComponents.size());
     FComponents.push_back(AComponent);
     if (!AComponent->FHearsOnlyPartners)
@@ -252,6 +341,7 @@ void TComponent::Remove(TComponent* AComponent) {
         EraseLast(FHearing, AComponent);
     AComponent->FOwner = nullptr;
     AComponent->FOwnerSlot = -1;
+    AComponent->JoinUnowned();
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {

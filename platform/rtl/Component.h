@@ -2,6 +2,7 @@
 // interested components when one goes away, and is built from and written to component streams.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <new>
@@ -50,6 +51,15 @@ public:
     // emptying of every reference run before the first destructor of the object, so that no destructor's
     // work can be seen through a reference that still reads the object as there.
     void operator delete(TComponent* Component, std::destroying_delete_t);
+    // A class with a member aligned past what plain new gives is made by the aligned new: these keep
+    // the alignment it was made with, so that every delete of it (through any base, by Free or by its
+    // owner) hands the memory back the way it came. Placement new stays as it is.
+    static void* operator new(std::size_t Size);
+    static void* operator new(std::size_t Size, std::align_val_t Alignment);
+    static void* operator new(std::size_t, void* Place) noexcept { return Place; }
+    // Only for a constructor that raises: the memory goes back before the object ever was one.
+    static void operator delete(void* Memory) noexcept;
+    static void operator delete(void* Memory, std::align_val_t Alignment) noexcept;
     // Marks the component as destroying, tells its partners, frees its owned components and leaves its
     // owner. Runs once; later calls do nothing.
     // Overrides act while the object is still whole (a form's OnDestroy) and then call the inherited one.
@@ -87,9 +97,17 @@ public:
     void Updating() { FComponentState |= csUpdating; }
     void Updated() { FComponentState &= ~csUpdating; }
 
+    // A number of the program's own. It is never read as an address: a dialog handed its subject
+    // through Tag takes the live component at that address, found by LiveAt, or nothing.
     intptr_t Tag() const { return FTag; }
     // Virtual for the dialogs that are handed their subject through Tag and watch it from then on.
     virtual void SetTag(intptr_t Value) { FTag = Value; }
+
+    // The live component whose address (as a TObject) is Address, or null when none is there: the
+    // number may be anything (a count, an odd or freed address, a plain structure's), and nothing is
+    // read at it. A component on its way out (csDestroying) is not found. Walks every live component
+    // from those without owner down, comparing addresses before it reads a component.
+    static TComponent* LiveAt(uintptr_t Address);
 
     std::string GetNamePath() const override { return FName; }
     TPersistent* GetOwner() const override { return FOwner; }
@@ -141,6 +159,13 @@ private:
     int SlotOf(const TComponent* AComponent) const;
     // Closes the gaps that components leaving from the middle of FComponents left there.
     void CloseGaps() const;
+    // The live components without owner, from which LiveAt reaches every live one. A component joins
+    // when it is made or leaves its owner, and leaves when it gets an owner or its destruction starts.
+    static std::vector<TComponent*>& Unowned();
+    void JoinUnowned();
+    void LeaveUnowned();
+    bool InUnowned() const { return !FOwner && FOwnerSlot >= 0; }
+    static TComponent* LiveAmong(const std::vector<TComponent*>& List, uintptr_t Address);
 
     TComponent* FOwner = nullptr;
     std::string FName;
@@ -149,7 +174,8 @@ private:
     // every gap at once.
     mutable std::vector<TComponent*> FComponents;
     mutable int FComponentGaps = 0;
-    // This component's entry in its owner's FComponents.
+    // This component's entry in its owner's FComponents; without owner, its entry in Unowned() (-1
+    // once its destruction started), so that no component pays a word for the list of live ones.
     int FOwnerSlot = -1;
     // The owned components that hear of every insertion and removal. In the order of FComponents, but
     // for components that went back to hearing everything meanwhile: the next notification puts them
@@ -172,13 +198,16 @@ template <class T> auto FreeOnExit(TPersistentRef<T>& Ref) {
     });
 }
 
-// The subject a component is handed through its Tag (an object's address as an integer, as a dialog is
-// handed the chart or series it edits), watched from the moment it is handed: such a component overrides
-// SetTag to hand the value to Take as well, and reads its subject only through As, never from Tag. A
-// Tag read from a stored layout is a number, not an address, and is not taken.
+// The subject a component is handed (as a dialog is handed the chart or series it edits), watched from
+// the moment it is handed. Code that holds the object hands it with Hand; a Tag set by a program (an
+// integer, which may be a live component's address) goes to Take, and such a component overrides SetTag
+// to do so. It reads its subject only through As, never from Tag. Take takes only the live component at
+// that address (TComponent::LiveAt), so a number that is no such address (a count, a freed object's, a
+// part of one, a plain structure's) leaves no subject, and a Tag read from a stored layout is not taken.
 class TTagSubject {
 public:
     void Take(const TComponent& Holder, intptr_t Tag);
+    void Hand(TPersistent* Subject) { FSubject = Subject; }
     // The subject as a T; null when none was handed, it is no T or it went.
     template <class T> T* As() const { return dynamic_cast<T*>(FSubject.Get()); }
     // Whether a subject was handed and went since.

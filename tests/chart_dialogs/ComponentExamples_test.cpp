@@ -23,6 +23,7 @@
 #include "chart_dialogs/PlotExportDlg.h"
 #include "chart_dialogs/PlotGally.h"
 #include "chart_dialogs/PlotPrevi.h"
+#include "chart_dialogs/PlotPreviewPanel.h"
 #include "chart_dialogs/TypedNumbers.h"
 #include "platform/backend/InputCodes.h"
 #include "platform/gfx/Bitmap.h"
@@ -100,6 +101,14 @@ void PreviewChart(plat::TForm* Form, chart::TChart* Chart) {
     previewer->SetOptions(chart::kDefaultChartPreviewOptions &
                           ~chart::ChartPreviewOption(chart::cpoChangeMargins));
     previewer->Execute();
+}
+
+// The print preview as a form of one's own, handed the chart it shows.
+void PreviewChartInADialogOfOnesOwn(plat::TForm* Form, chart::TChart* Chart) {
+    plat::TPersistentRef<chart::TChartPreview> preview(plat::NewForm<chart::TChartPreview>(Form));
+    const auto freePreview = plat::FreeOnExit(preview);
+    preview->SetSubject(Chart);
+    plat::ModalRun(preview);
 }
 
 // The series gallery: the user picks a kind; the new series is in the chart, or null when cancelled.
@@ -423,6 +432,16 @@ TEST_F(ComponentExamplesTest, TheChartDialogsOpenOnAChartOfOnesOwn) {
     CloseNextModal<chart::TChartPreview>("print-preview", seen);
     PreviewChart(Form, chart);
     EXPECT_TRUE(seen) << "the print preview";
+
+    chart::TCustomPlotPanel* previewed = nullptr;
+    Driver.AnswerNextModal([this, &previewed](plat::TCustomForm& form) {
+        Driver.Pump();
+        if (auto* preview = dynamic_cast<chart::TChartPreview*>(&form))
+            previewed = preview->PlotPreviewPanel1->Panel();
+        form.SetModalResult(plat::mrCancel);
+    });
+    PreviewChartInADialogOfOnesOwn(Form, chart);
+    EXPECT_EQ(previewed, chart) << "the preview of one's own shows the chart it was handed";
 
     CloseNextModal<chart::TPlotGallery>("gallery", seen);
     EXPECT_EQ(AddSeriesFromGallery(Form, chart), nullptr) << "cancelled";

@@ -73,17 +73,30 @@ inline std::ostream& operator<<(std::ostream& os, const TLinkCase& Case) {
     return os << Case.Holder << ", " << Case.What << " " << HowName(Case.How);
 }
 
-// A form with a chart of two line series (A and B), shown on the headless display, and a settings folder
-// of its own (the editors remember their sizes there).
-class LinksTest : public ::testing::TestWithParam<TLinkCase> {
-public:
-    void SetUp() override {
+// A settings folder of the test's own, where the editors remember their sizes: Make in SetUp, Remove in
+// TearDown, which puts the previous one back.
+struct TSettingsFolder {
+    void Make() {
         char tmpl[] = "/tmp/lumetra-links-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         Dir = tmpl;
         if (const char* old = std::getenv("XDG_CONFIG_HOME"))
             OldXdg = old;
         setenv("XDG_CONFIG_HOME", Dir.c_str(), 1);
+    }
+    void Remove() {
+        OldXdg.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", OldXdg.c_str(), 1);
+        std::filesystem::remove_all(Dir);
+    }
+    std::string Dir, OldXdg;
+};
+
+// A form with a chart of two line series (A and B), shown on the headless display, and a settings folder
+// of its own.
+class LinksTest : public ::testing::TestWithParam<TLinkCase> {
+public:
+    void SetUp() override {
+        Settings.Make();
         plat::RegisterStandardClasses();
         chart::RegisterChartDialogClasses();
         Form = plat::NewForm<plat::TForm>(plat::Application);
@@ -102,8 +115,7 @@ public:
         // Whatever a row left open goes before the form it may point at.
         Editor.reset();
         delete Form;
-        OldXdg.empty() ? unsetenv("XDG_CONFIG_HOME") : setenv("XDG_CONFIG_HOME", OldXdg.c_str(), 1);
-        std::filesystem::remove_all(Dir);
+        Settings.Remove();
     }
 
     chart::TLineSeries* AddSeries(const std::string& Name, const std::string& Title, double Base) {
@@ -160,7 +172,7 @@ public:
     }
 
     plat::TTestDriver Driver;
-    std::string Dir, OldXdg;
+    TSettingsFolder Settings;
     plat::TForm* Form = nullptr;
     chart::TChart* Chart = nullptr;
     chart::TLineSeries* A = nullptr;

@@ -40,11 +40,13 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Panel.h"
+#include "tests/chart_dialogs/TagEditors.h"
 
 namespace links_modal_tag {
 
 using namespace links_table;
 using namespace chart;
+using namespace tag_editors;
 using plat::TCustomForm;
 using plat::TObject;
 
@@ -151,7 +153,7 @@ void ExportSaveWhileGone(LinksTest& T, bool FreeOwner) {
     dialog->Show();
     T.Driver.Pump();
     ASSERT_TRUE(dialog->BSave->Enabled());
-    const std::string file = T.Dir + "/chart.bmp";
+    const std::string file = T.Settings.Dir + "/chart.bmp";
     AnswerFileDialog(
         T,
         [&T, owner, FreeOwner] {
@@ -201,7 +203,7 @@ void PreviewPrintWhileOwnerGoes(LinksTest& T) {
     preview->Show();
     T.Driver.Pump();
     ASSERT_TRUE(preview->BPrint->Enabled());
-    const std::string file = T.Dir + "/chart.pdf";
+    const std::string file = T.Settings.Dir + "/chart.pdf";
     AnswerFileDialog(
         T, [owner] { delete owner; }, file);
     T.Driver.Click(preview->BPrint);
@@ -242,96 +244,6 @@ void SourcePageCloseWhileOwnerGoes(LinksTest& T) {
 
 // ---- The editors that read their subject from Tag at show ----
 
-// One editor: how it is made, what it is handed (a part of Owner, or Owner itself) and what it holds once
-// shown.
-struct TTagEditor {
-    const char* Editor;
-    const char* What;
-    std::function<TCustomForm*()> Make;
-    // Makes the component that goes (in the fixture's chart, or a chart of its own on the fixture's form).
-    std::function<plat::TComponent*(LinksTest&)> MakeOwner;
-    std::function<TObject*(plat::TComponent*)> Subject;
-    std::function<TObject*(TCustomForm&)> Held;
-};
-
-template <class TEditor> std::function<TCustomForm*()> Editor() {
-    return [] { return plat::NewForm<TEditor>(nullptr); };
-}
-
-template <class TSeries> std::function<plat::TComponent*(LinksTest&)> SeriesOwner() {
-    return [](LinksTest& T) -> plat::TComponent* {
-        auto* series = new TSeries(T.Form);
-        for (int i = 0; i < 4; ++i)
-            series->AddXY(i, 3 + i % 2);
-        T.Chart->AddSeries(series);
-        return series;
-    };
-}
-
-template <class TTool> std::function<plat::TComponent*(LinksTest&)> ToolOwner() {
-    return [](LinksTest& T) -> plat::TComponent* {
-        auto* tool = new TTool(T.Form);
-        tool->SetParentChart(T.Chart);
-        return tool;
-    };
-}
-
-plat::TComponent* ChartOwner(LinksTest& T) {
-    auto* chart = new TChart(T.Form);
-    chart->SetParent(T.Form);
-    chart->SetBounds(0, 0, 200, 150);
-    return chart;
-}
-
-TObject* Itself(plat::TComponent* Owner) {
-    return Owner;
-}
-
-template <class TEditor, class TResult>
-std::function<TObject*(TCustomForm&)> Holds(TResult* (TEditor::*Get)() const) {
-    return [Get](TCustomForm& form) -> TObject* { return (dynamic_cast<TEditor&>(form).*Get)(); };
-}
-
-const TTagEditor kTagEditors[] = {
-    {"StackBarSeriesEditor", "BarSeries", Editor<TStackBarSeriesEditor>(), SeriesOwner<TBarSeries>(), Itself,
-     Holds(&TStackBarSeriesEditor::Series)},
-    {"BarSeriesEditor", "BarSeries", Editor<TBarSeriesEditor>(), SeriesOwner<TBarSeries>(), Itself,
-     Holds(&TBarSeriesEditor::Series)},
-    {"CustomSeriesEditor", "LineSeries", Editor<TCustomSeriesEditor>(), SeriesOwner<TLineSeries>(), Itself,
-     Holds(&TCustomSeriesEditor::Series)},
-    {"AreaSeriesEditor", "AreaSeries", Editor<TAreaSeriesEditor>(), SeriesOwner<TAreaSeries>(), Itself,
-     Holds(&TAreaSeriesEditor::Series)},
-    {"ArrowSeriesEditor", "ArrowSeries", Editor<TArrowSeriesEditor>(), SeriesOwner<TArrowSeries>(), Itself,
-     Holds(&TArrowSeriesEditor::Arrows)},
-    {"GanttSeriesEditor", "GanttSeries", Editor<TGanttSeriesEditor>(), SeriesOwner<TGanttSeries>(), Itself,
-     Holds(&TGanttSeriesEditor::Gantt)},
-    {"PieSeriesEditor", "PieSeries", Editor<TPieSeriesEditor>(), SeriesOwner<TPieSeries>(), Itself,
-     Holds(&TPieSeriesEditor::Pie)},
-    {"CircledSeriesEditor", "PieSeries", Editor<TCircledSeriesEditor>(), SeriesOwner<TPieSeries>(), Itself,
-     Holds(&TCircledSeriesEditor::Circled)},
-    {"FastLineSeriesEditor", "FastLineSeries", Editor<TFastLineSeriesEditor>(),
-     SeriesOwner<TFastLineSeries>(), Itself, Holds(&TFastLineSeriesEditor::Series)},
-    {"ChartShapeEditor", "ShapeSeries", Editor<TChartShapeEditor>(), SeriesOwner<TChartShape>(), Itself,
-     Holds(&TChartShapeEditor::Shape)},
-    {"BaseSourceEditor", "LineSeries", Editor<TBaseSourceEditor>(), SeriesOwner<TLineSeries>(), Itself,
-     Holds(&TBaseSourceEditor::EditedSeries)},
-    {"SeriesPointerEditor", "PointSeries", Editor<TSeriesPointerEditor>(), SeriesOwner<TPointSeries>(),
-     Itself, Holds(&TSeriesPointerEditor::Pointer)},
-    {"PlotGradientEditor", "BarGradient", Editor<TPlotGradientEditor>(), SeriesOwner<TBarSeries>(),
-     [](plat::TComponent* Owner) -> TObject* { return static_cast<TBarSeries*>(Owner)->Gradient(); },
-     Holds(&TPlotGradientEditor::Gradient)},
-    {"SymbolEditor", "LegendSymbol", Editor<TSymbolEditor>(), ChartOwner,
-     [](plat::TComponent* Owner) -> TObject* { return static_cast<TChart*>(Owner)->Legend()->Symbol(); },
-     Holds(&TSymbolEditor::TheSymbol)},
-    {"SelectorToolEditor", "SelectorTool", Editor<TSelectorToolEditor>(), ToolOwner<TSelectorTool>(), Itself,
-     Holds(&TSelectorToolEditor::Tool)},
-    {"AnnotationToolEdit", "AnnotationTool", Editor<TAnnotationToolEdit>(), ToolOwner<TAnnotationTool>(),
-     Itself, Holds(&TAnnotationToolEdit::Tool)},
-    {"BaseFunctionEditor", "AddFunction", Editor<TBaseFunctionEditor>(),
-     [](LinksTest& T) -> plat::TComponent* { return new TAddPlotFunction(T.Form); }, Itself,
-     Holds(&TBaseFunctionEditor::TheFunction)},
-};
-
 // Every check box of the form that the user can click.
 std::vector<plat::TCheckBox*> CheckBoxesOf(plat::TWinControl* Parent) {
     std::vector<plat::TCheckBox*> boxes;
@@ -351,10 +263,10 @@ std::vector<plat::TCheckBox*> CheckBoxesOf(plat::TWinControl* Parent) {
 // form and the user clicks every box in it. It holds nothing and writes nothing to the newcomer.
 void EditorSubjectGoesBeforeShow(LinksTest& T, const TTagEditor& Row) {
     std::unique_ptr<TCustomForm> editor(Row.Make());
-    plat::TComponent* owner = Row.MakeOwner(T);
-    editor->SetTag(TagOf(Row.Subject(owner)));
+    plat::TComponent* owner = Row.MakeOwner(T.Form, T.Chart);
+    HandAsAProgramWould(*editor, Row.Subject(owner));
     owner->Free();
-    plat::TComponent* newcomer = Row.MakeOwner(T);
+    plat::TComponent* newcomer = Row.MakeOwner(T.Form, T.Chart);
     auto* newChart = dynamic_cast<TCustomAxisPanel*>(newcomer);
     TCustomAxisPanel* watched = newChart ? newChart : T.Chart;
     const std::string before = ChartText(watched);
