@@ -1,13 +1,28 @@
 // The chart window's commands over many frames cost in proportion to the frames, counted in the bytes
-// allocated. A program of its own: it counts every allocation through operator new.
+// allocated; a delete hands the memory of the frames that went back to the system in few calls. A program
+// of its own: it counts every allocation through operator new.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
+#include <iterator>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <numeric>
+#include <signal.h>
 #include <string>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <ucontext.h>
+#include <unistd.h>
 #include <vector>
 
 #include "analysis/ChartDocument.h"
+#include "bench/analysis/FrameDocument.h"
+#include "chart/PlotLisB.h"
 #include "tests/CountedAllocations.h"
 #include "tests/analysis/ChartWindowFixture.h"
 
@@ -16,7 +31,91 @@ using namespace chart;
 using namespace chart_window_test;
 using counted_allocations::AllocatedBytes;
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SCALE_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define SCALE_TEST_ASAN 1
+#endif
+
 namespace {
+
+// The heap's calls to the system that hand pages back (madvise) made by one step, counted by the kernel's
+// own filter of this thread's system calls: the allocator makes them from inside the C library, where no
+// wrapper of ours sees them. The filter cannot be taken off again, so the step runs in a child process,
+// which skips the calls it counts (its memory is gone with it anyway).
+#if defined(__x86_64__)
+constexpr uint32_t kAuditArch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+constexpr uint32_t kAuditArch = AUDIT_ARCH_AARCH64;
+#endif
+
+volatile sig_atomic_t GPageReturns = 0;
+
+void CountPageReturn(int, siginfo_t* Info, void* Context) {
+    if (Info->si_syscall != SYS_madvise)
+        return;
+    GPageReturns = GPageReturns + 1;
+    auto* context = static_cast<ucontext_t*>(Context);
+#if defined(__x86_64__)
+    context->uc_mcontext.gregs[REG_RAX] = 0;
+#elif defined(__aarch64__)
+    context->uc_mcontext.regs[0] = 0;
+#endif
+}
+
+bool CountPageReturnsFromNow() {
+#if defined(__x86_64__) || defined(__aarch64__)
+    struct sigaction action {};
+    action.sa_sigaction = CountPageReturn;
+    action.sa_flags = SA_SIGINFO;
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kAuditArch, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_madvise, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_TRAP),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return sigaction(SIGSYS, &action, nullptr) == 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+           prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+#else
+    return false;
+#endif
+}
+
+// Runs Prepare and then Step in a child process; the madvise calls of Step, or -1 when they could not be
+// counted (-2 when the child did not finish).
+long PageReturnsOf(const std::function<void()>& Prepare, const std::function<void()>& Step) {
+    int channel[2];
+    if (pipe(channel) != 0)
+        return -1;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        Prepare();
+        long calls = -1;
+        if (CountPageReturnsFromNow()) {
+            GPageReturns = 0;
+            Step();
+            calls = GPageReturns;
+        }
+        (void)!write(channel[1], &calls, sizeof calls);
+        _exit(0);
+    }
+    close(channel[1]);
+    long calls = -2;
+    if (read(channel[0], &calls, sizeof calls) != static_cast<ssize_t>(sizeof calls))
+        calls = -2;
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return calls;
+}
 
 class ChartWindowScale : public ChartWindowTest {
 protected:
@@ -72,6 +171,42 @@ TEST_F(ChartWindowScale, ImportingIntoARelativeWindowGrowsLinearly) {
         Form->btn_relativeClick(nullptr);
     }
     EXPECT_LE(bytes[1], 12 * bytes[0]) << bytes[0] << " bytes, then " << bytes[1];
+}
+
+// Deleting the oldest half of many frames hands their memory back in a few pieces: the rows of the frames
+// that stay do not sit in small blocks all through the memory of the frames that went, each a gap the
+// heap's one trim after the delete hands back by a call of its own.
+TEST_F(ChartWindowScale, DeletingTheOldestHalfOfTheFramesHandsTheirMemoryBackInFewPieces) {
+#ifdef SCALE_TEST_ASAN
+    GTEST_SKIP() << "the sanitizer's allocator keeps the heap; the C library's trim sees none of it";
+#else
+    constexpr int kFrames = 10000;
+    const long calls = PageReturnsOf(
+        [&] {
+            Form->Show();
+            Driver.Pump();
+            if (!Form->LoadChartDocument(lumetra::bench::FrameDocument(kFrames, 4)) ||
+                Form->FrameCount() != kFrames)
+                _exit(1);
+            Driver.Pump();
+            for (int i = 0; i < kFrames / 2; ++i)
+                Form->ChartListBox1->SetSelected(i, true);
+        },
+        [&] {
+            Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.SetModalResult(mrYes); });
+            Form->btn_deleteClick(nullptr);
+            Driver.Pump();
+            if (Form->FrameCount() != kFrames / 2)
+                _exit(1);
+        });
+    if (calls == -1)
+        GTEST_SKIP() << "the kernel filters no system calls here";
+    ASSERT_GE(calls, 0) << "the child did not finish";
+    // Rows kept in blocks of a few among the frames left a gap each: one call for every 18 frames or so.
+    // What stays among the frames that went are a few blocks a growing list gave up and the frames
+    // after them took.
+    EXPECT_LE(calls, kFrames / 100) << "calls handing pages back";
+#endif
 }
 
 } // namespace
