@@ -1,6 +1,7 @@
 // The chart window's commands over many frames cost in proportion to the frames, counted in the bytes
-// allocated; a delete hands the memory of the frames that went back to the system in few calls. A program
-// of its own: it counts every allocation through operator new.
+// allocated; a delete hands the memory of the frames that went back to the system in few calls;
+// and a frame holds no more heap than its budget. A program of its own: it counts every allocation
+// through operator new.
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 
 #include "analysis/ChartDocument.h"
 #include "bench/analysis/FrameDocument.h"
+#include "bench/analysis/HeapInUse.h"
 #include "chart/PlotLisB.h"
 #include "tests/CountedAllocations.h"
 #include "tests/analysis/ChartWindowFixture.h"
@@ -207,6 +209,40 @@ TEST_F(ChartWindowScale, DeletingTheOldestHalfOfTheFramesHandsTheirMemoryBackInF
     // after them took.
     EXPECT_LE(calls, kFrames / 100) << "calls handing pages back";
 #endif
+}
+
+// The heap in use, as the frame memory benchmark reads it; under the sanitizer, whose allocator the C
+// library's figures do not see, the blocks of operator new with the allocator's word before each.
+int64_t HeapBytesInUse() {
+#ifdef SCALE_TEST_ASAN
+    return counted_allocations::LiveHeapBytes();
+#else
+    return HeapInUse();
+#endif
+}
+
+// What a frame holds on the heap once loaded into a window, the window's own share included, at the size
+// where lab users keep frames by the hundred thousand: every link, row and list entry a frame brings is
+// paid that many times over.
+TEST_F(ChartWindowScale, AFrameOfFourPointsHoldsNoMoreHeapThanItsBudget) {
+    constexpr int kFrames = 100000;
+    constexpr int64_t kFrameBudget = 5460;
+    const std::string file = Scratch("frames-100000x4.xml");
+    WriteChartDocument(lumetra::bench::FrameDocument(kFrames, 4), file);
+    // Loaded as Load Chart loads it: the file read into a document, the document handed to the window.
+    const int64_t before = HeapBytesInUse();
+    auto* form = NewForm<TfmChart>(MdiFrame);
+    form->SetBounds(0, 0, 1200, 700);
+    form->Show();
+    Driver.Pump();
+    TChartDocument doc;
+    ASSERT_TRUE(ReadChartDocument(file, doc));
+    ASSERT_TRUE(form->LoadChartDocument(std::move(doc)));
+    Driver.Pump();
+    ASSERT_EQ(form->FrameCount(), kFrames);
+    const int64_t perFrame = (HeapBytesInUse() - before) / kFrames;
+    EXPECT_LE(perFrame, kFrameBudget) << "heap bytes a frame";
+    form->Free();
 }
 
 } // namespace
