@@ -44,6 +44,7 @@ using counted_allocations::AllocatedBytes;
 
 namespace {
 
+#ifndef SCALE_TEST_ASAN
 // The heap's calls to the system that hand pages back (madvise) made by one step, counted by the kernel's
 // own filter of this thread's system calls: the allocator makes them from inside the C library, where no
 // wrapper of ours sees them. The filter cannot be taken off again, so the step runs in a child process,
@@ -118,6 +119,7 @@ long PageReturnsOf(const std::function<void()>& Prepare, const std::function<voi
     waitpid(child, &status, 0);
     return calls;
 }
+#endif
 
 class ChartWindowScale : public ChartWindowTest {
 protected:
