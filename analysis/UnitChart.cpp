@@ -233,8 +233,7 @@ TLineSeries* TfmChart::NewFrame(const std::string& Title) {
 
 void TfmChart::TakeFrame(TChartSeries* Frame) {
     // A series freed where this one now is left its entry behind, with its link emptied.
-    FFrameData.insert_or_assign(
-        Frame, TFrameData{TPersistentRef<TChartSeries>(Frame), std::make_unique<TPeaksObject>()});
+    FFrameData.insert_or_assign(Frame, TFrameData{TFreeWatch(Frame), std::make_unique<TPeaksObject>()});
     Frame->OnGetMarkText = [this](TChartSeries* Sender, int ValueIndex, std::string& MarkText) {
         SampleGetMarkText(Sender, ValueIndex, MarkText);
     };
@@ -261,7 +260,7 @@ void TfmChart::AdoptFrames() {
 
 const TfmChart::TFrameData* TfmChart::FrameDataOf(TChartSeries* Frame) const {
     const auto data = FFrameData.find(Frame);
-    return data != FFrameData.end() && data->second.Frame == Frame ? &data->second : nullptr;
+    return data != FFrameData.end() && data->second.Frame.Target() == Frame ? &data->second : nullptr;
 }
 
 void TfmChart::Notification(TComponent* AComponent, TOperation Operation) {

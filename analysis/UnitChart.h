@@ -270,9 +270,10 @@ private:
     void SetStatusText(int Panel, const std::string& Text);
 
     // Each frame's own data, once per frame, found by the frame and dropped when it goes; never carried
-    // in the series itself, where a copy of the series would take it along.
+    // in the series itself, where a copy of the series would take it along. The frame's link is untyped,
+    // as it is only compared with the frame: a word less in each of up to 100 000 entries.
     struct TFrameData {
-        plat::TPersistentRef<chart::TChartSeries> Frame;
+        plat::TFreeWatch Frame;
         std::unique_ptr<analysis::TPeaksObject> Peaks;
     };
     std::unordered_map<const plat::TComponent*, TFrameData> FFrameData;

@@ -68,13 +68,17 @@ void TPeaksObject::TruncateValleys(int32_t N) {
 }
 
 bool TPeaksObject::IsPeak(int32_t PointIndex) const {
+    if (FPeaks.empty())
+        return false;
     if (!FLookupValid) {
         // A set rather than a table by point: a document's stored peak may name any point.
-        FLookup.clear();
-        FLookup.insert(FPeaks.begin(), FPeaks.end());
+        if (!FLookup)
+            FLookup = std::make_unique<std::unordered_set<int32_t>>();
+        FLookup->clear();
+        FLookup->insert(FPeaks.begin(), FPeaks.end());
         FLookupValid = true;
     }
-    return FLookup.contains(PointIndex);
+    return FLookup->contains(PointIndex);
 }
 
 } // namespace analysis

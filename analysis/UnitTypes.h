@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <numeric>
 #include <unordered_set>
 #include <vector>
@@ -24,6 +25,15 @@ class TPeaksObject : public plat::TObject {
 public:
     TPeaksObject() = default;
     ~TPeaksObject() override = default;
+    // A copy takes the lists; its lookup is made when it is first asked.
+    TPeaksObject(const TPeaksObject& Other)
+        : TObject(Other), FPeaks(Other.FPeaks), FValleys(Other.FValleys) {}
+    TPeaksObject& operator=(const TPeaksObject& Other) {
+        FPeaks = Other.FPeaks;
+        FValleys = Other.FValleys;
+        FLookupValid = false;
+        return *this;
+    }
 
     void AddPeak(int32_t Index) {
         FPeaks.push_back(Index);
@@ -51,7 +61,9 @@ public:
 private:
     TIntArray FPeaks;
     TIntArray FValleys;
-    mutable std::unordered_set<int32_t> FLookup;
+    // Made when a point is first asked about: most frames never show their peaks, and a chart window
+    // holds a peak list for each of up to 100 000 frames.
+    mutable std::unique_ptr<std::unordered_set<int32_t>> FLookup;
     mutable bool FLookupValid = false;
 };
 

@@ -125,8 +125,10 @@ public:
     bool AnyTitledByPosition() const { return !FByPosition.empty(); }
 
 private:
+    // An untyped link, which the rows only ask whether its series went: one per series in a box of
+    // 100 000 frames, where every word of it counts.
     struct TWatch {
-        plat::TPersistentRef<plat::TPersistent> Object;
+        plat::TFreeWatch Object;
         int Rows = 0;
     };
 
@@ -138,7 +140,7 @@ private:
         TWatch& watch = FWatches[Obj];
         if (watch.Rows++ > 0)
             return;
-        watch.Object = object;
+        watch.Object.Watch(object);
         watch.Object.OnFreed = [this, Obj] { Lost(Obj); };
     }
     void Forget(const plat::TObject* Obj) {

@@ -16,6 +16,7 @@ namespace counted_allocations {
 struct TTotals {
     std::atomic<uint64_t> Allocated{0}; // every byte handed out so far
     std::atomic<int64_t> Live{0};       // the bytes handed out and not yet given back
+    std::atomic<int64_t> LiveBlocks{0}; // the blocks handed out and not yet given back
 };
 
 inline TTotals& Totals() {
@@ -31,6 +32,13 @@ inline int64_t LiveBytes() {
     return Totals().Live.load(std::memory_order_relaxed);
 }
 
+// The heap the live blocks take, as the allocator counts what it holds in use: each block with the word
+// before it that the allocator keeps its size in.
+inline int64_t LiveHeapBytes() {
+    return LiveBytes() +
+           static_cast<int64_t>(sizeof(size_t)) * Totals().LiveBlocks.load(std::memory_order_relaxed);
+}
+
 } // namespace counted_allocations
 
 void* operator new(std::size_t Size) {
@@ -41,6 +49,7 @@ void* operator new(std::size_t Size) {
     const size_t held = malloc_usable_size(p);
     counted_allocations::Totals().Allocated.fetch_add(held, std::memory_order_relaxed);
     counted_allocations::Totals().Live.fetch_add(static_cast<int64_t>(held), std::memory_order_relaxed);
+    counted_allocations::Totals().LiveBlocks.fetch_add(1, std::memory_order_relaxed);
     return p;
 }
 
@@ -50,6 +59,7 @@ void* operator new(std::size_t Size) {
         return;
     counted_allocations::Totals().Live.fetch_sub(static_cast<int64_t>(malloc_usable_size(Block)),
                                                  std::memory_order_relaxed);
+    counted_allocations::Totals().LiveBlocks.fetch_sub(1, std::memory_order_relaxed);
     std::free(Block);
 }
 

@@ -11,11 +11,20 @@
 // Goal: after the load and the save the program holds about what the frames need, after the delete and
 // after the close about what it held before the load.
 //
+// BM_DeleteOldestFrames deletes part of 100 000 frames of 4 points, the oldest half ("half") or every
+// other frame ("every other"), in a window of a main window that holds a second window with the same
+// frames; then the main window is freed, as File > Exit frees it. The time is the processor time of the
+// delete, until the window has painted; the counters give its wall time (delete_s), the processor time
+// of the exit (exit_cpu_s) and the resident memory after the delete. Goal: the oldest half costs no more
+// than every other frame, whose memory comes back in a gap per frame: the rows of the frames that stay
+// are not scattered through the memory of those that went, to be handed back a small piece at a time.
+//
 // Resident memory is the process's: run one size per process for figures that nothing before it
 // inflated, e.g. --benchmark_filter='BM_FrameMemory/100000/'.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -54,27 +63,45 @@ std::string DocumentFile(int Frames, int Points) {
     return file;
 }
 
+double ProcessorSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// A chart window in Frame, freed on close as the main window makes its chart windows, holding the frames
+// of the file read as Load Chart reads them.
+TfmChart* LoadWindow(TChartWindowHost& Host, TForm* Frame, const std::string& File, int Frames,
+                     benchmark::State& State) {
+    auto* form = NewForm<TfmChart>(Frame);
+    form->SetBounds(0, 0, 1200, 700);
+    form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
+    form->Show();
+    Host.Driver.Pump();
+    TChartDocument document;
+    if (!ReadChartDocument(File, document))
+        State.SkipWithError("the document did not read");
+    form->LoadChartDocument(std::move(document));
+    Host.Driver.Pump();
+    if (form->FrameCount() != Frames)
+        State.SkipWithError("the window did not read every frame");
+    return form;
+}
+
+// Deletes the selected frames, answering Yes, until the window has painted.
+void DeleteSelectedFrames(TChartWindowHost& Host, TfmChart* Form) {
+    Host.Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.SetModalResult(mrYes); });
+    Form->btn_deleteClick(nullptr);
+    Host.Driver.Pump();
+}
+
 void BM_FrameMemory(benchmark::State& state) {
     const int frames = static_cast<int>(state.range(0));
     const int points = static_cast<int>(state.range(1));
     const std::string file = DocumentFile(frames, points);
     const std::string saved = file + ".saved.xml";
     TChartWindowHost host;
-    const auto load = [&] {
-        auto* form = NewForm<TfmChart>(host.MdiFrame);
-        form->SetBounds(0, 0, 1200, 700);
-        form->OnClose = [](TObject*, TCloseAction& Action) { Action = caFree; };
-        form->Show();
-        host.Driver.Pump();
-        TChartDocument document;
-        if (!ReadChartDocument(file, document))
-            state.SkipWithError("the document did not read");
-        form->LoadChartDocument(std::move(document));
-        host.Driver.Pump();
-        if (form->FrameCount() != frames)
-            state.SkipWithError("the window did not read every frame");
-        return form;
-    };
+    const auto load = [&] { return LoadWindow(host, host.MdiFrame, file, frames, state); };
     for (auto _ : state) {
         state.counters["before_MB"] = ResidentMegabytes();
         const long long heapBefore = HeapInUse();
@@ -86,10 +113,8 @@ void BM_FrameMemory(benchmark::State& state) {
         state.counters["saved_MB"] = ResidentMegabytes();
 
         form->ChartListBox1->SelectAll();
-        host.Driver.AnswerNextModal([](TCustomForm& dialog) { dialog.SetModalResult(mrYes); });
         const auto start = clock_type::now();
-        form->btn_deleteClick(nullptr);
-        host.Driver.Pump();
+        DeleteSelectedFrames(host, form);
         state.SetIterationTime(std::chrono::duration<double>(clock_type::now() - start).count());
         if (form->FrameCount() != 0)
             state.SkipWithError("the window kept frames after deleting them all");
@@ -107,6 +132,48 @@ void BM_FrameMemory(benchmark::State& state) {
 BENCHMARK(BM_FrameMemory)
     ->Args({100000, 4})
     ->Args({4000, 4096})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+enum TDeletedFrames { dfOldestHalf, dfEveryOther };
+
+void BM_DeleteOldestFrames(benchmark::State& state) {
+    const int frames = static_cast<int>(state.range(0));
+    const auto deleted = static_cast<TDeletedFrames>(state.range(1));
+    state.SetLabel(deleted == dfOldestHalf ? "half" : "every other");
+    const std::string file = DocumentFile(frames, 4);
+    TChartWindowHost host;
+    for (auto _ : state) {
+        auto* main = NewForm<TForm>(Application);
+        main->SetFormStyle(fsMDIForm);
+        main->SetBounds(0, 0, 1280, 800);
+        main->Show();
+        TfmChart* form = LoadWindow(host, main, file, frames, state);
+        LoadWindow(host, main, file, frames, state);
+        for (int i = 0; i < frames; ++i)
+            if (deleted == dfOldestHalf ? i < frames / 2 : i % 2 == 0)
+                form->ChartListBox1->SetSelected(i, true);
+
+        const double cpu = ProcessorSeconds();
+        const auto start = clock_type::now();
+        DeleteSelectedFrames(host, form);
+        state.SetIterationTime(ProcessorSeconds() - cpu);
+        state.counters["delete_s"] = std::chrono::duration<double>(clock_type::now() - start).count();
+        if (form->FrameCount() != frames - frames / 2)
+            state.SkipWithError("the window did not delete the frames");
+        state.counters["deleted_MB"] = ResidentMegabytes();
+
+        const double exitCpu = ProcessorSeconds();
+        main->Free();
+        host.Driver.Pump();
+        state.counters["exit_cpu_s"] = ProcessorSeconds() - exitCpu;
+    }
+}
+
+BENCHMARK(BM_DeleteOldestFrames)
+    ->Args({100000, dfOldestHalf})
+    ->Args({100000, dfEveryOther})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -96,7 +96,7 @@ void TListBoxStrings::InsertObject(int Index, const std::string& S, TObject* Obj
     item.Text = S;
     item.Object = Obj;
     TallyMoved(std::min(static_cast<size_t>(Index), FItems.size() - static_cast<size_t>(Index)));
-    FItems.insert(FItems.begin() + Index, item);
+    FItems.insert(static_cast<size_t>(Index), std::move(item));
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex >= Index)
         ++lb->FItemIndex;
@@ -129,7 +129,7 @@ void TListBoxStrings::Delete(int Index) {
     if (FItems[Index].Selected)
         --FListBox->FSelectedFlags;
     TallyMoved(std::min(static_cast<size_t>(Index), FItems.size() - static_cast<size_t>(Index) - 1));
-    FItems.erase(FItems.begin() + Index);
+    FItems.erase(static_cast<size_t>(Index));
     TCustomListBox* lb = FListBox;
     if (lb->FItemIndex == Index)
         lb->FItemIndex = -1;
@@ -166,7 +166,7 @@ void TListBoxStrings::DeleteRows(const std::vector<int>& Rows) {
         FItems[kept++] = std::move(FItems[i]);
         TallyMoved(1);
     }
-    FItems.resize(kept);
+    FItems.truncate(kept);
     if (lb->FAnchor >= Count())
         lb->FAnchor = Count() - 1;
     Changed();
@@ -200,8 +200,8 @@ void TListBoxStrings::Move(int CurIndex, int NewIndex) {
     CheckIndex(NewIndex);
     TItem item = FItems[CurIndex];
     bool wasCurrent = FListBox->FItemIndex == CurIndex;
-    FItems.erase(FItems.begin() + CurIndex);
-    FItems.insert(FItems.begin() + NewIndex, item);
+    FItems.erase(static_cast<size_t>(CurIndex));
+    FItems.insert(static_cast<size_t>(NewIndex), std::move(item));
     if (wasCurrent)
         FListBox->FItemIndex = NewIndex;
     Changed();

@@ -3,13 +3,13 @@
 // scrolls with the window's own vertical scroll bar, shown while the items exceed the area.
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/rtl/StringList.h"
+#include "platform/rtl/TwoEndedArray.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/OwnerDrawState.h"
@@ -63,17 +63,18 @@ private:
     struct TItem {
         std::string Text;
         TObject* Object = nullptr;
-        bool Selected = false;
         int Height = 0;
+        bool Selected = false;
         uint8_t State = 0; // check state of a check list box
         bool Enabled = true;
     };
     void CheckIndex(int Index, bool AllowEnd = false) const;
     void Changed();
     TCustomListBox* FListBox;
-    // A deque: a program that frees the shown objects one by one from the front, as from the back,
-    // takes each row out without moving the others.
-    std::deque<TItem> FItems;
+    // A program that frees the shown objects one by one from the front, as from the back, takes each
+    // row out without moving the others; and the rows stay in one block, which a list that outlives
+    // most of the objects it was filled beside does not leave scattered through their memory.
+    TTwoEndedArray<TItem> FItems;
 };
 
 class TCustomListBox : public TCustomControl {

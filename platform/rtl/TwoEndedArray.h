@@ -1,0 +1,114 @@
+// An array in one block that gives and takes entries at either end without moving the others: rows a
+// program adds one by one and frees one by one from the front as from the back.
+//
+// A deque does the same, but in blocks of a few entries each, taken one after another while the program
+// allocates its own objects between them: a list that outlives half of those objects then holds small
+// blocks all through the memory they left, and the allocator hands that memory back to the system one
+// gap at a time. One block leaves at most one gap.
+//
+// The entries live in a vector behind a run of spare slots (default values) at its front. An entry taken
+// from the front half moves the entries before it one slot on; once the spare slots outnumber the
+// entries they are dropped in one move of the entries, which the takings since the last such move paid
+// for. Inserting into the front half when no spare slot is left first opens as many spare slots as there
+// are entries. So each end costs a constant per entry, amortized, as a deque's does.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+template <class T> class TTwoEndedArray {
+public:
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    size_t size() const { return FStore.size() - FFirst; }
+    bool empty() const { return size() == 0; }
+    T* begin() { return FStore.data() + FFirst; }
+    T* end() { return FStore.data() + FStore.size(); }
+    const T* begin() const { return FStore.data() + FFirst; }
+    const T* end() const { return FStore.data() + FStore.size(); }
+    T& operator[](size_t Index) { return begin()[Index]; }
+    const T& operator[](size_t Index) const { return begin()[Index]; }
+
+    // Index is at most size(). The entries on the nearer side of it move one slot each.
+    void insert(size_t Index, T Value) {
+        if (Index < size() / 2) {
+            if (FFirst == 0)
+                OpenFront();
+            --FFirst;
+            std::move(begin() + 1, begin() + 1 + Index, begin());
+            begin()[Index] = std::move(Value);
+        } else {
+            FStore.insert(FStore.begin() + static_cast<std::ptrdiff_t>(FFirst + Index), std::move(Value));
+        }
+    }
+
+    // Index is below size(). The entries on the nearer side of it move one slot each.
+    void erase(size_t Index) {
+        if (Index < size() / 2) {
+            std::move_backward(begin(), begin() + Index, begin() + Index + 1);
+            *begin() = T();
+            ++FFirst;
+            if (FFirst > size())
+                DropFront();
+        } else {
+            FStore.erase(FStore.begin() + static_cast<std::ptrdiff_t>(FFirst + Index));
+            KeepFitting();
+        }
+    }
+
+    // Keeps the first Count entries (at most size()).
+    void truncate(size_t Count) {
+        FStore.resize(FFirst + Count);
+        if (FFirst > size())
+            DropFront();
+        KeepFitting();
+    }
+
+    // Gives the block back too.
+    void clear() {
+        std::vector<T>().swap(FStore);
+        FFirst = 0;
+    }
+
+private:
+    // As many spare slots at the front as there are entries (at least a few).
+    void OpenFront() {
+        const size_t spare = std::max<size_t>(size(), 8);
+        std::vector<T> store;
+        store.reserve(spare + FStore.size() + 1);
+        store.resize(spare);
+        std::move(FStore.begin(), FStore.end(), std::back_inserter(store));
+        FStore.swap(store);
+        FFirst = spare;
+    }
+
+    void DropFront() {
+        FStore.erase(FStore.begin(), FStore.begin() + static_cast<std::ptrdiff_t>(FFirst));
+        FFirst = 0;
+        KeepFitting();
+    }
+
+    // A list that lost most of its entries gives back the block it needed for them: a quarter in use
+    // moves into a block of its size, which the losses since the block was last fitted paid for.
+    void KeepFitting() {
+        if (FStore.size() < FStore.capacity() / 4) {
+            if (FFirst > 0) {
+                FStore.erase(FStore.begin(), FStore.begin() + static_cast<std::ptrdiff_t>(FFirst));
+                FFirst = 0;
+            }
+            FStore.shrink_to_fit();
+        }
+    }
+
+    std::vector<T> FStore;
+    // The spare slots before the first entry.
+    size_t FFirst = 0;
+};
+
+} // namespace plat

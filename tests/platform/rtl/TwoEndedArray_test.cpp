@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <deque>
+#include <random>
+#include <string>
+#include <utility>
+
+#include "platform/rtl/TwoEndedArray.h"
+
+using plat::TTwoEndedArray;
+
+namespace {
+
+// An entry that counts how often entries were moved or copied.
+struct TMoveCounted {
+    static inline uint64_t Moves = 0;
+    std::string Text;
+    TMoveCounted() = default;
+    explicit TMoveCounted(std::string S) : Text(std::move(S)) {}
+    TMoveCounted(const TMoveCounted& Other) : Text(Other.Text) { ++Moves; }
+    TMoveCounted(TMoveCounted&& Other) noexcept : Text(std::move(Other.Text)) { ++Moves; }
+    TMoveCounted& operator=(const TMoveCounted& Other) {
+        Text = Other.Text;
+        ++Moves;
+        return *this;
+    }
+    TMoveCounted& operator=(TMoveCounted&& Other) noexcept {
+        Text = std::move(Other.Text);
+        ++Moves;
+        return *this;
+    }
+};
+
+void ExpectSame(const TTwoEndedArray<TMoveCounted>& Array, const std::deque<std::string>& Model) {
+    ASSERT_EQ(Array.size(), Model.size());
+    for (size_t i = 0; i < Model.size(); ++i)
+        ASSERT_EQ(Array[i].Text, Model[i]) << "at " << i;
+    // One block, in order.
+    if (!Model.empty()) {
+        EXPECT_EQ(Array.end() - Array.begin(), static_cast<std::ptrdiff_t>(Model.size()));
+    }
+}
+
+// Inserts and erases where a list box's rows come and go: at either end and in between, against a
+// deque, through growth, a spare front and the fitting of a list that shrank.
+TEST(TwoEndedArray, KeepsTheEntriesInOrderWhereverTheyComeAndGo) {
+    struct TMix {
+        const char* Name;
+        int FrontShare; // of 10 operations, those at the front
+        int BackShare;  // those at the back; the rest anywhere
+        int InsertShare;
+    };
+    const TMix mixes[] = {
+        {"front", 10, 0, 5}, {"back", 0, 10, 5},     {"anywhere", 0, 0, 5},
+        {"mixed", 4, 4, 6},  {"shrinking", 3, 3, 3},
+    };
+    for (const TMix& mix : mixes) {
+        SCOPED_TRACE(mix.Name);
+        std::mt19937 random(7);
+        TTwoEndedArray<TMoveCounted> array;
+        std::deque<std::string> model;
+        for (int step = 0; step < 20000; ++step) {
+            const int where = static_cast<int>(random() % 10);
+            const bool insert = model.empty() || static_cast<int>(random() % 10) < mix.InsertShare;
+            const size_t limit = insert ? model.size() + 1 : model.size();
+            size_t index = random() % limit;
+            if (where < mix.FrontShare)
+                index = 0;
+            else if (where < mix.FrontShare + mix.BackShare)
+                index = limit - 1;
+            if (insert) {
+                const std::string text = "row " + std::to_string(step);
+                array.insert(index, TMoveCounted(text));
+                model.insert(model.begin() + static_cast<std::ptrdiff_t>(index), text);
+            } else {
+                array.erase(index);
+                model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
+            }
+            if (step % 997 == 0)
+                ExpectSame(array, model);
+        }
+        ExpectSame(array, model);
+        array.truncate(model.size() / 3);
+        model.resize(model.size() / 3);
+        ExpectSame(array, model);
+        array.clear();
+        ExpectSame(array, {});
+    }
+}
+
+// Filled and then emptied from the front, from the back, or filled at the front: each entry moves a
+// few times however many there are, not once for each entry beside it.
+TEST(TwoEndedArray, EachEndCostsAFewMovesAnEntry) {
+    enum TWay { wFillBackEmptyFront, wFillBackEmptyBack, wFillFrontEmptyFront };
+    for (TWay way : {wFillBackEmptyFront, wFillBackEmptyBack, wFillFrontEmptyFront}) {
+        SCOPED_TRACE(way);
+        constexpr size_t kEntries = 100000;
+        TTwoEndedArray<TMoveCounted> array;
+        TMoveCounted::Moves = 0;
+        for (size_t i = 0; i < kEntries; ++i)
+            array.insert(way == wFillFrontEmptyFront ? 0 : array.size(), TMoveCounted("r"));
+        while (!array.empty())
+            array.erase(way == wFillBackEmptyBack ? array.size() - 1 : 0);
+        EXPECT_LE(TMoveCounted::Moves, 8 * kEntries);
+    }
+}
+
+} // namespace
