@@ -77,7 +77,6 @@ void TimeFreeing(benchmark::State& State, const std::function<void(TChart*)>& Fr
         }
         const auto start = TClock::now();
         Free(chart);
-        driver.Pump();
         State.SetIterationTime(Seconds(start));
         delete form;
         driver.Pump();
