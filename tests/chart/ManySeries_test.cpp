@@ -95,6 +95,16 @@ protected:
             *Out << "current " << State.ItemIndex << ", top " << State.TopIndex;
         }
     };
+    // The rows are those a refill keeping the current series gives.
+    void ExpectRowsOfARefill(const TListState& Rows) {
+        List->FillSeries(List->CurrentSeries());
+        EXPECT_TRUE(Rows.Rows == State().Rows && Rows.Objects == State().Objects)
+            << "the rows are not those of a refill";
+    }
+    void FreeAllFromTheBack() {
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+    }
     TListState State() const {
         TListState s{{}, {}, {}, List->ItemIndex(), List->TopIndex()};
         for (int i = 0; i < List->Count(); ++i) {
@@ -465,12 +475,9 @@ TEST_F(ManySeriesTest, FreeingOneAtATimeUnderTheListBoxGrowsWithTheSeries) {
                 if (box) {
                     ASSERT_EQ(List->Count(), count - count / 2);
                     const TListState left = State();
-                    List->FillSeries(List->CurrentSeries());
-                    EXPECT_TRUE(left.Rows == State().Rows && left.Objects == State().Objects)
-                        << "the rows are not those of a refill";
+                    ExpectRowsOfARefill(left);
                 }
-                while (Chart->SeriesCount() > 0)
-                    delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+                FreeAllFromTheBack();
             }
             EXPECT_LE(withBox.back(), 2 * withoutBox.back()) << count << " series";
         }
@@ -514,12 +521,9 @@ TEST_F(ManySeriesTest, FreeingEveryOtherSeriesAtOnceUnderTheListBoxGrowsWithTheS
                     EXPECT_EQ(List->CurrentSeries(), currentSeries);
                     EXPECT_EQ(List->SelCount(), 2);
                     EXPECT_TRUE(left.Selected[1] && left.Selected[current / 2]);
-                    List->FillSeries(List->CurrentSeries());
-                    EXPECT_TRUE(left.Rows == State().Rows && left.Objects == State().Objects)
-                        << "the rows are not those of a refill";
+                    ExpectRowsOfARefill(left);
                 }
-                while (Chart->SeriesCount() > 0)
-                    delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+                FreeAllFromTheBack();
             }
             EXPECT_LE(withBox.back(), 2 * withoutBox.back()) << count << " series";
         }
