@@ -285,7 +285,8 @@ bool TCustomChartGrid::LayoutFitsPoints(const TChartSeries* Changed) {
     const int shownAt = Changed ? FChart->IndexOfSeries(const_cast<TChartSeries*>(Changed)) : -1;
     const int first =
         shownAt >= 0 && shownAt < static_cast<int>(FFirstColumns.size()) ? FFirstColumns[shownAt] : -1;
-    if (first >= 0 && FColumns[first].FirstOfSeries && FColumns[first].Series.Get() == Changed) {
+    if (first >= 0 && first < static_cast<int>(FColumns.size()) && FColumns[first].FirstOfSeries &&
+        FColumns[first].Series.Get() == Changed) {
         TallyVisited(1);
         TColumn& column = FColumns[first];
         TChartSeries* s = column.Series;
