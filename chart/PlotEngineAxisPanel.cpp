@@ -436,6 +436,9 @@ void TCustomAxisPanel::ListSeries(TChartSeries* Series) {
 }
 
 void TCustomAxisPanel::SeriesValuesChanged(const TChartSeries* Series) {
+    // Only a listed series is remembered: its unlisting forgets it before it can go.
+    if (Series && Series->FListedIn != this)
+        Series = nullptr;
     if (Series == nullptr || Series != FChangedAlone) {
         FChangedAlone = Series;
         FChangedAloneFrom = FValueChanges;
