@@ -21,6 +21,7 @@ using namespace plat;
 PLAT_CLASS_INFO(TPlotSeriesEvent, TPlotEvent)
 PLAT_CLASS_INFO(TChartChangePage, TPlotEvent)
 PLAT_CLASS_INFO(TChartValuesChanged, TPlotEvent)
+PLAT_CLASS_INFO(TChartSeriesRemovalEnd, TPlotEvent)
 PLAT_CLASS_INFO(TPlotCustomTool, TCustomChartElement)
 PLAT_CLASS_INFO(TChartTools, TList)
 PLAT_CLASS_INFO(TChartPage, TPersistent)
@@ -413,8 +414,11 @@ void TCustomAxisPanel::FreeAllSeries(const TClassInfo* SeriesClass) {
 }
 
 void TCustomAxisPanel::EndSeriesRemoval() {
-    if (FSeriesRemoval > 0 && --FSeriesRemoval == 0)
+    if (FSeriesRemoval > 0 && --FSeriesRemoval == 0) {
         CloseSeriesGaps();
+        TChartSeriesRemovalEnd over;
+        BroadcastEvent(over);
+    }
 }
 
 void TCustomAxisPanel::FreeSeries(std::span<TChartSeries* const> Series) {
@@ -431,8 +435,22 @@ void TCustomAxisPanel::ListSeries(TChartSeries* Series) {
     ++FSeriesColorUse[Series->FListedColor];
 }
 
+void TCustomAxisPanel::SeriesValuesChanged(const TChartSeries* Series) {
+    // Only a listed series is remembered: its unlisting forgets it before it can go.
+    if (Series && Series->FListedIn != this)
+        Series = nullptr;
+    if (Series == nullptr || Series != FChangedAlone) {
+        FChangedAlone = Series;
+        FChangedAloneFrom = FValueChanges;
+    }
+    ++FValueChanges;
+}
+
 void TCustomAxisPanel::UnlistSeries(int Slot) {
     TChartSeries* series = FSeriesList->Series(Slot);
+    // A series made later at its address is another.
+    if (series == FChangedAlone)
+        FChangedAlone = nullptr;
     if (Slot == FSeriesList->Count() - 1) {
         FSeriesList->Delete(Slot);
         // Gaps at the end need no closing.

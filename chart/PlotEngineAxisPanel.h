@@ -40,6 +40,12 @@ public:
     TCustomChartSeries* Series = nullptr;
 };
 
+// Sent to the listeners once a run of series leaving (EndSeriesRemoval, FreeSeries) is over: a listener
+// that let the news of each series leaving pile up during the run takes it in here, once.
+class TChartSeriesRemovalEnd : public TPlotEvent {
+    PLAT_CLASS(TChartSeriesRemovalEnd)
+};
+
 // Drawing moments sent to the tools (ChartEvent).
 enum TChartToolEvent : uint8_t {
     cteAfterDraw,
@@ -245,7 +251,10 @@ public:
     // the first series left): many series leaving from anywhere in the list cost no shift of the list
     // each. Brackets nest.
     void BeginSeriesRemoval() { ++FSeriesRemoval; }
+    // The last end of the brackets tells the listeners (TChartSeriesRemovalEnd).
     void EndSeriesRemoval();
+    // Whether series are leaving in a run of removals: the news of each may wait for its end.
+    bool RemovingSeries() const { return FSeriesRemoval > 0; }
     // Frees the series as one removal, in the order given. Give many in the order they came: the heap
     // hands memory back to the system only from its end, where the newest lie, so series freed newest
     // first would each hand back their values with a call of their own.
@@ -325,7 +334,14 @@ public:
     // Moves on whenever the values or counts of a series of the chart change; the next draw tells the
     // listeners (TChartValuesChanged), as values written in place come without news.
     uint64_t ValueChanges() const { return FValueChanges; }
-    void SeriesValuesChanged() { ++FValueChanges; }
+    void SeriesValuesChanged() { SeriesValuesChanged(nullptr); }
+    // The same from the series (null when not known) whose values changed.
+    void SeriesValuesChanged(const TChartSeries* Series);
+    // The one series whose values changed since ValueChanges answered Since, all changes since being
+    // its own; null when none changed, or more than one, or one that is known no more.
+    const TChartSeries* SeriesChangedAloneSince(uint64_t Since) const {
+        return FValueChanges != Since && Since >= FChangedAloneFrom ? FChangedAlone : nullptr;
+    }
 
     // --- Zoom and panning over the axes ---
     void UndoZoom() override;
@@ -391,6 +407,10 @@ private:
     int FEditorListVersion = 0;
     uint64_t FValueChanges = 0;
     uint64_t FValueChangesTold = 0;
+    // The series whose values changed last, compared and never read, and ValueChanges as it began
+    // the changes since, which are all its own.
+    const TChartSeries* FChangedAlone = nullptr;
+    uint64_t FChangedAloneFrom = 0;
     TChartDepthAxis* FDepthAxis = nullptr;
     TChartDepthAxis* FDepthTopAxis = nullptr;
     TChartAxis* FTopAxis = nullptr;

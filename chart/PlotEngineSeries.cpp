@@ -742,7 +742,7 @@ void TChartSeries::ResumeUpdates() {
 void TChartSeries::ValuesChanged() {
     ++FValueChanges;
     if (TCustomAxisPanel* chart = ParentChart())
-        chart->SeriesValuesChanged();
+        chart->SeriesValuesChanged(this);
 }
 
 void TChartSeries::NotifyDataChanged() {

@@ -66,23 +66,64 @@ public:
                       std::function<void()> OnRetitle)
         : plat::TListBoxStrings(ListBox), FOnLost(std::move(OnLost)), FOnRetitle(std::move(OnRetitle)) {}
 
+    int Count() const override {
+        const_cast<TChartListBoxRows*>(this)->BringRowsUpToDate();
+        return plat::TListBoxStrings::Count();
+    }
     std::string Get(int Index) const override {
         const_cast<TChartListBoxRows*>(this)->BringTextsUpToDate();
         return plat::TListBoxStrings::Get(Index);
     }
+    plat::TObject* GetObject(int Index) const override {
+        const_cast<TChartListBoxRows*>(this)->BringRowsUpToDate();
+        return plat::TListBoxStrings::GetObject(Index);
+    }
     void BringTextsUpToDate() override {
+        // The box may sort the rows next.
+        BeforeRowsMove();
         if (std::exchange(FRetitlePending, false) && FOnRetitle)
             FOnRetitle();
+    }
+    // The rows marked to go leave in one pass over the rows.
+    void BringRowsUpToDate() override {
+        if (FGoing.empty() || FMarking)
+            return;
+        std::vector<int> going = std::exchange(FGoing, {});
+        std::sort(going.begin(), going.end());
+        FRowOf = {};
+        plat::TListBoxStrings::DeleteRows(going);
+    }
+    // Marks the row of a series to go with the others of a run of series leaving, at the run's end or
+    // once the rows are next read: a row taken out at each series would be searched for and its gap
+    // closed each time. Its watch goes now, as its series will. False when no row shows the series.
+    bool TakeRowLater(const plat::TObject* Series) {
+        if (FRowOf.empty() || !ShowsAt(Series, FRowOf)) {
+            BeforeRowsMove();
+            const int count = plat::TListBoxStrings::Count();
+            FRowOf.reserve(static_cast<size_t>(count));
+            for (int row = count - 1; row >= 0; --row)
+                FRowOf.insert_or_assign(plat::TListBoxStrings::GetObject(row), row);
+            plat::TallyVisited(static_cast<uint64_t>(count));
+        }
+        const auto found = FRowOf.find(Series);
+        if (found == FRowOf.end())
+            return false;
+        FGoing.push_back(found->second);
+        FRowOf.erase(found);
+        Forget(Series);
+        return true;
     }
     // Rows titled by position may show a position that changed: they are retitled once, when next
     // read, so that a run of series going retitles them once rather than at each.
     void NoteRetitleDue() { FRetitlePending = true; }
 
     void Put(int Index, const std::string& S) override {
+        BringRowsUpToDate();
         plat::TListBoxStrings::Put(Index, S);
         NoteTitle(GetObject(Index));
     }
     void PutObject(int Index, plat::TObject* Obj) override {
+        BeforeRowsMove();
         plat::TObject* old = GetObject(Index);
         plat::TListBoxStrings::PutObject(Index, Obj);
         Watch(Obj);
@@ -90,16 +131,19 @@ public:
         NoteTitle(Obj);
     }
     void InsertObject(int Index, const std::string& S, plat::TObject* Obj) override {
+        BeforeRowsMove();
         plat::TListBoxStrings::InsertObject(Index, S, Obj);
         Watch(Obj);
         NoteTitle(Obj);
     }
     void Delete(int Index) override {
+        BeforeRowsMove();
         plat::TObject* old = GetObject(Index);
         plat::TListBoxStrings::Delete(Index);
         Forget(old);
     }
     void DeleteRows(const std::vector<int>& Rows) override {
+        BeforeRowsMove();
         std::vector<plat::TObject*> old;
         old.reserve(Rows.size());
         for (int row : Rows)
@@ -110,6 +154,8 @@ public:
             Forget(obj);
     }
     void Clear() override {
+        FGoing.clear();
+        FRowOf = {};
         plat::TListBoxStrings::Clear();
         FRetitlePending = false;
         // A watch whose loss is being told stays until the telling ended.
@@ -118,6 +164,15 @@ public:
         FLost.clear();
         if (FTelling)
             FLost.push_back(FTelling);
+    }
+
+    void Exchange(int Index1, int Index2) override {
+        BeforeRowsMove();
+        plat::TListBoxStrings::Exchange(Index1, Index2);
+    }
+    void Move(int CurIndex, int NewIndex) override {
+        BeforeRowsMove();
+        plat::TListBoxStrings::Move(CurIndex, NewIndex);
     }
 
     // Whether a row shows its series' position for a title: only then do rows change their text as
@@ -160,6 +215,21 @@ private:
         else
             FByPosition.erase(Obj);
     }
+    // The marked rows go before rows move, and the rows of series as they stood are known no more.
+    void BeforeRowsMove() {
+        BringRowsUpToDate();
+        if (!FRowOf.empty())
+            FRowOf = {};
+    }
+    // Whether the row the map gives a series still shows it; true for a series the map gives none.
+    bool ShowsAt(const plat::TObject* Series, const std::unordered_map<const plat::TObject*, int>& Rows) {
+        const auto found = Rows.find(Series);
+        if (found == Rows.end())
+            return true;
+        plat::TemporaryChange<bool> marking(FMarking, true);
+        return found->second < plat::TListBoxStrings::Count() &&
+               plat::TListBoxStrings::GetObject(found->second) == Series;
+    }
     void Lost(const plat::TObject* Obj) {
         FLost.push_back(Obj);
         const plat::TObject* outer = std::exchange(FTelling, Obj);
@@ -188,6 +258,13 @@ private:
     const plat::TObject* FTelling = nullptr;
     // The series whose rows were last written with their position for a title.
     std::unordered_set<const plat::TObject*> FByPosition;
+    // The rows marked to go, as the rows stand until they go.
+    std::vector<int> FGoing;
+    // While rows are marked to go: the row of each series whose row stays, as the rows stand until the
+    // marked ones go. Made again once rows moved.
+    std::unordered_map<const plat::TObject*, int> FRowOf;
+    // Set while the rows are read as they stand, the marked ones still among them.
+    bool FMarking = false;
 };
 } // namespace
 
@@ -432,17 +509,23 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
             RefillKeepingCurrent();
             break;
         case seRemove: {
-            if (FRowsTaken.erase(e->Series) == 0) {
-                const int row = RowOf(e->Series);
-                if (row >= 0) {
-                    Items()->Delete(row);
-                    if (FOtherItems && row < FOtherItems->Count())
-                        FOtherItems->Delete(row);
-                    // The series is still in the chart's list, which it leaves after this news.
-                    if (FChart && row < Count()) {
-                        FLeaving = {FChart->IndexOfSeries(e->Series), FChart->SeriesCount()};
-                        RetitleRowsLater();
-                    }
+            if (FRowsTaken.erase(e->Series) > 0) {
+                // Its row went with the selected ones.
+            } else if (FChart && FChart->RemovingSeries() && !FOtherItems) {
+                // Strings kept identical to the rows are read without the box's knowledge: with them
+                // the row goes at once.
+                if (static_cast<TChartListBoxRows*>(Items())->TakeRowLater(e->Series)) {
+                    FLeaving = {e->Series, FChart->SeriesCount()};
+                    RetitleRowsLater();
+                }
+            } else if (const int row = RowOf(e->Series); row >= 0) {
+                Items()->Delete(row);
+                if (FOtherItems && row < FOtherItems->Count())
+                    FOtherItems->Delete(row);
+                // The series is still in the chart's list, which it leaves after this news.
+                if (FChart && row < Count()) {
+                    FLeaving = {e->Series, FChart->SeriesCount()};
+                    RetitleRowsLater();
                 }
             }
             if (OnRemovedSeries)
@@ -463,6 +546,9 @@ void TChartListBox::HandleChartEvent(TPlotEvent& Event) {
         default:
             break;
         }
+    } else if (dynamic_cast<TChartSeriesRemovalEnd*>(&Event)) {
+        // The rows marked to go in the run leave now.
+        FItems->BringRowsUpToDate();
     } else if (dynamic_cast<TPlotView3DEvent*>(&Event)) {
         Invalidate();
     }
@@ -522,8 +608,17 @@ void TChartListBox::RetitleRowsByPosition() {
     auto* rows = static_cast<TChartListBoxRows*>(Items());
     if (FShowSeriesNames || !FChart || !rows->AnyTitledByPosition())
         return;
-    // A series whose news of leaving was heard counts no more, though it may still be listed.
-    const int leaving = FChart->SeriesCount() == FLeaving.SeriesCount ? FLeaving.Index : -1;
+    // A series whose news of leaving was heard counts no more, though it may still be listed: while
+    // the chart counts what it did then, that series is found by address, never read.
+    int leaving = -1;
+    if (FLeaving.Series && FChart->SeriesCount() == FLeaving.SeriesCount) {
+        TChartSeriesList* list = FChart->SeriesList();
+        for (int i = 0; i < list->Count() && leaving < 0; ++i) {
+            plat::TallyVisited(1);
+            if (list->Series(i) == FLeaving.Series)
+                leaving = i;
+        }
+    }
     if (leaving < 0)
         FLeaving = {};
     rows->BeginUpdate();

@@ -191,10 +191,10 @@ private:
     TCheckBoxesStyle FCheckStyle = cbsCheck;
     // The chart's editor list version the rows were made with.
     int FRowsVersion = -1;
-    // The chart index of the series whose leaving was last heard, while the chart still counts the
-    // series it had then (it leaves the chart's list after the news).
+    // The series whose leaving was last heard, compared and never read, with the series the chart
+    // counted then: while it still counts them, the series is in its list (it leaves after the news).
     struct TLeaving {
-        int Index = -1;
+        const TCustomChartSeries* Series = nullptr;
         int SeriesCount = -1;
     };
     TLeaving FLeaving;

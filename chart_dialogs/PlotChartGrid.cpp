@@ -276,7 +276,8 @@ void TCustomChartGrid::FollowData() {
         return;
     // Points that went in or out before an open edit's point, as many as came and went, move its row.
     const bool editMoved = EditorMode() && !IsEditTarget(Col(), Row());
-    if (FLayoutDue || !LayoutFitsPoints() || editMoved)
+    const TChartSeries* changed = FChart ? FChart->SeriesChangedAloneSince(FValueChangesSeen) : nullptr;
+    if (FLayoutDue || !LayoutFitsPoints(changed) || editMoved)
         Layout();
     FValueChangesSeen = changes;
     // Values written in place show now, not at whatever paint comes next.
@@ -284,11 +285,31 @@ void TCustomChartGrid::FollowData() {
         Invalidate();
 }
 
-bool TCustomChartGrid::LayoutFitsPoints() {
+bool TCustomChartGrid::LayoutFitsPoints(const TChartSeries* Changed) {
     if (FGrid3D)
         return true;
+    // The changed series' columns: where it stands among the shown series, which are the chart's.
+    const int shownAt = Changed ? FChart->IndexOfSeries(const_cast<TChartSeries*>(Changed)) : -1;
+    const int first =
+        shownAt >= 0 && shownAt < static_cast<int>(FFirstColumns.size()) ? FFirstColumns[shownAt] : -1;
+    if (first >= 0 && first < static_cast<int>(FColumns.size()) && FColumns[first].FirstOfSeries &&
+        FColumns[first].Series.Get() == Changed) {
+        TallyVisited(1);
+        TColumn& column = FColumns[first];
+        TChartSeries* s = column.Series;
+        const int count = s->Count();
+        if (count != column.Points) {
+            if (ShowsXValues(s) != FShowsX[shownAt])
+                return false;
+            const int was = std::exchange(column.Points, count);
+            if (!FollowMostPoints(was, count))
+                return LayoutFitsPoints();
+        }
+        return std::max(3, HeaderRows() + FMostPoints) == TCustomGrid::RowCount();
+    }
     int rows = 3;
     size_t shown = 0;
+    FMostPoints = FSeriesWithMost = 0;
     for (TColumn& column : FColumns) {
         TallyVisited(1);
         if (!column.FirstOfSeries)
@@ -302,10 +323,23 @@ bool TCustomChartGrid::LayoutFitsPoints() {
                 return false;
             column.Points = count;
         }
+        FollowMostPoints(-1, count);
         rows = std::max(rows, HeaderRows() + count);
         ++shown;
     }
     return rows == TCustomGrid::RowCount();
+}
+
+bool TCustomChartGrid::FollowMostPoints(int Was, int Now) {
+    if (Was == FMostPoints && Was >= 0)
+        --FSeriesWithMost;
+    if (Now > FMostPoints) {
+        FMostPoints = Now;
+        FSeriesWithMost = 1;
+    } else if (Now == FMostPoints) {
+        ++FSeriesWithMost;
+    }
+    return FSeriesWithMost > 0;
 }
 
 int TCustomChartGrid::ColCount() {
@@ -339,6 +373,8 @@ void TCustomChartGrid::Layout() {
     }
     FColumns.clear();
     FShowsX.clear();
+    FFirstColumns.clear();
+    FMostPoints = FSeriesWithMost = 0;
     int rows = 3;
     if (FChart || FSeries) {
         FColumns.resize(1 + FShowColors + FShowLabels);
@@ -348,10 +384,14 @@ void TCustomChartGrid::Layout() {
             int skipped = -1;
             if (!FShowsX.back())
                 skipped = s->YMandatory() ? 0 : lists.Count() - 1;
+            FFirstColumns.push_back(-1);
+            FollowMostPoints(-1, s->Count());
             bool first = true;
             for (int t = 0; t < lists.Count(); ++t) {
                 if (t == skipped)
                     continue;
+                if (first)
+                    FFirstColumns.back() = static_cast<int>(FColumns.size());
                 FColumns.push_back(
                     {TPersistentRef<TChartSeries>(s), lists.ValueListAt(t), first, first ? s->Count() : 0});
                 first = false;

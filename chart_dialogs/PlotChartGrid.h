@@ -143,7 +143,13 @@ private:
     void FollowData();
     // The shown series' count of value changes (ValueChanges): what FollowData compares.
     uint64_t ShownValueChanges() const;
-    bool LayoutFitsPoints();
+    // Whether the layout still fits the points, looking only at Changed's columns when all changes since
+    // the last look were Changed's: a loop that writes a series at each column and asks the counts at
+    // each turn costs a look at that series each turn, not at every column.
+    bool LayoutFitsPoints(const TChartSeries* Changed = nullptr);
+    // A series' point count as laid out moved from Was to Now: the most points of a series follows.
+    // False when the series that had the most have fewer now, which a walk over them all must tell.
+    bool FollowMostPoints(int Was, int Now);
     void TakeEditTarget(int ACol, int ARow);
     // The column of the open edit's point in the current layout; -1 when its series or point went.
     int EditTargetColumn() const;
@@ -204,8 +210,12 @@ private:
     // What a posted TellEditLostSoon tells: the cell and what did not reach it.
     std::string FLostCell, FLostText;
     bool FDestroying = false;
-    std::vector<TColumn> FColumns; // by grid column; empty entries for the fixed, colours and labels columns
-    std::vector<bool> FShowsX;     // by shown series, as the last layout found
+    std::vector<TColumn> FColumns;  // by grid column; empty entries for the fixed, colours and labels columns
+    std::vector<bool> FShowsX;      // by shown series, as the last layout found
+    std::vector<int> FFirstColumns; // by shown series, its first column (-1 for none), as laid out
+    // The most points a shown series has as last looked at, and how many series have that many.
+    int FMostPoints = 0;
+    int FSeriesWithMost = 0;
     // Of a series, how many of its first Points X values differ from their index: whether it has custom X
     // values, without reading every point again for each row added or cell typed.
     struct TXTally {

@@ -1,8 +1,10 @@
 // What a programmer meets with many series, columns or rows, at 10 000, 30 000 and 100 000:
 // - freeing the chart's series one at a time from the front, with a series list box showing the chart
 //   (arg 1) and without one (arg 0), the yardstick the box's cost is held to;
+// - freeing every other series in one FreeSeries, with and without the box;
 // - End and Ctrl+End in a string grid of that many columns and rows, and SetCol and SetRow to the last;
-// - a loop over the columns of the chart's data grid asking ColCount() at each step.
+// - a loop over the columns of the chart's data grid asking ColCount() at each step, reading only, and
+//   writing one value of each column's series in place.
 // Each step grows with its data: ten times the data should cost about ten times the time.
 #include <benchmark/benchmark.h>
 
@@ -49,7 +51,8 @@ double Seconds(TClock::time_point Start) {
     return std::chrono::duration<double>(TClock::now() - Start).count();
 }
 
-void BM_FreeSeriesFromTheFront(benchmark::State& State) {
+// Times Free on a chart of that many titled frames, under a series list box when arg 1 asks for one.
+void TimeFreeing(benchmark::State& State, const std::function<void(TChart*)>& Free) {
     TTestDriver driver;
     const int count = static_cast<int>(State.range(0));
     for (auto _ : State) {
@@ -73,12 +76,27 @@ void BM_FreeSeriesFromTheFront(benchmark::State& State) {
             chart->AddSeries(s);
         }
         const auto start = TClock::now();
-        while (chart->SeriesCount() > 0)
-            delete chart->SeriesAt(0);
+        Free(chart);
         State.SetIterationTime(Seconds(start));
         delete form;
         driver.Pump();
     }
+}
+
+void BM_FreeSeriesFromTheFront(benchmark::State& State) {
+    TimeFreeing(State, [](TChart* Chart) {
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(0);
+    });
+}
+
+void BM_FreeSeriesEveryOther(benchmark::State& State) {
+    TimeFreeing(State, [](TChart* Chart) {
+        std::vector<TChartSeries*> doomed;
+        for (int i = 0; i < Chart->SeriesCount(); i += 2)
+            doomed.push_back(Chart->SeriesAt(i));
+        Chart->FreeSeries(doomed);
+    });
 }
 
 // A string grid of Cells columns and as many rows, shown at its first cell.
@@ -130,7 +148,8 @@ void BM_GridSetColAndSetRow(benchmark::State& State) {
     });
 }
 
-void BM_ChartGridColumnLoop(benchmark::State& State) {
+// A chart of that many frames of two points, hidden, under its data grid; Loop runs over the grid.
+void TimeChartGridLoop(benchmark::State& State, const std::function<int(TChartGrid*)>& Loop) {
     TTestDriver driver;
     const int count = static_cast<int>(State.range(0));
     TForm* form = NewForm<TForm>(Application);
@@ -153,11 +172,7 @@ void BM_ChartGridColumnLoop(benchmark::State& State) {
     driver.Pump();
     for (auto _ : State) {
         const auto start = TClock::now();
-        int found = 0;
-        for (int c = 0; c < grid->ColCount(); ++c)
-            found += grid->ColumnSeries(c) != nullptr;
-        for (int r = 0; r < grid->RowCount(); ++r)
-            found += r;
+        const int found = Loop(grid);
         State.SetIterationTime(Seconds(start));
         benchmark::DoNotOptimize(found);
     }
@@ -165,9 +180,40 @@ void BM_ChartGridColumnLoop(benchmark::State& State) {
     driver.Pump();
 }
 
+void BM_ChartGridColumnLoop(benchmark::State& State) {
+    TimeChartGridLoop(State, [](TChartGrid* Grid) {
+        int found = 0;
+        for (int c = 0; c < Grid->ColCount(); ++c)
+            found += Grid->ColumnSeries(c) != nullptr;
+        for (int r = 0; r < Grid->RowCount(); ++r)
+            found += r;
+        return found;
+    });
+}
+
+void BM_ChartGridWriteLoop(benchmark::State& State) {
+    TimeChartGridLoop(State, [](TChartGrid* Grid) {
+        int written = 0;
+        for (int c = 0; c < Grid->ColCount(); ++c) {
+            TChartValueList* list = nullptr;
+            if (Grid->ColumnSeries(c, &list)) {
+                list->Value()[0] = c;
+                list->SetModified(true);
+                ++written;
+            }
+        }
+        return written;
+    });
+}
+
 } // namespace
 
 BENCHMARK(BM_FreeSeriesFromTheFront)
+    ->Apply(SizesWithAndWithoutBox)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FreeSeriesEveryOther)
     ->Apply(SizesWithAndWithoutBox)
     ->UseManualTime()
     ->Iterations(1)
@@ -183,3 +229,4 @@ BENCHMARK(BM_ChartGridColumnLoop)
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartGridWriteLoop)->Apply(Sizes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -314,6 +314,7 @@ void TCustomListBox::SetSelected(int Index, bool Value) {
 int TCustomListBox::SelCount() const {
     if (!FMultiSelect)
         return -1;
+    FItems->BringRowsUpToDate();
     return FSelectedFlags;
 }
 

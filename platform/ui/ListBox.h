@@ -51,6 +51,10 @@ public:
     // Called before the box reads the texts itself (paint, sort, search): a subclass that writes texts
     // late writes them here.
     virtual void BringTextsUpToDate() {}
+    // Called before the box answers its current row, top row or selected count, which rows taken out
+    // late would change: a subclass that takes rows out late takes them out here (and before its own
+    // count, rows and objects are read).
+    virtual void BringRowsUpToDate() {}
 
 protected:
     void SetUpdateState(bool Updating) override;
@@ -89,7 +93,10 @@ public:
 
     // The focused item; in a single-selection box also the selected one. Setting it in a multi-selection
     // box moves the focus only.
-    int ItemIndex() const { return FItemIndex; }
+    int ItemIndex() const {
+        FItems->BringRowsUpToDate();
+        return FItemIndex;
+    }
     void SetItemIndex(int Value);
     bool MultiSelect() const { return FMultiSelect; }
     void SetMultiSelect(bool Value);
@@ -108,7 +115,10 @@ public:
     // Height of every item of a fixed box (the font's line height for lbStandard unless set).
     int ItemHeight() const;
     void SetItemHeight(int Value);
-    int TopIndex() const { return FTopIndex; }
+    int TopIndex() const {
+        FItems->BringRowsUpToDate();
+        return FTopIndex;
+    }
     void SetTopIndex(int Value);
     bool Sorted() const { return FSorted; }
     void SetSorted(bool Value);

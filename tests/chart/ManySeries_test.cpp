@@ -95,6 +95,16 @@ protected:
             *Out << "current " << State.ItemIndex << ", top " << State.TopIndex;
         }
     };
+    // The rows are those a refill keeping the current series gives.
+    void ExpectRowsOfARefill(const TListState& Rows) {
+        List->FillSeries(List->CurrentSeries());
+        EXPECT_TRUE(Rows.Rows == State().Rows && Rows.Objects == State().Objects)
+            << "the rows are not those of a refill";
+    }
+    void FreeAllFromTheBack() {
+        while (Chart->SeriesCount() > 0)
+            delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+    }
     TListState State() const {
         TListState s{{}, {}, {}, List->ItemIndex(), List->TopIndex()};
         for (int i = 0; i < List->Count(); ++i) {
@@ -465,17 +475,88 @@ TEST_F(ManySeriesTest, FreeingOneAtATimeUnderTheListBoxGrowsWithTheSeries) {
                 if (box) {
                     ASSERT_EQ(List->Count(), count - count / 2);
                     const TListState left = State();
-                    List->FillSeries(List->CurrentSeries());
-                    EXPECT_TRUE(left.Rows == State().Rows && left.Objects == State().Objects)
-                        << "the rows are not those of a refill";
+                    ExpectRowsOfARefill(left);
                 }
-                while (Chart->SeriesCount() > 0)
-                    delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+                FreeAllFromTheBack();
             }
             EXPECT_LE(withBox.back(), 2 * withoutBox.back()) << count << " series";
         }
         ExpectWorkInProportion(withBox[0], withBox[1], std::string("freeing under the box ") + c.Name);
     }
+}
+
+// Every other series freed at once, with the list box showing the chart: the box's work grows in
+// proportion to the series, at most twice that of the frees without the box, and what it shows and
+// selects is what the same frees one at a time leave: the rows of a refill, the selected rows that stay
+// still selected, the current row on its series.
+TEST_F(ManySeriesTest, FreeingEveryOtherSeriesAtOnceUnderTheListBoxGrowsWithTheSeries) {
+    for (bool titled : {true, false}) {
+        SCOPED_TRACE(titled ? "titled" : "titled by position");
+        std::vector<uint64_t> withBox, withoutBox;
+        for (int count : {300, 3000}) {
+            for (bool box : {false, true}) {
+                List->SetChart(box ? Chart : nullptr);
+                for (int i = 0; i < count; ++i)
+                    AddFrame(titled ? "Frame " + std::to_string(i + 1) : std::string());
+                std::vector<TChartSeries*> doomed;
+                for (int i = 0; i < count; i += 2)
+                    doomed.push_back(Chart->SeriesAt(i));
+                // Selected: a row that goes and two that stay; current: one that stays, past the middle.
+                const int current = count / 2 + 1;
+                TChartSeries* currentSeries = Chart->SeriesAt(current);
+                if (box) {
+                    List->ClearSelection();
+                    for (int row : {2, 3, current})
+                        List->SetSelected(row, true);
+                    List->SetItemIndex(current);
+                }
+                (box ? withBox : withoutBox).push_back(WorkOf([&] {
+                    Chart->FreeSeries(doomed);
+                    Driver.Pump();
+                }));
+                ASSERT_EQ(Chart->SeriesCount(), count / 2);
+                if (box) {
+                    const TListState left = State();
+                    EXPECT_EQ(left.ItemIndex, current / 2);
+                    EXPECT_EQ(List->CurrentSeries(), currentSeries);
+                    EXPECT_EQ(List->SelCount(), 2);
+                    EXPECT_TRUE(left.Selected[1] && left.Selected[current / 2]);
+                    ExpectRowsOfARefill(left);
+                }
+                FreeAllFromTheBack();
+            }
+            EXPECT_LE(withBox.back(), 2 * withoutBox.back()) << count << " series";
+        }
+        ExpectWorkInProportion(withBox[0], withBox[1], "freeing every other series under the box");
+    }
+}
+
+// A handler that hears each series of a run go sees the box as the frees one at a time leave it, in its
+// rows, count, current row and selection.
+TEST_F(ManySeriesTest, AHandlerInARunOfFreesSeesTheRowsAtOnce) {
+    for (int i = 0; i < 6; ++i)
+        AddFrame(i % 3 == 2 ? "Frame " + std::to_string(i + 1) : std::string());
+    List->ClearSelection();
+    List->SetSelected(2, true);
+    List->SetSelected(5, true);
+    List->SetItemIndex(5);
+    std::vector<std::string> seen;
+    List->OnRemovedSeries = [&](TObject*, TCustomChartSeries*) {
+        std::string rows;
+        for (int i = 0; i < List->Count(); ++i)
+            rows +=
+                (List->Selected(i) ? "[" : "") + List->Items()->Strings(i) + (List->Selected(i) ? "] " : " ");
+        seen.push_back(rows + "current " + std::to_string(List->ItemIndex()) + ", selected " +
+                       std::to_string(List->SelCount()));
+    };
+    std::vector<TChartSeries*> doomed{Chart->SeriesAt(0), Chart->SeriesAt(2), Chart->SeriesAt(4)};
+    Chart->FreeSeries(doomed);
+    // The series heard going is still in the chart's list: the later rows titled by position show the
+    // positions they have once it left.
+    EXPECT_EQ(seen,
+              (std::vector<std::string>{"Series1 [Frame 3] Series3 Series4 [Frame 6] current 4, selected 2",
+                                        "Series1 Series2 Series3 [Frame 6] current 3, selected 1",
+                                        "Series1 Series2 [Frame 6] current 2, selected 1"}));
 }
 
 TEST_F(ManySeriesTest, RowsTitledByPositionShowTheirNewPositionAfterEachFree) {

@@ -182,6 +182,60 @@ TEST_F(ChartGridFollowsTest, AnOpenGridShowsValuesWrittenInPlaceWhenTheChartDraw
     EXPECT_EQ(desktop.PixelsApartFromWholeRedraw(Host->Handle()), 0) << "the grid shows the old values";
 }
 
+// A loop that changes one series at each column and asks the column count at each turn costs work in
+// proportion to the series, and the grid shows what the loop left: values written in place, a point
+// appended to each series (the rows grow at the first), the last point of each taken off (the rows
+// shrink at the last).
+TEST_F(ChartGridFollowsTest, ALoopChangingASeriesAtEachColumnGrowsWithTheColumns) {
+    struct TCase {
+        const char* Name;
+        std::function<void(TChartSeries*, TChartValueList*)> Change;
+        int PointsLeft;
+        const char* FirstCell; // of the last series' column
+    };
+    const TCase cases[] = {
+        {"a value written in place",
+         [](TChartSeries*, TChartValueList* List) {
+             List->Value()[0] = 7;
+             List->SetModified(true);
+         },
+         2, "7"},
+        {"a point appended", [](TChartSeries* S, TChartValueList*) { S->AddXY(2, 5); }, 3, "1"},
+        {"the last point deleted", [](TChartSeries* S, TChartValueList*) { S->Delete(S->Count() - 1); }, 1,
+         "1"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::vector<uint64_t> work;
+        for (int count : {300, 3000}) {
+            for (int i = 0; i < count; ++i)
+                Frame("s" + std::to_string(i), 2);
+            Driver.Pump();
+            int changed = 0;
+            int lastCol = -1;
+            work.push_back(WorkOf([&] {
+                for (int col = 0; col < Grid->ColCount(); ++col) {
+                    TChartValueList* list = nullptr;
+                    TChartSeries* s = Grid->ColumnSeries(col, &list);
+                    if (s && list == s->YValues()) {
+                        c.Change(s, list);
+                        ++changed;
+                        lastCol = col;
+                    }
+                }
+            }));
+            EXPECT_EQ(changed, count);
+            EXPECT_EQ(Grid->RowCount(), Grid->HeaderRows() + c.PointsLeft);
+            ASSERT_GT(lastCol, 0);
+            EXPECT_EQ(Grid->CellText(lastCol, Grid->HeaderRows()), c.FirstCell);
+            while (Chart->SeriesCount() > 0)
+                delete Chart->SeriesAt(Chart->SeriesCount() - 1);
+            Driver.Pump();
+        }
+        ExpectWorkInProportion(work[0], work[1], std::string("a loop with ") + c.Name);
+    }
+}
+
 // A loop over the columns and rows asking the counts at each step walks the columns once, however many
 // series show.
 TEST_F(ChartGridFollowsTest, ALoopAskingTheCountsGrowsWithTheColumns) {
