@@ -7,6 +7,7 @@
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Filer.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/StringUtils.h"
 #include "platform/rtl/WorkTally.h"
 
@@ -127,12 +128,9 @@ void* TComponent::operator new(std::size_t Size) {
 
 void* TComponent::operator new(std::size_t Size, std::align_val_t Alignment) {
     void* memory = ::operator new(Size, Alignment);
-    try {
-        AlignedComponents().emplace(memory, static_cast<std::size_t>(Alignment));
-    } catch (...) {
-        ::operator delete(memory, Alignment);
-        throw;
-    }
+    ScopeGuard giveBack([memory, Alignment] { ::operator delete(memory, Alignment); });
+    AlignedComponents().emplace(memory, static_cast<std::size_t>(Alignment));
+    giveBack.Dismiss();
     return memory;
 }
 
