@@ -291,8 +291,8 @@ bool TDesktop::WaitUntil(const std::function<bool()>& Done, int Milliseconds) {
     return Wait(Done, Milliseconds, 0);
 }
 
-bool TDesktop::WaitUntilSettled(const std::function<bool()>& Done) {
-    return Wait(Done, 5000, 400);
+bool TDesktop::WaitUntilSettled(const std::function<bool()>& Done, int Milliseconds) {
+    return Wait(Done, Milliseconds, 400);
 }
 
 void TDesktop::InjectActivation(TNativeWindow Window, bool Active) {
@@ -315,7 +315,9 @@ void TDesktop::Focus(HWND TopLevel) {
     const Window w = static_cast<Window>(native);
     WaitUntil([&] { return FX11->Viewable(w); });
     FX11->Activate(w);
-    WaitUntil([&] { return FX11->Focused() == w; });
+    // The program may hand the focus on as it takes it (a handler that brings another window forward,
+    // which the window manager then focuses): then the wait ends after a while.
+    WaitUntil([&] { return FX11->Focused() == w; }, kAWhile);
 }
 
 bool TDesktop::HasFocus(HWND TopLevel) {
@@ -477,10 +479,58 @@ int TDesktop::StartWindowManager(const std::string& Program) {
                     throw std::runtime_error("twm frames no window");
             return process;
         }
-        if (!twm && now && now != before)
+        // Named, it may still be setting up: the windows it finds and the maps asked of it meanwhile are
+        // taken in only from its main loop, which a busy machine reaches late.
+        if (!twm && now && now != before) {
+            if (!AnswersFromItsMainLoop(deadline))
+                throw std::runtime_error(Program + " took the screen but answers nothing");
             return process;
+        }
         if (waitpid(process, nullptr, WNOHANG) == process || std::chrono::steady_clock::now() > deadline)
             throw std::runtime_error(Program + " did not take the screen");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+bool TDesktop::AnswersFromItsMainLoop(std::chrono::steady_clock::time_point Deadline) {
+    Display* dpy = FX11->Dpy.get();
+    const Atom request = FX11->A("_NET_REQUEST_FRAME_EXTENTS"), extents = FX11->A("_NET_FRAME_EXTENTS");
+    // It lists what it keeps as it sets up; one that keeps no such request is asked through a window to
+    // frame instead.
+    for (;;) {
+        const auto supported = ReadProperty<Atom>(dpy, FX11->Root, FX11->A("_NET_SUPPORTED"), XA_ATOM);
+        if (std::find(supported.begin(), supported.end(), request) != supported.end())
+            break;
+        if (!supported.empty())
+            return FramedByTheWindowManager(Deadline);
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Asked of a window it never shows, the answer changes nothing on the screen or in the focus.
+    const Window asked = XCreateSimpleWindow(dpy, FX11->Root, 0, 0, 10, 10, 0, 0, 0);
+    const ScopeGuard destroyed([&]() noexcept {
+        XDestroyWindow(dpy, asked);
+        XSync(dpy, False);
+    });
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = asked;
+    ev.xclient.message_type = request;
+    ev.xclient.format = 32;
+    // Asked as it takes the screen, the request may reach the one it replaces, on its way out (openbox):
+    // asked again now and then until it answers.
+    for (int look = 0;; ++look) {
+        if (look % 10 == 0) {
+            XSendEvent(dpy, FX11->Root, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
+            XSync(dpy, False);
+        }
+        if (!FProgramBusy)
+            FDriver.Pump();
+        if (!ReadProperty<long>(dpy, asked, extents, XA_CARDINAL).empty())
+            return true;
+        if (std::chrono::steady_clock::now() > Deadline)
+            return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }
@@ -670,7 +720,9 @@ void TDesktop::Minimize(HWND TopLevel) {
     WaitUntil([&] { return FX11->Viewable(XWin(TopLevel)); });
     Run("xdotool windowminimize " + std::to_string(XWin(TopLevel)));
     ++FOwnStateRequests;
-    WaitUntil([&] { return IsIconic(TopLevel) != 0; });
+    // A program that brings the window back as it hears of the minimize may leave no icon to see: then
+    // the wait ends after a while, and the test waits for what it needs.
+    WaitUntil([&] { return IsIconic(TopLevel) != 0; }, kAWhile);
 }
 
 void TDesktop::Restore(HWND TopLevel) {

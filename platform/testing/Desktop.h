@@ -39,10 +39,16 @@ public:
     // Pumps the program until Done answers true or the time (real milliseconds) runs out; answers whether
     // it did. Done is asked once per look: a second question could get another answer from a server that
     // moved on. Headless, what the test put in has arrived by the first pump.
-    bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = 5000);
+    // The time is a bound against waiting for good, not a measure: what is waited for comes as soon as the
+    // program and the window manager get to it, which on a busy machine under the sanitizers (a window
+    // manager starting as the program takes its windows in) is many seconds.
+    bool WaitUntil(const std::function<bool()>& Done, int Milliseconds = kPatience);
     // The same, but Done must also go on holding for a while: a window manager that animates a window
     // passes it through many places, and one of them can be the place the test waits for, on its way.
-    bool WaitUntilSettled(const std::function<bool()>& Done);
+    bool WaitUntilSettled(const std::function<bool()>& Done, int Milliseconds = kPatience);
+    static constexpr int kPatience = 30000;
+    // For a wait that goes on either way, for what may not come.
+    static constexpr int kAWhile = 5000;
 
     // The display's focus goes to the top-level window, as after a click on its title.
     void Focus(HWND TopLevel);
@@ -174,6 +180,8 @@ public:
 private:
     struct TX11;
     bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
+    // Whether the window manager that took the screen answers a request from its main loop in time.
+    bool AnswersFromItsMainLoop(std::chrono::steady_clock::time_point Deadline);
     // Maps a window of the test's own and waits (until the deadline) for the window manager to frame it:
     // it has gone through what came before in its queue.
     bool FramedByTheWindowManager(std::chrono::steady_clock::time_point Deadline);

@@ -181,7 +181,9 @@ bool ShownFramedAt(TDesktop& desktop, HWND h, const TRect& place) {
 }
 
 std::string Shown(TDesktop& desktop, HWND h) {
-    return std::string(IsWindowVisible(h) ? "shown" : "hidden") + " in the program, " +
+    TRect held;
+    GetWindowRect(h, held);
+    return std::string(IsWindowVisible(h) ? "shown" : "hidden") + " in the program at " + Text(held) + ", " +
            (desktop.Viewable(h) ? "shown" : "hidden") + " on the display at " +
            Text(desktop.ServerBounds(h)) + " in a frame at " + Text(desktop.FrameBounds(h));
 }

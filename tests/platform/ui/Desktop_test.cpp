@@ -440,7 +440,8 @@ TEST_F(ModalKeysDesktop, ADialogClosedWhileItsOwnerIsMinimizedStaysClosedWhenThe
             << (Desktop.Viewable(dialog->Handle()) ? "shown" : "hidden") << " on the display, "
             << (GetActiveWindow() == dialog->Handle() ? "active" : "inactive");
         UserTypes("x");
-        Desktop.WaitUntilSettled([&] { return !edit->Text().empty(); });
+        // Nothing is to come: the time keys that went astray would take to arrive.
+        Desktop.WaitUntilSettled([&] { return !edit->Text().empty(); }, TDesktop::kAWhile);
         EXPECT_EQ(edit->Text(), "") << "the closed dialog took the keys";
         dialog->Free();
         Driver.Pump();
