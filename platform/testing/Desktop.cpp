@@ -6,6 +6,7 @@
 #include <cctype>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string_view>
@@ -428,7 +429,42 @@ int TDesktop::StartWindowManager(const std::string& Program) {
         if (!Wait([&] { return !FX11->Redirected(); }, 10000, 0))
             throw std::runtime_error("the running window manager did not end");
     }
-    const Window before = FX11->WindowManager();
+    // A busy machine starts it slowly. Now and then one started there reaches its main loop holding the
+    // screen and then takes in nothing, neither a request nor a window to frame (openbox, seen idle in its
+    // loop, not framing a window mapped 40 s later): one that has not answered within a while is ended and
+    // started again, within the same bound.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    for (;;) {
+        const auto attempt = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(20));
+        const Window before = FX11->WindowManager();
+        const int process = SpawnWindowManager(Program);
+        const TStart start = TakesTheScreen(process, Program, before, attempt);
+        if (start == stAnswers)
+            return process;
+        if (start == stEnded || std::chrono::steady_clock::now() > deadline) {
+            // One that ended is already reaped: its number may be another process's now.
+            if (start != stEnded) {
+                kill(process, SIGKILL);
+                waitpid(process, nullptr, 0);
+            }
+            throw std::runtime_error(Program + (start == stEnded    ? " ended as it started"
+                                                : start == stSilent ? " took the screen but answers nothing"
+                                                                    : " did not take the screen"));
+        }
+        std::fprintf(stderr, "%s %s within its while: started again\n", Program.c_str(),
+                     start == stSilent ? "answered nothing" : "took no screen");
+        // What it took goes with it; the one it was to replace, if it never took the screen, stays.
+        const Window took = FX11->WindowManager();
+        kill(process, SIGKILL);
+        waitpid(process, nullptr, 0);
+        if (start == stSilent &&
+            !Wait([&] { return (!took || FX11->WindowManager() != took) && !FX11->Redirected(); }, 10000, 0))
+            throw std::runtime_error(Program + " was ended but the screen stays taken");
+    }
+}
+
+int TDesktop::SpawnWindowManager(const std::string& Program) {
+    const bool twm = Program == "twm";
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     const ScopeGuard freeFiles([&]() noexcept { posix_spawn_file_actions_destroy(&files); });
@@ -464,8 +500,12 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     pid_t process = 0;
     if (posix_spawnp(&process, Program.c_str(), &files, &attributes, argv, environ) != 0)
         throw std::runtime_error("cannot start " + Program);
-    // A busy machine starts it slowly.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    return process;
+}
+
+TDesktop::TStart TDesktop::TakesTheScreen(int Process, const std::string& Program, unsigned long Before,
+                                          std::chrono::steady_clock::time_point Deadline) {
+    const bool twm = Program == "twm";
     for (;;) {
         if (!FProgramBusy)
             FDriver.Pump();
@@ -475,19 +515,18 @@ int TDesktop::StartWindowManager(const std::string& Program) {
             // (the frames it mapped pass under the pointer) after it took the screen: it has once it framed
             // a window mapped after it framed another, both behind all that in its queue.
             for (int probe = 0; probe < 2; ++probe)
-                if (!FramedByTheWindowManager(deadline))
-                    throw std::runtime_error("twm frames no window");
-            return process;
+                if (!FramedByTheWindowManager(Deadline))
+                    return stSilent;
+            return stAnswers;
         }
         // Named, it may still be setting up: the windows it finds and the maps asked of it meanwhile are
         // taken in only from its main loop, which a busy machine reaches late.
-        if (!twm && now && now != before) {
-            if (!AnswersFromItsMainLoop(deadline))
-                throw std::runtime_error(Program + " took the screen but answers nothing");
-            return process;
-        }
-        if (waitpid(process, nullptr, WNOHANG) == process || std::chrono::steady_clock::now() > deadline)
-            throw std::runtime_error(Program + " did not take the screen");
+        if (!twm && now && now != Before)
+            return AnswersFromItsMainLoop(Deadline) ? stAnswers : stSilent;
+        if (waitpid(Process, nullptr, WNOHANG) == Process)
+            return stEnded;
+        if (std::chrono::steady_clock::now() > Deadline)
+            return stNoScreen;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
 }

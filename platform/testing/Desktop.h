@@ -180,6 +180,13 @@ public:
 private:
     struct TX11;
     bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
+    // How a window manager's start went by a deadline.
+    enum TStart { stAnswers, stSilent, stNoScreen, stEnded };
+    int SpawnWindowManager(const std::string& Program);
+    // Waits (until the deadline) for a window manager just started to take the screen and answer from its
+    // main loop. Before: the check window of the one it replaces, or 0.
+    TStart TakesTheScreen(int Process, const std::string& Program, unsigned long Before,
+                          std::chrono::steady_clock::time_point Deadline);
     // Whether the window manager that took the screen answers a request from its main loop in time.
     bool AnswersFromItsMainLoop(std::chrono::steady_clock::time_point Deadline);
     // Maps a window of the test's own and waits (until the deadline) for the window manager to frame it:
