@@ -53,7 +53,9 @@ drawn=(shows:18,6,20,16,e5e5d7 shows:18,6,20,16,000000)
 import_frame=(click:161,110 'wait:Import Frame' 'centre:Lumetra*')
 import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
 # Maximized and restored by the window manager, as a double-click on the title does.
-maximize_restore=(maximize "${drawn[@]}" "shot:$shots-maximized-$wm.png"
+# Maximized, File stays where it was: the shot waits, too, until the bar at the far side of the screen is no
+# longer the black of a window not yet drawn.
+maximize_restore=(maximize "${drawn[@]}" lacks:1700,6,200,16,000000 "shot:$shots-maximized-$wm.png"
                   unmaximize at:200,150 "${drawn[@]}" "shot:$shots-unmaximized-$wm.png")
 modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore
                       'wait:Import Frame' "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
