@@ -7,10 +7,14 @@
 // gap at a time. One block leaves at most one gap.
 //
 // The entries live in a vector behind a run of spare slots (default values) at its front. An entry taken
-// from the front half moves the entries before it one slot on; once the spare slots outnumber the
-// entries they are dropped in one move of the entries, which the takings since the last such move paid
-// for. Inserting into the front half when no spare slot is left first opens as many spare slots as there
-// are entries. So each end costs a constant per entry, amortized, as a deque's does.
+// from the front half moves the entries before it one slot on. Inserting into the front half when no
+// spare slot is left first opens as many spare slots as there are entries; the spare slots are dropped,
+// in one move of the entries, only once they outnumber the entries twice over. Between the two stands a
+// run of takings and insertions in proportion to the entries moved, whatever their mix: so each end
+// costs a constant per entry, amortized, as a deque's does. The vector's own growth and the fitting of a
+// list that shrank keep the same kind of distance.
+//
+// Every entry moved is counted in this thread's work tally (WorkTally.h).
 #pragma once
 
 #include <algorithm>
@@ -18,6 +22,8 @@
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#include "platform/rtl/WorkTally.h"
 
 namespace plat {
 
@@ -42,8 +48,12 @@ public:
                 OpenFront();
             --FFirst;
             std::move(begin() + 1, begin() + 1 + Index, begin());
+            TallyMoved(Index);
             begin()[Index] = std::move(Value);
         } else {
+            if (FStore.size() == FStore.capacity())
+                TallyMoved(FStore.size());
+            TallyMoved(size() - Index);
             FStore.insert(FStore.begin() + static_cast<std::ptrdiff_t>(FFirst + Index), std::move(Value));
         }
     }
@@ -52,11 +62,13 @@ public:
     void erase(size_t Index) {
         if (Index < size() / 2) {
             std::move_backward(begin(), begin() + Index, begin() + Index + 1);
+            TallyMoved(Index);
             *begin() = T();
             ++FFirst;
-            if (FFirst > size())
+            if (FFirst > 2 * size() + kFewSpare)
                 DropFront();
         } else {
+            TallyMoved(size() - Index - 1);
             FStore.erase(FStore.begin() + static_cast<std::ptrdiff_t>(FFirst + Index));
             KeepFitting();
         }
@@ -65,7 +77,7 @@ public:
     // Keeps the first Count entries (at most size()).
     void truncate(size_t Count) {
         FStore.resize(FFirst + Count);
-        if (FFirst > size())
+        if (FFirst > 2 * size() + kFewSpare)
             DropFront();
         KeepFitting();
     }
@@ -77,18 +89,22 @@ public:
     }
 
 private:
+    static constexpr size_t kFewSpare = 8;
+
     // As many spare slots at the front as there are entries (at least a few).
     void OpenFront() {
-        const size_t spare = std::max<size_t>(size(), 8);
+        const size_t spare = std::max(size(), kFewSpare);
         std::vector<T> store;
         store.reserve(spare + FStore.size() + 1);
         store.resize(spare);
         std::move(FStore.begin(), FStore.end(), std::back_inserter(store));
+        TallyMoved(FStore.size());
         FStore.swap(store);
         FFirst = spare;
     }
 
     void DropFront() {
+        TallyMoved(size());
         FStore.erase(FStore.begin(), FStore.begin() + static_cast<std::ptrdiff_t>(FFirst));
         FFirst = 0;
         KeepFitting();
@@ -98,6 +114,7 @@ private:
     // moves into a block of its size, which the losses since the block was last fitted paid for.
     void KeepFitting() {
         if (FStore.size() < FStore.capacity() / 4) {
+            TallyMoved(size());
             if (FFirst > 0) {
                 FStore.erase(FStore.begin(), FStore.begin() + static_cast<std::ptrdiff_t>(FFirst));
                 FFirst = 0;

@@ -2,11 +2,13 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <random>
 #include <string>
 #include <utility>
 
 #include "platform/rtl/TwoEndedArray.h"
+#include "tests/WorkGrowth.h"
 
 using plat::TTwoEndedArray;
 
@@ -103,6 +105,80 @@ TEST(TwoEndedArray, EachEndCostsAFewMovesAnEntry) {
         while (!array.empty())
             array.erase(way == wFillBackEmptyBack ? array.size() - 1 : 0);
         EXPECT_LE(TMoveCounted::Moves, 8 * kEntries);
+    }
+}
+
+// Hostile mixes of the two ends, where a net loss or gain of one entry lands right after the array
+// opened or dropped its spare slots: the entries moved grow with the operations, not with the operations
+// times the entries.
+TEST(TwoEndedArray, EveryMixAtEitherEndMovesAConstantPerOperation) {
+    using TArray = TTwoEndedArray<TMoveCounted>;
+    const TMoveCounted one("r");
+    const auto last = [](TArray& a) { return a.size() - 1; };
+    const struct {
+        const char* Name;
+        std::function<void(TArray&, size_t Cycle)> Cycle;
+    } mixes[] = {
+        {"one insert then two erases at the front",
+         [&](TArray& a, size_t) {
+             a.insert(0, one);
+             a.erase(0);
+             a.erase(0);
+         }},
+        {"one insert then two erases at the back",
+         [&](TArray& a, size_t) {
+             a.insert(a.size(), one);
+             a.erase(last(a));
+             a.erase(last(a));
+         }},
+        {"two inserts then an erase at the front",
+         [&](TArray& a, size_t) {
+             a.insert(0, one);
+             a.insert(0, one);
+             a.erase(0);
+         }},
+        {"two erases then an insert at the front",
+         [&](TArray& a, size_t) {
+             a.erase(0);
+             a.erase(0);
+             a.insert(0, one);
+         }},
+        {"alternating ends",
+         [&](TArray& a, size_t Cycle) {
+             a.insert(Cycle % 2 ? 0 : a.size(), one);
+             a.erase(Cycle % 2 ? last(a) : 0);
+             a.erase(Cycle % 3 ? 0 : last(a));
+         }},
+        {"runs in both directions",
+         [&](TArray& a, size_t Cycle) {
+             // Runs of 32 inserts at the front, then 48 erases there, so the array shrinks run by run.
+             if (Cycle % 80 < 32)
+                 a.insert(0, one);
+             else
+                 a.erase(0);
+         }},
+        {"runs at the back and the front",
+         [&](TArray& a, size_t Cycle) {
+             if (Cycle % 64 < 32)
+                 a.insert(Cycle % 128 < 64 ? 0 : a.size(), one);
+             else
+                 a.erase(Cycle % 128 < 64 ? last(a) : 0);
+         }},
+    };
+    for (const auto& mix : mixes) {
+        SCOPED_TRACE(mix.Name);
+        // The entries moved or copied, counted by the entries themselves; a tenth as many cycles as
+        // entries, so the shrinking mixes leave most of them.
+        const auto movesAt = [&](size_t Entries) {
+            TArray array;
+            for (size_t i = 0; i < Entries; ++i)
+                array.insert(array.size(), one);
+            const uint64_t before = TMoveCounted::Moves;
+            for (size_t cycle = 0; cycle < Entries / 10; ++cycle)
+                mix.Cycle(array, cycle);
+            return TMoveCounted::Moves - before;
+        };
+        ExpectWorkInProportion(movesAt(2000), movesAt(20000), mix.Name);
     }
 }
 

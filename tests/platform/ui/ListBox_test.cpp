@@ -14,6 +14,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/SystemMetrics.h"
 #include "platform/ui/WindowScroll.h"
+#include "tests/WorkGrowth.h"
 
 using namespace plat;
 
@@ -275,6 +276,26 @@ TEST_F(ListBoxTest, DeleteRowsRefusesRowsOutOfRangeOrOrder) {
         EXPECT_EQ(items->CommaText(), before);
         EXPECT_EQ(List->ItemIndex(), 3);
     }
+}
+
+// A shown list box that gains a row at its top and loses two there, over and over, as a window that
+// adds the newest frame first and drops the oldest: the work grows with the rows added and deleted.
+TEST_F(ListBoxTest, RowsComingAndGoingAtTheTopCostAConstantEach) {
+    const auto workAt = [this](int Rows) {
+        List->Items()->Clear();
+        for (int i = 0; i < Rows; ++i)
+            List->Items()->Add("row");
+        Driver.Pump();
+        return WorkOf([&] {
+            for (int cycle = 0; cycle < Rows / 10; ++cycle) {
+                List->Items()->Insert(0, "new");
+                List->Items()->Delete(0);
+                List->Items()->Delete(0);
+            }
+            Driver.Pump();
+        });
+    };
+    ExpectWorkInProportion(workAt(2000), workAt(20000), "entries searched or moved");
 }
 
 TEST_F(ListBoxTest, CheckListBoxTogglesEnabledItemsOnly) {
