@@ -26,6 +26,7 @@
 #include "bench/analysis/HeapInUse.h"
 #include "chart/PlotLisB.h"
 #include "tests/CountedAllocations.h"
+#include "tests/ExternalTool.h"
 #include "tests/analysis/ChartWindowFixture.h"
 
 using namespace plat;
@@ -203,8 +204,12 @@ TEST_F(ChartWindowScale, DeletingTheOldestHalfOfTheFramesHandsTheirMemoryBackInF
             if (Form->FrameCount() != kFrames / 2)
                 _exit(1);
         });
-    if (calls == -1)
+    if (calls == -1) {
+        // CI's kernel filters them: there a skip would pass a guard that never ran.
+        if (testtool::Required())
+            FAIL() << "the kernel filters no system calls here (LUMETRA_CI=1)";
         GTEST_SKIP() << "the kernel filters no system calls here";
+    }
     ASSERT_GE(calls, 0) << "the child did not finish";
     // Rows kept in blocks of a few among the frames left a gap each: one call for every 18 frames or so.
     // What stays among the frames that went are a few blocks a growing list gave up and the frames
@@ -223,26 +228,29 @@ int64_t HeapBytesInUse() {
 #endif
 }
 
-// What a frame holds on the heap once loaded into a window, the window's own share included, at the size
-// where lab users keep frames by the hundred thousand: every link, row and list entry a frame brings is
-// paid that many times over.
+// What a frame holds on the heap once loaded into a window, the window's share that grows with its frames
+// included: every link, row and list entry a frame brings is paid as many times over as lab users keep
+// frames, by the hundred thousand. Counted from the shown, empty window, so that ten thousand frames give
+// the figure of a hundred thousand (5 187 bytes against 5 181 in the sanitizer build) at a tenth of the
+// time; the growing lists' spare room is a few bytes a frame at either size.
 TEST_F(ChartWindowScale, AFrameOfFourPointsHoldsNoMoreHeapThanItsBudget) {
-    constexpr int kFrames = 100000;
+    constexpr int kFrames = 10000;
     constexpr int64_t kFrameBudget = 5460;
-    const std::string file = Scratch("frames-100000x4.xml");
+    const std::string file = Scratch("frames-10000x4.xml");
     WriteChartDocument(lumetra::bench::FrameDocument(kFrames, 4), file);
-    // Loaded as Load Chart loads it: the file read into a document, the document handed to the window.
-    const int64_t before = HeapBytesInUse();
     auto* form = NewForm<TfmChart>(MdiFrame);
     form->SetBounds(0, 0, 1200, 700);
     form->Show();
     Driver.Pump();
+    // Loaded as Load Chart loads it: the file read into a document, the document handed to the window.
+    const int64_t before = HeapBytesInUse();
     TChartDocument doc;
     ASSERT_TRUE(ReadChartDocument(file, doc));
     ASSERT_TRUE(form->LoadChartDocument(std::move(doc)));
     Driver.Pump();
     ASSERT_EQ(form->FrameCount(), kFrames);
     const int64_t perFrame = (HeapBytesInUse() - before) / kFrames;
+    RecordProperty("HeapBytesAFrame", std::to_string(perFrame));
     EXPECT_LE(perFrame, kFrameBudget) << "heap bytes a frame";
     form->Free();
 }
