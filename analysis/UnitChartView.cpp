@@ -264,7 +264,7 @@ void TfmChart::mi_textboxeditClick(TObject*) {
     {
         TPersistentRef<TAnnotationToolEdit> editor(CreateEditorDialog<TAnnotationToolEdit>(nullptr));
         const auto freeEditor = FreeOnExit(editor);
-        editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(box)));
+        HandSubject(editor, box);
         ModalRun(editor, self, box);
     }
     // A size typed in the editor lasts only while it is open: the box, if a timer did not free it

@@ -31,7 +31,7 @@ public:
     explicit TAreaSeriesEditor(plat::TComponent* AOwner);
     ~TAreaSeriesEditor() override;
 
-    // The series taken from Tag when the form was shown; null before.
+    // The series handed, taken when the form was shown; null before.
     TAreaSeries* Series() const { return FSeries.Get(); }
     // The editors of the "Point" and "Gradient" pages, or null.
     TSeriesPointerEditor* PointForm() const { return FPointForm.Get(); }

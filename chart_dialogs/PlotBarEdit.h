@@ -33,7 +33,7 @@ public:
     explicit TBarSeriesEditor(plat::TComponent* AOwner);
     ~TBarSeriesEditor() override;
 
-    // The series taken from Tag when the form was shown; null before.
+    // The series handed, taken when the form was shown; null before.
     TCustomBarSeries* Series() const;
     // The editor of the "Stack" page, or null.
     plat::TCustomForm* StackForm() const { return FStackForm.Get(); }

@@ -32,7 +32,7 @@ public:
     explicit TCustomSeriesEditor(plat::TComponent* AOwner);
     ~TCustomSeriesEditor() override;
 
-    // The series taken from Tag when the form was shown; null before.
+    // The series handed, taken when the form was shown; null before.
     TCustomSeries* Series() const { return FSeries.Get(); }
     // The editor of the series' point symbols, or null.
     TSeriesPointerEditor* PointForm() const { return FPointForm.Get(); }

@@ -70,13 +70,7 @@ void TFormPlotTools::FormCreate(TObject*) {
     LoadArrowBitmaps(BMoveUp->Glyph(), BMoveDown->Glyph());
 }
 
-void TFormPlotTools::SetTag(intptr_t Value) {
-    TForm::SetTag(Value);
-    FEditedChart.Take(*this, Value);
-}
-
 void TFormPlotTools::SetSubject(TPersistent* Subject) {
-    TForm::SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(Subject)));
     FEditedChart.Hand(Subject);
 }
 

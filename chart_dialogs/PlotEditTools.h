@@ -57,9 +57,8 @@ public:
     TToolEvent OnAddTool;
     TToolEvent OnDeleteTool;
 
-    // The chart handed (by SetSubject, or through Tag as a live chart's address); null once it went.
+    // The chart handed by SetSubject; null once it went.
     TCustomAxisPanel* EditedChart() const { return FEditedChart.As<TCustomAxisPanel>(); }
-    void SetTag(intptr_t Value) override;
     void SetSubject(plat::TPersistent* Subject) override;
     // The tool of the selected row, or null.
     TPlotCustomTool* SelectedTool() const;

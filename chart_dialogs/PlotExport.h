@@ -142,7 +142,7 @@ void WriteComponentToStream(plat::TComponent* Component, plat::TStream& Stream);
 void SaveComponentToFile(plat::TComponent* Component, const std::string& FileName);
 
 // The export dialog for any panel: the panel as a picture of a registered format or as its component
-// stream, copied, saved or mailed. The panel comes in Tag or through SetExportPanel.
+// stream, copied, saved or mailed. The panel comes by SetSubject or SetExportPanel.
 class TPlotExportFormBase : public TTagSubjectForm<plat::TForm>, public TTypedNumberFields {
     PLAT_CLASS(TPlotExportFormBase)
 public:

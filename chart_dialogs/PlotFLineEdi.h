@@ -20,7 +20,7 @@ class TFastLineSeriesEditor : public TTagSubjectForm<TPenDialog> {
 public:
     explicit TFastLineSeriesEditor(plat::TComponent* AOwner);
 
-    // The series taken from Tag when the form was shown; null before.
+    // The series handed, taken when the form was shown; null before.
     TFastLineSeries* Series() const { return FSeries.Get(); }
 
     plat::TCheckBox* CBDrawAll = nullptr;

@@ -283,7 +283,7 @@ void ShowCalloutPointerEditor(TComponent* Owner, TCallout* Callout) {
     TPersistentRef<TSeriesPointerEditor> form(CreateEditorDialog<TSeriesPointerEditor>(Owner));
     const auto free = FreeOnExit(form);
     form->SetCaption("Pointer");
-    form->SetSubject(Callout);
+    HandSubject(form, Callout);
     form->CBInflate->SetVisible(false);
     form->CBColorEach->SetVisible(false);
     form->PanelBottom->SetVisible(true);

@@ -83,7 +83,7 @@ public:
     plat::TButton* Button1 = nullptr;
 
 private:
-    // The series in Tag, or null when Tag holds a pointer.
+    // The series handed, or null when a pointer was handed.
     chart::TCustomSeries* TagSeries() const;
     // The pointer's Visible, and every control that only means something for a visible pointer.
     void ApplyVisible(bool Value);

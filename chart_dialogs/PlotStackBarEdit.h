@@ -25,7 +25,7 @@ class TStackBarSeriesEditor : public TTagSubjectForm<plat::TForm>, public TTyped
 public:
     using TTagSubjectForm::TTagSubjectForm;
 
-    // The series taken from Tag when the form was shown; null before.
+    // The series handed, taken when the form was shown; null before.
     TCustomBarSeries* Series() const;
 
     plat::TCheckBox* CBYOrigin = nullptr;

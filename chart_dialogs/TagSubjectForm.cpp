@@ -5,8 +5,7 @@ namespace chart {
 void HandSubject(plat::TCustomForm* Form, plat::TObject* Object) {
     if (auto* taker = dynamic_cast<TSubjectForm*>(Form))
         taker->SetSubject(dynamic_cast<plat::TPersistent*>(Object));
-    else
-        Form->SetTag(reinterpret_cast<intptr_t>(Object));
+    Form->SetTag(reinterpret_cast<intptr_t>(Object));
 }
 
 } // namespace chart

@@ -1,7 +1,7 @@
-// A dialog or editor page that is handed its subject (the chart, series, tool or gradient it edits):
-// by SetSubject from code that holds the object, or through its Tag, where a program puts a live
-// component's address. The subject is watched from the moment it is handed, not from the show, since a
-// program's timer may free it in between; the form reads it only through TagSubject, never from Tag.
+// A dialog or editor page that is handed its subject (the chart, series, tool or gradient it edits) by
+// SetSubject, from code that holds the object. The subject is watched from the moment it is handed, not
+// from the show, since a program's timer may free it in between. Tag stays the program's number: the
+// form never reads it.
 #pragma once
 
 #include <cstdint>
@@ -15,32 +15,23 @@ namespace chart {
 // A form that shows or edits one object it is handed.
 class TSubjectForm {
 public:
-    // Hands the form its subject (null for none) and puts the object's address into Tag as a number,
-    // where programs that read Tag back find it.
+    // Hands the form its subject (null for none). Tag is left as the program set it.
     virtual void SetSubject(plat::TPersistent* Subject) = 0;
 
 protected:
     ~TSubjectForm() = default;
 };
 
-// Hands Form the object it is to show: to a form that takes a subject, by SetSubject; to any other, as
-// the number in its Tag.
+// Hands a form that this code made the object it is to show, by SetSubject, and puts the object's address
+// into the form's Tag as a number, where a program that looks at an editor page finds what it shows; no
+// form reads it back as an address. A form the program made and hands a subject to gets SetSubject alone.
 void HandSubject(plat::TCustomForm* Form, plat::TObject* Object);
 
 template <class TBase> class TTagSubjectForm : public TBase, public TSubjectForm {
 public:
     using TBase::TBase;
 
-    // A Tag that is a live component's address hands that component; any other number hands nothing.
-    void SetTag(intptr_t Value) override {
-        TBase::SetTag(Value);
-        FTagSubject.Take(*this, Value);
-    }
-
-    void SetSubject(plat::TPersistent* Subject) override {
-        TBase::SetTag(reinterpret_cast<intptr_t>(static_cast<plat::TObject*>(Subject)));
-        FTagSubject.Hand(Subject);
-    }
+    void SetSubject(plat::TPersistent* Subject) override { FTagSubject.Hand(Subject); }
 
     // A subject that went before the show leaves nothing to show: the dialog answers Cancel without
     // showing. One that goes while the dialog shows makes it answer Cancel however the user closed it.

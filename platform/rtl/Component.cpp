@@ -1,7 +1,9 @@
 #include "platform/rtl/Component.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
+#include <mutex>
 #include <unordered_map>
 
 #include "platform/rtl/Exception.h"
@@ -27,10 +29,38 @@ void EraseLast(std::vector<TComponent*>& List, const TComponent* Item) {
 }
 
 // The alignment of each component the aligned new made, by address. Few classes need one, so a
-// component's going costs the others one look at an empty table. Never freed: components of static
-// storage go after every other static.
-std::unordered_map<void*, std::size_t>& AlignedComponents() {
-    static auto* table = new std::unordered_map<void*, std::size_t>;
+// component's going costs the others one look at a count that is zero. Components come and go on any
+// thread: the table is held by its lock, the count tells without it whether to look. Never freed:
+// components of static storage go after every other static.
+struct TAlignedComponents {
+    std::mutex Lock;
+    std::unordered_map<void*, std::size_t> Table;
+    std::atomic<std::size_t> Count{0};
+
+    void Note(void* Memory, std::align_val_t Alignment) {
+        const std::lock_guard<std::mutex> hold(Lock);
+        Table.emplace(Memory, static_cast<std::size_t>(Alignment));
+        Count.store(Table.size(), std::memory_order_release);
+    }
+    // The alignment Memory was made with, forgotten from here; 0 when the aligned new did not make it.
+    std::size_t Take(void* Memory) {
+        // A component this thread may free was noted before it was handed here, so a zero count is
+        // seen only while no such component lives.
+        if (Count.load(std::memory_order_acquire) == 0)
+            return 0;
+        const std::lock_guard<std::mutex> hold(Lock);
+        const auto it = Table.find(Memory);
+        if (it == Table.end())
+            return 0;
+        const std::size_t alignment = it->second;
+        Table.erase(it);
+        Count.store(Table.size(), std::memory_order_release);
+        return alignment;
+    }
+};
+
+TAlignedComponents& AlignedComponents() {
+    static auto* table = new TAlignedComponents;
     return *table;
 }
 
@@ -56,70 +86,17 @@ bool IsValidIdent(const std::string& s) {
 TComponent::TComponent(TComponent* AOwner) {
     if (AOwner)
         AOwner->InsertComponent(this);
-    else
-        JoinUnowned();
 }
 
 TComponent::~TComponent() {
     BeforeDestruction();
     // Owned components that joined during destruction still go with us.
     DestroyComponents();
-    LeaveUnowned();
 }
 
 void TComponent::Free() {
     BeforeDestruction();
     delete this;
-}
-
-std::vector<TComponent*>& TComponent::Unowned() {
-    // Never freed, like the table above.
-    static auto* list = new std::vector<TComponent*>;
-    return *list;
-}
-
-void TComponent::JoinUnowned() {
-    if (InUnowned() || FDestructionStarted)
-        return;
-    auto& list = Unowned();
-    FOwnerSlot = static_cast<int>(list.size());
-    list.push_back(this);
-}
-
-void TComponent::LeaveUnowned() {
-    if (!InUnowned())
-        return;
-    auto& list = Unowned();
-    TComponent* last = list.back();
-    list[static_cast<size_t>(FOwnerSlot)] = last;
-    last->FOwnerSlot = FOwnerSlot;
-    list.pop_back();
-    FOwnerSlot = -1;
-}
-
-TComponent* TComponent::LiveAt(uintptr_t Address) {
-    return Address == 0 ? nullptr : LiveAmong(Unowned(), Address);
-}
-
-TComponent* TComponent::LiveAmong(const std::vector<TComponent*>& List, uintptr_t Address) {
-    // Addresses first: a component is read only once it is known to be one, to look among those it owns.
-    TallyVisited(List.size());
-    for (TComponent* c : List)
-        if (c && reinterpret_cast<uintptr_t>(static_cast<TObject*>(c)) == Address)
-            return (c->FComponentState & csDestroying) ? nullptr : c;
-    for (TComponent* c : List)
-        if (c && !c->FComponents.empty() && !(c->FComponentState & csDestroying))
-            if (TComponent* found = LiveAmong(c->FComponents, Address))
-                return found;
-    return nullptr;
-}
-
-void TTagSubject::Take(const TComponent& Holder, intptr_t Tag) {
-    if (Tag == 0 || (Holder.ComponentState() & (csLoading | csReading))) {
-        FSubject = nullptr;
-        return;
-    }
-    FSubject = TComponent::LiveAt(static_cast<uintptr_t>(Tag));
 }
 
 void* TComponent::operator new(std::size_t Size) {
@@ -129,9 +106,21 @@ void* TComponent::operator new(std::size_t Size) {
 void* TComponent::operator new(std::size_t Size, std::align_val_t Alignment) {
     void* memory = ::operator new(Size, Alignment);
     ScopeGuard giveBack([memory, Alignment] { ::operator delete(memory, Alignment); });
-    AlignedComponents().emplace(memory, static_cast<std::size_t>(Alignment));
+    AlignedComponents().Note(memory, Alignment);
     giveBack.Dismiss();
     return memory;
+}
+
+void* TComponent::operator new(std::size_t Size, const std::nothrow_t&) noexcept {
+    return ::operator new(Size, std::nothrow);
+}
+
+void* TComponent::operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept {
+    try {
+        return operator new(Size, Alignment);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
 }
 
 void TComponent::operator delete(void* Memory) noexcept {
@@ -139,8 +128,16 @@ void TComponent::operator delete(void* Memory) noexcept {
 }
 
 void TComponent::operator delete(void* Memory, std::align_val_t Alignment) noexcept {
-    AlignedComponents().erase(Memory);
+    AlignedComponents().Take(Memory);
     ::operator delete(Memory, Alignment);
+}
+
+void TComponent::operator delete(void* Memory, const std::nothrow_t&) noexcept {
+    operator delete(Memory);
+}
+
+void TComponent::operator delete(void* Memory, std::align_val_t Alignment, const std::nothrow_t&) noexcept {
+    operator delete(Memory, Alignment);
 }
 
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
@@ -148,16 +145,10 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
     // The whole object's address: the class may not be its first base.
     void* whole = dynamic_cast<void*>(Component);
     Component->~TComponent();
-    auto& aligned = AlignedComponents();
-    if (!aligned.empty()) {
-        if (const auto it = aligned.find(whole); it != aligned.end()) {
-            const auto alignment = static_cast<std::align_val_t>(it->second);
-            aligned.erase(it);
-            ::operator delete(whole, alignment);
-            return;
-        }
-    }
-    ::operator delete(whole);
+    if (const std::size_t alignment = AlignedComponents().Take(whole))
+        ::operator delete(whole, static_cast<std::align_val_t>(alignment));
+    else
+        ::operator delete(whole);
 }
 
 void TComponent::BeforeDestruction() {
@@ -175,7 +166,6 @@ void TComponent::BeforeDestruction() {
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
-    LeaveUnowned();
     // Every free notice went out while the component was whole; from here its destructors take it
     // apart, so whoever holds it by a reference finds it gone.
     ReleaseWatches();
@@ -310,7 +300,6 @@ void TComponent::SetHearsOnlyPartners(bool Value) {
 }
 
 void TComponent::Insert(TComponent* AComponent) {
-    AComponent->LeaveUnowned();
     AComponent->FOwnerSlot = static_cast<int>(FComponents.size());
     FComponents.push_back(AComponent);
     if (!AComponent->FHearsOnlyPartners)
@@ -339,7 +328,6 @@ void TComponent::Remove(TComponent* AComponent) {
         EraseLast(FHearing, AComponent);
     AComponent->FOwner = nullptr;
     AComponent->FOwnerSlot = -1;
-    AComponent->JoinUnowned();
 }
 
 void TComponent::InsertComponent(TComponent* AComponent) {

@@ -1,5 +1,9 @@
 // The component: a named persistent object that owns other components, frees them with itself, tells
 // interested components when one goes away, and is built from and written to component streams.
+//
+// Threads: any thread may make and free components, as a worker reads a document into one of its own.
+// A component shares no state with the components of other threads; what it reaches (those it owns, its
+// owner, its free-notification partners, links to it) belongs to the thread that uses it, one at a time.
 #pragma once
 
 #include <cstddef>
@@ -56,10 +60,14 @@ public:
     // owner) hands the memory back the way it came. Placement new stays as it is.
     static void* operator new(std::size_t Size);
     static void* operator new(std::size_t Size, std::align_val_t Alignment);
+    static void* operator new(std::size_t Size, const std::nothrow_t&) noexcept;
+    static void* operator new(std::size_t Size, std::align_val_t Alignment, const std::nothrow_t&) noexcept;
     static void* operator new(std::size_t, void* Place) noexcept { return Place; }
     // Only for a constructor that raises: the memory goes back before the object ever was one.
     static void operator delete(void* Memory) noexcept;
     static void operator delete(void* Memory, std::align_val_t Alignment) noexcept;
+    static void operator delete(void* Memory, const std::nothrow_t&) noexcept;
+    static void operator delete(void* Memory, std::align_val_t Alignment, const std::nothrow_t&) noexcept;
     // Marks the component as destroying, tells its partners, frees its owned components and leaves its
     // owner. Runs once; later calls do nothing.
     // Overrides act while the object is still whole (a form's OnDestroy) and then call the inherited one.
@@ -97,17 +105,10 @@ public:
     void Updating() { FComponentState |= csUpdating; }
     void Updated() { FComponentState &= ~csUpdating; }
 
-    // A number of the program's own. It is never read as an address: a dialog handed its subject
-    // through Tag takes the live component at that address, found by LiveAt, or nothing.
+    // A number of the program's own, stored and streamed as it is and never read as an address: a form
+    // that shows or edits an object is handed it by its own SetSubject, which watches it.
     intptr_t Tag() const { return FTag; }
-    // Virtual for the dialogs that are handed their subject through Tag and watch it from then on.
-    virtual void SetTag(intptr_t Value) { FTag = Value; }
-
-    // The live component whose address (as a TObject) is Address, or null when none is there: the
-    // number may be anything (a count, an odd or freed address, a plain structure's), and nothing is
-    // read at it. A component on its way out (csDestroying) is not found. Walks every live component
-    // from those without owner down, comparing addresses before it reads a component.
-    static TComponent* LiveAt(uintptr_t Address);
+    void SetTag(intptr_t Value) { FTag = Value; }
 
     std::string GetNamePath() const override { return FName; }
     TPersistent* GetOwner() const override { return FOwner; }
@@ -159,14 +160,6 @@ private:
     int SlotOf(const TComponent* AComponent) const;
     // Closes the gaps that components leaving from the middle of FComponents left there.
     void CloseGaps() const;
-    // The live components without owner, from which LiveAt reaches every live one. A component joins
-    // when it is made or leaves its owner, and leaves when it gets an owner or its destruction starts.
-    static std::vector<TComponent*>& Unowned();
-    void JoinUnowned();
-    void LeaveUnowned();
-    bool InUnowned() const { return !FOwner && FOwnerSlot >= 0; }
-    static TComponent* LiveAmong(const std::vector<TComponent*>& List, uintptr_t Address);
-
     TComponent* FOwner = nullptr;
     std::string FName;
     // The owned components in order. One that leaves from the middle leaves a null entry, a gap, so
@@ -174,8 +167,7 @@ private:
     // every gap at once.
     mutable std::vector<TComponent*> FComponents;
     mutable int FComponentGaps = 0;
-    // This component's entry in its owner's FComponents; without owner, its entry in Unowned() (-1
-    // once its destruction started), so that no component pays a word for the list of live ones.
+    // This component's entry in its owner's FComponents; -1 without owner.
     int FOwnerSlot = -1;
     // The owned components that hear of every insertion and removal. In the order of FComponents, but
     // for components that went back to hearing everything meanwhile: the next notification puts them
@@ -199,14 +191,10 @@ template <class T> auto FreeOnExit(TPersistentRef<T>& Ref) {
 }
 
 // The subject a component is handed (as a dialog is handed the chart or series it edits), watched from
-// the moment it is handed. Code that holds the object hands it with Hand; a Tag set by a program (an
-// integer, which may be a live component's address) goes to Take, and such a component overrides SetTag
-// to do so. It reads its subject only through As, never from Tag. Take takes only the live component at
-// that address (TComponent::LiveAt), so a number that is no such address (a count, a freed object's, a
-// part of one, a plain structure's) leaves no subject, and a Tag read from a stored layout is not taken.
+// the moment it is handed: code that holds the object hands it with Hand, and the holder reads it only
+// through As. A freed subject leaves nothing, whatever is made at its address afterwards.
 class TTagSubject {
 public:
-    void Take(const TComponent& Holder, intptr_t Tag);
     void Hand(TPersistent* Subject) { FSubject = Subject; }
     // The subject as a T; null when none was handed, it is no T or it went.
     template <class T> T* As() const { return dynamic_cast<T*>(FSubject.Get()); }

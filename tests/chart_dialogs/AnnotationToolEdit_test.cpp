@@ -64,7 +64,7 @@ public:
         Editor->SetBorderStyle(bsDialog);
         Editor->SetAlign(alNone);
         Editor->SetPosition(poScreenCenter);
-        Editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(Tool)));
+        Editor->SetSubject(Tool);
         Editor->Show();
         Driver.Pump();
     }

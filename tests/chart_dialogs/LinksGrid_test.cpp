@@ -142,7 +142,7 @@ TLinkCase GridRow(TUnderEdit Row) {
 // The export dialog showing the chart, modally or not.
 void ExportDialogChartGoes(LinksTest& t, bool Modal) {
     std::unique_ptr<TPlotExportForm> dialog(NewForm<TPlotExportForm>(nullptr));
-    dialog->SetTag(reinterpret_cast<intptr_t>(t.Chart));
+    dialog->SetSubject(t.Chart);
     const auto workIt = [&] {
         t.FreeChart();
         TPlotExportForm& d = *dialog;

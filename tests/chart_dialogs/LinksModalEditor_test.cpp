@@ -253,12 +253,12 @@ const TLinkCase kModalEditorRows[] = {
          EXPECT_FALSE(page->BDelete->Enabled());
          T.KeepPicture(T.Editor.get());
      }},
-    // The page is handed its chart through Tag, as the editor embeds it; the chart goes before it shows.
+    // The page is handed its chart by SetSubject, as the editor embeds it; the chart goes before it shows.
     {"ToolsPageShow", "Chart", THow::FreedInCode,
      [](LinksTest& T) {
          T.Chart->Tools()->Add(new TColorLineTool(T.Form));
          auto* page = NewForm<TFormPlotTools>(T.Form);
-         page->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(T.Chart)));
+         page->SetSubject(T.Chart);
          T.FreeChart();
          page->SetBounds(410, 0, 340, 300);
          page->SetParent(T.Form);
@@ -275,7 +275,7 @@ const TLinkCase kModalEditorRows[] = {
      [](LinksTest& T) {
          TPersistentRef<TFormPlotTools> page(NewForm<TFormPlotTools>(T.Form));
          const auto freePage = FreeOnExit(page);
-         page->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(T.Chart)));
+         page->SetSubject(T.Chart);
          T.FreeChart();
          bool answered = false;
          // Only a page that stays open is answered, with OK.

@@ -1,4 +1,4 @@
-// Rows of the links table for the dialogs and editor pages handed their subject through Tag: the subject
+// Rows of the links table for the dialogs and editor pages handed their subject by SetSubject: the subject
 // goes after it was handed and before the form shows, or while the form shows modally. The form then
 // shows nothing, edits nothing (not even what the allocator put where the subject stood), and a modal run
 // ends as cancelled.
@@ -50,10 +50,6 @@ using namespace tag_editors;
 using plat::TCustomForm;
 using plat::TObject;
 
-intptr_t TagOf(TObject* Object) {
-    return reinterpret_cast<intptr_t>(Object);
-}
-
 // The chart as its text file, points included: what a form wrote to anything in it shows here.
 std::string ChartText(TCustomAxisPanel* Chart) {
     plat::TMemoryStream stream;
@@ -61,7 +57,7 @@ std::string ChartText(TCustomAxisPanel* Chart) {
     return std::string(reinterpret_cast<const char*>(stream.Memory()), static_cast<size_t>(stream.Size()));
 }
 
-// ---- The export dialog and the print preview, handed the chart through Tag ----
+// ---- The export dialog and the print preview, handed the chart by SetSubject ----
 
 // A dialog shown modally whose subject went: the user would press Close at once, were it shown.
 void ExpectCancelledUnshown(LinksTest& T, TCustomForm& Dialog) {
@@ -86,7 +82,7 @@ void ExpectPreviewsNothing(LinksTest& T, TChartPreview& Preview) {
     T.KeepPicture(&Preview);
 }
 
-// The dialog is handed the chart through Tag, as its callers hand it; Shown is the chart it shows.
+// The dialog is handed the chart by SetSubject, as its callers hand it; Shown is the chart it shows.
 template <class TDialog> struct TChartDialog {
     TCustomPlotPanel* (*Shown)(TDialog&);
     void (*ExpectNothing)(LinksTest&, TDialog&);
@@ -99,7 +95,7 @@ const TChartDialog<TChartPreview> kPreview = {[](TChartPreview& p) { return p.Pl
 
 template <class TDialog> void ChartGoesBeforeShow(LinksTest& T, const TChartDialog<TDialog>& Dialog) {
     std::unique_ptr<TDialog> dialog(plat::NewForm<TDialog>(nullptr));
-    dialog->SetTag(TagOf(T.Chart));
+    dialog->SetSubject(T.Chart);
     T.FreeChart();
     ExpectCancelledUnshown(T, *dialog);
     // Shown as a page, without a modal loop, it shows nothing.
@@ -110,7 +106,7 @@ template <class TDialog> void ChartGoesBeforeShow(LinksTest& T, const TChartDial
 
 template <class TDialog> void ChartGoesWhileShown(LinksTest& T, const TChartDialog<TDialog>& Dialog) {
     std::unique_ptr<TDialog> dialog(plat::NewForm<TDialog>(nullptr));
-    dialog->SetTag(TagOf(T.Chart));
+    dialog->SetSubject(T.Chart);
     T.Driver.AnswerNextModal([&T, &dialog, &Dialog](TCustomForm&) {
         T.Driver.Pump();
         EXPECT_EQ(Dialog.Shown(*dialog), T.Chart);
@@ -149,7 +145,7 @@ void AnswerFileDialog(LinksTest& T, std::function<void()> Free, const std::strin
 void ExportSaveWhileGone(LinksTest& T, bool FreeOwner) {
     plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
     plat::TPersistentRef<TPlotExportForm> dialog(plat::NewForm<TPlotExportForm>(owner));
-    dialog->SetTag(TagOf(T.Chart));
+    dialog->SetSubject(T.Chart);
     dialog->Show();
     T.Driver.Pump();
     ASSERT_TRUE(dialog->BSave->Enabled());
@@ -180,7 +176,7 @@ void ExportSaveWhileGone(LinksTest& T, bool FreeOwner) {
 void PreviewSetupWhileOwnerGoes(LinksTest& T) {
     plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
     plat::TPersistentRef<TChartPreview> preview(plat::NewForm<TChartPreview>(owner));
-    preview->SetTag(TagOf(T.Chart));
+    preview->SetSubject(T.Chart);
     preview->Show();
     T.Driver.Pump();
     T.Driver.AnswerNextModal([&T, owner](TCustomForm& setup) {
@@ -199,7 +195,7 @@ void PreviewSetupWhileOwnerGoes(LinksTest& T) {
 void PreviewPrintWhileOwnerGoes(LinksTest& T) {
     plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
     plat::TPersistentRef<TChartPreview> preview(plat::NewForm<TChartPreview>(owner));
-    preview->SetTag(TagOf(T.Chart));
+    preview->SetSubject(T.Chart);
     preview->Show();
     T.Driver.Pump();
     ASSERT_TRUE(preview->BPrint->Enabled());
@@ -217,7 +213,7 @@ void PreviewPrintWhileOwnerGoes(LinksTest& T) {
 void SourcePageCloseWhileOwnerGoes(LinksTest& T) {
     plat::TForm* owner = plat::NewForm<plat::TForm>(plat::Application);
     plat::TPersistentRef<TBaseSourceEditor> page(plat::NewForm<TBaseSourceEditor>(owner));
-    page->SetTag(TagOf(T.A));
+    page->SetSubject(T.A);
     // The form is not shown, so the question stands over the program's window and outlives the form.
     page->SetParent(owner);
     T.Driver.Pump();
@@ -242,7 +238,7 @@ void SourcePageCloseWhileOwnerGoes(LinksTest& T) {
     T.UseChart();
 }
 
-// ---- The editors that read their subject from Tag at show ----
+// ---- The editors that read their handed subject at show ----
 
 // Every check box of the form that the user can click.
 std::vector<plat::TCheckBox*> CheckBoxesOf(plat::TWinControl* Parent) {

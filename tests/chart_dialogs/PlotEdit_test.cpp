@@ -247,7 +247,7 @@ TEST_F(PreviewerTest, ATypedMarginCountsWhenItsEditIsLeftOrIsRefusedWithAMessage
 TEST_F(PreviewerTest, APageNavigatorPrintsChartsOfSeveralPages) {
     auto* dialog = NewForm<TChartPreview>(nullptr);
     dialog->NavigatorClass = &TTwoPages::StaticClass();
-    dialog->SetTag(reinterpret_cast<intptr_t>(Chart));
+    dialog->SetSubject(Chart);
     Driver.AnswerNextModal([&](TCustomForm&) {
         Driver.Pump();
         auto* navigator = dynamic_cast<TTwoPages*>(dialog->PageNavigator());

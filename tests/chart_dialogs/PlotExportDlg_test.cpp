@@ -122,7 +122,7 @@ protected:
         second->SetParentChart(Chart);
         Host->Show();
         Form.reset(NewForm<TPlotExportForm>(nullptr));
-        Form->SetTag(reinterpret_cast<intptr_t>(Chart));
+        Form->SetSubject(Chart);
         Form->Show();
         Driver.Pump();
     }

@@ -109,7 +109,7 @@ TEST_F(RefusalOnLeaving, TakesTheUserBackToTheFieldSelectedHoweverItWasLeft) {
              std::unique_ptr<TAnnotationToolEdit> editor(NewForm<TAnnotationToolEdit>(nullptr));
              editor->SetBorderStyle(bsDialog);
              editor->SetAlign(alNone);
-             editor->SetTag(reinterpret_cast<intptr_t>(static_cast<TObject*>(Box)));
+             editor->SetSubject(Box);
              editor->Show();
              editor->PageControl1->SetActivePage(editor->TabPosition);
              Driver.Pump();

@@ -131,12 +131,9 @@ inline const TTagEditor kTagEditors[] = {
      Itself, Holds(&chart::TBaseFunctionEditor::TheFunction)},
 };
 
-// Hands Editor its subject as a program would: a component through Tag, a part of one by SetSubject.
+// Hands Editor its subject as a program would: by SetSubject.
 inline void HandAsAProgramWould(TCustomForm& Editor, TObject* Subject) {
-    if (dynamic_cast<TComponent*>(Subject))
-        Editor.SetTag(reinterpret_cast<intptr_t>(Subject));
-    else
-        chart::HandSubject(&Editor, Subject);
+    chart::HandSubject(&Editor, Subject);
 }
 
 } // namespace tag_editors

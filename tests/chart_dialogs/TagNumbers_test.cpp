@@ -1,6 +1,6 @@
-// A number in the Tag of a form that takes its subject from Tag (the export dialog, the print preview,
-// the tools page, every editor): the form keeps the number, takes a live component at it, and reads
-// nothing at a number that is none. Each form is a test of its own, so that one sanitizer report (a
+// A number in the Tag of a form that shows or edits a subject (the export dialog, the print preview, the
+// tools page, every editor): the form keeps the number and never reads it as an address, even one of a
+// live object of its kind. Each form is a test of its own, so that one sanitizer report (a
 // number read as an object) hides no other form.
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ struct TOwn {
     TObject* Subject;
 };
 
-// A form that takes its subject from Tag: how it is made, what it shows or edits once shown, and the
+// A form that shows or edits a subject: how it is made, what it shows or edits once shown, and the
 // object it is made for.
 struct TTagForm {
     const char* Name;
@@ -147,6 +147,13 @@ public:
     links_table::TSettingsFolder Settings;
 };
 
+// Hands Form its subject as a program that made the form hands it.
+void SetSubjectOf(TCustomForm& Form, TObject* Subject) {
+    auto* taker = dynamic_cast<TSubjectForm*>(&Form);
+    ASSERT_NE(taker, nullptr) << "a form of these shows what it is handed";
+    taker->SetSubject(dynamic_cast<plat::TPersistent*>(Subject));
+}
+
 intptr_t NumberOf(const void* Address) {
     return reinterpret_cast<intptr_t>(Address);
 }
@@ -180,23 +187,44 @@ TEST_P(ANumberInTag, IsKeptAndNeverReadAsAnAddress) {
     }
     {
         SCOPED_TRACE("a live chart");
-        SetAndShow(NumberOf(Chart), [this, &row](TCustomForm& form) {
-            if (!row.ExpectWorking) {
-                EXPECT_EQ(row.Held(form), nullptr) << "an editor of a series or tool took the chart";
-                return;
-            }
-            EXPECT_EQ(row.Held(form), Chart);
-            row.ExpectWorking(form, Chart);
-        });
+        SetAndShow(NumberOf(Chart), [&row](TCustomForm& form) { EXPECT_EQ(row.Held(form), nullptr); });
     }
     {
         SCOPED_TRACE("a live object of its kind");
         TObject* own = row.Own(Form, Chart).Subject;
-        SetAndShow(NumberOf(own), [own, &row](TCustomForm& form) {
-            // A component is taken from Tag; a part of one (a gradient, the legend's symbol) is handed
-            // by SetSubject, and its address in Tag is a number like any other.
-            EXPECT_EQ(row.Held(form) != nullptr, dynamic_cast<TComponent*>(own) != nullptr);
+        SetAndShow(NumberOf(own), [&row](TCustomForm& form) { EXPECT_EQ(row.Held(form), nullptr); });
+    }
+}
+
+// The subject comes by SetSubject alone, which leaves the program's number in Tag as it was; a subject
+// that went leaves nothing to show, though another object of its kind be made at its very address.
+TEST_P(ANumberInTag, StaysBesideTheSubjectHandedBySetSubject) {
+    const TTagForm& row = GetParam();
+    {
+        SCOPED_TRACE("a live object of its kind, handed");
+        std::unique_ptr<TCustomForm> form(row.Make());
+        // A dialog on a chart is handed the one the fixture filled, whose working it checks.
+        TObject* own = row.ExpectWorking ? Chart : row.Own(Form, Chart).Subject;
+        form->SetTag(42);
+        SetSubjectOf(*form, own);
+        EXPECT_EQ(form->Tag(), 42) << "handing the subject changed the program's number";
+        SetAndShow(*form, 7, [this, &row](TCustomForm& shown) {
+            // What it holds is the subject or, for the pointer editor handed a series, a part of it.
+            EXPECT_NE(row.Held(shown), nullptr);
+            if (row.ExpectWorking)
+                row.ExpectWorking(shown, Chart);
         });
+    }
+    {
+        SCOPED_TRACE("a handed object that went, and another made after it");
+        std::unique_ptr<TCustomForm> form(row.Make());
+        const TOwn gone = row.Own(Form, Chart);
+        SetSubjectOf(*form, gone.Subject);
+        const intptr_t goneAt = NumberOf(gone.Subject);
+        gone.Owner->Free();
+        const TOwn next = row.Own(Form, Chart);
+        SCOPED_TRACE(NumberOf(next.Subject) == goneAt ? "made at the same address" : "made elsewhere");
+        SetAndShow(*form, goneAt, [&row](TCustomForm& shown) { EXPECT_EQ(row.Held(shown), nullptr); });
     }
 }
 

@@ -6,8 +6,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "platform/rtl/Component.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/Thread.h"
 
 using namespace xml;
 
@@ -110,4 +116,44 @@ TEST_F(DocSimpleXml, IsAComponentWithPublishedProperties) {
         ASSERT_NE(info, nullptr);
         EXPECT_EQ(info->Kind, plat::pkEvent);
     }
+}
+
+// A worker reads documents into components of its own while the main thread makes and frees components:
+// the two share nothing, so neither corrupts the other's (the sanitizer build stops at the first touch
+// of freed or foreign memory).
+TEST_F(DocSimpleXml, AWorkerThreadReadsDocumentsWhileTheMainThreadMakesComponents) {
+    const std::string file = Write("small.xml", "<chart><XAxis Title=\"x\"/><Frame/></chart>");
+    class TReaderThread : public plat::TThread {
+    public:
+        explicit TReaderThread(std::string File) : TThread(true), FFile(std::move(File)) {}
+        ~TReaderThread() override {
+            Terminate();
+            WaitFor();
+        }
+        int Read = 0;
+
+    protected:
+        void Execute() override {
+            for (int i = 0; i < 20000 && !Terminated(); ++i) {
+                TDocSimpleXML doc(nullptr);
+                doc.LoadFromFile(FFile);
+                if (doc.GetRoot()->Name() == "chart" && doc.GetRoot()->Items().Count() == 2)
+                    ++Read;
+            }
+        }
+
+    private:
+        std::string FFile;
+    } worker(file);
+    worker.Start();
+    do {
+        std::vector<std::unique_ptr<plat::TComponent>> held;
+        for (int i = 0; i < 8; ++i)
+            held.push_back(std::make_unique<plat::TComponent>(nullptr));
+        auto* owned = new plat::TComponent(held.front().get());
+        held.back()->InsertComponent(owned);
+        held.erase(held.begin() + 3);
+    } while (!worker.Finished());
+    worker.WaitFor();
+    EXPECT_EQ(worker.Read, 20000);
 }

@@ -2,6 +2,7 @@
 // must go back through the aligned delete, however it goes. This program counts the blocks the aligned
 // new handed out and the aligned delete took back, so a block given back the plain way shows in every
 // build (the sanitizer build of another program would report the mismatch itself).
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -9,6 +10,8 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,8 @@
 
 namespace {
 
-int gAlignedLive = 0;
+// Threads make and free components too.
+std::atomic<int> gAlignedLive{0};
 
 } // namespace
 
@@ -106,6 +110,65 @@ TEST(ComponentAligned, AnOverAlignedComponentGoesBackThroughTheAlignedDelete) {
     EXPECT_EQ(gAlignedLive, before);
     plain->Free();
     EXPECT_EQ(gAlignedLive, before);
+}
+
+// The nothrow forms: a component made by new (std::nothrow) goes back the way it came.
+TEST(ComponentAligned, TheNothrowNewMakesComponentsOfEitherAlignment) {
+    int destructed = 0;
+    const int before = gAlignedLive;
+    auto* sampled = new (std::nothrow) TSampled(nullptr, destructed);
+    ASSERT_NE(sampled, nullptr);
+    EXPECT_EQ(gAlignedLive, before + 1);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(sampled->Samples) % 64, 0u);
+    auto* plain = new (std::nothrow) TComponent(sampled);
+    ASSERT_NE(plain, nullptr);
+    delete sampled;
+    EXPECT_EQ(destructed, 1);
+    EXPECT_EQ(gAlignedLive, before);
+    EXPECT_THROW(new (std::nothrow) TSampledThrows(nullptr, destructed), std::runtime_error);
+    EXPECT_EQ(gAlignedLive, before);
+}
+
+// Threads that make and free components, owned and without owner, of plain and of over-aligned classes,
+// at once: each block goes back the way it came and no component's free reaches another thread's (the
+// sanitizer build stops at a freed or foreign one).
+TEST(ComponentAligned, ThreadsMakeAndFreeComponentsAtOnce) {
+    const int before = gAlignedLive;
+    auto work = [](int Seed) {
+        int destructed = 0;
+        for (int round = 0; round < 4000; ++round) {
+            auto* owner = (round + Seed) % 2 ? static_cast<TComponent*>(new TSampled(nullptr, destructed))
+                                             : new TComponent(nullptr);
+            std::vector<TComponent*> loose;
+            for (int i = 0; i < 4; ++i) {
+                new TSampled(owner, destructed);
+                new TComponent(owner);
+                loose.push_back(i % 2 ? static_cast<TComponent*>(new TSampled(nullptr, destructed))
+                                      : new TComponent(nullptr));
+            }
+            // Some leave their owner, some are taken by another; each goes by a way of its own.
+            TComponent* left = owner->Components(0);
+            owner->RemoveComponent(left);
+            loose.push_back(left);
+            loose[0]->InsertComponent(owner->Components(0));
+            delete owner->Components(owner->ComponentCount() - 1);
+            for (TComponent* c : loose)
+                c->Free();
+            delete owner;
+        }
+        return destructed;
+    };
+    int destructed[3] = {};
+    {
+        std::thread a([&] { destructed[0] = work(0); });
+        std::thread b([&] { destructed[1] = work(1); });
+        destructed[2] = work(2);
+        a.join();
+        b.join();
+    }
+    EXPECT_EQ(gAlignedLive, before) << "blocks given back the plain way, or never";
+    for (int d : destructed)
+        EXPECT_GT(d, 0);
 }
 
 } // namespace

@@ -344,74 +344,25 @@ TEST_F(ComponentTest, StateFlags) {
     EXPECT_EQ(reinterpret_cast<TProbe*>(child->Tag()), &owner);
 }
 
-// A Tag is a number: the component at it is taken only when one lives there, found among the live
-// components by address, and nothing is read at a number that is none (the sanitizer build shows a read
-// of freed or foreign memory, an odd address or a structure taken for an object).
-TEST_F(ComponentTest, TheLiveComponentAtANumberIsFoundAndNothingElse) {
-    auto at = [](const void* Address) { return reinterpret_cast<uintptr_t>(Address); };
-    auto* owner = new TProbe(nullptr, "owner");
-    auto* child = new TProbe(owner, "child");
-    auto* grandchild = new TProbe(child, "grandchild");
-    TProbe onStack(nullptr, "onStack");
-    auto* freed = new TProbe(owner, "freed");
-    const uintptr_t freedAt = at(freed);
-    freed->Free();
-    struct TPlain {
-        intptr_t Words[4] = {1, 2, 3, 4};
-    } plain;
-    TOther persistent;
-    const struct {
-        const char* What;
-        uintptr_t Number;
-        TComponent* Found;
-    } rows[] = {
-        {"0", 0, nullptr},
-        {"1", 1, nullptr},
-        {"5", 5, nullptr},
-        {"4096", 4096, nullptr},
-        {"an odd address inside a component", at(child) + 1, nullptr},
-        {"a plain structure", at(&plain), nullptr},
-        {"a persistent that is no component", at(&persistent), nullptr},
-        {"a freed component", freedAt, nullptr},
-        {"a component without owner", at(owner), owner},
-        {"one on the stack", at(&onStack), &onStack},
-        {"an owned one", at(child), child},
-        {"one owned by an owned one", at(grandchild), grandchild},
-    };
-    TProbe holder(nullptr, "holder");
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.What);
-        EXPECT_EQ(TComponent::LiveAt(row.Number), row.Found);
-        TTagSubject subject;
-        subject.Take(holder, static_cast<intptr_t>(row.Number));
-        EXPECT_EQ(subject.As<TComponent>(), row.Found);
-        EXPECT_FALSE(subject.Went());
-    }
-
-    // Moved to another owner, then left without one, it is still found.
-    onStack.InsertComponent(grandchild);
-    EXPECT_EQ(TComponent::LiveAt(at(grandchild)), grandchild);
-    onStack.RemoveComponent(grandchild);
-    EXPECT_EQ(TComponent::LiveAt(at(grandchild)), grandchild);
-    // Components without owner leave in any order; those left are found.
+// A handed subject is held by a link: once it went, nothing is taken for it, not even a component made
+// afterwards at the very same address (a release build's allocator hands that address out again at once).
+TEST_F(ComponentTest, AHandedSubjectThatWentGivesNothingWhateverIsMadeAtItsAddress) {
+    TTagSubject subject;
+    EXPECT_EQ(subject.As<TComponent>(), nullptr);
+    EXPECT_FALSE(subject.Went());
     auto* first = new TProbe(nullptr, "first");
-    auto* last = new TProbe(nullptr, "last");
-    delete grandchild;
-    EXPECT_EQ(TComponent::LiveAt(at(grandchild)), nullptr);
-    EXPECT_EQ(TComponent::LiveAt(at(last)), last);
-    EXPECT_EQ(TComponent::LiveAt(at(first)), first);
-    delete first;
-    EXPECT_EQ(TComponent::LiveAt(at(last)), last);
-    delete last;
-    // A component on its way out is not taken, nor is one a stored layout names.
-    owner->Destroying();
-    EXPECT_EQ(TComponent::LiveAt(at(child)), nullptr);
-    EXPECT_EQ(TComponent::LiveAt(at(owner)), nullptr);
-    owner->Free();
-    holder.SetComponentStateFlags(csLoading, true);
-    TTagSubject read;
-    read.Take(holder, static_cast<intptr_t>(at(&onStack)));
-    EXPECT_EQ(read.As<TComponent>(), nullptr);
+    const void* firstAt = first;
+    subject.Hand(first);
+    EXPECT_EQ(subject.As<TProbe>(), first);
+    EXPECT_EQ(subject.As<TOther>(), nullptr);
+    first->Free();
+    auto* second = new TProbe(nullptr, "second");
+    SCOPED_TRACE(second == firstAt ? "made at the freed one's address" : "made elsewhere");
+    EXPECT_TRUE(subject.Went());
+    EXPECT_EQ(subject.As<TComponent>(), nullptr);
+    second->SetTag(reinterpret_cast<intptr_t>(firstAt));
+    EXPECT_EQ(subject.As<TComponent>(), nullptr);
+    second->Free();
 }
 
 TEST_F(ComponentTest, AssignWithoutSupportRaisesConvertError) {
