@@ -413,11 +413,11 @@ void TCustomChartGrid::Layout() {
     std::string typed;
     if (editing && !unmoved) {
         typed = InplaceEditor()->Text();
-        const bool went = EditTargetWent();
+        const TEditLoss went = EditTargetLoss();
         TemporaryChange<bool> discarding(FDiscardingEdit, true);
         HideEditor();
-        if (went)
-            TellEditLostSoon(FEditTarget.Cell, "\"" + typed + "\" was not stored");
+        if (went != elNothing)
+            TellEditLostSoon(FEditTarget.Cell, went, "\"" + typed + "\" was not stored");
     }
     SetColCount(cols);
     SetRowCount(rows);
@@ -453,12 +453,24 @@ int TCustomChartGrid::EditTargetIndex() const {
     return FEditTarget.ExistingPoint ? FEditTarget.Point.Index() : FEditTarget.Index;
 }
 
-bool TCustomChartGrid::EditTargetWent() const {
-    return FEditTarget.ExistingPoint && FEditTarget.Point.Index() < 0 && FEditTarget.Point.Series();
+TCustomChartGrid::TEditLoss TCustomChartGrid::EditTargetLoss() const {
+    // A series being freed tells the grid while its points are still there.
+    const auto going = [](const TChartSeries* Series) {
+        return (Series->ComponentState() & csDestroying) != 0;
+    };
+    if (FEditTarget.ExistingPoint) {
+        const TChartSeries* s = FEditTarget.Point.Series();
+        if (!s || going(s))
+            return elSeries;
+        return FEditTarget.Point.Index() < 0 ? elPoint : elNothing;
+    }
+    // A new point of the labels column belongs to every series shown, not to one.
+    const TChartSeries* s = FEditTarget.Series;
+    return FEditTarget.Series.Lost() || (s && going(s)) ? elSeries : elNothing;
 }
 
 int TCustomChartGrid::EditTargetColumn() const {
-    if (FEditTarget.ExistingPoint && FEditTarget.Point.Index() < 0)
+    if (EditTargetLoss() != elNothing)
         return -1;
     if (FEditTarget.Labels) {
         const int labels = FShowColors ? 2 : 1;
@@ -478,17 +490,21 @@ bool TCustomChartGrid::IsEditTarget(int ACol, int ARow) const {
     return ARow == EditTargetIndex() + HeaderRows() && ACol == EditTargetColumn();
 }
 
-void TCustomChartGrid::TellEditLost(const std::string& Cell, const std::string& Lost) {
+void TCustomChartGrid::TellEditLost(const std::string& Cell, TEditLoss Went, const std::string& Lost) {
+    static constexpr const char* kWentNames[] = {"nothing", "the point", "the series"};
+    static_assert(std::size(kWentNames) == elSeries + 1);
     const TPersistentRef<TCustomChartGrid> self(this);
-    const std::string text =
-        AboutNamed(Cell, "the point was deleted while it was being edited; " + Lost + ".");
+    const std::string text = AboutNamed(Cell, std::string(kWentNames[Went]) +
+                                                  " was deleted while it was being edited; " + Lost + ".");
     ModalRun([&] { return MessageDlg(text, mtWarning, {mbOK}, 0); }, self);
 }
 
-void TCustomChartGrid::TellEditLostSoon(const std::string& Cell, const std::string& Lost) {
-    if (!HandleAllocated())
+void TCustomChartGrid::TellEditLostSoon(const std::string& Cell, TEditLoss Went, const std::string& Lost) {
+    // A grid closing with its window has nobody left to tell.
+    if (!HandleAllocated() || (ComponentState() & csDestroying))
         return;
     FLostCell = Cell;
+    FLostWent = Went;
     FLostText = Lost;
     PostMessage(WindowHandle(), kEditLostMessage, 0, 0);
 }
@@ -500,7 +516,8 @@ void TCustomChartGrid::Dispatch(TMessage& Message) {
     }
     if (FLostText.empty())
         return;
-    TellEditLost(std::exchange(FLostCell, {}), std::exchange(FLostText, {}));
+    TellEditLost(std::exchange(FLostCell, {}), std::exchange(FLostWent, elNothing),
+                 std::exchange(FLostText, {}));
 }
 
 void TCustomChartGrid::ReopenEditor(int ACol, int ARow, const std::string& Typed) {
@@ -834,8 +851,8 @@ void TCustomChartGrid::SetEditText(int ACol, int ARow, const std::string& Value)
         return;
     // The text goes to the point the edit opened on, wherever points going in or out before it moved it
     // since the grid last looked, or nowhere once that went.
-    if (EditTargetWent()) {
-        TellEditLostSoon(FEditTarget.Cell, "\"" + Value + "\" was not stored");
+    if (const TEditLoss went = EditTargetLoss(); went != elNothing) {
+        TellEditLostSoon(FEditTarget.Cell, went, "\"" + Value + "\" was not stored");
         return;
     }
     const int col = EditTargetColumn();
@@ -988,10 +1005,12 @@ void TCustomChartGrid::EditCurrentColor() {
     const TPointMark point(s, Row() - HeaderRows());
     const std::string cell = "Colors, row " + std::to_string(point.Index());
     const TColor old = colour;
-    if (!ModalRun([&] { return RunColorDialog(this, colour); }, self, series) || colour == old)
+    if (!ModalRun([&] { return RunColorDialog(this, colour); }, self) || colour == old)
         return;
-    if (point.Index() < 0)
-        TellEditLost(cell, "the colour was not applied");
+    if (!series)
+        TellEditLost(cell, elSeries, "the colour was not applied");
+    else if (point.Index() < 0)
+        TellEditLost(cell, elPoint, "the colour was not applied");
     else
         StorePointColor(series, point.Index(), colour);
 }

@@ -155,12 +155,14 @@ private:
     int EditTargetColumn() const;
     // The point index of the open edit's row as the points stand now; -1 when its point went.
     int EditTargetIndex() const;
-    // Whether the open edit's point went while the series that had it stayed.
-    bool EditTargetWent() const;
-    // The edit of Cell ended without its text (or colour) reaching its point, which went meanwhile: the
-    // user is told so. Soon: once the editor has closed (which a paint may do), from the message queue.
-    void TellEditLost(const std::string& Cell, const std::string& Lost);
-    void TellEditLostSoon(const std::string& Cell, const std::string& Lost);
+    // What of the open edit went (or is going) since it opened: its point, its whole series, or nothing.
+    enum TEditLoss { elNothing, elPoint, elSeries };
+    TEditLoss EditTargetLoss() const;
+    // The edit of Cell ended without its text (or colour) reaching its point, because Went (the point or
+    // its series) went meanwhile: the user is told so. Soon: once the editor has closed (which a paint may
+    // do), from the message queue.
+    void TellEditLost(const std::string& Cell, TEditLoss Went, const std::string& Lost);
+    void TellEditLostSoon(const std::string& Cell, TEditLoss Went, const std::string& Lost);
     bool IsEditTarget(int ACol, int ARow) const;
     // Opens the editor again on the moved cell of the edit, with the text typed so far.
     void ReopenEditor(int ACol, int ARow, const std::string& Typed);
@@ -207,8 +209,9 @@ private:
     // over; compared, never read.
     const plat::TComponent* FLeaving = nullptr;
     bool FDiscardingEdit = false; // the editor is closing without its text being stored
-    // What a posted TellEditLostSoon tells: the cell and what did not reach it.
+    // What a posted TellEditLostSoon tells: the cell, what went and what did not reach it.
     std::string FLostCell, FLostText;
+    TEditLoss FLostWent = elNothing;
     bool FDestroying = false;
     std::vector<TColumn> FColumns;  // by grid column; empty entries for the fixed, colours and labels columns
     std::vector<bool> FShowsX;      // by shown series, as the last layout found

@@ -264,8 +264,11 @@ template <class V> V SetFromBits(int64_t bits) {
         return V::FromBits(static_cast<uint64_t>(bits));
 }
 
-template <class F> struct Signature;
-template <class Sig> struct Signature<std::function<Sig>> { using type = Sig; };
+// The signature of an event: a std::function, or a class made from one (an event its owner hears of).
+template <class Sig> std::type_identity<Sig> SignatureOf(const std::function<Sig>*);
+template <class F> struct Signature {
+    using type = typename decltype(SignatureOf(static_cast<const F*>(nullptr)))::type;
+};
 
 template <class M> TMemberSlot Keep(M Member) {
     static_assert(sizeof(M) <= sizeof(TMemberSlot::Bytes) && alignof(M) <= alignof(TMemberSlot),
@@ -367,7 +370,7 @@ template <class C, class M> struct TEventAccess {
     }
     static bool IsAssigned(const TPropInfo& p, const TObject* o) { return static_cast<bool>(Member(p, o)); }
     static void Bind(const TPropInfo& p, TObject* o, const TMethodInfo& m, TObject* instance) {
-        F f;
+        std::function<Sig> f;
         m.Bind(instance, &f);
         Member(p, o) = std::move(f);
     }

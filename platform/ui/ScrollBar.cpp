@@ -39,7 +39,7 @@ TScrollBar::TScrollBar(TComponent* AOwner) : TCustomControl(AOwner) {
     SetColor(clBtnFace);
     FRepeat = new TTimer(this);
     FRepeat->SetEnabled(false);
-    FRepeat->SetOnTimer([this](TObject* s) { RepeatStep(s); });
+    FRepeat->OnTimer = [this](TObject* s) { RepeatStep(s); };
 }
 
 TScrollBar::~TScrollBar() = default;

@@ -88,11 +88,6 @@ void TTimer::SetInterval(uint32_t Value) {
     UpdateTimer();
 }
 
-void TTimer::SetOnTimer(TNotifyEvent Value) {
-    OnTimer = std::move(Value);
-    UpdateTimer();
-}
-
 void TTimer::Loaded() {
     TComponent::Loaded();
     UpdateTimer();
@@ -105,7 +100,6 @@ void TTimer::Timer() {
 
 void TTimer::WndProc(TMessage& Message) {
     if (Message.Msg == WM_TIMER) {
-        // A handler assigned straight to OnTimer after Enabled (without SetOnTimer) still counts.
         try {
             Timer();
         } catch (...) {

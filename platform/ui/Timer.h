@@ -1,8 +1,10 @@
 // TTimer: raises OnTimer every Interval milliseconds while Enabled, through a window timer of the GUI
-// thread; exceptions from the handler go to the application's handler.
+// thread; exceptions from the handler go to the application's handler. Without a handler it does not
+// run, so that an idle program sleeps; assigning one starts an enabled timer.
 #pragma once
 
 #include "platform/rtl/Component.h"
+#include "platform/rtl/HookedEvent.h"
 #include "platform/ui/Control.h"
 
 namespace plat {
@@ -13,6 +15,10 @@ void DeallocateHWnd(HWND Wnd);
 
 class TTimer : public TComponent {
     PLAT_CLASS(TTimer)
+private:
+    // Ahead of OnTimer, which calls it as its handler comes or goes.
+    void UpdateTimer();
+
 public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
@@ -21,15 +27,13 @@ public:
     void SetEnabled(bool Value);
     uint32_t Interval() const { return FInterval; }
     void SetInterval(uint32_t Value);
-    TNotifyEvent OnTimer;
-    void SetOnTimer(TNotifyEvent Value);
+    THookedEvent<TNotifyEvent, TTimer, &TTimer::UpdateTimer> OnTimer{*this};
 
 protected:
     virtual void Timer();
     void Loaded() override;
 
 private:
-    void UpdateTimer();
     void WndProc(TMessage& Message);
 
     bool FEnabled = true;

@@ -54,8 +54,8 @@ TEST_F(LiveWindow, EveryScaleFieldAppliesWhatItShowsOrSaysWhy) {
     driver.Click(w->cb_vcursor);
 
     const std::optional<double> no;
-    // What typing shows: integer fields take digits only (the exponent a sign too), the value fields the
-    // locale's separators where they may stand. Then the number that text is, if any.
+    // What typing shows: integer fields take digits and a sign, the value fields the locale's separators
+    // where they may stand. Then the number that text is, if any.
     const struct Row {
         std::string Typed;
         const char* Whole;
@@ -107,9 +107,9 @@ TEST_F(LiveWindow, EveryScaleFieldAppliesWhatItShowsOrSaysWhy) {
     } fields[] = {
         {w->ed_1value, "X-SCALE NOT CHANGED: 1. Point Value: ", true, false, 0, 0, nullptr, xFirst, {}},
         {w->ed_2value, "X-SCALE NOT CHANGED: 2. Point Value: ", true, false, 0, 0, nullptr, xLast, {}},
-        {w->ed_1pixel, "X-SCALE NOT CHANGED: 1. Point Pixel: ", false, false, 0, 2047, "2048", pixelOf5,
+        {w->ed_1pixel, "X-SCALE NOT CHANGED: 1. Point Pixel: ", false, true, 0, 2047, "2048", pixelOf5,
          type5},
-        {w->ed_2pixel, "X-SCALE NOT CHANGED: 2. Point Pixel: ", false, false, 0, 2047, "2048", pixelOf3000,
+        {w->ed_2pixel, "X-SCALE NOT CHANGED: 2. Point Pixel: ", false, true, 0, 2047, "2048", pixelOf3000,
          type3000},
         {w->ed_multiplier, "X-SCALE NOT CHANGED: x1E: ", false, true, -30, 30, "31", exponent, {}},
     };
@@ -591,5 +591,56 @@ TEST_F(LiveWindow, ACursorFollowsOnlyAPixelThatIsTaken) {
         EXPECT_EQ(w->ed_2value->Text(), Shown("1234.50"))
             << "typing the first pixel rewrote the second point";
         EXPECT_DOUBLE_EQ(w->XLast(), 1100.0);
+    }
+}
+
+// A pixel below 0 typed with the minus key: the field shows it, its cursor goes to pixel 0 (the frame's end
+// on that side), and Submit refuses it with its reason, as it refuses a pixel past the frame, changing
+// nothing. The minus typed after the digits puts the sign in front.
+TEST_F(LiveWindow, APixelBelowZeroTakesItsCursorToPixelZeroAndSubmitRefusesIt) {
+    TfmLineSensor* w = OpenWithCamera();
+    Reach(w->pg_display);
+    driver.Click(w->cb_vcursor);
+    ASSERT_TRUE(w->ApplyXScale(2048, 0, 2047, 400, 1100, 0, true, false));
+    const auto minus = [&] {
+        driver.KeyDown(plat::VK_OEM_MINUS, 0, "-");
+        driver.KeyUp(plat::VK_OEM_MINUS);
+    };
+    const struct {
+        ui::TKvxEdit* Field;
+        ui::TKvxEdit* Value;
+        chart::TColorLineTool* Cursor;
+        const char* Name;
+        bool MinusFirst;
+    } fields[] = {
+        {w->ed_1pixel, w->ed_1value, w->ChartTool4, "1. Point Pixel", true},
+        {w->ed_2pixel, w->ed_2value, w->ChartTool5, "2. Point Pixel", false},
+    };
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.Name);
+        // The other pixel is one Submit takes, so that only the field typed into can be refused.
+        w->ed_1pixel->SetTextProp("0");
+        w->ed_2pixel->SetTextProp("2047");
+        Retype(driver, f.Field, "700");
+        ASSERT_EQ(f.Cursor->Value(), w->Series1->XValues()->Items(700));
+        const std::vector<double> xs = w->Series1->XValues()->Value();
+        Retype(driver, f.Field, "");
+        if (f.MinusFirst)
+            minus();
+        driver.Type("5");
+        if (!f.MinusFirst)
+            minus();
+        EXPECT_EQ(f.Field->Text(), "-5");
+        const double x0 = w->Series1->XValues()->Items(0);
+        EXPECT_EQ(f.Cursor->Value(), x0);
+        EXPECT_EQ(f.Value->Text(), plat::FormatFloat("0.00", x0));
+
+        driver.Click(w->btn_submitscale);
+        EXPECT_EQ(w->StatusText(0), std::string("X-SCALE NOT CHANGED: ") + f.Name +
+                                        ": '-5' is out of range: enter a whole number from 0 to 2047");
+        EXPECT_EQ(f.Field->Text(), "-5");
+        EXPECT_TRUE(f.Field->Focused()) << "the user is not back in the field refused";
+        EXPECT_TRUE(w->Series1->XValues()->Value() == xs) << "a refused pixel changed the scale";
+        EXPECT_EQ(f.Cursor->Value(), x0);
     }
 }

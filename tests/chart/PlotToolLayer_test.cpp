@@ -750,10 +750,10 @@ TEST(ChartTitledAtEveryDraw, TheSameTitleCostsNoDrawAndANewOneKeepsTheProgramRes
     };
     TTimer stop(nullptr);
     stop.SetInterval(50);
-    stop.SetOnTimer([&](TObject*) {
+    stop.OnTimer = [&](TObject*) {
         titling = false;
         stop.SetEnabled(false);
-    });
+    };
     w.Chart->LeftAxis()->SetAxisRange(0, 200);
     for (int call = 0; call < 5; ++call)
         Application->ProcessMessages();
@@ -809,11 +809,11 @@ TEST(ChartsThatTitleEachOtherAtEveryDraw, LeaveTimersRunningAndShowTheirLastTitl
     TTimer timer(nullptr);
     bool fired = false;
     timer.SetInterval(50);
-    timer.SetOnTimer([&](TObject*) {
+    timer.OnTimer = [&](TObject*) {
         fired = true;
         charts.Titling = false;
         timer.SetEnabled(false);
-    });
+    };
     charts.Form->Show();
     driver.Clock().Advance(50);
     // The first round of paints, in which each chart draws once and titles the other, then the due

@@ -218,10 +218,10 @@ struct TimedFixture : AnimationFixture {
 };
 
 TEST_F(TimedFixture, ALoopStopsWhenAHandlerInItsMessageLoopAsks) {
-    Timer->SetOnTimer([this](TObject*) {
+    Timer->OnTimer = [this](TObject*) {
         Timer->SetEnabled(false);
         Tool->Stop();
-    });
+    };
     Tool->Execute();
     EXPECT_GE(StepCount, 25);
     EXPECT_LT(StepCount, 100);
@@ -232,10 +232,10 @@ TEST_F(TimedFixture, ALoopStopsWhenAHandlerInItsMessageLoopAsks) {
 }
 
 TEST_F(TimedFixture, ALoopEndsWhenItsToolIsFreedInItsMessageLoop) {
-    Timer->SetOnTimer([this](TObject*) {
+    Timer->OnTimer = [this](TObject*) {
         Timer->SetEnabled(false);
         delete std::exchange(Tool, nullptr);
-    });
+    };
     TSeriesAnimationTool* tool = Tool;
     tool->Execute();
     EXPECT_EQ(Tool, nullptr);
@@ -245,10 +245,10 @@ TEST_F(TimedFixture, ALoopEndsWhenItsToolIsFreedInItsMessageLoop) {
 }
 
 TEST_F(TimedFixture, ALoopEndsWhenItsSeriesIsFreedInItsMessageLoop) {
-    Timer->SetOnTimer([this](TObject*) {
+    Timer->OnTimer = [this](TObject*) {
         Timer->SetEnabled(false);
         Line->Free();
-    });
+    };
     Tool->Execute();
     EXPECT_LT(StepCount, 100);
     EXPECT_EQ(Tool->Series(), nullptr);
@@ -257,10 +257,10 @@ TEST_F(TimedFixture, ALoopEndsWhenItsSeriesIsFreedInItsMessageLoop) {
 }
 
 TEST_F(TimedFixture, ALoopEndsWhenItsChartIsFreedInItsMessageLoop) {
-    Timer->SetOnTimer([this](TObject*) {
+    Timer->OnTimer = [this](TObject*) {
         Timer->SetEnabled(false);
         Chart->Free();
-    });
+    };
     Tool->Execute();
     EXPECT_LT(StepCount, 100);
     EXPECT_EQ(Tool->ParentChart(), nullptr);

@@ -1,11 +1,13 @@
 // The data grid holds the point the user picked while a colour dialog shows or a typed cell is open:
 // points a program adds or deletes before or behind it move it to another row, and the colour or the
-// text goes with it there; when the point itself went, nothing is stored and the user is told.
+// text goes with it there; when the point itself went, or its whole series, nothing is stored and the
+// user is told which went.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "chart/Chart.h"
@@ -39,23 +41,24 @@ std::ostream& operator<<(std::ostream& Out, const TPoint3& P) {
 struct TChange {
     const char* What;
     std::function<void(TChartSeries*)> Change;
-    bool PointGoes;
+    const char* Went; // what the message says went, null while the point stays
 };
 
 const TChange kChanges[] = {
-    {"a point deleted in front", [](TChartSeries* s) { s->Delete(0); }, false},
-    {"a point added in front", [](TChartSeries* s) { s->AddXY(-1, 9); }, false},
-    {"two points deleted in front", [](TChartSeries* s) { s->DeletePointRange(0, 2); }, false},
-    {"a point deleted behind", [](TChartSeries* s) { s->Delete(4); }, false},
-    {"a point added behind", [](TChartSeries* s) { s->AddXY(10, 9); }, false},
+    {"a point deleted in front", [](TChartSeries* s) { s->Delete(0); }, nullptr},
+    {"a point added in front", [](TChartSeries* s) { s->AddXY(-1, 9); }, nullptr},
+    {"two points deleted in front", [](TChartSeries* s) { s->DeletePointRange(0, 2); }, nullptr},
+    {"a point deleted behind", [](TChartSeries* s) { s->Delete(4); }, nullptr},
+    {"a point added behind", [](TChartSeries* s) { s->AddXY(10, 9); }, nullptr},
     {"one deleted in front, one added behind",
      [](TChartSeries* s) {
          s->Delete(0);
          s->AddXY(10, 9);
      },
-     false},
-    {"the point deleted", [](TChartSeries* s) { s->Delete(2); }, true},
-    {"the points cleared", [](TChartSeries* s) { s->Clear(); }, true},
+     nullptr},
+    {"the point deleted", [](TChartSeries* s) { s->Delete(2); }, "the point"},
+    {"the points cleared", [](TChartSeries* s) { s->Clear(); }, "the point"},
+    {"the series freed", [](TChartSeries* s) { s->Free(); }, "the series"},
 };
 
 class ChartGridHoldsThePoint : public ::testing::Test {
@@ -63,7 +66,7 @@ protected:
     TTestDriver Driver;
     std::unique_ptr<TForm> Host;
     TChartGrid* Grid = nullptr;
-    TLineSeries* Series = nullptr;
+    TPersistentRef<TLineSeries> Series;
 
     void SetUp() override {
         RegisterStandardClasses();
@@ -83,7 +86,7 @@ protected:
     // cell is then point x = 2 in column Col.
     void ShowSeriesAt(int Col) {
         Grid->SetSeries(nullptr);
-        delete Series;
+        delete Series.Get();
         Series = new TLineSeries(Host.get());
         for (int i = 0; i < 5; ++i)
             Series->AddXY(i, 10 + i, "p" + std::to_string(i));
@@ -95,9 +98,10 @@ protected:
         Driver.Pump();
     }
 
+    // None once the series went.
     std::vector<TPoint3> Points() const {
         std::vector<TPoint3> out;
-        for (int i = 0; i < Series->Count(); ++i)
+        for (int i = 0; Series && i < Series->Count(); ++i)
             out.push_back({Series->XValues()->Value()[i], Series->YValues()->Value()[i],
                            Series->Labels().GetLabel(i), Series->PointColor(i)});
         return out;
@@ -140,17 +144,16 @@ TEST_F(ChartGridHoldsThePoint, TheColourChosenLandsOnThePointPickedOrNowhere) {
             Driver.ClickButton(&form, "OK");
         });
         std::string message;
-        if (c.PointGoes)
+        if (c.Went)
             AnswerMessage(message);
         Driver.PressKey(VK_F2);
         Driver.Pump();
         EXPECT_EQ(Driver.PendingModalAnswers(), 0);
         EXPECT_EQ(Points(), expected);
-        EXPECT_EQ(changes, c.PointGoes ? 0 : 1);
-        if (c.PointGoes) {
-            EXPECT_EQ(message,
-                      "Colors, row 2: the point was deleted while it was being edited; the colour was "
-                      "not applied.");
+        EXPECT_EQ(changes, c.Went ? 0 : 1);
+        if (c.Went) {
+            EXPECT_EQ(message, std::string("Colors, row 2: ") + c.Went +
+                                   " was deleted while it was being edited; the colour was not applied.");
         }
     }
 }
@@ -178,13 +181,13 @@ TEST_F(ChartGridHoldsThePoint, TheTextTypedLandsOnThePointPickedOrNowhere) {
                 c.Change(Series);
                 const std::vector<TPoint3> expected = PickedChanged(column.Store);
                 std::string message;
-                if (c.PointGoes)
+                if (c.Went)
                     AnswerMessage(message);
                 if (paintFirst) {
                     Grid->Invalidate();
                     Driver.Pump();
                     // The editor follows its point to its row, or is gone with it.
-                    EXPECT_EQ(Grid->EditorMode(), !c.PointGoes);
+                    EXPECT_EQ(Grid->EditorMode(), !c.Went);
                 }
                 if (Grid->EditorMode()) {
                     EXPECT_EQ(Grid->InplaceEditor()->Text(), "77");
@@ -194,13 +197,71 @@ TEST_F(ChartGridHoldsThePoint, TheTextTypedLandsOnThePointPickedOrNowhere) {
                 EXPECT_FALSE(Grid->EditorMode());
                 EXPECT_EQ(Driver.PendingModalAnswers(), 0);
                 EXPECT_EQ(Points(), expected);
-                if (c.PointGoes) {
-                    EXPECT_EQ(message,
-                              std::string(column.Cell) +
-                                  ": the point was deleted while it was being edited; \"77\" was not "
-                                  "stored.");
+                if (c.Went) {
+                    EXPECT_EQ(message, std::string(column.Cell) + ": " + c.Went +
+                                           " was deleted while it was being edited; \"77\" was not stored.");
                 }
             }
+        }
+    }
+}
+
+// In a grid of the whole chart, a value typed for a point of one series goes with that series when it is
+// freed, whether the point was there (row 1) or not yet (row 4, which the longer series shows), and the
+// user is told so, whether the grid painted the change before Enter or not; the other series keeps its
+// values.
+TEST_F(ChartGridHoldsThePoint, TheTextTypedInAChartsGridGoesWithItsSeriesAndTheUserIsTold) {
+    auto* chart = new TChart(Host.get());
+    chart->SetVisible(false);
+    chart->SetParent(Host.get());
+    for (const int row : {1, 4}) {
+        for (const bool paintFirst : {false, true}) {
+            SCOPED_TRACE("row " + std::to_string(row) + (paintFirst ? ", painted" : ", unpainted"));
+            TPersistentRef<TLineSeries> shorter(new TLineSeries(Host.get()));
+            auto* longer = new TLineSeries(Host.get());
+            for (auto [series, title, points] :
+                 {std::tuple{shorter.Get(), "a", 2}, std::tuple{longer, "b", 6}}) {
+                series->SetTitle(title);
+                for (int i = 0; i < points; ++i)
+                    series->AddXY(i, 10 + i);
+                series->SetParentChart(chart);
+            }
+            Grid->SetChart(chart);
+            Driver.Pump();
+            int col = -1;
+            for (int c = 0; c < Grid->ColCount() && col < 0; ++c) {
+                TChartValueList* list = nullptr;
+                if (Grid->ColumnSeries(c, &list) == shorter.Get() && list == shorter->YValues())
+                    col = c;
+            }
+            ASSERT_GE(col, 0);
+            Grid->SetCol(col);
+            Grid->SetRow(Grid->HeaderRows() + row);
+            Grid->SetFocus();
+            Driver.Type("77");
+            ASSERT_TRUE(Grid->EditorMode());
+            std::string message;
+            AnswerMessage(message);
+            shorter->Free();
+            if (paintFirst) {
+                Grid->Invalidate();
+                Driver.Pump();
+                EXPECT_FALSE(Grid->EditorMode());
+            }
+            if (Grid->EditorMode())
+                Driver.PressKey(VK_RETURN);
+            Driver.Pump();
+            EXPECT_EQ(Driver.WithdrawModalAnswers(), 0) << "no message came";
+            EXPECT_EQ(message,
+                      "Y of a, row " + std::to_string(row) +
+                          ": the series was deleted while it was being edited; \"77\" was not stored.");
+            std::vector<double> ys;
+            for (int i = 0; i < longer->Count(); ++i)
+                ys.push_back(longer->YValues()->Items(i));
+            EXPECT_EQ(ys, (std::vector<double>{10, 11, 12, 13, 14, 15}))
+                << "the value landed in the other series";
+            Grid->SetChart(nullptr);
+            delete longer;
         }
     }
 }

@@ -100,6 +100,8 @@ struct TUnderEdit {
     // Whether the editor is still open before Enter: it closes at once when the grid hears of the change,
     // or at its next paint when the point edited went (saying so); Enter then stores nothing.
     bool OpenUntilEnter;
+    // What the message says went, "the point" or "the series"; null for no message.
+    const char* Told = nullptr;
 };
 
 TLinkCase GridRow(TUnderEdit Row) {
@@ -109,6 +111,11 @@ TLinkCase GridRow(TUnderEdit Row) {
                 TChartSeries* b = t.B;
                 TSeriesValues beforeA = ValuesOf(a), beforeB = ValuesOf(b);
                 scene.TypeInto(t, a, Row.Index, "777");
+                std::string told;
+                t.Driver.AnswerNextModal([&](TCustomForm& box) {
+                    told = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+                    t.Driver.ClickButton(&box, "OK");
+                });
                 Row.Change(t, scene);
                 t.Driver.Pump();
                 // Whatever is left of A now, but for the value typed.
@@ -117,6 +124,11 @@ TLinkCase GridRow(TUnderEdit Row) {
                 EXPECT_EQ(scene.Grid->EditorMode(), Row.OpenUntilEnter);
                 t.Driver.PressKey(VK_RETURN);
                 t.Driver.Pump();
+                EXPECT_EQ(t.Driver.WithdrawModalAnswers(), Row.Told ? 0 : 1);
+                if (Row.Told) {
+                    EXPECT_EQ(told, "Y of A, row " + std::to_string(Row.Index) + ": " + Row.Told +
+                                        " was deleted while it was being edited; \"777\" was not stored.");
+                }
                 if (Row.Lands)
                     beforeA.Y[Row.Index] = 777;
                 if (t.A)
@@ -236,13 +248,15 @@ const TLinkCase kGridRows[] = {
                  t.A->Free();
                  t.A = nullptr;
              },
-             false, false}),
+             false, false, "the series"}),
     GridRow({"OtherSeriesMovedToAnotherChart", 0,
              [](LinksTest& t, TGridScene& s) { t.B->SetParentChart(s.Other); }, true, true}),
     GridRow({"EditedSeriesMovedToAnotherChart", 0,
              [](LinksTest& t, TGridScene& s) { t.A->SetParentChart(s.Other); }, false, false}),
-    GridRow({"EditedSeriesPointsCleared", 0, [](LinksTest& t, TGridScene&) { t.A->Clear(); }, false, false}),
-    GridRow({"EditedPoint", 5, [](LinksTest& t, TGridScene&) { t.A->DeletePoint(5); }, false, false}),
+    GridRow({"EditedSeriesPointsCleared", 0, [](LinksTest& t, TGridScene&) { t.A->Clear(); }, false, false,
+             "the point"}),
+    GridRow({"EditedPoint", 5, [](LinksTest& t, TGridScene&) { t.A->DeletePoint(5); }, false, false,
+             "the point"}),
     {"ChartGridNavigator", "Grid", THow::FreedInCode,
      [](LinksTest& t) {
          TGridScene scene(t);

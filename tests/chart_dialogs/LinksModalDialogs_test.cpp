@@ -4,6 +4,7 @@
 // timer would; the user then answers the dialog.
 #include "tests/chart_dialogs/LinksFixture.h"
 
+#include <string>
 #include <vector>
 
 #include "chart/PlotCanvasButtons.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Keys.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Panel.h"
 
@@ -56,7 +58,7 @@ void AnswerColour(LinksTest& T, std::function<void()> Change, int Red) {
 // The grid of the whole chart with its colours column, its current cell on the colour of A's point 2; F2
 // opens the colour dialog there, and Change runs while it shows. A second chart takes series that move.
 void GridColour(LinksTest& T, std::function<void(LinksTest&, TCustomChartGrid*, TChart*)> Change,
-                bool LandsOnA) {
+                bool LandsOnA, bool SeriesGoes = false) {
     auto* grid = new TChartGrid(T.Form);
     grid->SetParent(T.Form);
     grid->SetBounds(410, 0, 340, 300);
@@ -78,8 +80,19 @@ void GridColour(LinksTest& T, std::function<void(LinksTest&, TCustomChartGrid*, 
     std::vector<TColor> a = ColoursOf(T.A);
     AnswerColour(
         T, [&] { Change(T, grid, other); }, 200);
+    // The user is told of the colour that went with its series, and of nothing else.
+    std::string told;
+    T.Driver.AnswerNextModal([&](TCustomForm& box) {
+        told = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+        T.Driver.ClickButton(&box, "OK");
+    });
     T.Driver.PressKey(VK_F2);
-    EXPECT_EQ(T.Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(T.Driver.WithdrawModalAnswers(), SeriesGoes ? 0 : 1);
+    if (SeriesGoes) {
+        EXPECT_EQ(
+            told,
+            "Colors, row 2: the series was deleted while it was being edited; the colour was not applied.");
+    }
     EXPECT_EQ(ColoursOf(T.B), b) << "the colour landed on the other series";
     if (LandsOnA)
         a[2] = RGB(200, 0, 0);
@@ -222,7 +235,7 @@ const TLinkCase kModalRows[] = {
                  t.A->Free();
                  t.A = nullptr;
              },
-             false);
+             false, true);
      }},
     // A moves to another chart: the colour is still for A's point, not for B's that took its column.
     {"ChartGridColour", "FirstSeriesMovedToAnotherChart", THow::FreedFromTimer,

@@ -954,7 +954,7 @@ void TKvxCustomGlowButton::StartFadeTimer() {
     if (!FFadeTimer) {
         FFadeTimer = new plat::TTimer(this);
         FFadeTimer->SetEnabled(false);
-        FFadeTimer->SetOnTimer([this](plat::TObject* s) { FadeTimerTick(s); });
+        FFadeTimer->OnTimer = [this](plat::TObject* s) { FadeTimerTick(s); };
     }
     FFadeTimer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
     FFadeTimer->SetEnabled(true);

@@ -157,7 +157,7 @@ void TKvxCustomGlowButton::MouseDown(plat::TMouseButton Button, plat::TShiftStat
         if (!FRepeatTimer) {
             FRepeatTimer = new plat::TTimer(this);
             FRepeatTimer->SetEnabled(false);
-            FRepeatTimer->SetOnTimer([this](plat::TObject* s) { RepeatTimerTick(s); });
+            FRepeatTimer->OnTimer = [this](plat::TObject* s) { RepeatTimerTick(s); };
         }
         FRepeatTimer->SetInterval(static_cast<uint32_t>(FInitRepeatPause));
         FRepeatTimer->SetEnabled(true);

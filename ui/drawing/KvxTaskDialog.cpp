@@ -712,7 +712,7 @@ void TKvxMessageForm::BuildDialog(TCustomKvxTaskDialog* Dialog) {
     if (Dialog->HasOption(doTimer)) {
         FTimer = new TTimer(this);
         FTimer->SetInterval(100);
-        FTimer->SetOnTimer([this](TObject* s) { TimerTick(s); });
+        FTimer->OnTimer = [this](TObject* s) { TimerTick(s); };
     }
     if (Dialog->HasOption(doProgressBar)) {
         FProgressBar = new TProgressBar(this);
@@ -725,7 +725,7 @@ void TKvxMessageForm::BuildDialog(TCustomKvxTaskDialog* Dialog) {
         if (!FTimer) {
             FTimer = new TTimer(this);
             FTimer->SetInterval(100);
-            FTimer->SetOnTimer([this](TObject* s) { TimerTick(s); });
+            FTimer->OnTimer = [this](TObject* s) { TimerTick(s); };
         }
     }
 

@@ -59,7 +59,7 @@ void TTabFade::Start(int FadeStep, int FadeState, int Interval, TNotifyEvent Tic
     if (!FTimer && Tick) {
         FTimer = new TTimer(nullptr);
         FTimer->SetInterval(static_cast<uint32_t>(Interval));
-        FTimer->SetOnTimer(std::move(Tick));
+        FTimer->OnTimer = std::move(Tick);
         FTimer->SetEnabled(true);
     }
     Step = FadeStep;

@@ -902,7 +902,7 @@ void TKvxCustomToolBar::StartHoverFade(int Step) {
         return;
     FHoverTimer = std::make_unique<plat::TTimer>(nullptr);
     FHoverTimer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
-    FHoverTimer->SetOnTimer([this](plat::TObject*) { HotFadeStep(); });
+    FHoverTimer->OnTimer = [this](plat::TObject*) { HotFadeStep(); };
     FHoverTimer->SetEnabled(true);
 }
 

@@ -680,7 +680,7 @@ void TKvxCustomToolBar::StartFade(int& Step, int Value) {
         FFadeTimer = std::make_unique<plat::TTimer>(nullptr);
         FFadeTimer->SetEnabled(false);
         FFadeTimer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
-        FFadeTimer->SetOnTimer([this](plat::TObject*) { FadeTick(); });
+        FFadeTimer->OnTimer = [this](plat::TObject*) { FadeTick(); };
     }
     FFadeTimer->SetEnabled(true);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include "platform/rtl/FormText.h"
@@ -352,10 +353,10 @@ TEST_F(FormTest, TimersTickOnTheClockAndTheirExceptionsReachTheApplication) {
     auto* timer = new TTimer(form);
     int ticks = 0;
     timer->SetInterval(250);
-    timer->SetOnTimer([&](TObject*) {
+    timer->OnTimer = [&](TObject*) {
         if (++ticks == 3)
             throw EInvalidOperation("tick three");
-    });
+    };
     std::vector<std::string> errors;
     auto* events = new TApplicationEvents(form);
     events->OnException = [&](TObject* sender, Exception& e) {
@@ -365,12 +366,12 @@ TEST_F(FormTest, TimersTickOnTheClockAndTheirExceptionsReachTheApplication) {
     EXPECT_EQ(ticks, 4);
     EXPECT_EQ(errors, (std::vector<std::string>{"tick three from the timer"}));
     // Whatever is thrown, the events hear of it.
-    timer->SetOnTimer([&](TObject*) {
+    timer->OnTimer = [&](TObject*) {
         if (++ticks == 5)
             throw 42;
         if (ticks == 6)
             throw std::runtime_error("tick six");
-    });
+    };
     Driver.Advance(500);
     EXPECT_EQ(errors,
               (std::vector<std::string>{"tick three from the timer", "Unknown exception from the timer",
@@ -378,6 +379,67 @@ TEST_F(FormTest, TimersTickOnTheClockAndTheirExceptionsReachTheApplication) {
     timer->SetEnabled(false);
     Driver.Advance(1000);
     EXPECT_EQ(ticks, 6);
+}
+
+// A timer made in code ticks once it has a handler, whatever order its interval, handler and Enabled were
+// set in; while it has none it does not run at all, so that an idle program sleeps. A handler replaced on
+// a running timer keeps its beat.
+TEST_F(FormTest, ATimerRunsWhileItHasAHandlerWhateverOrderItWasMadeIn) {
+    TForm* form = PlainForm("timers", Bounds(0, 0, 100, 100));
+    const size_t idle = TTestDriver::RunningTimers().size();
+    int ticks = 0;
+    const TNotifyEvent tick = [&ticks](TObject*) { ++ticks; };
+    const struct {
+        const char* Order;
+        std::function<void(TTimer&)> Make;
+    } orders[] = {
+        {"interval, handler, enabled",
+         [&](TTimer& t) {
+             t.SetInterval(250);
+             t.OnTimer = tick;
+             t.SetEnabled(true);
+         }},
+        {"disabled, interval, handler, enabled",
+         [&](TTimer& t) {
+             t.SetEnabled(false);
+             t.SetInterval(250);
+             t.OnTimer = tick;
+             t.SetEnabled(true);
+         }},
+        {"interval, enabled, handler",
+         [&](TTimer& t) {
+             t.SetInterval(250);
+             t.SetEnabled(true);
+             t.OnTimer = tick;
+         }},
+        {"handler, interval",
+         [&](TTimer& t) {
+             t.OnTimer = tick;
+             t.SetInterval(250);
+         }},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.Order);
+        ticks = 0;
+        auto* timer = new TTimer(form);
+        order.Make(*timer);
+        Driver.Advance(1000);
+        EXPECT_EQ(ticks, 4);
+
+        timer->OnTimer = nullptr;
+        EXPECT_EQ(TTestDriver::RunningTimers().size(), idle) << "a timer without a handler runs";
+        Driver.Advance(1000);
+        EXPECT_EQ(ticks, 4);
+
+        // Another handler every 200 ms, inside the beat of 250: the timer still ticks on its beat.
+        for (int i = 0; i < 5; ++i) {
+            timer->OnTimer = [&ticks](TObject*) { ++ticks; };
+            Driver.Advance(200);
+        }
+        EXPECT_EQ(ticks, 8);
+        delete timer;
+        EXPECT_EQ(TTestDriver::RunningTimers().size(), idle);
+    }
 }
 
 TEST_F(FormTest, TheApplicationIdlesFiltersMessagesAndEndsRun) {

@@ -167,10 +167,10 @@ void PanelCollapse(EditDialogLinksTest& T, TWhat What) {
     T.Held = panel;
     auto timer = std::make_unique<TTimer>(nullptr);
     timer->SetInterval(100);
-    timer->SetOnTimer([&T, What, &timer](TObject*) {
+    timer->OnTimer = [&T, What, &timer](TObject*) {
         timer->SetEnabled(false);
         T.FreeIt(What);
-    });
+    };
     T.Driver.Pump();
     panel->SetCollaps(true);
     T.Driver.Pump();
