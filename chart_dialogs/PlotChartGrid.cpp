@@ -1023,6 +1023,9 @@ bool TCustomChartGrid::HasPoints() {
 }
 
 void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y) {
+    // A selection or a sizing closes the editor, whose text may be refused with a message, in whose loop
+    // the grid may go.
+    const TPersistentRef<TCustomChartGrid> self(this);
     FollowData();
     int col = -1, row = -1;
     MouseToCell(X, Y, col, row);
@@ -1035,7 +1038,7 @@ void TCustomChartGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, 
     } else {
         TCustomGrid::MouseDown(Button, Shift, X, Y);
     }
-    if (FNavigator)
+    if (self && FNavigator)
         FNavigator->EnableButtons();
 }
 

@@ -178,8 +178,8 @@ void TCustomGrid::SetColCount(int Value) {
     if (Value == FColCount)
         return;
     int old = FColCount;
-    if (FEditorMode)
-        HideEditor();
+    if (FEditorMode && !HideEditor())
+        return;
     FColCount = Value;
     FColWidths.resize(std::min<size_t>(FColWidths.size(), Value));
     if (FFixedCols >= FColCount)
@@ -197,8 +197,8 @@ void TCustomGrid::SetRowCount(int Value) {
     if (Value == FRowCount)
         return;
     int old = FRowCount;
-    if (FEditorMode)
-        HideEditor();
+    if (FEditorMode && !HideEditor())
+        return;
     FRowCount = Value;
     FRowHeights.resize(std::min<size_t>(FRowHeights.size(), Value));
     if (FFixedRows >= FRowCount)
@@ -306,8 +306,8 @@ void TCustomGrid::SetOptions(TGridOptions Value) {
     if (Value & goRowSelect)
         Value &= ~goAlwaysShowEditor;
     FOptions = Value;
-    if (!(FOptions & goEditing) && FEditorMode)
-        HideEditor();
+    if (!(FOptions & goEditing) && FEditorMode && !HideEditor())
+        return;
     if ((FOptions & goAlwaysShowEditor) && (FOptions & goEditing) && Focused())
         ShowEditor();
     if (!(FOptions & goRangeSelect) && !(FOptions & goRowSelect))
@@ -600,8 +600,8 @@ TGridRect TCustomGrid::Selection() const {
 void TCustomGrid::SetSelection(TGridRect Value) {
     auto clampCol = [this](int c) { return std::clamp(c, FFixedCols, FColCount - 1); };
     auto clampRow = [this](int r) { return std::clamp(r, FFixedRows, FRowCount - 1); };
-    if (FEditorMode)
-        HideEditor();
+    if (FEditorMode && !HideEditor())
+        return;
     FAnchor = {clampCol(Value.Right), clampRow(Value.Bottom)};
     FCurrent = {clampCol(Value.Left), clampRow(Value.Top)};
     if (!(FOptions & (goRangeSelect | goRowSelect)))
@@ -737,19 +737,23 @@ void TCustomGrid::UpdateText() {
         SetEditText(FEditCol, FEditRow, FInplaceEdit->Text());
 }
 
-void TCustomGrid::HideEditor() {
+bool TCustomGrid::HideEditor() {
     if (!FEditorMode)
-        return;
+        return true;
     FEditorMode = false;
     bool hadFocus = FInplaceEdit->Focused();
     // The closing store runs with the editor already closed, so a derived grid can tell it apart.
+    const TPersistentRef<TCustomGrid> self(this);
     UpdateText();
+    if (!self)
+        return false;
     int c = FEditCol, r = FEditRow;
     FEditCol = FEditRow = -1;
     if (hadFocus && CanFocus())
         SetFocus();
     FInplaceEdit->SetVisible(false);
     InvalidateCell(c, r);
+    return true;
 }
 
 bool TCustomGrid::AcceptEditor() {
@@ -990,8 +994,8 @@ void TCustomGrid::MouseDown(TMouseButton Button, TShiftState Shift, int X, int Y
         bool vertical = false;
         int index = -1;
         if (SizingAt(X, Y, vertical, index)) {
-            if (FEditorMode)
-                HideEditor();
+            if (FEditorMode && !HideEditor())
+                return;
             FGridState = vertical ? gsRowSizing : gsColSizing;
             FSizingIndex = index;
             FSizingStart = vertical ? Y : X;

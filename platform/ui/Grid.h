@@ -186,7 +186,9 @@ protected:
     virtual bool CanEditAccept(int ACol, int ARow, const std::string& Value) { return true; }
     virtual TInplaceEdit* CreateEditor();
     void ShowEditor();
-    void HideEditor();
+    // Closes the editor, storing its text. A derived grid's store may refuse the text with a message, in
+    // whose modal loop the grid may go: false then, and nothing may touch the grid any more.
+    bool HideEditor();
     // Ends an edit as the user does: the editor closes when CanEditAccept takes its text, else it stays
     // (false) with the focus and its text selected. True when no edit is open.
     bool AcceptEditor();

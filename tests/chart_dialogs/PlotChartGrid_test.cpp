@@ -59,7 +59,10 @@ protected:
         Host->Show();
         Driver.Pump();
     }
-    void TearDown() override { Host->Hide(); }
+    void TearDown() override {
+        if (Host)
+            Host->Hide();
+    }
 
     TLineSeries* AddSeries(const std::string& title, std::vector<double> ys, std::vector<double> xs = {}) {
         auto* s = new TLineSeries(Host.get());
@@ -479,6 +482,66 @@ TEST_F(ChartGridTest, ARefusedCellKeepsTheTypedTextInItsEditorAndNamesTheCell) {
         }
     }
 }
+
+// A sizing, a selection or a program closes the editor and stores its text; a text refused there is told
+// with a message, in whose loop the grid goes (its form freed, as a program's timer would): nothing touches
+// the grid after it. Each way is a test of its own.
+class ChartGridFreedWhileRefusing;
+
+struct TClosingWay {
+    const char* Name;
+    std::function<void(ChartGridFreedWhileRefusing&)> Close;
+};
+
+std::ostream& operator<<(std::ostream& Out, const TClosingWay& Way) {
+    return Out << Way.Name;
+}
+
+class ChartGridFreedWhileRefusing : public ChartGridTest, public ::testing::WithParamInterface<TClosingWay> {
+public:
+    using ChartGridTest::CellMiddle;
+    using ChartGridTest::Driver;
+    using ChartGridTest::Grid;
+};
+
+TEST_P(ChartGridFreedWhileRefusing, NothingTouchesTheGridAfterTheMessage) {
+    Grid->SetSeries(AddSeries("a", {1, 2, 3}));
+    Grid->SetCol(2);
+    Grid->SetRow(3);
+    Grid->SetFocus();
+    Driver.Type("4x");
+    ASSERT_TRUE(Grid->EditorMode());
+    std::string message;
+    Driver.AnswerNextModal([this, &message](TCustomForm& box) {
+        message = dynamic_cast<TLabel*>(box.FindComponent("Message"))->Caption();
+        Driver.Pump();
+        Host.reset();
+        Driver.Pump();
+        Driver.PressKey(VK_RETURN);
+    });
+    GetParam().Close(*this);
+    Driver.Pump();
+    EXPECT_EQ(Driver.PendingModalAnswers(), 0);
+    EXPECT_EQ(message, "Y, row 1: Incorrect value. Reason: '4x' is not a valid floating point value");
+    EXPECT_EQ(Host, nullptr);
+}
+
+const TClosingWay kClosingWays[] = {
+    {"SizingClick",
+     [](ChartGridFreedWhileRefusing& T) { T.Driver.Click(T.Grid, TPoint(T.Grid->ColWidths(0) + 1, 3)); }},
+    {"ColumnTitleClick", [](ChartGridFreedWhileRefusing& T) { T.Driver.Click(T.Grid, T.CellMiddle(2, 0)); }},
+    {"ProgramSelection",
+     [](ChartGridFreedWhileRefusing& T) {
+         T.Grid->SetSelection({1, 1, 1, 1});
+     }},
+    {"ProgramOptions",
+     [](ChartGridFreedWhileRefusing& T) { T.Grid->SetOptions(T.Grid->Options() & ~goEditing); }},
+    {"ProgramColumns", [](ChartGridFreedWhileRefusing& T) { T.Grid->SetColCount(T.Grid->ColCount() + 1); }},
+    {"ProgramRows", [](ChartGridFreedWhileRefusing& T) { T.Grid->SetRowCount(T.Grid->RowCount() + 1); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(ClosingWays, ChartGridFreedWhileRefusing, ::testing::ValuesIn(kClosingWays),
+                         [](const ::testing::TestParamInfo<TClosingWay>& Info) { return Info.param.Name; });
 
 // A cell shows its value in the series' format, and the value in a short form where that format would show
 // it as zero or in more digits than a double holds; the editor opens on the value held, so that committing

@@ -263,7 +263,46 @@ void TInjectedForm::Rename(plat::TEdit* Target) {
     if (plat::InputQuery("Rename", "Name", name))
         Target->SetTextProp(name);
 })");
+    // A virtual member with a body of its own, overridden by one that asks: a call through the base's
+    // type, in the base or on an object declared as the base, may reach the override, and so may a lambda
+    // a constructor stores. A call bound to the base's own member is not a place: qualified, on an object
+    // held by value or made right there, on this while it is destroyed (or made), or to a member that is
+    // not virtual.
+    append("app/InjectedPicker.h", R"(
+class TInjectedPicker : public plat::TForm {
+public:
+    TInjectedPicker() {
+        Pick();
+        OnClick = [this](TObject*) { Pick(); };
+    }
+    ~TInjectedPicker() { Pick(); }
+    virtual void Pick() {}
+    void Show() {}
+    void Key(int Code) {
+        if (Code == 0)
+            Pick();
+    }
+    void Plain() { TInjectedPicker::Pick(); }
+};
+class TInjectedFilePicker : public TInjectedPicker {
+public:
+    void Pick() override { plat::ShowMessage("none"); }
+    void Show() { plat::ShowMessage("none"); }
+};
+class TInjectedPickerUser {
+    TInjectedPicker* Picker;
+    TInjectedPicker Own;
+    void Use() { Picker->Pick(); }
+    void UseOwn() {
+        Own.Pick();
+        Picker->Show();
+        TInjectedPicker().Pick();
+    }
+};)");
     const TScanned scanned = Scan(sources);
+    for (const char* bound : {"TInjectedPicker::Plain", "TInjectedPicker::Pick",
+                              "TInjectedPicker::~TInjectedPicker", "TInjectedPickerUser::UseOwn"})
+        EXPECT_FALSE(scanned.Places.count({"app/InjectedPicker.h", bound})) << bound;
     struct TCase {
         const char* File;
         const char* Handler;
@@ -274,6 +313,11 @@ void TInjectedForm::Rename(plat::TEdit* Target) {
         {"chart_dialogs/InjectedTag.h", "TInjectedTagForm::Ask", "reads nothing"},
         {"analysis/UnitChartView.cpp", "TfmChart::InjectedRefusal", "ModalRun"},
         {"analysis/UnitChartView.cpp", "TfmChart::InjectedClick", "ModalRun"},
+        {"app/InjectedPicker.h", "TInjectedPicker::TInjectedPicker", "reads nothing"},
+        {"app/InjectedPicker.h", "TInjectedPicker::Key", "reads nothing"},
+        {"app/InjectedPicker.h", "TInjectedFilePicker::Pick", "reads nothing"},
+        {"app/InjectedPicker.h", "TInjectedFilePicker::Show", "reads nothing"},
+        {"app/InjectedPicker.h", "TInjectedPickerUser::Use", "reads nothing"},
         {"app/InjectedPicture.cpp", "TInjectedForm::Pick", "reads Field, OpenPic"},
         {"app/InjectedPicture.cpp", "TInjectedForm::Ask", "reads nothing"},
         {"app/InjectedPicture.cpp", "TInjectedForm::Step", "reads Field"},
@@ -335,6 +379,7 @@ void TBox::Run(TBox& Other) {
     FOther->ShowModal();
 }
 static auto gAsk = [](plat::TForm* F) { return F->ShowModal(); };
+class TBox::TPart final : public plat::TForm {};
 )");
     tree.Roots = {"ShowModal"};
     tree.Read();
@@ -345,6 +390,7 @@ static auto gAsk = [](plat::TForm* F) { return F->ShowModal(); };
         names.insert(f.Name);
     EXPECT_EQ(names, (std::set<std::string>{"TBox::TBox", "TBox::Build", "TBox::Owner", "TBox::Run"}));
     EXPECT_EQ(tree.Classes.at("TBox").Bases, std::vector<std::string>{"TForm"});
+    EXPECT_EQ(tree.Classes.at("TPart").Bases, std::vector<std::string>{"TForm"});
     size_t run = 0;
     while (tree.Functions[run].Name != "TBox::Run")
         ++run;

@@ -13,12 +13,17 @@
 //    container's), a member of the function's class or of its bases, a variable at namespace level, or
 //    what a member or routine is declared to return, through chains like `a->B()->C()`. A link, a smart
 //    pointer or a container counts as the class it holds. A call reaches the nearest member of that name
-//    up the class's bases; when none is defined there (a pure virtual member) it reaches every override
-//    in a derived class, but for the members the caller names as unfollowed. An object whose type cannot
-//    be told (an element of a container of unknown type, a parenthesized expression) reaches every member
-//    of that name in the tree. An unqualified call in a member reaches its class's member of that name,
-//    else every free routine of that name; `new T` and `T(...)` reach T's constructors. So a dialog
-//    component is told by its declared type whatever it is named: its Execute reaches the dialog's own.
+//    up the class's bases. The object may be of a class derived from the one it is declared as: when that
+//    member is virtual (the class or a base declares it so, or a derived class overrides it) or none is
+//    defined there (a pure virtual member), the call reaches every member of that name in a class derived
+//    from it too, but for the members the caller names as unfollowed. It reaches the nearest one alone
+//    when qualified (`Base::M()`), made on an object held by value or made right there (`T().M()`), or
+//    on `this` in its class's constructor or destructor (outside a lambda stored to run later). An object
+//    whose type cannot be told (an element of a container of unknown type, a parenthesized expression)
+//    reaches every member of that name in the tree. An unqualified call in a member reaches its class's
+//    member of that name, else every free routine of that name; `new T` and `T(...)` reach T's
+//    constructors. So a dialog component is told by its declared type whatever it is named: its Execute
+//    reaches the dialog's own. A nested class defined outside its enclosing one (`class A::B`) is B.
 //  - Member pointers: a call through one, `(this->*p)()` or `(obj.*p)()`, reaches every member whose
 //    address is taken (`&C::M`) in a class related to the object's (any class, when that is unknown).
 //  - Lambdas: a lambda stored to run later (assigned to a member, an object's event or a global hook, or
@@ -288,6 +293,9 @@ struct TClass {
     std::vector<size_t> BodyCloses;
 };
 
+class TTree;
+inline std::vector<std::tuple<size_t, size_t, bool>> LambdasOf(const TTree& Tree, size_t F);
+
 // What the reader found in the tree.
 class TTree {
 public:
@@ -303,7 +311,7 @@ public:
     std::vector<std::string> Unplaced; // modal calls outside every function found
     std::set<std::string> Roots;       // the platform's routines that run a modal loop
     std::set<std::string> Deferrers;   // routines that queue the lambda they are handed
-    std::set<std::string> Unfollowed;  // pure virtual members whose overrides a call does not reach
+    std::set<std::string> Unfollowed;  // virtual members whose overrides a call does not reach
 
     void Add(std::string File, const std::string& Text) {
         Sources.push_back({std::move(File), Tokenize(Text)});
@@ -345,7 +353,7 @@ public:
                     if (!Functions[it->second].Class.empty())
                         out.push_back(it->second);
             } else if (!cls.empty()) {
-                addAll(LookUp(cls, name, true));
+                addAll(LookUp(cls, name, !ExactReceiver(F, I - 1)));
             }
             return out;
         }
@@ -361,7 +369,7 @@ public:
                 return out;
         }
         if (!fn.Class.empty() && before != "::") {
-            addAll(LookUp(fn.Class, name, true));
+            addAll(LookUp(fn.Class, name, !InOwnStructor(F, I)));
             if (!out.empty())
                 return out;
         }
@@ -387,6 +395,47 @@ public:
                 for (size_t g : LookUp(cls, member, true))
                     out.push_back(g);
         return out;
+    }
+
+    // Whether the object before token Arrow (a '.' or '->') of function F is of the very class it is
+    // declared as, so that a call on it reaches no override below: `this` in its class's constructor or
+    // destructor, an object made right there (`T(...)`), a variable held by value.
+    bool ExactReceiver(size_t F, size_t Arrow) const {
+        const auto& t = Sources[FunctionSource[F]].Tokens;
+        if (Arrow < 2)
+            return false;
+        const size_t end = Arrow - 1;
+        const std::string& w = t[end].Text;
+        const std::string& before = t[end - 1].Text;
+        if (w == "this")
+            return InOwnStructor(F, end);
+        if (t[Arrow].Text != ".")
+            return false;
+        if (w == ")") {
+            const size_t open = Matching(t, end, "(", ")");
+            return open >= 2 && Classes.count(t[open - 1].Text) && t[open - 2].Text != "." &&
+                   t[open - 2].Text != "->" && t[open - 2].Text != "::";
+        }
+        if (!IsIdent(w) || before == "." || before == "->" || before == "::")
+            return false;
+        const TFunction& fn = Functions[F];
+        bool byValue = false;
+        if (!DeclaredType(t, fn.Params, end, w, F, 0, &byValue).empty())
+            return byValue;
+        return !fn.Class.empty() && !MemberType(fn.Class, w, &byValue).empty() && byValue;
+    }
+
+    // Whether token I of function F runs while F constructs or destroys its own class's object, where a
+    // virtual call reaches the class's own member: F is a constructor or destructor and I lies in no
+    // lambda stored to run later.
+    bool InOwnStructor(size_t F, size_t I) const {
+        const TFunction& fn = Functions[F];
+        if (fn.Class.empty() || (fn.Short != fn.Class && fn.Short != "~" + fn.Class))
+            return false;
+        for (const auto& [open, close, stored] : LambdasOf(*this, F))
+            if (stored && I > open && I < close)
+                return false;
+        return true;
     }
 
     // The class the object before token Arrow (a '.' or '->') is declared as: a class name, "" for a
@@ -472,7 +521,11 @@ public:
 
 private:
     std::map<std::string, std::set<std::string>> Derived;
-    mutable std::map<std::pair<std::string, std::string>, std::string> MemberTypes;
+    std::map<std::string, std::set<std::string>> VirtualIn; // member name -> classes that mark it virtual
+    mutable std::map<std::string, std::set<std::string>> DescendantsOf;
+    mutable std::map<std::tuple<std::string, std::string, bool>, std::vector<size_t>> LookUps;
+    // (class, member) -> its declared type, and whether the member holds its object by value
+    mutable std::map<std::pair<std::string, std::string>, std::pair<std::string, bool>> MemberTypes;
     using TPlace = std::pair<size_t, size_t>;                                       // (source, token)
     std::map<std::pair<std::string, std::string>, std::vector<TPlace>> MemberDecls; // declared names
     std::map<std::string, std::vector<TPlace>> DeclsByName;                         // members by name
@@ -496,8 +549,10 @@ private:
     }
 
     // The classes derived from the class, at any depth.
-    std::set<std::string> Descendants(const std::string& Cls) const {
-        std::set<std::string> out;
+    const std::set<std::string>& Descendants(const std::string& Cls) const {
+        if (auto hit = DescendantsOf.find(Cls); hit != DescendantsOf.end())
+            return hit->second;
+        std::set<std::string>& out = DescendantsOf[Cls];
         std::vector<std::string> todo{Cls};
         while (!todo.empty()) {
             const std::string c = todo.back();
@@ -518,19 +573,42 @@ private:
         return out;
     }
 
-    // Member Name of Cls: the nearest definition up its bases, as the compiler binds it; with Virtual,
-    // when Cls and its bases define none (a pure virtual member, one defined outside the tree), every
-    // definition in a class derived from it.
+    // Member Name of Cls: the nearest definition up its bases, as the compiler binds it. With Virtual (the
+    // object may be of a class derived from Cls), when the member is virtual or Cls and its bases define
+    // none (a pure virtual member, one defined outside the tree), every definition in a class derived
+    // from Cls as well, but for the Unfollowed members.
     std::vector<size_t> LookUp(const std::string& Cls, const std::string& Name, bool Virtual) const {
-        for (const std::string& c : Ancestry(Cls))
-            if (auto it = ByMember.find({c, Name}); it != ByMember.end())
-                return it->second;
+        const auto key = std::make_tuple(Cls, Name, Virtual);
+        if (auto hit = LookUps.find(key); hit != LookUps.end())
+            return hit->second;
         std::vector<size_t> out;
-        if (Virtual && !Unfollowed.count(Name))
-            for (const std::string& d : Descendants(Cls))
-                if (auto m = ByMember.find({d, Name}); m != ByMember.end())
-                    out.insert(out.end(), m->second.begin(), m->second.end());
-        return out;
+        for (const std::string& c : Ancestry(Cls))
+            if (auto it = ByMember.find({c, Name}); it != ByMember.end()) {
+                out = it->second;
+                break;
+            }
+        if (Virtual && !Unfollowed.count(Name) && (out.empty() || IsVirtual(Cls, Name))) {
+            const std::set<std::string>& below = Descendants(Cls);
+            for (auto [it, end] = ByShort.equal_range(Name); it != end; ++it)
+                if (below.count(Functions[it->second].Class))
+                    out.push_back(it->second);
+        }
+        return LookUps[key] = out;
+    }
+
+    // Whether member Name of Cls is virtual: Cls or a base declares it virtual, or a class derived from
+    // Cls declares that it overrides it (its virtual declaration may lie outside the tree).
+    bool IsVirtual(const std::string& Cls, const std::string& Name) const {
+        auto it = VirtualIn.find(Name);
+        if (it == VirtualIn.end())
+            return false;
+        for (const std::string& c : Ancestry(Cls))
+            if (it->second.count(c))
+                return true;
+        for (const std::string& d : Descendants(Cls))
+            if (it->second.count(d))
+                return true;
+        return false;
     }
 
     // The type the tokens before the declared name at token Name give: the class a link, a smart
@@ -557,9 +635,10 @@ private:
     }
 
     // The type a declaration of Name in tokens [From, To) gives it; empty when none declares it. An
-    // `auto` takes the type of what it is made from, in function F.
+    // `auto` takes the type of what it is made from, in function F. ByValue tells whether the declaration
+    // holds an object of the type itself, not a pointer, a reference or a wrapper of one.
     std::string DeclaredType(const std::vector<TToken>& T, size_t From, size_t To, const std::string& Name,
-                             size_t F = SIZE_MAX, int Depth = 0) const {
+                             size_t F = SIZE_MAX, int Depth = 0, bool* ByValue = nullptr) const {
         for (size_t i = To; i-- > From;) {
             if (T[i].Text != Name || i == 0 || i + 1 >= T.size())
                 continue;
@@ -612,8 +691,12 @@ private:
                 continue;
             }
             if (prev == ">" || (IsIdent(prev) && !IsKeyword(prev)) || prev == "void" || prev == "int" ||
-                prev == "bool" || prev == "double" || prev == "char")
+                prev == "bool" || prev == "double" || prev == "char") {
+                if (ByValue)
+                    *ByValue = prev != ">" && std::all_of(T.begin() + k, T.begin() + i,
+                                                          [](const TToken& w) { return w.Text == "const"; });
                 return TypeBefore(T, i);
+            }
         }
         return {};
     }
@@ -701,23 +784,28 @@ private:
         return 0;
     }
 
-    // The declared type of member Name of Cls or of its bases.
-    std::string MemberType(const std::string& Cls, const std::string& Name) const {
+    // The declared type of member Name of Cls or of its bases; ByValue tells whether it holds its object.
+    std::string MemberType(const std::string& Cls, const std::string& Name, bool* ByValue = nullptr) const {
         const auto key = std::make_pair(Cls, Name);
-        if (auto hit = MemberTypes.find(key); hit != MemberTypes.end())
-            return hit->second;
-        return MemberTypes[key] = FindMemberType(Cls, Name);
+        auto hit = MemberTypes.find(key);
+        if (hit == MemberTypes.end())
+            hit = MemberTypes.emplace(key, FindMemberType(Cls, Name)).first;
+        if (ByValue)
+            *ByValue = hit->second.second;
+        return hit->second.first;
     }
-    std::string FindMemberType(const std::string& Cls, const std::string& Name) const {
+    std::pair<std::string, bool> FindMemberType(const std::string& Cls, const std::string& Name) const {
         for (const std::string& c : Ancestry(Cls)) {
             auto it = Classes.find(c);
             if (it == Classes.end())
                 continue;
             for (size_t b = 0; b < it->second.Bodies.size(); ++b) {
                 const auto [src, open] = it->second.Bodies[b];
-                std::string type = DeclaredType(Sources[src].Tokens, open, it->second.BodyCloses[b], Name);
+                bool byValue = false;
+                std::string type = DeclaredType(Sources[src].Tokens, open, it->second.BodyCloses[b], Name,
+                                                SIZE_MAX, 0, &byValue);
                 if (!type.empty())
-                    return type;
+                    return {type, byValue};
             }
         }
         return {};
@@ -831,6 +919,16 @@ private:
         return b;
     }
 
+    // Notes member Name of Cls as virtual when its declaration in the class, tokens [From, To), says so.
+    void NoteVirtual(const std::vector<TToken>& t, size_t From, size_t To, const std::string& Cls,
+                     const std::string& Name) {
+        for (size_t k = From; k < To; ++k)
+            if (t[k].Text == "virtual" || t[k].Text == "override" || t[k].Text == "final") {
+                VirtualIn[Name].insert(Cls);
+                return;
+            }
+    }
+
     // Notes the declaration from Stmt to the ';' at End, at namespace level or in class Cls: a member
     // function's or a free routine's return type, a variable at namespace level.
     void Declare(size_t S, size_t Stmt, size_t End, const std::string& Cls) {
@@ -854,6 +952,7 @@ private:
             if (!Cls.empty()) {
                 MemberDecls[{Cls, t[name].Text}].push_back({S, name});
                 DeclsByName[t[name].Text].push_back({S, name});
+                NoteVirtual(t, b, End, Cls, t[name].Text);
             } else {
                 FreeDecls[t[name].Text].push_back({S, name});
             }
@@ -896,6 +995,8 @@ private:
             while (k < I && (t[k].Text == "[" || t[k].Text == "alignas")) {
                 k = t[k].Text == "[" ? Skip(t, k, "[", "]") + 1 : Skip(t, k + 1, "(", ")") + 1;
             }
+            while (k + 2 < I && IsIdent(t[k].Text) && t[k + 1].Text == "::" && IsIdent(t[k + 2].Text))
+                k += 2; // a nested class defined outside its enclosing class: A::B is B
             const std::string name = k < I && IsIdent(t[k].Text) ? t[k].Text : std::string("<anonymous>");
             TClass& c = Classes[name];
             const size_t colon = [&] {
@@ -985,6 +1086,8 @@ private:
         } else {
             MemberDecls[{cls2, shortName}].push_back({S, nameStart});
             DeclsByName[shortName].push_back({S, nameStart});
+            if (qualifiers.empty())
+                NoteVirtual(t, b, I, cls2, shortName);
         }
         TFunction fn{Sources[S].File, name + shortName, cls2, shortName, p, I, I};
         Functions.push_back(fn);
