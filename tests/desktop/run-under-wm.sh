@@ -40,7 +40,7 @@ ran_all() {
 # place of a window it handed back.
 if [ "${LUMETRA_WM:-}" = twm ] && [ "${LUMETRA_CI:-}" = 1 ]; then
     LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" --output-on-failure --timeout "$case_limit" \
-        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes|AWindowHandedBackTakesClicks)'
+        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes|AWindowHandedBack|TheMessageBoxTakesItsKeys)'
     exit
 fi
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the
