@@ -1286,8 +1286,9 @@ TEST(WindowManagerGoes, AWindowMinimizedWhenTheWindowManagerGoesTakesClicksOnceI
     }
 }
 
-// Under twm the focus follows the pointer. The error message box shows with the pointer away from every
-// window, and the user moves the pointer onto it: Escape closes it, and so does Return, as in every dialog.
+// Under twm the focus follows the pointer. A file chosen in an open dialog cannot be opened, and the error
+// message box shows as the dialog closes; the user moves the pointer from the desktop onto the box's body:
+// Escape closes it, and so does Return, as in every dialog.
 TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
     TTestDriver driver;
     TDesktop desktop(driver);
@@ -1307,10 +1308,27 @@ TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
     ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, main->Handle()); }));
     // A twm of the test's own, whichever ran; the display's own kind takes the screen back at the end.
     desktop.StartWindowManager("twm");
+    TForm* open = NewForm<TForm>(main);
+    open->SetCaption("Open");
+    open->SetBorderStyle(bsDialog);
+    open->SetPosition(poOwnerFormCenter);
+    open->SetBounds(0, 0, 450, 300);
+    auto* name = new TEdit(open);
+    name->SetParent(open);
+    name->SetBounds(16, 16, 200, 24);
+    open->SetActiveControl(name);
     for (const uint16_t key : {VK_ESCAPE, VK_RETURN}) {
         SCOPED_TRACE(key == VK_ESCAPE ? "Escape" : "Return");
         EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, main->Handle()); }));
-        desktop.RestPointer(TPoint(1800, 1000));
+        driver.AnswerNextModal([&](TCustomForm& dialog) {
+            const ScopeGuard chosen([&] { dialog.SetModalResult(mrOk); });
+            const HWND h = dialog.Handle();
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            const TRect shown = desktop.ServerBounds(h);
+            desktop.RestPointer(TPoint(shown.Left + 30, shown.Top + 30));
+            EXPECT_TRUE(desktop.WaitUntil([&] { return desktop.HasFocus(h); }));
+        });
         bool answered = false;
         driver.AnswerNextModal([&](TCustomForm& box) {
             const ScopeGuard closed([&] {
@@ -1318,6 +1336,7 @@ TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
                     box.SetModalResult(mrCancel);
             });
             const HWND h = box.Handle();
+            desktop.RestPointer(TPoint(1800, 1000));
             ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
                 << Shown(desktop, h);
             const TRect shown = desktop.ServerBounds(h);
@@ -1325,6 +1344,7 @@ TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
             desktop.PressKey(key);
             answered = desktop.WaitUntil([&] { return box.ModalResult() != mrNone; });
         });
+        ASSERT_EQ(open->ShowModal(), mrOk);
         EXPECT_EQ(MessageDlg("\"missing.lcd\" cannot be opened.", mtError, mbOK, 0), mrOk);
         EXPECT_TRUE(answered) << "the message box took no key";
     }
