@@ -508,6 +508,9 @@ private:
     // one that keeps no such selection, as twm), and the atom of the notice a new owner sends.
     Atom FManagerSelection = 0;
     Window FManagerOwner = 0;
+    // The window of the one that lost the selection to the owner and may still be letting go of the windows
+    // and the focus (0: none): it has once that window is gone.
+    Window FManagerLeaving = 0;
     // Whether a window manager ran when the display last looked. One that keeps no manager selection (twm)
     // says nothing as it comes: the focus it moves and the windows it frames then tell of it.
     bool FManagerRuns = false;
@@ -940,6 +943,8 @@ void TX11Backend::WatchWindowManager() {
         if (owner)
             XSelectInput(FDpy, owner, StructureNotifyMask);
         if (XGetSelectionOwner(FDpy, FManagerSelection) == owner) {
+            if (FManagerOwner && FManagerOwner != owner)
+                FManagerLeaving = FManagerOwner;
             FManagerOwner = owner;
             return;
         }
@@ -1944,9 +1949,16 @@ void TX11Backend::Translate(XEvent& ev) {
         }
         return;
     }
-    if (ev.type == DestroyNotify && FManagerOwner && ev.xdestroywindow.window == FManagerOwner) {
-        // One that took the screen from it may own the selection already.
-        WatchWindowManager();
+    if (ev.type == DestroyNotify && ev.xdestroywindow.window &&
+        (ev.xdestroywindow.window == FManagerOwner || ev.xdestroywindow.window == FManagerLeaving)) {
+        // One that took the screen from it may own the selection already. One that lost the selection
+        // earlier has let go of all it held only now: the focus it moved off the program's window on its
+        // way out, maybe after the next one said it came, goes back.
+        FManagerLeaving = 0;
+        if (ev.xdestroywindow.window == FManagerOwner) {
+            FManagerOwner = 0;
+            WatchWindowManager();
+        }
         WindowManagerChanged();
         return;
     }
