@@ -882,6 +882,17 @@ std::string AnotherWindowManager(const std::string& Kind) {
     return Kind == "openbox" ? "metacity" : "openbox";
 }
 
+// Skips a case that types and clicks through xdotool where it is missing (fails where the tools are
+// required).
+#define XDOTOOL_NEEDED()                                                                                     \
+    do {                                                                                                     \
+        if (testtool::FindProgram("xdotool").empty()) {                                                      \
+            if (testtool::Required())                                                                        \
+                FAIL() << "xdotool is not installed";                                                        \
+            GTEST_SKIP() << "xdotool is not installed";                                                      \
+        }                                                                                                    \
+    } while (false)
+
 // Whether a window manager has the window in a frame of its own, shown.
 bool ShownFramed(TDesktop& desktop, HWND h) {
     return desktop.Viewable(h) && desktop.FrameBounds(h) != desktop.ServerBounds(h);
@@ -1002,11 +1013,7 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     TDesktop desktop(driver);
     const std::string kind = ReplaceableWindowManager(desktop);
     REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
-    if (testtool::FindProgram("xdotool").empty()) {
-        if (testtool::Required())
-            FAIL() << "xdotool is not installed";
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    XDOTOOL_NEEDED();
     enum TGoes { Killed, Ended, Replaced };
     struct TCase {
         const char* Name;
@@ -1294,11 +1301,7 @@ TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
     TDesktop desktop(driver);
     const std::string kind = ReplaceableWindowManager(desktop);
     REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
-    if (testtool::FindProgram("xdotool").empty()) {
-        if (testtool::Required())
-            FAIL() << "xdotool is not installed";
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    XDOTOOL_NEEDED();
     TForm* main = PlainForm(Bounds(200, 150, 700, 500), clTeal);
     const ScopeGuard freed([&] {
         main->Free();
