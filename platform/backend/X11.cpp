@@ -384,9 +384,9 @@ private:
     void Push(TBackendEvent e) { FEvents.push_back(std::move(e)); }
     uint32_t Modifiers(unsigned state) const;
     TRect RootBounds(Window w) const;
-    // A window the program shows takes its place on the screen from the server, and the program hears of
-    // it when it differs from the last it heard.
-    void TakePlaceFromServer(Window w, TWin& win);
+    // A window the program shows, handed back to the root by a window manager, goes back to the place
+    // the program has it at, wherever the window manager left it.
+    void KeepPlaceOnRoot(Window w, const TWin& win);
     void SendNetState(Window w, bool add, Atom a1, Atom a2 = 0);
     // The items of a property of 32-bit items (at most Length of them); none when the window lacks it or
     // holds it in another type or format.
@@ -417,6 +417,11 @@ private:
     // The window lost the focus: while a window manager goes or comes, one left on no window is given
     // back to it. Answers whether it was.
     bool KeepFocus(Window w, const TWin& win);
+    // Whether the keys reach no window the user sees: the focus is on none, pointer root or the root, or on
+    // a window not shown on the screen. A window manager that focuses no window keeps the focus on one of
+    // its own off the screen (metacity, openbox, xfwm4), and leaves it there as it goes, until that window
+    // goes with it.
+    bool FocusOnNoWindowShown() const;
     // Follows the window manager that owns the screen's manager selection, to hear when it goes.
     void WatchWindowManager();
     // The window manager went, or another took the screen: what the one before did not answer never will
@@ -503,6 +508,9 @@ private:
     // one that keeps no such selection, as twm), and the atom of the notice a new owner sends.
     Atom FManagerSelection = 0;
     Window FManagerOwner = 0;
+    // The window of the one that lost the selection to the owner and may still be letting go of the windows
+    // and the focus (0: none): it has once that window is gone.
+    Window FManagerLeaving = 0;
     // Whether a window manager ran when the display last looked. One that keeps no manager selection (twm)
     // says nothing as it comes: the focus it moves and the windows it frames then tell of it.
     bool FManagerRuns = false;
@@ -511,6 +519,11 @@ private:
     // the windows (twm to "pointer root" as its frames pass under a pointer resting on the root), after
     // the program gave it to its active window.
     std::chrono::steady_clock::time_point FFocusKeptUntil;
+    // The window of the program's that last lost the focus to no window shown, while no other took it
+    // since (0: none). A window manager that ends or is replaced moves the focus so before it gives up the
+    // screen, and the program reads of the loss before it reads that it went: the focus goes back to that
+    // window once it has.
+    Window FFocusLeft = 0;
     Atom MANAGER_ = 0, NET_SUPPORTING_WM_CHECK_ = 0;
     TClipboardData FClipboard;
     bool FOwnClipboard = false;
@@ -819,6 +832,8 @@ void TX11Backend::DestroyWindow(TNativeWindow native) {
         XDestroyIC(it->second.Ic);
     if (FGrab == w)
         UngrabPointer();
+    if (FFocusLeft == w)
+        FFocusLeft = 0;
     FWins.erase(it);
     ForgetMirror(w);
     XDestroyWindow(FDpy, w);
@@ -928,6 +943,8 @@ void TX11Backend::WatchWindowManager() {
         if (owner)
             XSelectInput(FDpy, owner, StructureNotifyMask);
         if (XGetSelectionOwner(FDpy, FManagerSelection) == owner) {
+            if (FManagerOwner && FManagerOwner != owner)
+                FManagerLeaving = FManagerOwner;
             FManagerOwner = owner;
             return;
         }
@@ -992,6 +1009,11 @@ void TX11Backend::WindowManagerChanged() {
                 Activate(static_cast<TNativeWindow>(w));
         }
     }
+    // The focus the one that went moved off the program's window on its way out: the window takes it
+    // back, from the next one once it has framed the window.
+    if (const auto left = FWins.find(std::exchange(FFocusLeft, 0));
+        left != FWins.end() && left->second.Mapped && !left->second.Withdrawing() && FocusOnNoWindowShown())
+        Activate(static_cast<TNativeWindow>(left->first));
     XFlush(FDpy);
     TBackendEvent e;
     e.Kind = beWindowManagerChanged;
@@ -1047,6 +1069,11 @@ void TX11Backend::MoveWindow(TNativeWindow native, const TRect& bounds) {
     if (it == FWins.end() || it->second.Bounds == bounds)
         return;
     it->second.Bounds = bounds;
+    // A place the server told of the window that the program has not taken in yet was read before this
+    // request: taken after it, it would undo the request (the place a window manager gives a window it
+    // unmaximizes, read with the state to which the program answers with the place it keeps), and the
+    // server's notice of the request, naming the place asked for, would pass for the request's echo.
+    std::erase_if(FEvents, [w](const TBackendEvent& e) { return e.Kind == beConfigure && e.Window == w; });
     ForgetMirror(w);
     if (!it->second.Spec.Sizeable && !it->second.Popup)
         ApplySizeHints(w, it->second);
@@ -1250,10 +1277,23 @@ bool TX11Backend::PassFocusTo(Window w) {
 bool TX11Backend::KeepFocus(Window w, const TWin& win) {
     if (win.Popup || !win.Mapped || win.Withdrawing())
         return false;
+    return FocusOnNoWindowShown() && PassFocusTo(w);
+}
+
+bool TX11Backend::FocusOnNoWindowShown() const {
     Window focus = 0;
     int revert = 0;
     XGetInputFocus(FDpy, &focus, &revert);
-    return (focus == None || focus == PointerRoot || focus == FRoot) && PassFocusTo(w);
+    if (focus == None || focus == PointerRoot || focus == FRoot)
+        return true;
+    if (FWins.count(focus))
+        return false;
+    // One gone meanwhile, or unmapped, shows nothing.
+    XWindowAttributes wa;
+    if (!XGetWindowAttributes(FDpy, focus, &wa) || wa.map_state != IsViewable)
+        return true;
+    TRect on;
+    return !IntersectRect(on, RootBounds(focus), ScreenRect());
 }
 
 bool TX11Backend::HasInputFocus(Window w) const {
@@ -1877,19 +1917,17 @@ TRect TX11Backend::RootBounds(Window w) const {
     return Bounds(x, y, wa.width, wa.height);
 }
 
-void TX11Backend::TakePlaceFromServer(Window w, TWin& win) {
-    // A window the program hid keeps the place the program gave it (see ConfigureNotify).
+void TX11Backend::KeepPlaceOnRoot(Window w, const TWin& win) {
+    // A window the program hid keeps the place the program gave it (see ConfigureNotify), and is placed
+    // there as it is shown again.
     if (!win.Mapped || win.Withdrawing())
         return;
     const TRect r = RootBounds(w);
     if (r.IsEmpty() || r == win.Bounds)
         return;
-    win.Bounds = r;
-    TBackendEvent e;
-    e.Kind = beConfigure;
-    e.Window = static_cast<TNativeWindow>(w);
-    e.Rect = r;
-    Push(e);
+    // Under the next window manager, if one runs already, the request is its to carry out.
+    XMoveResizeWindow(FDpy, w, win.Bounds.Left, win.Bounds.Top, std::max(1, win.Bounds.Width()),
+                      std::max(1, win.Bounds.Height()));
 }
 
 void TX11Backend::Translate(XEvent& ev) {
@@ -1911,9 +1949,16 @@ void TX11Backend::Translate(XEvent& ev) {
         }
         return;
     }
-    if (ev.type == DestroyNotify && FManagerOwner && ev.xdestroywindow.window == FManagerOwner) {
-        // One that took the screen from it may own the selection already.
-        WatchWindowManager();
+    if (ev.type == DestroyNotify && ev.xdestroywindow.window &&
+        (ev.xdestroywindow.window == FManagerOwner || ev.xdestroywindow.window == FManagerLeaving)) {
+        // One that took the screen from it may own the selection already. One that lost the selection
+        // earlier has let go of all it held only now: the focus it moved off the program's window on its
+        // way out, maybe after the next one said it came, goes back.
+        FManagerLeaving = 0;
+        if (ev.xdestroywindow.window == FManagerOwner) {
+            FManagerOwner = 0;
+            WatchWindowManager();
+        }
         WindowManagerChanged();
         return;
     }
@@ -2028,6 +2073,10 @@ void TX11Backend::Translate(XEvent& ev) {
         if (ev.type == FocusOut && ev.xfocus.detail != NotifyPointer &&
             std::chrono::steady_clock::now() < FFocusKeptUntil && KeepFocus(w, it->second))
             break;
+        if (ev.type == FocusIn)
+            FFocusLeft = 0;
+        else if (ev.xfocus.detail != NotifyPointer)
+            FFocusLeft = FocusOnNoWindowShown() ? w : 0;
         // A focus that follows the pointer (the root's, or "pointer root", as twm leaves it for a window
         // without a title bar) comes and goes with the pointer as NotifyPointer: the keys reach the window
         // under the pointer then, which has the focus as much as one given it. Only where no window
@@ -2139,10 +2188,10 @@ void TX11Backend::Translate(XEvent& ev) {
         const bool framed = ev.xreparent.parent != FRoot;
         const bool wasFramed = std::exchange(win.InFrame, framed);
         // Handed back to the root, the window stands where the window manager put it as it let go, which
-        // may be where its frame stood (metacity ending as asked: a title bar's height higher), not where
-        // the program last heard of it: no notice of the move follows, and clicks would land off.
+        // may be where its frame stood (metacity ending as asked: a title bar's height higher, and higher
+        // again at each end), not where the program has it: it goes back there.
         if (!framed)
-            TakePlaceFromServer(w, win);
+            KeepPlaceOnRoot(w, win);
         if (wasFramed && !framed && !FManagerOwner && (!win.Withdrawing() || !WindowManagerRuns())) {
             WindowManagerChanged();
             break;

@@ -280,12 +280,15 @@ bool TDesktop::Wait(const std::function<bool()>& Done, int Milliseconds, int Hol
             return false;
         XSync(FX11->Dpy.get(), False);
         // An animation moves the frame without a word to the program: look again now and then.
-        const int look = static_cast<int>(std::min<long>(left.count(), HoldingMilliseconds ? 50 : 20));
-        if (FProgramBusy)
-            std::this_thread::sleep_for(std::chrono::milliseconds(look));
-        else
-            CurrentBackend().Wait(look);
+        Rest(static_cast<int>(std::min<long>(left.count(), HoldingMilliseconds ? 50 : 20)));
     }
+}
+
+void TDesktop::Rest(int Milliseconds) {
+    if (FProgramBusy || Headless())
+        std::this_thread::sleep_for(std::chrono::milliseconds(Milliseconds));
+    else
+        CurrentBackend().Wait(Milliseconds);
 }
 
 bool TDesktop::WaitUntil(const std::function<bool()>& Done, int Milliseconds) {
@@ -421,10 +424,11 @@ void TDesktop::InjectGeometry(HWND TopLevel, const TRect& Bounds) {
 int TDesktop::StartWindowManager(const std::string& Program) {
     if (Headless())
         throw std::logic_error("the headless display has no window manager to replace");
-    // twm takes no screen from another window manager: the running one ends first. It names itself
-    // nowhere, and runs once it redirects the root's map requests.
+    // twm takes no screen from another window manager, nor another from twm, which keeps no manager
+    // selection to hand over: the running one ends first. twm names itself nowhere, and runs once it
+    // redirects the root's map requests.
     const bool twm = Program == "twm";
-    if (twm && FX11->Redirected()) {
+    if (FX11->Redirected() && (twm || !FX11->WindowManager())) {
         FX11->EndFramingClient();
         if (!Wait([&] { return !FX11->Redirected(); }, 10000, 0))
             throw std::runtime_error("the running window manager did not end");
@@ -527,7 +531,7 @@ TDesktop::TStart TDesktop::TakesTheScreen(int Process, const std::string& Progra
             return stEnded;
         if (std::chrono::steady_clock::now() > Deadline)
             return stNoScreen;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Rest(20);
     }
 }
 
@@ -570,7 +574,7 @@ bool TDesktop::AnswersFromItsMainLoop(std::chrono::steady_clock::time_point Dead
             return true;
         if (std::chrono::steady_clock::now() > Deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Rest(20);
     }
 }
 
@@ -601,7 +605,7 @@ bool TDesktop::FramedByTheWindowManager(std::chrono::steady_clock::time_point De
         }
         if (std::chrono::steady_clock::now() > Deadline)
             return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        Rest(20);
     }
 }
 
@@ -711,15 +715,11 @@ void TDesktop::ExitWindowManager(int Process) {
 void TDesktop::StopWindowManager(int Process, int Signal) {
     FPaused.erase(Process);
     kill(Process, Signal);
-    // One that does not end as it is asked to within the time is killed.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (waitpid(Process, nullptr, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(Process, SIGKILL);
-            waitpid(Process, nullptr, 0);
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // The program reads what the display tells meanwhile as it comes, as an idle one does. One that does
+    // not end as it is asked to within the time is killed.
+    if (!Wait([&] { return waitpid(Process, nullptr, WNOHANG) != 0; }, 10000, 0)) {
+        kill(Process, SIGKILL);
+        waitpid(Process, nullptr, 0);
     }
     // The server lets go of its windows once it has read the closed connection.
     if (!Wait([&] { return !FX11->WindowManager() && !FX11->Redirected(); }, 10000, 0))
@@ -936,6 +936,17 @@ void TDesktop::Type(const std::string& Text) {
     if (!std::all_of(Text.begin(), Text.end(), [](unsigned char c) { return std::isalnum(c); }))
         throw std::logic_error("the desktop types letters and digits");
     Run("xdotool type --delay 20 " + Text);
+}
+
+void TDesktop::PressKey(uint16_t VirtualKey) {
+    if (Headless()) {
+        FDriver.PressKey(VirtualKey);
+        return;
+    }
+    const char* name = VirtualKey == VK_ESCAPE ? "Escape" : VirtualKey == VK_RETURN ? "Return" : nullptr;
+    if (!name)
+        throw std::logic_error("the desktop presses Escape and Return");
+    Run(std::string("xdotool key ") + name);
 }
 
 void TDesktop::PlaceHiddenWindow(HWND TopLevel, TPoint To) {

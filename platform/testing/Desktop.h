@@ -117,6 +117,8 @@ public:
     // The user types letters and digits: on X11 real keys, which the server gives to the window that has
     // its focus.
     void Type(const std::string& Text);
+    // The user presses a key alone (VK_ESCAPE or VK_RETURN), as Type does a letter.
+    void PressKey(uint16_t VirtualKey);
 
     // X11 only, for what only a real display does. A window the program hid is put elsewhere on the root,
     // as a window manager letting it go may leave it.
@@ -124,10 +126,10 @@ public:
     // The window's picture on the server is lost, and the server asks the program for it.
     void LosePicture(HWND TopLevel);
     // A window manager of the test's own, the program named (openbox, metacity, xfwm4, twm), takes the
-    // screen from the one running, if any (twm takes it from no other: that one is ended first), and keeps
-    // it after the test (the display's next window manager); answers
-    // its process once it runs. Pausing it leaves it hung, unanswering; ending it kills it, as a crash
-    // does, and waits until it is gone from the display.
+    // screen from the one running, if any (twm takes it from no other, nor does another take it from twm,
+    // which keeps no manager selection to hand over: the running one is ended first), and keeps it after
+    // the test (the display's next window manager); answers its process once it runs. Pausing it leaves it
+    // hung, unanswering; ending it kills it, as a crash does, and waits until it is gone from the display.
     int StartWindowManager(const std::string& Program);
     // A client the test paused, resumed as this goes (on every way out of the test) unless the test
     // resumed or ended it first.
@@ -180,6 +182,9 @@ public:
 private:
     struct TX11;
     bool Wait(const std::function<bool()>& Done, int Milliseconds, int HoldingMilliseconds);
+    // Lets the time pass as the program does when idle, taking in what the display tells as it comes
+    // (asleep while it is busy).
+    void Rest(int Milliseconds);
     // How a window manager's start went by a deadline.
     enum TStart { stAnswers, stSilent, stNoScreen, stEnded };
     int SpawnWindowManager(const std::string& Program);

@@ -474,8 +474,11 @@ void FocusArrived() {
 // pop-up hangs on, which has the focus for it), and the loss of the focus reported as it went is none.
 void WindowManagerChanged() {
     TState& s = S();
-    for (TWindow* w : s.Desktop.Children)
+    for (TWindow* w : s.Desktop.Children) {
         w->FocusRequests.clear();
+        if (w->Style & WS_MAXIMIZE)
+            w->RestoredUnknownToManager = true;
+    }
     FocusArrived();
     s.DeactivatePending = false;
     TWindow* t = s.Active ? Find(s.Active) : nullptr;

@@ -1205,18 +1205,28 @@ void detail::TakeMaximizedState(HWND wnd, bool maximized) {
     TWindow* w = Find(wnd);
     if (!w || !w->IsTopLevel() || (w->Style & WS_MINIMIZE) || maximized == ((w->Style & WS_MAXIMIZE) != 0))
         return;
+    // The place the window manager gives as it unmaximizes a window it never saw restored is its own
+    // guess: the window goes back to the place it had before the maximize.
+    std::optional<TRect> back;
     if (maximized) {
         w->Restored = w->Bounds;
         w->Style |= WS_MAXIMIZE;
+        w->RestoredUnknownToManager = false;
     } else {
         w->Style &= ~WS_MAXIMIZE;
+        if (std::exchange(w->RestoredUnknownToManager, false))
+            back = w->Restored;
         w->Restored.reset();
     }
     SetWindowPos(wnd, nullptr, 0, 0, 0, 0,
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-    if ((w = Find(wnd)))
-        SendMessage(wnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
-                    MAKELPARAM(w->Client.Width(), w->Client.Height()));
+    if (!(w = Find(wnd)))
+        return;
+    SendMessage(wnd, WM_SIZE, maximized ? SIZE_MAXIMIZED : SIZE_RESTORED,
+                MAKELPARAM(w->Client.Width(), w->Client.Height()));
+    if (back && Find(wnd))
+        SetWindowPos(wnd, nullptr, back->Left, back->Top, back->Width(), back->Height(),
+                     SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 namespace {
@@ -1283,8 +1293,10 @@ bool ShowWindow(HWND wnd, int cmd) {
             if (w->IsTopLevel() && w->Native)
                 RequestState(w, SIZE_RESTORED);
             // The window manager that maximized the window gives its place back itself; a move asked of it
-            // now would race its own.
-            if (wasMax && PlacedByWindowManager(w))
+            // now would race its own. One that took the window in maximized never knew that place: it is
+            // asked for, after the state.
+            const bool unknown = std::exchange(w->RestoredUnknownToManager, false);
+            if (wasMax && PlacedByWindowManager(w) && !unknown)
                 r = w->Bounds;
             SetWindowPos(wnd, nullptr, r.Left, r.Top, r.Width(), r.Height(),
                          SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
@@ -1344,6 +1356,7 @@ bool ShowWindow(HWND wnd, int cmd) {
                 w->Restored = w->Bounds;
             w->Style &= ~WS_MINIMIZE;
             w->Style |= WS_MAXIMIZE;
+            w->RestoredUnknownToManager = false;
             TRect r;
             if (!MaximizedPlace(wnd, r) || !(w = Find(wnd)))
                 return wasVisible;

@@ -76,6 +76,10 @@ struct TWindow {
     bool Destroying = false;
     bool Created = false;
     std::optional<TRect> Restored;
+    // The window manager that maximized the window went since: the one that took the window in maximized
+    // never knew that place, and gives one of its own as it unmaximizes the window. The program asks for
+    // the place it keeps then.
+    bool RestoredUnknownToManager = false;
     bool NcActive = false; // the caption shows the active look
     uint8_t Alpha = 255;
     TColor LayerKey = clNone;

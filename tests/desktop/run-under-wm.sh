@@ -36,11 +36,12 @@ ran_all() {
 }
 # twm keeps none of the _NET_* conventions most cases ask through, and they skip there; CI runs under it
 # the cases of a window manager that goes which concern one that keeps no manager selection: the keys after
-# it went or came, a dialog closed and a form shown while it hung, a window minimized as it went, and the
-# place of a window it handed back.
+# it went or came, a dialog closed and a form shown while it hung, a window minimized as it went, the
+# place of a window it handed back, and the keys of the message box under its focus that follows the
+# pointer (a case the other window managers' runs meet too: it starts a twm of its own).
 if [ "${LUMETRA_WM:-}" = twm ] && [ "${LUMETRA_CI:-}" = 1 ]; then
     LUMETRA_TEST_X11=1 ran_all ctest --test-dir "$build" --output-on-failure --timeout "$case_limit" \
-        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes|AWindowHandedBackTakesClicks)'
+        -R '^WindowManagerGoes\.(TheKeysGoToTheActiveWindow|ADialogClosedWhileTheWindowManagerHangs|AFormShownWhileTheWindowManagerHangs|AWindowMinimizedWhenTheWindowManagerGoes|AWindowHandedBack|TheMessageBoxTakesItsKeys)'
     exit
 fi
 # The suites are named …Desktop; the compact window's live with the toolbars, the small screen's with the

@@ -30,6 +30,7 @@
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Input.h"
+#include "platform/ui/MessageDialog.h"
 #include "platform/ui/MessageLoop.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/Window.h"
@@ -875,6 +876,23 @@ std::string ReplaceableWindowManager(TDesktop& desktop) {
     if ((kind).empty())                                                                                      \
     GTEST_SKIP() << "the test ends and starts openbox, metacity, xfwm4 or twm"
 
+// Another window manager to take the screen from one of the kind: openbox's place metacity takes, the others'
+// openbox.
+std::string AnotherWindowManager(const std::string& Kind) {
+    return Kind == "openbox" ? "metacity" : "openbox";
+}
+
+// Skips a case that types and clicks through xdotool where it is missing (fails where the tools are
+// required).
+#define XDOTOOL_NEEDED()                                                                                     \
+    do {                                                                                                     \
+        if (testtool::FindProgram("xdotool").empty()) {                                                      \
+            if (testtool::Required())                                                                        \
+                FAIL() << "xdotool is not installed";                                                        \
+            GTEST_SKIP() << "xdotool is not installed";                                                      \
+        }                                                                                                    \
+    } while (false)
+
 // Whether a window manager has the window in a frame of its own, shown.
 bool ShownFramed(TDesktop& desktop, HWND h) {
     return desktop.Viewable(h) && desktop.FrameBounds(h) != desktop.ServerBounds(h);
@@ -984,31 +1002,32 @@ TEST(WindowManagerGoes, AFocusAskedForAFormHiddenBeforeTheAnswerLetsTheProgramGo
     }
 }
 
-// A window manager killed takes the display's focus with it, and leaves it on no window (or on the one under
-// the pointer): the program gives it back to its active window, a form or a modal dialog shown on it, and
-// the keys the user types reach its field, wherever the pointer rests. So too under the next window
-// manager, which gives the focus where it likes as it takes the screen (metacity to none of the program's
-// windows).
+// A window manager that goes takes the display's focus with it, and leaves it on no window (or on the one
+// under the pointer): killed, or ended as it is asked to or replaced by another, which moves the focus off
+// the program's windows before it gives up the screen. The program gives the focus back to its active
+// window, a form or a modal dialog shown on it, and the keys the user types reach its field, wherever the
+// pointer rests. So too under the next window manager, which gives the focus where it likes as it takes the
+// screen (metacity to none of the program's windows).
 TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
     TTestDriver driver;
     TDesktop desktop(driver);
     const std::string kind = ReplaceableWindowManager(desktop);
     REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
-    if (testtool::FindProgram("xdotool").empty()) {
-        if (testtool::Required())
-            FAIL() << "xdotool is not installed";
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+    XDOTOOL_NEEDED();
+    enum TGoes { Killed, Ended, Replaced };
     struct TCase {
         const char* Name;
         bool Dialog;
         // The pointer rests on the active window; otherwise away from every window: a focus that follows
         // the pointer would give the keys by itself.
         bool PointerOn;
+        TGoes Goes;
     };
-    for (const TCase& c : {TCase{"a form, the pointer away", false, false},
-                           TCase{"a modal dialog, the pointer away", true, false},
-                           TCase{"a modal dialog, the pointer on it", true, true}}) {
+    for (const TCase& c : {TCase{"a form, the pointer away, killed", false, false, Killed},
+                           TCase{"a modal dialog, the pointer away, killed", true, false, Killed},
+                           TCase{"a modal dialog, the pointer on it, killed", true, true, Killed},
+                           TCase{"a modal dialog, the pointer away, asked to end", true, false, Ended},
+                           TCase{"a modal dialog, the pointer away, replaced", true, false, Replaced}}) {
         SCOPED_TRACE(c.Name);
         TForm* form = PlainForm(Bounds(300, 200, 400, 250), clTeal);
         const ScopeGuard freed([&] {
@@ -1039,19 +1058,31 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
             if (!c.Dialog)
                 CurrentBackend().PassFocus(GetNativeWindow(a));
             ASSERT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a && desktop.HasFocus(a); }));
-            desktop.EndWindowManager(wm);
-            EXPECT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == a && desktop.HasFocus(a); }))
-                << "the keys go to no window";
+            // Ended or killed, the one that went leaves no window manager; replaced, another one takes the
+            // screen from it, and then the one of this kind takes it back.
+            const char* next = "under the next window manager";
+            if (c.Goes == Replaced) {
+                desktop.StartWindowManager(AnotherWindowManager(kind));
+                next = "once the first one took the screen back";
+            } else if (c.Goes == Ended) {
+                desktop.ExitWindowManager(wm);
+            } else {
+                desktop.EndWindowManager(wm);
+            }
+            EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+                return GetActiveWindow() == a && desktop.HasFocus(a);
+            })) << "the keys go to no window";
             desktop.Type("abc");
             EXPECT_TRUE(desktop.WaitUntil([&] { return field->Text() == "abc"; }))
                 << "the field has \"" << field->Text() << "\"";
             desktop.StartWindowManager(kind);
             EXPECT_TRUE(desktop.WaitUntilSettled([&] {
                 return GetActiveWindow() == a && desktop.HasFocus(a);
-            })) << "under the next window manager the keys go to no window";
+            })) << next
+                << " the keys go to no window";
             desktop.Type("de");
             EXPECT_TRUE(desktop.WaitUntil([&] { return field->Text() == "abcde"; }))
-                << "under the next window manager the field has \"" << field->Text() << "\"";
+                << next << " the field has \"" << field->Text() << "\"";
         };
         if (!c.Dialog) {
             keysReach(form, formField);
@@ -1073,17 +1104,18 @@ TEST(WindowManagerGoes, TheKeysGoToTheActiveWindowOnceTheWindowManagerWent) {
 
 // A window manager that goes hands the windows it framed back to the root: ended as it is asked to, it puts
 // each where it likes (metacity where its frame stood, a title bar's height higher, and higher again at
-// each end); killed, the server leaves each where it was. The program takes the place from the server: a
-// click on the strip at the top of the window, where a menu bar's File stands, lands on the strip, with no
-// window manager and under the next one, end after end.
-TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
+// each end); killed, the server leaves each where it was. The window keeps its place, end after end, with
+// no window manager and under the next one: a click on the strip at the top of the window, where a menu
+// bar's File stands, lands on the strip.
+TEST(WindowManagerGoes, AWindowHandedBackKeepsItsPlaceAndTakesClicks) {
     TTestDriver driver;
     TDesktop desktop(driver);
     const std::string kind = ReplaceableWindowManager(desktop);
     REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
     for (const bool killed : {false, true}) {
         SCOPED_TRACE(killed ? "the window manager killed" : "the window manager asked to end");
-        TForm* form = PlainForm(Bounds(300, 350, 400, 250), clTeal);
+        const TRect place = Bounds(300, 350, 400, 250);
+        TForm* form = PlainForm(place, clTeal);
         int presses = 0;
         TPanel* strip = PressCounter(form, presses);
         strip->SetAlign(alTop);
@@ -1094,13 +1126,14 @@ TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
         });
         const HWND h = form->Handle();
         form->Show();
-        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }));
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramedAt(desktop, h, place); }))
+            << Shown(desktop, h);
         auto takesClicks = [&](const char* when) {
             SCOPED_TRACE(when);
             TRect held;
             EXPECT_TRUE(desktop.WaitUntilSettled([&] {
                 GetWindowRect(h, held);
-                return desktop.Viewable(h) && held == desktop.ServerBounds(h);
+                return desktop.Viewable(h) && held == place && desktop.ServerBounds(h) == place;
             })) << "the program has the window at "
                 << Text(held) << ", the server at " << Text(desktop.ServerBounds(h));
             const int before = presses;
@@ -1109,7 +1142,7 @@ TEST(WindowManagerGoes, AWindowHandedBackTakesClicksWhereTheServerShowsIt) {
             EXPECT_TRUE(desktop.WaitUntil([&] { return presses > before; })) << "the click missed the strip";
         };
         int wm = desktop.StartWindowManager(kind);
-        for (int end = 1; end <= 2; ++end) {
+        for (int end = 1; end <= 5; ++end) {
             SCOPED_TRACE("end " + std::to_string(end));
             ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
                 << Shown(desktop, h);
@@ -1257,5 +1290,125 @@ TEST(WindowManagerGoes, AWindowMinimizedWhenTheWindowManagerGoesTakesClicksOnceI
         takesInput("with no window manager");
         desktop.StartWindowManager(kind);
         takesInput("under the next window manager");
+    }
+}
+
+// Under twm the focus follows the pointer. A file chosen in an open dialog cannot be opened, and the error
+// message box shows as the dialog closes; the user moves the pointer from the desktop onto the box's body:
+// Escape closes it, and so does Return, as in every dialog.
+TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    const std::string kind = ReplaceableWindowManager(desktop);
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
+    XDOTOOL_NEEDED();
+    TForm* main = PlainForm(Bounds(200, 150, 700, 500), clTeal);
+    const ScopeGuard freed([&] {
+        main->Free();
+        driver.Pump();
+    });
+    main->Show();
+    ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, main->Handle()); }));
+    // A twm of the test's own, whichever ran; the display's own kind takes the screen back at the end.
+    desktop.StartWindowManager("twm");
+    TForm* open = NewForm<TForm>(main);
+    open->SetCaption("Open");
+    open->SetBorderStyle(bsDialog);
+    open->SetPosition(poOwnerFormCenter);
+    open->SetBounds(0, 0, 450, 300);
+    auto* name = new TEdit(open);
+    name->SetParent(open);
+    name->SetBounds(16, 16, 200, 24);
+    open->SetActiveControl(name);
+    for (const uint16_t key : {VK_ESCAPE, VK_RETURN}) {
+        SCOPED_TRACE(key == VK_ESCAPE ? "Escape" : "Return");
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, main->Handle()); }));
+        driver.AnswerNextModal([&](TCustomForm& dialog) {
+            const ScopeGuard chosen([&] { dialog.SetModalResult(mrOk); });
+            const HWND h = dialog.Handle();
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            const TRect shown = desktop.ServerBounds(h);
+            desktop.RestPointer(TPoint(shown.Left + 30, shown.Top + 30));
+            EXPECT_TRUE(desktop.WaitUntil([&] { return desktop.HasFocus(h); }));
+        });
+        bool answered = false;
+        driver.AnswerNextModal([&](TCustomForm& box) {
+            const ScopeGuard closed([&] {
+                if (box.ModalResult() == mrNone)
+                    box.SetModalResult(mrCancel);
+            });
+            const HWND h = box.Handle();
+            desktop.RestPointer(TPoint(1800, 1000));
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
+                << Shown(desktop, h);
+            const TRect shown = desktop.ServerBounds(h);
+            desktop.RestPointer(TPoint(shown.Left + shown.Width() / 2, shown.Top + shown.Height() / 3));
+            desktop.PressKey(key);
+            answered = desktop.WaitUntil([&] { return box.ModalResult() != mrNone; });
+        });
+        ASSERT_EQ(open->ShowModal(), mrOk);
+        EXPECT_EQ(MessageDlg("\"missing.lcd\" cannot be opened.", mtError, mbOK, 0), mrOk);
+        EXPECT_TRUE(answered) << "the message box took no key";
+    }
+    desktop.StartWindowManager(kind);
+}
+
+// A window maximized under one window manager, which then goes (killed, or ended as it is asked to), is
+// maximized still under the next, which never knew its place before. Unmaximized, by the program or
+// through the window manager, it comes back to the size and place it had before the maximize.
+TEST(WindowManagerGoes, AWindowUnmaximizedUnderTheNextWindowManagerComesBackWhereItWas) {
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    const std::string kind = ReplaceableWindowManager(desktop);
+    REPLACEABLE_WINDOW_MANAGER_NEEDED(desktop, kind);
+    if (kind == "twm")
+        GTEST_SKIP() << "twm maximizes no window";
+    struct TCase {
+        const char* Name;
+        bool Killed;
+        bool ByProgram;
+    };
+    for (const TCase& c : {TCase{"killed, unmaximized by the program", true, true},
+                           TCase{"killed, unmaximized through the window manager", true, false},
+                           TCase{"asked to end, unmaximized by the program", false, true},
+                           TCase{"asked to end, unmaximized through the window manager", false, false}}) {
+        SCOPED_TRACE(c.Name);
+        const TRect place = Bounds(300, 200, 1100, 720);
+        TForm* form = PlainForm(place, clTeal);
+        const ScopeGuard freed([&] {
+            form->Free();
+            driver.Pump();
+        });
+        const HWND h = form->Handle();
+        auto maximized = [&] {
+            const TRect r = desktop.ServerBounds(h);
+            return ShownFramed(desktop, h) && IsZoomed(h) && r == form->BoundsRect() &&
+                   r.Width() > place.Width() && r.Height() > place.Height();
+        };
+        form->Show();
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramedAt(desktop, h, place); }))
+            << Shown(desktop, h);
+        // Maximized under another kind, which goes; the one of this kind takes the screen after it.
+        const int first = desktop.StartWindowManager(AnotherWindowManager(kind));
+        ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramedAt(desktop, h, place); }))
+            << Shown(desktop, h);
+        form->SetWindowState(wsMaximized);
+        ASSERT_TRUE(desktop.WaitUntilSettled(maximized)) << Shown(desktop, h);
+        if (c.Killed)
+            desktop.EndWindowManager(first);
+        else
+            desktop.ExitWindowManager(first);
+        desktop.StartWindowManager(kind);
+        ASSERT_TRUE(desktop.WaitUntilSettled(maximized))
+            << "under the next window manager " << Shown(desktop, h);
+        if (c.ByProgram)
+            form->SetWindowState(wsNormal);
+        else
+            desktop.Unmaximize(h);
+        EXPECT_TRUE(desktop.WaitUntilSettled([&] {
+            return !IsZoomed(h) && ShownFramedAt(desktop, h, place);
+        })) << Shown(desktop, h);
+        EXPECT_EQ(form->WindowState(), wsNormal);
     }
 }
