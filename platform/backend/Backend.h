@@ -167,6 +167,8 @@ public:
     // Bounds are the screen rectangle of the whole window as the tree sees it.
     virtual void MoveWindow(TNativeWindow w, const TRect& bounds) = 0;
     virtual void SetTitle(TNativeWindow w, const std::string& title) = 0;
+    // The window the top-level window stands on (transient-for; 0: none) changed since it was made.
+    virtual void SetOwner(TNativeWindow w, TNativeWindow owner) = 0;
     virtual void SetSizeLimits(TNativeWindow w, TSize minSize, TSize maxSize) = 0;
     virtual void SetTopMost(TNativeWindow w, bool topMost) = 0;
     virtual void SetOpacity(TNativeWindow w, uint8_t alpha) = 0;

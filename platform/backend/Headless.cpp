@@ -76,6 +76,17 @@ void THeadlessBackend::SetTitle(TNativeWindow w, const std::string& title) {
         it->second.Spec.Title = title;
 }
 
+void THeadlessBackend::SetOwner(TNativeWindow w, TNativeWindow owner) {
+    auto it = FWindows.find(w);
+    if (it != FWindows.end())
+        it->second.Spec.Owner = owner;
+}
+
+TNativeWindow THeadlessBackend::Owner(TNativeWindow w) const {
+    auto it = FWindows.find(w);
+    return it == FWindows.end() ? 0 : it->second.Spec.Owner;
+}
+
 std::string THeadlessBackend::Title(TNativeWindow w) const {
     auto it = FWindows.find(w);
     return it == FWindows.end() ? std::string() : it->second.Spec.Title;

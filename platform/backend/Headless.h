@@ -28,6 +28,7 @@ public:
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
+    void SetOwner(TNativeWindow w, TNativeWindow owner) override;
     void SetSizeLimits(TNativeWindow, TSize, TSize) override {}
     void SetTopMost(TNativeWindow, bool) override {}
     void SetOpacity(TNativeWindow, uint8_t) override {}
@@ -78,6 +79,8 @@ public:
     TNativeWindow ActiveNative() const { return FActive; }
     int Presents() const { return FPresents; }
     std::string Title(TNativeWindow w) const;
+    // The window the window stands on, as the program last told (0: none).
+    TNativeWindow Owner(TNativeWindow w) const;
     // The window's picture as the program has shown it since it was last shown (null before its first
     // present then, and while hidden): the parts of each present that its changes marked, as a display
     // that keeps the rest takes them; the first present after a show or a new size takes its whole area.

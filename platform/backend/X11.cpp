@@ -272,6 +272,7 @@ public:
     void ShowWindow(TNativeWindow w, bool show, bool activate) override;
     void MoveWindow(TNativeWindow w, const TRect& bounds) override;
     void SetTitle(TNativeWindow w, const std::string& title) override;
+    void SetOwner(TNativeWindow w, TNativeWindow owner) override;
     void SetSizeLimits(TNativeWindow w, TSize minSize, TSize maxSize) override;
     void SetTopMost(TNativeWindow w, bool topMost) override;
     void SetOpacity(TNativeWindow w, uint8_t alpha) override;
@@ -443,6 +444,11 @@ private:
     bool ContinueIncr(Window requestor, Atom property);
     void DropStaleIncr();
     bool WindowManagerSupports(Atom feature) const;
+    // Whether the keys go to the window under the pointer, with no window manager that gives the focus
+    // itself: the focus is pointer root or the root, as twm leaves it for a window without a title bar.
+    bool KeysFollowThePointer() const;
+    // The window takes or loses the focus that the pointer gives it (and the input method with it).
+    void PointerFocusChanged(TWin& win, TBackendEvent& e, bool in);
     // Sets the focus on the window if it is shown; false when it is not.
     bool PassFocusTo(Window w);
     // Whether the server has the focus on the window now.
@@ -1088,6 +1094,19 @@ void TX11Backend::SetTitle(TNativeWindow native, const std::string& title) {
     XStoreName(FDpy, w, title.c_str());
 }
 
+// A window manager reads the hint as it takes the window in: a modal window given its owner as it shows
+// has it before it is mapped.
+void TX11Backend::SetOwner(TNativeWindow native, TNativeWindow owner) {
+    auto it = FWins.find(static_cast<Window>(native));
+    if (it == FWins.end() || it->second.Popup)
+        return;
+    it->second.Spec.Owner = owner;
+    if (owner)
+        XSetTransientForHint(FDpy, it->first, static_cast<Window>(owner));
+    else
+        XDeleteProperty(FDpy, it->first, XA_WM_TRANSIENT_FOR);
+}
+
 void TX11Backend::SetSizeLimits(TNativeWindow native, TSize minSize, TSize maxSize) {
     auto it = FWins.find(static_cast<Window>(native));
     if (it == FWins.end() || it->second.Popup)
@@ -1294,6 +1313,26 @@ bool TX11Backend::FocusOnNoWindowShown() const {
         return true;
     TRect on;
     return !IntersectRect(on, RootBounds(focus), ScreenRect());
+}
+
+bool TX11Backend::KeysFollowThePointer() const {
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(FDpy, &focus, &revert);
+    return (focus == PointerRoot || focus == FRoot) && !WindowManagerSupports(A("_NET_ACTIVE_WINDOW"));
+}
+
+void TX11Backend::PointerFocusChanged(TWin& win, TBackendEvent& e, bool in) {
+    win.PointerFocus = in;
+    if (win.Ic) {
+        if (in)
+            XSetICFocus(win.Ic);
+        else
+            XUnsetICFocus(win.Ic);
+    }
+    e.Kind = beActivate;
+    e.Active = in;
+    Push(e);
 }
 
 bool TX11Backend::HasInputFocus(Window w) const {
@@ -2085,16 +2124,15 @@ void TX11Backend::Translate(XEvent& ev) {
         // time it is read is no change, nor is a focus given to the same window.
         TWin& win = it->second;
         if (ev.xfocus.detail == NotifyPointer) {
-            Window focus = 0;
-            int revert = 0;
-            XGetInputFocus(FDpy, &focus, &revert);
-            const bool followsPointer = focus == PointerRoot || focus == FRoot;
-            if (ev.type == FocusIn && (!followsPointer || WindowManagerSupports(A("_NET_ACTIVE_WINDOW"))))
+            // The pointer's entry may have told it already.
+            if (ev.type == FocusIn && (win.PointerFocus || !KeysFollowThePointer()))
                 break;
-            if (ev.type == FocusOut && (!std::exchange(win.PointerFocus, false) || focus == w))
+            if (ev.type == FocusOut && (!win.PointerFocus || HasInputFocus(w)))
                 break;
+            PointerFocusChanged(win, e, ev.type == FocusIn);
+            break;
         }
-        win.PointerFocus = ev.xfocus.detail == NotifyPointer && ev.type == FocusIn;
+        win.PointerFocus = false;
         if (win.Ic) {
             if (ev.type == FocusIn)
                 XSetICFocus(win.Ic);
@@ -2109,15 +2147,21 @@ void TX11Backend::Translate(XEvent& ev) {
     case UnmapNotify:
         // The server tells a window unmapped (minimized, hidden) nothing more of the focus the pointer gave
         // it: that focus goes with it.
-        if (std::exchange(it->second.PointerFocus, false)) {
-            if (it->second.Ic)
-                XUnsetICFocus(it->second.Ic);
-            e.Kind = beActivate;
-            e.Active = false;
-            Push(e);
-        }
+        if (it->second.PointerFocus)
+            PointerFocusChanged(it->second, e, false);
+        break;
+    case EnterNotify:
+        // The server tells nothing of the focus when the pointer enters a window while the keys follow
+        // the pointer, yet from then on they go to it: the window has the focus as much as one given it.
+        if (ev.xcrossing.detail != NotifyInferior && ev.xcrossing.mode == NotifyNormal && it->second.Mapped &&
+            !it->second.PointerFocus && KeysFollowThePointer())
+            PointerFocusChanged(it->second, e, true);
         break;
     case LeaveNotify:
+        // And as it leaves, the keys go elsewhere.
+        if (ev.xcrossing.detail != NotifyInferior && ev.xcrossing.mode == NotifyNormal &&
+            it->second.PointerFocus && KeysFollowThePointer())
+            PointerFocusChanged(it->second, e, false);
         // Reported with where the pointer went, unless that is another window of ours (its moves follow):
         // a pointer that left faster than the last motion event was sent has that event inside the
         // window it left.

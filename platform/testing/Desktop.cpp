@@ -438,10 +438,30 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     // loop, not framing a window mapped 40 s later): one that has not answered within a while is ended and
     // started again, within the same bound.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    // twm reads its settings as it starts, which may be after it took the screen: the file stays until
+    // it framed windows, and so has read them.
+    std::string settings;
+    const ScopeGuard removed([&]() noexcept {
+        if (!settings.empty())
+            unlink(settings.c_str());
+    });
+    if (twm) {
+        // Windows placed without asking the user, and the server never held while it places one.
+        char name[] = "/tmp/lumetra-twmrc-XXXXXX";
+        const int fd = mkstemp(name);
+        if (fd < 0)
+            throw std::runtime_error("cannot write twm's settings");
+        settings = name;
+        const std::string_view text = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
+        const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+        close(fd);
+        if (!written)
+            throw std::runtime_error("cannot write twm's settings");
+    }
     for (;;) {
         const auto attempt = std::min(deadline, std::chrono::steady_clock::now() + std::chrono::seconds(20));
         const Window before = FX11->WindowManager();
-        const int process = SpawnWindowManager(Program);
+        const int process = SpawnWindowManager(Program, settings);
         const TStart start = TakesTheScreen(process, Program, before, attempt);
         if (start == stAnswers)
             return process;
@@ -467,8 +487,7 @@ int TDesktop::StartWindowManager(const std::string& Program) {
     }
 }
 
-int TDesktop::SpawnWindowManager(const std::string& Program) {
-    const bool twm = Program == "twm";
+int TDesktop::SpawnWindowManager(const std::string& Program, std::string Settings) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     const ScopeGuard freeFiles([&]() noexcept { posix_spawn_file_actions_destroy(&files); });
@@ -479,28 +498,12 @@ int TDesktop::SpawnWindowManager(const std::string& Program) {
     posix_spawnattr_init(&attributes);
     const ScopeGuard freeAttributes([&]() noexcept { posix_spawnattr_destroy(&attributes); });
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    std::string program = Program, replace = "--replace", file = "-f", settings;
+    std::string program = Program, replace = "--replace", file = "-f";
     char* argv[] = {program.data(), replace.data(), nullptr, nullptr};
-    if (twm) {
-        // Windows placed without asking the user, and the server never held while it places one.
-        char name[] = "/tmp/lumetra-twmrc-XXXXXX";
-        const int fd = mkstemp(name);
-        if (fd < 0)
-            throw std::runtime_error("cannot write twm's settings");
-        const std::string_view text = "RandomPlacement\nUsePPosition \"on\"\nNoGrabServer\n";
-        const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-        close(fd);
-        if (!written)
-            throw std::runtime_error("cannot write twm's settings");
-        settings = name;
+    if (!Settings.empty()) {
         argv[1] = file.data();
-        argv[2] = settings.data();
+        argv[2] = Settings.data();
     }
-    // Read as it starts.
-    const ScopeGuard removed([&]() noexcept {
-        if (!settings.empty())
-            unlink(settings.c_str());
-    });
     pid_t process = 0;
     if (posix_spawnp(&process, Program.c_str(), &files, &attributes, argv, environ) != 0)
         throw std::runtime_error("cannot start " + Program);

@@ -187,7 +187,8 @@ private:
     void Rest(int Milliseconds);
     // How a window manager's start went by a deadline.
     enum TStart { stAnswers, stSilent, stNoScreen, stEnded };
-    int SpawnWindowManager(const std::string& Program);
+    // Starts the window manager; Settings names the file of twm's settings ("" for none).
+    int SpawnWindowManager(const std::string& Program, std::string Settings);
     // Waits (until the deadline) for a window manager just started to take the screen and answer from its
     // main loop. Before: the check window of the one it replaces, or 0.
     TStart TakesTheScreen(int Process, const std::string& Program, unsigned long Before,

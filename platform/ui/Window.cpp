@@ -405,6 +405,14 @@ static void Link(TWindow* w, TWindow* parent, HWND after) {
     v.insert(pos, w);
 }
 
+// A top-level window's owner, which the display has too: a window manager keeps a window above the one it
+// stands on, and gives a dialog its frame by it.
+static void TieOwner(TWindow* w, TWindow* owner) {
+    w->Owner = owner;
+    if (w->Native)
+        Backend().SetOwner(w->Native, owner ? owner->Native : 0);
+}
+
 // Owned windows stay above their owner: after the owner moved in the z-order, its owned windows are put
 // right in front of it again, keeping their own order.
 static void LiftOwned(TWindow* owner) {
@@ -692,7 +700,7 @@ bool DestroyWindow(HWND wnd) {
         // Windows owned by this one that were created during destruction lose their owner.
         for (TWindow* top : s.Desktop.Children)
             if (top->Owner == t)
-                top->Owner = nullptr;
+                TieOwner(top, nullptr);
         for (TWindow* c : std::vector<TWindow*>(t->Children))
             Unlink(c);
         DestroyNative(t);
@@ -901,10 +909,10 @@ LONG_PTR SetWindowLongPtr(HWND wnd, int index, LONG_PTR value) {
             // new owner that this window owns, directly or further down, gives that tie up.
             for (TWindow* t = o; t; t = t->Owner)
                 if (t->Owner == w) {
-                    t->Owner = nullptr;
+                    TieOwner(t, nullptr);
                     break;
                 }
-            w->Owner = o;
+            TieOwner(w, o);
             if (w->Owner)
                 LiftOwned(w->Owner);
         }

@@ -1294,8 +1294,11 @@ TEST(WindowManagerGoes, AWindowMinimizedWhenTheWindowManagerGoesTakesClicksOnceI
 }
 
 // Under twm the focus follows the pointer. A file chosen in an open dialog cannot be opened, and the error
-// message box shows as the dialog closes; the user moves the pointer from the desktop onto the box's body:
-// Escape closes it, and so does Return, as in every dialog.
+// message box shows as the dialog closes, with the focus. The user moves the pointer over the main window
+// and off it onto the desktop, which takes the focus there (twm hands it to the pointer's window), then onto
+// the box's body: the box has no title bar (twm gives a transient none), so twm gives it no focus of its
+// own and the server tells nothing, yet the keys go to it. Escape closes it, and so does Return, as in
+// every dialog.
 TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
     TTestDriver driver;
     TDesktop desktop(driver);
@@ -1339,15 +1342,28 @@ TEST(WindowManagerGoes, TheMessageBoxTakesItsKeysOnceThePointerIsOnItUnderTwm) {
                     box.SetModalResult(mrCancel);
             });
             const HWND h = box.Handle();
-            desktop.RestPointer(TPoint(1800, 1000));
-            ASSERT_TRUE(desktop.WaitUntilSettled([&] { return ShownFramed(desktop, h); }))
-                << Shown(desktop, h);
+            ASSERT_EQ(GetWindow(h, GW_OWNER), main->Handle());
+            ASSERT_TRUE(desktop.WaitUntilSettled([&] {
+                return ShownFramed(desktop, h) && desktop.HasFocus(h);
+            })) << Shown(desktop, h);
+            const TRect framed = desktop.FrameBounds(h), inside = desktop.ServerBounds(h);
+            ASSERT_EQ(inside.Top - framed.Top, inside.Left - framed.Left) << "twm gave the box a title bar";
+            // For a moment after twm took the windows in, the program holds the focus it gave against a
+            // focus that goes to no window: the tour is made again until the focus follows the pointer.
+            const TRect mainShown = desktop.ServerBounds(main->Handle());
+            ASSERT_TRUE(desktop.WaitUntil([&] {
+                desktop.RestPointer(TPoint(mainShown.Left + 20, mainShown.Bottom - 20));
+                desktop.RestPointer(TPoint(1800, 1000));
+                return desktop.WaitUntilSettled([&] { return !desktop.HasFocus(h); }, TDesktop::kAWhile);
+            })) << "the focus stayed on the box as the pointer left for the desktop";
             const TRect shown = desktop.ServerBounds(h);
             desktop.RestPointer(TPoint(shown.Left + shown.Width() / 2, shown.Top + shown.Height() / 3));
             desktop.PressKey(key);
             answered = desktop.WaitUntil([&] { return box.ModalResult() != mrNone; });
         });
         ASSERT_EQ(open->ShowModal(), mrOk);
+        // The box stands on the window active as it shows, as in the program.
+        ASSERT_TRUE(desktop.WaitUntil([&] { return GetActiveWindow() == main->Handle(); }));
         EXPECT_EQ(MessageDlg("\"missing.lcd\" cannot be opened.", mtError, mbOK, 0), mrOk);
         EXPECT_TRUE(answered) << "the message box took no key";
     }

@@ -306,6 +306,24 @@ TEST_F(FormTest, ModalFormsDisableTheOthersAndAnswerWithTheirModalResult) {
     EXPECT_EQ(Driver.PendingModalAnswers(), 0);
 }
 
+// A form whose window was made before the window below it was active stands, shown modal, on that window:
+// the display is told too, so that a window manager keeps it there and frames it as a dialog.
+TEST_F(FormTest, AModalFormStandsOnTheActiveWindowOnTheDisplayToo) {
+    TForm* dialog = PlainForm("dialog", Bounds(150, 150, 200, 100));
+    dialog->HandleNeeded();
+    TForm* owner = PlainForm("owner", Bounds(100, 100, 300, 200));
+    owner->Show();
+    Driver.Pump();
+    ASSERT_EQ(GetActiveWindow(), owner->Handle());
+    TNativeWindow stood = 0;
+    Driver.AnswerNextModal([&](TCustomForm& form) {
+        stood = Driver.Backend().Owner(GetNativeWindow(form.Handle()));
+        form.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(stood, GetNativeWindow(owner->Handle()));
+}
+
 // A modal form not owned by the form below it (a message box, a file dialog) still has its window owned
 // by that form's window; freed from a timer, that form takes the window with it. The loop then has
 // nothing left for the user to answer and ends as cancelled, rather than waiting for good.
