@@ -309,6 +309,8 @@ TEST_F(FormTest, ModalFormsDisableTheOthersAndAnswerWithTheirModalResult) {
 // A form whose window was made before the window below it was active stands, shown modal, on that window:
 // the display is told too, so that a window manager keeps it there and frames it as a dialog.
 TEST_F(FormTest, AModalFormStandsOnTheActiveWindowOnTheDisplayToo) {
+    if (!Driver.IsHeadless())
+        GTEST_SKIP() << "the headless display's record of owners; on X11 the message box case under twm";
     TForm* dialog = PlainForm("dialog", Bounds(150, 150, 200, 100));
     dialog->HandleNeeded();
     TForm* owner = PlainForm("owner", Bounds(100, 100, 300, 200));
