@@ -43,3 +43,14 @@ endif()
 ]])
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${PROJECT_BINARY_DIR}/SanitizerOptions.cmake")
 endif()
+
+# The own code of the programs that check or measure the libraries (the test programs, the benchmarks):
+# in the sanitizer build it compiles without optimisation, which halves its compile time, and without
+# libFuzzer's coverage hooks, which only the fuzz targets read; the libraries keep both.
+set(LUMETRA_CHECKING_CODE_OPTIONS)
+if(LUMETRA_SANITIZE)
+    list(APPEND LUMETRA_CHECKING_CODE_OPTIONS -O0)
+    if(LUMETRA_FUZZ)
+        list(APPEND LUMETRA_CHECKING_CODE_OPTIONS -fno-sanitize=fuzzer-no-link)
+    endif()
+endif()
