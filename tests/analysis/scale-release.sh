@@ -10,7 +10,9 @@ root="$(cd "$(dirname "$0")/../.." && pwd)"
 build="${LUMETRA_SCALE_BUILD_DIR:-$root/build-scale}"
 # The sanitizers' switches are the other build's; this one must not take them from the environment.
 unset LUMETRA_SANITIZE
-options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG" -DLUMETRA_TESTS=ON -DLUMETRA_BENCH=OFF)
+# -O1: what the cases count (heap, the trim's calls, work) is the same as at -O2, and it compiles in three
+# quarters of the time, beside CI's other steps.
+options=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_CXX_FLAGS_RELEASE=-O1 -DNDEBUG" -DLUMETRA_TESTS=ON -DLUMETRA_BENCH=OFF)
 [ "${LUMETRA_WERROR:-0}" = 1 ] && options+=(-DLUMETRA_WERROR=ON)
 cmake -S "$root" -B "$build" -G Ninja "${options[@]}" >/dev/null
 cmake --build "$build" -j "${LUMETRA_SCALE_JOBS:-$(nproc)}" --target analysis_scale_tests
