@@ -449,6 +449,10 @@ private:
     bool KeysFollowThePointer() const;
     // The window takes or loses the focus that the pointer gives it (and the input method with it).
     void PointerFocusChanged(TWin& win, TBackendEvent& e, bool in);
+    // The pointer left a window of the program's for a place on the screen (not a pop-up of the program's,
+    // which hangs on the window that has the focus): a window that had the focus because the pointer was
+    // in it loses it unless the pointer is in it still.
+    void PointerFocusLeft(TPoint at);
     // Sets the focus on the window if it is shown; false when it is not.
     bool PassFocusTo(Window w);
     // Whether the server has the focus on the window now.
@@ -1335,6 +1339,19 @@ void TX11Backend::PointerFocusChanged(TWin& win, TBackendEvent& e, bool in) {
     Push(e);
 }
 
+void TX11Backend::PointerFocusLeft(TPoint at) {
+    const bool held =
+        std::any_of(FWins.begin(), FWins.end(), [](const auto& w) { return w.second.PointerFocus; });
+    if (!held || !KeysFollowThePointer())
+        return;
+    for (auto& [w, win] : FWins)
+        if (win.PointerFocus && !RootBounds(w).Contains(at)) {
+            TBackendEvent lost;
+            lost.Window = static_cast<TNativeWindow>(w);
+            PointerFocusChanged(win, lost, false);
+        }
+}
+
 bool TX11Backend::HasInputFocus(Window w) const {
     Window focus = 0;
     int revert = 0;
@@ -2153,25 +2170,25 @@ void TX11Backend::Translate(XEvent& ev) {
     case EnterNotify:
         // The server tells nothing of the focus when the pointer enters a window while the keys follow
         // the pointer, yet from then on they go to it: the window has the focus as much as one given it.
+        // A pop-up takes none of its own.
         if (ev.xcrossing.detail != NotifyInferior && ev.xcrossing.mode == NotifyNormal && it->second.Mapped &&
-            !it->second.PointerFocus && KeysFollowThePointer())
+            !it->second.Popup && !it->second.PointerFocus && KeysFollowThePointer())
             PointerFocusChanged(it->second, e, true);
         break;
     case LeaveNotify:
-        // And as it leaves, the keys go elsewhere.
-        if (ev.xcrossing.detail != NotifyInferior && ev.xcrossing.mode == NotifyNormal &&
-            it->second.PointerFocus && KeysFollowThePointer())
-            PointerFocusChanged(it->second, e, false);
-        // Reported with where the pointer went, unless that is another window of ours (its moves follow):
-        // a pointer that left faster than the last motion event was sent has that event inside the
-        // window it left.
         if (ev.xcrossing.detail != NotifyInferior && ev.xcrossing.mode == NotifyNormal) {
             Window root = 0, child = 0;
             int rx = ev.xcrossing.x_root, ry = ev.xcrossing.y_root, wx = 0, wy = 0;
             unsigned mask = 0;
             XQueryPointer(FDpy, FRoot, &root, &child, &rx, &ry, &wx, &wy, &mask);
             const auto under = FWins.find(child);
-            if (under == FWins.end() || !under->second.Mapped) {
+            const bool intoOurs = under != FWins.end() && under->second.Mapped;
+            if (!intoOurs || !under->second.Popup)
+                PointerFocusLeft(TPoint(rx, ry));
+            // Reported with where the pointer went, unless that is another window of ours (its moves
+            // follow): a pointer that left faster than the last motion event was sent has that event
+            // inside the window it left.
+            if (!intoOurs) {
                 e.Kind = bePointerLeave;
                 e.ScreenPos = TPoint(rx, ry);
                 e.Time = static_cast<uint32_t>(ev.xcrossing.time);
