@@ -63,7 +63,7 @@ inline void StoreKeepAlpha(uint32_t* p, uint32_t rgb) {
 template <class TVec>
 [[gnu::always_inline]] inline void FillKeepAlphaLanes(uint32_t* p, size_t n, uint32_t rgb) {
     constexpr size_t lanes = sizeof(TVec) / 4;
-    TVec alpha, colour;
+    TVec alpha{}, colour{};
     for (size_t k = 0; k < lanes; ++k) {
         alpha[k] = 0xFF000000u;
         colour[k] = rgb;
