@@ -38,19 +38,19 @@ struct TChartClickedPart {
     TChartAxis* AAxis = nullptr;
 };
 
-using TChartClick = std::function<void(TCustomChart* Sender, plat::TMouseButton Button,
+using TChartClick = plat::TEvent<void(TCustomChart* Sender, plat::TMouseButton Button,
                                        plat::TShiftState Shift, int X, int Y)>;
-using TChartClickAxis = std::function<void(TCustomChart* Sender, TChartAxis* Axis, plat::TMouseButton Button,
+using TChartClickAxis = plat::TEvent<void(TCustomChart* Sender, TChartAxis* Axis, plat::TMouseButton Button,
                                            plat::TShiftState Shift, int X, int Y)>;
 using TChartClickSeries =
-    std::function<void(TCustomChart* Sender, TChartSeries* Series, int ValueIndex, plat::TMouseButton Button,
+    plat::TEvent<void(TCustomChart* Sender, TChartSeries* Series, int ValueIndex, plat::TMouseButton Button,
                        plat::TShiftState Shift, int X, int Y)>;
 using TChartClickTitle =
-    std::function<void(TCustomChart* Sender, TChartTitle* ATitle, plat::TMouseButton Button,
+    plat::TEvent<void(TCustomChart* Sender, TChartTitle* ATitle, plat::TMouseButton Button,
                        plat::TShiftState Shift, int X, int Y)>;
-using TOnGetLegendPos = std::function<void(TCustomChart* Sender, int Index, int& X, int& Y, int& XColor)>;
-using TOnGetLegendRect = std::function<void(TCustomChart* Sender, TRect& Rect)>;
-using TOnGetLegendText = std::function<void(TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index,
+using TOnGetLegendPos = plat::TEvent<void(TCustomChart* Sender, int Index, int& X, int& Y, int& XColor)>;
+using TOnGetLegendRect = plat::TEvent<void(TCustomChart* Sender, TRect& Rect)>;
+using TOnGetLegendText = plat::TEvent<void(TCustomAxisPanel* Sender, TLegendStyle LegendStyle, int Index,
                                             std::string& LegendText)>;
 
 // The wheel scrolls the vertical axes of every chart; on at start.

@@ -43,9 +43,9 @@ enum TLegendSymbolSize : uint8_t { lcsPercent, lcsPixels };
 
 // Draws a legend symbol in place of the legend's own drawing.
 using TSymbolDrawEvent =
-    std::function<void(plat::TObject* Sender, TChartSeries* Series, int ValueIndex, const TRect& R)>;
+    plat::TEvent<void(plat::TObject* Sender, TChartSeries* Series, int ValueIndex, const TRect& R)>;
 // The legend's size hook: may change the size the layout computed.
-using TLegendCalcSizeEvent = std::function<void(TCustomChartLegend* Sender, int& Size)>;
+using TLegendCalcSizeEvent = plat::TEvent<void(TCustomChartLegend* Sender, int& Size)>;
 
 // The legend box gradient: silver to white from right to left.
 class TChartLegendGradient : public TPlotGradient {

@@ -390,8 +390,8 @@ public:
     void Repaint();
     void Assign(plat::TPersistent* Source) override;
 
-    std::function<void(bool Horizontal)> OnScroll;
-    std::function<void(int NewZoom)> OnZoom;
+    plat::TEvent<void(bool Horizontal)> OnScroll;
+    plat::TEvent<void(int NewZoom)> OnZoom;
 
 private:
     double FElevation = 345;

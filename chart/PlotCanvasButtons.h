@@ -53,7 +53,7 @@ public:
     // it was attached to are still there.
     void Click() override;
 
-    std::function<TColor()> OnQueryColor;
+    plat::TEvent<TColor()> OnQueryColor;
 
 protected:
     void DrawSymbol(TPlotCanvas& Canvas) override;

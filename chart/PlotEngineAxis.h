@@ -38,13 +38,13 @@ enum TAxisLabelAlign : uint8_t { alDefault, alOpposite };
 
 // The chart's label events (all axes) and an axis' own one.
 using TAxisOnGetLabel =
-    std::function<void(TChartAxis* Sender, TChartSeries* Series, int ValueIndex, std::string& LabelText)>;
+    plat::TEvent<void(TChartAxis* Sender, TChartSeries* Series, int ValueIndex, std::string& LabelText)>;
 using TAxisOnGetNextLabel =
-    std::function<void(TChartAxis* Sender, int LabelIndex, double& LabelValue, bool& Stop)>;
+    plat::TEvent<void(TChartAxis* Sender, int LabelIndex, double& LabelValue, bool& Stop)>;
 using TAxisDrawLabelEvent =
-    std::function<void(TChartAxis* Sender, int& X, int& Y, int& Z, std::string& Text, bool& DrawLabel)>;
+    plat::TEvent<void(TChartAxis* Sender, int& X, int& Y, int& Z, std::string& Text, bool& DrawLabel)>;
 // Called before an axis draws its grid (a grid band tool paints its stripes there).
-using TAxisGridEvent = std::function<void(TChartAxis* Sender)>;
+using TAxisGridEvent = plat::TEvent<void(TChartAxis* Sender)>;
 // The chart's answer for the room of an axis' labels (axis, measured size) -> size.
 using TAxisLabelSizeHook = std::function<int(TChartAxis* Axis, int Size)>;
 

@@ -155,7 +155,7 @@ struct TAxisSavedScales {
 using TAllAxisSavedScales = std::vector<TAxisSavedScales>;
 
 using TChartAllowScrollEvent =
-    std::function<void(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll)>;
+    plat::TEvent<void(TChartAxis* Sender, double& AMin, double& AMax, bool& AllowScroll)>;
 
 class TCustomAxisPanel : public TCustomPlotPanelExtended, public IColorPaletteChart {
     PLAT_CLASS(TCustomAxisPanel)

@@ -419,13 +419,13 @@ enum TLegendTextStyle {
 using TDependentUpdates = uint8_t;
 enum : TDependentUpdates { duDelete = 1, duModify = 2, duAdd = 4, duClear = 8, duAll = 15 };
 
-using TSeriesOnAfterAdd = std::function<void(TChartSeries* Sender, int ValueIndex)>;
+using TSeriesOnAfterAdd = plat::TEvent<void(TChartSeries* Sender, int ValueIndex)>;
 // False vetoes the point.
-using TSeriesOnBeforeAdd = std::function<bool(TChartSeries* Sender)>;
-using TSeriesOnClear = std::function<void(TChartSeries* Sender)>;
-using TSeriesClick = std::function<void(TChartSeries* Sender, int ValueIndex, plat::TMouseButton Button,
+using TSeriesOnBeforeAdd = plat::TEvent<bool(TChartSeries* Sender)>;
+using TSeriesOnClear = plat::TEvent<void(TChartSeries* Sender)>;
+using TSeriesClick = plat::TEvent<void(TChartSeries* Sender, int ValueIndex, plat::TMouseButton Button,
                                         plat::TShiftState Shift, int X, int Y)>;
-using TSeriesOnGetMarkText = std::function<void(TChartSeries* Sender, int ValueIndex, std::string& MarkText)>;
+using TSeriesOnGetMarkText = plat::TEvent<void(TChartSeries* Sender, int ValueIndex, std::string& MarkText)>;
 // Adds one gallery sub-type by name.
 using TChartSubGalleryProc = std::function<void(const std::string& Name)>;
 

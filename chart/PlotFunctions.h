@@ -85,7 +85,7 @@ private:
 
 class TCustomPlotFunction;
 // Asked for y at x; Y holds the previous point's y (0 for the first).
-using TCalculateEvent = std::function<void(TCustomPlotFunction* Sender, double X, double& Y)>;
+using TCalculateEvent = plat::TEvent<void(TCustomPlotFunction* Sender, double X, double& Y)>;
 
 // NumPoints points from StartX on, Period apart, whose y values the application's handler computes;
 // it needs no source.

@@ -250,8 +250,8 @@ private:
         FLost.clear();
     }
 
-    std::function<void(const plat::TObject*)> FOnLost;
-    std::function<void()> FOnRetitle;
+    plat::TEvent<void(const plat::TObject*)> FOnLost;
+    plat::TEvent<void()> FOnRetitle;
     bool FRetitlePending = false;
     std::unordered_map<const plat::TObject*, TWatch> FWatches;
     std::vector<const plat::TObject*> FLost;

@@ -27,10 +27,10 @@ class TSeriesGroup;
 // The columns of a row, left to right.
 enum TListBoxSection : uint8_t { lbsIcon, lbsCheck, lbsColor, lbsTitle, lbsCount };
 
-using TChartListBoxSeriesEvent = std::function<void(plat::TObject* Sender, TCustomChartSeries* Series)>;
+using TChartListBoxSeriesEvent = plat::TEvent<void(plat::TObject* Sender, TCustomChartSeries* Series)>;
 using TChartListBoxOrderEvent =
-    std::function<void(plat::TObject* Sender, TCustomChartSeries* Series1, TCustomChartSeries* Series2)>;
-using TChartListBoxRowEvent = std::function<void(plat::TObject* Sender, int Index)>;
+    plat::TEvent<void(plat::TObject* Sender, TCustomChartSeries* Series1, TCustomChartSeries* Series2)>;
+using TChartListBoxRowEvent = plat::TEvent<void(plat::TObject* Sender, int Index)>;
 // Creates a series of a class the user picks in a gallery; null when nothing was chosen.
 using TChartListBoxGalleryHook =
     std::function<TChartSeries*(plat::TComponent* Owner, TCustomAxisPanel* Chart, TChartSeries* Current)>;

@@ -103,7 +103,7 @@ private:
     bool FActive = false;
 };
 
-using TPlotPrintEvent = std::function<void(TCustomPlotPanel* Sender, plat::TCanvas* Canvas, TRect& R)>;
+using TPlotPrintEvent = plat::TEvent<void(TCustomPlotPanel* Sender, plat::TCanvas* Canvas, TRect& R)>;
 
 // a * b / c in 64 bits, rounded to the nearest integer (halves away from zero); 0 for c = 0.
 int MulDiv(int a, int b, int c);

@@ -33,7 +33,7 @@ enum TColorLineStyle : uint8_t { clCustom, clMaximum, clCenter, clMinimum };
 inline constexpr const char* kColorLineStyleNames[] = {"clCustom", "clMaximum", "clCenter", "clMinimum"};
 static_assert(std::size(kColorLineStyleNames) == clMinimum + 1);
 
-using TColorLineToolOnDrag = std::function<void(TColorLineTool* Sender)>;
+using TColorLineToolOnDrag = plat::TEvent<void(TColorLineTool* Sender)>;
 
 // A line across the chart rectangle at one value of an axis; the left button drags it.
 class TColorLineTool : public TPlotCustomToolAxis {
@@ -200,7 +200,7 @@ public:
     explicit TPlotShapePosition(TCustomPlotPanel* Parent) : TPlotCustomShapePosition(Parent) {}
 };
 
-using TAnnotationClick = std::function<void(TAnnotationTool* Sender, plat::TMouseButton Button,
+using TAnnotationClick = plat::TEvent<void(TAnnotationTool* Sender, plat::TMouseButton Button,
                                             plat::TShiftState Shift, int X, int Y)>;
 
 // Where an annotation's text starts and where its box lies.
@@ -283,7 +283,7 @@ inline constexpr const char* kAxisArrowToolPositionNames[] = {"aaStart", "aaEnd"
 static_assert(std::size(kAxisArrowToolPositionNames) == aaBoth + 1);
 
 class TAxisArrowTool;
-using TAxisArrowClickEvent = std::function<void(TAxisArrowTool* Sender, bool AtStart)>;
+using TAxisArrowClickEvent = plat::TEvent<void(TAxisArrowTool* Sender, bool AtStart)>;
 
 // Arrows at the ends of an axis; a press on one scrolls the axis by a part of its range.
 class TAxisArrowTool : public TPlotCustomToolAxis {
@@ -398,7 +398,7 @@ private:
 // --- Drag marks -------------------------------------------------------------------------------------
 
 class TDragMarksTool;
-using TDragMarkEvent = std::function<void(TDragMarksTool* Sender, int Index, plat::TMouseButton Button,
+using TDragMarkEvent = plat::TEvent<void(TDragMarksTool* Sender, int Index, plat::TMouseButton Button,
                                           plat::TShiftState Shift, int X, int Y)>;
 
 // Picks up a series mark with the mouse and moves it; the mark keeps its place as a custom position.

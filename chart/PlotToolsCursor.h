@@ -24,9 +24,9 @@ static_assert(std::size(kSnapStyleNames) == ssVertical + 1);
 class TCursorTool;
 
 // Pixels, axis values, the tool's series and the snapped point (-1 when none).
-using TCursorToolChangeEvent = std::function<void(TCursorTool* Sender, int X, int Y, double XValue,
+using TCursorToolChangeEvent = plat::TEvent<void(TCursorTool* Sender, int X, int Y, double XValue,
                                                   double YValue, TChartSeries* Series, int ValueIndex)>;
-using TCursorToolGetRect = std::function<void(TCursorTool* Sender, TRect& Rect)>;
+using TCursorToolGetRect = plat::TEvent<void(TCursorTool* Sender, TRect& Rect)>;
 
 // The part of the cross-hair under the mouse or held by it.
 enum TCursorToolPart : uint8_t { cpNoLine, cpHorizLine, cpVertLine, cpCrossing };

@@ -79,7 +79,7 @@ protected:
     void Update(plat::TCollectionItem* Item) override;
 };
 
-using TDrawLineSelecting = std::function<void(TDrawLineTool* Sender, TDrawLine* Line, bool& AllowSelect)>;
+using TDrawLineSelecting = plat::TEvent<void(TDrawLineTool* Sender, TDrawLine* Line, bool& AllowSelect)>;
 
 // The part of a line a press or a drag is about.
 enum TDrawLinePart : uint8_t { dpLine, dpStart, dpEnd };

@@ -17,7 +17,7 @@ inline constexpr const char* kMarkToolMouseActionNames[] = {"mtmMove", "mtmClick
 static_assert(std::size(kMarkToolMouseActionNames) == mtmClick + 1);
 
 class TMarksTipTool;
-using TMarksTipGetText = std::function<void(TMarksTipTool* Sender, std::string& Text)>;
+using TMarksTipGetText = plat::TEvent<void(TMarksTipTool* Sender, std::string& Text)>;
 
 class TMarksTipTool : public TPlotCustomToolSeries {
     PLAT_CLASS(TMarksTipTool)

@@ -16,7 +16,7 @@ inline constexpr const char* kSeriesAnimationLoopNames[] = {"salNo", "salOneWay"
 static_assert(std::size(kSeriesAnimationLoopNames) == salCircular + 1);
 
 class TSeriesAnimationTool;
-using TSeriesAnimationStep = std::function<void(TSeriesAnimationTool* Sender, int Step)>;
+using TSeriesAnimationStep = plat::TEvent<void(TSeriesAnimationTool* Sender, int Step)>;
 
 // Animates the mandatory values of its series; points may grow group by group, and the animation may
 // repeat until Stop is called.

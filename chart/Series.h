@@ -36,8 +36,8 @@ enum TCustomSeriesStack : uint8_t { cssNone, cssOverlap, cssStack, cssStack100 }
 inline constexpr const char* kCustomSeriesStackNames[] = {"cssNone", "cssOverlap", "cssStack", "cssStack100"};
 static_assert(std::size(kCustomSeriesStackNames) == cssStack100 + 1);
 
-using TSeriesClickPointerEvent = std::function<void(TCustomSeries* Sender, int ValueIndex, int X, int Y)>;
-using TOnGetPointerStyle = std::function<TSeriesPointerStyle(TChartSeries* Sender, int ValueIndex)>;
+using TSeriesClickPointerEvent = plat::TEvent<void(TCustomSeries* Sender, int ValueIndex, int X, int Y)>;
+using TOnGetPointerStyle = plat::TEvent<TSeriesPointerStyle(TChartSeries* Sender, int ValueIndex)>;
 
 // The engine shared by line, point and area series: for every visible point in drawing order it joins
 // the point to the previous one (line, stair step or filled area) and draws the point's symbol.

@@ -38,7 +38,7 @@ extern const char* const kMultiBarNames[6];
 
 class TCustomBarSeries;
 
-using TGetBarStyleEvent = std::function<void(TCustomBarSeries* Sender, int ValueIndex, TBarStyle& Style)>;
+using TGetBarStyleEvent = plat::TEvent<void(TCustomBarSeries* Sender, int ValueIndex, TBarStyle& Style)>;
 
 // The gradient of bsRectGradient bars; Relative scales each bar's end colour by its value.
 class TBarSeriesGradient : public TCustomPlotGradient {

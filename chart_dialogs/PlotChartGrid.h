@@ -27,7 +27,7 @@ inline constexpr const char* kChartGridShowNames[] = {"cgsAuto", "cgsNo", "cgsYe
 static_assert(std::size(kChartGridShowNames) == cgsYes + 1);
 
 class TCustomChartGrid;
-using TEditingCellEvent = std::function<void(TCustomChartGrid* Sender, int ACol, int ARow, bool& Allow)>;
+using TEditingCellEvent = plat::TEvent<void(TCustomChartGrid* Sender, int ACol, int ARow, bool& Allow)>;
 
 class TCustomChartGrid : public plat::TCustomGrid, public IChartEventListener {
     PLAT_CLASS(TCustomChartGrid)
@@ -84,9 +84,9 @@ public:
     bool IsColorsColumn(int ACol) const { return FShowColors && ACol == 1; }
     bool IsLabelsColumn(int ACol) const { return FShowLabels && ACol == (FShowColors ? 2 : 1); }
 
-    using TStateChangedEvent = std::function<void()>;
+    using TStateChangedEvent = plat::TEvent<void()>;
     using TCellSelectedEvent =
-        std::function<void(TCustomChartGrid* Grid, int ACol, bool& CanSelect, int ARow)>;
+        plat::TEvent<void(TCustomChartGrid* Grid, int ACol, bool& CanSelect, int ARow)>;
 
 protected:
     void Paint() override;

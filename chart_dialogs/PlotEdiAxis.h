@@ -45,7 +45,7 @@ public:
     plat::TPersistentRef<TChartAxis> TheAxis;
     // Called after "Horizontal" of a custom axis changed, so the series page can offer the axis on the
     // right side.
-    std::function<void(plat::TObject* Sender, TChartAxis* Axis)> OnHorizAxisChange;
+    plat::TEvent<void(plat::TObject* Sender, TChartAxis* Axis)> OnHorizAxisChange;
 
     TPlotFontEditor* LabelsFontEditor = nullptr;
     TPlotFontEditor* TitleFontEditor = nullptr;

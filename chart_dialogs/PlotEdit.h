@@ -155,7 +155,7 @@ constexpr TChartEditorHiddenTabs ChartEditorTab(TChartEditorTab Tab) {
 
 // Fired when the user swaps two series in the editor's series list.
 using TChangeOrderEvent =
-    std::function<void(TChartListBox* Sender, TCustomChartSeries* Series1, TCustomChartSeries* Series2)>;
+    plat::TEvent<void(TChartListBox* Sender, TCustomChartSeries* Series1, TCustomChartSeries* Series2)>;
 
 // Opens the full chart editor on its chart with one call.
 class TChartEditor : public TCustomChartEditor {

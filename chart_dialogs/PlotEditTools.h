@@ -28,7 +28,7 @@ namespace chart {
 class TCustomAxisPanel;
 class TPlotCustomTool;
 
-using TToolEvent = std::function<void(TPlotCustomTool* Tool)>;
+using TToolEvent = plat::TEvent<void(TPlotCustomTool* Tool)>;
 
 // A row of a list of tools: the gallery picture of the tool's class and the text, selected rows in the
 // system's highlight colours. Shared by the tools page and the tool gallery.

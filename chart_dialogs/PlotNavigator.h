@@ -34,7 +34,7 @@ enum TPlotNavigateBtn : uint8_t {
 };
 inline constexpr int kPlotNavigateButtons = nbCancel + 1;
 
-using TNotifyButtonClickedEvent = std::function<void(TPlotNavigateBtn Index)>;
+using TNotifyButtonClickedEvent = plat::TEvent<void(TPlotNavigateBtn Index)>;
 
 class TCustomPlotNavigator;
 

@@ -21,8 +21,8 @@ inline constexpr const char* kPlotPreviewPanelOrientationNames[] = {"ppoDefault"
 static_assert(std::size(kPlotPreviewPanelOrientationNames) == ppoLandscape + 1);
 
 using TOnChangeMarginsEvent =
-    std::function<void(plat::TObject* Sender, bool DisableProportional, const TRect& NewMargins)>;
-using TOnGetPaperRect = std::function<void(plat::TObject* Sender, TRect& PaperRect)>;
+    plat::TEvent<void(plat::TObject* Sender, bool DisableProportional, const TRect& NewMargins)>;
+using TOnGetPaperRect = plat::TEvent<void(plat::TObject* Sender, TRect& PaperRect)>;
 
 // The margin lines: small black dots.
 class TPreviewChartPen : public TChartPen {

@@ -58,13 +58,13 @@ class TDomDocumentRoot;
 class TDomParser;
 class TDomWriter;
 
-using TDomOnSimpleXMLParsed = std::function<void(TObject* Sender, const std::string& Name)>;
+using TDomOnSimpleXMLParsed = plat::TEvent<void(TObject* Sender, const std::string& Name)>;
 using TDomOnValueParsed =
-    std::function<void(TObject* Sender, const std::string& Name, const std::string& Value)>;
-using TDomOnSimpleProgress = std::function<void(TObject* Sender, int64_t Position, int64_t Total)>;
-using TDomSimpleXMLEncodeEvent = std::function<void(TObject* Sender, std::string& Value)>;
+    plat::TEvent<void(TObject* Sender, const std::string& Name, const std::string& Value)>;
+using TDomOnSimpleProgress = plat::TEvent<void(TObject* Sender, int64_t Position, int64_t Total)>;
+using TDomSimpleXMLEncodeEvent = plat::TEvent<void(TObject* Sender, std::string& Value)>;
 using TDomSimpleXMLEncodeStreamEvent =
-    std::function<void(TObject* Sender, TStream& InStream, TStream& OutStream)>;
+    plat::TEvent<void(TObject* Sender, TStream& InStream, TStream& OutStream)>;
 
 enum TDomSimpleXMLOperation { dxoInsert = 0, dxoRemove = 1 };
 

@@ -1,28 +1,28 @@
-// THookedEvent: an event (a std::function member named On...) whose owner hears when it becomes assigned
-// or unassigned, for an object whose work depends on whether anyone listens: a timer runs only while it
-// has a handler. It reads, calls and is assigned as any event; a handler replaced by another leaves the
-// owner alone.
+// THookedEvent: an event whose owner hears when it becomes assigned or unassigned, for an object whose
+// work depends on whether anyone listens: a timer runs only while it has a handler. It reads, calls and
+// is assigned as any event, also through a reference to its event type; a handler replaced by another
+// leaves the owner alone.
 #pragma once
 
-#include <utility>
+#include "platform/rtl/Event.h"
 
 namespace plat {
 
-template <class TEvent, class TOwner, void (TOwner::*Changed)()> class THookedEvent : public TEvent {
+template <class TEventType, class TOwner, void (TOwner::*Changed)()>
+class THookedEvent : public TEventType, private TEventListener {
 public:
-    explicit THookedEvent(TOwner& Owner) : FOwner(Owner) {}
+    explicit THookedEvent(TOwner& Owner) : FOwner(Owner) { this->Listen(this); }
     // The event belongs to its owner: a copy would tell the wrong one.
     THookedEvent(const THookedEvent&) = delete;
-    THookedEvent& operator=(const THookedEvent& Other) { return *this = static_cast<const TEvent&>(Other); }
-    THookedEvent& operator=(TEvent Handler) {
-        const bool had = static_cast<bool>(*this);
-        TEvent::operator=(std::move(Handler));
-        if (had != static_cast<bool>(*this))
-            (FOwner.*Changed)();
+    THookedEvent& operator=(const THookedEvent& Other) {
+        TEventType::operator=(static_cast<const TEventType&>(Other));
         return *this;
     }
+    using TEventType::operator=;
 
 private:
+    void EventAssignedChanged() override { (FOwner.*Changed)(); }
+
     TOwner& FOwner;
 };
 

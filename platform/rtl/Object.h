@@ -38,13 +38,15 @@ public:
 #define PLAT_CLASS(Cls)                                                                                      \
 public:                                                                                                      \
     static const ::plat::TClassInfo& StaticClass();                                                          \
-    const ::plat::TClassInfo& ClassType() const override { return StaticClass(); }
+    const ::plat::TClassInfo& ClassType() const override {                                                   \
+        return StaticClass();                                                                                \
+    }
 
 // Defines the class record in the .cpp. PLAT_CLASS_INFO gives no factory (abstract or not creatable by
 // name); PLAT_CLASS_INFO_CREATABLE gives one that calls `new Cls(owner)`.
 #define PLAT_CLASS_INFO(Cls, ParentCls)                                                                      \
     const ::plat::TClassInfo& Cls::StaticClass() {                                                           \
-        static const ::plat::TClassInfo info{#Cls, &ParentCls::StaticClass(), nullptr, nullptr};            \
+        static const ::plat::TClassInfo info{#Cls, &ParentCls::StaticClass(), nullptr, nullptr};             \
         return info;                                                                                         \
     }
 
@@ -59,7 +61,9 @@ public:                                                                         
 #include <cstdint>
 #include <functional>
 
+#include "platform/rtl/Event.h"
+
 namespace plat {
 // The event every control raises for a plain notification; the sender comes first.
-using TNotifyEvent = std::function<void(TObject* Sender)>;
+using TNotifyEvent = TEvent<void(TObject* Sender)>;
 } // namespace plat

@@ -54,7 +54,7 @@ enum TPropKind {
     pkObject,     // an owned TPersistent whose properties are written inline (Font.Size)
     pkCollection, // an owned TCollection written as < item ... end >
     pkComponent,  // a reference to another component, written by name
-    pkEvent,      // a std::function bound to a published method of the root, written by method name
+    pkEvent,      // an event bound to a published method of the root, written by method name
 };
 
 struct TMethodInfo;
@@ -264,8 +264,8 @@ template <class V> V SetFromBits(int64_t bits) {
         return V::FromBits(static_cast<uint64_t>(bits));
 }
 
-// The signature of an event: a std::function, or a class made from one (an event its owner hears of).
-template <class Sig> std::type_identity<Sig> SignatureOf(const std::function<Sig>*);
+// The signature of an event, or of a class made from one (an event its owner hears of).
+template <class Sig> std::type_identity<Sig> SignatureOf(const TEvent<Sig>*);
 template <class F> struct Signature {
     using type = typename decltype(SignatureOf(static_cast<const F*>(nullptr)))::type;
 };
@@ -503,7 +503,7 @@ public:
     template <class G, class S> TPropRef<C> Component(const char* Name, G Getter, S Setter) {
         return ObjectLike(pkComponent, Name, Getter, Setter);
     }
-    // An event: a std::function data member, e.g. `TNotifyEvent OnClick;`.
+    // An event: a TEvent data member, e.g. `TNotifyEvent OnClick;`.
     template <class M> TPropRef<C> Event(const char* Name, M Member) {
         using Access = prop_detail::TEventAccess<C, M>;
         TPropInfo& p = NewProp(Name, pkEvent, prop_detail::kAccess<Access>, Member, nullptr);

@@ -149,7 +149,7 @@ public:
     explicit TAction(TComponent* AOwner) : TCustomAction(AOwner) {}
 };
 
-using TActionEvent = std::function<void(TBasicAction* Action, bool& Handled)>;
+using TActionEvent = TEvent<void(TBasicAction* Action, bool& Handled)>;
 
 // A list of actions: updates them when the program is idle (OnUpdate) and runs the one whose shortcut
 // is pressed in the form that owns the list.

@@ -36,10 +36,10 @@ struct THintInfo {
     void* HintData = nullptr;
 };
 
-using TExceptionEvent = std::function<void(TObject* Sender, Exception& E)>;
-using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
-using TMessageEvent = std::function<void(TMsg& Msg, bool& Handled)>;
-using TShowHintEvent = std::function<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
+using TExceptionEvent = TEvent<void(TObject* Sender, Exception& E)>;
+using TIdleEvent = TEvent<void(TObject* Sender, bool& Done)>;
+using TMessageEvent = TEvent<void(TMsg& Msg, bool& Handled)>;
+using TShowHintEvent = TEvent<void(std::string& HintStr, bool& CanShow, THintInfo& HintInfo)>;
 // Makes the window that shows hints, owned by Owner.
 using THintWindowFactory = std::function<THintWindow*(TComponent* Owner)>;
 

@@ -92,7 +92,7 @@ public:
         Invalidate();
     }
     // The user picked a cell.
-    std::function<void(int Index)> OnPick;
+    TEvent<void(int Index)> OnPick;
 
     TRect CellRect(int i) const {
         int col = i % FCols, row = i / FCols;
@@ -189,7 +189,7 @@ public:
         FSat = Sat;
         Invalidate();
     }
-    std::function<void(int Hue, int Sat)> OnPick;
+    TEvent<void(int Hue, int Sat)> OnPick;
 
 protected:
     void Paint() override {
@@ -264,7 +264,7 @@ public:
         FSat = Sat;
         Invalidate();
     }
-    std::function<void(int Lum)> OnPick;
+    TEvent<void(int Lum)> OnPick;
 
 protected:
     void Paint() override {

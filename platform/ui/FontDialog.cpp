@@ -77,7 +77,7 @@ struct TPickList {
     TEdit* Edit = nullptr;
     TListBox* List = nullptr;
     bool Syncing = false;
-    std::function<void()> OnChange;
+    TEvent<void()> OnChange;
 
     void Connect() {
         Edit->OnChange = [this](TObject*) {

@@ -59,9 +59,9 @@ inline constexpr TFormState fsModal = 8;
 inline constexpr TFormState fsCreatedMDIChild = 16;
 inline constexpr TFormState fsActivated = 32;
 
-using TCloseEvent = std::function<void(TObject* Sender, TCloseAction& Action)>;
-using TCloseQueryEvent = std::function<void(TObject* Sender, bool& CanClose)>;
-using TShortCutEvent = std::function<void(TMessage& Msg, bool& Handled)>;
+using TCloseEvent = TEvent<void(TObject* Sender, TCloseAction& Action)>;
+using TCloseQueryEvent = TEvent<void(TObject* Sender, bool& CanClose)>;
+using TShortCutEvent = TEvent<void(TMessage& Msg, bool& Handled)>;
 
 class TCustomForm : public TScrollingWinControl {
     PLAT_CLASS(TCustomForm)

@@ -59,10 +59,10 @@ enum TGridState { gsNormal, gsSelecting, gsRowSizing, gsColSizing };
 class TCustomGrid;
 
 using TDrawCellEvent =
-    std::function<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
-using TGetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
-using TSetEditEvent = std::function<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
-using TSelectCellEvent = std::function<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
+    TEvent<void(TObject* Sender, int ACol, int ARow, TRect Rect, TGridDrawState State)>;
+using TGetEditEvent = TEvent<void(TObject* Sender, int ACol, int ARow, std::string& Value)>;
+using TSetEditEvent = TEvent<void(TObject* Sender, int ACol, int ARow, const std::string& Value)>;
+using TSelectCellEvent = TEvent<void(TObject* Sender, int ACol, int ARow, bool& CanSelect)>;
 
 // The edit that floats over the current cell while the grid is in editor mode. Keys that move between
 // cells (Tab, Enter, Escape, Up, Down, page keys) go to the grid.

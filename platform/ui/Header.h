@@ -70,10 +70,10 @@ private:
     THeaderControl* FHeaderControl;
 };
 
-using TSectionNotifyEvent = std::function<void(THeaderControl* HeaderControl, THeaderSection* Section)>;
-using TSectionTrackEvent = std::function<void(THeaderControl* HeaderControl, THeaderSection* Section,
+using TSectionNotifyEvent = TEvent<void(THeaderControl* HeaderControl, THeaderSection* Section)>;
+using TSectionTrackEvent = TEvent<void(THeaderControl* HeaderControl, THeaderSection* Section,
                                               int Width, TSectionTrackState State)>;
-using TDrawSectionEvent = std::function<void(THeaderControl* HeaderControl, THeaderSection* Section,
+using TDrawSectionEvent = TEvent<void(THeaderControl* HeaderControl, THeaderSection* Section,
                                              const TRect& Rect, bool Pressed)>;
 
 class THeaderControl : public TCustomControl {

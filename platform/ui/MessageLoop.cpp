@@ -145,20 +145,37 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
                 FlushWindowPaint();
         }
     }
-    if (InRange(WM_TIMER, lo, hi)) {
-        uint64_t now = Now();
-        if (TTimer* t = DueTimer(wnd, now)) {
-            msg = TMsg();
-            msg.hwnd = t->Wnd;
-            msg.message = WM_TIMER;
-            msg.wParam = t->Id;
-            msg.lParam = reinterpret_cast<LPARAM>(t->Proc);
-            if (rm)
-                t->Due = now + t->Interval;
-            return true;
-        }
-    }
     return false;
+}
+
+// A due timer is the least urgent thing the loop does: it comes once nothing else waits. A handler that
+// outlasts its interval keeps its timer due at every turn, and the loop never yields: so a timer that
+// fired in this round of paints lets the round that waits begin before it fires again, and what the
+// paints drew is shown before it runs.
+bool PeekTimer(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
+    if (!InRange(WM_TIMER, lo, hi))
+        return false;
+    const uint64_t now = Now();
+    TTimer* t = DueTimer(wnd, now);
+    if (!t)
+        return false;
+    TState& s = S();
+    if (t->FiredInRound == s.PaintRounds && InRange(WM_PAINT, lo, hi) && BeginNextPaintRound() &&
+        PeekOnce(msg, wnd, WM_PAINT, WM_PAINT, remove))
+        return true;
+    if (!s.DirtyTops.empty() || !s.DCs.empty())
+        FlushWindowPaint();
+    msg = TMsg();
+    msg.hwnd = t->Wnd;
+    msg.message = WM_TIMER;
+    msg.wParam = t->Id;
+    msg.lParam = reinterpret_cast<LPARAM>(t->Proc);
+    // However late it is, the timer is announced once; the next one is due an interval from now.
+    if (remove & PM_REMOVE) {
+        t->Due = now + t->Interval;
+        t->FiredInRound = s.PaintRounds;
+    }
+    return true;
 }
 
 } // namespace
@@ -252,32 +269,35 @@ bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t r
     TState& s = S();
     Backend();
     PurgeRemovedHooks();
-    for (int round = 0; round < 2; ++round) {
-        PumpBackend();
-        if (PeekOnce(msg, wnd, filterMin, filterMax, remove)) {
-            if (remove & PM_REMOVE) {
-                s.MessageTime = msg.time ? msg.time : GetTickCount();
-                s.MessagePos =
-                    msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST ? msg.pt : s.Pointer;
-            }
-            if (HasHook(WH_GETMESSAGE))
-                CallHookChain(WH_GETMESSAGE, HC_ACTION, remove & PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
+    const auto taken = [&] {
+        if (remove & PM_REMOVE) {
+            s.MessageTime = msg.time ? msg.time : GetTickCount();
+            s.MessagePos = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST ? msg.pt : s.Pointer;
+        }
+        if (HasHook(WH_GETMESSAGE))
+            CallHookChain(WH_GETMESSAGE, HC_ACTION, remove & PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
+        return true;
+    };
+    PumpBackend();
+    if (PeekOnce(msg, wnd, filterMin, filterMax, remove))
+        return taken();
+    // Calls of other threads run here, as sent messages do, and ahead of a due timer. A loop that asked
+    // for any message is told something happened (WM_NULL), so it looks at its state before it waits
+    // again; one that asked for less looks once more for what the calls may have posted.
+    if (CheckSynchronize(0)) {
+        if (!wnd && InRange(WM_NULL, filterMin, filterMax)) {
+            msg = TMsg();
+            msg.message = WM_NULL;
+            msg.time = GetTickCount();
+            msg.pt = s.Pointer;
             return true;
         }
-        // Calls of other threads run here, as sent messages do. A loop that asked for any message is
-        // told something happened (WM_NULL), so it looks at its state before it waits again.
-        if (round == 0) {
-            if (!CheckSynchronize(0))
-                break;
-            if (!wnd && InRange(WM_NULL, filterMin, filterMax)) {
-                msg = TMsg();
-                msg.message = WM_NULL;
-                msg.time = GetTickCount();
-                msg.pt = s.Pointer;
-                return true;
-            }
-        }
+        PumpBackend();
+        if (PeekOnce(msg, wnd, filterMin, filterMax, remove))
+            return taken();
     }
+    if (PeekTimer(msg, wnd, filterMin, filterMax, remove))
+        return taken();
     return false;
 }
 

@@ -25,9 +25,10 @@ void PostQuitMessage(int exitCode);
 inline constexpr uint32_t PM_NOREMOVE = 0;
 inline constexpr uint32_t PM_REMOVE = 1;
 
-// Takes the next message: posted and input messages in order, then synchronized calls of other threads
-// (run here), then WM_PAINT for windows with invalid parts, then WM_TIMER for due timers. A window
-// filter (with its children) and a message range (0, 0: all) narrow the search.
+// Takes the next message: posted and input messages in order, then WM_PAINT for windows with invalid
+// parts, then synchronized calls of other threads (run here), and only then WM_TIMER for a due timer,
+// after the round of paints that waits and the showing of what was drawn. A window filter (with its
+// children) and a message range (0, 0: all) narrow the search.
 bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t remove);
 // Waits for a message; answers false for WM_QUIT.
 bool GetMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax);
@@ -63,8 +64,9 @@ private:
     int FOldChain = 0;
 };
 
-// Timers: WM_TIMER (wParam = id, lParam = the procedure) posted when due and no other message waits.
-// A due timer is announced once however late it is; the next one is due an interval after that.
+// Timers: WM_TIMER (wParam = id, lParam = the procedure) taken when due and nothing else waits, so that
+// a handler slower than its interval leaves the loop its other work. A due timer is announced once
+// however late it is; the next one is due an interval after that.
 using TTimerProc = void (*)(HWND, UINT, uintptr_t, uint32_t);
 // Replaces a timer of the same window and id. Intervals below 1 ms count as 1 ms. For a null window a
 // new id is made and answered.

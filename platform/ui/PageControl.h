@@ -14,7 +14,7 @@ namespace plat {
 class TPageControl;
 
 enum TTabPosition { tpTop, tpBottom, tpLeft, tpRight };
-using TTabChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+using TTabChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 
 class TTabSheet : public TCustomControl {
     PLAT_CLASS(TTabSheet)

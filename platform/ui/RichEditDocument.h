@@ -101,7 +101,7 @@ public:
 
     // Called after every change with the paragraphs it touched: the range [First, First + OldCount)
     // was replaced by NewCount paragraphs.
-    std::function<void(int First, int OldCount, int NewCount)> OnParagraphsChanged;
+    TEvent<void(int First, int OldCount, int NewCount)> OnParagraphsChanged;
 
     // Text with a paragraph break given as LineBreak.
     std::string PlainText(int Pos, int Len, std::string_view LineBreak = "\r\n") const;

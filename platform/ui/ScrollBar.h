@@ -22,7 +22,7 @@ enum TScrollCode {
     scBottom,
     scEndScroll
 };
-using TScrollEvent = std::function<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
+using TScrollEvent = TEvent<void(TObject* Sender, TScrollCode ScrollCode, int& ScrollPos)>;
 
 class TScrollBar : public TCustomControl {
     PLAT_CLASS(TScrollBar)

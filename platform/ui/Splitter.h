@@ -9,7 +9,7 @@
 namespace plat {
 
 enum TResizeStyle { rsNone, rsLine, rsUpdate, rsPattern };
-using TSplitterCanResizeEvent = std::function<void(TObject* Sender, int& NewSize, bool& Accept)>;
+using TSplitterCanResizeEvent = TEvent<void(TObject* Sender, int& NewSize, bool& Accept)>;
 
 class TSplitter : public TGraphicControl {
     PLAT_CLASS(TSplitter)

@@ -59,7 +59,7 @@ private:
     TStatusBar* FStatusBar;
 };
 
-using TDrawPanelEvent = std::function<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
+using TDrawPanelEvent = TEvent<void(TStatusBar* StatusBar, TStatusPanel* Panel, const TRect& Rect)>;
 
 class TStatusBar : public TCustomControl {
     PLAT_CLASS(TStatusBar)

@@ -15,10 +15,10 @@ enum TUDOrientation { udHorizontal, udVertical };
 enum TUDBtnType { btNext, btPrev };
 enum TUpDownDirection { updNone, updUp, updDown };
 
-using TUDClickEvent = std::function<void(TObject* Sender, TUDBtnType Button)>;
-using TUDChangingEvent = std::function<void(TObject* Sender, bool& AllowChange)>;
+using TUDClickEvent = TEvent<void(TObject* Sender, TUDBtnType Button)>;
+using TUDChangingEvent = TEvent<void(TObject* Sender, bool& AllowChange)>;
 using TUDChangingEventEx =
-    std::function<void(TObject* Sender, bool& AllowChange, int16_t NewValue, TUpDownDirection Direction)>;
+    TEvent<void(TObject* Sender, bool& AllowChange, int16_t NewValue, TUpDownDirection Direction)>;
 
 class TUpDown : public TCustomControl {
     PLAT_CLASS(TUpDown)

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <deque>
+#include <limits>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -252,6 +253,9 @@ struct TTimer {
     uint64_t Due = 0;
     TTimerProc Proc = nullptr;
     bool Queued = false; // a WM_TIMER for it waits in the queue
+    // The round of paints in which it last fired: an overdue timer fires again only once the paints that
+    // wait for the next round have had it.
+    uint64_t FiredInRound = std::numeric_limits<uint64_t>::max();
 };
 
 struct TState {

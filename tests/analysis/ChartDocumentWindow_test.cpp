@@ -540,7 +540,7 @@ public:
         TForm::WndProc(Message);
     }
     std::vector<std::pair<WPARAM, LPARAM>> Requests;
-    std::function<void()> OnRequest;
+    plat::TEvent<void()> OnRequest;
 };
 
 TEST_F(ChartDocuments, CopyToNewChartAsksTheMainWindowAndWaitsForIt) {

@@ -52,7 +52,7 @@ private:
 
 // The office buttons' anchor event has no item index; each unit keeps its own.
 namespace checklist {
-using TAnchorClick = std::function<void(plat::TObject* Sender, int Index, const std::string& Anchor)>;
+using TAnchorClick = plat::TEvent<void(plat::TObject* Sender, int Index, const std::string& Anchor)>;
 } // namespace checklist
 
 // The plain text of a markup caption: line-break and rule tags become CR LF, hidden sections and tags
@@ -132,7 +132,7 @@ public:
     checklist::TAnchorClick OnAnchorClick;
     checklist::TAnchorClick OnAnchorEnter;
     checklist::TAnchorClick OnAnchorExit;
-    std::function<void(plat::TObject* Sender, int Index, std::string& Anchor)> OnAnchorHint;
+    plat::TEvent<void(plat::TObject* Sender, int Index, std::string& Anchor)> OnAnchorHint;
 
     void ItemsChanged() override;
 

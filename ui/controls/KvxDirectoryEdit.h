@@ -9,9 +9,9 @@
 
 namespace ui {
 
-using TDirectoryShowEvent = std::function<void(plat::TObject* Sender, std::string& InitialPath)>;
+using TDirectoryShowEvent = plat::TEvent<void(plat::TObject* Sender, std::string& InitialPath)>;
 using TDirectoryDialogCloseEvent =
-    std::function<void(plat::TObject* Sender, const std::string& NewDirectory, bool OK)>;
+    plat::TEvent<void(plat::TObject* Sender, const std::string& NewDirectory, bool OK)>;
 
 class TKvxDirectoryEdit : public TKvxEditBtn {
     PLAT_CLASS(TKvxDirectoryEdit)

@@ -131,11 +131,11 @@ private:
 };
 
 using TValueValidateEvent =
-    std::function<void(plat::TObject* Sender, const std::string& Value, bool& IsValid)>;
-using TClipboardEvent = std::function<void(plat::TObject* Sender, const std::string& Value, bool& Allow)>;
-using TURLClickEvent = std::function<void(plat::TObject* Sender, const std::string& URL, bool& Show)>;
-using TLookupSelectEvent = std::function<void(plat::TObject* Sender, std::string& Value)>;
-using TLookupIndexSelectEvent = std::function<void(plat::TObject* Sender, int Index, std::string& Value)>;
+    plat::TEvent<void(plat::TObject* Sender, const std::string& Value, bool& IsValid)>;
+using TClipboardEvent = plat::TEvent<void(plat::TObject* Sender, const std::string& Value, bool& Allow)>;
+using TURLClickEvent = plat::TEvent<void(plat::TObject* Sender, const std::string& URL, bool& Show)>;
+using TLookupSelectEvent = plat::TEvent<void(plat::TObject* Sender, std::string& Value)>;
+using TLookupIndexSelectEvent = plat::TEvent<void(plat::TObject* Sender, int Index, std::string& Value)>;
 
 class TKvxEdit : public plat::TCustomEdit {
     PLAT_CLASS(TKvxEdit)

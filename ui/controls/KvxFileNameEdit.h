@@ -14,7 +14,7 @@ enum TFileDialogKind { fdOpen, fdSave, fdOpenPicture, fdSavePicture };
 inline constexpr const char* kFileDialogKindNames[] = {"fdOpen", "fdSave", "fdOpenPicture", "fdSavePicture"};
 static_assert(std::size(kFileDialogKindNames) == fdSavePicture + 1);
 
-using TDialogExitEvent = std::function<void(plat::TObject* Sender, bool ExitOK)>;
+using TDialogExitEvent = plat::TEvent<void(plat::TObject* Sender, bool ExitOK)>;
 
 class TKvxFileNameEdit : public TKvxEditBtn {
     PLAT_CLASS(TKvxFileNameEdit)

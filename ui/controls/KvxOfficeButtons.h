@@ -21,8 +21,8 @@ namespace ui {
 class THTMLPictureCache;
 class TPictureContainer;
 
-using TAnchorClick = std::function<void(plat::TObject* Sender, const std::string& Anchor)>;
-using TEnabledEvent = std::function<void(plat::TObject* Sender, int ItemIndex, bool& Enabled)>;
+using TAnchorClick = plat::TEvent<void(plat::TObject* Sender, const std::string& Anchor)>;
+using TEnabledEvent = plat::TEvent<void(plat::TObject* Sender, int ItemIndex, bool& Enabled)>;
 
 // Only left and right: the glyph sits at one side of the caption.
 using TLeftRight = plat::TAlignment;

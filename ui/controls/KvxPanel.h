@@ -98,10 +98,10 @@ enum TPanelPositionLocation : uint8_t { clRegistry, clInifile };
 inline constexpr const char* kPanelPositionLocationNames[] = {"clRegistry", "clInifile"};
 static_assert(std::size(kPanelPositionLocationNames) == clInifile + 1);
 
-using TAnchorEvent = std::function<void(plat::TObject* Sender, const std::string& Anchor)>;
-using TAnchorHintEvent = std::function<void(plat::TObject* Sender, std::string& Anchor)>;
+using TAnchorEvent = plat::TEvent<void(plat::TObject* Sender, const std::string& Anchor)>;
+using TAnchorHintEvent = plat::TEvent<void(plat::TObject* Sender, std::string& Anchor)>;
 using TPanelPaintEvent =
-    std::function<void(plat::TObject* Sender, plat::TCanvas& ACanvas, const plat::TRect& ARect)>;
+    plat::TEvent<void(plat::TObject* Sender, plat::TCanvas& ACanvas, const plat::TRect& ARect)>;
 
 } // namespace kvxpanel
 

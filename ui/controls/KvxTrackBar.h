@@ -391,10 +391,10 @@ public:
 };
 
 using TDrawTickEvent =
-    std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, plat::TPoint Location, int Position,
+    plat::TEvent<void(plat::TObject* Sender, plat::TCanvas* Canvas, plat::TPoint Location, int Position,
                        plat::TTickMark TickPos, int& Length, plat::TColor& Color, plat::TColor& TextColor,
                        std::string& Text, bool& DefaultDraw)>;
-using TGetTrackHintEvent = std::function<void(plat::TObject* Sender, int Position, std::string& HintStr)>;
+using TGetTrackHintEvent = plat::TEvent<void(plat::TObject* Sender, int Position, std::string& HintStr)>;
 
 class TCustomTrackBar : public plat::TCustomControl, public IStyleable {
     PLAT_CLASS(TCustomTrackBar)

@@ -48,11 +48,11 @@ constexpr TDBBDisableControls DisableBit(TDBBDisableControl c) {
     return static_cast<TDBBDisableControls>(1u << c);
 }
 
-using TBeforeActionEvent = std::function<void(plat::TObject* Sender, bool& DoAction)>;
-using TAfterActionEvent = std::function<void(plat::TObject* Sender, bool& ShowException)>;
-using TGetConfirmEvent = std::function<void(plat::TObject* Sender, std::string& Question,
+using TBeforeActionEvent = plat::TEvent<void(plat::TObject* Sender, bool& DoAction)>;
+using TAfterActionEvent = plat::TEvent<void(plat::TObject* Sender, bool& ShowException)>;
+using TGetConfirmEvent = plat::TEvent<void(plat::TObject* Sender, std::string& Question,
                                             plat::TMsgDlgButtons& Buttons, int& HelpCtx)>;
-using TGetEnabledEvent = std::function<void(plat::TObject* Sender, bool& Enabled)>;
+using TGetEnabledEvent = plat::TEvent<void(plat::TObject* Sender, bool& Enabled)>;
 
 // Calls the button back for each of the three things a data link hears about.
 class TDBGlowButtonDataLink : public TDataLink {

@@ -320,16 +320,16 @@ private:
 // ---- The button ------------------------------------------------------------------------------------------
 
 class TKvxCustomGlowButton;
-using TGlowButtonDrawEvent = std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas,
+using TGlowButtonDrawEvent = plat::TEvent<void(plat::TObject* Sender, plat::TCanvas* Canvas,
                                                 plat::TRect Rect, TGlowButtonState State)>;
 using TGlowInternalKeyEvent =
-    std::function<void(plat::TObject* Sender, uint16_t& Key, plat::TShiftState Shift)>;
-using TGlowInternalAutoSizeEvent = std::function<void(plat::TObject* Sender, int& Width, int& Height)>;
+    plat::TEvent<void(plat::TObject* Sender, uint16_t& Key, plat::TShiftState Shift)>;
+using TGlowInternalAutoSizeEvent = plat::TEvent<void(plat::TObject* Sender, int& Width, int& Height)>;
 using TGlowShortCutHintPosEvent =
-    std::function<void(plat::TObject* Sender, TButtonSizeState SizeState, TShortCutHintPos& Pos)>;
+    plat::TEvent<void(plat::TObject* Sender, TButtonSizeState SizeState, TShortCutHintPos& Pos)>;
 // Owner queries of a toolbar on a ribbon page: the height of a large button and the corner style.
-using TGlowHeightQuery = std::function<void(plat::TObject* Sender, int& Height)>;
-using TGlowCornerQuery = std::function<void(plat::TObject* Sender, int& Style)>;
+using TGlowHeightQuery = plat::TEvent<void(plat::TObject* Sender, int& Height)>;
+using TGlowCornerQuery = plat::TEvent<void(plat::TObject* Sender, int& Style)>;
 
 class TKvxCustomGlowButton : public plat::TCustomControl, public IStyleable {
     PLAT_CLASS(TKvxCustomGlowButton)

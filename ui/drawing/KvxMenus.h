@@ -556,7 +556,7 @@ public:
     TCustomKvxMenuStyler* Assigned() const { return FAssigned; }
     TCustomKvxMenuStyler* InUse() const { return FInUse; }
     // Runs after a styler was attached (the main menu follows its font from there).
-    std::function<void(TCustomKvxMenuStyler*)> OnAttached;
+    plat::TEvent<void(TCustomKvxMenuStyler*)> OnAttached;
 
 private:
     void MakeInternal();

@@ -93,14 +93,14 @@ static_assert(std::size(kInputTypeNames) == itNone + 1);
 
 enum TTaskDialogProgressState { tpsNormal, tpsError, tpsPaused };
 
-using TDialogCloseEvent = std::function<void(plat::TObject* Sender, bool& CanClose)>;
-using TDialogButtonClickEvent = std::function<void(plat::TObject* Sender, int ButtonID)>;
-using TDialogHyperlinkClickEvent = std::function<void(plat::TObject* Sender, const std::string& HRef)>;
-using TDialogVerifyClickEvent = std::function<void(plat::TObject* Sender, bool Checked)>;
+using TDialogCloseEvent = plat::TEvent<void(plat::TObject* Sender, bool& CanClose)>;
+using TDialogButtonClickEvent = plat::TEvent<void(plat::TObject* Sender, int ButtonID)>;
+using TDialogHyperlinkClickEvent = plat::TEvent<void(plat::TObject* Sender, const std::string& HRef)>;
+using TDialogVerifyClickEvent = plat::TEvent<void(plat::TObject* Sender, bool Checked)>;
 using TDialogProgressEvent =
-    std::function<void(plat::TObject* Sender, int& Pos, TTaskDialogProgressState& State)>;
-using TDialogInputSetTextEvent = std::function<void(plat::TObject* Sender, const std::string& Text)>;
-using TDialogInputGetTextEvent = std::function<void(plat::TObject* Sender, std::string& Text)>;
+    plat::TEvent<void(plat::TObject* Sender, int& Pos, TTaskDialogProgressState& State)>;
+using TDialogInputSetTextEvent = plat::TEvent<void(plat::TObject* Sender, const std::string& Text)>;
+using TDialogInputGetTextEvent = plat::TEvent<void(plat::TObject* Sender, std::string& Text)>;
 
 // Opens a link of a dialog text the way the desktop does (web and mail links only), never elevated.
 void OpenHyperlink(const std::string& Url);

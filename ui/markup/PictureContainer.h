@@ -23,10 +23,10 @@ inline int ScaleFrom96(int value, int ppi) {
 }
 
 using TDownloadProgressEvent =
-    std::function<void(plat::TObject* Sender, uint32_t dwSize, uint32_t dwTotSize)>;
-using TDownloadCancelEvent = std::function<void(plat::TObject* Sender, bool& Cancel)>;
-using TDownloadCompleteEvent = std::function<void(plat::TObject* Sender)>;
-using TDownloadErrorEvent = std::function<void(plat::TObject* Sender, const std::string& err)>;
+    plat::TEvent<void(plat::TObject* Sender, uint32_t dwSize, uint32_t dwTotSize)>;
+using TDownloadCancelEvent = plat::TEvent<void(plat::TObject* Sender, bool& Cancel)>;
+using TDownloadCompleteEvent = plat::TEvent<void(plat::TObject* Sender)>;
+using TDownloadErrorEvent = plat::TEvent<void(plat::TObject* Sender, const std::string& err)>;
 
 class THTMLPicture : public plat::TGraphic {
     PLAT_CLASS(THTMLPicture)

@@ -56,7 +56,7 @@ private:
 
 // Asked before each component is styled; clearing Allow leaves that component alone.
 using TApplyStyleEvent =
-    std::function<void(plat::TObject* Sender, plat::TComponent* AComponent, bool& Allow)>;
+    plat::TEvent<void(plat::TObject* Sender, plat::TComponent* AComponent, bool& Allow)>;
 
 class TKvxFormStyler : public plat::TComponent {
     PLAT_CLASS(TKvxFormStyler)

@@ -230,9 +230,9 @@ using tabpaint::TTabChangingEvent;
 using tabpaint::TTabClickEvent;
 using tabpaint::TTabMovedEvent;
 using TOnClosePage = tabpaint::TTabCloseEvent;
-using TOnClosedPage = std::function<void(plat::TObject* Sender, int PageIndex)>;
+using TOnClosedPage = plat::TEvent<void(plat::TObject* Sender, int PageIndex)>;
 using TOnPageListClick = tabpaint::TTabListClickEvent;
-using TDrawTabEvent = std::function<void(plat::TObject* Sender, int TabIndex, plat::TRect TabRect)>;
+using TDrawTabEvent = plat::TEvent<void(plat::TObject* Sender, int TabIndex, plat::TRect TabRect)>;
 
 class TKvxOfficePager : public tabpaint::TFamilyBand<TCustomKvxOfficePagerStyler> {
     PLAT_CLASS(TKvxOfficePager)

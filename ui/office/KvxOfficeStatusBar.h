@@ -331,10 +331,10 @@ IStatusBarFrameQuery* SetStatusBarFrameQuery(IStatusBarFrameQuery* Query);
 
 // ---- The bar --------------------------------------------------------------------------------------------
 
-using TDrawPanelEvent = std::function<void(class TKvxOfficeStatusBar* StatusBar, TKvxOfficeStatusPanel* Panel,
+using TDrawPanelEvent = plat::TEvent<void(class TKvxOfficeStatusBar* StatusBar, TKvxOfficeStatusPanel* Panel,
                                            const plat::TRect& Rect)>;
-using TPanelClick = std::function<void(plat::TObject* Sender, int PanelIndex)>;
-using TAnchorClick = std::function<void(plat::TObject* Sender, const std::string& Anchor)>;
+using TPanelClick = plat::TEvent<void(plat::TObject* Sender, int PanelIndex)>;
+using TAnchorClick = plat::TEvent<void(plat::TObject* Sender, const std::string& Anchor)>;
 
 class TKvxOfficeStatusBar : public plat::TCustomControl {
     PLAT_CLASS(TKvxOfficeStatusBar)

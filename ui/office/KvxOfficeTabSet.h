@@ -204,7 +204,7 @@ using tabpaint::TTabMovedEvent;
 using TOnTabClose = tabpaint::TTabCloseEvent;
 using TOnTabListClick = tabpaint::TTabListClickEvent;
 using TDrawTabEvent =
-    std::function<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
+    plat::TEvent<void(plat::TObject* Sender, plat::TCanvas* Canvas, int TabIndex, plat::TRect TabRect)>;
 
 class TKvxCustomOfficeTabSet : public tabpaint::TFamilyBand<TCustomKvxOfficeTabSetStyler> {
     PLAT_CLASS(TKvxCustomOfficeTabSet)

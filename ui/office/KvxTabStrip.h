@@ -208,10 +208,10 @@ private:
 };
 
 using TTabChangingEvent =
-    std::function<void(plat::TObject* Sender, int FromTab, int ToTab, bool& AllowChange)>;
-using TTabClickEvent = std::function<void(plat::TObject* Sender, int PageIndex)>;
-using TTabCloseEvent = std::function<void(plat::TObject* Sender, int TabIndex, bool& Allow)>;
-using TTabListClickEvent = std::function<void(plat::TObject* Sender, int X, int Y)>;
-using TTabMovedEvent = std::function<void(plat::TObject* Sender, int FromIndex, int ToIndex)>;
+    plat::TEvent<void(plat::TObject* Sender, int FromTab, int ToTab, bool& AllowChange)>;
+using TTabClickEvent = plat::TEvent<void(plat::TObject* Sender, int PageIndex)>;
+using TTabCloseEvent = plat::TEvent<void(plat::TObject* Sender, int TabIndex, bool& Allow)>;
+using TTabListClickEvent = plat::TEvent<void(plat::TObject* Sender, int X, int Y)>;
+using TTabMovedEvent = plat::TEvent<void(plat::TObject* Sender, int FromIndex, int ToIndex)>;
 
 } // namespace ui::tabpaint

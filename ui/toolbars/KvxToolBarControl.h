@@ -468,7 +468,7 @@ public:
     bool CloneShrunk() const { return FCloneShrunk; }
     void SetCloneShrunk(bool Value) { FCloneShrunk = Value; }
     // The compact window's close query; the pager hands it its handler.
-    std::function<void(plat::TObject* Sender, bool& CanClose)> OnCompactCloseQuery;
+    plat::TEvent<void(plat::TObject* Sender, bool& CanClose)> OnCompactCloseQuery;
 
     // Button sizes: one step makes up to three glow buttons smaller (or larger) by one size state.
     // Answers the width gained (needed) and the state the buttons go to; 0 when no step is possible.
@@ -505,7 +505,7 @@ public:
     void HotFadeStep();
 
     plat::TNotifyEvent OnClose;
-    std::function<void(plat::TObject* Sender, TKvxDockPanel* Panel)> OnDocked;
+    plat::TEvent<void(plat::TObject* Sender, TKvxDockPanel* Panel)> OnDocked;
     plat::TNotifyEvent OnUnDocked;
 
     // ---- Floating and dragging ----
@@ -680,7 +680,7 @@ public:
     void ReadjustButtons(bool MenuButtonsOnly = true);
     // The option button was pressed: the point below the toolbar's far end, in the parent's coordinates
     // and on the screen.
-    std::function<void(plat::TObject* Sender, plat::TPoint ClientPoint, plat::TPoint ScreenPoint)>
+    plat::TEvent<void(plat::TObject* Sender, plat::TPoint ClientPoint, plat::TPoint ScreenPoint)>
         OnOptionClick;
 
     // Hot and pressed parts of the toolbar itself.

@@ -89,7 +89,7 @@ public:
     plat::TNotifyEvent OnAfterPost;
     plat::TNotifyEvent OnBeforeDisplay;
     // May move the dialog or keep it from showing.
-    std::function<void(plat::TObject* Sender, int& X, int& Y, bool& CanShow)> OnCanShow;
+    plat::TEvent<void(plat::TObject* Sender, int& X, int& Y, bool& CanShow)> OnCanShow;
 
     // Lets the user edit the toolbar; an accepted dialog is applied to the toolbar, Reset brings back the
     // initial layout.

@@ -51,9 +51,9 @@ inline constexpr TCaptionButtons CaptionButtonBit(TCaptionButton Button) {
 }
 
 using TTabChangingEvent =
-    std::function<void(plat::TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
-using TTabClickEvent = std::function<void(plat::TObject* Sender, int Page)>;
-using TTabGroupClickEvent = std::function<void(plat::TObject* Sender, int TabGroup)>;
+    plat::TEvent<void(plat::TObject* Sender, int FromPage, int ToPage, bool& AllowChange)>;
+using TTabClickEvent = plat::TEvent<void(plat::TObject* Sender, int Page)>;
+using TTabGroupClickEvent = plat::TEvent<void(plat::TObject* Sender, int TabGroup)>;
 
 } // namespace toolbar
 

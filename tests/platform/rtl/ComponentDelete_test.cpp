@@ -32,7 +32,7 @@ public:
         if (OnWork)
             OnWork();
     }
-    std::function<void()> OnWork;
+    plat::TEvent<void()> OnWork;
 
 private:
     TSeen& FSeen;

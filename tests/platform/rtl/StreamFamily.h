@@ -89,7 +89,7 @@ public:
     char Accel = 0;
     int Secret = 0;
     TNotifyEvent OnClick;
-    std::function<void(TObject* Sender, int& Value)> OnMeasure;
+    plat::TEvent<void(TObject* Sender, int& Value)> OnMeasure;
     std::vector<uint8_t> Data;
     std::vector<std::string> Extra;
     TComponent* ParentComp = nullptr;

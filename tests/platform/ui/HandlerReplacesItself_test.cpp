@@ -1,0 +1,158 @@
+// Handlers that replace or clear the event they run from, in the events the components raise: what the
+// handler captured lives until it returns, and the next event runs the handler it left. A timer's event
+// is also assigned through a reference to its event type and by a swap, which must start the timer as
+// plain assignment does.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/testing/TestDriver.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Edit.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/Keys.h"
+#include "platform/ui/PaintBox.h"
+#include "platform/ui/Timer.h"
+
+using namespace plat;
+
+namespace {
+
+// Counts its live copies; its string lives on the heap, where the sanitizers watch a freed one.
+struct TCapture {
+    static inline int Live = 0;
+    static inline const std::string kText = std::string(40, 'k');
+    std::string Text = kText;
+    TCapture() { ++Live; }
+    TCapture(const TCapture& Other) : Text(Other.Text) { ++Live; }
+    TCapture(TCapture&& Other) noexcept : Text(std::move(Other.Text)) { ++Live; }
+    TCapture& operator=(const TCapture&) = delete;
+    ~TCapture() { --Live; }
+};
+
+using TLog = std::vector<std::string>;
+
+// Gives the event a handler that, when raised, replaces it (or clears it) and then reads its capture;
+// raises it twice and answers what ran.
+template <class E> TLog RaiseTwice(E& Event, bool Clear, const std::function<void()>& Raise) {
+    TLog log;
+    Event = [&Event, &log, Clear, capture = TCapture()](auto&&...) {
+        if (Clear)
+            Event = nullptr;
+        else
+            Event = [&log](auto&&...) { log.push_back("new handler"); };
+        const bool alive = TCapture::Live == 1; // counted before the string is read
+        log.push_back(alive && capture.Text == TCapture::kText ? "capture alive" : "capture gone");
+    };
+    Raise();
+    Raise();
+    Event = nullptr;
+    return log;
+}
+
+class HandlerReplacesItself : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(100, 100, 300, 200);
+        Button = new TButton(Form);
+        Button->SetParent(Form);
+        Button->SetBounds(10, 10, 80, 25);
+        Edit = new TEdit(Form);
+        Edit->SetParent(Form);
+        Edit->SetBounds(10, 50, 120, 22);
+        Box = new TPaintBox(Form);
+        Box->SetParent(Form);
+        Box->SetBounds(150, 10, 100, 100);
+        Timer = new TTimer(Form);
+        Timer->SetInterval(10);
+        Form->Show();
+        Driver.Pump();
+    }
+    void TearDown() override { delete Form; }
+    void TypeIntoTheEdit(const std::string& Text) {
+        Edit->SetFocus();
+        Driver.Type(Text);
+    }
+
+    TTestDriver Driver;
+    TForm* Form = nullptr;
+    TButton* Button = nullptr;
+    TEdit* Edit = nullptr;
+    TPaintBox* Box = nullptr;
+    TTimer* Timer = nullptr;
+};
+
+} // namespace
+
+TEST_F(HandlerReplacesItself, InTheEventsTheComponentsRaise) {
+    struct TRow {
+        const char* Event;
+        std::function<TLog(bool Clear)> Run;
+    };
+    const TRow rows[] = {
+        {"a timer's",
+         [&](bool clear) { return RaiseTwice(Timer->OnTimer, clear, [&] { Driver.Advance(10); }); }},
+        {"a click",
+         [&](bool clear) { return RaiseTwice(Button->OnClick, clear, [&] { Driver.Click(Button); }); }},
+        {"a change",
+         [&](bool clear) { return RaiseTwice(Edit->OnChange, clear, [&] { TypeIntoTheEdit("a"); }); }},
+        {"a paint",
+         [&](bool clear) {
+             return RaiseTwice(Box->OnPaint, clear, [&] {
+                 Box->Invalidate();
+                 Driver.Pump();
+             });
+         }},
+        {"a key",
+         [&](bool clear) {
+             return RaiseTwice(Edit->OnKeyDown, clear, [&] {
+                 Edit->SetFocus();
+                 Driver.PressKey(VK_END);
+             });
+         }},
+    };
+    for (const TRow& row : rows) {
+        SCOPED_TRACE(row.Event);
+        EXPECT_EQ(row.Run(false), (TLog{"capture alive", "new handler"})) << "replaced";
+        EXPECT_EQ(TCapture::Live, 0);
+        EXPECT_EQ(row.Run(true), (TLog{"capture alive"})) << "cleared";
+        EXPECT_EQ(TCapture::Live, 0);
+    }
+}
+
+// However its handler is assigned, the timer runs while it has one and stops when it has none.
+TEST_F(HandlerReplacesItself, ATimersEventAssignedAnyWayStartsAndStopsIt) {
+    int ticks = 0;
+    const TNotifyEvent tick = [&ticks](TObject*) { ++ticks; };
+    const auto assignThroughAReference = [](TNotifyEvent& event, const TNotifyEvent& handler) {
+        event = handler;
+    };
+    struct TWay {
+        const char* Name;
+        std::function<void(const TNotifyEvent& Handler)> Assign;
+    };
+    const TWay ways[] = {
+        {"through a reference to the event type",
+         [&](const TNotifyEvent& h) { assignThroughAReference(Timer->OnTimer, h); }},
+        {"by a swap",
+         [&](const TNotifyEvent& h) {
+             TNotifyEvent other = h;
+             swap(static_cast<TNotifyEvent&>(Timer->OnTimer), other);
+         }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        ticks = 0;
+        way.Assign(tick);
+        Driver.Advance(50);
+        EXPECT_EQ(ticks, 5) << "ticks in 50 ms at 10 ms";
+        way.Assign(nullptr);
+        Driver.Advance(50);
+        EXPECT_EQ(ticks, 5) << "ticks once the handler was taken away";
+    }
+}
