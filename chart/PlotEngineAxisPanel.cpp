@@ -945,15 +945,19 @@ void TCustomAxisPanel::DrawChart(const TRect& Rect) {
     if (slots) {
         FMaxZOrder = -1;
         for (int i = 0; i < SeriesCount(); ++i)
-            if (SeriesAt(i)->Active())
+            if (SeriesAt(i)->Active() && SeriesAt(i)->TakesDepthSlot())
                 SeriesAt(i)->CalcZOrder();
     }
-    if (!FDepthAxis->Inverted())
-        for (int i = 0; i < SeriesCount(); ++i) {
-            TChartSeries* s = SeriesAt(i);
-            if (s->Active())
-                s->SetZOrderSlot(slots ? FMaxZOrder - s->GetZOrder() : 0);
-        }
+    for (int i = 0; i < SeriesCount(); ++i) {
+        TChartSeries* s = SeriesAt(i);
+        if (!s->Active())
+            continue;
+        // Without a slot a series stands at the front, whichever way the depth axis runs.
+        if (!s->TakesDepthSlot())
+            s->SetZOrderSlot(0);
+        else if (!FDepthAxis->Inverted())
+            s->SetZOrderSlot(slots ? FMaxZOrder - s->GetZOrder() : 0);
+    }
 
     Calc3DSize();
     CalcWallsRect();
@@ -1157,7 +1161,7 @@ void TCustomAxisPanel::DrawAllSeries() {
         const int start = IndexOfSeries(series);
         for (int i = start; i < SeriesCount(); ++i) {
             TChartSeries* s = SeriesAt(i);
-            if (s->Active() && s->GetZOrder() == series->GetZOrder())
+            if (s == series || s->InDepthSlotOf(series))
                 members.push_back(s);
         }
         int first = -1, last = -1;

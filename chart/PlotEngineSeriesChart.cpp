@@ -363,10 +363,9 @@ void TChartSeries::CalcDepthPositions() {
 bool TChartSeries::SharesDepth() {
     if (!FParent || !FParent->SeriesDepthFlag())
         return false;
-    const int slot = GetZOrder();
     for (int i = 0; i < FParent->SeriesCount(); ++i) {
         TChartSeries* s = FParent->SeriesAt(i);
-        if (s != this && s->Active() && !s->HasZValues() && s->GetZOrder() == slot)
+        if (s != this && !s->HasZValues() && s->InDepthSlotOf(this))
             return true;
     }
     return false;
@@ -377,15 +376,18 @@ bool TChartSeries::FirstInZOrder() {
         return false;
     if (!FParent)
         return true;
-    const int slot = GetZOrder();
     for (int i = 0; i < FParent->SeriesCount(); ++i) {
         TChartSeries* s = FParent->SeriesAt(i);
         if (s == this)
             break;
-        if (s->Active() && s->GetZOrder() == slot)
+        if (s->InDepthSlotOf(this))
             return false;
     }
     return true;
+}
+
+bool TChartSeries::InDepthSlotOf(const TChartSeries* Other) const {
+    return FActive && TakesDepthSlot() && Other->TakesDepthSlot() && GetZOrder() == Other->GetZOrder();
 }
 
 // --- Mouse ------------------------------------------------------------------------------------------

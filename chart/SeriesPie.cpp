@@ -167,15 +167,6 @@ void TCircledSeries::RestoreView3D() {
     }
 }
 
-void TCircledSeries::CalcZOrder() {
-    if (!FParent)
-        return;
-    // Shares the front slot with whatever else the chart holds, so a chart of pies alone has one slot.
-    if (FParent->MaxZOrder() < 0)
-        FParent->SetMaxZOrder(0);
-    SetZOrderSlot(0);
-}
-
 TPoint TCircledSeries::AngleToPos(double Angle, double AXRadius, double AYRadius) const {
     return TPoint(FCircleXCenter + RoundToInt(std::cos(FRotationRadians + Angle) * AXRadius),
                   FCircleYCenter - RoundToInt(std::sin(FRotationRadians + Angle) * AYRadius));

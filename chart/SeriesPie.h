@@ -30,8 +30,8 @@ public:
     void SetActive(bool Value) override;
     void BeforeDestruction() override;
     bool UsesAxes() override { return false; }
-    // Takes no depth slot of its own.
-    void CalcZOrder() override;
+    // The circle is drawn over the chart, not at a depth among its series.
+    bool TakesDepthSlot() const override { return false; }
 
     TColor CircleBackColor() const { return FCircleBackColor; }
     void SetCircleBackColor(TColor Value) { SetColorProperty(FCircleBackColor, Value); }

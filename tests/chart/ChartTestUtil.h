@@ -70,10 +70,17 @@ struct TChartPicture {
     TColor At(int X, int Y) { return PixelToColor(Target.Surface().Row(Y)[X] & 0xFFFFFF); }
     // Pixels that are not white inside R.
     int Ink(const TRect& R) {
+        return CountWhere(R, [](TColor C) { return C != clWhite; });
+    }
+    // Pixels of colour C in the whole picture.
+    int Count(TColor C) {
+        return CountWhere(TRect(0, 0, Target.Width(), Target.Height()), [C](TColor P) { return P == C; });
+    }
+    template <class Predicate> int CountWhere(const TRect& R, Predicate Wanted) {
         int n = 0;
         for (int y = std::max(0, R.Top); y < std::min(Target.Height(), R.Bottom); ++y)
             for (int x = std::max(0, R.Left); x < std::min(Target.Width(), R.Right); ++x)
-                n += At(x, y) != clWhite;
+                n += Wanted(At(x, y));
         return n;
     }
 };

@@ -12,6 +12,8 @@
 #include "chart/PlotConst.h"
 #include "chart/PlotEngineAxisPanel.h"
 #include "chart/PlotEngineMarks.h"
+#include "chart/Series.h"
+#include "chart/SeriesBar.h"
 #include "chart/SeriesPie.h"
 #include "platform/gfx/PngImage.h"
 #include "platform/rtl/TempFolder.h"
@@ -430,6 +432,63 @@ TEST(PieView3D, APieSetsTheChartsViewAndGivesItBackWhenItGoes) {
     }
     delete pie;
     expectOriginal();
+}
+
+// --- Among other series -----------------------------------------------------------------------------
+
+// A pie in a chart beside other series is drawn whole, in its own colours, and leaves the others drawn.
+TEST(PieAmongSeries, EverySliceAndEveryOtherSeriesIsDrawn) {
+    struct TCase {
+        const char* Name;
+        bool View3D;
+        bool AxisSeries; // a line, a bar and a fast line before the pies
+        int Pies;
+    };
+    const TCase cases[] = {
+        {"3D, a pie after a line, a bar and a fast line", true, true, 1},
+        {"flat, a pie after a line, a bar and a fast line", false, true, 1},
+        {"3D, two pies alone", true, false, 2},
+    };
+    const TColor slices[2][3] = {{0x2020E0, 0x20B020, 0xE05020}, {0x00C0F0, 0xB000B0, 0x808000}};
+    const TColor line = 0x4060A0, bar = 0xA0A000, fastLine = 0x6000C0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TChartPicture picture(640, 420);
+        picture.Chart->SetView3D(c.View3D);
+        picture.Chart->Legend()->SetVisible(false);
+        if (c.AxisSeries) {
+            // Values apart, so that none hides another.
+            auto add = [&](TChartSeries* S, TColor Color, double Y0, double DY) {
+                S->SetSeriesColor(Color);
+                for (int i = 0; i < 8; ++i)
+                    S->AddXY(i, Y0 + DY * (i % 3));
+                picture.Chart->AddSeries(S);
+            };
+            add(new TLineSeries(nullptr), line, 45, -10);
+            add(new TBarSeries(nullptr), bar, 20, 10);
+            add(new TFastLineSeries(nullptr), fastLine, 10, 5);
+        }
+        for (int k = 0; k < c.Pies; ++k) {
+            auto* pie = new TPieSeries(nullptr);
+            pie->Marks()->SetVisible(false);
+            // Small enough to leave the other series in sight.
+            pie->SetCustomXRadius(90);
+            pie->SetCustomYRadius(70);
+            for (int i = 0; i < 3; ++i)
+                pie->Add(30.0 + 10 * i, "", slices[k][i]);
+            picture.Chart->AddSeries(pie);
+        }
+        picture.Render();
+        SaveEvidence(picture.Target, std::string("pie-among-") + (c.View3D ? "3d" : "flat") +
+                                         (c.AxisSeries ? "-axis-series" : "-pies") + ".png");
+        for (int k = 0; k < c.Pies; ++k)
+            for (TColor slice : slices[k])
+                EXPECT_GT(picture.Count(slice), 400) << "pie " << k << ", slice colour " << std::hex << slice;
+        if (c.AxisSeries) {
+            for (TColor other : {line, bar, fastLine})
+                EXPECT_GT(picture.Count(other), 20) << "series colour " << std::hex << other;
+        }
+    }
 }
 
 // --- Gallery ----------------------------------------------------------------------------------------
