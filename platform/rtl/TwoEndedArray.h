@@ -9,10 +9,15 @@
 // The entries live in a vector behind a run of spare slots (default values) at its front. An entry taken
 // from the front half moves the entries before it one slot on. Inserting into the front half when no
 // spare slot is left first opens as many spare slots as there are entries; the spare slots are dropped,
-// in one move of the entries, only once they outnumber the entries twice over. Between the two stands a
-// run of takings and insertions in proportion to the entries moved, whatever their mix: so each end
-// costs a constant per entry, amortized, as a deque's does. The vector's own growth and the fitting of a
-// list that shrank keep the same kind of distance.
+// in one move of the entries, only once they outnumber the entries twice over, whichever end the entries
+// left from. Between the two stands a run of takings and insertions in proportion to the entries moved,
+// whatever their mix: so each end costs a constant per entry, amortized, as a deque's does. The vector's
+// own growth and the fitting of a list that shrank keep the same kind of distance.
+//
+// The memory follows the entries in every mix: the spare front slots stay below twice the entries and
+// the block below four times the slots in use, so a list holds at most a dozen slots an entry (and a
+// few): one insertion at the top of a full list, then its rows taken from the bottom, gives the block
+// back as the rows go.
 //
 // Every entry moved is counted in this thread's work tally (WorkTally.h).
 #pragma once
@@ -65,22 +70,21 @@ public:
             TallyMoved(Index);
             *begin() = T();
             ++FFirst;
-            if (FFirst > 2 * size() + kFewSpare)
-                DropFront();
         } else {
             TallyMoved(size() - Index - 1);
             FStore.erase(FStore.begin() + static_cast<std::ptrdiff_t>(FFirst + Index));
-            KeepFitting();
         }
+        FollowTheEntries();
     }
 
     // Keeps the first Count entries (at most size()).
     void truncate(size_t Count) {
         FStore.resize(FFirst + Count);
-        if (FFirst > 2 * size() + kFewSpare)
-            DropFront();
-        KeepFitting();
+        FollowTheEntries();
     }
+
+    // The slots of the block, spare ones included: what the entries cost in memory.
+    size_t capacity() const { return FStore.capacity(); }
 
     // Gives the block back too.
     void clear() {
@@ -101,6 +105,14 @@ private:
         TallyMoved(FStore.size());
         FStore.swap(store);
         FFirst = spare;
+    }
+
+    // After a taking at either end: the spare front slots are entries' worth of memory too.
+    void FollowTheEntries() {
+        if (FFirst > 2 * size() + kFewSpare)
+            DropFront();
+        else
+            KeepFitting();
     }
 
     void DropFront() {

@@ -44,32 +44,51 @@ void ExpectSame(const TTwoEndedArray<TMoveCounted>& Array, const std::deque<std:
     }
 }
 
+// The block holds at most a dozen slots an entry, and a few, whatever the list went through.
+::testing::AssertionResult TheBlockFollowsTheEntries(const TTwoEndedArray<TMoveCounted>& Array) {
+    if (Array.capacity() <= 12 * Array.size() + 40)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << Array.capacity() << " slots for " << Array.size() << " entries";
+}
+
 // Inserts and erases where a list box's rows come and go: at either end and in between, against a
-// deque, through growth, a spare front and the fitting of a list that shrank.
+// deque, through growth, a spare front and the fitting of a list that shrank; the block follows the
+// entries throughout.
 TEST(TwoEndedArray, KeepsTheEntriesInOrderWhereverTheyComeAndGo) {
     struct TMix {
         const char* Name;
-        int FrontShare; // of 10 operations, those at the front
-        int BackShare;  // those at the back; the rest anywhere
-        int InsertShare;
+        int InsertFront, InsertBack; // of 10 inserts, those at the front and at the back; the rest anywhere
+        int EraseFront, EraseBack;   // the same of 10 erases
+        int InsertShare;             // of 10 operations, the inserts in the first half of the run
+        int LaterInsertShare;        // and in the second
     };
     const TMix mixes[] = {
-        {"front", 10, 0, 5}, {"back", 0, 10, 5},     {"anywhere", 0, 0, 5},
-        {"mixed", 4, 4, 6},  {"shrinking", 3, 3, 3},
+        {"front", 10, 0, 10, 0, 5, 5},
+        {"back", 0, 10, 0, 10, 5, 5},
+        {"anywhere", 0, 0, 0, 0, 5, 5},
+        {"mixed", 4, 4, 4, 4, 6, 6},
+        {"shrinking", 3, 3, 3, 3, 3, 3},
+        // Lists that grow and then empty, the entries coming at one end and going at the other.
+        {"in at the front, out at the back", 10, 0, 0, 10, 8, 1},
+        {"in at the back, out at the front", 0, 10, 10, 0, 8, 1},
     };
+    constexpr int kSteps = 20000;
     for (const TMix& mix : mixes) {
         SCOPED_TRACE(mix.Name);
         std::mt19937 random(7);
         TTwoEndedArray<TMoveCounted> array;
         std::deque<std::string> model;
-        for (int step = 0; step < 20000; ++step) {
+        for (int step = 0; step < kSteps; ++step) {
             const int where = static_cast<int>(random() % 10);
-            const bool insert = model.empty() || static_cast<int>(random() % 10) < mix.InsertShare;
+            const int insertShare = step < kSteps / 2 ? mix.InsertShare : mix.LaterInsertShare;
+            const bool insert = model.empty() || static_cast<int>(random() % 10) < insertShare;
             const size_t limit = insert ? model.size() + 1 : model.size();
             size_t index = random() % limit;
-            if (where < mix.FrontShare)
+            const int front = insert ? mix.InsertFront : mix.EraseFront;
+            const int back = insert ? mix.InsertBack : mix.EraseBack;
+            if (where < front)
                 index = 0;
-            else if (where < mix.FrontShare + mix.BackShare)
+            else if (where < front + back)
                 index = limit - 1;
             if (insert) {
                 const std::string text = "row " + std::to_string(step);
@@ -79,6 +98,10 @@ TEST(TwoEndedArray, KeepsTheEntriesInOrderWhereverTheyComeAndGo) {
                 array.erase(index);
                 model.erase(model.begin() + static_cast<std::ptrdiff_t>(index));
             }
+            const ::testing::AssertionResult followed = TheBlockFollowsTheEntries(array);
+            EXPECT_TRUE(followed) << "at step " << step;
+            if (!followed)
+                break;
             if (step % 997 == 0)
                 ExpectSame(array, model);
         }
@@ -86,8 +109,28 @@ TEST(TwoEndedArray, KeepsTheEntriesInOrderWhereverTheyComeAndGo) {
         array.truncate(model.size() / 3);
         model.resize(model.size() / 3);
         ExpectSame(array, model);
+        EXPECT_TRUE(TheBlockFollowsTheEntries(array));
         array.clear();
         ExpectSame(array, {});
+    }
+}
+
+// A full list that gains one entry at one end and then loses all but a few at the other: the spare
+// slots the gain opened go with the entries, and the block with them.
+TEST(TwoEndedArray, TheBlockShrinksWithTheEntriesWhicheverEndTheyLeaveFrom) {
+    constexpr size_t kEntries = 100000;
+    constexpr size_t kLeft = 10;
+    for (const bool gainAtTheFront : {true, false}) {
+        SCOPED_TRACE(gainAtTheFront ? "one in at the front, the rest out at the back"
+                                    : "one in at the back, the rest out at the front");
+        TTwoEndedArray<TMoveCounted> array;
+        for (size_t i = 0; i < kEntries; ++i)
+            array.insert(array.size(), TMoveCounted("r"));
+        array.insert(gainAtTheFront ? 0 : array.size(), TMoveCounted("new"));
+        while (array.size() > kLeft)
+            array.erase(gainAtTheFront ? array.size() - 1 : 0);
+        EXPECT_TRUE(TheBlockFollowsTheEntries(array));
+        EXPECT_EQ(array[gainAtTheFront ? 0 : kLeft - 1].Text, "new");
     }
 }
 
@@ -142,6 +185,18 @@ TEST(TwoEndedArray, EveryMixAtEitherEndMovesAConstantPerOperation) {
              a.erase(0);
              a.erase(0);
              a.insert(0, one);
+         }},
+        {"one insert at the front, two erases at the back",
+         [&](TArray& a, size_t) {
+             a.insert(0, one);
+             a.erase(last(a));
+             a.erase(last(a));
+         }},
+        {"one insert at the back, two erases at the front",
+         [&](TArray& a, size_t) {
+             a.insert(a.size(), one);
+             a.erase(0);
+             a.erase(0);
          }},
         {"alternating ends",
          [&](TArray& a, size_t Cycle) {
