@@ -5,14 +5,20 @@
 //   handler, and everything it captured, lives until its call returns;
 // - an owner that listens (THookedEvent) hears of every assignment that makes the event assigned or
 //   unassigned, whichever way it is made: through the event's own type, a reference to it, or a swap.
-// A handler stays at one address for as long as it is held, so that a call never reads a closure
-// moved or overwritten under it. Like a std::function, an event is assigned on the thread that owns
-// its object; calls from several threads at once are as safe as the handler itself.
+// A small handler that is a plain value (a method bound to its object, a closure of pointers) lives in
+// the event itself, as a std::function's does, and a call runs a copy of it on the caller's stack; any
+// other handler lives on the heap at one address for as long as it is held, and one let go while it runs
+// is freed by its outermost running call on that thread. So a call never reads a closure moved,
+// overwritten or freed under it, and an event costs what a std::function costs. Like a std::function,
+// an event is assigned on the thread that owns its object; calls from several threads at once are as
+// safe as the handler itself.
 #pragma once
 
 #include <cstddef>
 #include <functional>
+#include <new>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace plat {
@@ -73,104 +79,157 @@ template <class Sig> class TEvent;
 
 template <class R, class... A> class TEvent<R(A...)> {
 public:
-    using TFunction = std::function<R(A...)>;
-
     TEvent() noexcept = default;
     TEvent(std::nullptr_t) noexcept {}
     template <class F>
     requires(!std::is_base_of_v<TEvent, std::remove_cvref_t<F>> && std::is_invocable_r_v<R, F&, A...>)
-        TEvent(F&& Handler)
-        : FHandler(Make(std::forward<F>(Handler))) {}
-    // A copy holds the same handler, not the listener: that belongs to the original's owner.
-    TEvent(const TEvent& Other) : FHandler(Other.FHandler ? new TFunction(*Other.FHandler) : nullptr) {}
-    TEvent(TEvent&& Other) noexcept : FHandler(Other.Take()) {}
-    ~TEvent() {
-        if (FHandler)
-            event_detail::LetGo(FHandler, &Free);
+        TEvent(F&& Handler) {
+        Hold(std::forward<F>(Handler));
     }
+    // A copy holds the same handler, not the listener: that belongs to the original's owner.
+    TEvent(const TEvent& Other) { CopyFrom(Other); }
+    TEvent(TEvent&& Other) noexcept { Other.MoveTo(*this); }
+    ~TEvent() { Release(FStorage, FOps); }
 
     TEvent& operator=(const TEvent& Other) {
         if (this != &Other)
-            Replace(Other.FHandler ? new TFunction(*Other.FHandler) : nullptr);
+            Replace(TEvent(Other));
         return *this;
     }
     TEvent& operator=(TEvent&& Other) {
-        if (this != &Other)
-            Replace(Other.Take());
+        if (this != &Other) {
+            TEvent taken(std::move(Other));
+            Replace(std::move(taken));
+        }
         return *this;
     }
     TEvent& operator=(std::nullptr_t) {
-        Replace(nullptr);
+        Replace(TEvent());
         return *this;
     }
     template <class F>
     requires(!std::is_base_of_v<TEvent, std::remove_cvref_t<F>> && std::is_invocable_r_v<R, F&, A...>) TEvent&
     operator=(F&& Handler) {
-        Replace(Make(std::forward<F>(Handler)));
+        Replace(TEvent(std::forward<F>(Handler)));
         return *this;
     }
 
     void swap(TEvent& Other) {
         if (this == &Other)
             return;
-        TFunction* mine = FHandler;
-        FHandler = Other.FHandler;
-        Other.FHandler = mine;
-        if (!FHandler != !Other.FHandler) {
+        std::swap(FStorage, Other.FStorage);
+        std::swap(FOps, Other.FOps);
+        if (!FOps != !Other.FOps) {
             Told();
             Other.Told();
         }
     }
     friend void swap(TEvent& A1, TEvent& A2) { A1.swap(A2); }
 
-    explicit operator bool() const noexcept { return FHandler != nullptr; }
-    friend bool operator==(const TEvent& E, std::nullptr_t) noexcept { return !E.FHandler; }
+    explicit operator bool() const noexcept { return FOps != nullptr; }
+    friend bool operator==(const TEvent& E, std::nullptr_t) noexcept { return !E.FOps; }
 
     // The handler's callable of type T (a bound method, a helper's closure), or null.
-    template <class T> T* target() noexcept { return FHandler ? FHandler->template target<T>() : nullptr; }
+    template <class T> T* target() noexcept {
+        return FOps && *FOps->Type == typeid(T) ? static_cast<T*>(Callable(FStorage, FOps)) : nullptr;
+    }
     template <class T> const T* target() const noexcept {
-        return FHandler ? FHandler->template target<T>() : nullptr;
+        return const_cast<TEvent*>(this)->template target<T>();
     }
 
     // Throws std::bad_function_call when unassigned, as a std::function does.
     R operator()(A... Args) const {
-        const TFunction* handler = FHandler;
-        if (!handler)
+        const TOps* ops = FOps;
+        if (!ops)
             throw std::bad_function_call();
-        // Touches nothing of the event after the call: the handler may have freed it.
+        // Touches nothing of the event after the call begins: the handler may have replaced or freed it.
+        if (ops->Inline) {
+            TStorage copy = FStorage;
+            return ops->Invoke(&copy, std::forward<A>(Args)...);
+        }
+        void* handler = FStorage.Heap;
         event_detail::TRunningCall running(handler);
-        return (*handler)(std::forward<A>(Args)...);
+        return ops->Invoke(handler, std::forward<A>(Args)...);
     }
 
 protected:
     void Listen(TEventListener* Listener) noexcept { FListener = Listener; }
 
 private:
-    template <class F> static TFunction* Make(F&& Handler) {
-        if constexpr (std::is_same_v<std::remove_cvref_t<F>, TFunction>) {
-            if (!Handler)
-                return nullptr;
-        } else if constexpr (std::is_pointer_v<std::remove_cvref_t<F>> ||
-                             std::is_member_pointer_v<std::remove_cvref_t<F>>) {
-            if (!Handler)
-                return nullptr;
+    union TStorage {
+        void* Heap;
+        alignas(void*) unsigned char Bytes[2 * sizeof(void*)];
+    };
+    // What the event knows of its handler's type.
+    struct TOps {
+        bool Inline;
+        R (*Invoke)(void* Callable, A&&... Args);
+        void* (*Clone)(const void* Callable); // a heap handler's copy
+        void (*Free)(const void* Callable) noexcept;
+        const std::type_info* Type;
+    };
+    // A handler kept in the event is a plain value that a const call does not change: a copy of it runs
+    // the same, and nothing needs freeing.
+    template <class F>
+    static constexpr bool kInline = sizeof(F) <= sizeof(TStorage) && alignof(F) <= alignof(TStorage) &&
+                                    std::is_trivially_copyable_v<F>&& std::is_trivially_destructible_v<
+                                        F>&& std::is_invocable_r_v<R, const F&, A...>;
+    template <class F> struct TOpsOf {
+        static R Invoke(void* Callable, A&&... Args) {
+            if constexpr (std::is_void_v<R>)
+                std::invoke(*static_cast<F*>(Callable), std::forward<A>(Args)...);
+            else
+                return std::invoke(*static_cast<F*>(Callable), std::forward<A>(Args)...);
         }
-        return new TFunction(std::forward<F>(Handler));
-    }
-    static void Free(const void* Handler) noexcept { delete static_cast<const TFunction*>(Handler); }
+        static void* Clone(const void* Callable) { return new F(*static_cast<const F*>(Callable)); }
+        static void Free(const void* Callable) noexcept { delete static_cast<const F*>(Callable); }
+        static inline const TOps kOps{kInline<F>, &Invoke, &Clone, &Free, &typeid(F)};
+    };
 
-    // A move leaves the source unassigned; its listener hears of it (and must not throw then).
-    TFunction* Take() noexcept {
-        TFunction* handler = std::exchange(FHandler, nullptr);
-        if (handler && FListener)
-            FListener->EventAssignedChanged();
-        return handler;
+    static void* Callable(TStorage& Storage, const TOps* Ops) noexcept {
+        return Ops->Inline ? static_cast<void*>(Storage.Bytes) : Storage.Heap;
     }
-    void Replace(TFunction* Handler) {
-        TFunction* old = std::exchange(FHandler, Handler);
-        if (old)
-            event_detail::LetGo(old, &Free);
-        if (!old != !Handler)
+    static void Release(TStorage& Storage, const TOps* Ops) noexcept {
+        if (Ops && !Ops->Inline)
+            event_detail::LetGo(Storage.Heap, Ops->Free);
+    }
+
+    template <class F> void Hold(F&& Handler) {
+        using T = std::decay_t<F>;
+        if constexpr (std::is_pointer_v<T> || std::is_member_pointer_v<T> ||
+                      std::is_same_v<T, std::function<R(A...)>>) {
+            if (!Handler)
+                return;
+        }
+        if constexpr (kInline<T>)
+            ::new (static_cast<void*>(FStorage.Bytes)) T(std::forward<F>(Handler));
+        else
+            FStorage.Heap = new T(std::forward<F>(Handler));
+        FOps = &TOpsOf<T>::kOps;
+    }
+    void CopyFrom(const TEvent& Other) {
+        if (!Other.FOps)
+            return;
+        if (Other.FOps->Inline)
+            FStorage = Other.FStorage;
+        else
+            FStorage.Heap = Other.FOps->Clone(Other.FStorage.Heap);
+        FOps = Other.FOps;
+    }
+    // A move leaves the source unassigned; its listener hears of it (and must not throw then).
+    void MoveTo(TEvent& To) noexcept {
+        To.FStorage = FStorage;
+        To.FOps = std::exchange(FOps, nullptr);
+        if (To.FOps && FListener)
+            FListener->EventAssignedChanged();
+    }
+    void Replace(TEvent&& Fresh) {
+        const TStorage oldStorage = FStorage;
+        const TOps* oldOps = FOps;
+        FStorage = Fresh.FStorage;
+        FOps = std::exchange(Fresh.FOps, nullptr);
+        Release(const_cast<TStorage&>(oldStorage), oldOps);
+        if (!oldOps != !FOps)
             Told();
     }
     void Told() {
@@ -178,7 +237,8 @@ private:
             FListener->EventAssignedChanged();
     }
 
-    TFunction* FHandler = nullptr;
+    TStorage FStorage{};
+    const TOps* FOps = nullptr;
     TEventListener* FListener = nullptr;
 };
 

@@ -44,6 +44,9 @@ struct TQueueState {
     std::condition_variable Arrived;   // the GUI thread waits here for calls or a wake-up
     std::condition_variable Completed; // callers of RunInMainThread wait here for their call
     std::deque<TCall> Calls;
+    // The size of Calls, kept with it under the lock: a loop that finds no call waiting need not take the
+    // lock. A call queued as it looks is seen at the next look, which its wake-up brings.
+    std::atomic<std::size_t> Pending{0};
     std::uint64_t Wakes = 0;
     // The hook has a lock of its own, held while it runs: once it is replaced, the old one is no longer
     // running anywhere and is never called again, so its owner may go away.
@@ -121,6 +124,7 @@ void RunInMainThread(const std::function<void()>& method, const void* owner) {
     {
         std::lock_guard lock(s.Lock);
         s.Calls.push_back(TCall{[&method] { method(); }, owner, &record});
+        s.Pending.store(s.Calls.size(), std::memory_order_release);
     }
     // The record lives on this stack, so this frame must not be left before the GUI thread is done
     // with it, not even when the wake-up hook fails.
@@ -146,6 +150,7 @@ void QueueInMainThread(std::function<void()> method, const void* owner) {
     {
         std::lock_guard lock(s.Lock);
         s.Calls.push_back(TCall{std::move(method), owner, nullptr});
+        s.Pending.store(s.Calls.size(), std::memory_order_release);
     }
     NotifyQueued();
 }
@@ -161,12 +166,15 @@ void RemoveQueuedCalls(const void* owner) {
                                           [&](const TCall& c) { return c.Sync || c.Owner != owner; });
         std::move(keep, s.Calls.end(), std::back_inserter(dropped));
         s.Calls.erase(keep, s.Calls.end());
+        s.Pending.store(s.Calls.size(), std::memory_order_release);
     }
 }
 
 bool CheckSynchronize(int timeoutMs) {
     RequireMainThread("CheckSynchronize");
     TQueueState& s = State();
+    if (timeoutMs <= 0 && s.Pending.load(std::memory_order_acquire) == 0)
+        return false;
     std::unique_lock lock(s.Lock);
     if (s.Calls.empty() && timeoutMs > 0) {
         const std::uint64_t wakes = s.Wakes;
@@ -183,6 +191,7 @@ bool CheckSynchronize(int timeoutMs) {
         {
             TCall call = std::move(s.Calls.front());
             s.Calls.pop_front();
+            s.Pending.store(s.Calls.size(), std::memory_order_release);
             lock.unlock();
             ran = true;
             if (sync) {

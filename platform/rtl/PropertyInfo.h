@@ -136,7 +136,7 @@ struct TMethodInfo {
     const std::type_info* Signature = nullptr;
     void (*BindFn)(const TMethodInfo&, TObject* Instance, void* Event) = nullptr;
     TMemberSlot Method;
-    // Fills *Event (a std::function of the method's signature) with the method bound to Instance.
+    // Fills *Event (an event of the method's signature) with the method bound to Instance.
     void Bind(TObject* Instance, void* Event) const { BindFn(*this, Instance, Event); }
 };
 
@@ -370,7 +370,7 @@ template <class C, class M> struct TEventAccess {
     }
     static bool IsAssigned(const TPropInfo& p, const TObject* o) { return static_cast<bool>(Member(p, o)); }
     static void Bind(const TPropInfo& p, TObject* o, const TMethodInfo& m, TObject* instance) {
-        std::function<Sig> f;
+        TEvent<Sig> f;
         m.Bind(instance, &f);
         Member(p, o) = std::move(f);
     }
@@ -523,7 +523,7 @@ public:
                 return (static_cast<C*>(self.Instance)->*prop_detail::Use<Fn_t>(self.Method))(
                     std::forward<A>(args)...);
             };
-            *static_cast<std::function<R(A...)>*>(event) = ref;
+            *static_cast<TEvent<R(A...)>*>(event) = ref;
         };
     }
     // A component field (`TButton* btn_start;`) that the reader fills with the component of that name.

@@ -99,7 +99,10 @@ bool TakeQueued(std::deque<TMsg>& q, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool
     return false;
 }
 
-bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
+// NextRoundWaits, when given, tells whether paints wait for the next round once nothing else was found.
+bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove, bool* NextRoundWaits = nullptr) {
+    if (NextRoundWaits)
+        *NextRoundWaits = false;
     TState& s = S();
     bool rm = (remove & PM_REMOVE) != 0;
     {
@@ -141,8 +144,11 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
                 msg.message = WM_PAINT;
                 return true;
             }
-            if (NextPaintWindow(root, true))
+            if (NextPaintWindow(root, true)) {
                 FlushWindowPaint();
+                if (NextRoundWaits)
+                    *NextRoundWaits = true;
+            }
         }
     }
     return false;
@@ -152,7 +158,7 @@ bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
 // outlasts its interval keeps its timer due at every turn, and the loop never yields: so a timer that
 // fired in this round of paints lets the round that waits begin before it fires again, and what the
 // paints drew is shown before it runs.
-bool PeekTimer(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
+bool PeekTimer(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove, bool NextRoundWaits) {
     if (!InRange(WM_TIMER, lo, hi))
         return false;
     const uint64_t now = Now();
@@ -160,7 +166,7 @@ bool PeekTimer(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove) {
     if (!t)
         return false;
     TState& s = S();
-    if (t->FiredInRound == s.PaintRounds && InRange(WM_PAINT, lo, hi) && BeginNextPaintRound() &&
+    if (NextRoundWaits && t->FiredInRound == s.PaintRounds && BeginNextPaintRound() &&
         PeekOnce(msg, wnd, WM_PAINT, WM_PAINT, remove))
         return true;
     if (!s.DirtyTops.empty() || !s.DCs.empty())
@@ -278,8 +284,9 @@ bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t r
             CallHookChain(WH_GETMESSAGE, HC_ACTION, remove & PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
         return true;
     };
+    bool nextRoundWaits = false;
     PumpBackend();
-    if (PeekOnce(msg, wnd, filterMin, filterMax, remove))
+    if (PeekOnce(msg, wnd, filterMin, filterMax, remove, &nextRoundWaits))
         return taken();
     // Calls of other threads run here, as sent messages do, and ahead of a due timer. A loop that asked
     // for any message is told something happened (WM_NULL), so it looks at its state before it waits
@@ -293,10 +300,10 @@ bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t r
             return true;
         }
         PumpBackend();
-        if (PeekOnce(msg, wnd, filterMin, filterMax, remove))
+        if (PeekOnce(msg, wnd, filterMin, filterMax, remove, &nextRoundWaits))
             return taken();
     }
-    if (PeekTimer(msg, wnd, filterMin, filterMax, remove))
+    if (PeekTimer(msg, wnd, filterMin, filterMax, remove, nextRoundWaits))
         return taken();
     return false;
 }

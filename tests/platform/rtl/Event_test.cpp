@@ -10,23 +10,13 @@
 
 #include "platform/rtl/HookedEvent.h"
 #include "platform/rtl/Object.h"
+#include "tests/CaptureWitness.h"
 
 using namespace plat;
 
 namespace {
 
-// A capture that counts its live copies, and holds a string long enough to live on the heap, which the
-// sanitizers watch once it is freed.
-struct TCapture {
-    static inline int Live = 0;
-    static inline const std::string kText = std::string(64, 'c');
-    std::string Text = kText;
-    TCapture() { ++Live; }
-    TCapture(const TCapture& Other) : Text(Other.Text) { ++Live; }
-    TCapture(TCapture&& Other) noexcept : Text(std::move(Other.Text)) { ++Live; }
-    TCapture& operator=(const TCapture&) = delete;
-    ~TCapture() { --Live; }
-};
+using testtool::TCapture;
 
 // What a handler reports of its own capture once it has done its work. The count is read before the
 // string, which a freed capture would no longer hold.
@@ -94,6 +84,28 @@ TEST(Event, AHandlerMayReplaceClearOrFreeItsOwnEvent) {
         holder.reset();
         EXPECT_EQ(TCapture::Live, 0) << "a handler let go was not freed";
     }
+}
+
+// A handler of a few plain values lives in the event itself: replacing it overwrites those bytes, and
+// freeing the holder frees them, while the call still reads its captures.
+TEST(Event, ASmallHandlerReadsItsCapturesAfterItsEventChanged) {
+    TLog log;
+    auto holder = std::make_unique<THolder>();
+    const auto replace = [&](int Marker, bool Free) {
+        holder->OnChange = [&log, &holder, Marker, Free](TObject*) {
+            if (Free)
+                holder.reset();
+            else
+                holder->OnChange = [&log](TObject*) { log.push_back("new"); };
+            log.push_back(std::to_string(Marker));
+        };
+    };
+    replace(1234567, false);
+    holder->OnChange(nullptr);
+    holder->OnChange(nullptr);
+    replace(7654321, true);
+    holder->OnChange(nullptr);
+    EXPECT_EQ(log, (TLog{"1234567", "new", "7654321"}));
 }
 
 // A handler that runs again from inside itself, and is replaced in the inner call, still has its capture

@@ -17,22 +17,13 @@
 #include "platform/ui/Keys.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Timer.h"
+#include "tests/CaptureWitness.h"
 
 using namespace plat;
 
 namespace {
 
-// Counts its live copies; its string lives on the heap, where the sanitizers watch a freed one.
-struct TCapture {
-    static inline int Live = 0;
-    static inline const std::string kText = std::string(40, 'k');
-    std::string Text = kText;
-    TCapture() { ++Live; }
-    TCapture(const TCapture& Other) : Text(Other.Text) { ++Live; }
-    TCapture(TCapture&& Other) noexcept : Text(std::move(Other.Text)) { ++Live; }
-    TCapture& operator=(const TCapture&) = delete;
-    ~TCapture() { --Live; }
-};
+using testtool::TCapture;
 
 using TLog = std::vector<std::string>;
 
