@@ -44,8 +44,7 @@ struct TQueueState {
     std::condition_variable Arrived;   // the GUI thread waits here for calls or a wake-up
     std::condition_variable Completed; // callers of RunInMainThread wait here for their call
     std::deque<TCall> Calls;
-    // The size of Calls, kept with it under the lock: a loop that finds no call waiting need not take the
-    // lock. A call queued as it looks is seen at the next look, which its wake-up brings.
+    // The size of Calls, kept with it under the lock, for a look without the lock.
     std::atomic<std::size_t> Pending{0};
     std::uint64_t Wakes = 0;
     // The hook has a lock of its own, held while it runs: once it is replaced, the old one is no longer
@@ -173,7 +172,7 @@ void RemoveQueuedCalls(const void* owner) {
 bool CheckSynchronize(int timeoutMs) {
     RequireMainThread("CheckSynchronize");
     TQueueState& s = State();
-    if (timeoutMs <= 0 && s.Pending.load(std::memory_order_acquire) == 0)
+    if (timeoutMs <= 0 && !SynchronizeCallsWaiting())
         return false;
     std::unique_lock lock(s.Lock);
     if (s.Calls.empty() && timeoutMs > 0) {
@@ -212,6 +211,10 @@ bool CheckSynchronize(int timeoutMs) {
         }
     }
     return ran;
+}
+
+bool SynchronizeCallsWaiting() {
+    return State().Pending.load(std::memory_order_acquire) != 0;
 }
 
 void SetWakeMainThreadHandler(std::function<void()> handler) {

@@ -34,6 +34,10 @@ void RemoveQueuedCalls(const void* owner);
 // none is pending. Answers whether it ran any. An exception from a queued call propagates to the caller
 // (the event loop's error handler); the calls behind it stay queued.
 bool CheckSynchronize(int timeoutMs = 0);
+// Whether calls wait for CheckSynchronize, looked at without the queue's lock: a loop that asks before
+// every message pays for no more. A call queued as it looks is seen at the next look, which the call's
+// wake-up brings.
+bool SynchronizeCallsWaiting();
 
 // Called on the queuing thread each time a call is queued, so the event loop can wake its event source.
 // It must only signal (write to a pipe, notify) and not wait for the GUI thread or call into this queue.

@@ -100,7 +100,9 @@ bool TakeQueued(std::deque<TMsg>& q, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool
 }
 
 // NextRoundWaits, when given, tells whether paints wait for the next round once nothing else was found.
-bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove, bool* NextRoundWaits = nullptr) {
+// Inlined: it runs for every message, and a call of it costs a posted message a few percent.
+[[gnu::always_inline]] inline bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove,
+                                            bool* NextRoundWaits = nullptr) {
     if (NextRoundWaits)
         *NextRoundWaits = false;
     TState& s = S();
@@ -291,7 +293,7 @@ bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t r
     // Calls of other threads run here, as sent messages do, and ahead of a due timer. A loop that asked
     // for any message is told something happened (WM_NULL), so it looks at its state before it waits
     // again; one that asked for less looks once more for what the calls may have posted.
-    if (CheckSynchronize(0)) {
+    if (SynchronizeCallsWaiting() && CheckSynchronize(0)) {
         if (!wnd && InRange(WM_NULL, filterMin, filterMax)) {
             msg = TMsg();
             msg.message = WM_NULL;
