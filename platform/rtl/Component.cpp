@@ -64,6 +64,27 @@ TAlignedComponents& AlignedComponents() {
     return *table;
 }
 
+// The components at work on this thread, innermost first, and those deleted meanwhile that wait for
+// their work to end, in the order they were deleted.
+thread_local TComponentAtWork* tInnermostWork = nullptr;
+thread_local std::vector<TComponent*> tWaiting;
+// One destroys the waiting components at a time: a component taken apart has work of its own done (its
+// window's last messages), whose end must not take its owner apart under it.
+thread_local bool tDestroyingWaiting = false;
+
+// Whether Part is Whole or lies within it, through owners and parent components, which may part ways (a
+// control owned by one form and shown on another).
+bool Within(const TComponent* Part, const TComponent* Whole) {
+    for (const TComponent* c = Part; c; c = c->Owner()) {
+        if (c == Whole)
+            return true;
+        const TComponent* parent = c->GetParentComponent();
+        if (parent && parent != c->Owner() && Within(parent, Whole))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 PLAT_CLASS_INFO(TComponent, TPersistent)
@@ -72,6 +93,41 @@ PLAT_PROPERTIES(TComponent) {
     // The name travels in the object header, not as a property.
     props.String("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
     props.Int64("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
+}
+
+TComponentAtWork::TComponentAtWork(TComponent* Component) noexcept
+    : FComponent(Component), FOuter(tInnermostWork) {
+    tInnermostWork = this;
+}
+
+TComponentAtWork::~TComponentAtWork() {
+    tInnermostWork = FOuter;
+    if (!tWaiting.empty())
+        DestroyWaiting();
+}
+
+bool TComponentAtWork::Involves(const TComponent* Component) {
+    for (const TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
+        if (Within(work->FComponent, Component))
+            return true;
+    return false;
+}
+
+void TComponentAtWork::DestroyWaiting() noexcept {
+    if (tDestroyingWaiting)
+        return;
+    const TemporaryChange destroying(tDestroyingWaiting, true);
+    // A component's going runs handlers, which may delete others or put more to work: look afresh
+    // after each.
+    for (size_t i = 0; i < tWaiting.size();) {
+        TComponent* waiting = tWaiting[i];
+        if (Involves(waiting)) {
+            ++i;
+            continue;
+        }
+        delete waiting;
+        i = 0;
+    }
 }
 
 bool IsValidIdent(const std::string& s) {
@@ -95,7 +151,6 @@ TComponent::~TComponent() {
 }
 
 void TComponent::Free() {
-    BeforeDestruction();
     delete this;
 }
 
@@ -141,6 +196,23 @@ void TComponent::operator delete(void* Memory, std::align_val_t Alignment, const
 }
 
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
+    // A handler run as the component is taken apart deletes it again: it goes once.
+    if (Component->FGoing)
+        return;
+    if (tInnermostWork && TComponentAtWork::Involves(Component)) {
+        if (!Component->FDeleteWaits) {
+            Component->FDeleteWaits = true;
+            tWaiting.push_back(Component);
+            // Whoever holds it by a reference sees it gone now; its own code still has it whole.
+            Component->ReleaseWatches();
+        }
+        return;
+    }
+    if (Component->FDeleteWaits) {
+        Component->FDeleteWaits = false;
+        tWaiting.erase(std::find(tWaiting.begin(), tWaiting.end(), Component));
+    }
+    Component->FGoing = true;
     Component->BeforeDestruction();
     // The whole object's address: the class may not be its first base.
     void* whole = dynamic_cast<void*>(Component);
@@ -200,8 +272,9 @@ void TComponent::Destroying() {
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& NewName) const {
     if (NewName.empty())
         return;
+    // One deleted and waiting for its work to end leaves its name to a successor made meanwhile.
     for (TComponent* c : FComponents) {
-        if (c && c != AComponent && SameText(c->FName, NewName))
+        if (c && c != AComponent && !c->FDeleteWaits && SameText(c->FName, NewName))
             throw EComponentError("A component named " + NewName + " already exists");
     }
 }
@@ -355,7 +428,7 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty())
         return nullptr;
     for (TComponent* c : FComponents) {
-        if (c && SameText(c->FName, AName))
+        if (c && !c->FDeleteWaits && SameText(c->FName, AName))
             return c;
     }
     return nullptr;

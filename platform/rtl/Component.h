@@ -49,11 +49,15 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    // Runs the first half of destruction while the object is whole, then deletes it.
+    // The same as delete.
     void Free();
-    // A plain delete takes the same way as Free: the first half of destruction, the free notices and the
-    // emptying of every reference run before the first destructor of the object, so that no destructor's
-    // work can be seen through a reference that still reads the object as there.
+    // Every delete of a component (Free, an owner freeing what it owns, a unique_ptr) comes here. The
+    // first half of destruction, the free notices and the emptying of every reference run before the
+    // first destructor of the object, so that no destructor's work can be seen through a reference that
+    // still reads the object as there. A component at work (see TComponentAtWork), or one that owns or
+    // holds a component at work, is not destroyed yet: its references empty, it stays whole otherwise,
+    // and goes in full once the last work that involves it on this thread is done. Deleting it again
+    // meanwhile changes nothing.
     void operator delete(TComponent* Component, std::destroying_delete_t);
     // A class with a member aligned past what plain new gives is made by the aligned new: these keep
     // the alignment it was made with, so that every delete of it (through any base, by Free or by its
@@ -141,6 +145,8 @@ public:
     // Whether the owner tells this component of its other components' comings and goings only when
     // they are its free-notification partners.
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
+    // Deleted while at work, and waiting for the work to end before it goes.
+    bool DeleteWaits() const { return FDeleteWaits; }
 
 protected:
     // For a component whose Notification reacts to nothing but its free-notification partners, and
@@ -179,6 +185,35 @@ private:
     intptr_t FTag = 0;
     bool FDestructionStarted = false;
     bool FHearsOnlyPartners = false;
+    bool FDeleteWaits = false;
+    bool FGoing = false;
+    friend class TComponentAtWork;
+};
+
+// A component at work on this thread for the life of the scope: a message it handles, an event raised
+// on it by another component. A handler may then free the component, its owner or the control that
+// holds it (its form, say); the delete waits until the outermost scope on this thread that involves the
+// component has ended, so the code that raised the event goes on with a whole object, and what was
+// deleted goes right after. References to what was deleted empty at the delete, so that code holding
+// one (a guard of the component's own) sees it gone; its free notices go out when it really goes.
+// Costs a delete nothing while no component is at work.
+class TComponentAtWork {
+public:
+    explicit TComponentAtWork(TComponent* Component) noexcept;
+    ~TComponentAtWork();
+    TComponentAtWork(const TComponentAtWork&) = delete;
+    TComponentAtWork& operator=(const TComponentAtWork&) = delete;
+
+private:
+    friend class TComponent;
+    // Whether a component at work on this thread is Component or lies within it: owned by it, or held
+    // by it as its parent component, at any depth.
+    static bool Involves(const TComponent* Component);
+    // Destroys every waiting component no work involves any longer.
+    static void DestroyWaiting() noexcept;
+
+    TComponent* FComponent;
+    TComponentAtWork* FOuter;
 };
 
 // On every way out of the scope, frees the component Ref still holds: a form made for one modal run,

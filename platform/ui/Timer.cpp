@@ -99,6 +99,7 @@ void TTimer::Timer() {
 }
 
 void TTimer::WndProc(TMessage& Message) {
+    const TComponentAtWork atWork(this);
     if (Message.Msg == WM_TIMER) {
         try {
             Timer();
