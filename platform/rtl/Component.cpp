@@ -72,19 +72,6 @@ thread_local std::vector<TComponent*> tWaiting;
 // window's last messages), whose end must not take its owner apart under it.
 thread_local bool tDestroyingWaiting = false;
 
-// Whether Part is Whole or lies within it, through owners and parent components, which may part ways (a
-// control owned by one form and shown on another).
-bool Within(const TComponent* Part, const TComponent* Whole) {
-    for (const TComponent* c = Part; c; c = c->Owner()) {
-        if (c == Whole)
-            return true;
-        const TComponent* parent = c->GetParentComponent();
-        if (parent && parent != c->Owner() && Within(parent, Whole))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 PLAT_CLASS_INFO(TComponent, TPersistent)
@@ -107,9 +94,25 @@ TComponentAtWork::~TComponentAtWork() {
 }
 
 bool TComponentAtWork::Involves(const TComponent* Component) {
+    // Up from every component at work, through owners and parent components. The two part ways at any
+    // level (a form embedded in a panel of another keeps its own controls, which sit in its panels), and
+    // the works share their ways up: each component is looked at once.
+    thread_local std::vector<const TComponent*> ahead, seen;
+    ahead.clear();
+    seen.clear();
     for (const TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
-        if (Within(work->FComponent, Component))
+        ahead.push_back(work->FComponent);
+    while (!ahead.empty()) {
+        const TComponent* c = ahead.back();
+        ahead.pop_back();
+        if (!c || std::find(seen.begin(), seen.end(), c) != seen.end())
+            continue;
+        if (c == Component)
             return true;
+        seen.push_back(c);
+        ahead.push_back(c->Owner());
+        ahead.push_back(c->GetParentComponent());
+    }
     return false;
 }
 

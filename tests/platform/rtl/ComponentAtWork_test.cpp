@@ -162,3 +162,26 @@ TEST_F(ComponentAtWork, AWaitingComponentLeavesItsNameToASuccessor) {
     EXPECT_EQ(form->ComponentCount(), 1);
     delete form;
 }
+
+// Owners and parent components part ways at every level and meet again at the next (forms embedded in
+// panels of others): the ways up from a component at work double with each level, yet a delete looks
+// at each component once.
+TEST_F(ComponentAtWork, OwnersAndParentsThatPartWaysAtEveryLevelCostTheirNumber) {
+    auto* root = new TPart(nullptr, "root");
+    TPart* owner = root;
+    TPart* holder = root;
+    for (int level = 0; level < 40; ++level) {
+        auto* owned = new TPart(owner, "a" + std::to_string(level), holder);
+        holder = new TPart(owner, "b" + std::to_string(level), holder);
+        owner = owned;
+    }
+    auto* other = new TPart(nullptr, "other");
+    {
+        const TComponentAtWork atWork(owner);
+        delete other;
+        EXPECT_EQ(gLog, (TLog{"free other"}));
+        delete root;
+        EXPECT_EQ(gLog, (TLog{"free other"}));
+    }
+    EXPECT_EQ(gLog.size(), 2u + 2 * 40);
+}
