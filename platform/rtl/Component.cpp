@@ -67,7 +67,14 @@ TAlignedComponents& AlignedComponents() {
 // The components at work on this thread, innermost first, and those deleted meanwhile that wait for
 // their work to end, in the order they were deleted.
 thread_local TComponentAtWork* tInnermostWork = nullptr;
-thread_local std::vector<TComponent*> tWaiting;
+struct TWaiting {
+    TComponent* Component;
+    int Depth; // of the fresh works it was deleted in
+};
+thread_local std::vector<TWaiting> tWaiting;
+// How many fresh works (TFreshWork) are open on this thread, and the innermost.
+thread_local int tFreshDepth = 0;
+thread_local TFreshWork* tInnermostFresh = nullptr;
 // One destroys the waiting components at a time: a component taken apart has work of its own done (its
 // window's last messages), whose end must not take its owner apart under it.
 thread_local bool tDestroyingWaiting = false;
@@ -116,21 +123,50 @@ bool TComponentAtWork::Involves(const TComponent* Component) {
     return false;
 }
 
+void TComponentAtWork::Forget(const TComponent* Component) noexcept {
+    // The works around the fresh ones too: a component freed within a modal loop that its own message
+    // started is at work no longer once the loop is over.
+    for (TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
+        if (work->FComponent == Component)
+            work->FComponent = nullptr;
+    for (const TFreshWork* fresh = tInnermostFresh; fresh; fresh = fresh->FOuterFresh)
+        for (TComponentAtWork* work = fresh->FOuter; work; work = work->FOuter)
+            if (work->FComponent == Component)
+                work->FComponent = nullptr;
+}
+
 void TComponentAtWork::DestroyWaiting() noexcept {
     if (tDestroyingWaiting)
         return;
     const TemporaryChange destroying(tDestroyingWaiting, true);
     // A component's going runs handlers, which may delete others or put more to work: look afresh
-    // after each.
+    // after each. One deleted around the fresh works open now waits for the work there.
     for (size_t i = 0; i < tWaiting.size();) {
-        TComponent* waiting = tWaiting[i];
-        if (Involves(waiting)) {
+        TComponent* waiting = tWaiting[i].Component;
+        if (tWaiting[i].Depth < tFreshDepth || Involves(waiting)) {
             ++i;
             continue;
         }
         delete waiting;
         i = 0;
     }
+}
+
+TFreshWork::TFreshWork() noexcept : FOuter(tInnermostWork), FOuterFresh(tInnermostFresh) {
+    tInnermostWork = nullptr;
+    tInnermostFresh = this;
+    ++tFreshDepth;
+}
+
+TFreshWork::~TFreshWork() {
+    tInnermostWork = FOuter;
+    tInnermostFresh = FOuterFresh;
+    --tFreshDepth;
+    // What was deleted within and still waits now waits for the work around.
+    for (TWaiting& waiting : tWaiting)
+        waiting.Depth = std::min(waiting.Depth, tFreshDepth);
+    if (!tWaiting.empty())
+        TComponentAtWork::DestroyWaiting();
 }
 
 bool IsValidIdent(const std::string& s) {
@@ -151,6 +187,13 @@ TComponent::~TComponent() {
     BeforeDestruction();
     // Owned components that joined during destruction still go with us.
     DestroyComponents();
+}
+
+bool TComponent::Going() const {
+    for (const TComponent* c = this; c; c = c->FOwner)
+        if (c->FDeleteWaits)
+            return true;
+    return false;
 }
 
 void TComponent::Free() {
@@ -205,7 +248,7 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
     if (tInnermostWork && TComponentAtWork::Involves(Component)) {
         if (!Component->FDeleteWaits) {
             Component->FDeleteWaits = true;
-            tWaiting.push_back(Component);
+            tWaiting.push_back({Component, tFreshDepth});
             // Whoever holds it by a reference sees it gone now; its own code still has it whole.
             Component->ReleaseWatches();
         }
@@ -213,9 +256,12 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
     }
     if (Component->FDeleteWaits) {
         Component->FDeleteWaits = false;
-        tWaiting.erase(std::find(tWaiting.begin(), tWaiting.end(), Component));
+        tWaiting.erase(std::find_if(tWaiting.begin(), tWaiting.end(),
+                                    [Component](const TWaiting& W) { return W.Component == Component; }));
     }
     Component->FGoing = true;
+    if (tInnermostWork || tInnermostFresh)
+        TComponentAtWork::Forget(Component);
     Component->BeforeDestruction();
     // The whole object's address: the class may not be its first base.
     void* whole = dynamic_cast<void*>(Component);

@@ -147,6 +147,9 @@ public:
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
     // Deleted while at work, and waiting for the work to end before it goes.
     bool DeleteWaits() const { return FDeleteWaits; }
+    // Whether it, or a component that owns it, was deleted and waits for its work to end: the code of
+    // a part that goes on after a handler freed its form stops there.
+    bool Going() const;
 
 protected:
     // For a component whose Notification reacts to nothing but its free-notification partners, and
@@ -211,9 +214,30 @@ private:
     static bool Involves(const TComponent* Component);
     // Destroys every waiting component no work involves any longer.
     static void DestroyWaiting() noexcept;
+    // A component that goes is at work no longer, in the works around fresh ones too.
+    static void Forget(const TComponent* Component) noexcept;
 
     TComponent* FComponent;
     TComponentAtWork* FOuter;
+    friend class TFreshWork;
+};
+
+// A nested loop that runs the program's messages (a modal form, a menu, a drag) starts its work afresh
+// for the life of the scope: the components at work around it are not at work within it, so what a
+// handler in it deletes goes as it would at the top (the code that started the loop guards itself
+// against all that changes meanwhile), while what was deleted before the loop began keeps waiting for
+// the work around.
+class TFreshWork {
+public:
+    TFreshWork() noexcept;
+    ~TFreshWork();
+    TFreshWork(const TFreshWork&) = delete;
+    TFreshWork& operator=(const TFreshWork&) = delete;
+
+private:
+    friend class TComponentAtWork;
+    TComponentAtWork* FOuter;
+    TFreshWork* FOuterFresh;
 };
 
 // On every way out of the scope, frees the component Ref still holds: a form made for one modal run,
