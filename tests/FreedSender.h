@@ -51,6 +51,8 @@ struct TSenderCase {
     const char* Event;
     // Puts the sender on the form, which shows once this returns.
     std::function<TSender(plat::TTestDriver& Driver, plat::TForm* Form)> Build;
+    // The input can only be given on the headless display (a window manager's close button).
+    bool HeadlessOnly = false;
 };
 
 struct TFreedRow {
@@ -101,6 +103,8 @@ inline std::string RowName(const ::testing::TestParamInfo<TFreedRow>& Info) {
 // with it, or still there) and no exception reached the program.
 inline void RunFreedRow(const TFreedRow& Row) {
     plat::TTestDriver driver;
+    if (Row.Case.HeadlessOnly)
+        UI_HEADLESS_ONLY(driver);
     auto* form = plat::NewForm<plat::TForm>(plat::Application);
     form->SetBounds(100, 100, 480, 360);
     const TSender sender = Row.Case.Build(driver, form);

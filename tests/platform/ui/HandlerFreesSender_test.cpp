@@ -229,11 +229,13 @@ const auto kFormRows = Rows(
         {"FormOnClose",
          [](TTestDriver& d, TForm* f) {
              return TSender{f, HandlerOf(f->OnClose), [&d, f] { d.ClickCloseButton(f); }};
-         }},
+         },
+         true},
         {"FormOnCloseQuery",
          [](TTestDriver& d, TForm* f) {
              return TSender{f, HandlerOf(f->OnCloseQuery), [&d, f] { d.ClickCloseButton(f); }};
-         }},
+         },
+         true},
         {"FormOnResize",
          [](TTestDriver& d, TForm* f) {
              return TSender{f, HandlerOf(f->OnResize),
