@@ -650,7 +650,7 @@ public:
     // A series drawn outside the chart's depth takes no slot: it stands at the front, adds nothing to
     // the chart's depth and is always drawn whole, never point by point with the series of a slot.
     virtual bool TakesDepthSlot() const { return true; }
-    // Other is active and stands in the depth slot of this series.
+    // This series is active and stands in the depth slot of Other.
     bool InDepthSlotOf(const TChartSeries* Other) const;
     bool HasZValues() const { return FHasZValues; }
 

@@ -149,13 +149,6 @@ void TChartShape::SetSeriesColor(TColor Value) {
         Brush()->SetColor(Value);
 }
 
-void TChartShape::CalcZOrder() {
-    // A figure placed in pixels is drawn flat in front and needs no depth of its own.
-    if (FXYStyle == xysPixels)
-        return;
-    TChartSeries::CalcZOrder();
-}
-
 bool TChartShape::IsValidSourceOf(TChartSeries* Value) {
     return dynamic_cast<TChartShape*>(Value) && TChartSeries::IsValidSourceOf(Value);
 }
