@@ -1010,6 +1010,8 @@ void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, 
 // 0 .. Range - 1 from the generator that FillSampleValues seeds, so the sample values of every series
 // kind come from one sequence.
 int RandomBelow(int Range);
+// Puts that generator in a known state: the sample values made after it are the same at every run.
+void SeedRandom(unsigned Seed);
 
 // Makes every series report itself as designed (sample values at design time).
 extern bool ChartDesignTimeSeries;

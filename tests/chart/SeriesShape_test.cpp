@@ -347,6 +347,21 @@ TEST(ShapeSeries, APixelShapeAmongDepthSeriesDrawsTheSameEveryTime) {
     }
 }
 
+// The corners take their draws in one order, x before y, whichever compiler built the shape.
+TEST(ShapeSeries, SampleCornersTakeTheirDrawsInOneOrder) {
+    TShapeChart t;
+    auto* line = t.Add<TLineSeries>();
+    line->AddXY(0, 0);
+    line->AddXY(200, 1000);
+    SeedRandom(1);
+    t.Shape->FillSampleValues();
+    // Each corner lies up to 39 % of the ranges inwards from its end.
+    EXPECT_DOUBLE_EQ(t.Shape->X0(), 48);
+    EXPECT_DOUBLE_EQ(t.Shape->Y0(), 100);
+    EXPECT_DOUBLE_EQ(t.Shape->X1(), 184);
+    EXPECT_DOUBLE_EQ(t.Shape->Y1(), 860);
+}
+
 TEST(ShapeSeries, GallerySubTypes) {
     TChartShape s(nullptr);
     std::vector<std::string> names;
