@@ -51,13 +51,16 @@ struct TCallFrame {
 
 inline thread_local TCallFrame* tInnermostCall = nullptr;
 
+// Puts a call's frame on the thread's list for as long as the call runs. The frame lives apart from the
+// guard: only the frame's address is handed out, so the guard's copy of the outer frame stays in a
+// register across the call instead of being read back from the frame.
 class TRunningCall {
 public:
-    explicit TRunningCall(const void* Handler) noexcept : FFrame{Handler, tInnermostCall} {
-        tInnermostCall = &FFrame;
+    explicit TRunningCall(TCallFrame& Frame) noexcept : FFrame(Frame), FOuter(Frame.Outer) {
+        tInnermostCall = &Frame;
     }
     ~TRunningCall() {
-        tInnermostCall = FFrame.Outer;
+        tInnermostCall = FOuter;
         if (FFrame.Free)
             FFrame.Free(FFrame.Handler);
     }
@@ -65,7 +68,8 @@ public:
     TRunningCall& operator=(const TRunningCall&) = delete;
 
 private:
-    TCallFrame FFrame;
+    TCallFrame& FFrame;
+    TCallFrame* FOuter;
 };
 
 // Frees a handler no event holds any more: at once, or once its outermost running call returns.
@@ -212,7 +216,8 @@ public:
             return ops->Invoke(&copy, std::forward<A>(Args)...);
         }
         void* handler = FStorage.Heap;
-        event_detail::TRunningCall running(handler);
+        event_detail::TCallFrame frame{handler, event_detail::tInnermostCall};
+        event_detail::TRunningCall running(frame);
         return ops->Invoke(handler, std::forward<A>(Args)...);
     }
 
