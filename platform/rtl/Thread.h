@@ -63,7 +63,9 @@ public:
     void Queue(std::function<void()> method);
     static void Queue(TThread* thread, std::function<void()> method);
 
-    // Runs on the GUI thread after Execute has returned.
+    // Runs on the GUI thread after Execute has returned. Set it before Start (a thread created running:
+    // before the GUI thread next runs its pending calls): the thread looks at it on its own side as
+    // Execute returns, and a handler set after that races with the look.
     TNotifyEvent OnTerminate;
 
 protected:
