@@ -234,9 +234,7 @@ TLineSeries* TfmChart::NewFrame(const std::string& Title) {
 void TfmChart::TakeFrame(TChartSeries* Frame) {
     // A series freed where this one now is left its entry behind, with its link emptied.
     FFrameData.insert_or_assign(Frame, TFrameData{TFreeWatch(Frame), std::make_unique<TPeaksObject>()});
-    Frame->OnGetMarkText = [this](TChartSeries* Sender, int ValueIndex, std::string& MarkText) {
-        SampleGetMarkText(Sender, ValueIndex, MarkText);
-    };
+    Frame->OnGetMarkText = BindMethod<&TfmChart::SampleGetMarkText>(this);
     // Marks show only at peaks and their text never builds on the default one, which would otherwise
     // be formatted for every point on every paint.
     Frame->SetMarkTextFromEvent(true);

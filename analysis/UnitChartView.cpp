@@ -181,8 +181,9 @@ void TfmChart::mi_nearestselectClick(TObject*) {
 }
 
 void TfmChart::mi_nearestnoneClick(TObject*) {
-    ChartTool3->Shape()->SetLeft(-50);
-    ChartTool3->Shape()->SetTop(-50);
+    // Moved out of sight whole: the box keeps its size.
+    ChartTool3->SetLeft(-50);
+    ChartTool3->SetTop(-50);
     ChartTool2->SetActive(false);
     ChartTool3->SetActive(false);
     ChartTool2->SetSeries(nullptr);

@@ -46,7 +46,7 @@ PLAT_PROPERTIES(TSeriesPointer) {
 
 TSeriesPointer::TSeriesPointer(TChartSeries* Series)
     : TPlotCustomShapeBrushPen(ChartOf(Series)), FSeries(Series) {
-    FGradient = std::make_unique<TPlotGradient>([this](plat::TObject* Sender) { CanvasChanged(Sender); });
+    FGradient = std::make_unique<TPlotGradient>(plat::BindMethod<&TSeriesPointer::CanvasChanged>(this));
 }
 
 TSeriesPointer::~TSeriesPointer() = default;
@@ -368,7 +368,7 @@ PLAT_PROPERTIES(TCallout) {
 }
 
 TCallout::TCallout(TChartSeries* Series) : TSeriesPointer(Series) {
-    FArrow = std::make_unique<TWhitePen>([this](plat::TObject* Sender) { CanvasChanged(Sender); });
+    FArrow = std::make_unique<TWhitePen>(plat::BindMethod<&TCallout::CanvasChanged>(this));
     FInflateMargins = true;
     FFullGradient = true;
     FStyle = psRectangle;

@@ -31,7 +31,7 @@ TCustomChartElement::TCustomChartElement(plat::TComponent* AOwner) : plat::TComp
 TCustomChartElement::~TCustomChartElement() = default;
 
 TNotifyEvent TCustomChartElement::RepaintHandler() {
-    return [this](plat::TObject*) { Repaint(); };
+    return plat::BindMethod<&TCustomChartElement::Repaint>(this);
 }
 
 std::unique_ptr<TChartPen> TCustomChartElement::CreateChartPen() {

@@ -650,7 +650,7 @@ public:
     // A series drawn outside the chart's depth takes no slot: it stands at the front, adds nothing to
     // the chart's depth and is always drawn whole, never point by point with the series of a slot.
     virtual bool TakesDepthSlot() const { return true; }
-    // Other is active and stands in the depth slot of this series.
+    // This series is active and stands in the depth slot of Other.
     bool InDepthSlotOf(const TChartSeries* Other) const;
     bool HasZValues() const { return FHasZValues; }
 
@@ -1010,6 +1010,8 @@ void DrawSeriesClassBitmap(plat::TCanvas* Canvas, const plat::TObject* Element, 
 // 0 .. Range - 1 from the generator that FillSampleValues seeds, so the sample values of every series
 // kind come from one sequence.
 int RandomBelow(int Range);
+// Puts that generator in a known state: the sample values made after it are the same at every run.
+void SeedRandom(unsigned Seed);
 
 // Makes every series report itself as designed (sample values at design time).
 extern bool ChartDesignTimeSeries;

@@ -37,6 +37,10 @@ int RandomBelow(int Range) {
     return std::uniform_int_distribution<int>(0, Range - 1)(SampleRandom());
 }
 
+void SeedRandom(unsigned Seed) {
+    SampleRandom().seed(Seed);
+}
+
 namespace {
 
 std::string ComponentDisplayName(plat::TComponent* Component) {
@@ -568,7 +572,7 @@ void TChartSeries::FillSampleValues(int NumValues) {
     if (NumValues == 0)
         NumValues = FSampleCount > 0 ? FSampleCount : NumSampleValues();
     ClearPoints();
-    SampleRandom().seed(static_cast<unsigned>(RandomBelow(7774444)));
+    SeedRandom(static_cast<unsigned>(RandomBelow(7774444)));
     SuspendUpdates();
     {
         plat::ScopeGuard resume([this] { ResumeUpdates(); });

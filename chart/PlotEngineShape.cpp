@@ -29,7 +29,7 @@ TPlotCustomShapeBrushPen::TPlotCustomShapeBrushPen(TCustomPlotPanel* Parent,
                                                    std::unique_ptr<TChartBrush> Brush)
     : FBrush(std::move(Brush)) {
     SetParent(Parent);
-    TNotifyEvent changed = [this](TObject* s) { CanvasChanged(s); };
+    const TNotifyEvent changed = plat::BindMethod<&TPlotCustomShapeBrushPen::CanvasChanged>(this);
     if (!FBrush)
         FBrush = std::make_unique<TChartBrush>();
     FBrush->OnChange = changed;
@@ -76,7 +76,7 @@ PLAT_PROPERTIES(TPlotCustomShapeBrushPen) {}
 
 TPlotCustomShape::TPlotCustomShape(TCustomPlotPanel* Parent, std::unique_ptr<TChartBrush> Brush)
     : TPlotCustomShapeBrushPen(Parent, std::move(Brush)) {
-    TNotifyEvent changed = [this](TObject* s) { CanvasChanged(s); };
+    const TNotifyEvent changed = plat::BindMethod<&TPlotCustomShape::CanvasChanged>(this);
     FShadow = std::make_unique<TPlotShadow>(changed);
     InitShadow(FShadow.get());
     FFont = std::make_unique<TPlotFont>(changed);

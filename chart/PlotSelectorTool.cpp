@@ -240,7 +240,9 @@ void TSelectorTool::ChartMouseEvent(TChartMouseEventKind Kind, TMouseButton Butt
         TChartTools* tools = chart->Tools();
         for (int i = 0; i < tools->Count() && FAnnotation == nullptr; ++i) {
             auto* annotation = dynamic_cast<TAnnotationTool*>(tools->Items(i));
-            if (annotation != nullptr && RectContainsXY(annotation->Shape()->ShapeBounds(), X, Y)) {
+            // A switched-off annotation is not drawn: its rectangle is only where it last stood.
+            if (annotation != nullptr && annotation->Active() &&
+                RectContainsXY(annotation->Shape()->ShapeBounds(), X, Y)) {
                 FAnnotation = annotation;
                 FShape = annotation->Shape();
                 Watch(annotation);

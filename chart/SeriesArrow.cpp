@@ -118,8 +118,15 @@ void TArrowSeries::AddSampleValues(int NumValues, bool) {
         yMax = yMin + 1000;
     const double xRange = xMax - xMin, yRange = yMax - yMin;
     auto within = [](double Min, double Range) { return Min + RandomBelow(1001) * Range / 1000; };
-    for (int i = 0; i < NumValues; ++i)
-        AddArrow(within(xMin, xRange), within(yMin, yRange), within(xMin, xRange), within(yMin, yRange));
+    // One draw per statement: the order of a call's arguments differs between compilers, and with it
+    // the sample values.
+    for (int i = 0; i < NumValues; ++i) {
+        const double x0 = within(xMin, xRange);
+        const double y0 = within(yMin, yRange);
+        const double x1 = within(xMin, xRange);
+        const double y1 = within(yMin, yRange);
+        AddArrow(x0, y0, x1, y1);
+    }
 }
 
 void TArrowSeries::PrepareForGallery(bool Enabled) {

@@ -149,13 +149,6 @@ void TChartShape::SetSeriesColor(TColor Value) {
         Brush()->SetColor(Value);
 }
 
-void TChartShape::CalcZOrder() {
-    // A figure placed in pixels is drawn flat in front and needs no depth of its own.
-    if (FXYStyle == xysPixels)
-        return;
-    TChartSeries::CalcZOrder();
-}
-
 bool TChartShape::IsValidSourceOf(TChartSeries* Value) {
     return dynamic_cast<TChartShape*>(Value) && TChartSeries::IsValidSourceOf(Value);
 }
@@ -467,8 +460,13 @@ void TChartShape::AddSampleValues(int, bool) {
     // The first corner in the lower left part of the ranges, the second in the upper right.
     const double xRange = xMax - xMin, yRange = yMax - yMin;
     auto part = [] { return RandomBelow(40) * 0.01; };
-    AddPoint(xMin + part() * xRange, yMin + part() * yRange);
-    AddPoint(xMax - part() * xRange, yMax - part() * yRange);
+    // One draw per statement, so that every compiler draws them in the same order.
+    const double x0 = xMin + part() * xRange;
+    const double y0 = yMin + part() * yRange;
+    AddPoint(x0, y0);
+    const double x1 = xMax - part() * xRange;
+    const double y1 = yMax - part() * yRange;
+    AddPoint(x1, y1);
 }
 
 void TChartShape::PrepareForGallery(bool Enabled) {

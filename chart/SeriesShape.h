@@ -81,7 +81,8 @@ public:
     void SetSeriesColor(TColor Value) override;
     bool UsesAxes() override { return FXYStyle != xysPixels; }
     bool SharesDepth() override { return false; }
-    void CalcZOrder() override;
+    // A figure placed in pixels is drawn flat in front, outside the chart's depth.
+    bool TakesDepthSlot() const override { return FXYStyle != xysPixels; }
     bool IsValidSourceOf(TChartSeries* Value) override;
     void DrawValue(int ValueIndex) override;
     void DrawLegendSymbol(int ValueIndex, const TRect& Rect) override;

@@ -1,5 +1,7 @@
-// A capture for tests of handlers that change the event they run from: it counts its live copies, and
-// its string is long enough to live on the heap, where the sanitizers watch a freed one.
+// Witnesses for tests of handlers. A capture for handlers that change the event they run from: it counts
+// its live copies, and its string is long enough to live on the heap, where the sanitizers watch a freed
+// one. A handler with state of its own, as small as two pointers and copied as plain bytes: it counts its
+// calls in a member its const call changes, and shows the count where the test reads it.
 #pragma once
 
 #include <string>
@@ -16,6 +18,12 @@ struct TCapture {
     TCapture(TCapture&& Other) noexcept : Text(std::move(Other.Text)) { ++Live; }
     TCapture& operator=(const TCapture&) = delete;
     ~TCapture() { --Live; }
+};
+
+struct TCountingHandler {
+    mutable int Calls = 0;
+    int* Seen = nullptr;
+    template <class... A> void operator()(A&&...) const { *Seen = ++Calls; }
 };
 
 } // namespace testtool

@@ -416,8 +416,9 @@ private:
     // since it took the screen goes out now.
     void AdoptionAnswered(Window w, TWin& win);
     // The window lost the focus: while a window manager goes or comes, one left on no window is given
-    // back to it. Answers whether it was.
-    bool KeepFocus(Window w, const TWin& win);
+    // back to it, at once, or once it is framed when the one that came is moving it into its frame.
+    // Answers whether it was given back at once.
+    bool KeepFocus(Window w, TWin& win);
     // Whether the keys reach no window the user sees: the focus is on none, pointer root or the root, or on
     // a window not shown on the screen. A window manager that focuses no window keeps the focus on one of
     // its own off the screen (metacity, openbox, xfwm4), and leaves it there as it goes, until that window
@@ -529,10 +530,11 @@ private:
     // the windows (twm to "pointer root" as its frames pass under a pointer resting on the root), after
     // the program gave it to its active window.
     std::chrono::steady_clock::time_point FFocusKeptUntil;
-    // The window of the program's that last lost the focus to no window shown, while no other took it
-    // since (0: none). A window manager that ends or is replaced moves the focus so before it gives up the
-    // screen, and the program reads of the loss before it reads that it went: the focus goes back to that
-    // window once it has.
+    // The window of the program's that last lost the focus to no window shown, while no window of the
+    // program's took it since (0: none). A window manager that ends or is replaced moves the focus so
+    // before it gives up the screen, and the program reads of the loss before it reads that it went: the
+    // focus goes back to that window once it has, and as each window manager after comes, until it is
+    // there.
     Window FFocusLeft = 0;
     Atom MANAGER_ = 0, NET_SUPPORTING_WM_CHECK_ = 0;
     TClipboardData FClipboard;
@@ -1020,8 +1022,10 @@ void TX11Backend::WindowManagerChanged() {
         }
     }
     // The focus the one that went moved off the program's window on its way out: the window takes it
-    // back, from the next one once it has framed the window.
-    if (const auto left = FWins.find(std::exchange(FFocusLeft, 0));
+    // back, from the next one once it has framed the window. Asked for as one went, it may have gone to
+    // the next one before that took the windows in, which ignores a request for a window it does not
+    // manage: it is asked for again at each change until it comes.
+    if (const auto left = FWins.find(FFocusLeft);
         left != FWins.end() && left->second.Mapped && !left->second.Withdrawing() && FocusOnNoWindowShown())
         Activate(static_cast<TNativeWindow>(left->first));
     XFlush(FDpy);
@@ -1297,10 +1301,19 @@ bool TX11Backend::PassFocusTo(Window w) {
     return viewable;
 }
 
-bool TX11Backend::KeepFocus(Window w, const TWin& win) {
-    if (win.Popup || !win.Mapped || win.Withdrawing())
+bool TX11Backend::KeepFocus(Window w, TWin& win) {
+    if (win.Popup || !win.Mapped || win.Withdrawing() || !FocusOnNoWindowShown())
         return false;
-    return FocusOnNoWindowShown() && PassFocusTo(w);
+    if (PassFocusTo(w))
+        return true;
+    // The server unmaps the window as a window manager taking it in moves it into its frame, which sends
+    // the focus to none, and that one may focus no window of its own accord (metacity): the window asks
+    // for it once framed, unless the program has asked for another one meanwhile. Until the answer, the
+    // focus is lost.
+    if (win.AdoptionWaits && std::none_of(FWins.begin(), FWins.end(),
+                                          [](const auto& entry) { return entry.second.ActivationWaits; }))
+        win.ActivationWaits = true;
+    return false;
 }
 
 bool TX11Backend::FocusOnNoWindowShown() const {

@@ -122,10 +122,9 @@ void TApplication::Terminate() {
 }
 
 void TApplication::ProcessMessages() {
-    // The caller's work between its calls is its idle time: the paints that wait for the next round run
-    // now, and what they ask for in turn waits for the next call, so that controls that ask each other
-    // for paints at every draw do not keep the call busy for ever.
-    BeginNextPaintRound();
+    // The caller's work between its calls is where the loop yields: a call runs one turn, and what that
+    // brings about waits for the next call, so that nothing that keeps coming keeps the call busy for ever.
+    BeginTurn();
     TMsg msg;
     while (ProcessMessage(msg)) {
     }
@@ -138,6 +137,8 @@ void TApplication::HandleMessage() {
     if (!ProcessMessage(msg)) {
         if (Idle())
             WaitMessage();
+        else
+            BeginTurn();
     }
 }
 
@@ -154,7 +155,7 @@ bool TApplication::IsKeyMsg(TMsg& Msg) {
 }
 
 bool TApplication::ProcessMessage(TMsg& Msg) {
-    if (!PeekMessage(Msg, nullptr, 0, 0, PM_REMOVE))
+    if (!PeekMessageInTurn(Msg, nullptr, 0, 0, PM_REMOVE))
         return false;
     if (Msg.message == WM_QUIT) {
         FTerminated = true;
@@ -218,11 +219,7 @@ bool TApplication::Idle() {
         HandleException(this);
     }
     TControlCanvas::FreeDeviceContexts();
-    if (CheckSynchronize(0))
-        done = false;
     FlushWindowPaint();
-    // The round of paints that ran before this step is over: the paints it asked for may come.
-    BeginNextPaintRound();
     return done;
 }
 

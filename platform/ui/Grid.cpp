@@ -79,11 +79,18 @@ void TInplaceEdit::CreateParams(TCreateParams& Params) {
 }
 
 void TInplaceEdit::Dispatch(TMessage& Message) {
-    if (Message.Msg == WM_GETDLGCODE) {
+    switch (Message.Msg) {
+    case WM_GETDLGCODE:
         TCustomEdit::Dispatch(Message);
-        Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS | DLGC_WANTALLKEYS;
+        Message.Result |= DLGC_WANTARROWS | DLGC_WANTCHARS;
         if (FGrid && (FGrid->Options() & goTabs))
             Message.Result |= DLGC_WANTTAB;
+        return;
+    case CM_WANTSPECIALKEY:
+        // Return ends the edit; Escape only while it has an edit to end, so that a second one reaches the
+        // form.
+        Message.Result =
+            Message.WParam == VK_RETURN || (Message.WParam == VK_ESCAPE && FGrid && FGrid->EscapeEndsEdit());
         return;
     }
     TCustomEdit::Dispatch(Message);
@@ -919,8 +926,11 @@ void TCustomGrid::Dispatch(TMessage& Message) {
         Message.Result = DLGC_WANTARROWS | DLGC_WANTCHARS;
         if (FOptions & goTabs)
             Message.Result |= DLGC_WANTTAB;
-        if (FOptions & goEditing)
-            Message.Result |= DLGC_WANTALLKEYS;
+        return;
+    case CM_WANTSPECIALKEY:
+        // Return opens and ends edits; Escape with no edit open is the form's.
+        Message.Result = (Message.WParam == VK_RETURN && (FOptions & goEditing)) ||
+                         (Message.WParam == VK_ESCAPE && EscapeEndsEdit());
         return;
     case WM_VSCROLL:
     case WM_HSCROLL:
@@ -1157,6 +1167,12 @@ void TCustomGrid::KeyDown(uint16_t& Key, TShiftState Shift) {
         return;
     }
     Key = 0;
+}
+
+bool TCustomGrid::EscapeEndsEdit() const {
+    // An editor always shown has nothing to end once it shows the cell's own text.
+    return FEditorMode && FInplaceEdit &&
+           (!(FOptions & goAlwaysShowEditor) || FInplaceEdit->Text() != FEditStartText);
 }
 
 void TCustomGrid::KeyPress(char32_t& Key) {

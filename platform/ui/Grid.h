@@ -239,6 +239,8 @@ private:
     bool SizingAt(int X, int Y, bool& Vertical, int& Index) const;
     void MoveBy(int DCol, int DRow, TShiftState Shift);
     TGridDrawState CellState(int ACol, int ARow) const;
+    // Whether Escape has an edit to end or take back; else it is the form's (its Cancel button).
+    bool EscapeEndsEdit() const;
 
     int FColCount = 5, FRowCount = 5;
     int FFixedCols = 1, FFixedRows = 1;

@@ -684,12 +684,20 @@ void PumpBackend() {
     }
 }
 
+bool TranslateNextRaw() {
+    TState& s = S();
+    if (s.RawEventsInTurn == 0)
+        return false;
+    --s.RawEventsInTurn;
+    TBackendEvent e = std::move(s.RawEvents.front());
+    s.RawEvents.pop_front();
+    TranslateBackendEvent(e);
+    return true;
+}
+
 void TranslatePending() {
     TState& s = S();
-    while (s.InputQueue.empty() && !s.RawEvents.empty()) {
-        TBackendEvent e = std::move(s.RawEvents.front());
-        s.RawEvents.pop_front();
-        TranslateBackendEvent(e);
+    while (s.InputQueue.empty() && TranslateNextRaw()) {
     }
 }
 

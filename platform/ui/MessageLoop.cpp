@@ -70,28 +70,49 @@ void PurgeRemovedHooks() {
                   s.Hooks.end());
 }
 
-TTimer* DueTimer(HWND filter, uint64_t now) {
-    TState& s = S();
+bool TimerRunning(const TState& s, const TTimer& t) {
+    for (const TRunningTimer* r = s.InnermostTimer; r; r = r->Outer)
+        if (r->Wnd == t.Wnd && r->Id == t.Id)
+            return true;
+    return false;
+}
+
+constexpr uint64_t kAnyTurn = std::numeric_limits<uint64_t>::max();
+
+// The due timer that fired longest ago, among those that may fire: a timer fires once a turn, and never
+// inside its own handler. kAnyTurn asks for one that may fire in some turn; `firedThisTurn`, when given,
+// receives the one that would fire first in the next turn among those that fired in this one.
+TTimer* DueTimer(TState& s, HWND filter, uint64_t now, uint64_t turn, TTimer** firedThisTurn = nullptr) {
     TTimer* best = nullptr;
+    TTimer* fired = nullptr;
     for (TTimer& t : s.Timers) {
-        if (t.Due > now || !MatchesWindow(filter, t.Wnd))
+        if (t.Due > now || !MatchesWindow(filter, t.Wnd) || TimerRunning(s, t))
             continue;
-        if (!best || t.Due < best->Due)
-            best = &t;
+        TTimer*& slot = t.FiredInTurn == turn ? fired : best;
+        if (!slot || t.Due < slot->Due)
+            slot = &t;
     }
+    if (firedThisTurn)
+        *firedThisTurn = fired;
     return best;
 }
 
-bool TakeQueued(std::deque<TMsg>& q, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
-    for (auto it = q.begin(); it != q.end();) {
+// Takes the first matching message of those the turn may take; what was posted later waits, and so does
+// what stands behind it, so that the queue keeps its order.
+bool TakePosted(TState& s, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
+    auto it = s.Posted.begin();
+    for (size_t left = s.PostedInTurn; left > 0; --left) {
         if (it->hwnd && !Find(it->hwnd)) { // its window is gone
-            it = q.erase(it);
+            it = s.Posted.erase(it);
+            --s.PostedInTurn;
             continue;
         }
         if (MatchesWindow(wnd, it->hwnd) && (wnd == nullptr || it->hwnd) && InRange(it->message, lo, hi)) {
             msg = *it;
-            if (remove)
-                q.erase(it);
+            if (remove) {
+                s.Posted.erase(it);
+                --s.PostedInTurn;
+            }
             return true;
         }
         ++it;
@@ -99,78 +120,35 @@ bool TakeQueued(std::deque<TMsg>& q, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool
     return false;
 }
 
-// NextRoundWaits, when given, tells whether paints wait for the next round once nothing else was found.
-// Inlined: it runs for every message, and a call of it costs a posted message a few percent.
-[[gnu::always_inline]] inline bool PeekOnce(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove,
-                                            bool* NextRoundWaits = nullptr) {
-    if (NextRoundWaits)
-        *NextRoundWaits = false;
+bool TakeInput(TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
     TState& s = S();
-    bool rm = (remove & PM_REMOVE) != 0;
-    {
-        std::lock_guard lock(s.PostLock);
-        if (TakeQueued(s.Posted, msg, wnd, lo, hi, rm))
-            return true;
-    }
-    TranslatePending();
-    if (TakeQueued(s.InputQueue, msg, wnd, lo, hi, rm))
-        return true;
-    // Input for other windows (filtered out) must not hide input for this one behind it.
-    while (!s.RawEvents.empty()) {
-        size_t before = s.InputQueue.size();
-        TBackendEvent e = std::move(s.RawEvents.front());
-        s.RawEvents.pop_front();
-        TranslateBackendEvent(e);
-        if (s.InputQueue.size() != before && TakeQueued(s.InputQueue, msg, wnd, lo, hi, rm))
-            return true;
-    }
-    {
-        std::lock_guard lock(s.PostLock);
-        if (s.QuitPosted && s.Posted.empty() && InRange(WM_QUIT, lo, hi)) {
-            msg = TMsg();
-            msg.message = WM_QUIT;
-            msg.wParam = static_cast<WPARAM>(s.QuitCode);
-            if (rm)
-                s.QuitPosted = false;
+    for (auto it = s.InputQueue.begin(); it != s.InputQueue.end();) {
+        if (it->hwnd && !Find(it->hwnd)) {
+            it = s.InputQueue.erase(it);
+            continue;
+        }
+        if (MatchesWindow(wnd, it->hwnd) && (wnd == nullptr || it->hwnd) && InRange(it->message, lo, hi)) {
+            msg = *it;
+            if (remove)
+                s.InputQueue.erase(it);
             return true;
         }
-    }
-    // A paint of the next round waits until the loop yields (BeginNextPaintRound). What the round drew
-    // shows first, and a due timer runs.
-    if (InRange(WM_PAINT, lo, hi)) {
-        TWindow* root = wnd ? Find(wnd) : nullptr;
-        if (!wnd || root) {
-            if (TWindow* p = NextPaintWindow(root, false)) {
-                msg = TMsg();
-                msg.hwnd = p->Handle;
-                msg.message = WM_PAINT;
-                return true;
-            }
-            if (NextPaintWindow(root, true)) {
-                FlushWindowPaint();
-                if (NextRoundWaits)
-                    *NextRoundWaits = true;
-            }
-        }
+        ++it;
     }
     return false;
 }
 
-// A due timer is the least urgent thing the loop does: it comes once nothing else waits. A handler that
-// outlasts its interval keeps its timer due at every turn, and the loop never yields: so a timer that
-// fired in this round of paints lets the round that waits begin before it fires again, and what the
-// paints drew is shown before it runs.
-bool PeekTimer(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove, bool NextRoundWaits) {
-    if (!InRange(WM_TIMER, lo, hi))
-        return false;
-    const uint64_t now = Now();
-    TTimer* t = DueTimer(wnd, now);
-    if (!t)
-        return false;
-    TState& s = S();
-    if (NextRoundWaits && t->FiredInRound == s.PaintRounds && BeginNextPaintRound() &&
-        PeekOnce(msg, wnd, WM_PAINT, WM_PAINT, remove))
-        return true;
+TMsg LoopMessage(UINT message) {
+    TMsg msg;
+    msg.message = message;
+    msg.time = GetTickCount();
+    msg.pt = S().Pointer;
+    return msg;
+}
+
+// Hands out the timer's message.
+void TakeTimer(TState& s, TMsg& msg, TTimer* t, uint64_t now, uint64_t turn, bool remove) {
+    // What the paints drew shows before the timer runs.
     if (!s.DirtyTops.empty() || !s.DCs.empty())
         FlushWindowPaint();
     msg = TMsg();
@@ -179,11 +157,94 @@ bool PeekTimer(TMsg& msg, HWND wnd, UINT lo, UINT hi, uint32_t remove, bool Next
     msg.wParam = t->Id;
     msg.lParam = reinterpret_cast<LPARAM>(t->Proc);
     // However late it is, the timer is announced once; the next one is due an interval from now.
-    if (remove & PM_REMOVE) {
+    if (remove) {
         t->Due = now + t->Interval;
-        t->FiredInRound = s.PaintRounds;
+        t->FiredInTurn = turn;
     }
-    return true;
+}
+
+// What a look found of the next turn, when the current one had nothing left. Where nothing else waits at
+// all, the next turn holds nothing, or only a due timer that fired in this one, which it would fire
+// first.
+struct TNextTurn {
+    bool Empty = false;
+    TTimer* OnlyTimer = nullptr;
+};
+
+// The one place that decides what the loop does next. A turn takes, in this order: what was posted
+// before it began, the input that arrived before it began, the quit message, the calls of other threads
+// (once), the paints of its round, and each due timer once. Whatever any of these brings about waits for
+// the next turn, except the paints it asks for, which a round bounds by itself: so no kind of work,
+// however much of it keeps coming, keeps another out for longer than a turn. Answers false once the turn
+// has nothing left, and then says in `next` whether the next turn would hold only a timer, which a loop
+// that goes on at once may fire without another look. Inlined: it runs for every message, and a call of
+// it costs a posted message a few percent.
+[[gnu::always_inline]] inline bool PeekInTurn(TState& s, TMsg& msg, HWND wnd, UINT lo, UINT hi,
+                                              uint32_t remove, TNextTurn* next = nullptr) {
+    const bool rm = (remove & PM_REMOVE) != 0;
+    const uint64_t turn = s.Turn;
+    bool postedWaits, quitPosted;
+    {
+        std::lock_guard lock(s.PostLock);
+        if (s.PostedInTurn > 0 && TakePosted(s, msg, wnd, lo, hi, rm))
+            return true;
+        postedWaits = !s.Posted.empty();
+        quitPosted = s.QuitPosted;
+    }
+    if (s.RawEventsInTurn > 0)
+        TranslatePending();
+    if (!s.InputQueue.empty() && TakeInput(msg, wnd, lo, hi, rm))
+        return true;
+    // Input for other windows (filtered out) must not hide input for this one behind it.
+    while (s.RawEventsInTurn > 0 && TranslateNextRaw())
+        if (TakeInput(msg, wnd, lo, hi, rm))
+            return true;
+    if (quitPosted) {
+        std::lock_guard lock(s.PostLock);
+        if (s.QuitPosted && s.QuitTurn < turn && s.PostedInTurn == 0 && InRange(WM_QUIT, lo, hi)) {
+            msg = TMsg();
+            msg.message = WM_QUIT;
+            msg.wParam = static_cast<WPARAM>(s.QuitCode);
+            if (rm)
+                s.QuitPosted = false;
+            return true;
+        }
+    }
+    // Calls of other threads run here, as sent messages do. A loop that asked for any message is told
+    // something happened (WM_NULL), so it looks at its state before it waits again.
+    const bool callsWait = SynchronizeCallsWaiting();
+    if (s.CallsTurn != turn && callsWait) {
+        s.CallsTurn = turn;
+        if (CheckSynchronize(0) && !wnd && InRange(WM_NULL, lo, hi)) {
+            msg = LoopMessage(WM_NULL);
+            return true;
+        }
+    }
+    // A paint of a chain longer than a round lets run waits for the next turn.
+    TWindow* root = wnd ? Find(wnd) : nullptr;
+    if (InRange(WM_PAINT, lo, hi) && (!wnd || root)) {
+        if (TWindow* p = NextPaintWindow(root, false)) {
+            msg = TMsg();
+            msg.hwnd = p->Handle;
+            msg.message = WM_PAINT;
+            return true;
+        }
+    }
+    if (!InRange(WM_TIMER, lo, hi))
+        return false;
+    const uint64_t now = Now();
+    TTimer* fired = nullptr;
+    if (TTimer* t = DueTimer(s, wnd, now, turn, &fired)) {
+        TakeTimer(s, msg, t, now, turn, rm);
+        return true;
+    }
+    // Only where nothing else waits (nor ran, and may have queued more) can the next turn go to the timer.
+    if (next && !wnd && lo == 0 && hi == 0 && !postedWaits && !quitPosted && !callsWait &&
+        s.RawEvents.empty() && s.InputQueue.empty() && !NextPaintWindow(nullptr, true)) {
+        next->Empty = !fired;
+        next->OnlyTimer = fired;
+    }
+    return false;
 }
 
 } // namespace
@@ -271,43 +332,102 @@ void PostQuitMessage(int exitCode) {
     std::lock_guard lock(s.PostLock);
     s.QuitPosted = true;
     s.QuitCode = exitCode;
+    s.QuitTurn = s.Turn;
+}
+
+namespace {
+
+[[gnu::always_inline]] inline bool Taken(TMsg& msg, uint32_t remove) {
+    TState& s = S();
+    if (remove & PM_REMOVE) {
+        s.MessageTime = msg.time ? msg.time : GetTickCount();
+        s.MessagePos = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST ? msg.pt : s.Pointer;
+    }
+    if (HasHook(WH_GETMESSAGE))
+        CallHookChain(WH_GETMESSAGE, HC_ACTION, remove & PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
+    return true;
+}
+
+} // namespace
+
+namespace {
+
+// Looks in the current turn, unless it is over. A turn is over once a look for any message found it had
+// nothing left: what comes after that, the program's own idle step or another part's posts, belongs to
+// the next turn, and waits behind what was posted before it as it would have had the loop begun the
+// next turn at once.
+bool LookInTurn(TState& s, TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t remove,
+                bool pump = true, TNextTurn* next = nullptr) {
+    if (s.TurnOver)
+        return false;
+    if (pump)
+        PumpBackend();
+    if (PeekInTurn(s, msg, wnd, filterMin, filterMax, remove, next))
+        return true;
+    if (!wnd && filterMin == 0 && filterMax == 0)
+        s.TurnOver = true;
+    return false;
+}
+
+// Begins the next turn: what arrived so far may be taken now. `pumped`: the backend was read just now;
+// `onlyTimers`: a look just made found nothing waiting but timers (nothing posted, no input, no paint of
+// the next round), so that what another thread posts from now on waits for the turn after.
+void NextTurn(TState& s, bool pumped, bool onlyTimers = false) {
+    s.TurnOver = false;
+    // What the turn drew shows before the next begins, also in a loop that never waits.
+    if (!s.DirtyTops.empty() || !s.DCs.empty())
+        FlushWindowPaint();
+    if (!pumped)
+        PumpBackend();
+    ++s.Turn;
+    s.RawEventsInTurn = s.RawEvents.size();
+    if (onlyTimers) {
+        s.PostedInTurn = 0;
+        return;
+    }
+    {
+        std::lock_guard lock(s.PostLock);
+        s.PostedInTurn = s.Posted.size();
+    }
+    BeginNextPaintRound();
+}
+
+} // namespace
+
+bool PeekMessageInTurn(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t remove) {
+    Backend();
+    TState& s = S();
+    if (!s.Hooks.empty())
+        PurgeRemovedHooks();
+    return LookInTurn(s, msg, wnd, filterMin, filterMax, remove) && Taken(msg, remove);
 }
 
 bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t remove) {
-    TState& s = S();
     Backend();
-    PurgeRemovedHooks();
-    const auto taken = [&] {
-        if (remove & PM_REMOVE) {
-            s.MessageTime = msg.time ? msg.time : GetTickCount();
-            s.MessagePos = msg.message >= WM_MOUSEFIRST && msg.message <= WM_MOUSELAST ? msg.pt : s.Pointer;
-        }
-        if (HasHook(WH_GETMESSAGE))
-            CallHookChain(WH_GETMESSAGE, HC_ACTION, remove & PM_REMOVE, reinterpret_cast<LPARAM>(&msg));
-        return true;
-    };
-    bool nextRoundWaits = false;
-    PumpBackend();
-    if (PeekOnce(msg, wnd, filterMin, filterMax, remove, &nextRoundWaits))
-        return taken();
-    // Calls of other threads run here, as sent messages do, and ahead of a due timer. A loop that asked
-    // for any message is told something happened (WM_NULL), so it looks at its state before it waits
-    // again; one that asked for less looks once more for what the calls may have posted.
-    if (SynchronizeCallsWaiting() && CheckSynchronize(0)) {
-        if (!wnd && InRange(WM_NULL, filterMin, filterMax)) {
-            msg = TMsg();
-            msg.message = WM_NULL;
-            msg.time = GetTickCount();
-            msg.pt = s.Pointer;
-            return true;
-        }
-        PumpBackend();
-        if (PeekOnce(msg, wnd, filterMin, filterMax, remove, &nextRoundWaits))
-            return taken();
+    TState& s = S();
+    if (!s.Hooks.empty())
+        PurgeRemovedHooks();
+    TNextTurn next;
+    const bool lookedNow = !s.TurnOver;
+    if (LookInTurn(s, msg, wnd, filterMin, filterMax, remove, true, &next))
+        return Taken(msg, remove);
+    // The look just made found the next turn empty, or holding only a due timer: it needs no other look.
+    NextTurn(s, lookedNow, next.OnlyTimer || next.Empty);
+    if (next.Empty)
+        return false;
+    if (next.OnlyTimer) {
+        TakeTimer(s, msg, next.OnlyTimer, detail::Now(), s.Turn, remove & PM_REMOVE);
+        return Taken(msg, remove);
     }
-    if (PeekTimer(msg, wnd, filterMin, filterMax, remove, nextRoundWaits))
-        return taken();
-    return false;
+    return LookInTurn(s, msg, wnd, filterMin, filterMax, remove, false) && Taken(msg, remove);
+}
+
+void BeginTurn() {
+    NextTurn(S(), false);
+}
+
+uint64_t TurnsBegun() {
+    return S().Turn;
 }
 
 bool GetMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax) {
@@ -326,7 +446,7 @@ bool HasPendingMessages() {
         if (!s.Posted.empty() || s.QuitPosted)
             return true;
     }
-    if (!s.InputQueue.empty() || !s.RawEvents.empty())
+    if (!s.InputQueue.empty() || !s.RawEvents.empty() || SynchronizeCallsWaiting())
         return true;
     // The pump above may have read an exposure (a window the window manager has just mapped): its picture
     // is drawn already but not yet shown, and a loop that slept now would leave the window blank until the
@@ -335,7 +455,7 @@ bool HasPendingMessages() {
         return true;
     if (NextPaintWindow(nullptr, true))
         return true;
-    return DueTimer(nullptr, SystemClock().MonotonicMilliseconds()) != nullptr;
+    return DueTimer(s, nullptr, SystemClock().MonotonicMilliseconds(), kAnyTurn) != nullptr;
 }
 
 uint64_t PaintRoundsBegun() {
@@ -345,18 +465,19 @@ uint64_t PaintRoundsBegun() {
 void WaitMessage() {
     TState& s = S();
     FlushWindowPaint();
-    // A loop with nothing left to do lets the next round of paints begin rather than sleep.
-    BeginNextPaintRound();
-    if (HasPendingMessages())
-        return;
-    int timeout = -1;
-    uint64_t now = SystemClock().MonotonicMilliseconds();
-    for (const TTimer& t : s.Timers) {
-        uint64_t wait = t.Due > now ? t.Due - now : 0;
-        if (timeout < 0 || wait < static_cast<uint64_t>(timeout))
-            timeout = static_cast<int>(std::min<uint64_t>(wait, std::numeric_limits<int>::max()));
+    if (!HasPendingMessages()) {
+        int timeout = -1;
+        uint64_t now = SystemClock().MonotonicMilliseconds();
+        for (const TTimer& t : s.Timers) {
+            if (TimerRunning(s, t))
+                continue;
+            uint64_t wait = t.Due > now ? t.Due - now : 0;
+            if (timeout < 0 || wait < static_cast<uint64_t>(timeout))
+                timeout = static_cast<int>(std::min<uint64_t>(wait, std::numeric_limits<int>::max()));
+        }
+        Backend().Wait(timeout);
     }
-    Backend().Wait(timeout);
+    BeginTurn();
 }
 
 bool TranslateMessage(const TMsg& msg) {
@@ -380,11 +501,19 @@ bool TranslateMessage(const TMsg& msg) {
 }
 
 LRESULT DispatchMessage(const TMsg& msg) {
-    if (msg.message == WM_TIMER && msg.lParam) {
-        auto proc = reinterpret_cast<TTimerProc>(msg.lParam);
-        if (!msg.hwnd || Find(msg.hwnd))
-            proc(msg.hwnd, WM_TIMER, msg.wParam, GetTickCount());
-        return 0;
+    if (msg.message == WM_TIMER) {
+        // The timer does not fire again while its handler runs, in a loop nested there.
+        TState& s = S();
+        const TRunningTimer running{msg.hwnd, msg.wParam, s.InnermostTimer};
+        TemporaryChange innermost(s.InnermostTimer, &running);
+        if (msg.lParam) {
+            auto proc = reinterpret_cast<TTimerProc>(msg.lParam);
+            if (!msg.hwnd || Find(msg.hwnd))
+                proc(msg.hwnd, WM_TIMER, msg.wParam, GetTickCount());
+            return 0;
+        }
+        TWindow* w = msg.hwnd ? Find(msg.hwnd) : nullptr;
+        return w ? w->Proc(msg.hwnd, msg.message, msg.wParam, msg.lParam) : 0;
     }
     if (!msg.hwnd)
         return 0;

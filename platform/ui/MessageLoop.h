@@ -25,29 +25,40 @@ void PostQuitMessage(int exitCode);
 inline constexpr uint32_t PM_NOREMOVE = 0;
 inline constexpr uint32_t PM_REMOVE = 1;
 
-// Takes the next message: posted and input messages in order, then WM_PAINT for windows with invalid
-// parts, then synchronized calls of other threads (run here), and only then WM_TIMER for a due timer,
-// after the round of paints that waits and the showing of what was drawn. A window filter (with its
-// children) and a message range (0, 0: all) narrow the search.
+// The loop works in turns. A turn takes, in this order, what was posted and what arrived as input before
+// it began, the quit message, the calls of other threads (run there, once a turn), the paints of its
+// round (see PaintRoundsBegun) and each due timer once, after what the paints drew is shown. What any of
+// these brings about waits for the next turn, so that no kind of work, however much of it keeps coming,
+// keeps another out for longer than a turn; a timer never fires while its own handler runs, and a loop
+// nested in that handler serves everything else.
+//
+// Takes the next message of the current turn; false once the turn has nothing left (the next one begins
+// at BeginTurn). A window filter (with its children) and a message range (0, 0: all) narrow the search.
+bool PeekMessageInTurn(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t remove);
+// The same, but once the current turn has nothing left it begins the next one and looks there.
 bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t remove);
+// Ends the current turn and begins the next: what arrived so far may now be taken, and the paints that
+// wait for the next round may run. Where a loop yields (WaitMessage, ProcessMessages, an idle step that
+// wants more idle time) it begins a turn.
+void BeginTurn();
+// The turns begun so far.
+uint64_t TurnsBegun();
 // Waits for a message; answers false for WM_QUIT.
 bool GetMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax);
-// Waits until a message or a due timer arrives.
+// Waits until a message or a due timer arrives, unless something already waits, and begins the next turn.
 void WaitMessage();
 // Queues the characters of a key press (WM_CHAR / WM_SYSCHAR, one per code point).
 bool TranslateMessage(const TMsg& msg);
 LRESULT DispatchMessage(const TMsg& msg);
-// Whether messages are pending (posted, input, paint or due timers).
+// Whether anything waits for the loop, in this turn or the next (posted, input, calls of other threads,
+// paints or due timers).
 bool HasPendingMessages();
 // The rounds of paints begun so far. A paint asked while a paint runs follows in the same round up to a
 // chain of two; a longer chain, and a paint asked for the next round (TNextRoundPaints), waits for the
-// next round. A round begins where a loop yields, once the round before it is done: at an idle step, at
-// a wait for messages and at a call of ProcessMessages. Messages, input and due timers run before, and
-// the round's picture is shown: controls that ask each other (or themselves) for paints at every draw
-// cost a round of paints a turn of the loop, and the loop still gets its idle time.
+// next round, which begins with the loop's next turn: controls that ask each other (or themselves) for
+// paints at every draw cost a round of paints a turn of the loop, and the loop still gets its idle time.
 uint64_t PaintRoundsBegun();
-// Begins the next round of paints when paints wait for it; answers whether it did. The loop's own idle
-// step, wait and ProcessMessages call it.
+// Begins the next round of paints when paints wait for it; answers whether it did. BeginTurn calls it.
 bool BeginNextPaintRound();
 // While it lives, the paints asked of any window wait for the next round of paints. A draw whose
 // handlers may change what windows show holds one, so that a change made at every draw costs a draw a

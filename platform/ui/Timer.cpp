@@ -69,9 +69,21 @@ TTimer::~TTimer() {
 }
 
 void TTimer::UpdateTimer() {
+    const bool wanted = FInterval != 0 && FEnabled && !(ComponentState() & csLoading);
+    // Running at its interval, it is left alone whether or not it has a handler now: without one, its
+    // next tick stops it.
+    if (wanted && FRunningInterval == FInterval)
+        return;
+    StopTimer();
+    if (wanted && OnTimer && SetTimer(FWindowHandle, 1, FInterval, nullptr))
+        FRunningInterval = FInterval;
+}
+
+void TTimer::StopTimer() {
+    if (FRunningInterval == 0)
+        return;
     KillTimer(FWindowHandle, 1);
-    if (FInterval != 0 && FEnabled && OnTimer && !(ComponentState() & csLoading))
-        SetTimer(FWindowHandle, 1, FInterval, nullptr);
+    FRunningInterval = 0;
 }
 
 void TTimer::SetEnabled(bool Value) {
@@ -101,6 +113,10 @@ void TTimer::Timer() {
 void TTimer::WndProc(TMessage& Message) {
     const TComponentAtWork atWork(this);
     if (Message.Msg == WM_TIMER) {
+        if (!OnTimer) {
+            StopTimer();
+            return;
+        }
         try {
             Timer();
         } catch (...) {

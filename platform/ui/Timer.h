@@ -1,6 +1,8 @@
 // TTimer: raises OnTimer every Interval milliseconds while Enabled, through a window timer of the GUI
 // thread; exceptions from the handler go to the application's handler. Without a handler it does not
-// run, so that an idle program sleeps; assigning one starts an enabled timer.
+// run, so that an idle program sleeps; assigning one starts an enabled timer. A handler taken away
+// stops it at its next tick, which calls nothing: so a handler taken and given back in between, as a
+// swap does, keeps the timer's beat.
 #pragma once
 
 #include "platform/rtl/Component.h"
@@ -35,10 +37,12 @@ protected:
 
 private:
     void WndProc(TMessage& Message);
+    void StopTimer();
 
     bool FEnabled = true;
     uint32_t FInterval = 1000;
     HWND FWindowHandle = nullptr;
+    uint32_t FRunningInterval = 0; // of the window timer that runs; 0 while none does
 };
 
 } // namespace plat

@@ -252,10 +252,15 @@ struct TTimer {
     uint32_t Interval = 0;
     uint64_t Due = 0;
     TTimerProc Proc = nullptr;
-    bool Queued = false; // a WM_TIMER for it waits in the queue
-    // The round of paints in which it last fired: an overdue timer fires again only once the paints that
-    // wait for the next round have had it.
-    uint64_t FiredInRound = std::numeric_limits<uint64_t>::max();
+    // The loop's turn in which it last fired: a timer fires at most once a turn, however late it is.
+    uint64_t FiredInTurn = 0;
+};
+
+// A timer whose handler runs, by window and id, and the one whose handler it runs in.
+struct TRunningTimer {
+    HWND Wnd;
+    uintptr_t Id;
+    const TRunningTimer* Outer;
 };
 
 struct TState {
@@ -308,11 +313,27 @@ struct TState {
     // Queue. Posted messages may come from any thread.
     std::mutex PostLock;
     std::deque<TMsg> Posted;
+    // How many of the posted messages, from the front, were posted before the loop's current turn began:
+    // those the turn may take.
+    size_t PostedInTurn = 0;
     bool QuitPosted = false;
     int QuitCode = 0;
-    std::deque<TMsg> InputQueue;         // GUI thread only
+    uint64_t QuitTurn = 0;
+    // Input of raw events the turn takes: each is taken when the one before it was dispatched, so that
+    // routing sees what the handlers before it did. GUI thread only.
+    std::deque<TMsg> InputQueue;
     std::deque<TBackendEvent> RawEvents; // taken from the backend, turned into messages one by one
+    size_t RawEventsInTurn = 0;          // how many of them, from the front, arrived before the turn began
     std::vector<TTimer> Timers;
+    // The timers whose handler runs now, innermost first (frames on the stack of the dispatches that run
+    // them): a loop nested in a handler does not run its timer inside it.
+    const struct TRunningTimer* InnermostTimer = nullptr;
+    // The loop's current turn (see BeginTurn).
+    uint64_t Turn = 1;
+    // The turn in which the calls of other threads last ran.
+    uint64_t CallsTurn = 0;
+    // A look for any message found nothing left in the current turn: the next look begins the next turn.
+    bool TurnOver = false;
     uintptr_t NextTimerId = 0x7F00;
     std::vector<std::unique_ptr<THookHandle>> Hooks;
     uint32_t MessageTime = 0;
@@ -398,9 +419,13 @@ TWindow* NextPaintWindow(TWindow* root, bool chainedToo);
 void TranslateBackendEvent(const TBackendEvent& e);
 // Moves the backend's events into RawEvents (and runs the pending checks).
 void PumpBackend();
-// Turns raw events into input messages until one is queued: routing is decided when input is taken,
-// so a capture set by the handler of a press already counts for the moves behind it.
+// Turns raw events that arrived before the loop's turn began into input messages until one is queued:
+// routing is decided when input is taken, so a capture set by the handler of a press already counts for
+// the moves behind it.
 void TranslatePending();
+// Turns the next raw event into input messages, if it arrived before the turn began; answers whether
+// there was one.
+bool TranslateNextRaw();
 void WindowGoingAway(TWindow* w);
 void UpdateCursorForPointer();
 void ActivateAfterHide(TWindow* w);

@@ -18,6 +18,7 @@
 #include "platform/ui/Memo.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/RichEdit.h"
+#include "tests/PopupPick.h"
 #include "tests/WorkGrowth.h"
 #include "tests/analysis/ChartWindowFixture.h"
 #include "ui/office/KvxOfficeStatusBar.h"
@@ -161,6 +162,11 @@ protected:
         const int x = list->SectionLeft(lbsTitle) + 20;
         Driver.Click(list, TPoint(x, Row * list->ItemHeight() + list->ItemHeight() / 2), tbLeft, Modifiers);
         Driver.Pump();
+    }
+
+    // Picks Row > SubRow of the chart's pop-up menu, right-clicked at Client.
+    void ChartMenuPick(TPoint Client, int Row, int SubRow, const std::function<void()>& Open = {}) {
+        popuptest::PopupPick(Driver, Form->Chart1, Client, Row, SubRow, Open);
     }
 
     static double MaxOf(TChartSeries* Frame) {
@@ -846,6 +852,62 @@ TEST_F(ChartWindowCommands, NearestPointReadoutAndStatusFollowTheMouse) {
     Driver.Pump();
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(2)->Text(), "");
     EXPECT_EQ(Form->KvxOfficeStatusBar1->Panels()->GetItem(4)->Text(), "");
+}
+
+// Once the readout is off, a text box above and left of where it last stood takes the click, and the
+// Textbox menu offers Edit and Delete for it.
+TEST_F(ChartWindowCommands, ATextBoxWhereTheReadoutStoodIsPickedOnceNearestPointIsNone) {
+    LoadLive({50, 40, 30, 20, 10});
+    Form->Chart1->BottomAxis()->SetAxisRange(0, 4);
+    Form->Chart1->LeftAxis()->SetAxisRange(0, 100);
+    ClickRow(0);
+    TChartAxis* bottom = Form->Chart1->BottomAxis();
+    TChartAxis* left = Form->Chart1->LeftAxis();
+    // The readout follows the mouse to the lower right; a new box stands at the top in the middle.
+    const TPoint readoutAt(bottom->ValueToPixel(3), left->ValueToPixel(20));
+    Driver.AnswerNextModal([&](TCustomForm& dialog) {
+        Driver.Pump();
+        static_cast<TfmMemo&>(dialog).Memo->Lines()->Add("Lamp lines");
+        dialog.SetModalResult(mrOk);
+    });
+    ChartMenuPick(readoutAt, 1, 0); // Textbox > Add
+    TAnnotationTool* box = Form->ChartTool5->PickedAnnotation();
+    ASSERT_NE(box, nullptr);
+    ChartMenuPick(readoutAt, 0, 0); // Nearest Point > Select
+    ASSERT_TRUE(Form->ChartTool3->Active());
+    Driver.MoveTo(TTestDriver::ScreenPoint(Form->Chart1, TPoint(readoutAt.X - 1, readoutAt.Y)));
+    Driver.MoveTo(TTestDriver::ScreenPoint(Form->Chart1, readoutAt));
+    Driver.Pump();
+    ASSERT_EQ(Form->ChartTool3->Text(), "20 @ 3");
+    const TRect stood = Form->ChartTool3->Shape()->ShapeBounds();
+    const TRect boxRect = box->Shape()->ShapeBounds();
+    const TPoint boxCentre((boxRect.Left + boxRect.Right) / 2, (boxRect.Top + boxRect.Bottom) / 2);
+    ASSERT_LT(boxCentre.X, stood.Left);
+    ASSERT_LT(boxCentre.Y, stood.Top);
+
+    ChartMenuPick(readoutAt, 0, 1); // Nearest Point > None
+    EXPECT_FALSE(Form->ChartTool3->Active());
+    const TRect parked = Form->ChartTool3->Shape()->ShapeBounds();
+    EXPECT_EQ(parked.Left, -50);
+    EXPECT_EQ(parked.Top, -50);
+    EXPECT_EQ(parked.Width(), stood.Width()) << "the parked readout keeps its size";
+    EXPECT_EQ(parked.Height(), stood.Height());
+
+    // A click on the empty plot drops the pick, one on the box picks it again.
+    Driver.Click(Form->Chart1, TPoint(bottom->ValueToPixel(3.8), left->ValueToPixel(90)));
+    Driver.Pump();
+    ASSERT_EQ(Form->ChartTool5->PickedAnnotation(), nullptr);
+    Driver.Click(Form->Chart1, boxCentre);
+    Driver.Pump();
+    EXPECT_EQ(Form->ChartTool5->PickedAnnotation(), box);
+    bool editOffered = false, deleteOffered = false;
+    ChartMenuPick(boxCentre, 1, 1, [&] { // Textbox > Delete
+        editOffered = Form->mi_textboxedit->Enabled();
+        deleteOffered = Form->mi_textboxdelete->Enabled();
+    });
+    EXPECT_TRUE(editOffered);
+    EXPECT_TRUE(deleteOffered);
+    EXPECT_EQ(Form->Chart1->Tools()->Count(), 5) << "the box is deleted";
 }
 
 TEST_F(ChartWindowCommands, TheReadoutNamesThePointTheToolMarksAtEveryMove) {

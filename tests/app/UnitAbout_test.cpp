@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/CameraDefs.h"
 #include "platform/rtl/DateTime.h"
@@ -12,6 +13,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Keys.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/StandardClasses.h"
 #include "ui/office/KvxAppStyler.h"
@@ -96,6 +98,41 @@ TEST(AboutBox, WithoutALibraryShowsTheFailuresAndKeepsThePixelCount) {
     EXPECT_EQ(t.Pixels, "---") << "keeps its text when the sensor cannot be read";
     EXPECT_EQ(t.Vdk, "");
     EXPECT_EQ(t.Firmware, TfmAbout::FirmwareText(lib.ls_getfwversion(lib.ls_currentdeviceindex())));
+}
+
+// The box is left from the keyboard as well: Escape and Return click Close, and so does Space once Tab
+// has gone to it.
+TEST(AboutBox, TheKeyboardClosesIt) {
+    TTestDriver driver;
+    RegisterStandardClasses();
+    ui::RegisterOfficeClasses();
+    TCameraLibrary lib;
+    ASSERT_FALSE(lib.LoadFile("/nonexistent/liblumcam32.so"));
+    const struct {
+        const char* Name;
+        std::vector<uint16_t> Keys;
+    } cases[] = {
+        {"Escape", {VK_ESCAPE}},
+        {"Return", {VK_RETURN}},
+        {"Tab, then Space", {VK_TAB, VK_SPACE}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        auto* about = NewForm<TfmAbout>(Application);
+        about->SetCameraLibrary(&lib);
+        TModalResult closedWith = mrNone;
+        driver.AnswerNextModal([&](TCustomForm& form) {
+            driver.Pump();
+            for (uint16_t key : c.Keys)
+                driver.PressKey(key);
+            closedWith = form.ModalResult();
+            if (closedWith == mrNone)
+                driver.ClickButton(&form, "Close");
+        });
+        EXPECT_EQ(about->ShowModal(), mrCancel);
+        EXPECT_EQ(closedWith, mrCancel);
+        about->Free();
+    }
 }
 
 TEST(AboutBox, FirmwareAndFileTexts) {

@@ -176,9 +176,14 @@ TEST(ChartsChangedAtEveryDraw, DrawOnceATurnOfTheLoopWithIdleTimeBetweenAndSettl
                 continue;
             }
             // The change's own draw may draw twice to show what its handler changed; every round after it
-            // draws once.
-            EXPECT_LE(drawsBetweenIdleSteps.front(), 2) << name;
-            for (size_t round = 1; round < drawsBetweenIdleSteps.size(); ++round)
+            // draws once. The change was made between two turns of the loop, which may idle before the
+            // turn that draws it.
+            size_t first = 0;
+            while (first + 1 < drawsBetweenIdleSteps.size() && drawsBetweenIdleSteps[first] == 0)
+                ++first;
+            EXPECT_LE(first, 1u) << name << ": the change waited for more than the next turn";
+            EXPECT_LE(drawsBetweenIdleSteps[first], 2) << name;
+            for (size_t round = first + 1; round < drawsBetweenIdleSteps.size(); ++round)
                 EXPECT_LE(drawsBetweenIdleSteps[round], 1)
                     << name << ", round " << round << ": a round of the loop drew more than once";
             if (changes == kEndless) {

@@ -96,6 +96,18 @@ TEST_F(SelectorFixture, PicksAnnotationsBeforeTheChartsOwnParts) {
     EXPECT_EQ(Selected, before);
 }
 
+// A box switched off is not drawn; a press where it last stood reaches what lies under it.
+TEST_F(SelectorFixture, AnAnnotationSwitchedOffTakesNoClick) {
+    const TRect note = Note->Shape()->ShapeBounds();
+    const TPoint at(note.Left + 2, note.Top + 2);
+    Note->SetActive(false);
+    Picture.Render();
+    Picture.Mouse(cmeDown, at);
+    EXPECT_EQ(Tool->PickedAnnotation(), nullptr);
+    EXPECT_EQ(Tool->PickedPart().Part, cpLegend);
+    Picture.Mouse(cmeUp, at);
+}
+
 TEST_F(SelectorFixture, ABoxMovesOnlyOnceTheMouseLeavesATwoPixelDeadZone) {
     TChartTitle* title = Picture.Chart->Title();
     const TPoint grab = TitleCentre();

@@ -295,6 +295,23 @@ TEST(ArrowSeries, ArrowsExtentAndHitTest) {
     }
 }
 
+// Each arrow takes its draws in one order, start x, start y, end x, end y, whichever compiler built it.
+TEST(ArrowSeries, SampleValuesTakeTheirDrawsInOneOrder) {
+    TArrowSeries a(nullptr);
+    SeedRandom(1);
+    a.FillSampleValues(2);
+    // Without a chart x lies in 0 .. 2 and y in 0 .. 1000, in thousandths of the range.
+    const double expected[2][4] = {{1.208, 253, 0.404, 363}, {1.504, 85, 0.834, 959}};
+    ASSERT_EQ(a.Count(), 2);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(a.StartXValues()->Items(i), expected[i][0]);
+        EXPECT_DOUBLE_EQ(a.YValues()->Items(i), expected[i][1]);
+        EXPECT_DOUBLE_EQ(a.EndXValues()->Items(i), expected[i][2]);
+        EXPECT_DOUBLE_EQ(a.EndYValues()->Items(i), expected[i][3]);
+    }
+}
+
 TEST(ArrowSeries, EvidencePicture) {
     // A flat star of arrows beside arrows drawn in 3D.
     TEvidenceChart e("Arrows", false);

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <vector>
 
 #include "SeriesTestUtil.h"
 #include "chart/Chart.h"
 #include "chart/PlotConst.h"
+#include "chart/SeriesBar.h"
 #include "chart/SeriesShape.h"
 #include "platform/rtl/FormText.h"
 #include "platform/testing/TestOutput.h"
@@ -307,6 +309,57 @@ TEST(ShapeSeries, PixelShapeTakesNoDepthSlot) {
     t.Shape->SetXYStyle(xysPixels);
     t.Render();
     EXPECT_LT(t.Chart->MaxZOrder(), slots);
+}
+
+// In 3D beside series that take depth slots, a shape in pixels stands at the front and the chart draws
+// the same picture at every draw.
+TEST(ShapeSeries, APixelShapeAmongDepthSeriesDrawsTheSameEveryTime) {
+    TShapeChart t;
+    t.Chart->SetView3D(true);
+    t.Shape->SetXYStyle(xysPixels);
+    t.Shape->SetX0(60);
+    t.Shape->SetY0(60);
+    t.Shape->SetX1(180);
+    t.Shape->SetY1(150);
+    const TColor colours[] = {0x4060A0, 0xA0A000, 0x6000C0};
+    TChartSeries* series[] = {t.Add<TLineSeries>(), t.Add<TBarSeries>(), t.Add<TFastLineSeries>()};
+    for (int k = 0; k < 3; ++k) {
+        series[k]->SetSeriesColor(colours[k]);
+        for (int i = 0; i < 6; ++i)
+            series[k]->AddXY(10 + 16 * i, 20 + 10 * k + 8 * (i % 3));
+    }
+    auto picture = [&t] {
+        t.Render();
+        std::vector<uint32_t> pixels;
+        for (int y = 0; y < t.Target.Height(); ++y)
+            for (int x = 0; x < t.Target.Width(); ++x)
+                pixels.push_back(t.Target.Surface().Row(y)[x] & 0xFFFFFF);
+        return pixels;
+    };
+    const std::vector<uint32_t> first = picture();
+    for (int draw = 2; draw <= 4; ++draw) {
+        const std::vector<uint32_t> again = picture();
+        int apart = 0;
+        for (size_t i = 0; i < first.size(); ++i)
+            apart += again[i] != first[i];
+        EXPECT_EQ(apart, 0) << "pixels apart from the first draw at draw " << draw;
+        EXPECT_EQ(t.Shape->GetZOrder(), 0) << "draw " << draw;
+    }
+}
+
+// The corners take their draws in one order, x before y, whichever compiler built the shape.
+TEST(ShapeSeries, SampleCornersTakeTheirDrawsInOneOrder) {
+    TShapeChart t;
+    auto* line = t.Add<TLineSeries>();
+    line->AddXY(0, 0);
+    line->AddXY(200, 1000);
+    SeedRandom(1);
+    t.Shape->FillSampleValues();
+    // Each corner lies up to 39 % of the ranges inwards from its end.
+    EXPECT_DOUBLE_EQ(t.Shape->X0(), 48);
+    EXPECT_DOUBLE_EQ(t.Shape->Y0(), 100);
+    EXPECT_DOUBLE_EQ(t.Shape->X1(), 184);
+    EXPECT_DOUBLE_EQ(t.Shape->Y1(), 860);
 }
 
 TEST(ShapeSeries, GallerySubTypes) {

@@ -888,6 +888,45 @@ TEST_F(ChartEditorTest, DataTabShowsTheGridAndItsToggleButtonsSwitchIt) {
     EXPECT_EQ(grid->ShowLabels(), !labels);
 }
 
+// Escape on the data tab closes the editor as on every other tab, but a cell being edited takes the first
+// one: it ends the edit and the point keeps its value.
+TEST_F(ChartEditorTest, EscapeOnTheDataTabEndsACellsEditBeforeItClosesTheEditor) {
+    TChartEditor component(Host);
+    component.SetChart(Chart);
+    const double value = Line->YValues()->Value()[0];
+    for (const bool editing : {false, true}) {
+        SCOPED_TRACE(editing ? "a cell being edited" : "no cell being edited");
+        TModalResult closedWith = mrNone;
+        ExecuteEditor(component, [&](TChartEditForm& e) {
+            Driver.Click(e.MainPage, e.MainPage->TabRect(e.TabData->TabIndex()).CenterPoint());
+            TChartGrid* grid = e.ChartGrid1;
+            int col = grid->ColCount() - 1;
+            while (col > 0 && grid->CellText(col, 0) != Line->Title())
+                --col;
+            ASSERT_GT(col, 0) << "the line series has a column";
+            const int row = grid->HeaderRows();
+            const std::string shown = grid->CellText(col, row);
+            Driver.Click(grid, grid->CellRect(col, row).CenterPoint());
+            ASSERT_EQ(TTestDriver::FocusedControl(), grid);
+            if (editing) {
+                Driver.Type("99");
+                ASSERT_TRUE(grid->EditorMode());
+                Driver.PressKey(VK_ESCAPE);
+                EXPECT_FALSE(grid->EditorMode());
+                EXPECT_EQ(e.ModalResult(), mrNone) << "the first Escape only ends the edit";
+                EXPECT_EQ(grid->CellText(col, row), shown);
+                EXPECT_EQ(Line->YValues()->Value()[0], value);
+            }
+            Driver.PressKey(VK_ESCAPE);
+            closedWith = e.ModalResult();
+            if (closedWith == mrNone)
+                Driver.Click(e.BClose);
+        });
+        EXPECT_EQ(closedWith, mrCancel);
+        EXPECT_EQ(Line->YValues()->Value()[0], value);
+    }
+}
+
 // ---- Tree mode --------------------------------------------------------------------------------------
 
 TEST_F(ChartEditorTest, TreeModeListsSeriesPagesAxesTitlesAndToolsAndPutsEveryTabBackAtClose) {

@@ -57,7 +57,10 @@ start_desktop() {
         [ ! -e "/tmp/.X$candidate-lock" ] || continue
         fifo=$(mktemp -u)
         mkfifo "$fifo"
-        Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$fifo" >/dev/null 2>&1 &
+        # A key the tests press is released by the next command they run: on a busy machine that can come
+        # later than the server's auto-repeat delay, which would type the key again. No test holds a key down.
+        Xvfb ":$candidate" -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset -ardelay 60000 \
+            3>"$fifo" >/dev/null 2>&1 &
         desktop_pids=($!)
         read -r -t 10 number <"$fifo" || true
         rm -f "$fifo"

@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -667,6 +668,33 @@ TEST(X11ActivationDesktop, TheProgramGetsTheFocusBackFromAProgramThatSetItItself
 
 namespace {
 
+// Names the client the screen's window manager on a check window of its own, which keeps the one feature
+// named; answers the check window.
+Window NameWindowManager(TOtherClient& client, const char* feature) {
+    Display* dpy = *client;
+    const Window root = DefaultRootWindow(dpy);
+    Window checkWindow = XCreateSimpleWindow(dpy, root, -10, -10, 1, 1, 0, 0, 0);
+    const Atom check = client.A("_NET_SUPPORTING_WM_CHECK");
+    for (Window w : {root, checkWindow})
+        XChangeProperty(dpy, w, check, XA_WINDOW, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&checkWindow), 1);
+    Atom supported = client.A(feature);
+    XChangeProperty(dpy, root, client.A("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<unsigned char*>(&supported), 1);
+    XSync(dpy, False);
+    return checkWindow;
+}
+
+// The window manager named so goes: the root names none.
+void UnnameWindowManager(TOtherClient& client, Window checkWindow) {
+    Display* dpy = *client;
+    const Window root = DefaultRootWindow(dpy);
+    XDeleteProperty(dpy, root, client.A("_NET_SUPPORTING_WM_CHECK"));
+    XDeleteProperty(dpy, root, client.A("_NET_SUPPORTED"));
+    XDestroyWindow(dpy, checkWindow);
+    XSync(dpy, False);
+}
+
 // Stands in for a window manager: it announces _NET_WM_MOVERESIZE, maps and configures windows as asked
 // and records the move and resize requests it gets.
 class TFakeWindowManager {
@@ -683,26 +711,14 @@ public:
         XSync(FDpy, False);
         XSetErrorHandler(old);
         FActive = !GRefused;
-        if (!FActive)
-            return;
-        FCheck = XCreateSimpleWindow(FDpy, root, -10, -10, 1, 1, 0, 0, 0);
-        Atom check = client.A("_NET_SUPPORTING_WM_CHECK");
-        for (Window w : {root, FCheck})
-            XChangeProperty(FDpy, w, check, XA_WINDOW, 32, PropModeReplace,
-                            reinterpret_cast<unsigned char*>(&FCheck), 1);
-        Atom supported = client.A("_NET_WM_MOVERESIZE");
-        XChangeProperty(FDpy, root, client.A("_NET_SUPPORTED"), XA_ATOM, 32, PropModeReplace,
-                        reinterpret_cast<unsigned char*>(&supported), 1);
-        XSync(FDpy, False);
+        if (FActive)
+            FCheck = NameWindowManager(client, "_NET_WM_MOVERESIZE");
     }
     ~TFakeWindowManager() {
         if (!FActive)
             return;
-        Window root = DefaultRootWindow(FDpy);
-        XDeleteProperty(FDpy, root, FClient.A("_NET_SUPPORTING_WM_CHECK"));
-        XDeleteProperty(FDpy, root, FClient.A("_NET_SUPPORTED"));
-        XDestroyWindow(FDpy, FCheck);
-        XSelectInput(FDpy, root, NoEventMask);
+        UnnameWindowManager(FClient, FCheck);
+        XSelectInput(FDpy, DefaultRootWindow(FDpy), NoEventMask);
         XSync(FDpy, False);
     }
     bool Active() const { return FActive; }
@@ -799,10 +815,24 @@ namespace {
 
 // Stands in for a window manager that keeps no manager selection (twm): it frames each window it maps,
 // names it managed, and keeps it in its save-set, so that the server hands it back to the root when the
-// window manager's connection ends. It answers only when served: otherwise it hangs.
+// window manager's connection ends. It answers only when served: otherwise it hangs. Named, it takes
+// activation requests too, and focuses the window asked for.
 class TFramingWindowManager {
 public:
-    TFramingWindowManager() {
+    // It takes the screen as it starts, or only once told to.
+    explicit TFramingWindowManager(bool TakesTheScreen = true) {
+        if (TakesTheScreen)
+            TakeScreen();
+    }
+    ~TFramingWindowManager() {
+        if (FCheck && FClient && *FClient)
+            UnnameWindowManager(*FClient, FCheck);
+    }
+    TFramingWindowManager(const TFramingWindowManager&) = delete;
+    TFramingWindowManager& operator=(const TFramingWindowManager&) = delete;
+    bool Active() const { return FActive && FClient && static_cast<bool>(*FClient); }
+    // It redirects the root's map requests to itself; answers whether another client did not already.
+    bool TakeScreen() {
         GRefused = false;
         XErrorHandler old = XSetErrorHandler([](Display*, XErrorEvent* e) {
             if (e->error_code == BadAccess)
@@ -814,8 +844,28 @@ public:
         XSync(**FClient, False);
         XSetErrorHandler(old);
         FActive = !GRefused;
+        return FActive;
     }
-    bool Active() const { return FActive && FClient && static_cast<bool>(*FClient); }
+    // It names itself on a check window, and takes activation requests from then on.
+    void Name() { FCheck = NameWindowManager(*FClient, "_NET_ACTIVE_WINDOW"); }
+    // Named, it claims the screen's manager selection and says so, as one that replaces another does
+    // before it takes the screen.
+    void ClaimSelection() {
+        Display* dpy = **FClient;
+        const Window root = DefaultRootWindow(dpy);
+        const Atom selection = FClient->A(("WM_S" + std::to_string(DefaultScreen(dpy))).c_str());
+        XSetSelectionOwner(dpy, selection, FCheck, CurrentTime);
+        XEvent ev{};
+        ev.xclient.type = ClientMessage;
+        ev.xclient.window = root;
+        ev.xclient.message_type = FClient->A("MANAGER");
+        ev.xclient.format = 32;
+        ev.xclient.data.l[0] = CurrentTime;
+        ev.xclient.data.l[1] = static_cast<long>(selection);
+        ev.xclient.data.l[2] = static_cast<long>(FCheck);
+        XSendEvent(dpy, root, False, StructureNotifyMask, &ev);
+        XSync(dpy, False);
+    }
     void Serve() {
         Display* dpy = **FClient;
         XSync(dpy, False);
@@ -824,28 +874,38 @@ public:
             XNextEvent(dpy, &ev);
             if (ev.type == MapRequest)
                 Frame(ev.xmaprequest.window);
-            else if (ev.type == UnmapNotify && !ev.xunmap.send_event && FFrames.count(ev.xunmap.window))
+            else if (ev.type == UnmapNotify && !ev.xunmap.send_event && FFrames.count(ev.xunmap.window) &&
+                     !FMovedIn.erase(ev.xunmap.window))
                 LetGo(ev.xunmap.window);
+            else if (ev.type == ClientMessage && FCheck &&
+                     ev.xclient.message_type == FClient->A("_NET_ACTIVE_WINDOW") &&
+                     FFrames.count(ev.xclient.window))
+                XSetInputFocus(dpy, ev.xclient.window, RevertToParent, CurrentTime);
         }
         XSync(dpy, False);
     }
-    // Its process ends, as a crash or a kill ends it.
-    void End() { FClient.reset(); }
-
-private:
+    // Puts a window shown on the screen already in a frame of its own, as one that takes the screen does,
+    // but shows the frame only as it frames the window: the server unmaps the window as it moves it.
+    void TakeIn(Window w) {
+        Display* dpy = **FClient;
+        XWindowAttributes wa;
+        if (FFrames.count(w) || !XGetWindowAttributes(dpy, w, &wa))
+            return;
+        const Window frame = XCreateSimpleWindow(dpy, DefaultRootWindow(dpy), wa.x, wa.y - 20, wa.width,
+                                                 wa.height + 20, 0, 0, 0x808080);
+        XAddToSaveSet(dpy, w);
+        XReparentWindow(dpy, w, frame, 0, 20);
+        FFrames[w] = frame;
+        if (wa.map_state != IsUnmapped)
+            FMovedIn.insert(w);
+        XSync(dpy, False);
+    }
+    // Frames the window and shows it so, named managed.
     void Frame(Window w) {
         Display* dpy = **FClient;
-        const Window root = DefaultRootWindow(dpy);
-        XWindowAttributes wa;
-        if (!XGetWindowAttributes(dpy, w, &wa))
+        TakeIn(w);
+        if (!FFrames.count(w))
             return;
-        if (!FFrames.count(w)) {
-            const Window frame =
-                XCreateSimpleWindow(dpy, root, wa.x, wa.y - 20, wa.width, wa.height + 20, 0, 0, 0x808080);
-            XAddToSaveSet(dpy, w);
-            XReparentWindow(dpy, w, frame, 0, 20);
-            FFrames[w] = frame;
-        }
         XMapWindow(dpy, w);
         XMapWindow(dpy, FFrames[w]);
         const long state[2] = {NormalState, 0};
@@ -853,6 +913,10 @@ private:
         XChangeProperty(dpy, w, wmState, wmState, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(state), 2);
     }
+    // Its process ends, as a crash or a kill ends it.
+    void End() { FClient.reset(); }
+
+private:
     void LetGo(Window w) {
         Display* dpy = **FClient;
         XReparentWindow(dpy, w, DefaultRootWindow(dpy), 0, 0);
@@ -864,6 +928,10 @@ private:
     static inline bool GRefused = false;
     std::optional<TOtherClient> FClient{std::in_place};
     std::map<Window, Window> FFrames;
+    // The windows whose unmap the server reports as it moves them into their frame.
+    std::set<Window> FMovedIn;
+    // Its check window, once it named itself.
+    Window FCheck = 0;
     bool FActive = false;
 };
 
@@ -922,6 +990,99 @@ TEST(X11BackendTest, AWindowManagerWithoutASelectionThatGoesIsNoticed) {
     EXPECT_TRUE(desktop.WaitUntil([&] { return viewable(dialogWindow); }));
     dialog->Hide();
     EXPECT_TRUE(desktop.WaitUntil([&] { return !viewable(dialogWindow); }));
+}
+
+namespace {
+
+// A window manager that went left the focus on none, and the program has heard of the loss: its form is
+// active no more. The next one comes, and puts the form in a frame; it focuses no window of its own accord
+// (metacity). How it comes is the case's.
+class X11FocusAsAWindowManagerComesTest : public ::testing::Test {
+protected:
+    std::optional<TOtherClient> Other;
+    std::optional<TTestDriver> Driver;
+    std::optional<TDesktop> Desktop;
+    std::optional<TFramingWindowManager> Wm;
+    TForm* Form = nullptr;
+    Window FormWindow = 0;
+
+    void SetUp() override {
+        X11_ONLY();
+        Other.emplace();
+        ASSERT_TRUE(*Other);
+        XWindowAttributes root;
+        if (XGetWindowAttributes(**Other, DefaultRootWindow(**Other), &root) &&
+            (root.all_event_masks & SubstructureRedirectMask))
+            GTEST_SKIP() << "a window manager runs on this display";
+        Driver.emplace();
+        Desktop.emplace(*Driver);
+        Form = NewForm<TForm>(Application);
+        Form->SetBounds(100, 100, 400, 300);
+        Form->Show();
+        FormWindow = static_cast<Window>(GetNativeWindow(Form->Handle()));
+        ASSERT_TRUE(Desktop->WaitUntil(
+            [&] { return Focused() == FormWindow && GetActiveWindow() == Form->Handle(); }));
+        XSetInputFocus(**Other, None, RevertToNone, CurrentTime);
+        XSync(**Other, False);
+        ASSERT_TRUE(Desktop->WaitUntil([&] { return GetActiveWindow() == nullptr; }));
+    }
+    void TearDown() override {
+        if (!Form)
+            return;
+        Form->Free();
+        Driver->Pump();
+    }
+    Window Focused() const {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(**Other, &focus, &revert);
+        return focus;
+    }
+    // The window manager has put the form in a frame, and the program reads of it before the frame shows.
+    void FormTakenIn() {
+        Wm->TakeIn(FormWindow);
+        CurrentBackend().Sync();
+        Driver->Pump();
+    }
+    // It shows the frame, and answers the activation requests it gets from then on: the keys reach the
+    // form once the form is active and has the display's focus.
+    bool KeysReachTheForm() {
+        Wm->Frame(FormWindow);
+        return Desktop->WaitUntil([&] {
+            Wm->Serve();
+            return Focused() == FormWindow && GetActiveWindow() == Form->Handle();
+        });
+    }
+};
+
+} // namespace
+
+// The program gives its window the focus back (as it does once it hears that one went), and the next one
+// takes the screen before the program has read of that. It moves the window into its frame: the server
+// unmaps the window on the way, which sends the focus to none. The window takes it back once framed.
+TEST_F(X11FocusAsAWindowManagerComesTest, TheFocusItTakesAsItFramesTheWindowComesBack) {
+    CurrentBackend().PassFocus(GetNativeWindow(Form->Handle()));
+    CurrentBackend().Sync();
+    Wm.emplace();
+    ASSERT_TRUE(Wm->Active());
+    Wm->Name();
+    ASSERT_TRUE(Desktop->WaitUntil([&] { return GetActiveWindow() == Form->Handle(); }));
+    FormTakenIn();
+    EXPECT_TRUE(KeysReachTheForm()) << "the keys go to no window";
+}
+
+// It names itself and claims the manager selection before it takes the screen (metacity replacing
+// another): the request for the focus the program makes as it hears of it reaches no window manager that
+// manages the window, and goes unanswered. Once the window is framed, it asks again.
+TEST_F(X11FocusAsAWindowManagerComesTest, TheFocusAskedBeforeItTookTheWindowInIsAskedAgain) {
+    Wm.emplace(false);
+    Wm->Name();
+    Wm->ClaimSelection();
+    CurrentBackend().Sync();
+    Driver->Pump();
+    ASSERT_TRUE(Wm->TakeScreen());
+    FormTakenIn();
+    EXPECT_TRUE(KeysReachTheForm()) << "the keys go to no window";
 }
 
 void StopXServer(pid_t server) {

@@ -17,6 +17,7 @@ using namespace plat;
 namespace {
 
 using testtool::TCapture;
+using testtool::TCountingHandler;
 
 // What a handler reports of its own capture once it has done its work. The count is read before the
 // string, which a freed capture would no longer hold.
@@ -86,26 +87,82 @@ TEST(Event, AHandlerMayReplaceClearOrFreeItsOwnEvent) {
     }
 }
 
-// A handler of a few plain values lives in the event itself: replacing it overwrites those bytes, and
-// freeing the holder frees them, while the call still reads its captures.
+// A handler of two pointers, which a std::function would keep in itself, reads its captures after it
+// replaced or cleared its event or freed the object that holds it.
 TEST(Event, ASmallHandlerReadsItsCapturesAfterItsEventChanged) {
-    TLog log;
-    auto holder = std::make_unique<THolder>();
-    const auto replace = [&](int Marker, bool Free) {
-        holder->OnChange = [&log, &holder, Marker, Free](TObject*) {
-            if (Free)
-                holder.reset();
-            else
-                holder->OnChange = [&log](TObject*) { log.push_back("new"); };
-            log.push_back(std::to_string(Marker));
-        };
+    struct TSmallHolder {
+        TNotifyEvent OnChange;
+        void (*Act)(std::unique_ptr<TSmallHolder>& Self) = nullptr;
     };
-    replace(1234567, false);
-    holder->OnChange(nullptr);
-    holder->OnChange(nullptr);
-    replace(7654321, true);
-    holder->OnChange(nullptr);
-    EXPECT_EQ(log, (TLog{"1234567", "new", "7654321"}));
+    static int replacementCalls = 0;
+    struct TCase {
+        const char* Name;
+        void (*Act)(std::unique_ptr<TSmallHolder>& Self);
+        TLog AfterTwoCalls;
+        int ReplacementCalls;
+    };
+    const TCase cases[] = {
+        {"replaces itself",
+         [](std::unique_ptr<TSmallHolder>& h) { h->OnChange = [](TObject*) { ++replacementCalls; }; },
+         {"holder kept"},
+         1},
+        {"clears itself",
+         [](std::unique_ptr<TSmallHolder>& h) { h->OnChange = nullptr; },
+         {"holder kept"},
+         0},
+        {"frees its holder", [](std::unique_ptr<TSmallHolder>& h) { h.reset(); }, {"holder freed"}, 0},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        replacementCalls = 0;
+        TLog log;
+        auto holder = std::make_unique<TSmallHolder>();
+        holder->Act = c.Act;
+        const auto handler = [&log, &holder](TObject*) {
+            holder->Act(holder);
+            log.push_back(holder ? "holder kept" : "holder freed");
+        };
+        static_assert(sizeof(handler) <= 2 * sizeof(void*),
+                      "small enough for a std::function to keep inside");
+        holder->OnChange = handler;
+        for (int call = 0; call < 2 && holder && holder->OnChange; ++call)
+            holder->OnChange(nullptr);
+        EXPECT_EQ(log, c.AfterTwoCalls);
+        EXPECT_EQ(replacementCalls, c.ReplacementCalls);
+    }
+}
+
+// A handler's own state carries from one call to the next, as in a std::function: a copy of the event
+// goes on from the original's count, and the original keeps its own.
+TEST(Event, AHandlerKeepsItsOwnStateFromCallToCall) {
+    const struct {
+        const char* Name;
+        TNotifyEvent (*Make)(int& Seen);
+    } cases[] = {
+        {"a mutable lambda",
+         [](int& seen) -> TNotifyEvent {
+             auto counting = [&seen, calls = 0](TObject*) mutable { seen = ++calls; };
+             static_assert(std::is_trivially_copyable_v<decltype(counting)> && sizeof(counting) <= 16);
+             return counting;
+         }},
+        {"a functor with a mutable member",
+         [](int& seen) -> TNotifyEvent {
+             return TCountingHandler{0, &seen};
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int seen = 0;
+        TNotifyEvent event = c.Make(seen);
+        event(nullptr);
+        event(nullptr);
+        EXPECT_EQ(seen, 2) << "after two calls";
+        TNotifyEvent copy = event;
+        copy(nullptr);
+        EXPECT_EQ(seen, 3) << "a copy's call";
+        event(nullptr);
+        EXPECT_EQ(seen, 3) << "the original's third call";
+    }
 }
 
 // A handler that runs again from inside itself, and is replaced in the inner call, still has its capture
@@ -161,6 +218,49 @@ TEST(Event, ReadsAsAStdFunction) {
     int b = 2;
     EXPECT_EQ(answer(1, b), 3);
     EXPECT_EQ(b, 3);
+}
+
+// An empty function of any signature that could be called with the event's arguments, a null function
+// or member pointer, or an empty event of another signature, leaves the event unassigned, as a
+// std::function is left empty; the owner hears nothing.
+TEST(Event, AnEmptyFunctionOfAnySignatureLeavesItUnassigned) {
+    struct TTarget : TObject {
+        void Changed() {}
+    };
+    using TTargetEvent = TEvent<void(TTarget*)>;
+    const struct {
+        const char* Name;
+        void (*Assign)(TTargetEvent& Event);
+    } ways[] = {
+        {"a function of another result", [](TTargetEvent& e) { e = std::function<int(TTarget*)>(); }},
+        {"a function of other parameters", [](TTargetEvent& e) { e = std::function<void(TObject*)>(); }},
+        {"a function pointer of other parameters",
+         [](TTargetEvent& e) { e = static_cast<void (*)(const TObject*)>(nullptr); }},
+        {"a member pointer", [](TTargetEvent& e) { e = static_cast<void (TTarget::*)()>(nullptr); }},
+        {"an event of other parameters", [](TTargetEvent& e) { e = TNotifyEvent(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        TTargetEvent event = [](TTarget*) {};
+        way.Assign(event);
+        EXPECT_FALSE(event);
+        EXPECT_THROW(event(nullptr), std::bad_function_call);
+    }
+}
+
+// target() finds the callable a std::function of the event's signature holds, and calls run that one.
+TEST(Event, TargetLooksIntoAStdFunction) {
+    int seen = 0;
+    const std::function<void(TObject*)> function = TCountingHandler{0, &seen};
+    TNotifyEvent event = function;
+    event(nullptr);
+    event(nullptr);
+    const TCountingHandler* held = event.target<TCountingHandler>();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(held->Calls, 2);
+    EXPECT_NE(event.target<std::function<void(TObject*)>>(), nullptr);
+    EXPECT_EQ(event.target<int>(), nullptr);
+    EXPECT_EQ(function.target<TCountingHandler>()->Calls, 0) << "the event holds a copy";
 }
 
 namespace {
@@ -224,4 +324,62 @@ TEST(HookedEvent, EveryWayOfAssigningTellsTheOwner) {
     EXPECT_FALSE(owner.OnTick);
     EXPECT_TRUE(taken);
     EXPECT_EQ(owner.Told, 2);
+}
+
+// A move out of an event, hooked or not, leaves it unassigned and its owner told; the handler, state and
+// all, goes on in the event it moved to.
+TEST(HookedEvent, AMoveLeavesTheSourceUnassigned) {
+    const struct {
+        const char* Name;
+        void (*Move)(TListening& From, TListening& To);
+    } ways[] = {
+        {"assigned to a hooked event",
+         [](TListening& from, TListening& to) { to.OnTick = std::move(from.OnTick); }},
+        {"assigned to its event type",
+         [](TListening& from, TListening& to) {
+             static_cast<TNotifyEvent&>(to.OnTick) = std::move(static_cast<TNotifyEvent&>(from.OnTick));
+         }},
+        {"made into an event",
+         [](TListening& from, TListening& to) {
+             TNotifyEvent taken(std::move(from.OnTick));
+             to.OnTick = std::move(taken);
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        int seen = 0;
+        TListening from;
+        TListening to;
+        from.OnTick = TCountingHandler{0, &seen};
+        from.OnTick(nullptr);
+        way.Move(from, to);
+        EXPECT_FALSE(from.OnTick);
+        EXPECT_EQ(from.Told, 2) << "assigned, then moved out";
+        EXPECT_EQ(to.Told, 1);
+        to.OnTick(nullptr);
+        EXPECT_EQ(seen, 2) << "the handler moved with its state";
+    }
+}
+
+// A handler that owns the object holding its event, let go from outside, frees that object last: the
+// event, and the owner it tells, are done with by then.
+TEST(HookedEvent, AHandlerOwningItsEventsHolderIsLetGoLast) {
+    const struct {
+        const char* Name;
+        void (*LetGo)(TNotifyEvent& Event);
+    } ways[] = {
+        {"cleared", [](TNotifyEvent& e) { e = nullptr; }},
+        {"replaced", [](TNotifyEvent& e) { e = [](TObject*) {}; }},
+        {"assigned an empty event", [](TNotifyEvent& e) { e = TNotifyEvent(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        // Made apart from its count, which the watch keeps: the object itself is freed with its last owner.
+        std::shared_ptr<TListening> owner(new TListening);
+        const std::weak_ptr<TListening> watch = owner;
+        TListening* holder = owner.get();
+        holder->OnTick = [owner = std::move(owner)](TObject*) {};
+        way.LetGo(holder->OnTick);
+        EXPECT_TRUE(watch.expired());
+    }
 }

@@ -115,8 +115,11 @@ TEST(FloatToStr, FastTextIsTheGeneralFormsText) {
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> mantissa(1, 10);
     std::uniform_int_distribution<int> exponent(-8, 17);
-    for (int i = 0; i < 200000; ++i)
-        values.push_back(mantissa(rng) * std::pow(10.0, exponent(rng)));
+    for (int i = 0; i < 200000; ++i) {
+        // One draw per statement: every compiler then tests the same values.
+        const double m = mantissa(rng);
+        values.push_back(m * std::pow(10.0, exponent(rng)));
+    }
     std::uniform_int_distribution<uint64_t> bits;
     for (int i = 0; i < 20000; ++i) {
         double v;
@@ -143,7 +146,8 @@ TEST(FloatToStr, UsesCurrentLocaleAndReadsBack) {
     std::uniform_real_distribution<double> mant(-10, 10);
     std::uniform_int_distribution<int> exp10(-300, 300);
     for (int i = 0; i < 2000; ++i) {
-        double v = mant(rng) * std::pow(10.0, exp10(rng));
+        const double m = mant(rng);
+        double v = m * std::pow(10.0, exp10(rng));
         double back = StrToFloat(FloatToStr(v));
         EXPECT_NEAR(back, v, std::fabs(v) * 1e-14) << FloatToStr(v);
     }

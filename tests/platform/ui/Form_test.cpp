@@ -402,7 +402,7 @@ TEST_F(FormTest, TimersTickOnTheClockAndTheirExceptionsReachTheApplication) {
 }
 
 // A timer made in code ticks once it has a handler, whatever order its interval, handler and Enabled were
-// set in; while it has none it does not run at all, so that an idle program sleeps. A handler replaced on
+// set in; once it has none it stops, so that an idle program sleeps. A handler replaced on
 // a running timer keeps its beat.
 TEST_F(FormTest, ATimerRunsWhileItHasAHandlerWhateverOrderItWasMadeIn) {
     TForm* form = PlainForm("timers", Bounds(0, 0, 100, 100));
@@ -446,10 +446,11 @@ TEST_F(FormTest, ATimerRunsWhileItHasAHandlerWhateverOrderItWasMadeIn) {
         Driver.Advance(1000);
         EXPECT_EQ(ticks, 4);
 
+        // It stops at the next tick, which calls nothing.
         timer->OnTimer = nullptr;
-        EXPECT_EQ(TTestDriver::RunningTimers().size(), idle) << "a timer without a handler runs";
         Driver.Advance(1000);
         EXPECT_EQ(ticks, 4);
+        EXPECT_EQ(TTestDriver::RunningTimers().size(), idle) << "a timer without a handler runs";
 
         // Another handler every 200 ms, inside the beat of 250: the timer still ticks on its beat.
         for (int i = 0; i < 5; ++i) {

@@ -7,6 +7,7 @@
 
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/Keys.h"
 #include "tests/WorkGrowth.h"
@@ -108,6 +109,62 @@ TEST_F(GridTest, EscapeTakesBackTheEditAndFixedCellsAreNeverEdited) {
     Driver.Click(Grid, CellCenter(0, 3));
     EXPECT_EQ(Grid->Col(), 1);
     EXPECT_EQ(Grid->Row(), 2);
+}
+
+// On a form with OK and Cancel buttons the grid keeps Return, which opens and ends edits, and Escape only
+// while it has an edit to end; otherwise Escape is the Cancel button's.
+TEST_F(GridTest, EscapeEndsAnEditFirstAndThenReachesTheCancelButton) {
+    auto* ok = new TButton(Form);
+    ok->SetParent(Form);
+    ok->SetBounds(8, 140, 75, 25);
+    ok->SetDefault(true);
+    ok->SetModalResult(mrOk);
+    auto* cancel = new TButton(Form);
+    cancel->SetParent(Form);
+    cancel->SetBounds(90, 140, 75, 25);
+    cancel->SetCancel(true);
+    cancel->SetModalResult(mrCancel);
+    const struct {
+        const char* Name;
+        TGridOptions Options;
+        const char* Typed; // before the first Escape
+        bool EditorStays;  // once the first Escape took the text back
+    } cases[] = {
+        {"nothing edited", goEditing, "", false},
+        {"a cell being edited", goEditing, "abc", false},
+        {"the editor always shown, untouched", goEditing | goAlwaysShowEditor, "", true},
+        {"the editor always shown, typed into", goEditing | goAlwaysShowEditor, "abc", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        // Editing off closes what the last case left open; the focused grid then shows an editor always
+        // shown at once.
+        Grid->SetOptions(Grid->Options() & ~(goEditing | goAlwaysShowEditor));
+        Grid->SetOptions(Grid->Options() | c.Options);
+        Form->SetModalResult(mrNone);
+        Driver.Pump();
+        Driver.Type(c.Typed);
+        if (*c.Typed) {
+            ASSERT_EQ(Grid->Cells(Grid->Col(), Grid->Row()), c.Typed);
+            Driver.PressKey(VK_ESCAPE);
+            EXPECT_EQ(Form->ModalResult(), mrNone) << "the first Escape only ends the edit";
+            EXPECT_EQ(Grid->EditorMode(), c.EditorStays);
+            EXPECT_EQ(Grid->Cells(Grid->Col(), Grid->Row()), "11") << "the old text is back";
+        }
+        Driver.PressKey(VK_ESCAPE);
+        EXPECT_EQ(Form->ModalResult(), mrCancel);
+        EXPECT_EQ(Grid->Cells(Grid->Col(), Grid->Row()), "11");
+    }
+
+    // Return stays the grid's: it opens the editor and ends the edit rather than clicking OK.
+    Grid->SetOptions(Grid->Options() & ~(goEditing | goAlwaysShowEditor));
+    Grid->SetOptions(Grid->Options() | goEditing);
+    Form->SetModalResult(mrNone);
+    Driver.PressKey(VK_RETURN);
+    EXPECT_TRUE(Grid->EditorMode());
+    Driver.PressKey(VK_RETURN);
+    EXPECT_FALSE(Grid->EditorMode());
+    EXPECT_EQ(Form->ModalResult(), mrNone);
 }
 
 TEST_F(GridTest, SelectionByKeysAndMouse) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -118,6 +119,7 @@ TEST_F(HandlerReplacesItself, InTheEventsTheComponentsRaise) {
 
 // However its handler is assigned, the timer runs while it has one and stops when it has none.
 TEST_F(HandlerReplacesItself, ATimersEventAssignedAnyWayStartsAndStopsIt) {
+    const size_t idle = TTestDriver::RunningTimers().size();
     int ticks = 0;
     const TNotifyEvent tick = [&ticks](TObject*) { ++ticks; };
     const auto assignThroughAReference = [](TNotifyEvent& event, const TNotifyEvent& handler) {
@@ -145,5 +147,72 @@ TEST_F(HandlerReplacesItself, ATimersEventAssignedAnyWayStartsAndStopsIt) {
         way.Assign(nullptr);
         Driver.Advance(50);
         EXPECT_EQ(ticks, 5) << "ticks once the handler was taken away";
+        EXPECT_EQ(TTestDriver::RunningTimers().size(), idle) << "a timer without a handler runs";
+    }
+}
+
+// A handler with state of its own, called by a component, counts on from call to call.
+TEST_F(HandlerReplacesItself, AHandlersOwnStateLastsFromClickToClick) {
+    int seen = 0;
+    const struct {
+        const char* Name;
+        TNotifyEvent Handler;
+    } handlers[] = {
+        {"a mutable lambda", [&seen, calls = 0](TObject*) mutable { seen = ++calls; }},
+        {"a functor with a mutable member", testtool::TCountingHandler{0, &seen}},
+    };
+    for (const auto& h : handlers) {
+        SCOPED_TRACE(h.Name);
+        seen = 0;
+        Button->OnClick = h.Handler;
+        Driver.Click(Button);
+        Driver.Click(Button);
+        EXPECT_EQ(seen, 2);
+    }
+}
+
+// A handler moved from one timer to another leaves the first without one: it stops, and the handler
+// goes on from the second.
+TEST_F(HandlerReplacesItself, AHandlerMovedToAnotherTimerLeavesTheFirstStopped) {
+    const size_t idle = TTestDriver::RunningTimers().size();
+    auto* other = new TTimer(Form);
+    other->SetInterval(10);
+    std::map<TObject*, int> ticks;
+    other->OnTimer = [&ticks](TObject* Sender) { ++ticks[Sender]; };
+    Driver.Advance(50);
+    Timer->OnTimer = std::move(other->OnTimer);
+    EXPECT_FALSE(other->OnTimer);
+    Driver.Advance(50);
+    EXPECT_EQ(ticks[other], 5) << "ticks of the timer the handler left";
+    EXPECT_EQ(ticks[Timer], 5) << "ticks of the timer it moved to";
+    EXPECT_EQ(TTestDriver::RunningTimers().size(), idle + 1);
+}
+
+// Two timers whose handlers are swapped more often than they tick go on ticking on their beat: a swap
+// through a temporary takes each handler away and gives one back before the next tick.
+TEST_F(HandlerReplacesItself, TimersWhoseHandlersAreSwappedKeepTheirBeat) {
+    auto* other = new TTimer(Form);
+    other->SetInterval(10);
+    const struct {
+        const char* Name;
+        void (*Swap)(TNotifyEvent& A, TNotifyEvent& B);
+    } ways[] = {
+        {"std::swap", [](TNotifyEvent& a, TNotifyEvent& b) { std::swap(a, b); }},
+        {"the member swap", [](TNotifyEvent& a, TNotifyEvent& b) { a.swap(b); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.Name);
+        std::map<TObject*, int> ticks;
+        Timer->OnTimer = [&ticks](TObject* Sender) { ++ticks[Sender]; };
+        other->OnTimer = [&ticks](TObject* Sender) { ++ticks[Sender]; };
+        for (int swaps = 0; swaps < 25; ++swaps) {
+            way.Swap(Timer->OnTimer, other->OnTimer);
+            Driver.Advance(8);
+        }
+        EXPECT_EQ(ticks[Timer], 20) << "ticks in 200 ms at 10 ms";
+        EXPECT_EQ(ticks[other], 20) << "ticks in 200 ms at 10 ms";
+        Timer->OnTimer = nullptr;
+        other->OnTimer = nullptr;
+        Driver.Advance(10);
     }
 }

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -108,6 +109,9 @@ TEST(SlowTimer, LeavesTheLoopToOtherThreadsCallsAndToThePaints) {
     TWakeCounter wakes;
     int ticks = 0, ticksShown = 0, ticksShownNextRound = 0;
     bool waitedTooLong = false;
+    // The tick after which the handler no longer makes its timer overdue, so that a loop that fires it
+    // over and over in one turn ends.
+    int overdueUntil = std::numeric_limits<int>::max();
     auto* timer = new TTimer(form.get());
     timer->SetInterval(10);
     timer->OnTimer = [&](TObject*) {
@@ -128,7 +132,8 @@ TEST(SlowTimer, LeavesTheLoopToOtherThreadsCallsAndToThePaints) {
         // Busy until the worker's next call is there, and then some: the next tick is overdue.
         if (!thread.Done && !wakes.WaitForCall(thread))
             waitedTooLong = true;
-        driver.Clock().Advance(12);
+        if (ticks < overdueUntil)
+            driver.Clock().Advance(12);
     };
     thread.Start();
     driver.Clock().Advance(10);
@@ -153,12 +158,14 @@ TEST(SlowTimer, LeavesTheLoopToOtherThreadsCallsAndToThePaints) {
         << "ticks whose paint was on the screen at the next tick, of " << ticksThen;
     EXPECT_GE(ticksShownNextRound, ticksThen - 2)
         << "ticks whose paint of the next round was on the screen at the next tick, of " << ticksThen;
-    // Overdue still, the timer goes on firing, once a turn rather than once per interval it missed.
+    // Overdue still, the timer goes on firing, once a turn rather than once per interval it missed: a
+    // call of ProcessMessages is a turn.
     timer->SetEnabled(true);
     driver.Clock().Advance(10);
     const int before = ticks;
-    for (int turn = 0; turn < 10; ++turn)
-        Application->HandleMessage();
-    EXPECT_GE(ticks - before, 3) << "the timer stopped firing";
-    EXPECT_LE(ticks - before, 10);
+    constexpr int kTurns = 10;
+    overdueUntil = ticks + 5 * kTurns;
+    for (int turn = 0; turn < kTurns; ++turn)
+        Application->ProcessMessages();
+    EXPECT_EQ(ticks - before, kTurns) << "ticks of an overdue timer in " << kTurns << " turns";
 }
