@@ -212,6 +212,8 @@ bool TCustomChart::ToolsMouseEvent(TChartMouseEventKind Kind, TMouseButton Butto
     TChartTools* tools = Tools();
     for (int i = 0; i < tools->Count() && !CancelMouse(); ++i) {
         TPlotCustomTool* tool = tools->Items(i);
+        // The tool raises its events in the chart's message: one that frees it goes once that is done.
+        const plat::TComponentAtWork toolAtWork(tool);
         if (tool->Active())
             tool->ChartMouseEvent(Kind, Button, Shift, X, Y);
     }
@@ -257,6 +259,9 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         break;
     case cpSeries: {
         TChartSeries* series = part.ASeries;
+        // The chart raises the series' events: a handler that frees the series leaves it whole until the
+        // chart is done with the click.
+        const plat::TComponentAtWork seriesAtWork(series);
         SetCancelMouse(false);
         if (Shift & ssDouble) {
             if (series->OnDblClick)

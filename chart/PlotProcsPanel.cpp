@@ -275,6 +275,8 @@ void TCustomPlotPanel::Paint() {
 }
 
 void TCustomPlotPanel::DrawToCanvas(TCanvas* Canvas, const TRect& Rect) {
+    // Also a draw that code asks for (an export, a print) runs handlers that may free the chart.
+    const plat::TComponentAtWork atWork(this);
     // What a handler changes as the chart draws, in this chart or another window, shows at the next round
     // of paints, which comes after the loop's idle time: a handler that changes something at every draw
     // costs a draw a turn of the loop, and one that stops leaves its last change on the screen.

@@ -64,6 +64,21 @@ TAlignedComponents& AlignedComponents() {
     return *table;
 }
 
+// The components at work on this thread, innermost first, and those deleted meanwhile that wait for
+// their work to end, in the order they were deleted.
+thread_local TComponentAtWork* tInnermostWork = nullptr;
+struct TWaiting {
+    TComponent* Component;
+    int Depth; // of the fresh works it was deleted in
+};
+thread_local std::vector<TWaiting> tWaiting;
+// How many fresh works (TFreshWork) are open on this thread, and the innermost.
+thread_local int tFreshDepth = 0;
+thread_local TFreshWork* tInnermostFresh = nullptr;
+// One destroys the waiting components at a time: a component taken apart has work of its own done (its
+// window's last messages), whose end must not take its owner apart under it.
+thread_local bool tDestroyingWaiting = false;
+
 } // namespace
 
 PLAT_CLASS_INFO(TComponent, TPersistent)
@@ -72,6 +87,86 @@ PLAT_PROPERTIES(TComponent) {
     // The name travels in the object header, not as a property.
     props.String("Name", &TComponent::Name, &TComponent::SetName).Stored(false);
     props.Int64("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
+}
+
+TComponentAtWork::TComponentAtWork(TComponent* Component) noexcept
+    : FComponent(Component), FOuter(tInnermostWork) {
+    tInnermostWork = this;
+}
+
+TComponentAtWork::~TComponentAtWork() {
+    tInnermostWork = FOuter;
+    if (!tWaiting.empty())
+        DestroyWaiting();
+}
+
+bool TComponentAtWork::Involves(const TComponent* Component) {
+    // Up from every component at work, through owners and parent components. The two part ways at any
+    // level (a form embedded in a panel of another keeps its own controls, which sit in its panels), and
+    // the works share their ways up: each component is looked at once.
+    thread_local std::vector<const TComponent*> ahead, seen;
+    ahead.clear();
+    seen.clear();
+    for (const TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
+        ahead.push_back(work->FComponent);
+    while (!ahead.empty()) {
+        const TComponent* c = ahead.back();
+        ahead.pop_back();
+        if (!c || std::find(seen.begin(), seen.end(), c) != seen.end())
+            continue;
+        if (c == Component)
+            return true;
+        seen.push_back(c);
+        ahead.push_back(c->Owner());
+        ahead.push_back(c->GetParentComponent());
+    }
+    return false;
+}
+
+void TComponentAtWork::Forget(const TComponent* Component) noexcept {
+    // The works around the fresh ones too: a component freed within a modal loop that its own message
+    // started is at work no longer once the loop is over.
+    for (TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
+        if (work->FComponent == Component)
+            work->FComponent = nullptr;
+    for (const TFreshWork* fresh = tInnermostFresh; fresh; fresh = fresh->FOuterFresh)
+        for (TComponentAtWork* work = fresh->FOuter; work; work = work->FOuter)
+            if (work->FComponent == Component)
+                work->FComponent = nullptr;
+}
+
+void TComponentAtWork::DestroyWaiting() noexcept {
+    if (tDestroyingWaiting)
+        return;
+    const TemporaryChange destroying(tDestroyingWaiting, true);
+    // A component's going runs handlers, which may delete others or put more to work: look afresh
+    // after each. One deleted around the fresh works open now waits for the work there.
+    for (size_t i = 0; i < tWaiting.size();) {
+        TComponent* waiting = tWaiting[i].Component;
+        if (tWaiting[i].Depth < tFreshDepth || Involves(waiting)) {
+            ++i;
+            continue;
+        }
+        delete waiting;
+        i = 0;
+    }
+}
+
+TFreshWork::TFreshWork() noexcept : FOuter(tInnermostWork), FOuterFresh(tInnermostFresh) {
+    tInnermostWork = nullptr;
+    tInnermostFresh = this;
+    ++tFreshDepth;
+}
+
+TFreshWork::~TFreshWork() {
+    tInnermostWork = FOuter;
+    tInnermostFresh = FOuterFresh;
+    --tFreshDepth;
+    // What was deleted within and still waits now waits for the work around.
+    for (TWaiting& waiting : tWaiting)
+        waiting.Depth = std::min(waiting.Depth, tFreshDepth);
+    if (!tWaiting.empty())
+        TComponentAtWork::DestroyWaiting();
 }
 
 bool IsValidIdent(const std::string& s) {
@@ -94,8 +189,14 @@ TComponent::~TComponent() {
     DestroyComponents();
 }
 
+bool TComponent::Going() const {
+    for (const TComponent* c = this; c; c = c->FOwner)
+        if (c->FDeleteWaits)
+            return true;
+    return false;
+}
+
 void TComponent::Free() {
-    BeforeDestruction();
     delete this;
 }
 
@@ -141,6 +242,26 @@ void TComponent::operator delete(void* Memory, std::align_val_t Alignment, const
 }
 
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
+    // A handler run as the component is taken apart deletes it again: it goes once.
+    if (Component->FGoing)
+        return;
+    if (tInnermostWork && TComponentAtWork::Involves(Component)) {
+        if (!Component->FDeleteWaits) {
+            Component->FDeleteWaits = true;
+            tWaiting.push_back({Component, tFreshDepth});
+            // Whoever holds it by a reference sees it gone now; its own code still has it whole.
+            Component->ReleaseWatches();
+        }
+        return;
+    }
+    if (Component->FDeleteWaits) {
+        Component->FDeleteWaits = false;
+        tWaiting.erase(std::find_if(tWaiting.begin(), tWaiting.end(),
+                                    [Component](const TWaiting& W) { return W.Component == Component; }));
+    }
+    Component->FGoing = true;
+    if (tInnermostWork || tInnermostFresh)
+        TComponentAtWork::Forget(Component);
     Component->BeforeDestruction();
     // The whole object's address: the class may not be its first base.
     void* whole = dynamic_cast<void*>(Component);
@@ -200,8 +321,9 @@ void TComponent::Destroying() {
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& NewName) const {
     if (NewName.empty())
         return;
+    // One deleted and waiting for its work to end leaves its name to a successor made meanwhile.
     for (TComponent* c : FComponents) {
-        if (c && c != AComponent && SameText(c->FName, NewName))
+        if (c && c != AComponent && !c->FDeleteWaits && SameText(c->FName, NewName))
             throw EComponentError("A component named " + NewName + " already exists");
     }
 }
@@ -355,7 +477,7 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty())
         return nullptr;
     for (TComponent* c : FComponents) {
-        if (c && SameText(c->FName, AName))
+        if (c && !c->FDeleteWaits && SameText(c->FName, AName))
             return c;
     }
     return nullptr;

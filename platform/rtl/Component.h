@@ -49,11 +49,15 @@ public:
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
 
-    // Runs the first half of destruction while the object is whole, then deletes it.
+    // The same as delete.
     void Free();
-    // A plain delete takes the same way as Free: the first half of destruction, the free notices and the
-    // emptying of every reference run before the first destructor of the object, so that no destructor's
-    // work can be seen through a reference that still reads the object as there.
+    // Every delete of a component (Free, an owner freeing what it owns, a unique_ptr) comes here. The
+    // first half of destruction, the free notices and the emptying of every reference run before the
+    // first destructor of the object, so that no destructor's work can be seen through a reference that
+    // still reads the object as there. A component at work (see TComponentAtWork), or one that owns or
+    // holds a component at work, is not destroyed yet: its references empty, it stays whole otherwise,
+    // and goes in full once the last work that involves it on this thread is done. Deleting it again
+    // meanwhile changes nothing.
     void operator delete(TComponent* Component, std::destroying_delete_t);
     // A class with a member aligned past what plain new gives is made by the aligned new: these keep
     // the alignment it was made with, so that every delete of it (through any base, by Free or by its
@@ -141,6 +145,11 @@ public:
     // Whether the owner tells this component of its other components' comings and goings only when
     // they are its free-notification partners.
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
+    // Deleted while at work, and waiting for the work to end before it goes.
+    bool DeleteWaits() const { return FDeleteWaits; }
+    // Whether it, or a component that owns it, was deleted and waits for its work to end: the code of
+    // a part that goes on after a handler freed its form stops there.
+    bool Going() const;
 
 protected:
     // For a component whose Notification reacts to nothing but its free-notification partners, and
@@ -179,6 +188,56 @@ private:
     intptr_t FTag = 0;
     bool FDestructionStarted = false;
     bool FHearsOnlyPartners = false;
+    bool FDeleteWaits = false;
+    bool FGoing = false;
+    friend class TComponentAtWork;
+};
+
+// A component at work on this thread for the life of the scope: a message it handles, an event raised
+// on it by another component. A handler may then free the component, its owner or the control that
+// holds it (its form, say); the delete waits until the outermost scope on this thread that involves the
+// component has ended, so the code that raised the event goes on with a whole object, and what was
+// deleted goes right after. References to what was deleted empty at the delete, so that code holding
+// one (a guard of the component's own) sees it gone; its free notices go out when it really goes.
+// Costs a delete nothing while no component is at work.
+class TComponentAtWork {
+public:
+    explicit TComponentAtWork(TComponent* Component) noexcept;
+    ~TComponentAtWork();
+    TComponentAtWork(const TComponentAtWork&) = delete;
+    TComponentAtWork& operator=(const TComponentAtWork&) = delete;
+
+private:
+    friend class TComponent;
+    // Whether a component at work on this thread is Component or lies within it: owned by it, or held
+    // by it as its parent component, at any depth.
+    static bool Involves(const TComponent* Component);
+    // Destroys every waiting component no work involves any longer.
+    static void DestroyWaiting() noexcept;
+    // A component that goes is at work no longer, in the works around fresh ones too.
+    static void Forget(const TComponent* Component) noexcept;
+
+    TComponent* FComponent;
+    TComponentAtWork* FOuter;
+    friend class TFreshWork;
+};
+
+// A nested loop that runs the program's messages (a modal form, a menu, a drag) starts its work afresh
+// for the life of the scope: the components at work around it are not at work within it, so what a
+// handler in it deletes goes as it would at the top (the code that started the loop guards itself
+// against all that changes meanwhile), while what was deleted before the loop began keeps waiting for
+// the work around.
+class TFreshWork {
+public:
+    TFreshWork() noexcept;
+    ~TFreshWork();
+    TFreshWork(const TFreshWork&) = delete;
+    TFreshWork& operator=(const TFreshWork&) = delete;
+
+private:
+    friend class TComponentAtWork;
+    TComponentAtWork* FOuter;
+    TFreshWork* FOuterFresh;
 };
 
 // On every way out of the scope, frees the component Ref still holds: a form made for one modal run,

@@ -796,9 +796,14 @@ LRESULT TControl::Perform(UINT Msg, WPARAM WParam, LPARAM LParam) {
     m.WParam = WParam;
     m.LParam = LParam;
     m.Result = 0;
-    if (WindowProc)
-        WindowProc(m);
+    Deliver(m);
     return m.Result;
+}
+
+void TControl::Deliver(TMessage& Message) {
+    const TComponentAtWork atWork(this);
+    if (WindowProc)
+        WindowProc(Message);
 }
 
 bool TControl::MoveInParentZOrder(bool TopMost) {
@@ -1702,8 +1707,7 @@ void TWinControl::Broadcast(TMessage& Message) {
     for (TControl* c : list) {
         if (std::find(FControls.begin(), FControls.end(), c) == FControls.end())
             continue;
-        if (c->WindowProc)
-            c->WindowProc(Message);
+        c->Deliver(Message);
         if (Message.Result != 0)
             return;
     }
@@ -2323,24 +2327,28 @@ void TWinControl::PaintWindow(HDC DC) {
 }
 
 void TWinControl::PaintControls(HDC DC, TControl* First) {
-    auto it = FControls.begin();
+    size_t i = 0;
     if (First) {
-        it = std::find(FControls.begin(), FControls.end(), First);
-        if (it == FControls.end())
-            it = FControls.begin();
+        const auto first = std::find(FControls.begin(), FControls.end(), First);
+        if (first != FControls.end())
+            i = static_cast<size_t>(first - FControls.begin());
     }
-    for (; it != FControls.end(); ++it) {
-        TControl* c = *it;
-        if (dynamic_cast<TWinControl*>(c) || !c->FVisible)
+    while (i < FControls.size()) {
+        TControl* c = FControls[i];
+        if (dynamic_cast<TWinControl*>(c) || !c->FVisible || !DC->RectVisible(c->BoundsRect())) {
+            ++i;
             continue;
-        if (!DC->RectVisible(c->BoundsRect()))
-            continue;
+        }
         int saved = DC->SaveDC();
         TPoint org = DC->GetWindowOrg();
         DC->SetWindowOrgEx(org.X - c->FLeft, org.Y - c->FTop);
         DC->IntersectClipRect(0, 0, c->FWidth, c->FHeight);
         c->Perform(WM_PAINT, reinterpret_cast<WPARAM>(DC), 0);
         DC->RestoreDC(saved);
+        // A paint handler may have freed the control: the next is then where it stood.
+        const auto at = std::find(FControls.begin(), FControls.end(), c);
+        if (at != FControls.end())
+            i = static_cast<size_t>(at - FControls.begin()) + 1;
     }
 }
 
@@ -2607,7 +2615,7 @@ void TWinControl::Dispatch(TMessage& Message) {
         break;
     case CM_CHILDKEY:
         if (FParent)
-            FParent->WindowProc(Message);
+            FParent->Deliver(Message);
         break;
     case CM_VISIBLECHANGED:
         if (!FVisible && FParent) {
@@ -2705,6 +2713,8 @@ void TWinControl::DefaultHandler(TMessage& Message) {
 }
 
 void TWinControl::MainWndProc(TMessage& Message) {
+    // At work as Deliver puts it, and whole also for the handler of an error that leaves the message.
+    const TComponentAtWork atWork(this);
     try {
         if (WindowProc)
             WindowProc(Message);

@@ -284,6 +284,10 @@ public:
 
     // The message entry of the control; replace it to watch or change messages, and call the saved one.
     TWndMethod WindowProc;
+    // Hands a message to WindowProc with the control at work (TComponentAtWork) until it returns, as
+    // Perform, a parent's broadcast and the window's procedure do: a handler that frees the control or
+    // its form leaves it whole until the message is done.
+    void Deliver(TMessage& Message);
     virtual void WndProc(TMessage& Message);
     virtual void Dispatch(TMessage& Message);
     virtual void DefaultHandler(TMessage& Message);

@@ -237,6 +237,10 @@ bool TDateTimePickerCalendar::HandleKey(uint16_t Key, TShiftState Shift) {
     return false;
 }
 
+TComponent* TDateTimePickerCalendar::GetParentComponent() const {
+    return FPicker;
+}
+
 void TDateTimePickerCalendar::Dispatch(TMessage& Message) {
     if (!FPopup.Dispatch(Message))
         TCustomControl::Dispatch(Message);

@@ -851,6 +851,9 @@ bool TCustomForm::CloseQuery() {
 }
 
 void TCustomForm::Close() {
+    // Called from code as well as from the form's own messages: an OnClose that frees the form leaves it
+    // whole for the rest of the close.
+    const TComponentAtWork atWork(this);
     if (FFormState & fsModal) {
         FModalResult = mrCancel;
         return;

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/rtl/Component.h"
 #include "platform/ui/Messages.h"
 #include "platform/ui/Window.h"
 
@@ -64,6 +65,8 @@ public:
     bool Dispatch(const TMsg& Msg);
 
 private:
+    // Constructed first, so it ends last, after the loop's state came back.
+    TFreshWork FFreshWork;
     class TWatcher;
     void TrackComponent(TComponent* Component, const void* Reference, std::function<void()> Gone);
     std::unique_ptr<TWatcher> FWatcher;

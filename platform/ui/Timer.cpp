@@ -111,6 +111,7 @@ void TTimer::Timer() {
 }
 
 void TTimer::WndProc(TMessage& Message) {
+    const TComponentAtWork atWork(this);
     if (Message.Msg == WM_TIMER) {
         if (!OnTimer) {
             StopTimer();

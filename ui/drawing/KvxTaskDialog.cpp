@@ -1349,7 +1349,7 @@ void TKvxMessageForm::TimerTick(TObject*) {
     TPersistentRef<TKvxMessageForm> self(this);
     if (TCustomKvxTaskDialog* d = FDialog; d && d->OnDialogTimer)
         d->OnDialogTimer(d);
-    if (!self)
+    if (!self || self->Going())
         return;
     TCustomKvxTaskDialog* d = FDialog;
     if (d && FProgressBar && d->OnDialogProgress) {

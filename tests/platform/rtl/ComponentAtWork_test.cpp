@@ -1,0 +1,187 @@
+// A component deleted while it, or a component within it, is at work: it stays whole until the work
+// that involves it ends, and then goes once, in full.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/rtl/Component.h"
+#include "platform/rtl/Persistent.h"
+
+using namespace plat;
+
+namespace componentatwork {
+
+std::vector<std::string> gLog;
+
+// Logs its going; may sit inside another component as its part.
+class TPart : public TComponent {
+public:
+    explicit TPart(TComponent* Owner, std::string Name, TComponent* Whole = nullptr)
+        : TComponent(Owner), FWhole(Whole) {
+        SetName(Name);
+    }
+    ~TPart() override {
+        BeforeDestruction();
+        gLog.push_back("free " + Name());
+    }
+    TComponent* GetParentComponent() const override { return FWhole; }
+
+private:
+    TComponent* FWhole;
+};
+
+// Owns nothing and is owned by nobody: it hears only of its partners' going.
+class TListener : public TComponent {
+public:
+    TListener() : TComponent(nullptr) {}
+    void Notification(TComponent* Component, TOperation Operation) override {
+        TComponent::Notification(Component, Operation);
+        if (Operation == opRemove)
+            gLog.push_back("heard " + Component->Name() + " go");
+    }
+};
+
+class ComponentAtWork : public ::testing::Test {
+protected:
+    void SetUp() override { gLog.clear(); }
+};
+
+using TLog = std::vector<std::string>;
+
+} // namespace componentatwork
+
+using namespace componentatwork;
+
+TEST_F(ComponentAtWork, ADeleteWaitsForTheWorkToEndAndLinksEmptyAtOnce) {
+    auto* form = new TPart(nullptr, "form");
+    auto* list = new TPart(form, "list");
+    TListener listener;
+    list->FreeNotification(&listener);
+    TPersistentRef<TPart> link(list);
+    {
+        const TComponentAtWork atWork(list);
+        delete list;
+        EXPECT_TRUE(link.Lost()) << "a reference still reaches what was deleted";
+        EXPECT_TRUE(list->DeleteWaits());
+        EXPECT_EQ(list->Name(), "list");
+        EXPECT_EQ(list->Owner(), form) << "it is whole until its work is done";
+        EXPECT_EQ(form->ComponentCount(), 1);
+        EXPECT_TRUE(gLog.empty()) << gLog.front();
+    }
+    EXPECT_EQ(gLog, (TLog{"heard list go", "free list"}));
+    EXPECT_EQ(form->ComponentCount(), 0);
+    delete form;
+}
+
+// The component at work is a part of what is deleted: owned by it, or held by it (as a control by its
+// parent, a series by its chart), at any depth.
+TEST_F(ComponentAtWork, WhatOwnsOrHoldsAComponentAtWorkWaitsToo) {
+    struct TWay {
+        const char* Name;
+        bool Owned;
+    };
+    for (const TWay way : {TWay{"owned", true}, TWay{"held", false}}) {
+        SCOPED_TRACE(way.Name);
+        gLog.clear();
+        auto* form = new TPart(nullptr, "form");
+        auto* panel = new TPart(form, "panel", form);
+        auto* item = way.Owned ? new TPart(panel, "item") : new TPart(nullptr, "item", panel);
+        {
+            const TComponentAtWork atWork(item);
+            delete form;
+            EXPECT_TRUE(gLog.empty()) << gLog.front();
+        }
+        if (!way.Owned) {
+            EXPECT_EQ(gLog, (TLog{"free panel", "free form"}));
+            delete item;
+        } else {
+            EXPECT_EQ(gLog, (TLog{"free item", "free panel", "free form"}));
+        }
+    }
+}
+
+TEST_F(ComponentAtWork, WhatHasNoPartAtWorkGoesAtOnce) {
+    auto* busy = new TPart(nullptr, "busy");
+    auto* other = new TPart(nullptr, "other");
+    {
+        const TComponentAtWork atWork(busy);
+        delete other;
+        EXPECT_EQ(gLog, (TLog{"free other"}));
+    }
+    delete busy;
+}
+
+// Work within work: the inner end leaves what the outer work still involves, the outer end takes it.
+TEST_F(ComponentAtWork, WaitsForTheOutermostWorkThatInvolvesIt) {
+    auto* form = new TPart(nullptr, "form");
+    auto* list = new TPart(form, "list");
+    auto* box = new TPart(nullptr, "box");
+    {
+        const TComponentAtWork outer(list);
+        {
+            const TComponentAtWork inner(box);
+            delete form;
+            delete box;
+        }
+        EXPECT_EQ(gLog, (TLog{"free box"})) << "the inner work's end takes what only it involved";
+        {
+            const TComponentAtWork again(list);
+            delete form;
+        }
+        EXPECT_EQ(gLog, (TLog{"free box"}));
+    }
+    EXPECT_EQ(gLog, (TLog{"free box", "free list", "free form"}));
+}
+
+// Deleted again before its work ends, and with its owner: each goes once.
+TEST_F(ComponentAtWork, DeletedTwiceOverGoesOnce) {
+    auto* form = new TPart(nullptr, "form");
+    auto* list = new TPart(form, "list");
+    {
+        const TComponentAtWork atWork(list);
+        delete form;
+        delete list;
+        list->Free();
+    }
+    EXPECT_EQ(gLog, (TLog{"free list", "free form"}));
+}
+
+// A successor made while the deleted one waits takes its name.
+TEST_F(ComponentAtWork, AWaitingComponentLeavesItsNameToASuccessor) {
+    auto* form = new TPart(nullptr, "form");
+    auto* list = new TPart(form, "list");
+    {
+        const TComponentAtWork atWork(list);
+        delete list;
+        TPart* successor = nullptr;
+        EXPECT_NO_THROW(successor = new TPart(form, "list"));
+        EXPECT_EQ(form->FindComponent("list"), successor);
+    }
+    EXPECT_EQ(gLog, (TLog{"free list"}));
+    EXPECT_EQ(form->ComponentCount(), 1);
+    delete form;
+}
+
+// Owners and parent components part ways at every level and meet again at the next (forms embedded in
+// panels of others): the ways up from a component at work double with each level, yet a delete looks
+// at each component once.
+TEST_F(ComponentAtWork, OwnersAndParentsThatPartWaysAtEveryLevelCostTheirNumber) {
+    auto* root = new TPart(nullptr, "root");
+    TPart* owner = root;
+    TPart* holder = root;
+    for (int level = 0; level < 40; ++level) {
+        auto* owned = new TPart(owner, "a" + std::to_string(level), holder);
+        holder = new TPart(owner, "b" + std::to_string(level), holder);
+        owner = owned;
+    }
+    auto* other = new TPart(nullptr, "other");
+    {
+        const TComponentAtWork atWork(owner);
+        delete other;
+        EXPECT_EQ(gLog, (TLog{"free other"}));
+        delete root;
+        EXPECT_EQ(gLog, (TLog{"free other"}));
+    }
+    EXPECT_EQ(gLog.size(), 2u + 2 * 40);
+}
