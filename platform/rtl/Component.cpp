@@ -64,9 +64,10 @@ TAlignedComponents& AlignedComponents() {
     return *table;
 }
 
-// The components at work on this thread, innermost first, and those deleted meanwhile that wait for
-// their work to end, in the order they were deleted.
-thread_local TComponentAtWork* tInnermostWork = nullptr;
+using component_detail::tWorks;
+
+// The components deleted while at work on this thread that wait for their work to end, in the order
+// they were deleted.
 struct TWaiting {
     TComponent* Component;
     int Depth; // of the fresh works it was deleted in
@@ -89,17 +90,6 @@ PLAT_PROPERTIES(TComponent) {
     props.Int64("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
 }
 
-TComponentAtWork::TComponentAtWork(TComponent* Component) noexcept
-    : FComponent(Component), FOuter(tInnermostWork) {
-    tInnermostWork = this;
-}
-
-TComponentAtWork::~TComponentAtWork() {
-    tInnermostWork = FOuter;
-    if (!tWaiting.empty())
-        DestroyWaiting();
-}
-
 bool TComponentAtWork::Involves(const TComponent* Component) {
     // Up from every component at work, through owners and parent components. The two part ways at any
     // level (a form embedded in a panel of another keeps its own controls, which sit in its panels), and
@@ -107,7 +97,7 @@ bool TComponentAtWork::Involves(const TComponent* Component) {
     thread_local std::vector<const TComponent*> ahead, seen;
     ahead.clear();
     seen.clear();
-    for (const TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
+    for (const TComponentAtWork* work = tWorks.Innermost; work; work = work->FOuter)
         ahead.push_back(work->FComponent);
     while (!ahead.empty()) {
         const TComponent* c = ahead.back();
@@ -126,7 +116,7 @@ bool TComponentAtWork::Involves(const TComponent* Component) {
 void TComponentAtWork::Forget(const TComponent* Component) noexcept {
     // The works around the fresh ones too: a component freed within a modal loop that its own message
     // started is at work no longer once the loop is over.
-    for (TComponentAtWork* work = tInnermostWork; work; work = work->FOuter)
+    for (TComponentAtWork* work = tWorks.Innermost; work; work = work->FOuter)
         if (work->FComponent == Component)
             work->FComponent = nullptr;
     for (const TFreshWork* fresh = tInnermostFresh; fresh; fresh = fresh->FOuterFresh)
@@ -152,14 +142,14 @@ void TComponentAtWork::DestroyWaiting() noexcept {
     }
 }
 
-TFreshWork::TFreshWork() noexcept : FOuter(tInnermostWork), FOuterFresh(tInnermostFresh) {
-    tInnermostWork = nullptr;
+TFreshWork::TFreshWork() noexcept : FOuter(tWorks.Innermost), FOuterFresh(tInnermostFresh) {
+    tWorks.Innermost = nullptr;
     tInnermostFresh = this;
     ++tFreshDepth;
 }
 
 TFreshWork::~TFreshWork() {
-    tInnermostWork = FOuter;
+    tWorks.Innermost = FOuter;
     tInnermostFresh = FOuterFresh;
     --tFreshDepth;
     // What was deleted within and still waits now waits for the work around.
@@ -245,10 +235,11 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
     // A handler run as the component is taken apart deletes it again: it goes once.
     if (Component->FGoing)
         return;
-    if (tInnermostWork && TComponentAtWork::Involves(Component)) {
+    if (tWorks.Innermost && TComponentAtWork::Involves(Component)) {
         if (!Component->FDeleteWaits) {
             Component->FDeleteWaits = true;
             tWaiting.push_back({Component, tFreshDepth});
+            tWorks.SomeWait = true;
             // Whoever holds it by a reference sees it gone now; its own code still has it whole.
             Component->ReleaseWatches();
         }
@@ -258,9 +249,10 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
         Component->FDeleteWaits = false;
         tWaiting.erase(std::find_if(tWaiting.begin(), tWaiting.end(),
                                     [Component](const TWaiting& W) { return W.Component == Component; }));
+        tWorks.SomeWait = !tWaiting.empty();
     }
     Component->FGoing = true;
-    if (tInnermostWork || tInnermostFresh)
+    if (tWorks.Innermost || tInnermostFresh)
         TComponentAtWork::Forget(Component);
     Component->BeforeDestruction();
     // The whole object's address: the class may not be its first base.

@@ -193,6 +193,19 @@ private:
     friend class TComponentAtWork;
 };
 
+class TComponentAtWork;
+
+namespace component_detail {
+// The works open on this thread. Every message opens and closes one, inline, on a variable that needs
+// no initialising call.
+struct TWorks {
+    TComponentAtWork* Innermost = nullptr; // each outer one through FOuter
+    // Whether a deleted component waits for its work to end.
+    bool SomeWait = false;
+};
+inline thread_local TWorks tWorks;
+} // namespace component_detail
+
 // A component at work on this thread for the life of the scope: a message it handles, an event raised
 // on it by another component. A handler may then free the component, its owner or the control that
 // holds it (its form, say); the delete waits until the outermost scope on this thread that involves the
@@ -202,8 +215,16 @@ private:
 // Costs a delete nothing while no component is at work.
 class TComponentAtWork {
 public:
-    explicit TComponentAtWork(TComponent* Component) noexcept;
-    ~TComponentAtWork();
+    explicit TComponentAtWork(TComponent* Component) noexcept
+        : FComponent(Component), FOuter(component_detail::tWorks.Innermost) {
+        component_detail::tWorks.Innermost = this;
+    }
+    ~TComponentAtWork() {
+        component_detail::TWorks& works = component_detail::tWorks;
+        works.Innermost = FOuter;
+        if (works.SomeWait)
+            DestroyWaiting();
+    }
     TComponentAtWork(const TComponentAtWork&) = delete;
     TComponentAtWork& operator=(const TComponentAtWork&) = delete;
 
