@@ -97,6 +97,14 @@ TTimer* DueTimer(TState& s, HWND filter, uint64_t now, uint64_t turn, TTimer** f
     return best;
 }
 
+// Most messages are taken from the front, which a deque gives up without shifting anything.
+void TakeOut(std::deque<TMsg>& Queue, std::deque<TMsg>::iterator It) {
+    if (It == Queue.begin())
+        Queue.pop_front();
+    else
+        Queue.erase(It);
+}
+
 // Takes the first matching message of those the turn may take; what was posted later waits, and so does
 // what stands behind it, so that the queue keeps its order.
 bool TakePosted(TState& s, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
@@ -108,11 +116,13 @@ bool TakePosted(TState& s, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
             continue;
         }
         if (MatchesWindow(wnd, it->hwnd) && (wnd == nullptr || it->hwnd) && InRange(it->message, lo, hi)) {
-            msg = *it;
-            if (remove) {
-                s.Posted.erase(it);
-                --s.PostedInTurn;
+            if (!remove) {
+                msg = *it;
+                return true;
             }
+            msg = std::move(*it);
+            TakeOut(s.Posted, it);
+            --s.PostedInTurn;
             return true;
         }
         ++it;
@@ -128,9 +138,12 @@ bool TakeInput(TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
             continue;
         }
         if (MatchesWindow(wnd, it->hwnd) && (wnd == nullptr || it->hwnd) && InRange(it->message, lo, hi)) {
-            msg = *it;
-            if (remove)
-                s.InputQueue.erase(it);
+            if (!remove) {
+                msg = *it;
+                return true;
+            }
+            msg = std::move(*it);
+            TakeOut(s.InputQueue, it);
             return true;
         }
         ++it;

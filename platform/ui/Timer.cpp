@@ -1,5 +1,6 @@
 #include "platform/ui/Timer.h"
 #include "platform/rtl/PropertyInfo.h"
+#include "platform/rtl/ScopeGuard.h"
 
 #include <map>
 
@@ -12,21 +13,36 @@ namespace {
 
 const char* const UtilClass = "TPUtilWindow";
 
-std::map<HWND, TWndMethod>& Methods() {
-    static std::map<HWND, TWndMethod> methods;
-    return methods;
+// A utility window's method, called in place: a method that deallocates its own window leaves the entry
+// to the call that runs it, which erases it once every call of it has returned.
+struct TUtilWindow {
+    TWndMethod Method;
+    int Calls = 0;
+    bool Deallocated = false;
+};
+
+// The map's entries stay where they are while others come and go.
+std::map<HWND, TUtilWindow>& UtilWindows() {
+    static std::map<HWND, TUtilWindow> windows;
+    return windows;
 }
 
 LRESULT UtilWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    auto it = Methods().find(wnd);
-    if (it == Methods().end())
+    auto& windows = UtilWindows();
+    const auto it = windows.find(wnd);
+    if (it == windows.end() || it->second.Deallocated)
         return DefWindowProc(wnd, msg, wParam, lParam);
-    TWndMethod method = it->second; // the method may deallocate its own window
+    TUtilWindow& window = it->second;
+    ++window.Calls;
+    const auto leave = ScopeGuard([&]() noexcept {
+        if (--window.Calls == 0 && window.Deallocated)
+            windows.erase(it);
+    });
     TMessage m;
     m.Msg = msg;
     m.WParam = wParam;
     m.LParam = lParam;
-    method(m);
+    window.Method(m);
     return m.Result;
 }
 
@@ -41,12 +57,18 @@ HWND AllocateHWnd(TWndMethod Method) {
     }
     HWND wnd = CreateWindowEx(0, UtilClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, 0);
     if (wnd)
-        Methods()[wnd] = std::move(Method);
+        UtilWindows()[wnd].Method = std::move(Method);
     return wnd;
 }
 
 void DeallocateHWnd(HWND Wnd) {
-    Methods().erase(Wnd);
+    auto& windows = UtilWindows();
+    if (const auto it = windows.find(Wnd); it != windows.end()) {
+        if (it->second.Calls > 0)
+            it->second.Deallocated = true;
+        else
+            windows.erase(it);
+    }
     DestroyWindow(Wnd);
 }
 

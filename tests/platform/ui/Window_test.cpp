@@ -8,6 +8,7 @@
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/SystemIcons.h"
 #include "platform/ui/SystemMetrics.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/UiTestUtil.h"
 #include "platform/ui/WindowSystem.h"
 
@@ -205,6 +206,29 @@ TEST_F(WindowTest, ProceduresCanBeReplacedAndChained) {
     EXPECT_EQ(reinterpret_cast<TWndProc>(GetWindowLongPtr(w, GWL_USERDATA)), &RecordingProc);
     SetWindowProc(w, GOldProc);
     EXPECT_EQ(SendMessage(w, WM_USER + 7, 0, 0), 0);
+}
+
+// A utility window's method may deallocate its own window, in a nested call too, and go on with what it
+// holds; the window then takes no more calls.
+TEST_F(WindowTest, AUtilityWindowsMethodOutlivesItsDeallocationUntilItReturns) {
+    std::vector<std::string> heard;
+    HWND self = nullptr;
+    const std::string said = "a text longer than the small string buffer";
+    self = AllocateHWnd([&heard, &self, said](TMessage& m) {
+        if (m.Msg == WM_USER + 1) {
+            SendMessage(self, WM_USER + 2, 0, 0);
+            heard.push_back("outer " + said);
+        } else if (m.Msg == WM_USER + 2) {
+            DeallocateHWnd(self);
+            heard.push_back("inner " + said);
+        }
+        m.Result = 5;
+    });
+    ASSERT_NE(self, nullptr);
+    EXPECT_EQ(SendMessage(self, WM_USER + 1, 0, 0), 5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"inner " + said, "outer " + said}));
+    EXPECT_EQ(SendMessage(self, WM_USER + 1, 0, 0), 0);
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST_F(WindowTest, TextStylesAndReparenting) {
