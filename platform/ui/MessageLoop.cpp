@@ -97,8 +97,15 @@ TTimer* DueTimer(TState& s, HWND filter, uint64_t now, uint64_t turn, TTimer** f
     return best;
 }
 
-// Most messages are taken from the front, which a deque gives up without shifting anything.
-void TakeOut(std::deque<TMsg>& Queue, std::deque<TMsg>::iterator It) {
+// Gives the message at It, and takes it out of its queue when Remove says so: moved out, and most from the
+// front, which a deque gives up without shifting anything.
+[[gnu::always_inline]] inline void Take(std::deque<TMsg>& Queue, std::deque<TMsg>::iterator It, TMsg& Msg,
+                                        bool Remove) {
+    if (!Remove) {
+        Msg = *It;
+        return;
+    }
+    Msg = std::move(*It);
     if (It == Queue.begin())
         Queue.pop_front();
     else
@@ -116,13 +123,9 @@ bool TakePosted(TState& s, TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
             continue;
         }
         if (MatchesWindow(wnd, it->hwnd) && (wnd == nullptr || it->hwnd) && InRange(it->message, lo, hi)) {
-            if (!remove) {
-                msg = *it;
-                return true;
-            }
-            msg = std::move(*it);
-            TakeOut(s.Posted, it);
-            --s.PostedInTurn;
+            Take(s.Posted, it, msg, remove);
+            if (remove)
+                --s.PostedInTurn;
             return true;
         }
         ++it;
@@ -138,12 +141,7 @@ bool TakeInput(TMsg& msg, HWND wnd, UINT lo, UINT hi, bool remove) {
             continue;
         }
         if (MatchesWindow(wnd, it->hwnd) && (wnd == nullptr || it->hwnd) && InRange(it->message, lo, hi)) {
-            if (!remove) {
-                msg = *it;
-                return true;
-            }
-            msg = std::move(*it);
-            TakeOut(s.InputQueue, it);
+            Take(s.InputQueue, it, msg, remove);
             return true;
         }
         ++it;
