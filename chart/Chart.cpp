@@ -259,8 +259,8 @@ void TCustomChart::MouseDown(TMouseButton Button, TShiftState Shift, int X, int 
         break;
     case cpSeries: {
         TChartSeries* series = part.ASeries;
-        // The chart raises the series' events: a handler that frees the series leaves it whole until the
-        // chart is done with the click.
+        // The chart raises the series' events: a handler that frees the series leaves it readable until
+        // the chart is done with the click.
         const plat::TComponentAtWork seriesAtWork(series);
         SetCancelMouse(false);
         if (Shift & ssDouble) {

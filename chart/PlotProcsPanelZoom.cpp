@@ -359,7 +359,8 @@ void TCustomPlotPanelExtended::UndoZoom() {
 void TCustomPlotPanelExtended::ZoomRect() {}
 
 bool TCustomPlotPanelExtended::StartZoomOrPan(TMouseButton Button, TShiftState Shift, int X, int Y) {
-    if (!SeriesUseAxes())
+    // A handler of the click freed the chart: it has left the screen, and no drag starts on it.
+    if (DestructionStarted() || !SeriesUseAxes())
         return false;
     bool started = false;
     TPlotZoom& zoom = *FZoom;

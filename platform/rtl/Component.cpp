@@ -66,19 +66,16 @@ TAlignedComponents& AlignedComponents() {
 
 using component_detail::tWorks;
 
-// The components deleted while at work on this thread that wait for their work to end, in the order
-// they were deleted.
+// The components deleted while at work on this thread, in the order they were deleted, each with the
+// work whose end it waits for and where it was when deleted: it has left its owner and its parent, yet
+// they stay involved in the work it was part of, for the code on the stack may still read them.
 struct TWaiting {
     TComponent* Component;
-    int Depth; // of the fresh works it was deleted in
+    const TComponentAtWork* Work;
+    TComponent* FormerOwner;
+    TComponent* FormerParent;
 };
 thread_local std::vector<TWaiting> tWaiting;
-// How many fresh works (TFreshWork) are open on this thread, and the innermost.
-thread_local int tFreshDepth = 0;
-thread_local TFreshWork* tInnermostFresh = nullptr;
-// One destroys the waiting components at a time: a component taken apart has work of its own done (its
-// window's last messages), whose end must not take its owner apart under it.
-thread_local bool tDestroyingWaiting = false;
 
 } // namespace
 
@@ -90,73 +87,67 @@ PLAT_PROPERTIES(TComponent) {
     props.Int64("Tag", &TComponent::Tag, &TComponent::SetTag, 0);
 }
 
-bool TComponentAtWork::Involves(const TComponent* Component) {
-    // Up from every component at work, through owners and parent components. The two part ways at any
-    // level (a form embedded in a panel of another keeps its own controls, which sit in its panels), and
-    // the works share their ways up: each component is looked at once.
+const TComponentAtWork* TComponentAtWork::OutermostInvolving(const TComponent* Component) {
+    // Up from every component at work, outermost first, through owners and parent components. The two
+    // part ways at any level (a form embedded in a panel of another keeps its own controls, which sit in
+    // its panels), and the works share their ways up: each component is looked at once. One already seen
+    // from an outer work did not lead to Component, so an inner work that reaches it need not go on.
+    thread_local std::vector<const TComponentAtWork*> works;
     thread_local std::vector<const TComponent*> ahead, seen;
-    ahead.clear();
+    works.clear();
     seen.clear();
     for (const TComponentAtWork* work = tWorks.Innermost; work; work = work->FOuter)
-        ahead.push_back(work->FComponent);
-    while (!ahead.empty()) {
-        const TComponent* c = ahead.back();
-        ahead.pop_back();
-        if (!c || std::find(seen.begin(), seen.end(), c) != seen.end())
-            continue;
-        if (c == Component)
-            return true;
-        seen.push_back(c);
-        ahead.push_back(c->Owner());
-        ahead.push_back(c->GetParentComponent());
+        works.push_back(work);
+    for (auto work = works.rbegin(); work != works.rend(); ++work) {
+        ahead.clear();
+        ahead.push_back((*work)->FComponent);
+        while (!ahead.empty()) {
+            const TComponent* c = ahead.back();
+            ahead.pop_back();
+            if (!c || std::find(seen.begin(), seen.end(), c) != seen.end())
+                continue;
+            if (c == Component)
+                return *work;
+            seen.push_back(c);
+            ahead.push_back(c->Owner());
+            ahead.push_back(c->GetParentComponent());
+            if (c->FDeleteWaits)
+                for (const TWaiting& waiting : tWaiting)
+                    if (waiting.Component == c) {
+                        ahead.push_back(waiting.FormerOwner);
+                        ahead.push_back(waiting.FormerParent);
+                    }
+        }
     }
-    return false;
+    return nullptr;
 }
 
-void TComponentAtWork::Forget(const TComponent* Component) noexcept {
-    // The works around the fresh ones too: a component freed within a modal loop that its own message
-    // started is at work no longer once the loop is over.
-    for (TComponentAtWork* work = tWorks.Innermost; work; work = work->FOuter)
-        if (work->FComponent == Component)
-            work->FComponent = nullptr;
-    for (const TFreshWork* fresh = tInnermostFresh; fresh; fresh = fresh->FOuterFresh)
-        for (TComponentAtWork* work = fresh->FOuter; work; work = work->FOuter)
-            if (work->FComponent == Component)
-                work->FComponent = nullptr;
+void TComponentAtWork::Wait(TComponent* Component, const TComponentAtWork* Work) {
+    Component->FDeleteWaits = true;
+    tWaiting.push_back({Component, Work, Component->Owner(), Component->GetParentComponent()});
+    tWorks.SomeWait = true;
 }
 
-void TComponentAtWork::DestroyWaiting() noexcept {
-    if (tDestroyingWaiting)
-        return;
-    const TemporaryChange destroying(tDestroyingWaiting, true);
-    // A component's going runs handlers, which may delete others or put more to work: look afresh
-    // after each. One deleted around the fresh works open now waits for the work there.
+void TComponentAtWork::DestroyWaiting(const TComponentAtWork* Work) noexcept {
+    // A component's going runs handlers, which may delete others: look afresh after each.
     for (size_t i = 0; i < tWaiting.size();) {
-        TComponent* waiting = tWaiting[i].Component;
-        if (tWaiting[i].Depth < tFreshDepth || Involves(waiting)) {
+        if (tWaiting[i].Work != Work) {
             ++i;
             continue;
         }
+        TComponent* waiting = tWaiting[i].Component;
+        tWaiting.erase(tWaiting.begin() + static_cast<std::ptrdiff_t>(i));
+        for (TWaiting& other : tWaiting) {
+            if (other.FormerOwner == waiting)
+                other.FormerOwner = nullptr;
+            if (other.FormerParent == waiting)
+                other.FormerParent = nullptr;
+        }
+        waiting->FDeleteWaits = false;
         delete waiting;
         i = 0;
     }
-}
-
-TFreshWork::TFreshWork() noexcept : FOuter(tWorks.Innermost), FOuterFresh(tInnermostFresh) {
-    tWorks.Innermost = nullptr;
-    tInnermostFresh = this;
-    ++tFreshDepth;
-}
-
-TFreshWork::~TFreshWork() {
-    tWorks.Innermost = FOuter;
-    tInnermostFresh = FOuterFresh;
-    --tFreshDepth;
-    // What was deleted within and still waits now waits for the work around.
-    for (TWaiting& waiting : tWaiting)
-        waiting.Depth = std::min(waiting.Depth, tFreshDepth);
-    if (!tWaiting.empty())
-        TComponentAtWork::DestroyWaiting();
+    tWorks.SomeWait = !tWaiting.empty();
 }
 
 bool IsValidIdent(const std::string& s) {
@@ -232,28 +223,17 @@ void TComponent::operator delete(void* Memory, std::align_val_t Alignment, const
 }
 
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
-    // A handler run as the component is taken apart deletes it again: it goes once.
-    if (Component->FGoing)
+    // A handler run as the component is taken apart deletes it again, or code on the stack deletes one
+    // that waits for its work: it goes once.
+    if (Component->FGoing || Component->FDeleteWaits)
         return;
-    if (tWorks.Innermost && TComponentAtWork::Involves(Component)) {
-        if (!Component->FDeleteWaits) {
-            Component->FDeleteWaits = true;
-            tWaiting.push_back({Component, tFreshDepth});
-            tWorks.SomeWait = true;
-            // Whoever holds it by a reference sees it gone now; its own code still has it whole.
-            Component->ReleaseWatches();
-        }
+    if (const TComponentAtWork* work = TComponentAtWork::Involving(Component)) {
+        TComponentAtWork::Wait(Component, work);
+        // It leaves everything now; only the code on the stack still reads it.
+        Component->BeforeDestruction();
         return;
-    }
-    if (Component->FDeleteWaits) {
-        Component->FDeleteWaits = false;
-        tWaiting.erase(std::find_if(tWaiting.begin(), tWaiting.end(),
-                                    [Component](const TWaiting& W) { return W.Component == Component; }));
-        tWorks.SomeWait = !tWaiting.empty();
     }
     Component->FGoing = true;
-    if (tWorks.Innermost || tInnermostFresh)
-        TComponentAtWork::Forget(Component);
     Component->BeforeDestruction();
     // The whole object's address: the class may not be its first base.
     void* whole = dynamic_cast<void*>(Component);
@@ -292,12 +272,17 @@ void TComponent::DestroyComponents() {
             --FComponentGaps;
             continue;
         }
+        // Whether it waits is told while it still owns what it owns: its first half cuts those links.
+        const TComponentAtWork* work = TComponentAtWork::Involving(child);
+        if (work)
+            TComponentAtWork::Wait(child, work);
         // BeforeDestruction takes the child out of our list (telling everyone); make sure of it even if a
         // derived class got in the way, so the loop always ends.
         child->BeforeDestruction();
         if (!FComponents.empty() && FComponents.back() == child)
             Remove(child);
-        delete child;
+        if (!work)
+            delete child;
     }
 }
 
@@ -313,9 +298,8 @@ void TComponent::Destroying() {
 void TComponent::ValidateRename(TComponent* AComponent, const std::string& NewName) const {
     if (NewName.empty())
         return;
-    // One deleted and waiting for its work to end leaves its name to a successor made meanwhile.
     for (TComponent* c : FComponents) {
-        if (c && c != AComponent && !c->FDeleteWaits && SameText(c->FName, NewName))
+        if (c && c != AComponent && SameText(c->FName, NewName))
             throw EComponentError("A component named " + NewName + " already exists");
     }
 }
@@ -469,7 +453,7 @@ TComponent* TComponent::FindComponent(const std::string& AName) const {
     if (AName.empty())
         return nullptr;
     for (TComponent* c : FComponents) {
-        if (c && !c->FDeleteWaits && SameText(c->FName, AName))
+        if (c && SameText(c->FName, AName))
             return c;
     }
     return nullptr;

@@ -52,12 +52,12 @@ public:
     // The same as delete.
     void Free();
     // Every delete of a component (Free, an owner freeing what it owns, a unique_ptr) comes here. The
-    // first half of destruction, the free notices and the emptying of every reference run before the
-    // first destructor of the object, so that no destructor's work can be seen through a reference that
-    // still reads the object as there. A component at work (see TComponentAtWork), or one that owns or
-    // holds a component at work, is not destroyed yet: its references empty, it stays whole otherwise,
-    // and goes in full once the last work that involves it on this thread is done. Deleting it again
-    // meanwhile changes nothing.
+    // first half of destruction (BeforeDestruction: the free notices, the emptying of every reference,
+    // leaving the owner and, for a control, its parent and the screen) runs before the first destructor
+    // of the object, so that no destructor's work can be seen through a reference that still reads the
+    // object as there. A component at work (see TComponentAtWork), or one that owns or holds a component
+    // at work, has that first half done at once; its destructors and its memory wait until the work that
+    // involved it on this thread is done. Deleting it again meanwhile changes nothing.
     void operator delete(TComponent* Component, std::destroying_delete_t);
     // A class with a member aligned past what plain new gives is made by the aligned new: these keep
     // the alignment it was made with, so that every delete of it (through any base, by Free or by its
@@ -145,10 +145,10 @@ public:
     // Whether the owner tells this component of its other components' comings and goings only when
     // they are its free-notification partners.
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
-    // Deleted while at work, and waiting for the work to end before it goes.
+    // Deleted while at work: it has left everything, and its memory waits for the work to end.
     bool DeleteWaits() const { return FDeleteWaits; }
-    // Whether it, or a component that owns it, was deleted and waits for its work to end: the code of
-    // a part that goes on after a handler freed its form stops there.
+    // Whether it, or a component that owns it, was deleted: the code of a part that goes on after a
+    // handler freed its form stops there.
     bool Going() const;
 
 protected:
@@ -207,12 +207,13 @@ inline thread_local TWorks tWorks;
 } // namespace component_detail
 
 // A component at work on this thread for the life of the scope: a message it handles, an event raised
-// on it by another component. A handler may then free the component, its owner or the control that
-// holds it (its form, say); the delete waits until the outermost scope on this thread that involves the
-// component has ended, so the code that raised the event goes on with a whole object, and what was
-// deleted goes right after. References to what was deleted empty at the delete, so that code holding
-// one (a guard of the component's own) sees it gone; its free notices go out when it really goes.
-// Costs a delete nothing while no component is at work.
+// on it by another component, a modal run of a form. A handler may then free the component, its owner
+// or the control that holds it (its form, say), also from within a modal loop it runs. The delete takes
+// it out of everything at once: its owner's and its parent's lists, the screen, its timers; free notices
+// go out and references to it empty. Only its memory stays, readable for the code on the stack, until
+// the outermost scope on this thread that involved it at the delete has ended. Works nest on one stack
+// across modal loops, so what waits around a loop keeps waiting through it. Costs a delete nothing while
+// no component is at work.
 class TComponentAtWork {
 public:
     explicit TComponentAtWork(TComponent* Component) noexcept
@@ -223,42 +224,28 @@ public:
         component_detail::TWorks& works = component_detail::tWorks;
         works.Innermost = FOuter;
         if (works.SomeWait)
-            DestroyWaiting();
+            DestroyWaiting(this);
     }
     TComponentAtWork(const TComponentAtWork&) = delete;
     TComponentAtWork& operator=(const TComponentAtWork&) = delete;
 
 private:
     friend class TComponent;
-    // Whether a component at work on this thread is Component or lies within it: owned by it, or held
-    // by it as its parent component, at any depth.
-    static bool Involves(const TComponent* Component);
-    // Destroys every waiting component no work involves any longer.
-    static void DestroyWaiting() noexcept;
-    // A component that goes is at work no longer, in the works around fresh ones too.
-    static void Forget(const TComponent* Component) noexcept;
+    // The outermost work on this thread whose component is Component or lies within it (owned by it, or
+    // held by it as its parent component, at any depth; one deleted and waiting counts as where it was
+    // when deleted); null when none.
+    static const TComponentAtWork* OutermostInvolving(const TComponent* Component);
+    // The same, and nothing to look at while no component is at work.
+    static const TComponentAtWork* Involving(const TComponent* Component) {
+        return component_detail::tWorks.Innermost ? OutermostInvolving(Component) : nullptr;
+    }
+    // Deleted while Work involves it: its destructors and memory wait for Work to end.
+    static void Wait(TComponent* Component, const TComponentAtWork* Work);
+    // Destroys the components that waited for Work to end.
+    static void DestroyWaiting(const TComponentAtWork* Work) noexcept;
 
     TComponent* FComponent;
     TComponentAtWork* FOuter;
-    friend class TFreshWork;
-};
-
-// A nested loop that runs the program's messages (a modal form, a menu, a drag) starts its work afresh
-// for the life of the scope: the components at work around it are not at work within it, so what a
-// handler in it deletes goes as it would at the top (the code that started the loop guards itself
-// against all that changes meanwhile), while what was deleted before the loop began keeps waiting for
-// the work around.
-class TFreshWork {
-public:
-    TFreshWork() noexcept;
-    ~TFreshWork();
-    TFreshWork(const TFreshWork&) = delete;
-    TFreshWork& operator=(const TFreshWork&) = delete;
-
-private:
-    friend class TComponentAtWork;
-    TComponentAtWork* FOuter;
-    TFreshWork* FOuterFresh;
 };
 
 // On every way out of the scope, frees the component Ref still holds: a form made for one modal run,

@@ -95,7 +95,7 @@ std::string TApplication::ExeName() const {
 }
 
 void TApplication::Run() {
-    FRunning = true;
+    const TemporaryChange running(FRunning, true);
     if (FMainForm) {
         if (FShowMainForm) {
             if (FMainForm->WindowState() == wsMinimized)
@@ -114,7 +114,6 @@ void TApplication::Run() {
             }
         } while (!FTerminated);
     }
-    FRunning = false;
 }
 
 void TApplication::Terminate() {

@@ -71,6 +71,8 @@ public:
     // Ends the loop (posts WM_QUIT).
     void Terminate();
     bool Terminated() const { return FTerminated; }
+    // Whether Run is running its loop.
+    bool Running() const { return FRunning; }
     // Handles every pending message, and what they drew shows on the screen before it returns, as after
     // idle time. A round of paints that controls keep asking for goes on at the next call.
     void ProcessMessages();

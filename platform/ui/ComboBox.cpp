@@ -66,7 +66,7 @@ public:
     TPopupDispatch& Popup() { return FPopup; }
     const TPopupDispatch& Popup() const { return FPopup; }
     // A part of its combo box, and at work for it: a handler that frees the combo box (or its form)
-    // from the list's choice leaves both whole until the choice is done.
+    // from the list's choice leaves both readable until the choice is done.
     TComponent* GetParentComponent() const override { return FCombo; }
 
 protected:

@@ -368,14 +368,16 @@ TControl::TControl(TComponent* AOwner) : TComponent(AOwner) {
 
 TControl::~TControl() {
     TControl::BeforeDestruction();
-    if (GCaptureControl == this)
-        GCaptureControl = nullptr;
-    if (FParent)
-        FParent->RemoveControl(this);
 }
 
 void TControl::BeforeDestruction() {
     TComponent::BeforeDestruction();
+    // A control deleted while at work leaves here, long before its destructor runs: a handler that
+    // empties its own panel one control at a time sees each go.
+    if (GCaptureControl == this)
+        GCaptureControl = nullptr;
+    if (FParent)
+        FParent->RemoveControl(this);
 }
 
 bool TControl::AcceptBounds(int ALeft, int ATop, int& AWidth, int& AHeight) {
@@ -1452,9 +1454,6 @@ TWinControl::TWinControl(TComponent* AOwner) : TControl(AOwner) {
 
 TWinControl::~TWinControl() {
     TWinControl::BeforeDestruction();
-    // While this is still a windowed control, so that the parent also drops it from its tab order.
-    if (FParent)
-        FParent->RemoveControl(this);
 }
 
 void TWinControl::BeforeDestruction() {
@@ -1489,7 +1488,9 @@ HWND TWinControl::Handle() {
 }
 
 void TWinControl::HandleNeeded() {
-    if (FHandle)
+    // A control on its way out has left the screen for good, also while the code of a handler that
+    // deleted it is still running.
+    if (FHandle || DestructionStarted())
         return;
     if (FParent)
         FParent->HandleNeeded();
@@ -2820,15 +2821,20 @@ void TControlCanvas::CreateHandle() {
         SetHandle(FDeviceContext);
         return;
     }
-    if (auto* w = dynamic_cast<TWinControl*>(FControl)) {
-        FWindowHandle = w->Handle();
-        FDeviceContext = GetDC(FWindowHandle);
-    } else {
-        TWinControl* parent = FControl->Parent();
-        if (!parent)
-            return;
-        FWindowHandle = parent->Handle();
-        FDeviceContext = GetDC(FWindowHandle);
+    // A control on its way out has no window, nor one of its parent's, to draw on: the canvas stays
+    // without a context and out of the list of those that hold one.
+    TWinControl* window = dynamic_cast<TWinControl*>(FControl);
+    if (!window)
+        window = FControl->Parent();
+    if (!window)
+        return;
+    const HWND handle = window->Handle();
+    HDC context = handle ? GetDC(handle) : nullptr;
+    if (!context)
+        return;
+    FWindowHandle = handle;
+    FDeviceContext = context;
+    if (window != FControl) {
         FDeviceContext->SetWindowOrgEx(-FControl->Left(), -FControl->Top());
         FDeviceContext->IntersectClipRect(0, 0, FControl->Width(), FControl->Height());
     }

@@ -286,7 +286,7 @@ public:
     TWndMethod WindowProc;
     // Hands a message to WindowProc with the control at work (TComponentAtWork) until it returns, as
     // Perform, a parent's broadcast and the window's procedure do: a handler that frees the control or
-    // its form leaves it whole until the message is done.
+    // its form takes it off the screen at once, and leaves it readable until the message is done.
     void Deliver(TMessage& Message);
     virtual void WndProc(TMessage& Message);
     virtual void Dispatch(TMessage& Message);

@@ -65,7 +65,7 @@ public:
     // Keys while dropped (the picker keeps the focus and passes them on): answers whether used.
     bool HandleKey(uint16_t Key, TShiftState Shift);
     // A part of its picker, and at work for it: a handler that frees the picker (or its form) from the
-    // calendar's choice leaves both whole until the choice is done.
+    // calendar's choice leaves both readable until the choice is done.
     TComponent* GetParentComponent() const override;
 
 protected:

@@ -185,6 +185,8 @@ TCustomForm::~TCustomForm() {
         FCanvas->FreeHandle();
     if (Screen)
         Screen->RemoveForm(this);
+    // A release queued while the form had no window must not find it gone.
+    RemoveQueuedCalls(this);
 }
 
 void TCustomForm::BeforeDestruction() {
@@ -199,8 +201,13 @@ void TCustomForm::BeforeDestruction() {
     }
     if (Screen)
         Screen->RemoveForm(this);
-    if (Application && Application->MainForm() == this)
+    if (Application && Application->MainForm() == this) {
         Application->SetMainForm(nullptr);
+        // The program lives with its main window: freed, by a handler of its own or from elsewhere, it
+        // ends Run as closing it does.
+        if (Application->Running())
+            Application->Terminate();
+    }
     TScrollingWinControl::BeforeDestruction();
 }
 
@@ -731,6 +738,10 @@ int TCustomForm::ShowModal() {
     // the form, its control out of reach.
     if (Application)
         Application->CancelHint();
+    // The run holds the form: a handler that frees it (its OnCloseQuery, OnClose or OnHide, a timer, a
+    // button) takes it off the screen at once, and the rest of the run still reads what it was closed
+    // with. Made before the loop, so that it ends after the loop's restorers.
+    const TComponentAtWork atWork(this);
     // Everything the modal state changes comes back however the loop ends (a result, the program's end,
     // a handler or hook that raises, the form freed by a handler), newest change first. A form that was
     // freed (the loop is no longer Alive) is not touched. The restorers use these, so they come first.
@@ -823,6 +834,9 @@ int TCustomForm::ShowModal() {
 void TCustomForm::CloseModal() {
     TCloseAction action = caNone;
     if (CloseQuery()) {
+        // Freed by its OnCloseQuery: it is closed already.
+        if (DestructionStarted())
+            return;
         action = caHide;
         DoClose(action);
     }
@@ -879,6 +893,8 @@ void TCustomForm::Close() {
 }
 
 void TCustomForm::Release() {
+    if (DestructionStarted())
+        return; // going already
     if (FHandle)
         PostMessage(FHandle, CM_RELEASE, 0, 0);
     else

@@ -65,8 +65,6 @@ public:
     bool Dispatch(const TMsg& Msg);
 
 private:
-    // Constructed first, so it ends last, after the loop's state came back.
-    TFreshWork FFreshWork;
     class TWatcher;
     void TrackComponent(TComponent* Component, const void* Reference, std::function<void()> Gone);
     std::unique_ptr<TWatcher> FWatcher;

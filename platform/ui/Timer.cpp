@@ -85,13 +85,19 @@ TTimer::TTimer(TComponent* AOwner) : TComponent(AOwner) {
 }
 
 TTimer::~TTimer() {
-    FEnabled = false;
-    UpdateTimer();
+    TTimer::BeforeDestruction();
     DeallocateHWnd(FWindowHandle);
 }
 
+void TTimer::BeforeDestruction() {
+    // Deleted by its own handler, or with the form it sits on, it ticks no more, also while the
+    // handler goes on.
+    StopTimer();
+    TComponent::BeforeDestruction();
+}
+
 void TTimer::UpdateTimer() {
-    const bool wanted = FInterval != 0 && FEnabled && !(ComponentState() & csLoading);
+    const bool wanted = FInterval != 0 && FEnabled && !(ComponentState() & csLoading) && !DestructionStarted();
     // Running at its interval, it is left alone whether or not it has a handler now: without one, its
     // next tick stops it.
     if (wanted && FRunningInterval == FInterval)

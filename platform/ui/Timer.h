@@ -24,6 +24,7 @@ private:
 public:
     explicit TTimer(TComponent* AOwner);
     ~TTimer() override;
+    void BeforeDestruction() override;
 
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool Value);

@@ -1,5 +1,6 @@
-// A component deleted while it, or a component within it, is at work: it stays whole until the work
-// that involves it ends, and then goes once, in full.
+// A component deleted while it, or a component within it, is at work: it leaves its owner and tells its
+// partners at once, its memory stays readable until the work that involved it ends, and then it goes
+// once, in full.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -53,7 +54,7 @@ using TLog = std::vector<std::string>;
 
 using namespace componentatwork;
 
-TEST_F(ComponentAtWork, ADeleteWaitsForTheWorkToEndAndLinksEmptyAtOnce) {
+TEST_F(ComponentAtWork, ADeletedComponentLeavesAtOnceAndGoesWhenItsWorkEnds) {
     auto* form = new TPart(nullptr, "form");
     auto* list = new TPart(form, "list");
     TListener listener;
@@ -64,13 +65,33 @@ TEST_F(ComponentAtWork, ADeleteWaitsForTheWorkToEndAndLinksEmptyAtOnce) {
         delete list;
         EXPECT_TRUE(link.Lost()) << "a reference still reaches what was deleted";
         EXPECT_TRUE(list->DeleteWaits());
-        EXPECT_EQ(list->Name(), "list");
-        EXPECT_EQ(list->Owner(), form) << "it is whole until its work is done";
-        EXPECT_EQ(form->ComponentCount(), 1);
-        EXPECT_TRUE(gLog.empty()) << gLog.front();
+        EXPECT_EQ(list->Name(), "list") << "its memory stays readable until its work is done";
+        EXPECT_EQ(list->Owner(), nullptr);
+        EXPECT_EQ(form->ComponentCount(), 0) << "it is still in its owner's list";
+        EXPECT_EQ(gLog, (TLog{"heard list go"})) << "its partners were not told at the delete";
     }
     EXPECT_EQ(gLog, (TLog{"heard list go", "free list"}));
-    EXPECT_EQ(form->ComponentCount(), 0);
+    delete form;
+}
+
+// Emptying an owner from the front, from within the work of one of its components: each delete takes
+// one out, the one at work too, so the loop ends.
+TEST_F(ComponentAtWork, AnOwnerEmptiedFromTheFrontByOneOfItsOwnEmpties) {
+    auto* form = new TPart(nullptr, "form");
+    auto* first = new TPart(form, "first");
+    for (const char* name : {"second", "third"})
+        new TPart(form, name);
+    int deletes = 0;
+    {
+        const TComponentAtWork atWork(first);
+        while (form->ComponentCount() > 0 && deletes < 100) {
+            delete form->Components(0);
+            ++deletes;
+        }
+        EXPECT_EQ(gLog, (TLog{"free second", "free third"}));
+    }
+    EXPECT_EQ(deletes, 3);
+    EXPECT_EQ(gLog, (TLog{"free second", "free third", "free first"}));
     delete form;
 }
 
@@ -93,10 +114,10 @@ TEST_F(ComponentAtWork, WhatOwnsOrHoldsAComponentAtWorkWaitsToo) {
             EXPECT_TRUE(gLog.empty()) << gLog.front();
         }
         if (!way.Owned) {
-            EXPECT_EQ(gLog, (TLog{"free panel", "free form"}));
+            EXPECT_EQ(gLog, (TLog{"free form", "free panel"}));
             delete item;
         } else {
-            EXPECT_EQ(gLog, (TLog{"free item", "free panel", "free form"}));
+            EXPECT_EQ(gLog, (TLog{"free form", "free panel", "free item"}));
         }
     }
 }
@@ -131,7 +152,7 @@ TEST_F(ComponentAtWork, WaitsForTheOutermostWorkThatInvolvesIt) {
         }
         EXPECT_EQ(gLog, (TLog{"free box"}));
     }
-    EXPECT_EQ(gLog, (TLog{"free box", "free list", "free form"}));
+    EXPECT_EQ(gLog, (TLog{"free box", "free form", "free list"}));
 }
 
 // Deleted again before its work ends, and with its owner: each goes once.
@@ -144,7 +165,7 @@ TEST_F(ComponentAtWork, DeletedTwiceOverGoesOnce) {
         delete list;
         list->Free();
     }
-    EXPECT_EQ(gLog, (TLog{"free list", "free form"}));
+    EXPECT_EQ(gLog, (TLog{"free form", "free list"}));
 }
 
 // A successor made while the deleted one waits takes its name.
@@ -181,7 +202,7 @@ TEST_F(ComponentAtWork, OwnersAndParentsThatPartWaysAtEveryLevelCostTheirNumber)
         delete other;
         EXPECT_EQ(gLog, (TLog{"free other"}));
         delete root;
-        EXPECT_EQ(gLog, (TLog{"free other"}));
+        EXPECT_EQ(gLog, (TLog{"free other", "free b39"})) << "only the holder no work lies within goes at once";
     }
     EXPECT_EQ(gLog.size(), 2u + 2 * 40);
 }

@@ -12,6 +12,7 @@
 #include "platform/ui/ListBox.h"
 #include "platform/ui/Menu.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/ui/ModalRun.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
@@ -293,12 +294,15 @@ protected:
 } // namespace
 
 // The handler frees its sender and the form and then asks the user: the message box's loop runs
-// messages of its own, yet the two stay whole until the click is done, and then go. (References to
-// them are empty from the delete on; the sanitizers see a read of either once it went.)
+// messages of its own. The two have left the screen and every list at the delete, yet stay readable
+// until the click is done, and then go. (References to them are empty from the delete on; the
+// sanitizers see a read of either once it went.)
 TEST_F(HandlerFreesSender, AndRunsAModalLoopBeforeItReturns) {
-    bool wholeInTheLoop = false;
+    const HWND formWindow = Form->Handle();
+    bool leftButReadableInTheLoop = false;
     Driver.AnswerNextModal([&](TCustomForm& box) {
-        wholeInTheLoop = Button->Caption() == "Go" && Form->ComponentCount() == 1;
+        leftButReadableInTheLoop = Button->Caption() == "Go" && Form->ComponentCount() == 0 &&
+                                   Button->Parent() == nullptr && !IsWindow(formWindow);
         Driver.ClickButton(&box, "OK");
     });
     Button->OnClick = [this](TObject* Sender) {
@@ -309,9 +313,149 @@ TEST_F(HandlerFreesSender, AndRunsAModalLoopBeforeItReturns) {
     Driver.Click(Button);
     Driver.Pump();
     EXPECT_EQ(Driver.PendingModalAnswers(), 0) << "the message box showed";
-    EXPECT_TRUE(wholeInTheLoop) << "the button or its form went while the box showed";
+    EXPECT_TRUE(leftButReadableInTheLoop) << "the button or its form was still in place while the box showed";
     EXPECT_TRUE(ButtonRef.Lost());
     EXPECT_TRUE(FormRef.Lost());
+}
+
+// A handler that empties its own panel, or its form's components, one at a time from the front: each
+// delete takes one out of the list, the handler's own sender too (and the panel its controls), so the
+// loop ends.
+TEST_F(HandlerFreesSender, ThatEmptiesItsOwnContainerSeesEachGo) {
+    struct TWay {
+        const char* Name;
+        std::function<int(TForm*, TWinControl*)> Count;
+        std::function<TComponent*(TForm*, TWinControl*)> Front;
+    };
+    const TWay ways[] = {
+        {"a panel's controls", [](TForm*, TWinControl* p) { return p->ControlCount(); },
+         [](TForm*, TWinControl* p) -> TComponent* { return p->Controls(0); }},
+        {"a form's components", [](TForm* f, TWinControl*) { return f->ComponentCount(); },
+         [](TForm* f, TWinControl*) { return f->Components(0); }},
+    };
+    for (const TWay& way : ways) {
+        SCOPED_TRACE(way.Name);
+        auto* form = NewForm<TForm>(Application);
+        TPersistentRef<TForm> formRef(form);
+        form->SetBounds(100, 100, 300, 200);
+        auto* panel = new TPanel(form);
+        panel->SetParent(form);
+        panel->SetBounds(0, 0, 300, 150);
+        TButton* first = nullptr;
+        for (int i = 0; i < 3; ++i) {
+            auto* button = new TButton(form);
+            button->SetParent(panel);
+            button->SetBounds(10, 10 + 30 * i, 80, 25);
+            if (!first)
+                first = button;
+        }
+        form->Show();
+        Driver.Pump();
+        const int before = way.Count(form, panel);
+        int deletes = 0;
+        first->OnClick = [&](TObject*) {
+            // A loop that never ends here would be stopped well past the count.
+            while (way.Count(form, panel) > 0 && deletes < 100) {
+                delete way.Front(form, panel);
+                ++deletes;
+            }
+        };
+        Driver.Click(first);
+        Driver.Pump();
+        EXPECT_EQ(way.Count(form, panel), 0);
+        EXPECT_LE(deletes, before) << "a delete left what it deleted in the list";
+        delete formRef.Get();
+    }
+}
+
+// A button frees its form and then works on for a while, letting the loop run: the form is off the
+// screen and out of every list at once, and its timer ticks no more.
+TEST_F(HandlerFreesSender, AFreedFormLeavesTheScreenAndItsTimersAtOnce) {
+    auto* timer = new TTimer(Form);
+    timer->SetInterval(20);
+    int ticks = 0;
+    timer->OnTimer = [&ticks](TObject*) { ++ticks; };
+    const HWND window = Form->Handle();
+    int ticksAfter = -1;
+    bool gone = false;
+    Button->OnClick = [&](TObject*) {
+        const TComponent* form = Form;
+        delete Form;
+        gone = !IsWindow(window);
+        for (int i = 0; i < Screen->FormCount(); ++i)
+            gone = gone && Screen->Forms(i) != form;
+        for (int i = 0; i < Application->ComponentCount(); ++i)
+            gone = gone && Application->Components(i) != form;
+        const int atTheDelete = ticks;
+        for (int i = 0; i < 25; ++i) {
+            Driver.Clock().Advance(20);
+            Application->ProcessMessages();
+        }
+        ticksAfter = ticks - atTheDelete;
+    };
+    Driver.Advance(40);
+    EXPECT_GT(ticks, 0) << "the timer ran before";
+    Driver.Click(Button);
+    Driver.Pump();
+    EXPECT_TRUE(gone) << "the form is still on the screen or in a list after its delete";
+    EXPECT_EQ(ticksAfter, 0) << "the freed form's timer went on";
+    EXPECT_TRUE(FormRef.Lost());
+}
+
+// The main form freed by a handler of its own, at once or by Release, from its button or its timer:
+// Run ends, as it does when the main form is closed.
+TEST(MainFormFreedByItsHandler, EndsRun) {
+    struct TWay {
+        const char* Name;
+        bool ByTimer;
+        bool Release;
+    };
+    for (const TWay way : {TWay{"deleted by its button", false, false}, TWay{"released by its button", false, true},
+                           TWay{"deleted by its timer", true, false}, TWay{"released by its timer", true, true}}) {
+        SCOPED_TRACE(way.Name);
+        TTestDriver driver;
+        auto* form = NewForm<TForm>(Application);
+        TPersistentRef<TForm> formRef(form);
+        form->SetBounds(100, 100, 300, 200);
+        auto* button = new TButton(form);
+        button->SetParent(form);
+        button->SetBounds(10, 10, 80, 25);
+        auto* timer = new TTimer(form);
+        timer->SetInterval(10);
+        Application->SetMainForm(form);
+        const auto freeIt = [&](TObject*) {
+            if (way.Release)
+                form->Release();
+            else
+                delete form;
+        };
+        if (way.ByTimer)
+            timer->OnTimer = freeIt;
+        else
+            button->OnClick = freeIt;
+        int idles = 0;
+        bool stopped = false;
+        Application->OnIdle = [&](TObject*, bool& done) {
+            done = false;
+            if (++idles == 1) {
+                // The click comes as the button's own messages, which the loop of Run takes.
+                if (way.ByTimer)
+                    driver.Clock().Advance(10);
+                else
+                    for (const UINT message : {WM_LBUTTONDOWN, WM_LBUTTONUP})
+                        PostMessage(button->Handle(), message, 0, MAKELPARAM(5, 5));
+            } else if (idles == 200) {
+                // Run would go on for ever.
+                stopped = true;
+                Application->Terminate();
+            }
+        };
+        Application->Run();
+        Application->OnIdle = nullptr;
+        EXPECT_TRUE(formRef.Lost());
+        EXPECT_FALSE(stopped) << "Run went on after its main form went";
+        delete formRef.Get();
+    }
 }
 
 // The handler frees the form, which owns the sender, then the sender, and the sender once more: each
@@ -343,4 +487,57 @@ TEST_F(HandlerFreesSender, ClosedByCodeOutsideItsMessages) {
     Driver.Advance(10);
     EXPECT_TRUE(FormRef.Lost());
     delete other;
+}
+
+// A modal form freed by one of its closing events, closed by its OK button, by its close button or
+// through ModalRun: the run reads nothing of it once it went, and ShowModal answers what the form was
+// closed with (ModalRun, which holds the form, answers that it went).
+TEST(ModalFormFreedByItsClosingEvent, AnswersWhatItWasClosedWith) {
+    enum TCloser { ByOk, ByCloseButton, ThroughModalRun };
+    struct TEventWay {
+        const char* Name;
+        std::function<void(TForm*, std::function<void()>)> Hook;
+    };
+    const TEventWay events[] = {
+        {"OnCloseQuery", [](TForm* f, std::function<void()> body) { f->OnCloseQuery = [body](TObject*, bool&) { body(); }; }},
+        {"OnClose", [](TForm* f, std::function<void()> body) { f->OnClose = [body](TObject*, TCloseAction&) { body(); }; }},
+        {"OnHide", [](TForm* f, std::function<void()> body) { f->OnHide = [body](TObject*) { body(); }; }},
+    };
+    for (const TEventWay& event : events)
+        for (const TCloser closer : {ByOk, ByCloseButton, ThroughModalRun}) {
+            SCOPED_TRACE(std::string(event.Name) + (closer == ByOk              ? ", closed by OK"
+                                                   : closer == ByCloseButton ? ", closed by its close button"
+                                                                             : ", through ModalRun"));
+            TTestDriver driver;
+            if (closer == ByCloseButton && !driver.IsHeadless())
+                continue; // the test cannot press a window manager's close button on X
+            auto* form = NewForm<TForm>(Application);
+            TPersistentRef<TForm> formRef(form);
+            form->SetBounds(100, 100, 300, 200);
+            auto* ok = new TButton(form);
+            ok->SetParent(form);
+            ok->SetBounds(10, 10, 80, 25);
+            ok->SetCaption("OK");
+            ok->SetModalResult(mrOk);
+            int freed = 0;
+            event.Hook(form, [&] {
+                ++freed;
+                delete formRef.Get();
+                // What a handler does next: the freed block is taken by something else.
+                std::vector<char> reuse(sizeof(TForm), 'A');
+                (void)reuse;
+            });
+            driver.AnswerNextModal([&](TCustomForm& shown) {
+                if (closer == ByCloseButton)
+                    driver.ClickCloseButton(&shown);
+                else
+                    driver.Click(ok);
+            });
+            const int answer = closer == ThroughModalRun ? ModalRun(formRef) : form->ShowModal();
+            driver.Pump();
+            EXPECT_EQ(freed, 1);
+            EXPECT_TRUE(formRef.Lost());
+            EXPECT_EQ(answer, closer == ByOk ? mrOk : mrCancel);
+            delete formRef.Get();
+        }
 }

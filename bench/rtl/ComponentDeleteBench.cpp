@@ -1,0 +1,48 @@
+// What a delete of a component costs: with nothing at work (the common case), beside a message at work
+// that does not involve it (a handler freeing another form's part), and of the component at work itself,
+// which leaves at once and goes when its work ends.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "platform/rtl/Component.h"
+
+namespace {
+
+using namespace plat;
+
+void BM_DeleteWithNothingAtWork(benchmark::State& State) {
+    TComponent owner(nullptr);
+    for (auto _ : State)
+        delete new TComponent(&owner);
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_DeleteWithNothingAtWork);
+
+// Three works deep, as a click on a button in a panel of a form is.
+void BM_DeleteBesideWork(benchmark::State& State) {
+    TComponent form(nullptr);
+    auto* panel = new TComponent(&form);
+    auto* button = new TComponent(panel);
+    TComponent other(nullptr);
+    const TComponentAtWork formAtWork(&form);
+    const TComponentAtWork panelAtWork(panel);
+    const TComponentAtWork buttonAtWork(button);
+    for (auto _ : State)
+        delete new TComponent(&other);
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_DeleteBesideWork);
+
+void BM_DeleteAtWork(benchmark::State& State) {
+    TComponent form(nullptr);
+    for (auto _ : State) {
+        auto* button = new TComponent(&form);
+        const TComponentAtWork atWork(button);
+        delete button;
+    }
+    State.SetItemsProcessed(State.iterations());
+}
+BENCHMARK(BM_DeleteAtWork);
+
+} // namespace
