@@ -645,8 +645,10 @@ std::string TCustomChartGrid::CellText(int ACol, int ARow) {
         return s && FColumns[ACol].FirstOfSeries ? OneLine(GetSeriesTitle(s)) : std::string();
     }
     const int index = ARow - HeaderRows();
+    // The rows are the points of the series shown. Without any (none given, or they went with their
+    // chart) the one row the grid keeps holds nothing, not a point 0.
     if (ACol == 0)
-        return std::to_string(index);
+        return FFirstColumns.empty() ? std::string() : std::to_string(index);
     if (IsColorsColumn(ACol))
         return {};
     if (IsLabelsColumn(ACol)) {

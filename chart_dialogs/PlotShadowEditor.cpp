@@ -59,7 +59,11 @@ const TShadowNumberField kShadowNumberFields[] = {
 
 } // namespace
 
-TPlotShadowEditor::TPlotShadowEditor(TComponent* AOwner) : TForm(AOwner) {}
+TPlotShadowEditor::TPlotShadowEditor(TComponent* AOwner) : TForm(AOwner) {
+    // OK is its only button: without a Cancel for Escape to click, Escape closes the dialog itself, however
+    // it was made and shown.
+    SetEscapeCloses(true);
+}
 
 void TPlotShadowEditor::FormCreate(TObject*) {
     FLoading = true;

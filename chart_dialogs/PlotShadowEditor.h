@@ -1,5 +1,6 @@
 // The shadow editor: colour, horizontal and vertical offset, transparency and smoothing of a chart
-// shadow, as a dialog or as the "Shadow" page of another editor. Changes are live; there is no Cancel.
+// shadow, as a dialog or as the "Shadow" page of another editor. Changes are live; there is no Cancel, and
+// Escape leaves the dialog as its close button does.
 #pragma once
 
 #include "chart_dialogs/TypedNumbers.h"

@@ -15,7 +15,8 @@ template <class TEventType, class TOwner, void (TOwner::*Changed)()>
 class THookedEvent : public TEventType, private TEventListener {
 public:
     explicit THookedEvent(TOwner& Owner) : FOwner(Owner) { this->Listen(this); }
-    // The event belongs to its owner: a copy would tell the wrong one.
+    // The event belongs to its owner: a copy would tell the wrong one. The handler copies into the event
+    // type (`TNotifyEvent saved = timer->OnTimer;`), which tells nobody.
     THookedEvent(const THookedEvent&) = delete;
     THookedEvent& operator=(const THookedEvent& Other) {
         TEventType::operator=(static_cast<const TEventType&>(Other));

@@ -3,6 +3,7 @@
 // programmer copies from it compiles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -29,8 +30,10 @@
 #include "platform/gfx/Bitmap.h"
 #include "platform/gfx/PngImage.h"
 #include "platform/rtl/ComponentStream.h"
+#include "platform/rtl/MainThread.h"
 #include "platform/rtl/ScopeGuard.h"
 #include "platform/rtl/Stream.h"
+#include "platform/rtl/Thread.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/testing/TestOutput.h"
 #include "platform/ui/Application.h"
@@ -44,6 +47,7 @@
 #include "platform/ui/ModalRun.h"
 #include "platform/ui/Screen.h"
 #include "platform/ui/StandardClasses.h"
+#include "platform/ui/Timer.h"
 #include "platform/ui/TreeView.h"
 #include "platform/ui/UpDown.h"
 #include "tests/chart_dialogs/LinksFixture.h"
@@ -328,6 +332,113 @@ bool TMyEditor::CloseQuery() {
     // Walks every form within, however embedded, then refuses any field still showing a refused text.
     return chart::CommitTypedNumbersWithin(this) && TForm::CloseQuery();
 }
+
+// A form of one's own that shows a measurement as it comes: a timer writes new values into the points of
+// its series in place, and a button starts and stops it. Its controls call its methods, bound to it.
+class TMeterForm : public plat::TForm {
+public:
+    explicit TMeterForm(plat::TComponent* AOwner) : TForm(AOwner) {
+        SetBounds(60, 60, 480, 320);
+        Chart = new chart::TChart(this);
+        Chart->SetParent(this);
+        Chart->SetAlign(plat::alClient);
+        auto* series = new chart::TFastLineSeries(this);
+        for (int i = 0; i < 256; ++i)
+            series->AddXY(i, 0);
+        Chart->AddSeries(series);
+        Series = series;
+        Start = new plat::TButton(this);
+        Start->SetParent(this);
+        Start->SetAlign(plat::alBottom);
+        Start->SetCaption("Start / stop");
+        Start->OnClick = plat::BindMethod<&TMeterForm::StartClick>(this);
+        Ticker = new plat::TTimer(this);
+        Ticker->SetEnabled(false);
+        Ticker->SetInterval(50);
+        Ticker->OnTimer = plat::BindMethod<&TMeterForm::Tick>(this);
+    }
+
+    chart::TChart* Chart = nullptr;
+    // The chart frees its series when it goes, and the user may delete it in the chart editor.
+    plat::TPersistentRef<chart::TChartSeries> Series;
+    plat::TButton* Start = nullptr;
+    plat::TTimer* Ticker = nullptr;
+    int Frames = 0;
+
+private:
+    void StartClick() { Ticker->SetEnabled(!Ticker->Enabled()); }
+    void Tick() {
+        chart::TChartSeries* series = Series;
+        if (!series) {
+            Ticker->SetEnabled(false);
+            return;
+        }
+        std::vector<double>& y = series->YValues()->Value();
+        for (int i = 0; i < series->Count(); ++i)
+            y[i] = (i * 7 + Frames) % 11; // stands for a frame of the camera
+        ++Frames;
+        series->YValues()->SetModified(true);
+        series->Repaint();
+    }
+};
+
+// Adds a step to what a timer already does: the handler it had runs first.
+void AlsoOnTick(plat::TTimer* Timer, plat::TNotifyEvent Step) {
+    plat::TNotifyEvent before = Timer->OnTimer;
+    Timer->OnTimer = [before, Step](plat::TObject* Sender) {
+        if (before)
+            before(Sender);
+        Step(Sender);
+    };
+}
+
+// Errors that reach the message loop show in a line at the foot of the form instead of a message box,
+// for as long as the form is there.
+plat::TLabel* ShowErrorsInALine(plat::TForm* Form) {
+    auto* line = new plat::TLabel(Form);
+    line->SetParent(Form);
+    line->SetAlign(plat::alBottom);
+    auto* events = new plat::TApplicationEvents(Form);
+    events->OnException = [line](plat::TObject*, plat::Exception& E) { line->SetCaption(E.Message()); };
+    return line;
+}
+
+// Measures on a thread of its own and shows each frame in a series, writing its points in place. The
+// series is reached on the main thread only, inside Synchronize.
+class TFrameWorker : public plat::TThread {
+public:
+    explicit TFrameWorker(chart::TChartSeries* Series)
+        : plat::TThread(false), FSeries(Series), FPoints(Series->Count()) {}
+    ~TFrameWorker() override {
+        // Execute uses the members below: the thread ends before they go.
+        Terminate();
+        WaitFor();
+    }
+
+protected:
+    void Execute() override {
+        std::vector<double> frame(FPoints);
+        for (int n = 0; !Terminated(); ++n) {
+            for (int i = 0; i < FPoints; ++i)
+                frame[i] = (i * 7 + n) % 11; // stands for reading the camera
+            // The worker waits while the main thread shows the frame: it goes no faster than that.
+            Synchronize([&] { Show(frame); });
+        }
+    }
+
+private:
+    void Show(const std::vector<double>& Frame) {
+        chart::TChartSeries* series = FSeries;
+        if (!series || series->Count() != FPoints)
+            return;
+        std::copy(Frame.begin(), Frame.end(), series->YValues()->Value().begin());
+        series->YValues()->SetModified(true);
+        series->Repaint();
+    }
+
+    plat::TPersistentRef<chart::TChartSeries> FSeries;
+    const int FPoints;
+};
 
 // ---- Running them ----
 
@@ -818,6 +929,95 @@ TEST_F(ComponentExamplesTest, ANumberFieldOfOnesOwnLetsTheDialogBeCancelledAfter
         EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "a message on the way out: " << unexpected;
         EXPECT_EQ(editor->Steps->Position(), 7);
     }
+}
+
+// The meter's timer runs only once started and writes each frame into the points, whose statistics (the
+// axes' range) follow; the button stops it. Freed with its chart, the series is gone for the meter too,
+// and its timer stops at the next tick.
+TEST_F(ComponentExamplesTest, AMeterOfOnesOwnShowsItsFramesUntilItsSeriesGoes) {
+    auto* meter = new TMeterForm(Form);
+    meter->Show();
+    Driver.Pump();
+    chart::TChartSeries* series = meter->Series;
+    Driver.Advance(200);
+    EXPECT_EQ(meter->Frames, 0) << "not started";
+    EXPECT_EQ(series->YValues()->MaxValue(), 0);
+    Driver.Click(meter->Start);
+    Driver.Advance(160, 10);
+    EXPECT_EQ(meter->Frames, 3) << "a frame every 50 ms";
+    EXPECT_EQ(series->YValues()->MaxValue(), 10) << "the statistics follow the values written in place";
+    for (int i = 0; i < series->Count(); ++i)
+        ASSERT_EQ(series->YValues()->Value()[i], (i * 7 + 2) % 11) << i;
+    ShowAndKeep("meter", meter);
+    Driver.Click(meter->Start);
+    Driver.Advance(200, 10);
+    EXPECT_EQ(meter->Frames, 3) << "stopped";
+
+    Driver.Click(meter->Start);
+    const int components = meter->ComponentCount();
+    delete meter->Chart;
+    EXPECT_EQ(meter->Series.Get(), nullptr) << "the chart freed its series";
+    EXPECT_EQ(meter->ComponentCount(), components - 2) << "the chart and the series the form owned";
+    Driver.Advance(60, 10);
+    EXPECT_FALSE(meter->Ticker->Enabled()) << "an idle program sleeps";
+    EXPECT_EQ(meter->Frames, 3);
+}
+
+// A handler copied out of a timer's hooked event runs before the step added; a timer without one starts
+// once it is given the step.
+TEST_F(ComponentExamplesTest, AStepAddedToATimerRunsAfterWhatItDid) {
+    std::vector<std::string> log;
+    auto* timer = new plat::TTimer(Form);
+    timer->SetInterval(10);
+    AlsoOnTick(timer, [&log](plat::TObject*) { log.push_back("second"); });
+    Driver.Advance(10);
+    EXPECT_EQ(log, std::vector<std::string>{"second"}) << "a timer without a handler starts with the step";
+    log.clear();
+    timer->OnTimer = [&log](plat::TObject*) { log.push_back("first"); };
+    AlsoOnTick(timer, [&log](plat::TObject*) { log.push_back("second"); });
+    Driver.Advance(10);
+    EXPECT_EQ(log, (std::vector<std::string>{"first", "second"}));
+}
+
+// An error that leaves a timer's handler shows in the form's line and in no message box; once the form
+// went, the line is no longer told.
+TEST_F(ComponentExamplesTest, AnErrorOfAHandlerShowsInALineOfTheForm) {
+    plat::TLabel* line = ShowErrorsInALine(Form);
+    auto* timer = new plat::TTimer(Form);
+    timer->SetInterval(10);
+    timer->OnTimer = [timer](plat::TObject*) {
+        timer->SetEnabled(false);
+        throw plat::Exception("The camera did not answer");
+    };
+    Form->Show();
+    Driver.AnswerNextModal([](plat::TCustomForm& Box) { Box.SetModalResult(plat::mrCancel); });
+    Driver.Advance(10);
+    EXPECT_EQ(Driver.WithdrawModalAnswers(), 1) << "no message box came";
+    EXPECT_EQ(line->Caption(), "The camera did not answer");
+    ShowAndKeep("error-line", Form);
+}
+
+// The worker's frames reach the series while it runs; a series freed meanwhile is left alone, and freeing
+// the worker ends its thread, which may be waiting in Synchronize.
+TEST_F(ComponentExamplesTest, AWorkerShowsItsFramesInASeriesUntilItGoes) {
+    chart::TChart* chart = AddChart(Form);
+    chart::TChartSeries* series = chart->Series(0);
+    Form->Show();
+    Driver.Pump();
+    auto worker = std::make_unique<TFrameWorker>(series);
+    const uint64_t before = series->ValueChanges();
+    ASSERT_TRUE(plat::PumpUntil([&] { return series->ValueChanges() >= before + 3; }, 60000));
+    const std::vector<double>& y = series->YValues()->Value();
+    const double first = y[0];
+    for (int i = 0; i < series->Count(); ++i)
+        ASSERT_EQ(y[i], (i * 7 + static_cast<int>(first)) % 11) << "one whole frame, at point " << i;
+    series->Free();
+    // Frames that find the series gone.
+    for (int call = 0; call < 3; ++call)
+        ASSERT_TRUE(plat::CheckSynchronize(60000)) << call;
+    worker.reset();
+    Driver.Pump();
+    ShowAndKeep("worker-series-gone", Form);
 }
 
 TEST(ComponentExamplesDocument, ItsCodeBlocksStandInTheExamples) {

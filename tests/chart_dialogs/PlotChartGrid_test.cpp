@@ -147,6 +147,76 @@ TEST_F(ChartGridTest, ColumnsAndRowsFollowTheSeriesAndSwitches) {
     EXPECT_EQ(Grid->Chart(), nullptr);
 }
 
+// The index column numbers the rows of the series shown. A grid that shows none, given none or left
+// without them when they went (with their chart, or freed alone), numbers no row, on the screen either;
+// a series without points still offers row 0 for its first point.
+TEST_F(ChartGridTest, AGridThatShowsNoSeriesNumbersNoRow) {
+    const auto pointsIn = [this](TChart* InChart) {
+        TLineSeries* s = AddSeries("a", {1, 2, 3});
+        s->SetParentChart(InChart);
+        return s;
+    };
+    const auto newChart = [this] {
+        auto* chart = new TChart(Host.get());
+        chart->SetVisible(false);
+        chart->SetParent(Host.get());
+        return chart;
+    };
+    struct TCase {
+        const char* What;
+        std::function<void()> Make;
+        const char* Index; // of the first data row
+    } const cases[] = {
+        {"neither chart nor series", [] {}, ""},
+        {"a chart without series", [this] { Grid->SetChart(Chart); }, ""},
+        {"a chart that was freed",
+         [&] {
+             TChart* chart = newChart();
+             pointsIn(chart);
+             Grid->SetChart(chart);
+             Driver.Pump();
+             ASSERT_EQ(Grid->CellText(0, 2), "0");
+             delete chart;
+         },
+         ""},
+        {"a series shown alone that was freed",
+         [&] {
+             TLineSeries* s = pointsIn(Chart);
+             Grid->SetSeries(s);
+             Driver.Pump();
+             ASSERT_EQ(Grid->CellText(0, 2), "0");
+             delete s;
+         },
+         ""},
+        {"a series without points", [this] { Grid->SetSeries(AddSeries("empty", {})); }, "0"},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Grid->SetChart(nullptr);
+        c.Make();
+        Grid->Invalidate();
+        Driver.Pump();
+        EXPECT_EQ(Grid->RowCount(), 3);
+        EXPECT_EQ(Grid->CellText(0, 2), c.Index);
+        // Drawn: the row's index cell holds one colour, or more where a number stands in it.
+        const auto picture = Driver.Render(Grid);
+        const TPoint corner = Host->ClientToScreen(TPoint(Grid->Left(), Grid->Top()));
+        const TPoint origin = Grid->ClientOrigin();
+        const auto pixel = [&](int X, int Y) {
+            return TTestDriver::PixelOf(*picture, X + origin.X - corner.X, Y + origin.Y - corner.Y);
+        };
+        TRect cell = Grid->CellRect(0, 2);
+        InflateRect(cell, -2, -2);
+        const TColor ground = pixel(cell.Left, cell.Top);
+        int marked = 0;
+        for (int y = cell.Top; y < cell.Bottom; ++y)
+            for (int x = cell.Left; x < cell.Right; ++x)
+                marked += pixel(x, y) != ground;
+        EXPECT_EQ(marked > 0, *c.Index != 0) << marked << " pixels of another colour in the cell";
+    }
+    TTestDriver::SavePng(*Driver.Render(Host.get()), TestOutputDir("chart-grid") + "/no-series.png");
+}
+
 TEST_F(ChartGridTest, TypedValuesPadWithNullsAndEmptiedCellsBecomeNull) {
     TLineSeries* a = AddSeries("a", {1, 2, 3, 4, 5});
     AddSeries("b", {1, 2, 3, 4, 5, 6, 7, 8});

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -192,6 +193,50 @@ TEST_F(ShadowEditorTest, ARefusedNumberLetsEscapeAndTheCloseButtonLeaveButNotOK)
         Driver.Click(editor.BOK);
     });
     EXPECT_EQ(Shadow.Transparency(), 6);
+}
+
+// OK is its default button and it has no Cancel: Escape leaves it from whichever control has the focus,
+// answering Cancel, whoever made the dialog. Its changes were live and stay.
+TEST_F(ShadowEditorTest, EscapeLeavesItFromEveryControlHoweverItWasMade) {
+    const std::pair<const char*, std::function<void()>> makers[] = {
+        {"ShowShadowEditor", [this] { ShowShadowEditor(nullptr, &Shadow); }},
+        {"a form of a program's own",
+         [this] {
+             std::unique_ptr<TPlotShadowEditor> editor(NewForm<TPlotShadowEditor>(nullptr));
+             editor->SetShadow(&Shadow);
+             EXPECT_EQ(editor->ShowModal(), mrCancel) << "ShowModal's answer";
+         }},
+    };
+    const std::pair<const char*, std::function<TWinControl*(TPlotShadowEditor&)>> controls[] = {
+        {"colour", [](TPlotShadowEditor& e) -> TWinControl* { return e.BShadowColor; }},
+        {"horizontal size", [](TPlotShadowEditor& e) -> TWinControl* { return e.Edit1; }},
+        {"vertical size", [](TPlotShadowEditor& e) -> TWinControl* { return e.EVertSize; }},
+        {"transparency", [](TPlotShadowEditor& e) -> TWinControl* { return e.EShadowTransp; }},
+        {"smooth", [](TPlotShadowEditor& e) -> TWinControl* { return e.CBSmooth; }},
+        {"OK", [](TPlotShadowEditor& e) -> TWinControl* { return e.BOK; }},
+    };
+    for (const auto& [maker, show] : makers) {
+        for (const auto& [control, of] : controls) {
+            SCOPED_TRACE(std::string(maker) + ", focus on " + control);
+            Shadow.SetHorizSize(3);
+            TModalResult left = mrNone;
+            Driver.AnswerNextModal([&, of = of](TCustomForm& form) {
+                auto& editor = dynamic_cast<TPlotShadowEditor&>(form);
+                TypeAndLeave(Driver, editor.Edit1, "7", false, [] {});
+                TWinControl* field = of(editor);
+                field->SetFocus();
+                ASSERT_EQ(TTestDriver::FocusedControl(), field);
+                Driver.PressKey(VK_ESCAPE);
+                left = editor.ModalResult();
+                // A dialog Escape did not leave is left here, so that the test goes on.
+                if (left == mrNone)
+                    editor.SetModalResult(mrCancel);
+            });
+            show();
+            EXPECT_EQ(left, mrCancel) << "Escape left the dialog";
+            EXPECT_EQ(Shadow.HorizSize(), 7) << "what the editor took stays";
+        }
+    }
 }
 
 TEST_F(ShadowEditorTest, OpeningShowsTheShadowAndChangesNothing) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -195,6 +197,48 @@ TEST(Event, AReplacedHandlerLivesUntilItsOutermostCallEnds) {
     }
     EXPECT_EQ(TCapture::Live, 0) << "the replaced handler outlived the exception";
     EXPECT_FALSE(event);
+}
+
+namespace {
+
+// A form's methods, for handlers bound to it.
+struct TClickedForm : TObject {
+    int Clicks = 0;
+    void Click(TObject*) { ++Clicks; }
+    void Changed() { ++Clicks; }
+};
+
+void FreeHandler(TObject*) {}
+
+// Whether the event holds Handler in itself rather than in a heap block of its own.
+template <class H> bool HeldInTheEvent(H Handler) {
+    TNotifyEvent event = Handler;
+    const void* held = event.template target<H>();
+    EXPECT_NE(held, nullptr);
+    const auto from = reinterpret_cast<std::uintptr_t>(&event);
+    const auto at = reinterpret_cast<std::uintptr_t>(held);
+    return at >= from && at < from + sizeof event;
+}
+
+} // namespace
+
+// A handler a copy cannot be told from lives in the event itself and costs no heap block: a function, a
+// lambda that captures nothing, a method bound to its object with or without the event's arguments. A
+// handler that holds anything else, a capture of `this` alone included, takes a block of its own.
+TEST(Event, OnlyAHandlerThatHoldsSomethingTakesAHeapBlock) {
+    TClickedForm form;
+    EXPECT_TRUE(HeldInTheEvent(&FreeHandler));
+    EXPECT_TRUE(HeldInTheEvent([](TObject*) {}));
+    EXPECT_TRUE(HeldInTheEvent(BindMethod<&TClickedForm::Click>(&form)));
+    EXPECT_TRUE(HeldInTheEvent(BindMethod<&TClickedForm::Changed>(&form)));
+    EXPECT_FALSE(HeldInTheEvent([&form](TObject*) { ++form.Clicks; }));
+    EXPECT_FALSE(HeldInTheEvent(std::function<void(TObject*)>(&FreeHandler)));
+
+    TNotifyEvent bound = BindMethod<&TClickedForm::Click>(&form);
+    bound(nullptr);
+    TNotifyEvent unargued = BindMethod<&TClickedForm::Changed>(&form);
+    unargued(nullptr);
+    EXPECT_EQ(form.Clicks, 2) << "both bound methods ran on their object";
 }
 
 TEST(Event, ReadsAsAStdFunction) {
