@@ -1,8 +1,8 @@
 // The program's windows among the rest of a desktop: menus and drop-down lists close when another program
 // takes the activation or their window moves under them, centred forms are centred again at every show,
-// a window larger than the screen is made to fit it, and a modal dialog has the keys again when its
-// owner comes back from its icon. They run on the headless display and, with
-// LUMETRA_TEST_X11=1, on a real X display with or without a window manager.
+// a window larger than the screen is made to fit it, a modal dialog has the keys again when its owner
+// comes back from its icon, and the window it disabled takes no request to close. They run on the
+// headless display and, with LUMETRA_TEST_X11=1, on a real X display with or without a window manager.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
