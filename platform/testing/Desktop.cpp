@@ -823,6 +823,14 @@ void TDesktop::Unmaximize(HWND TopLevel, TNoticeOrder Order) {
     ++FOwnStateRequests;
 }
 
+void TDesktop::Close(HWND TopLevel) {
+    if (Headless()) {
+        FDriver.ClickCloseButton(TopLevel);
+        return;
+    }
+    Run("wmctrl -ic " + std::to_string(XWin(TopLevel)));
+}
+
 void TDesktop::ToOtherDesktop(HWND TopLevel) {
     if (Headless())
         throw std::logic_error("the headless display has one desktop");

@@ -84,6 +84,9 @@ public:
     void Maximize(HWND TopLevel, TNoticeOrder Order = noStateFirst);
     // It takes the maximized state away again; headless, the window gets the place it had before.
     void Unmaximize(HWND TopLevel, TNoticeOrder Order = noStateFirst);
+    // It asks the window to close, as its close button in the frame does (`wmctrl -c`); the request reaches
+    // the program in its own time, after the requests this desktop made before.
+    void Close(HWND TopLevel);
     // Or it puts the window on another desktop, where the user does not see it (X11 only).
     void ToOtherDesktop(HWND TopLevel);
 

@@ -334,9 +334,13 @@ void TTestDriver::AnswerNextModal(std::function<void(TCustomForm& form)> answer)
 }
 
 void TTestDriver::ClickCloseButton(TCustomForm* form) {
+    ClickCloseButton(form->Handle());
+}
+
+void TTestDriver::ClickCloseButton(HWND topLevel) {
     TBackendEvent close;
     close.Kind = beCloseRequest;
-    close.Window = GetNativeWindow(form->Handle());
+    close.Window = GetNativeWindow(topLevel);
     Backend().Inject(close);
     Pump();
 }

@@ -81,6 +81,7 @@ public:
     void Click(TControl* control) { Click(control, CenterClient(control)); }
     // The close button of the window's frame clicked: the request to close it that a desktop sends.
     void ClickCloseButton(TCustomForm* form);
+    void ClickCloseButton(HWND topLevel);
     void DoubleClick(TControl* control, TPoint client, TTestMouseButton button = tbLeft);
     void Drag(TControl* control, TPoint fromClient, TPoint toClient, int steps = 4,
               TTestMouseButton button = tbLeft);

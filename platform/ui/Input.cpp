@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/ScopeGuard.h"
@@ -140,12 +141,31 @@ void HandFocusOn() {
     }
 }
 
+// The window a window disabled by a modal one waits on: the enabled one among the shown windows that stand
+// on it, directly or on one another. A message box over a modal dialog has disabled that dialog in turn.
 TWindow* EnabledPopupOf(TWindow* top) {
     TState& s = S();
-    for (TWindow* t : s.Desktop.Children)
-        if (t != top && t->Owner == top && t->Visible() && t->Enabled())
-            return t;
+    std::vector<TWindow*> level{top};
+    for (int depth = 0; !level.empty() && depth < 64; ++depth) {
+        std::vector<TWindow*> next;
+        for (TWindow* t : s.Desktop.Children)
+            if (t != top && t->Visible() && std::find(level.begin(), level.end(), t->Owner) != level.end()) {
+                if (t->Enabled())
+                    return t;
+                next.push_back(t);
+            }
+        level = std::move(next);
+    }
     return nullptr;
+}
+
+// What the user asks of a window disabled by a modal one (a click, a close) goes to no window: the window
+// it waits on comes forward instead, for the user to finish there first.
+void BringForwardWhatItWaitsOn(TWindow* disabled) {
+    if (TWindow* popup = EnabledPopupOf(disabled)) {
+        BringWindowToTop(popup->Handle);
+        SetActiveWindow(popup->Handle);
+    }
 }
 
 void SendSetCursor(HWND target, int hit, UINT mouseMsg) {
@@ -198,14 +218,10 @@ void PointerEvent(const TBackendEvent& e) {
     uint32_t time = e.Time ? e.Time : GetTickCount();
     TWindow* top = TopOf(tw);
     if (top && !top->Enabled() && !s.Capture) {
-        // A window disabled by a modal one: the modal window comes forward instead.
         if (e.Kind == bePointerMove)
             SetCursor(LoadCursor(IDC_ARROW));
         if (down)
-            if (TWindow* popup = EnabledPopupOf(top)) {
-                BringWindowToTop(popup->Handle);
-                SetActiveWindow(popup->Handle);
-            }
+            BringForwardWhatItWaitsOn(top);
         return;
     }
 
@@ -516,7 +532,11 @@ void TranslateBackendEvent(const TBackendEvent& e) {
         TextEvent(e);
         break;
     case beCloseRequest:
-        if (TWindow* t = TopForNative(e.Window))
+        // A window manager offers its close button on a window a modal dialog has disabled too. Obeyed, it
+        // would end the program under the dialog, with what the user has not saved.
+        if (TWindow* t = TopForNative(e.Window); t && !t->Enabled())
+            BringForwardWhatItWaitsOn(t);
+        else if (t)
             PostMessage(t->Handle, WM_SYSCOMMAND, SC_CLOSE, 0);
         break;
     case beConfigure:

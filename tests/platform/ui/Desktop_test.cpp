@@ -1,8 +1,8 @@
 // The program's windows among the rest of a desktop: menus and drop-down lists close when another program
 // takes the activation or their window moves under them, centred forms are centred again at every show,
-// a window larger than the screen is made to fit it, and a modal dialog has the keys again when its
-// owner comes back from its icon. They run on the headless display and, with
-// LUMETRA_TEST_X11=1, on a real X display with or without a window manager.
+// a window larger than the screen is made to fit it, a modal dialog has the keys again when its owner
+// comes back from its icon, and the window it disabled takes no request to close. They run on the
+// headless display and, with LUMETRA_TEST_X11=1, on a real X display with or without a window manager.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -60,6 +60,27 @@ protected:
         SetMenuLoopHook(nullptr);
         EXPECT_FALSE(MenuTracking());
         return shown;
+    }
+
+    // Why a case that asks the window manager through the tool cannot run here ("" when it can). Under CI
+    // a missing tool fails the case: a skip would report a check that never ran as passed.
+    std::string Missing(const char* Tool) {
+        if (!Driver.IsHeadless() && testtool::FindProgram(Tool).empty()) {
+            if (testtool::Required())
+                ADD_FAILURE() << Tool << " is not installed";
+            return std::string("no ") + Tool + " installed";
+        }
+        return Desktop.Missing();
+    }
+
+    // A dialog of the form's, shown centred on it.
+    TForm* Dialog(const std::string& Caption) {
+        TForm* dialog = NewForm<TForm>(Form);
+        dialog->SetCaption(Caption);
+        dialog->SetBorderStyle(bsDialog);
+        dialog->SetPosition(poOwnerFormCenter);
+        dialog->SetBounds(0, 0, 320, 150);
+        return dialog;
     }
 
     TTestDriver Driver;
@@ -327,12 +348,7 @@ TEST_F(PlacementDesktop, AWindowTheProgramMaximizesKeepsItsFrameOnTheScreen) {
 class ModalKeysDesktop : public DesktopFixture {
 protected:
     void SetUp() override {
-        if (!Driver.IsHeadless() && testtool::FindProgram("xdotool").empty()) {
-            if (testtool::Required())
-                FAIL() << "xdotool is not installed";
-            GTEST_SKIP() << "xdotool is not installed";
-        }
-        if (const std::string why = Desktop.Missing(); !why.empty())
+        if (const std::string why = Missing("xdotool"); !why.empty())
             GTEST_SKIP() << why << " to minimize a window";
         DesktopFixture::SetUp();
     }
@@ -348,15 +364,6 @@ protected:
     }
     static void Run(const std::string& Command) {
         ASSERT_EQ(std::system((Command + " >/dev/null 2>&1").c_str()), 0) << Command;
-    }
-    // A dialog of the form's, shown centred on it.
-    TForm* Dialog(const std::string& Caption) {
-        TForm* dialog = NewForm<TForm>(Form);
-        dialog->SetCaption(Caption);
-        dialog->SetBorderStyle(bsDialog);
-        dialog->SetPosition(poOwnerFormCenter);
-        dialog->SetBounds(0, 0, 320, 150);
-        return dialog;
     }
     static TEdit* Edit(TForm* Dialog, int Top) {
         auto* edit = new TEdit(Dialog);
@@ -537,6 +544,74 @@ TEST_F(ModalKeysDesktop, AModalDialogTakesKeysAfterItsOwnerWasMinimizedAndRestor
         EXPECT_EQ(dialog->ShowModal(), c.Result);
         dialog->Free();
         Driver.Pump();
+    }
+}
+
+class ModalCloseDesktop : public DesktopFixture {
+protected:
+    void SetUp() override {
+        if (const std::string why = Missing("wmctrl"); !why.empty())
+            GTEST_SKIP() << why << " to close a window";
+        DesktopFixture::SetUp();
+    }
+};
+
+// The window manager keeps the close button on a window a modal dialog has disabled, and a script asks
+// any window to close (`wmctrl -c`). Obeyed, the request would end the program under the dialog, with what
+// the user has not saved. The window takes none while the dialog shows: the dialog, or the message box
+// over it, comes forward instead, as it does for a click; the user finishes there, and then the window
+// closes as before.
+TEST_F(ModalCloseDesktop, AWindowAModalDialogDisabledTakesNoCloseRequest) {
+    int closeQueries = 0;
+    Form->OnCloseQuery = [&](TObject*, bool&) { ++closeQueries; };
+    for (const bool boxOverIt : {false, true}) {
+        SCOPED_TRACE(boxOverIt ? "a message box over a dialog" : "a dialog");
+        closeQueries = 0;
+        TForm* dialog = Dialog("Save Chart");
+        TForm* box = boxOverIt ? Dialog("Confirm Save As") : nullptr;
+        if (box)
+            box->SetBounds(0, 0, 280, 110);
+        TForm* front = box ? box : dialog;
+        // Asked while the program is away at another one, the window brings the front one back.
+        const auto askToClose = [&](TCustomForm& shown) {
+            ScopeGuard close([&] {
+                if (shown.ModalResult() == mrNone)
+                    shown.SetModalResult(mrAbort);
+            });
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(front->Handle()); }));
+            Desktop.ActivateOtherProgram();
+            ASSERT_TRUE(Desktop.WaitUntil([&] { return GetActiveWindow() == nullptr; }));
+            Desktop.Close(Form->Handle());
+            EXPECT_TRUE(Desktop.WaitUntil([&] {
+                return closeQueries > 0 ||
+                       (GetActiveWindow() == front->Handle() && Desktop.HasFocus(front->Handle()));
+            })) << "the window the user must finish in stayed behind";
+            // It arrives after the window's request, which has been taken once it does.
+            Desktop.Close(front->Handle());
+            Desktop.WaitUntil([&] { return shown.ModalResult() != mrNone; });
+        };
+        if (box)
+            Driver.AnswerNextModal([&](TCustomForm& shown) {
+                ScopeGuard close([&] { shown.SetModalResult(mrCancel); });
+                ASSERT_TRUE(Desktop.WaitUntil([&] { return Desktop.HasFocus(dialog->Handle()); }));
+                Driver.AnswerNextModal(askToClose);
+                EXPECT_EQ(box->ShowModal(), mrCancel) << "the message box did not close by its own button";
+            });
+        else
+            Driver.AnswerNextModal(askToClose);
+        EXPECT_EQ(dialog->ShowModal(), mrCancel);
+        EXPECT_EQ(closeQueries, 0) << "the window took a close request behind the dialog";
+        EXPECT_TRUE(IsWindowVisible(Form->Handle()));
+        if (box)
+            box->Free();
+        dialog->Free();
+
+        Desktop.Close(Form->Handle());
+        EXPECT_TRUE(Desktop.WaitUntil([&] { return closeQueries == 1 && !Desktop.Viewable(Form->Handle()); }))
+            << "the window did not close once the dialog had gone";
+        Form->Show();
+        Driver.Pump();
+        Desktop.Focus(Form->Handle());
     }
 }
 

@@ -255,6 +255,13 @@ TEST_F(InputTest, ClickingAnInactiveWindowActivatesItAndMovesTheFocus) {
     Driver.Click(TPoint(120, 120));
     EXPECT_EQ(Rec().Count(FTop, WM_LBUTTONDOWN), 0);
     EXPECT_EQ(GetActiveWindow(), dialog);
+    // A message box over the dialog has disabled the dialog in turn: the box comes forward.
+    HWND box = CreateWindowEx(0, "Recorder", "", WS_POPUP | WS_VISIBLE, 720, 520, 60, 30, dialog, 0);
+    EnableWindow(dialog, false);
+    SetActiveWindow(other);
+    Driver.Click(TPoint(120, 120));
+    EXPECT_EQ(Rec().Count(FTop, WM_LBUTTONDOWN), 0);
+    EXPECT_EQ(GetActiveWindow(), box);
 }
 
 // A window manager answers each request to focus a window in its own time. The user clicks one window
