@@ -128,15 +128,41 @@ void TComponentAtWork::Wait(TComponent* Component, const TComponentAtWork* Work)
     tWorks.SomeWait = true;
 }
 
+void TComponentAtWork::Leave(TComponent* Component) {
+    // It goes on hearing of its partners' going while it waits: its destructor then finds what it holds
+    // of them gone rather than freed.
+    std::vector<TPersistentRef<TComponent>> partners;
+    partners.reserve(Component->FFreeNotifies.size());
+    for (TComponent* partner : Component->FFreeNotifies)
+        partners.emplace_back(partner);
+    Component->BeforeDestruction();
+    for (const TPersistentRef<TComponent>& partner : partners)
+        if (TComponent* still = partner.Get())
+            Component->FreeNotification(still);
+}
+
 void TComponentAtWork::DestroyWaiting(const TComponentAtWork* Work) noexcept {
-    // A component's going runs handlers, which may delete others: look afresh after each.
-    for (size_t i = 0; i < tWaiting.size();) {
-        if (tWaiting[i].Work != Work) {
-            ++i;
-            continue;
+    // A part goes before the whole it was in, whose destructor it may still reach. A component's going
+    // runs handlers, which may delete others: look afresh after each.
+    for (;;) {
+        auto next = tWaiting.end();
+        for (auto it = tWaiting.begin(); it != tWaiting.end(); ++it) {
+            if (it->Work != Work)
+                continue;
+            const bool whole = std::any_of(tWaiting.begin(), tWaiting.end(), [&](const TWaiting& other) {
+                return other.Work == Work && (other.FormerOwner == it->Component || other.FormerParent == it->Component);
+            });
+            if (!whole) {
+                next = it;
+                break;
+            }
+            if (next == tWaiting.end())
+                next = it;
         }
-        TComponent* waiting = tWaiting[i].Component;
-        tWaiting.erase(tWaiting.begin() + static_cast<std::ptrdiff_t>(i));
+        if (next == tWaiting.end())
+            break;
+        TComponent* waiting = next->Component;
+        tWaiting.erase(next);
         for (TWaiting& other : tWaiting) {
             if (other.FormerOwner == waiting)
                 other.FormerOwner = nullptr;
@@ -145,7 +171,6 @@ void TComponentAtWork::DestroyWaiting(const TComponentAtWork* Work) noexcept {
         }
         waiting->FDeleteWaits = false;
         delete waiting;
-        i = 0;
     }
     tWorks.SomeWait = !tWaiting.empty();
 }
@@ -230,7 +255,7 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
     if (const TComponentAtWork* work = TComponentAtWork::Involving(Component)) {
         TComponentAtWork::Wait(Component, work);
         // It leaves everything now; only the code on the stack still reads it.
-        Component->BeforeDestruction();
+        TComponentAtWork::Leave(Component);
         return;
     }
     Component->FGoing = true;
@@ -245,17 +270,24 @@ void TComponent::operator delete(TComponent* Component, std::destroying_delete_t
 }
 
 void TComponent::BeforeDestruction() {
-    if (FDestructionStarted)
+    const auto tellPartners = [this] {
+        while (!FFreeNotifies.empty()) {
+            TComponent* partner = FFreeNotifies.back();
+            FFreeNotifies.pop_back();
+            auto& theirs = partner->FFreeNotifies;
+            theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
+            partner->Notification(this, opRemove);
+        }
+    };
+    if (FDestructionStarted) {
+        // Partners linked while it waited to go (those it went on hearing of, any that took it up since)
+        // hear of its going now.
+        tellPartners();
         return;
+    }
     FDestructionStarted = true;
     Destroying();
-    while (!FFreeNotifies.empty()) {
-        TComponent* partner = FFreeNotifies.back();
-        FFreeNotifies.pop_back();
-        auto& theirs = partner->FFreeNotifies;
-        theirs.erase(std::remove(theirs.begin(), theirs.end(), this), theirs.end());
-        partner->Notification(this, opRemove);
-    }
+    tellPartners();
     DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
@@ -274,11 +306,14 @@ void TComponent::DestroyComponents() {
         }
         // Whether it waits is told while it still owns what it owns: its first half cuts those links.
         const TComponentAtWork* work = TComponentAtWork::Involving(child);
-        if (work)
-            TComponentAtWork::Wait(child, work);
         // BeforeDestruction takes the child out of our list (telling everyone); make sure of it even if a
         // derived class got in the way, so the loop always ends.
-        child->BeforeDestruction();
+        if (work) {
+            TComponentAtWork::Wait(child, work);
+            TComponentAtWork::Leave(child);
+        } else {
+            child->BeforeDestruction();
+        }
         if (!FComponents.empty() && FComponents.back() == child)
             Remove(child);
         if (!work)

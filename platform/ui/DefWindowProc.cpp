@@ -431,6 +431,11 @@ LRESULT DefWindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_SYSCOMMAND:
         switch (wParam & 0xFFF0) {
         case SC_CLOSE:
+            // A request read before a modal dialog came up is taken only now: the dialog still wins.
+            if (w->IsTopLevel() && !w->Enabled()) {
+                BringForwardWhatItWaitsOn(w);
+                return 0;
+            }
             SendMessage(wnd, WM_CLOSE, 0, 0);
             return 0;
         case SC_MINIMIZE:

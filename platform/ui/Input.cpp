@@ -159,15 +159,6 @@ TWindow* EnabledPopupOf(TWindow* top) {
     return nullptr;
 }
 
-// What the user asks of a window disabled by a modal one (a click, a close) goes to no window: the window
-// it waits on comes forward instead, for the user to finish there first.
-void BringForwardWhatItWaitsOn(TWindow* disabled) {
-    if (TWindow* popup = EnabledPopupOf(disabled)) {
-        BringWindowToTop(popup->Handle);
-        SetActiveWindow(popup->Handle);
-    }
-}
-
 void SendSetCursor(HWND target, int hit, UINT mouseMsg) {
     SendMessage(target, WM_SETCURSOR, reinterpret_cast<WPARAM>(target), MAKELPARAM(hit, mouseMsg));
 }
@@ -514,6 +505,13 @@ TWindow* TopForNative(TNativeWindow native) {
 }
 
 } // namespace
+
+void BringForwardWhatItWaitsOn(TWindow* disabled) {
+    if (TWindow* popup = EnabledPopupOf(disabled)) {
+        BringWindowToTop(popup->Handle);
+        SetActiveWindow(popup->Handle);
+    }
+}
 
 void TranslateBackendEvent(const TBackendEvent& e) {
     TState& s = S();

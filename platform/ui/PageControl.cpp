@@ -73,8 +73,16 @@ TTabSheet::TTabSheet(TComponent* AOwner) : TCustomControl(AOwner) {
 }
 
 TTabSheet::~TTabSheet() {
-    if (FPageControl)
+    TTabSheet::BeforeDestruction();
+}
+
+void TTabSheet::BeforeDestruction() {
+    // At the delete: a sheet deleted while at work is destroyed later, when its page control may be gone.
+    if (FPageControl) {
         FPageControl->RemovePage(this);
+        FPageControl = nullptr;
+    }
+    TCustomControl::BeforeDestruction();
 }
 
 void TTabSheet::SetParent(TWinControl* AParent) {

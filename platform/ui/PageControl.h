@@ -21,6 +21,7 @@ class TTabSheet : public TCustomControl {
 public:
     explicit TTabSheet(TComponent* AOwner);
     ~TTabSheet() override;
+    void BeforeDestruction() override;
 
     TPageControl* PageControl() const { return FPageControl; }
     void SetPageControl(TPageControl* Value);

@@ -365,6 +365,9 @@ TPoint WindowOriginInTop(const TWindow* w);
 TWindow* TopOf(TWindow* w);
 bool IsVisibleChain(const TWindow* w);
 bool IsDescendant(const TWindow* ancestor, const TWindow* w);
+// What the user asks of a top-level window disabled by a modal one (a click, a close) goes to no window:
+// the window it waits on comes forward instead, for the user to finish there first.
+void BringForwardWhatItWaitsOn(TWindow* disabled);
 // The client rectangle the default non-client handling gives a window of that style and bounds.
 TRect DefaultClientRect(const TWindow* w, const TRect& bounds);
 void RecalcClient(TWindow* w);

@@ -52,17 +52,21 @@ TKvxDockPanel::TKvxDockPanel(plat::TComponent* AOwner)
 }
 
 TKvxDockPanel::~TKvxDockPanel() {
-    SaveLayoutOnce();
-    if (FToolBarStyler)
-        FToolBarStyler->UnregisterStylerClient(this);
-    // Toolbars that outlive the panel must not call back into it.
-    for (TKvxCustomToolBar* bar : FToolBars)
-        if (bar->DockPanel() == this)
-            bar->SetDockPanel(nullptr);
+    TKvxDockPanel::BeforeDestruction();
 }
 
 void TKvxDockPanel::BeforeDestruction() {
     SaveLayoutOnce();
+    // Once, at the delete: a panel deleted while at work is destroyed later, when its styler and its
+    // toolbars may be gone.
+    if (!DestructionStarted()) {
+        if (FToolBarStyler)
+            std::exchange(FToolBarStyler, nullptr)->UnregisterStylerClient(this);
+        // Toolbars that outlive the panel must not call back into it.
+        for (TKvxCustomToolBar* bar : FToolBars)
+            if (bar->DockPanel() == this)
+                bar->SetDockPanel(nullptr);
+    }
     TCustomControl::BeforeDestruction();
 }
 

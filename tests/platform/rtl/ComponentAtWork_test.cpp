@@ -70,7 +70,7 @@ TEST_F(ComponentAtWork, ADeletedComponentLeavesAtOnceAndGoesWhenItsWorkEnds) {
         EXPECT_EQ(form->ComponentCount(), 0) << "it is still in its owner's list";
         EXPECT_EQ(gLog, (TLog{"heard list go"})) << "its partners were not told at the delete";
     }
-    EXPECT_EQ(gLog, (TLog{"heard list go", "free list"}));
+    EXPECT_EQ(gLog, (TLog{"heard list go", "heard list go", "free list"})) << "the listener still linked is told again";
     delete form;
 }
 
@@ -114,10 +114,10 @@ TEST_F(ComponentAtWork, WhatOwnsOrHoldsAComponentAtWorkWaitsToo) {
             EXPECT_TRUE(gLog.empty()) << gLog.front();
         }
         if (!way.Owned) {
-            EXPECT_EQ(gLog, (TLog{"free form", "free panel"}));
+            EXPECT_EQ(gLog, (TLog{"free panel", "free form"}));
             delete item;
         } else {
-            EXPECT_EQ(gLog, (TLog{"free form", "free panel", "free item"}));
+            EXPECT_EQ(gLog, (TLog{"free item", "free panel", "free form"}));
         }
     }
 }
@@ -152,7 +152,7 @@ TEST_F(ComponentAtWork, WaitsForTheOutermostWorkThatInvolvesIt) {
         }
         EXPECT_EQ(gLog, (TLog{"free box"}));
     }
-    EXPECT_EQ(gLog, (TLog{"free box", "free form", "free list"}));
+    EXPECT_EQ(gLog, (TLog{"free box", "free list", "free form"}));
 }
 
 // Deleted again before its work ends, and with its owner: each goes once.
@@ -165,7 +165,7 @@ TEST_F(ComponentAtWork, DeletedTwiceOverGoesOnce) {
         delete list;
         list->Free();
     }
-    EXPECT_EQ(gLog, (TLog{"free form", "free list"}));
+    EXPECT_EQ(gLog, (TLog{"free list", "free form"}));
 }
 
 // A successor made while the deleted one waits takes its name.
@@ -205,4 +205,26 @@ TEST_F(ComponentAtWork, OwnersAndParentsThatPartWaysAtEveryLevelCostTheirNumber)
         EXPECT_EQ(gLog, (TLog{"free other", "free b39"})) << "only the holder no work lies within goes at once";
     }
     EXPECT_EQ(gLog.size(), 2u + 2 * 40);
+}
+
+// A partner that goes while a deleted component waits is still heard of: the waiting one's destructor
+// finds what it holds of the partner gone, not freed. Those still linked when it goes hear of it again
+// then, so that none keeps it.
+TEST_F(ComponentAtWork, AWaitingComponentHearsOfItsPartnersGoing) {
+    auto* waiting = new TListener;
+    auto* styler = new TPart(nullptr, "styler");
+    auto* watcher = new TListener;
+    waiting->SetName("waiting");
+    waiting->FreeNotification(styler);
+    waiting->FreeNotification(watcher);
+    {
+        const TComponentAtWork atWork(waiting);
+        delete waiting;
+        EXPECT_EQ(gLog, (TLog{"heard waiting go"}));
+        delete styler;
+        EXPECT_EQ(gLog, (TLog{"heard waiting go", "heard styler go", "free styler"}));
+    }
+    EXPECT_EQ(gLog, (TLog{"heard waiting go", "heard styler go", "free styler", "heard waiting go"}));
+    delete watcher;
+    EXPECT_EQ(gLog.size(), 4u) << "the waiting one was still told of the watcher";
 }

@@ -808,3 +808,32 @@ TEST_F(FormTest, ReadingALayoutMakesNoWindowAndLabelsMeasureAsInOne) {
     windowed->Free();
     EXPECT_FALSE(form->HandleAllocated());
 }
+
+// A close request already waiting when a modal dialog came up (a Ctrl+S and a click on the close button
+// in one batch of input) is taken while the dialog shows: the dialog comes forward, and the window that
+// waits on it stays.
+TEST(CloseRequestBehindAModalDialog, WaitingBeforeTheDialogCameUpBringsTheDialogForward) {
+    TTestDriver driver;
+    auto* main = NewForm<TForm>(Application);
+    TPersistentRef<TForm> mainRef(main);
+    main->SetBounds(100, 100, 400, 300);
+    int closeQueries = 0;
+    main->OnCloseQuery = [&closeQueries](TObject*, bool&) { ++closeQueries; };
+    main->Show();
+    driver.Pump();
+    auto* dialog = NewForm<TForm>(Application);
+    dialog->SetBounds(150, 150, 200, 120);
+    bool dialogActive = false;
+    driver.AnswerNextModal([&](TCustomForm& shown) {
+        PostMessage(main->Handle(), WM_SYSCOMMAND, SC_CLOSE, 0);
+        driver.Pump();
+        dialogActive = GetActiveWindow() == shown.Handle();
+        shown.SetModalResult(mrOk);
+    });
+    EXPECT_EQ(dialog->ShowModal(), mrOk);
+    EXPECT_EQ(closeQueries, 0) << "the window behind the dialog was asked to close";
+    EXPECT_TRUE(dialogActive);
+    EXPECT_TRUE(main->Visible());
+    delete dialog;
+    delete mainRef.Get();
+}
