@@ -339,6 +339,10 @@ private:
             // taken in iconic; metacity names it managed well before it maps it. A withdraw sent then
             // would cross the map, and a focus the program sets itself (twm) needs the window shown: a
             // hide, or such an activation, asked meanwhile goes out once it has answered.
+            // Until the server has mapped the window, the window manager is still placing it: it may move
+            // it into a frame standing anywhere before it moves the frame to its place (openbox puts the
+            // frame at the screen's corner first). Where the window stands then is no place of the
+            // window's; the place is read once the window is mapped.
             Mapping,
             // The same, the server having mapped the window since.
             MappingSeen,
@@ -401,6 +405,9 @@ private:
     bool FrameInTree(Window w, TRect& extents) const;
     // Reports the state when it differs from what the program was last told.
     void ReportState(Window w, TWin& win, int state);
+    // The window stands at r on the screen, as the server or the window manager tells: a place other than
+    // the one the program has is reported, after the state it comes with.
+    void TakePlace(Window w, TWin& win, const TRect& r);
     void ApplySizeHints(Window w, const TWin& win);
     // Maps a top-level window or pop-up the program shows, where and as the tree has it.
     void MapShown(Window w, TWin& win, bool wasMapped, bool activate);
@@ -937,7 +944,10 @@ void TX11Backend::WithdrawAnswered(Window w, TWin& win) {
 void TX11Backend::MapAnswered(Window w, TWin& win) {
     if (!win.MapWaits())
         return;
-    win.Handshake = TWin::THandshake::Settled;
+    // A window taken in iconic is not mapped: the place the window manager gave it all the same is read
+    // as it answers.
+    if (std::exchange(win.Handshake, TWin::THandshake::Settled) == TWin::THandshake::Mapping && win.Mapped)
+        TakePlace(w, win, RootBounds(w));
     if (!win.Mapped) {
         ForgetMirror(w);
         Withdraw(w, win);
@@ -1238,6 +1248,28 @@ void TX11Backend::ReportState(Window w, TWin& win, int state) {
     e.Window = static_cast<TNativeWindow>(w);
     e.Kind = beStateChange;
     e.State = state;
+    Push(e);
+}
+
+void TX11Backend::TakePlace(Window w, TWin& win, const TRect& r) {
+    // The geometry is read after a round trip, so it already includes every move asked for. When it is
+    // what was last asked for, this is only the echo of our own request: passing it on could land after
+    // a newer move and put the window back where it was a moment ago.
+    if (r.IsEmpty() || r == win.Bounds)
+        return;
+    // A window manager may give the maximized or restored geometry before it changes the state (xfwm4
+    // does): the program hears the state first, so that it keeps the place from before the maximize and
+    // takes the new geometry as the maximized one.
+    // Only between maximized and not: a minimize is told by the properties alone, and the window manager's
+    // notices on the way to and from the icon may precede them.
+    if (!win.StateAsked && win.State != SIZE_MINIMIZED)
+        if (const int state = ReadState(w); state != SIZE_MINIMIZED)
+            ReportState(w, win, state);
+    win.Bounds = r;
+    TBackendEvent e;
+    e.Window = static_cast<TNativeWindow>(w);
+    e.Kind = beConfigure;
+    e.Rect = r;
     Push(e);
 }
 
@@ -2035,7 +2067,12 @@ void TX11Backend::Translate(XEvent& ev) {
         const bool told = (ev.type == ClientMessage && ev.xclient.message_type == MANAGER_ &&
                            static_cast<Atom>(ev.xclient.data.l[1]) == FManagerSelection) ||
                           (ev.type == PropertyNotify && ev.xproperty.atom == NET_SUPPORTING_WM_CHECK_);
-        if (told && XGetSelectionOwner(FDpy, FManagerSelection) != FManagerOwner) {
+        // One that replaces another claims the selection before the one before has gone, and takes the
+        // screen only after it has (openbox): the program may have followed the new owner while no window
+        // manager had the screen, and hears that one has as it names itself. Else the first window it
+        // frames would tell of it, as of one that just came, and that window would be shown anew.
+        if (told && (XGetSelectionOwner(FDpy, FManagerSelection) != FManagerOwner ||
+                     FManagerRuns != WindowManagerRuns())) {
             WatchWindowManager();
             WindowManagerChanged();
         }
@@ -2223,7 +2260,10 @@ void TX11Backend::Translate(XEvent& ev) {
         // A window the program has hidden keeps the place the program gave it. A window manager letting
         // it go puts it back on the root where its frame stood (metacity: a title bar's height higher),
         // and taking that as a move would show it there next time, and higher again after every hide.
-        if (!it->second.Mapped)
+        // Nor is a window the window manager is still placing anywhere yet: its place is read once the
+        // window is mapped. So too the place openbox sends as it answers what frame it would give the
+        // window, counted from a frame at the screen's corner: asked before the show, it is read after.
+        if (!it->second.Mapped || it->second.Handshake == TWin::THandshake::Mapping)
             break;
         // The window manager's own notice (sent, not made by the server) gives the place it keeps for the
         // window, on the screen. The frame may be elsewhere meanwhile: a minimize or restore animation
@@ -2234,23 +2274,7 @@ void TX11Backend::Translate(XEvent& ev) {
                       : RootBounds(w);
         if (r.IsEmpty() && ev.xconfigure.width > 0)
             r = Bounds(ev.xconfigure.x, ev.xconfigure.y, ev.xconfigure.width, ev.xconfigure.height);
-        // The geometry is read after a round trip, so it already includes every move asked for. When it
-        // is what was last asked for, this is only the echo of our own request: passing it on could land
-        // after a newer move and put the window back where it was a moment ago.
-        if (r == it->second.Bounds)
-            break;
-        // A window manager may give the maximized or restored geometry before it changes the state
-        // (xfwm4 does): the program hears the state first, so that it keeps the place from before the
-        // maximize and takes the new geometry as the maximized one.
-        // Only between maximized and not: a minimize is told by the properties alone, and the window
-        // manager's notices on the way to and from the icon may precede them.
-        if (!it->second.StateAsked && it->second.State != SIZE_MINIMIZED)
-            if (const int state = ReadState(w); state != SIZE_MINIMIZED)
-                ReportState(w, it->second, state);
-        it->second.Bounds = r;
-        e.Kind = beConfigure;
-        e.Rect = r;
-        Push(e);
+        TakePlace(w, it->second, r);
         break;
     }
     case ReparentNotify: {
@@ -2302,8 +2326,13 @@ void TX11Backend::Translate(XEvent& ev) {
         }
         if (it->second.MapWaits() && (ev.type == MapNotify || ev.xproperty.atom == WM_STATE_)) {
             TWin& win = it->second;
-            if (ev.type == MapNotify)
-                win.Handshake = TWin::THandshake::MappingSeen;
+            if (ev.type == MapNotify &&
+                std::exchange(win.Handshake, TWin::THandshake::MappingSeen) == TWin::THandshake::Mapping) {
+                // The window manager has placed the window: its place is taken now, past what the
+                // window went through on the way.
+                if (win.Mapped)
+                    TakePlace(w, win, RootBounds(w));
+            }
             const std::vector<long> state = ReadProperty32(w, WM_STATE_, WM_STATE_, 1);
             const long held = state.empty() ? WithdrawnState : state[0];
             if ((win.Handshake == TWin::THandshake::MappingSeen &&

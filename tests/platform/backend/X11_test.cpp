@@ -14,6 +14,7 @@
 #include <initializer_list>
 #include <map>
 #include <optional>
+#include <poll.h>
 #include <set>
 #include <string>
 #include <sys/prctl.h>
@@ -695,6 +696,25 @@ void UnnameWindowManager(TOtherClient& client, Window checkWindow) {
     XSync(dpy, False);
 }
 
+// Gives the screen's manager selection to the owner and says so, as a window manager does that takes the
+// screen from another.
+void ClaimManagerSelection(TOtherClient& client, Window owner) {
+    Display* dpy = *client;
+    const Window root = DefaultRootWindow(dpy);
+    const Atom selection = client.A(("WM_S" + std::to_string(DefaultScreen(dpy))).c_str());
+    XSetSelectionOwner(dpy, selection, owner, CurrentTime);
+    XEvent ev{};
+    ev.xclient.type = ClientMessage;
+    ev.xclient.window = root;
+    ev.xclient.message_type = client.A("MANAGER");
+    ev.xclient.format = 32;
+    ev.xclient.data.l[0] = CurrentTime;
+    ev.xclient.data.l[1] = static_cast<long>(selection);
+    ev.xclient.data.l[2] = static_cast<long>(owner);
+    XSendEvent(dpy, root, False, StructureNotifyMask, &ev);
+    XSync(dpy, False);
+}
+
 // Stands in for a window manager: it announces _NET_WM_MOVERESIZE, maps and configures windows as asked
 // and records the move and resize requests it gets.
 class TFakeWindowManager {
@@ -850,22 +870,7 @@ public:
     void Name() { FCheck = NameWindowManager(*FClient, "_NET_ACTIVE_WINDOW"); }
     // Named, it claims the screen's manager selection and says so, as one that replaces another does
     // before it takes the screen.
-    void ClaimSelection() {
-        Display* dpy = **FClient;
-        const Window root = DefaultRootWindow(dpy);
-        const Atom selection = FClient->A(("WM_S" + std::to_string(DefaultScreen(dpy))).c_str());
-        XSetSelectionOwner(dpy, selection, FCheck, CurrentTime);
-        XEvent ev{};
-        ev.xclient.type = ClientMessage;
-        ev.xclient.window = root;
-        ev.xclient.message_type = FClient->A("MANAGER");
-        ev.xclient.format = 32;
-        ev.xclient.data.l[0] = CurrentTime;
-        ev.xclient.data.l[1] = static_cast<long>(selection);
-        ev.xclient.data.l[2] = static_cast<long>(FCheck);
-        XSendEvent(dpy, root, False, StructureNotifyMask, &ev);
-        XSync(dpy, False);
-    }
+    void ClaimSelection() { ClaimManagerSelection(*FClient, FCheck); }
     void Serve() {
         Display* dpy = **FClient;
         XSync(dpy, False);
@@ -1083,6 +1088,225 @@ TEST_F(X11FocusAsAWindowManagerComesTest, TheFocusAskedBeforeItTookTheWindowInIs
     ASSERT_TRUE(Wm->TakeScreen());
     FormTakenIn();
     EXPECT_TRUE(KeysReachTheForm()) << "the keys go to no window";
+}
+
+namespace {
+
+// Stands in for openbox taking the screen from another window manager, as it places a window the program
+// shows then. It claims the manager selection first, takes the screen once the one before has gone, and
+// names itself last. Asked what frame it would give a window it does not hold, it answers as openbox does,
+// with a notice of the window's place counted from a frame at the screen's corner. A window it takes in
+// goes into a frame at the corner first, and only then does the frame go to the place the window asks for
+// in its hints; it answers only when served.
+class TPlacingWindowManager {
+public:
+    static constexpr int kLeft = 1, kTop = 20, kRight = 1, kBottom = 5;
+
+    explicit TPlacingWindowManager(TOtherClient& Client) : FClient(Client), FDpy(*Client) {
+        FSelectionOwner = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), -10, -10, 1, 1, 0, 0, 0);
+    }
+    ~TPlacingWindowManager() {
+        if (FCheck)
+            UnnameWindowManager(FClient, FCheck);
+        for (const auto& [w, frame] : FFrames)
+            XDestroyWindow(FDpy, frame);
+        XDestroyWindow(FDpy, FSelectionOwner);
+        XSelectInput(FDpy, DefaultRootWindow(FDpy), NoEventMask);
+        XSync(FDpy, False);
+    }
+    void ClaimSelection() { ClaimManagerSelection(FClient, FSelectionOwner); }
+    void TakeScreen() {
+        XSelectInput(FDpy, DefaultRootWindow(FDpy), SubstructureRedirectMask | SubstructureNotifyMask);
+        XSync(FDpy, False);
+    }
+    void Name() { FCheck = NameWindowManager(FClient, "_NET_REQUEST_FRAME_EXTENTS"); }
+    // Answers the first question of a frame, which the program waits for, from a thread of the test's.
+    std::thread AnswerAFrameQuestion() {
+        return std::thread([this] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            const Atom request = FClient.A("_NET_REQUEST_FRAME_EXTENTS");
+            while (std::chrono::steady_clock::now() < deadline) {
+                XEvent ev;
+                while (XCheckTypedEvent(FDpy, ClientMessage, &ev))
+                    if (ev.xclient.message_type == request) {
+                        XWindowAttributes wa;
+                        XGetWindowAttributes(FDpy, ev.xclient.window, &wa);
+                        TellPlace(ev.xclient.window, Bounds(kLeft, kTop, wa.width, wa.height));
+                        NameExtents(ev.xclient.window);
+                        XSync(FDpy, False);
+                        return;
+                    }
+                pollfd p{ConnectionNumber(FDpy), POLLIN, 0};
+                poll(&p, 1, 20);
+                XPending(FDpy);
+            }
+        });
+    }
+    // Handles the map requests that arrived: each window goes into a frame at the screen's corner.
+    void TakeIn() {
+        XSync(FDpy, False);
+        XEvent ev;
+        while (XCheckTypedEvent(FDpy, MapRequest, &ev)) {
+            const Window w = ev.xmaprequest.window;
+            if (FFrames.count(w)) {
+                XMapWindow(FDpy, w);
+                continue;
+            }
+            XWindowAttributes wa;
+            XGetWindowAttributes(FDpy, w, &wa);
+            const Window frame =
+                XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 0, 0, wa.width + kLeft + kRight,
+                                    wa.height + kTop + kBottom, 0, 0, 0x808080);
+            // What the window asks from then on is asked of it, as of the root before.
+            XSelectInput(FDpy, frame, SubstructureRedirectMask);
+            XAddToSaveSet(FDpy, w);
+            XReparentWindow(FDpy, w, frame, 0, 0);
+            XMoveWindow(FDpy, w, kLeft, kTop);
+            FFrames[w] = frame;
+        }
+        XSync(FDpy, False);
+    }
+    // Moves each frame to the place its window asks for, and shows it; from then on, carries out what is
+    // asked of the windows it holds.
+    void Place() {
+        for (const auto& [w, frame] : FFrames) {
+            XSizeHints hints{};
+            long supplied = 0;
+            XGetWMNormalHints(FDpy, w, &hints, &supplied);
+            XWindowAttributes wa;
+            XGetWindowAttributes(FDpy, w, &wa);
+            const TRect place = Bounds(hints.x, hints.y, wa.width, wa.height);
+            PutAt(w, place);
+            XMapWindow(FDpy, w);
+            XMapWindow(FDpy, frame);
+            const long state[2] = {NormalState, 0};
+            const Atom wmState = FClient.A("WM_STATE");
+            XChangeProperty(FDpy, w, wmState, wmState, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(state), 2);
+            NameExtents(w);
+        }
+        Serve();
+    }
+    void Serve() {
+        XSync(FDpy, False);
+        while (XPending(FDpy)) {
+            XEvent ev;
+            XNextEvent(FDpy, &ev);
+            if (ev.type == MapRequest && FFrames.count(ev.xmaprequest.window)) {
+                XMapWindow(FDpy, ev.xmaprequest.window);
+            } else if (ev.type == ConfigureRequest && FFrames.count(ev.xconfigurerequest.window)) {
+                const XConfigureRequestEvent& c = ev.xconfigurerequest;
+                XWindowAttributes wa;
+                XGetWindowAttributes(FDpy, c.window, &wa);
+                TRect place = RootPlace(c.window);
+                if (c.value_mask & CWX)
+                    OffsetRect(place, c.x - place.Left, 0);
+                if (c.value_mask & CWY)
+                    OffsetRect(place, 0, c.y - place.Top);
+                place.Right = place.Left + (c.value_mask & CWWidth ? c.width : wa.width);
+                place.Bottom = place.Top + (c.value_mask & CWHeight ? c.height : wa.height);
+                PutAt(c.window, place);
+            }
+        }
+        XSync(FDpy, False);
+    }
+
+private:
+    TRect RootPlace(Window w) const {
+        XWindowAttributes wa;
+        XGetWindowAttributes(FDpy, w, &wa);
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(FDpy, w, DefaultRootWindow(FDpy), 0, 0, &x, &y, &child);
+        return Bounds(x, y, wa.width, wa.height);
+    }
+    // The window stands at Place, in its frame around it.
+    void PutAt(Window w, const TRect& Place) {
+        XMoveResizeWindow(FDpy, FFrames[w], Place.Left - kLeft, Place.Top - kTop,
+                          Place.Width() + kLeft + kRight, Place.Height() + kTop + kBottom);
+        XResizeWindow(FDpy, w, Place.Width(), Place.Height());
+        TellPlace(w, Place);
+    }
+    void TellPlace(Window w, const TRect& Place) {
+        XEvent notice{};
+        notice.xconfigure.type = ConfigureNotify;
+        notice.xconfigure.event = w;
+        notice.xconfigure.window = w;
+        notice.xconfigure.x = Place.Left;
+        notice.xconfigure.y = Place.Top;
+        notice.xconfigure.width = Place.Width();
+        notice.xconfigure.height = Place.Height();
+        XSendEvent(FDpy, w, False, StructureNotifyMask, &notice);
+    }
+    void NameExtents(Window w) {
+        const long extents[4] = {kLeft, kRight, kTop, kBottom};
+        XChangeProperty(FDpy, w, FClient.A("_NET_FRAME_EXTENTS"), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(extents), 4);
+    }
+
+    TOtherClient& FClient;
+    Display* FDpy;
+    Window FSelectionOwner = 0;
+    // Its check window, once it named itself.
+    Window FCheck = 0;
+    std::map<Window, Window> FFrames;
+};
+
+} // namespace
+
+// A window manager takes the screen from another as the program shows a window, and places the window where
+// the program asks. On its way, the window passes through places that are not its own: the window
+// manager's answer to what frame it would give the window, and its frame standing at the screen's corner as
+// it takes the window in. The program takes none of them for the window's place, nor asks for one of them
+// back: as the window is framed, the window manager is one it knows has the screen, not one that has just
+// come and finds the window to show anew.
+TEST(X11BackendTest, AWindowShownAsAWindowManagerTakesTheScreenStandsWhereTheProgramAsked) {
+    X11_ONLY();
+    TOtherClient other;
+    ASSERT_TRUE(other);
+    XWindowAttributes root;
+    if (XGetWindowAttributes(*other, DefaultRootWindow(*other), &root) &&
+        (root.all_event_masks & SubstructureRedirectMask))
+        GTEST_SKIP() << "a window manager runs on this display";
+    TTestDriver driver;
+    TDesktop desktop(driver);
+    const TRect place = Bounds(200, 150, 400, 250);
+    TForm* form = NewForm<TForm>(Application);
+    form->SetBounds(place.Left, place.Top, place.Width(), place.Height());
+    std::optional<TPlacingWindowManager> wm(std::in_place, other);
+    const ScopeGuard freed([&] {
+        form->Free();
+        wm.reset();
+        driver.Pump();
+    });
+    // The program reads of each step before the next: the selection claimed while no window manager has
+    // the screen, and the screen taken.
+    wm->ClaimSelection();
+    driver.Pump();
+    wm->TakeScreen();
+    wm->Name();
+    driver.Pump();
+    std::thread answer = wm->AnswerAFrameQuestion();
+    form->Show();
+    answer.join();
+    driver.Pump();
+    EXPECT_EQ(form->BoundsRect(), place) << "taken from the answer to what frame the window would get";
+    wm->TakeIn();
+    CurrentBackend().Sync();
+    driver.Pump();
+    EXPECT_EQ(form->BoundsRect(), place) << "taken from the frame at the screen's corner";
+    // It places the window once what the program asked so far has reached it.
+    const HWND h = form->Handle();
+    CurrentBackend().Sync();
+    wm->Place();
+    const bool placed = desktop.WaitUntil([&] {
+        CurrentBackend().Sync();
+        wm->Serve();
+        return desktop.Viewable(h) && desktop.ServerBounds(h) == place && form->BoundsRect() == place;
+    });
+    const TPoint server = desktop.ServerBounds(h).TopLeft(), held = form->BoundsRect().TopLeft();
+    EXPECT_TRUE(placed) << "the server has it at " << server.X << "," << server.Y << ", the form at "
+                        << held.X << "," << held.Y;
 }
 
 void StopXServer(pid_t server) {
