@@ -355,10 +355,11 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    TState* s = IsMainThread() ? &S() : SP();
+    const bool mainThread = IsMainThread();
+    TState* s = mainThread ? &S() : SP();
     if (!s)
         return false;
-    if (wnd && IsMainThread() && !Find(wnd))
+    if (wnd && mainThread && !Find(wnd))
         return false;
     TMsg m;
     m.hwnd = wnd;
@@ -371,7 +372,7 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         m.pt = s->Pointer;
         s->Posted.push_back(m);
     }
-    if (!IsMainThread())
+    if (!mainThread)
         WakeBackend();
     return true;
 }
