@@ -29,36 +29,20 @@ public:
     }
 };
 
-TRealClock& RealClockInstance() {
-    static TRealClock clock;
-    return clock;
-}
-
-std::atomic<IClock*>& CurrentClock() {
-    static std::atomic<IClock*> current{&RealClockInstance()};
-    return current;
-}
+constinit TRealClock RealClockInstance;
 
 } // namespace
 
-IClock& SystemClock() {
-    return *CurrentClock().load(std::memory_order_acquire);
-}
+namespace detail {
+constinit std::atomic<IClock*> CurrentClock{&RealClockInstance};
+} // namespace detail
 
 IClock& RealClock() {
-    return RealClockInstance();
+    return RealClockInstance;
 }
 
 IClock* SetClock(IClock* clock) {
-    return CurrentClock().exchange(clock ? clock : &RealClockInstance(), std::memory_order_acq_rel);
-}
-
-uint64_t GetTickCount64() {
-    return SystemClock().MonotonicMilliseconds();
-}
-
-uint32_t GetTickCount() {
-    return static_cast<uint32_t>(GetTickCount64());
+    return detail::CurrentClock.exchange(clock ? clock : &RealClockInstance, std::memory_order_acq_rel);
 }
 
 TFakeClock::TFakeClock(uint64_t startMilliseconds, TDateTime startTime)

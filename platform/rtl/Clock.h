@@ -11,15 +11,27 @@ namespace plat {
 
 class IClock {
 public:
-    virtual ~IClock() = default;
     // Milliseconds since an arbitrary start; never goes backwards.
     virtual uint64_t MonotonicMilliseconds() const = 0;
     // The local date and time.
     virtual TDateTime LocalNow() const = 0;
+
+protected:
+    // Nothing is freed through the interface. Left trivial, the real clock is never taken apart, so a
+    // thread that asks for the time as the program exits still gets it.
+    ~IClock() = default;
 };
 
-// The clock in use (the real one unless a test replaced it).
-IClock& SystemClock();
+namespace detail {
+// The clock in use: in place before any object of the program is made.
+extern std::atomic<IClock*> CurrentClock;
+} // namespace detail
+
+// The clock in use (the real one unless a test replaced it). Inline, as what reads it is: the event loop
+// asks at every message.
+inline IClock& SystemClock() {
+    return *detail::CurrentClock.load(std::memory_order_acquire);
+}
 // The real clock, whatever SystemClock() currently answers.
 IClock& RealClock();
 // Puts in another clock and answers the previous one; null puts back the real clock. The caller keeps
@@ -28,8 +40,12 @@ IClock* SetClock(IClock* clock);
 
 // Milliseconds of the process clock in 32 bits: wraps to 0 after about 49.7 days, so intervals must be
 // taken as unsigned differences.
-uint32_t GetTickCount();
-uint64_t GetTickCount64();
+inline uint64_t GetTickCount64() {
+    return SystemClock().MonotonicMilliseconds();
+}
+inline uint32_t GetTickCount() {
+    return static_cast<uint32_t>(GetTickCount64());
+}
 
 // A clock that moves only when told. Safe to read from other threads while a test advances it.
 class TFakeClock : public IClock {

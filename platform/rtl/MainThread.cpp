@@ -1,5 +1,6 @@
 #include "platform/rtl/MainThread.h"
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 
 #include <algorithm>
@@ -37,14 +38,28 @@ struct TCall {
     std::function<void()> Method;
     const void* Owner = nullptr;
     TSyncRecord* Sync = nullptr; // set for a synchronous call; lives on the waiting caller's stack
+    std::uint64_t Number = 0;    // calls are numbered as they are queued
+    // Where the call stands in the turns the threads take: one past the last of its thread's calls, or
+    // past the call that ran last if that is later. A thread that queues without a pause runs its tags
+    // far ahead, and a call of another thread comes in at the front.
+    std::uint64_t Tag = 0;
+};
+
+// The calls one thread queued, in its order. A lane left empty is taken by the next thread that needs one.
+struct TLane {
+    TThreadID Thread = 0;
+    std::uint64_t LastTag = 0;
+    std::deque<TCall> Calls;
 };
 
 struct TQueueState {
     std::mutex Lock;
     std::condition_variable Arrived;   // the GUI thread waits here for calls or a wake-up
     std::condition_variable Completed; // callers of RunInMainThread wait here for their call
-    std::deque<TCall> Calls;
-    // The size of Calls, kept with it under the lock, for a look without the lock.
+    std::vector<TLane> Lanes;
+    std::uint64_t Queued = 0;    // calls queued so far
+    std::uint64_t ServedTag = 0; // the latest tag that ran
+    // How many calls the lanes hold, kept with them under the lock, for a look without the lock.
     std::atomic<std::size_t> Pending{0};
     std::uint64_t Wakes = 0;
     // The hook has a lock of its own, held while it runs: once it is replaced, the old one is no longer
@@ -73,13 +88,54 @@ void RequireMainThread(const char* what) {
 void WaitForWork(std::uint64_t wakes, steady_clock::duration slice) {
     TQueueState& s = State();
     std::unique_lock lock(s.Lock);
-    s.Arrived.wait_for(lock, slice, [&] { return !s.Calls.empty() || s.Wakes != wakes; });
+    s.Arrived.wait_for(lock, slice,
+                       [&] { return s.Pending.load(std::memory_order_relaxed) != 0 || s.Wakes != wakes; });
 }
 
 std::uint64_t WakeCount() {
     TQueueState& s = State();
     std::lock_guard lock(s.Lock);
     return s.Wakes;
+}
+
+// Puts a call in its thread's lane. Under the lock.
+void Push(TQueueState& s, TCall call) {
+    const TThreadID me = CurrentThreadId();
+    TLane* lane = nullptr;
+    TLane* idle = nullptr;
+    for (TLane& l : s.Lanes) {
+        if (l.Thread == me) {
+            lane = &l;
+            break;
+        }
+        if (!idle && l.Calls.empty())
+            idle = &l;
+    }
+    if (!lane) {
+        lane = idle ? idle : &s.Lanes.emplace_back();
+        lane->Thread = me;
+        lane->LastTag = 0;
+    }
+    call.Number = s.Queued++;
+    call.Tag = lane->LastTag = std::max(s.ServedTag, lane->LastTag) + 1;
+    lane->Calls.push_back(std::move(call));
+    s.Pending.store(s.Pending.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
+// The lane whose call runs next among the calls numbered below `before`: the lowest tag, and of equal
+// tags the call queued first, so that calls of threads none of which has a backlog run in the order they
+// came. Under the lock.
+TLane* NextLane(TQueueState& s, std::uint64_t before) {
+    TLane* next = nullptr;
+    for (TLane& l : s.Lanes) {
+        if (l.Calls.empty() || l.Calls.front().Number >= before)
+            continue;
+        const TCall& c = l.Calls.front();
+        if (!next || c.Tag < next->Calls.front().Tag ||
+            (c.Tag == next->Calls.front().Tag && c.Number < next->Calls.front().Number))
+            next = &l;
+    }
+    return next;
 }
 
 void NotifyQueued() {
@@ -122,8 +178,7 @@ void RunInMainThread(const std::function<void()>& method, const void* owner) {
     TSyncRecord record;
     {
         std::lock_guard lock(s.Lock);
-        s.Calls.push_back(TCall{[&method] { method(); }, owner, &record});
-        s.Pending.store(s.Calls.size(), std::memory_order_release);
+        Push(s, TCall{[&method] { method(); }, owner, &record});
     }
     // The record lives on this stack, so this frame must not be left before the GUI thread is done
     // with it, not even when the wake-up hook fails.
@@ -148,8 +203,7 @@ void QueueInMainThread(std::function<void()> method, const void* owner) {
     TQueueState& s = State();
     {
         std::lock_guard lock(s.Lock);
-        s.Calls.push_back(TCall{std::move(method), owner, nullptr});
-        s.Pending.store(s.Calls.size(), std::memory_order_release);
+        Push(s, TCall{std::move(method), owner, nullptr});
     }
     NotifyQueued();
 }
@@ -161,36 +215,33 @@ void RemoveQueuedCalls(const void* owner) {
     std::vector<TCall> dropped; // destroyed outside the lock: captured objects may queue or remove calls
     {
         std::lock_guard lock(s.Lock);
-        auto keep = std::stable_partition(s.Calls.begin(), s.Calls.end(),
-                                          [&](const TCall& c) { return c.Sync || c.Owner != owner; });
-        std::move(keep, s.Calls.end(), std::back_inserter(dropped));
-        s.Calls.erase(keep, s.Calls.end());
-        s.Pending.store(s.Calls.size(), std::memory_order_release);
+        for (TLane& l : s.Lanes) {
+            auto keep = std::stable_partition(l.Calls.begin(), l.Calls.end(),
+                                              [&](const TCall& c) { return c.Sync || c.Owner != owner; });
+            std::move(keep, l.Calls.end(), std::back_inserter(dropped));
+            l.Calls.erase(keep, l.Calls.end());
+        }
+        s.Pending.store(s.Pending.load(std::memory_order_relaxed) - dropped.size(),
+                        std::memory_order_release);
     }
 }
 
-bool CheckSynchronize(int timeoutMs) {
-    RequireMainThread("CheckSynchronize");
-    TQueueState& s = State();
-    if (timeoutMs <= 0 && !SynchronizeCallsWaiting())
-        return false;
-    std::unique_lock lock(s.Lock);
-    if (s.Calls.empty() && timeoutMs > 0) {
-        const std::uint64_t wakes = s.Wakes;
-        s.Arrived.wait_for(lock, milliseconds(timeoutMs),
-                           [&] { return !s.Calls.empty() || s.Wakes != wakes; });
-    }
-    // Only the calls pending now: a call that queues another must not keep this loop going forever.
-    std::size_t budget = s.Calls.size();
+namespace {
+
+// Runs the calls pending now, a call of each thread with calls in turn, until the clock reaches `untilMs`
+// (0: no end) after one call at least; the calls left keep their places. A call that queues another must
+// not keep this going forever, so what is queued meanwhile waits.
+bool RunPendingCalls(TQueueState& s, std::unique_lock<std::mutex>& lock, std::uint64_t untilMs) {
+    const std::uint64_t before = s.Queued;
     bool ran = false;
-    while (budget > 0 && !s.Calls.empty()) {
-        --budget;
-        TSyncRecord* sync = s.Calls.front().Sync;
+    while (TLane* lane = NextLane(s, before)) {
+        TSyncRecord* sync = lane->Calls.front().Sync;
         std::exception_ptr error;
         {
-            TCall call = std::move(s.Calls.front());
-            s.Calls.pop_front();
-            s.Pending.store(s.Calls.size(), std::memory_order_release);
+            TCall call = std::move(lane->Calls.front());
+            lane->Calls.pop_front();
+            s.Pending.store(s.Pending.load(std::memory_order_relaxed) - 1, std::memory_order_release);
+            s.ServedTag = std::max(s.ServedTag, call.Tag);
             lock.unlock();
             ran = true;
             if (sync) {
@@ -203,14 +254,43 @@ bool CheckSynchronize(int timeoutMs) {
                 call.Method(); // an exception leaves the lock released and the rest queued
             }
         }
+        const bool over = untilMs != 0 && SystemClock().MonotonicMilliseconds() >= untilMs;
         lock.lock();
         if (sync) {
             sync->Error = error;
             sync->Done = true;
             s.Completed.notify_all();
         }
+        if (over)
+            break;
     }
     return ran;
+}
+
+} // namespace
+
+bool CheckSynchronize(int timeoutMs) {
+    RequireMainThread("CheckSynchronize");
+    TQueueState& s = State();
+    if (timeoutMs <= 0 && !SynchronizeCallsWaiting())
+        return false;
+    std::unique_lock lock(s.Lock);
+    if (s.Pending.load(std::memory_order_relaxed) == 0 && timeoutMs > 0) {
+        const std::uint64_t wakes = s.Wakes;
+        s.Arrived.wait_for(lock, milliseconds(timeoutMs), [&] {
+            return s.Pending.load(std::memory_order_relaxed) != 0 || s.Wakes != wakes;
+        });
+    }
+    return RunPendingCalls(s, lock, 0);
+}
+
+bool CheckSynchronizeUntil(std::uint64_t untilMs) {
+    RequireMainThread("CheckSynchronize");
+    if (!SynchronizeCallsWaiting())
+        return false;
+    TQueueState& s = State();
+    std::unique_lock lock(s.Lock);
+    return RunPendingCalls(s, lock, untilMs);
 }
 
 bool SynchronizeCallsWaiting() {

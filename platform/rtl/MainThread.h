@@ -24,7 +24,11 @@ bool IsMainThread();
 // Runs `method` on the GUI thread and blocks until it has run; an exception it raises is raised again
 // here. Called on the GUI thread, it runs at once. `owner` only identifies the caller (its TThread).
 void RunInMainThread(const std::function<void()>& method, const void* owner = nullptr);
-// Hands `method` to the GUI thread and returns at once. Calls run in the order they were queued.
+// Hands `method` to the GUI thread and returns at once. The calls of one thread run in the order it made
+// them. While several threads have calls waiting, the threads take turns, a call each: a thread that
+// queues without a pause holds back no other thread's call by more than one of its own.
+// Nothing bounds the calls waiting: a thread that queues faster than the GUI thread runs them fills the
+// memory, and must pace itself.
 void QueueInMainThread(std::function<void()> method, const void* owner = nullptr);
 // Drops the queued (not yet running) calls of `owner`; synchronous calls are never dropped, since their
 // callers wait for them. A null owner drops nothing.
@@ -34,6 +38,9 @@ void RemoveQueuedCalls(const void* owner);
 // none is pending. Answers whether it ran any. An exception from a queued call propagates to the caller
 // (the event loop's error handler); the calls behind it stay queued.
 bool CheckSynchronize(int timeoutMs = 0);
+// The same without a wait, but it stops once the process clock (SystemClock) reaches `untilMs`, after one
+// call at least: the calls left keep their places for the next look. The event loop's share of its turn.
+bool CheckSynchronizeUntil(std::uint64_t untilMs);
 // Whether calls wait for CheckSynchronize, looked at without the queue's lock: a loop that asks before
 // every message pays for no more. A call queued as it looks is seen at the next look, which the call's
 // wake-up brings.

@@ -59,7 +59,10 @@ public:
     void Synchronize(const std::function<void()>& method);
     static void Synchronize(TThread* thread, const std::function<void()>& method);
     // Hands `method` to the GUI thread without waiting (on the GUI thread it runs at once). A call of a
-    // thread that is destroyed before the call ran is dropped.
+    // thread that is destroyed before the call ran is dropped. Queue keeps no bound: the GUI thread gives
+    // the calls of other threads a share of each turn of its loop, and a thread that queues faster than
+    // that piles up calls that take memory and wait ever longer. Such a thread paces itself: a Synchronize
+    // now and then, or a new value that replaces one the GUI thread has not taken yet.
     void Queue(std::function<void()> method);
     static void Queue(TThread* thread, std::function<void()> method);
 

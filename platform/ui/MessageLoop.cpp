@@ -174,6 +174,35 @@ void TakeTimer(TState& s, TMsg& msg, TTimer* t, uint64_t now, uint64_t turn, boo
     }
 }
 
+// How long work of one kind may keep the rest waiting in a turn: a turn gives posted messages, input, the
+// calls of other threads and the timers a share each, and work that began within its share runs to its
+// end. So with a backlog of one kind, or of all, the rest wait a few shares and a piece of work: about
+// 100 ms while no piece takes longer than a share. The paints take their round whole, which a round
+// bounds by itself, so that a window never shows half of one.
+constexpr uint64_t kShareMs = 10;
+
+// The kinds of work whose share of a turn is bounded in time, the calls of other threads aside, which
+// bound their own.
+enum TWorkKind : uint8_t { wkNone, wkPosted, wkInput, wkTimers };
+
+// Whether work of a kind may go on in the turn: its first piece opens its share, the next ones come while
+// the share lasts. A share that ran out stays out until the next turn.
+[[gnu::always_inline]] inline bool ShareLasts(TState& s, TWorkKind kind, uint64_t now) {
+    const uint8_t bit = static_cast<uint8_t>(1u << kind);
+    if (s.ShareKind == kind) {
+        if (now < s.ShareEnds)
+            return true;
+        s.ShareKind = wkNone;
+        s.SharesOver |= bit;
+        return false;
+    }
+    if (s.SharesOver & bit)
+        return false;
+    s.ShareKind = kind;
+    s.ShareEnds = now + kShareMs;
+    return true;
+}
+
 // What a look found of the next turn, when the current one had nothing left. Where nothing else waits at
 // all, the next turn holds nothing, or only a due timer that fired in this one, which it would fire
 // first.
@@ -184,16 +213,20 @@ struct TNextTurn {
 
 // The one place that decides what the loop does next. A turn takes, in this order: what was posted
 // before it began, the input that arrived before it began, the quit message, the calls of other threads
-// (once), the paints of its round, and each due timer once. Whatever any of these brings about waits for
-// the next turn, except the paints it asks for, which a round bounds by itself: so no kind of work,
-// however much of it keeps coming, keeps another out for longer than a turn. Answers false once the turn
-// has nothing left, and then says in `next` whether the next turn would hold only a timer, which a loop
-// that goes on at once may fire without another look. Inlined: it runs for every message, and a call of
-// it costs a posted message a few percent.
+// (once), the paints of its round, and each due timer once. Posted messages, input, calls and timers
+// each get a share of the turn (kShareMs), and what a share leaves waits for the next turn. So does
+// whatever any of these brings about, except the paints it asks for, which a round bounds by itself: so
+// no kind of work, however much of it keeps coming, keeps another out for longer than a few shares.
+// Answers false once the turn has nothing left, and then says in `next` whether the next turn would hold
+// only a timer, which a loop that goes on at once may fire without another look. Inlined: it runs for
+// every message, and a call of it costs a posted message a few percent.
 [[gnu::always_inline]] inline bool PeekInTurn(TState& s, TMsg& msg, HWND wnd, UINT lo, UINT hi,
                                               uint32_t remove, TNextTurn* next = nullptr) {
     const bool rm = (remove & PM_REMOVE) != 0;
     const uint64_t turn = s.Turn;
+    // The part of the posted messages or of the input that a share left waits for the next turn.
+    if (s.PostedInTurn > 0 && !ShareLasts(s, wkPosted, Now()))
+        s.PostedInTurn = 0;
     bool postedWaits, quitPosted;
     {
         std::lock_guard lock(s.PostLock);
@@ -202,6 +235,8 @@ struct TNextTurn {
         postedWaits = !s.Posted.empty();
         quitPosted = s.QuitPosted;
     }
+    if (s.RawEventsInTurn > 0 && !ShareLasts(s, wkInput, Now()))
+        s.RawEventsInTurn = 0;
     if (s.RawEventsInTurn > 0)
         TranslatePending();
     if (!s.InputQueue.empty() && TakeInput(msg, wnd, lo, hi, rm))
@@ -226,7 +261,7 @@ struct TNextTurn {
     const bool callsWait = SynchronizeCallsWaiting();
     if (s.CallsTurn != turn && callsWait) {
         s.CallsTurn = turn;
-        if (CheckSynchronize(0) && !wnd && InRange(WM_NULL, lo, hi)) {
+        if (CheckSynchronizeUntil(Now() + kShareMs) && !wnd && InRange(WM_NULL, lo, hi)) {
             msg = LoopMessage(WM_NULL);
             return true;
         }
@@ -246,8 +281,11 @@ struct TNextTurn {
     const uint64_t now = Now();
     TTimer* fired = nullptr;
     if (TTimer* t = DueTimer(s, wnd, now, turn, &fired)) {
-        TakeTimer(s, msg, t, now, turn, rm);
-        return true;
+        if (ShareLasts(s, wkTimers, now)) {
+            TakeTimer(s, msg, t, now, turn, rm);
+            return true;
+        }
+        return false; // the timers the share left fire first in the next turn, after a full look
     }
     // Only where nothing else waits (nor ran, and may have queued more) can the next turn go to the timer.
     if (next && !wnd && lo == 0 && hi == 0 && !postedWaits && !quitPosted && !callsWait &&
@@ -317,10 +355,11 @@ LRESULT SendMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
 }
 
 bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    TState* s = IsMainThread() ? &S() : SP();
+    const bool mainThread = IsMainThread();
+    TState* s = mainThread ? &S() : SP();
     if (!s)
         return false;
-    if (wnd && IsMainThread() && !Find(wnd))
+    if (wnd && mainThread && !Find(wnd))
         return false;
     TMsg m;
     m.hwnd = wnd;
@@ -333,7 +372,7 @@ bool PostMessage(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam) {
         m.pt = s->Pointer;
         s->Posted.push_back(m);
     }
-    if (!IsMainThread())
+    if (!mainThread)
         WakeBackend();
     return true;
 }
@@ -385,6 +424,8 @@ bool LookInTurn(TState& s, TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, 
 // the next round), so that what another thread posts from now on waits for the turn after.
 void NextTurn(TState& s, bool pumped, bool onlyTimers = false) {
     s.TurnOver = false;
+    s.ShareKind = wkNone;
+    s.SharesOver = 0;
     // What the turn drew shows before the next begins, also in a loop that never waits.
     if (!s.DirtyTops.empty() || !s.DCs.empty())
         FlushWindowPaint();
@@ -427,7 +468,9 @@ bool PeekMessage(TMsg& msg, HWND wnd, UINT filterMin, UINT filterMax, uint32_t r
     if (next.Empty)
         return false;
     if (next.OnlyTimer) {
-        TakeTimer(s, msg, next.OnlyTimer, detail::Now(), s.Turn, remove & PM_REMOVE);
+        const uint64_t now = detail::Now();
+        ShareLasts(s, wkTimers, now); // opens the timers' share of the turn
+        TakeTimer(s, msg, next.OnlyTimer, now, s.Turn, remove & PM_REMOVE);
         return Taken(msg, remove);
     }
     return LookInTurn(s, msg, wnd, filterMin, filterMax, remove, false) && Taken(msg, remove);

@@ -334,6 +334,11 @@ struct TState {
     uint64_t CallsTurn = 0;
     // A look for any message found nothing left in the current turn: the next look begins the next turn.
     bool TurnOver = false;
+    // The kind of work whose share of the turn runs now, and when the share ends; the kinds whose share
+    // of the turn is over (bits by kind). See PeekInTurn.
+    uint8_t ShareKind = 0;
+    uint8_t SharesOver = 0;
+    uint64_t ShareEnds = 0;
     uintptr_t NextTimerId = 0x7F00;
     std::vector<std::unique_ptr<THookHandle>> Hooks;
     uint32_t MessageTime = 0;

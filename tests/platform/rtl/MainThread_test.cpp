@@ -1,11 +1,13 @@
 #include "platform/rtl/MainThread.h"
 
+#include "platform/rtl/Clock.h"
 #include "platform/rtl/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -131,6 +133,50 @@ TEST_F(MainThreadTest, ACallThatQueuesAnotherDoesNotKeepOneCheckGoing) {
         EXPECT_EQ(runs, expected);
     }
     EXPECT_FALSE(CheckSynchronize(0));
+}
+
+// A thread that queues without a pause holds back the calls of other threads by one of its own: the
+// threads with calls waiting take turns, and each keeps its own order.
+TEST_F(MainThreadTest, ThreadsWithCallsWaitingTakeTurns) {
+    std::atomic<int> wakes{0};
+    SetWakeMainThreadHandler([&] { ++wakes; });
+    std::vector<std::string> order;
+    std::thread([&] {
+        for (int i = 0; i < 100; ++i)
+            QueueInMainThread([&, i] { order.push_back("flood " + std::to_string(i)); });
+    }).join();
+    std::thread([&] { QueueInMainThread([&] { order.push_back("queued"); }); }).join();
+    std::thread synchronizing([&] { RunInMainThread([&] { order.push_back("synchronized"); }); });
+    while (wakes < 102)
+        std::this_thread::yield();
+    EXPECT_TRUE(CheckSynchronize(0));
+    synchronizing.join();
+    std::vector<std::string> expected{"flood 0", "queued", "synchronized"};
+    for (int i = 1; i < 100; ++i)
+        expected.push_back("flood " + std::to_string(i));
+    EXPECT_EQ(order, expected);
+}
+
+// The event loop's share of a turn: the calls run until the clock reaches the end of the share, one at
+// least; the rest keep their places.
+TEST_F(MainThreadTest, CheckSynchronizeUntilStopsWhenItsShareIsOver) {
+    TFakeClock clock(1000);
+    TScopedClock scope(clock);
+    std::vector<int> ran;
+    std::thread([&] {
+        for (int i = 0; i < 6; ++i)
+            QueueInMainThread([&, i] {
+                ran.push_back(i);
+                clock.Advance(4);
+            });
+    }).join();
+    EXPECT_TRUE(CheckSynchronizeUntil(clock.MonotonicMilliseconds() + 10));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2})); // the third began within the share
+    EXPECT_TRUE(CheckSynchronizeUntil(clock.MonotonicMilliseconds()));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3})); // a share over at once still runs one
+    EXPECT_TRUE(CheckSynchronizeUntil(clock.MonotonicMilliseconds() + 100));
+    EXPECT_EQ(ran, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_FALSE(CheckSynchronizeUntil(clock.MonotonicMilliseconds() + 100));
 }
 
 TEST_F(MainThreadTest, RunInMainThreadWaitsForTheCallAndCarriesItsException) {

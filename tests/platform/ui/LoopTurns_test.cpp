@@ -12,6 +12,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/Thread.h"
@@ -118,7 +119,9 @@ void QueueFloodCall(TLoopFixture& f) {
     });
 }
 
-// A worker that queues calls without a pause until it is told to stop.
+// A worker that queues calls without a pause until it is told to stop. Each call waits until the worker
+// has queued the one after it: the worker is never slower than the loop that takes its calls, so that
+// whenever the loop looks, a call waits, whatever the machine's speed.
 class TFloodingThread : public TThread {
 public:
     explicit TFloodingThread(TLoopFixture& F) : TThread(true), FFixture(F) {}
@@ -126,12 +129,19 @@ public:
 
 protected:
     void Execute() override {
-        while (!Stop)
-            Queue([this] { ++FFixture.Floods; });
+        for (int n = 1; !Stop; ++n) {
+            Queue([this, n] {
+                ++FFixture.Floods;
+                while (FQueued <= n && !Stop)
+                    std::this_thread::yield();
+            });
+            FQueued = n;
+        }
     }
 
 private:
     TLoopFixture& FFixture;
+    std::atomic<int> FQueued{0};
 };
 std::unique_ptr<TFloodingThread> gWorker;
 
@@ -177,6 +187,43 @@ const TFloodCase kFloods[] = {
              f.Driver.Clock().Advance(5);
              if (!f.Stopping)
                  key();
+         };
+         key();
+     }},
+    {"posted work that grows faster than its handler takes it", false,
+     [](TLoopFixture& f) {
+         // Each message takes its handler 5 ms and brings two more: a turn that took all that was posted
+         // before it began would take twice as long as the one before.
+         f.FloodWindow = AllocateHWnd([&f](TMessage& m) {
+             if (m.Msg != kFloodMessage) {
+                 m.Result = DefWindowProc(f.FloodWindow, m.Msg, m.WParam, m.LParam);
+                 return;
+             }
+             ++f.Floods;
+             if (f.Stopping)
+                 return;
+             f.Driver.Clock().Advance(5);
+             for (int i = 0; i < 2; ++i)
+                 PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
+         });
+         PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
+     }},
+    {"input that grows faster than its handler takes it", true,
+     [](TLoopFixture& f) {
+         const auto key = [&f] {
+             TBackendEvent e;
+             e.Kind = beKeyDown;
+             e.VirtualKey = VK_RIGHT;
+             e.Time = GetTickCount();
+             f.Driver.Backend().InjectEvent(e);
+         };
+         f.Field->OnKeyDown = [&f, key](TObject*, uint16_t&, TShiftState) {
+             ++f.Floods;
+             if (f.Stopping)
+                 return;
+             f.Driver.Clock().Advance(5);
+             key();
+             key();
          };
          key();
      }},
