@@ -1,6 +1,7 @@
 // What a delete of a component costs: with nothing at work (the common case), beside a message at work
 // that does not involve it (a handler freeing another form's part), and of the component at work itself,
-// which leaves at once and goes when its work ends.
+// which leaves at once and goes when its work ends. A fixed count of iterations lets callgrind count the
+// instructions of one delete.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -17,7 +18,7 @@ void BM_DeleteWithNothingAtWork(benchmark::State& State) {
         delete new TComponent(&owner);
     State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BM_DeleteWithNothingAtWork);
+BENCHMARK(BM_DeleteWithNothingAtWork)->Iterations(200000);
 
 // Three works deep, as a click on a button in a panel of a form is.
 void BM_DeleteBesideWork(benchmark::State& State) {
@@ -32,7 +33,7 @@ void BM_DeleteBesideWork(benchmark::State& State) {
         delete new TComponent(&other);
     State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BM_DeleteBesideWork);
+BENCHMARK(BM_DeleteBesideWork)->Iterations(200000);
 
 void BM_DeleteAtWork(benchmark::State& State) {
     TComponent form(nullptr);
@@ -43,6 +44,6 @@ void BM_DeleteAtWork(benchmark::State& State) {
     }
     State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BM_DeleteAtWork);
+BENCHMARK(BM_DeleteAtWork)->Iterations(200000);
 
 } // namespace

@@ -192,7 +192,8 @@ TComponent::TComponent(TComponent* AOwner) {
 TComponent::~TComponent() {
     BeforeDestruction();
     // Owned components that joined during destruction still go with us.
-    DestroyComponents();
+    if (!FComponents.empty())
+        DestroyComponents();
 }
 
 bool TComponent::Going() const {
@@ -282,13 +283,15 @@ void TComponent::BeforeDestruction() {
     if (FDestructionStarted) {
         // Partners linked while it waited to go (those it went on hearing of, any that took it up since)
         // hear of its going now.
-        tellPartners();
+        if (!FFreeNotifies.empty())
+            tellPartners();
         return;
     }
     FDestructionStarted = true;
     Destroying();
     tellPartners();
-    DestroyComponents();
+    if (!FComponents.empty())
+        DestroyComponents();
     if (FOwner)
         FOwner->RemoveComponent(this);
     // Every free notice went out while the component was whole; from here its destructors take it
