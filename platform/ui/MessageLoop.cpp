@@ -178,7 +178,7 @@ void TakeTimer(TState& s, TMsg& msg, TTimer* t, uint64_t now, uint64_t turn, boo
 // calls of other threads and the timers a share each, and work that began within its share runs to its
 // end. So with a backlog of one kind, or of all, the rest wait a few shares and a piece of work: about
 // 100 ms while no piece takes longer than a share. The paints take their round whole, which a round
-// bounds by itself, so that a window never shows half of one.
+// bounds by itself, so that the windows never show a round half drawn.
 constexpr uint64_t kShareMs = 10;
 
 // The kinds of work whose share of a turn is bounded in time, the calls of other threads aside, which
