@@ -1,12 +1,13 @@
 // What every message and every event costs on the way through the loop: a posted message taken and
 // dispatched, a due timer taken and run, a click from the input queue to its handler, and the call of an
-// event alone. Runs on the headless display with a fake clock.
+// event alone. Runs on the headless display with a fake clock (the posted messages on the real one as well).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
 
+#include "platform/rtl/Clock.h"
 #include "platform/testing/TestDriver.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Button.h"
@@ -41,8 +42,8 @@ struct TFormFixture {
     }
 };
 
-void BM_PostedMessages(benchmark::State& state) {
-    TFormFixture f;
+// Posts messages to the form a hundred at a time and takes them.
+void PostInHundreds(benchmark::State& state, TFormFixture& f) {
     const HWND wnd = f.Form->Handle();
     int64_t messages = 0;
     for (auto _ : state) {
@@ -52,7 +53,21 @@ void BM_PostedMessages(benchmark::State& state) {
     }
     state.SetItemsProcessed(messages);
 }
+
+void BM_PostedMessages(benchmark::State& state) {
+    TFormFixture f;
+    PostInHundreds(state, f);
+}
 BENCHMARK(BM_PostedMessages);
+
+// The same on the real clock, which the loop reads at every posted message to bound their share of a turn:
+// what reading it costs shows here, and not on the fake clock.
+void BM_PostedMessagesRealClock(benchmark::State& state) {
+    TFormFixture f;
+    const TScopedClock real(RealClock());
+    PostInHundreds(state, f);
+}
+BENCHMARK(BM_PostedMessagesRealClock);
 
 // A timer due at every turn, whose handler does nothing: what the loop adds to each tick.
 void BM_DueTimer(benchmark::State& state) {

@@ -15,6 +15,13 @@ public:
         return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
     }
 
+    // The steady clock is CLOCK_MONOTONIC; its coarse form counts from the same start.
+    uint64_t CoarseMonotonicMilliseconds() const override {
+        timespec ts{};
+        clock_gettime(CLOCK_MONOTONIC_COARSE, &ts);
+        return static_cast<uint64_t>(ts.tv_sec) * 1000 + static_cast<uint64_t>(ts.tv_nsec) / 1000000;
+    }
+
     TDateTime LocalNow() const override {
         timespec ts{};
         clock_gettime(CLOCK_REALTIME, &ts);

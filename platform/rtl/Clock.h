@@ -13,6 +13,9 @@ class IClock {
 public:
     // Milliseconds since an arbitrary start; never goes backwards.
     virtual uint64_t MonotonicMilliseconds() const = 0;
+    // The same clock as it stood at the system's last tick, a few milliseconds behind at most, read for a
+    // fraction of the cost: for a loop that asks at every step how long it has gone on.
+    virtual uint64_t CoarseMonotonicMilliseconds() const { return MonotonicMilliseconds(); }
     // The local date and time.
     virtual TDateTime LocalNow() const = 0;
 
@@ -52,6 +55,9 @@ class TFakeClock : public IClock {
 public:
     explicit TFakeClock(uint64_t startMilliseconds = 0, TDateTime startTime = 45292.0 /* 2024-01-01 */);
     uint64_t MonotonicMilliseconds() const override;
+    uint64_t CoarseMonotonicMilliseconds() const override {
+        return FMilliseconds.load(std::memory_order_acquire);
+    }
     TDateTime LocalNow() const override;
     // Moves both the monotonic and the wall time forward.
     void Advance(uint64_t milliseconds);

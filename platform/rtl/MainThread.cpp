@@ -10,6 +10,7 @@
 #include <deque>
 #include <exception>
 #include <iterator>
+#include <limits>
 #include <mutex>
 #include <string>
 #include <sys/syscall.h>
@@ -228,9 +229,11 @@ void RemoveQueuedCalls(const void* owner) {
 
 namespace {
 
+constexpr std::uint64_t kNoEnd = std::numeric_limits<std::uint64_t>::max();
+
 // Runs the calls pending now, a call of each thread with calls in turn, until the clock reaches `untilMs`
-// (0: no end) after one call at least; the calls left keep their places. A call that queues another must
-// not keep this going forever, so what is queued meanwhile waits.
+// after one call at least; the calls left keep their places. A call that queues another must not keep
+// this going forever, so what is queued meanwhile waits.
 bool RunPendingCalls(TQueueState& s, std::unique_lock<std::mutex>& lock, std::uint64_t untilMs) {
     const std::uint64_t before = s.Queued;
     bool ran = false;
@@ -254,7 +257,7 @@ bool RunPendingCalls(TQueueState& s, std::unique_lock<std::mutex>& lock, std::ui
                 call.Method(); // an exception leaves the lock released and the rest queued
             }
         }
-        const bool over = untilMs != 0 && SystemClock().MonotonicMilliseconds() >= untilMs;
+        const bool over = untilMs != kNoEnd && SystemClock().MonotonicMilliseconds() >= untilMs;
         lock.lock();
         if (sync) {
             sync->Error = error;
@@ -281,11 +284,11 @@ bool CheckSynchronize(int timeoutMs) {
             return s.Pending.load(std::memory_order_relaxed) != 0 || s.Wakes != wakes;
         });
     }
-    return RunPendingCalls(s, lock, 0);
+    return RunPendingCalls(s, lock, kNoEnd);
 }
 
 bool CheckSynchronizeUntil(std::uint64_t untilMs) {
-    RequireMainThread("CheckSynchronize");
+    RequireMainThread("CheckSynchronizeUntil");
     if (!SynchronizeCallsWaiting())
         return false;
     TQueueState& s = State();

@@ -23,6 +23,11 @@ uint64_t Now() {
     return SystemClock().MonotonicMilliseconds();
 }
 
+// The time a share of a turn is measured in: asked at every message, so read at the cheaper tick.
+uint64_t ShareNow() {
+    return SystemClock().CoarseMonotonicMilliseconds();
+}
+
 bool InRange(UINT msg, UINT lo, UINT hi) {
     if (lo == 0 && hi == 0)
         return true;
@@ -178,7 +183,7 @@ void TakeTimer(TState& s, TMsg& msg, TTimer* t, uint64_t now, uint64_t turn, boo
 // calls of other threads and the timers a share each, and work that began within its share runs to its
 // end. So with a backlog of one kind, or of all, the rest wait a few shares and a piece of work: about
 // 100 ms while no piece takes longer than a share. The paints take their round whole, which a round
-// bounds by itself, so that a window never shows half of one.
+// bounds by itself, so that the windows never show a round half drawn.
 constexpr uint64_t kShareMs = 10;
 
 // The kinds of work whose share of a turn is bounded in time, the calls of other threads aside, which
@@ -225,7 +230,7 @@ struct TNextTurn {
     const bool rm = (remove & PM_REMOVE) != 0;
     const uint64_t turn = s.Turn;
     // The part of the posted messages or of the input that a share left waits for the next turn.
-    if (s.PostedInTurn > 0 && !ShareLasts(s, wkPosted, Now()))
+    if (s.PostedInTurn > 0 && !ShareLasts(s, wkPosted, ShareNow()))
         s.PostedInTurn = 0;
     bool postedWaits, quitPosted;
     {
@@ -235,7 +240,7 @@ struct TNextTurn {
         postedWaits = !s.Posted.empty();
         quitPosted = s.QuitPosted;
     }
-    if (s.RawEventsInTurn > 0 && !ShareLasts(s, wkInput, Now()))
+    if (s.RawEventsInTurn > 0 && !ShareLasts(s, wkInput, ShareNow()))
         s.RawEventsInTurn = 0;
     if (s.RawEventsInTurn > 0)
         TranslatePending();

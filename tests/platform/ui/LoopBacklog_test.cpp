@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "ExternalTool.h"
+#include "SentenceNames.h"
 #include "platform/rtl/Clock.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/Thread.h"
@@ -194,6 +194,21 @@ private:
     pid_t FXdotool = 0;
 };
 
+// A worker that does one step of its work after another until it is terminated.
+class TStepper : public TThread {
+public:
+    explicit TStepper(std::function<void(TThread&)> Step) : TThread(true), FStep(std::move(Step)) {}
+
+protected:
+    void Execute() override {
+        while (!Terminated())
+            FStep(*this);
+    }
+
+private:
+    std::function<void(TThread&)> FStep;
+};
+
 // A worker that posts a message every millisecond to a window whose handler takes 5 ms.
 class TPostingWorker : public TFlood {
 public:
@@ -207,7 +222,11 @@ public:
             if (!F.Stopping)
                 Sleep(5);
         });
-        FWorker = std::make_unique<TWorker>(*this);
+        FWorker = std::make_unique<TStepper>([this](TThread&) {
+            PostMessage(FWindow, kWorkMessage, 0, 0);
+            ++Made;
+            Sleep(1);
+        });
         FWorker->Start();
     }
     void Stop() override {
@@ -223,24 +242,8 @@ public:
     }
 
 private:
-    class TWorker : public TThread {
-    public:
-        explicit TWorker(TPostingWorker& Flood) : TThread(true), FFlood(Flood) {}
-
-    protected:
-        void Execute() override {
-            while (!Terminated()) {
-                PostMessage(FFlood.FWindow, kWorkMessage, 0, 0);
-                ++FFlood.Made;
-                Sleep(1);
-            }
-        }
-
-    private:
-        TPostingWorker& FFlood;
-    };
     HWND FWindow = nullptr;
-    std::unique_ptr<TWorker> FWorker;
+    std::unique_ptr<TStepper> FWorker;
 };
 
 // Four workers that queue calls without a pause, each of which takes the GUI thread 0.1 ms: more than
@@ -249,7 +252,13 @@ class TQueueingWorkers : public TFlood {
 public:
     explicit TQueueingWorkers(TBacklogFixture&) {
         for (int i = 0; i < 4; ++i)
-            FWorkers.push_back(std::make_unique<TWorker>(*this));
+            FWorkers.push_back(std::make_unique<TStepper>([this](TThread& Worker) {
+                Worker.Queue([this] {
+                    ++Done;
+                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                });
+                ++Made;
+            }));
         for (auto& w : FWorkers)
             w->Start();
     }
@@ -267,25 +276,7 @@ public:
     ~TQueueingWorkers() override { Stop(); }
 
 private:
-    class TWorker : public TThread {
-    public:
-        explicit TWorker(TQueueingWorkers& Flood) : TThread(true), FFlood(Flood) {}
-
-    protected:
-        void Execute() override {
-            while (!Terminated()) {
-                Queue([this] {
-                    ++FFlood.Done;
-                    std::this_thread::sleep_for(std::chrono::microseconds(100));
-                });
-                ++FFlood.Made;
-            }
-        }
-
-    private:
-        TQueueingWorkers& FFlood;
-    };
-    std::vector<std::unique_ptr<TWorker>> FWorkers;
+    std::vector<std::unique_ptr<TStepper>> FWorkers;
 };
 
 struct TBacklogCase {
@@ -333,12 +324,7 @@ TEST_P(LoopBacklog, TheRestOfTheWorkWaitsBoundedWhileABacklogGrows) {
     f.Driver.Pump();
 }
 
-INSTANTIATE_TEST_SUITE_P(Backlogs, LoopBacklog, ::testing::ValuesIn(kBacklogs), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.Name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p)))
-            name += *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Backlogs, LoopBacklog, ::testing::ValuesIn(kBacklogs),
+                         testtool::SentenceName<TBacklogCase>);
 
 } // namespace

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cctype>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
 #include <thread>
 
+#include "SentenceNames.h"
 #include "platform/rtl/MainThread.h"
 #include "platform/rtl/Thread.h"
 #include "platform/testing/Desktop.h"
@@ -110,6 +110,29 @@ struct TFloodCase {
     std::function<void(TLoopFixture&)> Check = [](TLoopFixture&) {};
 };
 
+// A press of a key, put in as the display would.
+void PressKey(TLoopFixture& f) {
+    TBackendEvent e;
+    e.Kind = beKeyDown;
+    e.VirtualKey = VK_RIGHT;
+    e.Time = GetTickCount();
+    f.Driver.Backend().InjectEvent(e);
+}
+
+// A window whose flood messages each run `Work` until the run stops, and the first of them posted.
+void StartFloodWindow(TLoopFixture& f, std::function<void()> Work) {
+    f.FloodWindow = AllocateHWnd([&f, Work](TMessage& m) {
+        if (m.Msg != kFloodMessage) {
+            m.Result = DefWindowProc(f.FloodWindow, m.Msg, m.WParam, m.LParam);
+            return;
+        }
+        ++f.Floods;
+        if (!f.Stopping)
+            Work();
+    });
+    PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
+}
+
 // A call that queues the next as soon as it runs: a worker that queues without a pause.
 void QueueFloodCall(TLoopFixture& f) {
     QueueInMainThread([&f] {
@@ -160,72 +183,39 @@ const TFloodCase kFloods[] = {
          gWorker.reset();
      }},
     {"a handler that posts itself a message each time", false,
-     [](TLoopFixture& f) {
-         f.FloodWindow = AllocateHWnd([&f](TMessage& m) {
-             if (m.Msg == kFloodMessage) {
-                 ++f.Floods;
-                 if (!f.Stopping)
-                     PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
-             } else {
-                 m.Result = DefWindowProc(f.FloodWindow, m.Msg, m.WParam, m.LParam);
-             }
-         });
-         PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
-     }},
+     [](TLoopFixture& f) { StartFloodWindow(f, [&f] { PostMessage(f.FloodWindow, kFloodMessage, 0, 0); }); }},
     {"input faster than its handler", true,
      [](TLoopFixture& f) {
          // Each key takes its handler 5 ms, and by then the next key is there.
-         const auto key = [&f] {
-             TBackendEvent e;
-             e.Kind = beKeyDown;
-             e.VirtualKey = VK_RIGHT;
-             e.Time = GetTickCount();
-             f.Driver.Backend().InjectEvent(e);
-         };
-         f.Field->OnKeyDown = [&f, key](TObject*, uint16_t&, TShiftState) {
+         f.Field->OnKeyDown = [&f](TObject*, uint16_t&, TShiftState) {
              ++f.Floods;
              f.Driver.Clock().Advance(5);
              if (!f.Stopping)
-                 key();
+                 PressKey(f);
          };
-         key();
+         PressKey(f);
      }},
     {"posted work that grows faster than its handler takes it", false,
      [](TLoopFixture& f) {
          // Each message takes its handler 5 ms and brings two more: a turn that took all that was posted
          // before it began would take twice as long as the one before.
-         f.FloodWindow = AllocateHWnd([&f](TMessage& m) {
-             if (m.Msg != kFloodMessage) {
-                 m.Result = DefWindowProc(f.FloodWindow, m.Msg, m.WParam, m.LParam);
-                 return;
-             }
-             ++f.Floods;
-             if (f.Stopping)
-                 return;
+         StartFloodWindow(f, [&f] {
              f.Driver.Clock().Advance(5);
              for (int i = 0; i < 2; ++i)
                  PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
          });
-         PostMessage(f.FloodWindow, kFloodMessage, 0, 0);
      }},
     {"input that grows faster than its handler takes it", true,
      [](TLoopFixture& f) {
-         const auto key = [&f] {
-             TBackendEvent e;
-             e.Kind = beKeyDown;
-             e.VirtualKey = VK_RIGHT;
-             e.Time = GetTickCount();
-             f.Driver.Backend().InjectEvent(e);
-         };
-         f.Field->OnKeyDown = [&f, key](TObject*, uint16_t&, TShiftState) {
+         f.Field->OnKeyDown = [&f](TObject*, uint16_t&, TShiftState) {
              ++f.Floods;
              if (f.Stopping)
                  return;
              f.Driver.Clock().Advance(5);
-             key();
-             key();
+             PressKey(f);
+             PressKey(f);
          };
-         key();
+         PressKey(f);
      }},
     {"a paint box that asks for a paint at every paint", false,
      [](TLoopFixture& f) {
@@ -302,12 +292,6 @@ TEST_P(LoopTurns, WorkThatKeepsComingLeavesTheLoopToTheRest) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Floods, LoopTurns, ::testing::ValuesIn(kFloods), [](const auto& info) {
-    std::string name;
-    for (const char* p = info.param.Name; *p; ++p)
-        if (std::isalnum(static_cast<unsigned char>(*p)))
-            name += *p;
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(Floods, LoopTurns, ::testing::ValuesIn(kFloods), testtool::SentenceName<TFloodCase>);
 
 } // namespace
