@@ -1,7 +1,7 @@
 // What a delete of a component costs: with nothing at work (the common case), beside a message at work
 // that does not involve it (a handler freeing another form's part), and of the component at work itself,
-// which leaves at once and goes when its work ends. A fixed count of iterations lets callgrind count the
-// instructions of one delete.
+// which leaves at once and goes when its work ends, with what it owns. A fixed count of iterations lets
+// callgrind count the instructions of one delete.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -45,5 +45,28 @@ void BM_DeleteAtWork(benchmark::State& State) {
     State.SetItemsProcessed(State.iterations());
 }
 BENCHMARK(BM_DeleteAtWork)->Iterations(200000);
+
+// Hears of its partners alone, as a chart window's frames do: its owner's removals cost it nothing, so
+// that the waiting alone is measured.
+class TQuietPart : public TComponent {
+public:
+    explicit TQuietPart(TComponent* Owner) : TComponent(Owner) { SetHearsOnlyPartners(true); }
+};
+
+// A window freed by its button: the window, the button and every other part wait for the click to end,
+// and then go, parts first. The time per part stays the same however many there are.
+void BM_DeleteAtWorkWithParts(benchmark::State& State) {
+    const auto parts = static_cast<int>(State.range(0));
+    for (auto _ : State) {
+        auto* form = new TComponent(nullptr);
+        auto* button = new TQuietPart(form);
+        for (int i = 1; i < parts; ++i)
+            new TQuietPart(i % 2 ? form : static_cast<TComponent*>(button));
+        const TComponentAtWork atWork(button);
+        delete form;
+    }
+    State.SetItemsProcessed(State.iterations() * parts);
+}
+BENCHMARK(BM_DeleteAtWorkWithParts)->RangeMultiplier(8)->Range(8, 32768);
 
 } // namespace

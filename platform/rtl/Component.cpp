@@ -5,6 +5,7 @@
 #include <iterator>
 #include <mutex>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/rtl/Exception.h"
 #include "platform/rtl/Filer.h"
@@ -77,6 +78,23 @@ struct TWaiting {
 };
 thread_local std::vector<TWaiting> tWaiting;
 
+// What the end of a work takes apart, in buffers kept from one end to the next (tSpareGoing); an end met
+// while another is taking its components apart (a destructor's own work) takes fresh ones.
+struct TGoing {
+    std::vector<TWaiting> Waiting;
+    std::vector<std::pair<const TComponent*, std::size_t>> At; // each one's place in Waiting, by address
+    std::vector<std::size_t> PartsLeft;                        // of each, those still to go before it
+    std::vector<std::size_t> Ready;                            // a heap, the earliest deleted on top
+    void Clear() noexcept {
+        Waiting.clear();
+        At.clear();
+        PartsLeft.clear();
+        Ready.clear();
+    }
+};
+thread_local TGoing tSpareGoing;
+thread_local bool tGoingInUse = false;
+
 } // namespace
 
 PLAT_CLASS_INFO(TComponent, TPersistent)
@@ -141,38 +159,98 @@ void TComponentAtWork::Leave(TComponent* Component) {
             Component->FreeNotification(still);
 }
 
+const TComponentAtWork* TComponentAtWork::WaitedFor(const TComponent* Component) {
+    // Asked while its parts leave, just after it began to wait: from the newest.
+    for (auto it = tWaiting.rbegin(); it != tWaiting.rend(); ++it)
+        if (it->Component == Component)
+            return it->Work;
+    return nullptr;
+}
+
 void TComponentAtWork::DestroyWaiting(const TComponentAtWork* Work) noexcept {
-    // A part goes before the whole it was in, whose destructor it may still reach. A component's going
-    // runs handlers, which may delete others: look afresh after each.
-    for (;;) {
-        auto next = tWaiting.end();
-        for (auto it = tWaiting.begin(); it != tWaiting.end(); ++it) {
-            if (it->Work != Work)
-                continue;
-            const bool whole = std::any_of(tWaiting.begin(), tWaiting.end(), [&](const TWaiting& other) {
-                return other.Work == Work && (other.FormerOwner == it->Component || other.FormerParent == it->Component);
-            });
-            if (!whole) {
-                next = it;
-                break;
-            }
-            if (next == tWaiting.end())
-                next = it;
-        }
-        if (next == tWaiting.end())
-            break;
-        TComponent* waiting = next->Component;
-        tWaiting.erase(next);
-        for (TWaiting& other : tWaiting) {
-            if (other.FormerOwner == waiting)
-                other.FormerOwner = nullptr;
-            if (other.FormerParent == waiting)
-                other.FormerParent = nullptr;
-        }
-        waiting->FDeleteWaits = false;
-        delete waiting;
+    const auto destroy = [](TComponent* Component) {
+        Component->FDeleteWaits = false;
+        delete Component;
+    };
+    // Most often a handler freed its sender alone, and nothing else waits.
+    if (tWaiting.size() == 1 && tWaiting.front().Work == Work) {
+        TComponent* component = tWaiting.front().Component;
+        tWaiting.clear();
+        tWorks.SomeWait = false;
+        destroy(component);
+        return;
     }
+    // Those that waited for Work come out of the list first: their going runs handlers, which may delete
+    // others (to wait for outer works, or to go at once) and end inner works that take their own out,
+    // with buffers of their own.
+    TGoing fresh;
+    TGoing& going = tGoingInUse ? fresh : tSpareGoing;
+    const bool spare = !tGoingInUse;
+    tGoingInUse = true;
+    const ScopeGuard giveBack([&going, spare]() noexcept {
+        going.Clear();
+        if (spare)
+            tGoingInUse = false;
+    });
+    const auto ofWork = [Work](const TWaiting& w) { return w.Work == Work; };
+    std::copy_if(tWaiting.begin(), tWaiting.end(), std::back_inserter(going.Waiting), ofWork);
+    tWaiting.erase(std::remove_if(tWaiting.begin(), tWaiting.end(), ofWork), tWaiting.end());
     tWorks.SomeWait = !tWaiting.empty();
+    std::vector<TWaiting>& waiting = going.Waiting;
+    const std::size_t count = waiting.size();
+
+    // A part goes before the whole it was in, whose destructor it may still reach; otherwise in the order
+    // they were deleted.
+    auto& at = going.At;
+    for (std::size_t i = 0; i < count; ++i)
+        at.emplace_back(waiting[i].Component, i);
+    const auto byAddress = [](const auto& a, const auto& b) {
+        return std::less<const TComponent*>()(a.first, b.first);
+    };
+    std::sort(at.begin(), at.end(), byAddress);
+    const auto find = [&](const TComponent* Component) -> const std::size_t* {
+        const auto it =
+            std::lower_bound(at.begin(), at.end(), std::pair(Component, std::size_t(0)), byAddress);
+        return Component && it != at.end() && it->first == Component ? &it->second : nullptr;
+    };
+    const auto wholesOf = [&](const TWaiting& w, auto Each) {
+        for (const TComponent* whole : {w.FormerOwner, w.FormerParent})
+            if (const std::size_t* i = find(whole))
+                Each(*i);
+    };
+    auto& partsLeft = going.PartsLeft;
+    partsLeft.assign(count, 0);
+    for (const TWaiting& w : waiting)
+        wholesOf(w, [&](std::size_t whole) { ++partsLeft[whole]; });
+    auto& ready = going.Ready;
+    const auto later = std::greater<>();
+    for (std::size_t i = 0; i < count; ++i)
+        if (partsLeft[i] == 0)
+            ready.push_back(i);
+    // Waiting components of outer works keep no link to what goes now.
+    for (TWaiting& other : tWaiting) {
+        if (find(other.FormerOwner))
+            other.FormerOwner = nullptr;
+        if (find(other.FormerParent))
+            other.FormerParent = nullptr;
+    }
+    // Ready holds indexes in rising order so far, which a heap of the smallest first may start from.
+    while (!ready.empty()) {
+        std::pop_heap(ready.begin(), ready.end(), later);
+        const std::size_t i = ready.back();
+        ready.pop_back();
+        wholesOf(waiting[i], [&](std::size_t whole) {
+            if (--partsLeft[whole] == 0) {
+                ready.push_back(whole);
+                std::push_heap(ready.begin(), ready.end(), later);
+            }
+        });
+        destroy(std::exchange(waiting[i].Component, nullptr));
+    }
+    // Links make no ring; were one made, its members still go.
+    for (std::size_t i = 0; i < count; ++i)
+        if (waiting[i].Component)
+            destroy(std::exchange(waiting[i].Component, nullptr));
 }
 
 bool IsValidIdent(const std::string& s) {
@@ -300,6 +378,8 @@ void TComponent::BeforeDestruction() {
 }
 
 void TComponent::DestroyComponents() {
+    // What a waiting component owns waits with it, for its code on the stack reaches its parts.
+    const TComponentAtWork* waitedFor = FDeleteWaits ? TComponentAtWork::WaitedFor(this) : nullptr;
     while (!FComponents.empty()) {
         TComponent* child = FComponents.back();
         if (!child) {
@@ -308,7 +388,7 @@ void TComponent::DestroyComponents() {
             continue;
         }
         // Whether it waits is told while it still owns what it owns: its first half cuts those links.
-        const TComponentAtWork* work = TComponentAtWork::Involving(child);
+        const TComponentAtWork* work = waitedFor ? waitedFor : TComponentAtWork::Involving(child);
         // BeforeDestruction takes the child out of our list (telling everyone); make sure of it even if a
         // derived class got in the way, so the loop always ends.
         if (work) {

@@ -241,6 +241,8 @@ private:
     }
     // Deleted while Work involves it: its destructors and memory wait for Work to end.
     static void Wait(TComponent* Component, const TComponentAtWork* Work);
+    // The work a component deleted while at work waits for.
+    static const TComponentAtWork* WaitedFor(const TComponent* Component);
     // The first half of its destruction, at once.
     static void Leave(TComponent* Component);
     // Destroys the components that waited for Work to end.

@@ -97,7 +97,8 @@ void TTimer::BeforeDestruction() {
 }
 
 void TTimer::UpdateTimer() {
-    const bool wanted = FInterval != 0 && FEnabled && !(ComponentState() & csLoading) && !DestructionStarted();
+    const bool wanted =
+        FInterval != 0 && FEnabled && !(ComponentState() & csLoading) && !DestructionStarted();
     // Running at its interval, it is left alone whether or not it has a handler now: without one, its
     // next tick stops it.
     if (wanted && FRunningInterval == FInterval)
@@ -154,6 +155,19 @@ void TTimer::WndProc(TMessage& Message) {
         return;
     }
     Message.Result = DefWindowProc(FWindowHandle, Message.Msg, Message.WParam, Message.LParam);
+}
+
+PLAT_CLASS_INFO(TPartTimer, TTimer)
+
+TPartTimer::TPartTimer(TComponent* Whole) : TTimer(nullptr), FWhole(Whole) {
+    FWhole->FreeNotification(this);
+}
+
+void TPartTimer::Notification(TComponent* AComponent, TOperation Operation) {
+    TTimer::Notification(AComponent, Operation);
+    // The whole has left: code after its handler may still ask to start the timer, which then stays off.
+    if (AComponent == FWhole && Operation == opRemove)
+        BeforeDestruction();
 }
 
 } // namespace plat

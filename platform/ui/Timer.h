@@ -46,4 +46,23 @@ private:
     uint32_t FRunningInterval = 0; // of the window timer that runs; 0 while none does
 };
 
+// A timer a component keeps as a member (a unique_ptr) rather than in its list of owned components, so
+// that code of the component may use it up to the end of the component's memory. It is a part of that
+// component, and at work for it: a handler its tick raises may free the component (or its form), which
+// then stays readable until the tick is done. The component's going stops the timer for good, while the
+// component may still wait for the code on the stack.
+class TPartTimer : public TTimer {
+    PLAT_CLASS(TPartTimer)
+public:
+    explicit TPartTimer(TComponent* Whole);
+    TComponent* GetParentComponent() const override { return FWhole; }
+
+protected:
+    void Notification(TComponent* AComponent, TOperation Operation) override;
+
+private:
+    // Goes before the whole does, being its member: never left dangling.
+    TComponent* const FWhole;
+};
+
 } // namespace plat

@@ -50,7 +50,7 @@ TUpDown::TUpDown(TComponent* AOwner) : TCustomControl(AOwner) {
     SetBounds(0, 0, 17, 21);
     FColor = clBtnFace;
     FControlStyle = csCaptureMouse | csSetCaption | csOpaque;
-    FTimer = std::make_unique<TTimer>(nullptr);
+    FTimer = std::make_unique<TPartTimer>(this);
     FTimer->SetEnabled(false);
     FTimer->OnTimer = [this](TObject* s) { RepeatTimer(s); };
 }

@@ -692,7 +692,8 @@ int main(int argc, char** argv) {
     }
     for (int i = 1; i < argc; ++i)
         if (!Step(argv[i])) {
-            std::fprintf(stderr, "lumetra_xinput: step failed: %s\n", argv[i]);
+            // Steps repeat (minimize, restore): the number tells which one it was.
+            std::fprintf(stderr, "lumetra_xinput: step %d of %d failed: %s\n", i, argc - 1, argv[i]);
             XCloseDisplay(dpy);
             return 1;
         }

@@ -57,8 +57,11 @@ import_closed=(key:Escape 'gone:Import Frame' 'wait:Lumetra*')
 # longer the black of a window not yet drawn.
 maximize_restore=(maximize "${drawn[@]}" lacks:1700,6,200,16,000000 "shot:$shots-maximized-$wm.png"
                   unmaximize at:200,150 "${drawn[@]}" "shot:$shots-unmaximized-$wm.png")
-modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore
-                      'wait:Import Frame' "shot:$shots-modal-after-restores.png" "${import_closed[@]}")
+# The picture waits until both windows are drawn again: the main window's File, and the dialog's face in
+# its corner.
+modal_after_restores=("${import_frame[@]}" 'wait:Lumetra*' minimize restore minimize restore "${drawn[@]}"
+                      'wait:Import Frame' shows:2,2,12,12,d4d0c8 "shot:$shots-modal-after-restores.png"
+                      "${import_closed[@]}")
 steps=(wait:Lumetra wmmove:200,150
        minimize restore at:200,150 "${drawn[@]}" "shot:$shots-restored-1.png"
        minimize restore at:200,150 "${drawn[@]}" "shot:$shots-restored-2.png"

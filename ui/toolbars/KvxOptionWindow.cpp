@@ -82,7 +82,7 @@ TRect ScreenRect(plat::TControl* C, const TRect& R) {
 
 TKvxPopupForm::TKvxPopupForm(plat::TComponent* AOwner) : plat::TForm(AOwner) {
     SetUpPopup(this);
-    FHideTimer = std::make_unique<plat::TTimer>(nullptr);
+    FHideTimer = std::make_unique<plat::TPartTimer>(this);
     FHideTimer->SetEnabled(false);
     FHideTimer->SetInterval(1);
     FHideTimer->OnTimer = [this](plat::TObject*) {
@@ -587,7 +587,7 @@ void TCustomizeOption::Paint() {
 TControlSelectorPanel::TControlSelectorPanel(plat::TComponent* AOwner)
     : TOptionSelectorPanel(AOwner), FDownColor(kGray), FDownColorTo(plat::clNone), FHotColor(0xD2BDB6),
       FHotColorTo(plat::clNone), FTextColor(0), FHotTextColor(plat::clWhite), FDownTextColor(0) {
-    FAutoClickTimer = std::make_unique<plat::TTimer>(nullptr);
+    FAutoClickTimer = std::make_unique<plat::TPartTimer>(this);
     FAutoClickTimer->SetEnabled(false);
     FAutoClickTimer->SetInterval(1);
     FAutoClickTimer->OnTimer = [this](plat::TObject*) { AutoClickTick(); };

@@ -773,7 +773,7 @@ plat::LRESULT TKvxCustomToolBar::MenuTrackFilter(int Code, plat::WPARAM wParam, 
         FDelayedHotButton = target;
         target->FreeNotification(this);
         if (!FMenuTimer) {
-            FMenuTimer = std::make_unique<plat::TTimer>(nullptr);
+            FMenuTimer = std::make_unique<plat::TPartTimer>(this);
             FMenuTimer->SetInterval(1);
             FMenuTimer->OnTimer = [this](plat::TObject*) { DelayedHotTick(); };
         }

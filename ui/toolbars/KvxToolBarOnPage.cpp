@@ -900,7 +900,7 @@ void TKvxCustomToolBar::StartHoverFade(int Step) {
     Invalidate();
     if (FHoverTimer)
         return;
-    FHoverTimer = std::make_unique<plat::TTimer>(nullptr);
+    FHoverTimer = std::make_unique<plat::TPartTimer>(this);
     FHoverTimer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
     FHoverTimer->OnTimer = [this](plat::TObject*) { HotFadeStep(); };
     FHoverTimer->SetEnabled(true);

@@ -677,7 +677,7 @@ void TKvxCustomToolBar::SetParentOptionPicture(bool Value) {
 void TKvxCustomToolBar::StartFade(int& Step, int Value) {
     Step = Value;
     if (!FFadeTimer) {
-        FFadeTimer = std::make_unique<plat::TTimer>(nullptr);
+        FFadeTimer = std::make_unique<plat::TPartTimer>(this);
         FFadeTimer->SetEnabled(false);
         FFadeTimer->SetInterval(static_cast<uint32_t>(FadeTimerInterval));
         FFadeTimer->OnTimer = [this](plat::TObject*) { FadeTick(); };

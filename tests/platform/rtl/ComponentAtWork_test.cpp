@@ -3,6 +3,7 @@
 // once, in full.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -70,7 +71,8 @@ TEST_F(ComponentAtWork, ADeletedComponentLeavesAtOnceAndGoesWhenItsWorkEnds) {
         EXPECT_EQ(form->ComponentCount(), 0) << "it is still in its owner's list";
         EXPECT_EQ(gLog, (TLog{"heard list go"})) << "its partners were not told at the delete";
     }
-    EXPECT_EQ(gLog, (TLog{"heard list go", "heard list go", "free list"})) << "the listener still linked is told again";
+    EXPECT_EQ(gLog, (TLog{"heard list go", "heard list go", "free list"}))
+        << "the listener still linked is told again";
     delete form;
 }
 
@@ -131,6 +133,58 @@ TEST_F(ComponentAtWork, WhatHasNoPartAtWorkGoesAtOnce) {
         EXPECT_EQ(gLog, (TLog{"free other"}));
     }
     delete busy;
+}
+
+// A waiting component's code on the stack reaches what it owns (a repeat timer it restarts after the
+// event it raised): its parts leave with it at once and wait with it, and go before it.
+TEST_F(ComponentAtWork, WhatAWaitingComponentOwnsWaitsWithIt) {
+    auto* form = new TPart(nullptr, "form");
+    auto* list = new TPart(form, "list");
+    auto* timer = new TPart(list, "timer");
+    auto* spare = new TPart(form, "spare");
+    TPersistentRef<TPart> timerLink(timer);
+    {
+        const TComponentAtWork atWork(list);
+        delete form;
+        EXPECT_TRUE(timerLink.Lost()) << "the part has not left";
+        EXPECT_TRUE(timer->DestructionStarted());
+        EXPECT_EQ(timer->Name(), "timer") << "the part is no longer readable";
+        EXPECT_EQ(spare->Name(), "spare");
+        EXPECT_TRUE(gLog.empty()) << gLog.front();
+    }
+    EXPECT_EQ(gLog, (TLog{"free spare", "free timer", "free list", "free form"}));
+}
+
+// The going of one waiting component deletes others: its whole, which waits for the same work and goes
+// once, after it; and one deleted in a work of its own, which goes when that work ends.
+TEST_F(ComponentAtWork, WaitingComponentsThatDeleteOthersAsTheyGoEachGoOnce) {
+    class TDeleter : public TPart {
+    public:
+        TDeleter(TComponent* Whole, std::function<void()> AsItGoes)
+            : TPart(nullptr, "part", Whole), FAsItGoes(std::move(AsItGoes)) {}
+        ~TDeleter() override { FAsItGoes(); }
+
+    private:
+        std::function<void()> FAsItGoes;
+    };
+    auto* whole = new TPart(nullptr, "whole");
+    auto* inner = new TPart(nullptr, "inner");
+    auto* part = new TDeleter(whole, [&] {
+        delete whole;
+        {
+            const TComponentAtWork own(inner);
+            delete inner;
+            EXPECT_TRUE(gLog.empty()) << gLog.front();
+        }
+        EXPECT_EQ(gLog, (TLog{"free inner"})) << "what waited for a work of its own stayed after it";
+    });
+    {
+        const TComponentAtWork atWork(part);
+        delete part;
+        delete whole;
+        EXPECT_TRUE(gLog.empty()) << gLog.front();
+    }
+    EXPECT_EQ(gLog, (TLog{"free inner", "free part", "free whole"}));
 }
 
 // Work within work: the inner end leaves what the outer work still involves, the outer end takes it.
@@ -202,9 +256,10 @@ TEST_F(ComponentAtWork, OwnersAndParentsThatPartWaysAtEveryLevelCostTheirNumber)
         delete other;
         EXPECT_EQ(gLog, (TLog{"free other"}));
         delete root;
-        EXPECT_EQ(gLog, (TLog{"free other", "free b39"})) << "only the holder no work lies within goes at once";
+        EXPECT_EQ(gLog, (TLog{"free other"})) << "what a waiting component owns waits with it";
     }
-    EXPECT_EQ(gLog.size(), 2u + 2 * 40);
+    ASSERT_EQ(gLog.size(), 2u + 2 * 40);
+    EXPECT_EQ(gLog.back(), "free root") << "the whole went before its parts";
 }
 
 // A partner that goes while a deleted component waits is still heard of: the waiting one's destructor

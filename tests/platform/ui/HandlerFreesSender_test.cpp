@@ -3,6 +3,8 @@
 // modal loop before it returns, and one that frees the sender twice over.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "platform/rtl/Persistent.h"
 #include "platform/testing/Desktop.h"
 #include "platform/ui/Button.h"
@@ -16,9 +18,11 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/PaintBox.h"
 #include "platform/ui/Panel.h"
+#include "platform/ui/ScrollBar.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/Timer.h"
 #include "platform/ui/TrackBar.h"
+#include "platform/ui/UpDown.h"
 #include "tests/FreedSender.h"
 
 using namespace plat;
@@ -194,6 +198,34 @@ const auto kControlRows = Rows({
          return TSender{pages, HandlerOf(pages->OnChange), [&d, pages] {
                             const TRect r = pages->TabRect(1);
                             d.Click(pages, TPoint((r.Left + r.Right) / 2, (r.Top + r.Bottom) / 2));
+                        }};
+     }},
+    {"ScrollBarOnScrollFromItsArrow",
+     [](TTestDriver& d, TForm* f) {
+         auto* bar = Put<TScrollBar>(f, 20, 17);
+         return TSender{bar, HandlerOf(bar->OnScroll), [&d, bar] { d.Click(bar, TPoint(4, 8)); }};
+     }},
+    {"UpDownOnClick",
+     [](TTestDriver& d, TForm* f) {
+         auto* upDown = Put<TUpDown>(f, 20, 40);
+         return TSender{upDown, HandlerOf(upDown->OnClick), [&d, upDown] { d.Click(upDown, TPoint(8, 8)); }};
+     }},
+    // Its arrow held, the up-down steps on from a timer of its own: the step after the press frees it.
+    {"UpDownOnChangingFromItsRepeat",
+     [](TTestDriver& d, TForm* f) {
+         auto* upDown = Put<TUpDown>(f, 20, 40);
+         upDown->SetMax(100);
+         THandOut afterThePress = [upDown](std::function<void()> Body) {
+             upDown->OnChanging = [Body, steps = 0](TObject*, bool&) mutable {
+                 if (++steps > 1)
+                     Body();
+             };
+         };
+         return TSender{upDown, afterThePress, [&d, upDown] {
+                            const TPoint arrow = upDown->ClientToScreen(TPoint(8, 8));
+                            d.Press(arrow);
+                            d.Advance(600, 10);
+                            d.Release(arrow);
                         }};
      }},
     {"TimerOnTimer",
@@ -402,6 +434,43 @@ TEST_F(HandlerFreesSender, AFreedFormLeavesTheScreenAndItsTimersAtOnce) {
     EXPECT_TRUE(FormRef.Lost());
 }
 
+// A control that keeps its timer as a member, not among what it owns, is freed by a button on it while
+// its timer runs; the code after the event starts the timer again, as a control does after the event it
+// raised. The timer stopped at the delete and stays stopped while the handler goes on.
+TEST_F(HandlerFreesSender, AMemberTimerStopsForGoodWithItsControl) {
+    class TTicking : public TPanel {
+    public:
+        explicit TTicking(TComponent* Owner) : TPanel(Owner), Timer(std::make_unique<TPartTimer>(this)) {
+            Timer->SetInterval(20);
+            Timer->OnTimer = [this](TObject*) { ++Ticks; };
+        }
+        std::unique_ptr<TTimer> Timer;
+        int Ticks = 0;
+    };
+    auto* panel = new TTicking(Form);
+    panel->SetParent(Form);
+    panel->SetBounds(100, 10, 150, 100);
+    Button->SetParent(panel);
+    Driver.Advance(40);
+    ASSERT_GT(panel->Ticks, 0) << "the timer ran before";
+    int ticksAfter = -1;
+    Button->OnClick = [&](TObject*) {
+        delete panel;
+        panel->Timer->SetEnabled(false);
+        panel->Timer->SetEnabled(true);
+        const int atTheDelete = panel->Ticks;
+        for (int i = 0; i < 10; ++i) {
+            Driver.Clock().Advance(20);
+            Application->ProcessMessages();
+        }
+        ticksAfter = panel->Ticks - atTheDelete;
+    };
+    Driver.Click(Button);
+    Driver.Pump();
+    EXPECT_EQ(ticksAfter, 0) << "the freed control's timer went on";
+    EXPECT_TRUE(ButtonRef.Lost());
+}
+
 // The main form freed by a handler of its own, at once or by Release, from its button or its timer:
 // Run ends, as it does when the main form is closed.
 TEST(MainFormFreedByItsHandler, EndsRun) {
@@ -410,8 +479,9 @@ TEST(MainFormFreedByItsHandler, EndsRun) {
         bool ByTimer;
         bool Release;
     };
-    for (const TWay way : {TWay{"deleted by its button", false, false}, TWay{"released by its button", false, true},
-                           TWay{"deleted by its timer", true, false}, TWay{"released by its timer", true, true}}) {
+    for (const TWay way :
+         {TWay{"deleted by its button", false, false}, TWay{"released by its button", false, true},
+          TWay{"deleted by its timer", true, false}, TWay{"released by its timer", true, true}}) {
         SCOPED_TRACE(way.Name);
         TTestDriver driver;
         auto* form = NewForm<TForm>(Application);
@@ -499,15 +569,19 @@ TEST(ModalFormFreedByItsClosingEvent, AnswersWhatItWasClosedWith) {
         std::function<void(TForm*, std::function<void()>)> Hook;
     };
     const TEventWay events[] = {
-        {"OnCloseQuery", [](TForm* f, std::function<void()> body) { f->OnCloseQuery = [body](TObject*, bool&) { body(); }; }},
-        {"OnClose", [](TForm* f, std::function<void()> body) { f->OnClose = [body](TObject*, TCloseAction&) { body(); }; }},
+        {"OnCloseQuery",
+         [](TForm* f, std::function<void()> body) { f->OnCloseQuery = [body](TObject*, bool&) { body(); }; }},
+        {"OnClose",
+         [](TForm* f, std::function<void()> body) {
+             f->OnClose = [body](TObject*, TCloseAction&) { body(); };
+         }},
         {"OnHide", [](TForm* f, std::function<void()> body) { f->OnHide = [body](TObject*) { body(); }; }},
     };
     for (const TEventWay& event : events)
         for (const TCloser closer : {ByOk, ByCloseButton, ThroughModalRun}) {
-            SCOPED_TRACE(std::string(event.Name) + (closer == ByOk              ? ", closed by OK"
-                                                   : closer == ByCloseButton ? ", closed by its close button"
-                                                                             : ", through ModalRun"));
+            SCOPED_TRACE(std::string(event.Name) + (closer == ByOk            ? ", closed by OK"
+                                                    : closer == ByCloseButton ? ", closed by its close button"
+                                                                              : ", through ModalRun"));
             TTestDriver driver;
             if (closer == ByCloseButton && !driver.IsHeadless())
                 continue; // the test cannot press a window manager's close button on X
