@@ -129,11 +129,12 @@ const TComponentAtWork* TComponentAtWork::OutermostInvolving(const TComponent* C
             seen.push_back(c);
             ahead.push_back(c->Owner());
             ahead.push_back(c->GetParentComponent());
-            if (c->FDeleteWaits)
+            if (c->FWaitsFor)
                 for (const TWaiting& waiting : tWaiting)
                     if (waiting.Component == c) {
                         ahead.push_back(waiting.FormerOwner);
                         ahead.push_back(waiting.FormerParent);
+                        break;
                     }
         }
     }
@@ -141,7 +142,7 @@ const TComponentAtWork* TComponentAtWork::OutermostInvolving(const TComponent* C
 }
 
 void TComponentAtWork::Wait(TComponent* Component, const TComponentAtWork* Work) {
-    Component->FDeleteWaits = true;
+    Component->FWaitsFor = Work;
     tWaiting.push_back({Component, Work, Component->Owner(), Component->GetParentComponent()});
     tWorks.SomeWait = true;
 }
@@ -159,17 +160,9 @@ void TComponentAtWork::Leave(TComponent* Component) {
             Component->FreeNotification(still);
 }
 
-const TComponentAtWork* TComponentAtWork::WaitedFor(const TComponent* Component) {
-    // Asked while its parts leave, just after it began to wait: from the newest.
-    for (auto it = tWaiting.rbegin(); it != tWaiting.rend(); ++it)
-        if (it->Component == Component)
-            return it->Work;
-    return nullptr;
-}
-
 void TComponentAtWork::DestroyWaiting(const TComponentAtWork* Work) noexcept {
     const auto destroy = [](TComponent* Component) {
-        Component->FDeleteWaits = false;
+        Component->FWaitsFor = nullptr;
         delete Component;
     };
     // Most often a handler freed its sender alone, and nothing else waits.
@@ -276,7 +269,7 @@ TComponent::~TComponent() {
 
 bool TComponent::Going() const {
     for (const TComponent* c = this; c; c = c->FOwner)
-        if (c->FDeleteWaits)
+        if (c->FWaitsFor)
             return true;
     return false;
 }
@@ -329,9 +322,9 @@ void TComponent::operator delete(void* Memory, std::align_val_t Alignment, const
 void TComponent::operator delete(TComponent* Component, std::destroying_delete_t) {
     // A handler run as the component is taken apart deletes it again, or code on the stack deletes one
     // that waits for its work: it goes once.
-    if (Component->FGoing || Component->FDeleteWaits)
+    if (Component->FGoing || Component->FWaitsFor)
         return;
-    if (const TComponentAtWork* work = TComponentAtWork::Involving(Component)) {
+    if (const TComponentAtWork* work = TComponentAtWork::WorkToWaitFor(Component)) {
         TComponentAtWork::Wait(Component, work);
         // It leaves everything now; only the code on the stack still reads it.
         TComponentAtWork::Leave(Component);
@@ -378,8 +371,6 @@ void TComponent::BeforeDestruction() {
 }
 
 void TComponent::DestroyComponents() {
-    // What a waiting component owns waits with it, for its code on the stack reaches its parts.
-    const TComponentAtWork* waitedFor = FDeleteWaits ? TComponentAtWork::WaitedFor(this) : nullptr;
     while (!FComponents.empty()) {
         TComponent* child = FComponents.back();
         if (!child) {
@@ -388,7 +379,7 @@ void TComponent::DestroyComponents() {
             continue;
         }
         // Whether it waits is told while it still owns what it owns: its first half cuts those links.
-        const TComponentAtWork* work = waitedFor ? waitedFor : TComponentAtWork::Involving(child);
+        const TComponentAtWork* work = TComponentAtWork::WorkToWaitFor(child);
         // BeforeDestruction takes the child out of our list (telling everyone); make sure of it even if a
         // derived class got in the way, so the loop always ends.
         if (work) {

@@ -19,6 +19,7 @@
 namespace plat {
 
 class TReader;
+class TComponentAtWork;
 
 enum TOperation { opInsert, opRemove };
 
@@ -146,7 +147,7 @@ public:
     // they are its free-notification partners.
     bool HearsOnlyPartners() const { return FHearsOnlyPartners; }
     // Deleted while at work: it has left everything, and its memory waits for the work to end.
-    bool DeleteWaits() const { return FDeleteWaits; }
+    bool DeleteWaits() const { return FWaitsFor != nullptr; }
     // Whether it, or a component that owns it, was deleted: the code of a part that goes on after a
     // handler freed its form stops there.
     bool Going() const;
@@ -186,14 +187,13 @@ private:
     std::vector<TComponent*> FFreeNotifies;
     TComponentState FComponentState = 0;
     intptr_t FTag = 0;
+    // Deleted while at work: the work whose end its destructors and memory wait for.
+    const TComponentAtWork* FWaitsFor = nullptr;
     bool FDestructionStarted = false;
     bool FHearsOnlyPartners = false;
-    bool FDeleteWaits = false;
     bool FGoing = false;
     friend class TComponentAtWork;
 };
-
-class TComponentAtWork;
 
 namespace component_detail {
 // The works open on this thread. Every message opens and closes one, inline, on a variable that needs
@@ -235,14 +235,18 @@ private:
     // held by it as its parent component, at any depth; one deleted and waiting counts as where it was
     // when deleted); null when none.
     static const TComponentAtWork* OutermostInvolving(const TComponent* Component);
-    // The same, and nothing to look at while no component is at work.
-    static const TComponentAtWork* Involving(const TComponent* Component) {
-        return component_detail::tWorks.Innermost ? OutermostInvolving(Component) : nullptr;
+    // The work a component deleted now waits for; null when it goes at once. What a waiting component
+    // owns waits with it, for its code on the stack reaches its parts; else the outermost work that
+    // involves it. Nothing to look at while no component is at work.
+    static const TComponentAtWork* WorkToWaitFor(const TComponent* Component) {
+        if (!component_detail::tWorks.Innermost)
+            return nullptr;
+        if (const TComponent* owner = Component->FOwner; owner && owner->FWaitsFor)
+            return owner->FWaitsFor;
+        return OutermostInvolving(Component);
     }
     // Deleted while Work involves it: its destructors and memory wait for Work to end.
     static void Wait(TComponent* Component, const TComponentAtWork* Work);
-    // The work a component deleted while at work waits for.
-    static const TComponentAtWork* WaitedFor(const TComponent* Component);
     // The first half of its destruction, at once.
     static void Leave(TComponent* Component);
     // Destroys the components that waited for Work to end.

@@ -30,9 +30,10 @@ using namespace freedsender;
 
 namespace {
 
-template <class T> T* Put(TForm* Form, int Top, int Height = 24) {
-    auto* control = new T(Form);
-    control->SetParent(Form);
+// A control owned and held by Parent.
+template <class T> T* Put(TWinControl* Parent, int Top, int Height = 24) {
+    auto* control = new T(Parent);
+    control->SetParent(Parent);
     control->SetBounds(20, Top, 160, Height);
     return control;
 }
@@ -432,6 +433,37 @@ TEST_F(HandlerFreesSender, AFreedFormLeavesTheScreenAndItsTimersAtOnce) {
     EXPECT_TRUE(gone) << "the form is still on the screen or in a list after its delete";
     EXPECT_EQ(ticksAfter, 0) << "the freed form's timer went on";
     EXPECT_TRUE(FormRef.Lost());
+}
+
+// A control made of controls it owns and holds (a field with its button) is freed by that button: the
+// handler, and the control's own code after it, still reach the other parts, which left the screen with
+// it.
+TEST_F(HandlerFreesSender, TheOtherPartsOfAFreedCompoundControlWaitWithIt) {
+    class TCompound : public TPanel {
+    public:
+        explicit TCompound(TComponent* Owner)
+            : TPanel(Owner), Field(Put<TEdit>(this, 10)), Go(Put<TButton>(this, 40)) {
+            Field->SetCaption("kept");
+        }
+        TEdit* Field;
+        TButton* Go;
+    };
+    auto* compound = new TCompound(Form);
+    compound->SetParent(Form);
+    compound->SetBounds(100, 10, 190, 80);
+    Driver.Pump();
+    const HWND fieldWindow = compound->Field->Handle();
+    std::string read;
+    bool fieldLeft = false;
+    compound->Go->OnClick = [&](TObject*) {
+        delete compound;
+        fieldLeft = !IsWindow(fieldWindow) && compound->Field->Parent() == nullptr;
+        read = compound->Field->Text();
+    };
+    Driver.Click(compound->Go);
+    Driver.Pump();
+    EXPECT_TRUE(fieldLeft) << "the field is still on the screen or in its parent";
+    EXPECT_EQ(read, "kept");
 }
 
 // A control that keeps its timer as a member, not among what it owns, is freed by a button on it while
